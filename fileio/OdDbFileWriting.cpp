@@ -3,6 +3,7 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgFileWriter.h"
 #include "runtime/errors/OdError.h"
+#include "fileio/dxf/OdDbDxfWriter.h"
 
 namespace {
 
@@ -11,7 +12,13 @@ class FileWriterFactory : public OdDbWriterFactory {
   void writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, OdDbSaveKind kind, OdInt32 version,
                     const OdString& password) override {
     if (!database || !stream) throw OdError(eInvalidInput);
-    if (kind != OdDbSaveKind::kDwg) throw OdError(eInvalidFileVersion);
+    if (kind == OdDbSaveKind::kDxf || kind == OdDbSaveKind::kBinaryDxf) {
+      if (!password.isEmpty()) throw OdError(eInvalidInput);
+      OdDbDxfWriterPtr writer = OdDbDxfWriter::createObject();
+      writer->writeDrawing(database, stream, static_cast<OdDb::DwgVersion>(version), kind == OdDbSaveKind::kBinaryDxf);
+      return;
+    }
+    if (kind != OdDbSaveKind::kDwg) throw OdError(eInvalidInput);
     if (!password.isEmpty()) throw OdError(eInvalidInput);
     OdDwgFileWriterPtr writer = OdDwgFileWriter::createObject();
     writer->writeDrawing(database, stream, static_cast<OdDb::DwgVersion>(version));

@@ -285,6 +285,14 @@ void OdDbBlockTableRecordImpl::createMissingMarkers() {
   }
 }
 
+void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbSymbolTableRecordImpl::downgradeForSave(object, format, version);
+  // A record without its block begin or end marker would not be written whole.
+  createMissingMarkers();
+  // The entities are prepared with their block; a reference's entities belong to its own file.
+  if (!flagBit(kExternalReference) && !flagBit(kOverlaid)) m_entities.propagateSaveDowngrade(format, version);
+}
+
 void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   // A record read without its block begin or end marker (a damaged file) gets new ones.
   createMissingMarkers();

@@ -70,6 +70,7 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdEntityContainer* entityContainerPart() override;
   // R12 space names become the current ones; anonymous names take their number in the table.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
   void restoreDynamicBlockTrueName(OdDbObject* object);
   // Makes the block begin and end markers that the record lacks (a resident record only).
   void createMissingMarkers();

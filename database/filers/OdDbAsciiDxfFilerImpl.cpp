@@ -14,6 +14,7 @@
 #endif
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
@@ -1274,6 +1275,9 @@ void OdDbAsciiDxfFilerImpl::writeObjectId(int c, const OdDbObjectId& id) {
   OdObjectHandle h;
   if (!id.isNull() && !id.isErasedOrMissing()) h = id.handleValue();
   writeHandle(c, h);
+  const int type = valueTypeOf(c);
+  if (m_controller && !h.isNull() && (type == OdDxfCode::kSoftOwnershipId || type == OdDxfCode::kHardOwnershipId))
+    m_controller->noteOwnedIdWritten(id);
 }
 
 std::string OdDbAsciiDxfFilerImpl::formatReal(double x, int p) {

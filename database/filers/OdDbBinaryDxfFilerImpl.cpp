@@ -9,6 +9,7 @@
 #endif
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
@@ -209,7 +210,10 @@ const OdDbBinaryDxfFilerImpl::Value& OdDbBinaryDxfFilerImpl::expect(std::initial
 }
 
 void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
-  const Value& v = expect({kName, kString, kLayerName, kHandle});
+  // An id item is kept as its handle text too: a reader may take it as text when it names no
+  // object (a record named where its handle belongs).
+  const Value& v = expect({kName, kString, kLayerName, kHandle, kObjectId, kSoftPointerId, kHardPointerId,
+                           kSoftOwnershipId, kHardOwnershipId});
   const std::string& s = v.bytes;
   bool ascii = true;
   for (char c : s)
@@ -354,7 +358,8 @@ void OdDbBinaryDxfFilerImpl::putCode(int c) {
     b[0] = static_cast<OdUInt8>(c);
     b[1] = static_cast<OdUInt8>(c >> 8);
     putBytes(b, 2);
-  } else if (c >= 0 && c < 1000) {
+  } else if (c >= 0 && c < 255) {
+    // A wider code would lose its high bits in one byte; it goes out after the escape byte.
     b[0] = static_cast<OdUInt8>(c);
     putBytes(b, 1);
   } else {
@@ -397,33 +402,31 @@ void OdDbBinaryDxfFilerImpl::writeString(int c, const OdString& v) {
   putCode(c);
   putText(v);
 }
-void OdDbBinaryDxfFilerImpl::writeBool(int c, bool v) {
-  putCode(c);
-  const OdUInt8 b = v ? 1 : 0;
-  putBytes(&b, 1);
-}
-void OdDbBinaryDxfFilerImpl::writeInt8(int c, OdInt8 v) { writeInt16(c, v); }
-void OdDbBinaryDxfFilerImpl::writeUInt8(int c, OdUInt8 v) { writeInt16(c, static_cast<OdInt16>(v)); }
-void OdDbBinaryDxfFilerImpl::writeInt16(int c, OdInt16 v) {
-  putCode(c);
-  OdUInt8 b[2];
-  le(b, static_cast<OdUInt16>(v), 2);
-  putBytes(b, 2);
-}
-void OdDbBinaryDxfFilerImpl::writeUInt16(int c, OdUInt16 v) { writeInt16(c, static_cast<OdInt16>(v)); }
-void OdDbBinaryDxfFilerImpl::writeInt32(int c, OdInt32 v) {
-  putCode(c);
-  OdUInt8 b[4];
-  le(b, static_cast<OdUInt32>(v), 4);
-  putBytes(b, 4);
-}
-void OdDbBinaryDxfFilerImpl::writeUInt32(int c, OdUInt32 v) { writeInt32(c, static_cast<OdInt32>(v)); }
-void OdDbBinaryDxfFilerImpl::writeInt64(int c, OdInt64 v) {
+// An integer goes out in the width of its code's value type, whatever the writer called: the reader
+// takes the width from the code, so any other width would shift every item after it. A code of no
+// integer type keeps the width of the writer.
+void OdDbBinaryDxfFilerImpl::putInteger(int c, OdInt64 v, int width) {
+  switch (dxfGroupCodeValueType(c)) {
+    case kBool: width = 1; break;
+    case kInteger8:
+    case kInteger16: width = 2; break;
+    case kInteger32: width = 4; break;
+    case kInteger64: width = 8; break;
+    default: break;
+  }
   putCode(c);
   OdUInt8 b[8];
-  le(b, static_cast<OdUInt64>(v), 8);
-  putBytes(b, 8);
+  le(b, static_cast<OdUInt64>(v), width);
+  putBytes(b, static_cast<OdUInt32>(width));
 }
+void OdDbBinaryDxfFilerImpl::writeBool(int c, bool v) { putInteger(c, v ? 1 : 0, 1); }
+void OdDbBinaryDxfFilerImpl::writeInt8(int c, OdInt8 v) { putInteger(c, v, 2); }
+void OdDbBinaryDxfFilerImpl::writeUInt8(int c, OdUInt8 v) { putInteger(c, v, 2); }
+void OdDbBinaryDxfFilerImpl::writeInt16(int c, OdInt16 v) { putInteger(c, v, 2); }
+void OdDbBinaryDxfFilerImpl::writeUInt16(int c, OdUInt16 v) { putInteger(c, static_cast<OdInt16>(v), 2); }
+void OdDbBinaryDxfFilerImpl::writeInt32(int c, OdInt32 v) { putInteger(c, v, 4); }
+void OdDbBinaryDxfFilerImpl::writeUInt32(int c, OdUInt32 v) { putInteger(c, static_cast<OdInt32>(v), 4); }
+void OdDbBinaryDxfFilerImpl::writeInt64(int c, OdInt64 v) { putInteger(c, v, 8); }
 void OdDbBinaryDxfFilerImpl::writeUInt64(int c, OdUInt64 v) { writeInt64(c, static_cast<OdInt64>(v)); }
 
 void OdDbBinaryDxfFilerImpl::writeHandle(int c, const OdObjectHandle& v) {
@@ -437,6 +440,9 @@ void OdDbBinaryDxfFilerImpl::writeObjectId(int c, const OdDbObjectId& id) {
   OdObjectHandle h;
   if (!id.isNull() && !id.isErasedOrMissing()) h = id.handleValue();
   writeHandle(c, h);
+  const int type = valueTypeOf(c);
+  if (m_controller && !h.isNull() && (type == OdDxfCode::kSoftOwnershipId || type == OdDxfCode::kHardOwnershipId))
+    m_controller->noteOwnedIdWritten(id);
 }
 
 void OdDbBinaryDxfFilerImpl::writeAngle(int c, double v, int) {

@@ -56,6 +56,7 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   void putCode(int groupCode);
   void putBytes(const void* data, OdUInt32 count) { writeRaw(data, count); }
   void putDouble(double v);
+  void putInteger(int code, OdInt64 value, int width);
   void putText(const OdString& text);
 
   OdUInt64 m_itemStart = 0;

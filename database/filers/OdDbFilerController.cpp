@@ -89,6 +89,8 @@ bool OdDbFilerController::convertsHeaderVariables() const { return false; }
 
 bool OdDbFilerController::leavesOut(const OdDbObjectId&) const { return false; }
 
+void OdDbFilerController::noteOwnedIdWritten(const OdDbObjectId&) {}
+
 void OdDbFilerController::setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion) {
   m_version = version;
   m_maintenanceVersion = maintenanceVersion;

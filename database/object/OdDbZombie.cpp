@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -340,8 +341,19 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
   OdProxyStuff* block = odDbProxyStuffOf(proxy);
   if (!block || block->m_realClass.isNull()) return eOk;
   if ((block->m_storedVersion & 0xFFFF) >= 32) return eOk;
+  // Data kept from an R12 or older file is that file's own record body, which no reader of the
+  // class takes: the proxy stays. (A record that names no version, 0, is of the file it is in.)
+  const OdInt32 storedVersion = block->m_storedVersion & 0xFFFF;
+  if (!block->m_dataIsDxf && storedVersion >= 1 && storedVersion <= OdDb::kDwgVersionR12) return eOk;
   const OdString className = block->m_realClass->className();
-  OdRxObjectPtr made = createObjectByClassName(className);
+  // A class that makes no object (an abstract one, as the dimension base of old files' proxies)
+  // has nothing to restore into: the proxy stays.
+  OdRxObjectPtr made;
+  try {
+    made = createObjectByClassName(className);
+  } catch (const OdError&) {
+    return eOk;
+  }
   if (made.isNull()) return eOk;
   OdDbObjectPtr object = OdDbObjectPtr::cast(made.get());
   if (object.isNull()) throw OdError(eNotThatKindOfClass);
@@ -365,6 +377,11 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
   OdDbDatabase* database = databaseOf(proxy);
 
   const OdDbObjectId id = proxy->ownId();
+  // Copying the common part takes the proxy's links in its block's old entity chain; a proxy that
+  // stays must keep them, or the chain, and the entities after it, are lost.
+  OdDbEntityImpl* proxyEntityImpl = proxyEntity ? OdDbEntityImpl::getImpl(proxyEntity) : nullptr;
+  OdDbObjectId chainPrevious, chainNext;
+  const bool chained = proxyEntityImpl && proxyEntityImpl->chainNeighbourIds(chainPrevious, chainNext);
   try {
     if (block->m_dataIsDxf) {
       // The common part through an in-memory copy, then the kept groups through the DXF reader.
@@ -413,6 +430,7 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
       } catch (const OdError&) {
       }
     }
+    if (chained) proxyEntityImpl->setChainNeighbourIds(chainPrevious, chainNext);
     const bool removing = removesOnFailure(block->m_realClass.heldObject());
     reportRestoreFailure(proxy, controller, className, removing);
     if (removing) {

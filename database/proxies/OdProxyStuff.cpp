@@ -1,5 +1,6 @@
 #include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/proxies/OdProxyStuff.h"
+#include "database/xdata/OdResBuf.h"
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -329,7 +330,11 @@ void OdProxyStuff::writeDxfData(OdDbDxfFiler* filer) {
     // The kept groups follow as they were read.
     OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
     kept.openForReading(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
-    for (OdUInt64 n = 0; n < kMaxKeptGroups && !kept.atNextObjectStart(); ++n) kept.copyItemTo(filer);
+    for (OdUInt64 n = 0; n < kMaxKeptGroups && !kept.atNextObjectStart(); ++n) {
+      // A negative code is a reader's own (an entity name and the like): a file cannot hold it.
+      OdResBufPtr item = kept.readResultBuffer();
+      if (!item.isNull() && item->typeCode() >= 0) filer->writeResultBuffer(item.get());
+    }
     kept.close();
     return;
   }

@@ -1,9 +1,12 @@
-// Shared DWG drawings of R2000 are written back as DWG files of their own version, read again, and
-// give the same summary. The handle seed is the written database's: writing makes what the
-// version needs (the variable dictionary and its entries) before the header goes out.
+// Shared drawings are written back (DWG of R2000 in its own version; DXF, ASCII and binary, in
+// their own version), read again, and give the same summary. The handle seed is the written
+// database's: writing makes what the version needs (the variable dictionary and its entries) before
+// the header goes out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -19,6 +22,8 @@ namespace {
 using DrawingRoundTrip = corpus::DrawingTest;
 
 constexpr int kDwg = 0;
+constexpr int kDxf = 1;
+constexpr int kBinaryDxf = 2;
 
 OdDbDatabasePtr tryLoad(std::string& bytes, std::string& error) {
   try {
@@ -29,27 +34,49 @@ OdDbDatabasePtr tryLoad(std::string& bytes, std::string& error) {
   return OdDbDatabasePtr();
 }
 
-TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
-  const corpus::Drawing& drawing = GetParam();
-  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
-  std::string original = corpus::bytesOf(drawing.file);
-  std::string error;
-  OdDbDatabasePtr db = original.empty() ? OdDbDatabasePtr() : tryLoad(original, error);
-  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
-  const int version = db->loadedFileVersion();
-  if (version != OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is not of R2000";
+// Files older than R2004 have no table entity: a table goes out as the block reference it is made
+// of. The summary of the database written counts its tables as references then.
+SummaryJson withTablesAsReferences(const SummaryJson& summary) {
+  const SummaryJson* blocks = summary.find("blocks");
+  if (!blocks || blocks->kind() != SummaryJson::Kind::kObject) return summary;
+  SummaryJson changed = SummaryJson::object();
+  for (const auto& [name, counts] : blocks->members()) {
+    const SummaryJson* tables = counts.find("ACAD_TABLE");
+    if (!tables || counts.kind() != SummaryJson::Kind::kObject) {
+      changed.set(name, counts);
+      continue;
+    }
+    SummaryJson block = SummaryJson::object();
+    for (const auto& [kind, count] : counts.members())
+      if (kind != "ACAD_TABLE") block.set(kind, count);
+    const SummaryJson* inserts = counts.find("INSERT");
+    block.set("INSERT", SummaryJson::number((inserts ? inserts->asNumber() : 0) + tables->asNumber()));
+    changed.set(name, block);
+  }
+  SummaryJson out = summary;
+  out.set("blocks", changed);
+  return out;
+}
+
+// Writes the database as the kind in the version, reads the file again and compares the summaries:
+// one line per difference (or per failure).
+std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int version) {
   SummaryJson before = summarizeDrawing(db, "");
+  if (version < OdDb::kDwgVersionR2004) before = withTablesAsReferences(before);
   std::string written;
   try {
-    written = dbtest::writeDrawingBytes(db, kDwg, version);
+    written = dbtest::writeDrawingBytes(db, kind, version);
   } catch (const OdError& e) {
-    FAIL() << drawing.file << ": write failed with " << e.code();
+    return {"write failed with " + std::to_string(e.code())};
   }
   const SummaryJson afterWrite = summarizeDrawing(db, "");
   if (const SummaryJson* seed = afterWrite.find("handseed")) before.set("handseed", *seed);
+  std::string error;
   OdDbDatabasePtr again = tryLoad(written, error);
-  ASSERT_FALSE(again.isNull()) << drawing.file << ": the written file does not load (" << error << ")";
-  EXPECT_EQ(again->loadedFileVersion(), version);
+  if (again.isNull()) return {"the written file does not load (" + error + ")"};
+  std::vector<std::string> lines;
+  if (again->loadedFileVersion() != version)
+    lines.push_back("read again as version " + std::to_string(again->loadedFileVersion()));
   const SummaryJson reread = summarizeDrawing(again.get(), "");
   // Loading may add the objects a drawing lacks (as the first load did), which moves the seed on.
   const SummaryJson* writtenSeed = before.find("handseed");
@@ -57,8 +84,93 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
   if (writtenSeed && rereadSeed &&
       std::stoull(rereadSeed->asString(), nullptr, 16) >= std::stoull(writtenSeed->asString(), nullptr, 16))
     before.set("handseed", *rereadSeed);
-  for (const std::string& line : compareSummaries(before, reread))
+  for (const std::string& line : compareSummaries(before, reread)) lines.push_back(line);
+  return lines;
+}
+
+OdDbDatabasePtr loadShared(const corpus::Drawing& drawing) {
+  std::string original = corpus::bytesOf(drawing.file);
+  std::string error;
+  return original.empty() ? OdDbDatabasePtr() : tryLoad(original, error);
+}
+
+TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  const int version = db->loadedFileVersion();
+  if (version != OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is not of R2000";
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version))
     ADD_FAILURE() << drawing.file << ": " << line;
+}
+
+// R12 and older DWG drawings written as R2000 DWG files read again with their records. The proxies
+// that their dimensions and shapes load as do not restore (an abstract class, or the old file's own
+// record body) and stay proxies, in their place in the entity chain of their block; read again
+// they count as proxies rather than under the old record names. The shape-file style has no name
+// in those files and gets none in the R2000 file.
+TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000ReadAgain) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  if (db->loadedFileVersion() > OdDb::kDwgVersionR12) GTEST_SKIP() << drawing.file << " is newer than R12";
+  const std::string known[] = {".SHAPE: missing", ".DIMENSION: missing", ".ACAD_PROXY_ENTITY: not expected",
+                               ".textstyles.$TEMP_REC1: missing"};
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000)) {
+    bool expected = false;
+    for (const std::string& k : known)
+      expected = expected || (line.size() >= k.size() && line.compare(line.size() - k.size(), k.size(), k) == 0);
+    if (!expected) ADD_FAILURE() << drawing.file << ": " << line;
+  }
+}
+
+// What a DXF file cannot carry, by the summary line it leaves: the shared drawings name shape fonts
+// that no folder here holds, and a shape is written by its name, which only its font knows; an R12
+// file has no record of the newer kinds (nor of the proxies that the dimensions of R12 DWG files
+// load as), and leaves the name of a shape-file style empty, which makes no record when read.
+struct KnownLoss {
+  bool r12Only;
+  const char* prefix;
+  const char* suffix;
+};
+constexpr KnownLoss kKnownLosses[] = {
+    {false, ".blocks.", ".SHAPE: missing"},
+    {true, ".blocks.", ".HATCH: missing"},
+    {true, ".blocks.", ".DIMENSION: missing"},
+    {true, ".textstyles.$TEMP_REC", ": missing"},
+};
+
+bool isKnownLoss(const std::string& line, bool r12) {
+  for (const KnownLoss& loss : kKnownLosses) {
+    if (loss.r12Only && !r12) continue;
+    const std::string prefix(loss.prefix), suffix(loss.suffix);
+    if (line.size() >= prefix.size() + suffix.size() && line.compare(0, prefix.size(), prefix) == 0 &&
+        line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Every drawing that loads, DWG or DXF, as DXF in both encodings: of its own version from R2000 on,
+// R13 and R14 ones as R2000 (their own versions keep one paper layout), older ones as R12. Each
+// encoding starts from a fresh load.
+TEST_P(DrawingRoundTrip, WrittenAsDxfAndReadAgainGivesTheSameSummary) {
+  const corpus::Drawing& drawing = GetParam();
+  if (loadShared(drawing).isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  for (const int kind : {kDxf, kBinaryDxf}) {
+    SCOPED_TRACE(kind == kDxf ? "ASCII DXF" : "binary DXF");
+    OdDbDatabasePtr db = loadShared(drawing);
+    ASSERT_FALSE(db.isNull());
+    int version = db->loadedFileVersion();
+    if (version <= OdDb::kDwgVersionR12)
+      version = OdDb::kDwgVersionR12;
+    else if (version < OdDb::kDwgVersionR2000)
+      version = OdDb::kDwgVersionR2000;
+    for (const std::string& line : roundTripDifferences(db.get(), kind, version))
+      if (!isKnownLoss(line, version == OdDb::kDwgVersionR12)) ADD_FAILURE() << drawing.file << ": " << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
@@ -85,7 +197,9 @@ TEST_F(DrawingWrite, KindsAndVersionsWithoutAWriterAreRefused) {
   const Case cases[] = {
       {"DWG of R12", kDwg, OdDb::kDwgVersionR12, "", eInvalidFileVersion},
       {"DWG of R2004", kDwg, OdDb::kDwgVersionR2004, "", eInvalidFileVersion},
-      {"DXF", 1, OdDb::kDwgVersionR2000, "", eInvalidFileVersion},
+      {"DXF of a version without a name", kDxf, OdDb::kDwgVersionAC1010, "", eInvalidFileVersion},
+      {"binary DXF newer than R2013", kBinaryDxf, OdDb::kDwgVersionR2013 + 1, "", eInvalidFileVersion},
+      {"DXF with a password", kDxf, OdDb::kDwgVersionR2000, "secret", eInvalidInput},
       {"an unknown kind", 3, OdDb::kDwgVersionR2000, "", eInvalidInput},
       {"a password", kDwg, OdDb::kDwgVersionR2000, "secret", eInvalidInput},
   };
@@ -101,24 +215,67 @@ TEST_F(DrawingWrite, KindsAndVersionsWithoutAWriterAreRefused) {
   }
 }
 
-// A new database written as R2000 reads again with its records.
-TEST_F(DrawingWrite, ANewDatabaseWrittenAsR2000ReadsAgain) {
-  OdDbDatabase* db = m_db.get();
-  SummaryJson before = summarizeDrawing(db, "");
-  std::string written = dbtest::writeDrawingBytes(db, kDwg, OdDb::kDwgVersionR2000);
-  const SummaryJson afterWrite = summarizeDrawing(db, "");
-  if (const SummaryJson* seed = afterWrite.find("handseed")) before.set("handseed", *seed);
-  OdDbDatabasePtr again = dbtest::loadDrawingBytes(written);
-  ASSERT_FALSE(again.isNull());
-  EXPECT_EQ(again->loadedFileVersion(), OdDb::kDwgVersionR2000);
-  const SummaryJson reread = summarizeDrawing(again.get(), "");
-  // Loading may add the objects a drawing lacks (as the first load did), which moves the seed on.
-  const SummaryJson* writtenSeed = before.find("handseed");
-  const SummaryJson* rereadSeed = reread.find("handseed");
-  if (writtenSeed && rereadSeed &&
-      std::stoull(rereadSeed->asString(), nullptr, 16) >= std::stoull(writtenSeed->asString(), nullptr, 16))
-    before.set("handseed", *rereadSeed);
-  for (const std::string& line : compareSummaries(before, reread)) ADD_FAILURE() << line;
+// A new database reads again with its records from every writer and version.
+TEST_F(DrawingWrite, ANewDatabaseWrittenReadsAgain) {
+  struct Case {
+    const char* what;
+    int kind;
+    int version;
+  };
+  const Case cases[] = {
+      {"DWG of R2000", kDwg, OdDb::kDwgVersionR2000},
+      {"DXF of R2000", kDxf, OdDb::kDwgVersionR2000},
+      {"DXF of R2004", kDxf, OdDb::kDwgVersionR2004},
+      {"DXF of R2007", kDxf, OdDb::kDwgVersionR2007},
+      {"binary DXF of R2000", kBinaryDxf, OdDb::kDwgVersionR2000},
+      {"binary DXF of R2010", kBinaryDxf, OdDb::kDwgVersionR2010},
+      {"binary DXF of R2013", kBinaryDxf, OdDb::kDwgVersionR2013},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    ASSERT_FALSE(db.isNull());
+    db->createInitialContents(0);
+    for (const std::string& line : roundTripDifferences(db.get(), c.kind, c.version)) ADD_FAILURE() << line;
+  }
+}
+
+// The sections of a written DXF file as the loader takes them: R12 files have no CLASSES and no
+// OBJECTS section; later ones open their OBJECTS section with the root dictionary, whose handle the
+// loader takes for it. Binary files start with their sentinel.
+TEST_F(DrawingWrite, DxfSectionsAreThoseOfTheVersion) {
+  struct Case {
+    const char* what;
+    int kind;
+    int version;
+    bool classesAndObjects;
+  };
+  const Case cases[] = {
+      {"R12", kDxf, OdDb::kDwgVersionR12, false},
+      {"R2000", kDxf, OdDb::kDwgVersionR2000, true},
+      {"binary R2013", kBinaryDxf, OdDb::kDwgVersionR2013, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    ASSERT_FALSE(db.isNull());
+    db->createInitialContents(0);
+    const std::string written = dbtest::writeDrawingBytes(db.get(), c.kind, c.version);
+    if (c.kind == kBinaryDxf) EXPECT_EQ(written.compare(0, 22, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)), 0);
+    const auto has = [&](const char* text) { return written.find(text) != std::string::npos; };
+    EXPECT_EQ(has("CLASSES"), c.classesAndObjects);
+    EXPECT_EQ(has("OBJECTS"), c.classesAndObjects);
+    EXPECT_TRUE(has("ENTITIES") && has("BLOCKS") && has("TABLES") && has("HEADER") && has("EOF"));
+    if (c.kind != kDxf || !c.classesAndObjects) continue;
+    // The first record after the OBJECTS section's name, and its handle.
+    const std::size_t objects = written.find("OBJECTS\r\n");
+    ASSERT_NE(objects, std::string::npos);
+    std::string rest = written.substr(objects);
+    char handleText[24];
+    std::snprintf(handleText, sizeof handleText, "%llX",
+                  static_cast<unsigned long long>(OdUInt64(db->idOfNamedObjectsDictionary().handleValue())));
+    EXPECT_EQ(rest.find("  0\r\nDICTIONARY\r\n  5\r\n" + std::string(handleText) + "\r\n"), std::string("OBJECTS\r\n").size());
+  }
 }
 
 }  // namespace

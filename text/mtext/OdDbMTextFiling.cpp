@@ -81,8 +81,10 @@ void resolveStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* ow
     OdString value, fallback;
     value.printFormatted(OD_T("TextStyle (%ls)"), name.c_str());
     const OdDbObjectId current = p->effectiveStyleId();
-    if (!current.isNull())
-      if (OdDbSymbolTableRecord* record = recordOf(current.fetchObject(OdDb::kForRead))) fallback = record->recordName();
+    if (!current.isNull()) {
+      const OdDbObjectPtr held = current.fetchObject(OdDb::kForRead);  // open while its name is read
+      if (OdDbSymbolTableRecord* record = recordOf(held)) fallback = record->recordName();
+    }
     audit->reportObjectError(owner, value, OdString(OD_T("Invalid")), fallback);
     audit->countFoundErrors(1);
     audit->countFixedErrors(1);
@@ -91,7 +93,8 @@ void resolveStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* ow
 
 OdString styleName(const OdDbObjectId& id) {
   if (id.isNull()) return OdString();
-  OdDbSymbolTableRecord* record = recordOf(id.fetchObject(OdDb::kForRead));
+  const OdDbObjectPtr held = id.fetchObject(OdDb::kForRead);  // open while its name is read
+  OdDbSymbolTableRecord* record = recordOf(held);
   return record ? record->recordName() : OdString();
 }
 

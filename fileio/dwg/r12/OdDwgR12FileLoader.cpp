@@ -126,6 +126,8 @@ void odDwgUnregisterR12Classes() {
   OdDwgR12FileLoader::rxUninit();
 }
 
+OdRxClass* odDbDxfWriterClass() { return g_dxfWriterClass; }
+
 OdDbFilerControllerPtr newDwgR12Loader() { return createThrough(OdDwgR12Loader::desc()); }
 
 OdDbFilerControllerPtr newDwgR12Recover() { return createThrough(dwgR12RecoverClass()); }

@@ -141,5 +141,7 @@ OdDbFilerControllerPtr newDwgR12Recover();
 
 // Registration of "OdDwgR12FileLoader", "OdDwgR12Loader", "OdDwgR12Recover" and the writer names
 // (the library's entry function; 312 / 254 on a second registration / a retirement without one).
+// The descriptor registered under "OdDbDxfWriter" (null outside the registration).
+OdRxClass* odDbDxfWriterClass();
 void odDwgRegisterR12Classes();
 void odDwgUnregisterR12Classes();
