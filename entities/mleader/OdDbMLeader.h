@@ -29,6 +29,8 @@ class OdDbMLeader : public OdDbEntity {
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // A new or changed multileader brings its geometry in line with its content.
+  void beforeCloseHook() override;
 
   // A few properties; the rest live in the implementation record.
   OdDbObjectId fetchStyleId() const;

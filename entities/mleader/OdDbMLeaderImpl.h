@@ -180,6 +180,19 @@ class OdDbMLeaderAnnotContextImpl {
   MLContent_Block* blockContent() const;
   OdGeVector3d planeNormal() const;
 
+  // Root and line bookkeeping of the recompute. Lines of a root pointing along the axis whose
+  // last vertex lies beyond the centre on that side are moved out of it (to negative or positive).
+  void detachCrossedLines(const OdGeVector3d& axis, const OdGePoint3d& centre, OdArray<MLeaderLine>& negative,
+                          OdArray<MLeaderLine>& positive);
+  // The lines go to the first root pointing against side, made when there is none.
+  void attachLinesToSide(OdArray<MLeaderLine>& lines, const OdGeVector3d& side, double landingDistance,
+                         OdInt16 attachmentDirection);
+  void dropEmptyRoots();
+  // OdError 28 for a position past the roots.
+  void removeRootAt(OdUInt32 position);
+  // Appends a root with the smallest unused index; answers its position.
+  OdUInt32 addRoot(double landingDistance, OdInt16 attachmentDirection);
+
   OdResult readDwgContext(OdDbDwgFiler* filer);
   OdResult writeDwgContext(OdDbDwgFiler* filer) const;
   // 5 when a wrapped context starts with an unexpected group.
@@ -230,6 +243,13 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   // True when an annotative entity holds a record for the scale in force.
   bool hasCurrentScaleData(const OdDbMLeader* entity) const;
 
+  // Brings the context's connection points and roots in line with its content (and the block
+  // content's transform); a default record refreshes the embedded context.
+  void recomputeConnectionPoints(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+  void recomputeTextConnections(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+  // False when the content's block does not open.
+  bool recomputeBlockConnections(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+
   // Before a save to 2000-2010 files and after reading one: the data those files cannot hold
   // goes to and comes back from the round-trip xrecord.
   void downgradeForSave(OdDbObject* object, int format, int version) override;
@@ -279,3 +299,15 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
 
 // The text content of the context as a temporary MText; null without text content.
 OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context);
+
+class OdGeExtents3d;
+namespace odmleader {
+// The outline of the text actually set: top left, top right, bottom right, bottom left; false
+// when the text gives fewer corners.
+bool textFrameCorners(const OdDbMText* text, OdGePoint3d corners[4]);
+// Moves the point down along up by the drop of the attachment value (1-8; others leave it).
+void attachmentOffset(const OdDbMText* text, OdGePoint3d& point, const OdGeVector3d& up, OdInt16 attachment);
+// The world extents of the block content as the entity places it; false without any.
+bool contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context,
+                         OdGeExtents3d& extents);
+}  // namespace odmleader
