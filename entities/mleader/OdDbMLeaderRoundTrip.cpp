@@ -24,8 +24,6 @@ OdDbMLeader* asMLeader(OdDbObject* object) {
 }
 
 constexpr OdUInt32 kChangedFlag = 0x80;
-constexpr OdUInt32 kOverrideTextLeftAttachment = 0x1000;
-constexpr OdUInt32 kOverrideTextRightAttachment = 0x2000000;
 constexpr OdInt16 kAttachmentNone = 9;
 constexpr OdInt16 kAttachmentUnderlined = 10;
 

@@ -43,6 +43,7 @@ class MLeaderRecomputeTest : public NewDatabaseFixture {
     text->m_attachment = 1;
     c.m_textHeight = 2.0;
     c.m_landingGap = 1.0;
+    c.m_textLeftAttachment = c.m_textRightAttachment = 0;
     c.m_planeXAxis = OdGeVector3d(1, 0, 0);
     c.m_planeYAxis = OdGeVector3d(0, 1, 0);
     self->m_contentType = kMLeaderMTextContent;
