@@ -311,6 +311,55 @@ TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
   }
 }
 
+// Versions that know no multileaders get what it draws, a proxy, or nothing, by the host's
+// SAVEROUNDTRIP setting and the file form.
+TEST_F(MLeaderFilingTest, VersionsBeforeMultileadersGetPiecesAProxyOrNothing) {
+  enum Outcome { kPieces, kProxy, kErased, kKept };
+  struct Case {
+    const char* name;
+    int version;
+    int format;
+    bool roundTrip;
+    Outcome outcome;
+  } cases[] = {
+      {"R12", OdDb::kDwgVersionR12, 0, true, kPieces},
+      {"R14 DXF", OdDb::kDwgVersionR14, 1, true, kProxy},
+      {"R14 DWG", OdDb::kDwgVersionR14, 0, true, kKept},
+      {"R13 without round trip", OdDb::kDwgVersionAC1013, 0, false, kErased},
+  };
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbMLeaderPtr leader = sample();
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    const OdDbObjectId id = space->addEntity(leader.get());
+    OdDbMLeaderImpl::getImpl(leader.get())->downgradeForSave(leader.get(), c.format, c.version);
+    leader = nullptr;
+    if (c.outcome == kErased) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+      continue;
+    }
+    OdDbObjectPtr now = id.fetchObject();
+    ASSERT_FALSE(now.isNull());
+    const OdString dxfName = now->classDescriptor()->dxfName();
+    switch (c.outcome) {
+      case kPieces:
+        EXPECT_TRUE(OdDbMLeader::tryCast(now.get()).isNull());
+        EXPECT_FALSE(now->isErasedChecked());
+        break;
+      case kProxy: EXPECT_EQ(mleadertest::narrow(dxfName), "ACAD_PROXY_ENTITY"); break;
+      case kErased: break;
+      case kKept: EXPECT_FALSE(OdDbMLeader::tryCast(now.get()).isNull()); break;
+    }
+  }
+}
+
 // A DWG record of the given root count and nothing else.
 OdBinaryData recordWithRootCount(dxftest::StreamController& controller, OdInt32 count, OdUInt64& bits) {
   OdStaticRxObject<OdDwgFileStream> out;
