@@ -6,6 +6,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/hatch/OdDbHatchImpl.h"
@@ -50,6 +51,13 @@ bool isString(const OdResBuf* item, int code, const OdChar* text) {
 }  // namespace
 
 void OdDbHatchImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  // Before R2004 the gradient has no place in the record: it waits in the round-trip xrecord.
+  if (version < 25 && m_gradient && odDbSaveRoundTripOn(object)) {
+    if (OdDbHatch* hatch = dynamic_cast<OdDbHatch*>(object)) {
+      object->requireWritable();
+      writeGradientRoundTrip(hatch);
+    }
+  }
   if (version <= 23) {
     if (m_gradient && !m_gradientColors.isEmpty()) {
       object->requireWritable();
@@ -68,6 +76,7 @@ void OdDbHatchImpl::downgradeForSave(OdDbObject* object, int format, int version
 
 void OdDbHatchImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  readGradientRoundTrip(object);
   if (version < 24 && m_solidFill) markDuplicateLoops();
 }
 
