@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
@@ -72,6 +73,15 @@ void OdDbHatchImpl::downgradeForSave(OdDbObject* object, int format, int version
     }
   }
   OdDbEntityImpl::downgradeForSave(object, format, version);
+  // R13 and older have no hatch: a block reference of what it draws takes its place.
+  OdDbHatch* hatch = version <= OdDb::kDwgVersionAC1013 ? dynamic_cast<OdDbHatch*>(object) : nullptr;
+  if (!hatch || hatch->ownId().isNull()) return;
+  OdDbObjectPtr made = buildSaveRoundTrip(hatch, version);
+  OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(made.get());
+  if (reference.isNull()) return;
+  const OdResBufPtr data = reference->xDataFor(OdString(OD_T("ACAD")));
+  object->transferIdentityTo(reference.get(), true, true);
+  if (!data.isNull()) reference->replaceXData(data.get());
 }
 
 void OdDbHatchImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
@@ -80,7 +90,6 @@ void OdDbHatchImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   if (version < 24 && m_solidFill) markDuplicateLoops();
 }
 
-OdDbObjectPtr OdDbHatchImpl::buildSaveRoundTrip(OdDbHatch*, int) { return OdDbObjectPtr(); }
 
 OdUInt32 OdDbHatchImpl::polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) const {
   OdUInt32 total = 0;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "entities/OdDbBlockReference.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
@@ -23,6 +25,12 @@ namespace entities_hatch_filing_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+std::string narrowText(const OdString& text) {
+  std::string out;
+  for (int i = 0; i < text.getLength(); ++i) out += char(text[i]);
+  return out;
+}
 
 class HatchFilingTest : public HatchFixture {
  protected:
@@ -168,6 +176,57 @@ TEST_F(HatchFilingTest, GradientsWaitForOlderVersionsInTheRoundTripRecord) {
     expectSameHatch(original.get(), hatch.get());
     OdDbRoundTripReader after(hatch.get());
     EXPECT_FALSE(after.hasContainer());
+    original->setErasedState(true);
+  }
+}
+
+// R13 and older have no hatch: a reference to an anonymous block of what it draws takes its
+// place, with "ACAD" data from which loading rebuilds the same hatch.
+TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  struct Case {
+    const char* what;
+    bool solid;
+    int version;
+    const char* blockPrefix;
+    std::vector<std::string> head;  // the first string items of the data
+  } cases[] = {
+      {"solid to R12", true, OdDb::kDwgVersionR12, "*U", {"ACAD", "{", "R14_HATCH_DATA"}},
+      {"pattern to R13", false, OdDb::kDwgVersionAC1013, "*X", {"ACAD", "HATCH", "{"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbHatchPtr hatch = sample(false);
+    if (c.solid) hatch->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    OdDbHatchPtr original = sample(false);
+    if (c.solid) {
+      original->assignPatternAngle(0.0);  // the solid form keeps no pattern angle
+      original->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    }
+    const OdDbObjectId id = hatch->ownId();
+    OdDbHatchImpl::getImpl(hatch.get())->downgradeForSave(hatch.get(), 0, c.version);
+    hatch = nullptr;
+    OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(id.fetchObject().get());
+    ASSERT_FALSE(reference.isNull());
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(reference->fetchBlockRecordId().fetchObject().get());
+    ASSERT_FALSE(block.isNull());
+    EXPECT_EQ(narrowText(block->recordName()).rfind(c.blockPrefix, 0), 0u);
+    EXPECT_FALSE(block->makeEntityIterator()->isAtEnd());
+    const OdResBufPtr data = reference->xDataFor(OdString(OD_T("ACAD")));
+    std::vector<std::string> strings;
+    for (OdResBufPtr item = data; !item.isNull() && strings.size() < c.head.size(); item = item->next())
+      if (item->typeCode() == 1001 || item->typeCode() == 1000 || item->typeCode() == 1002)
+        strings.push_back(narrowText(item->stringValue()));
+    EXPECT_EQ(strings, c.head);
+    OdDbHatchPtr rebuilt = OdDbHatch::newInstance();
+    ASSERT_TRUE(OdDbHatchImpl::getImpl(rebuilt.get())->readRoundTripXData(data.get(), reference.get()));
+    expectSameHatch(original.get(), rebuilt.get());
     original->setErasedState(true);
   }
 }
