@@ -3,6 +3,7 @@
 // leaders from the content to points of the drawing, styled by a multileader style.
 
 #include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbFullSubentPath.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/color/OdCmColor.h"
 #include "geometry/OdGeScale3d.h"
@@ -75,6 +76,20 @@ class OdDbMLeader : public OdDbEntity {
   void assignRootLandingDistance(OdInt32 rootIndex, double distance);
   // Kind 0 moves everything, 1 all but the first vertex of each line, 2 no vertex; others nothing.
   OdResult moveMLeader(const OdGeVector3d& displacement, int moveKind);
+
+  // Sub-entities are of kind 5, their index a selection marker of the drawing. A marker of 0
+  // gives no path; 189 for another kind, 5 for a marker naming nothing drawn. The entity's own id
+  // ends the path, after the insert stack when one is given.
+  OdResult subentPathsAtMarker(OdInt32 kind, OdInt64 marker, const OdArray<OdDbObjectId>* insertStack,
+                               OdDbFullSubentPathArray& paths) const;
+  // The path's marker; 4 for a path without ids.
+  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const;
+  // A stand-alone entity for the block content, the text, a leader line or a landing; null for
+  // the other markers.
+  OdResult subentEntity(const OdDbFullSubentPath& path, OdDbEntityPtr& entity) const;
+  // Paths of leader lines of this entity remove the root whose index is the line's index
+  // (OdError 28 when no root has it); other paths are ignored.
+  OdResult deleteSubentPaths(const OdDbFullSubentPathArray& paths);
 
  protected:
   ~OdDbMLeader() override;

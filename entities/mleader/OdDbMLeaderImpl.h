@@ -269,6 +269,8 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   void rebuildBlockAttributes(const OdDbObjectId& blockId);
   // A leader linetype and a text style that do not open are reported and set to defaults.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Whether the marker names something the entity draws in the context in force.
+  bool isValidMarker(const OdDbMLeader* entity, OdInt64 marker) const;
   // True when an annotative entity holds a record for the scale in force.
   bool hasCurrentScaleData(const OdDbMLeader* entity) const;
 
