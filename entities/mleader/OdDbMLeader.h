@@ -33,6 +33,9 @@ class OdDbMLeader : public OdDbEntity {
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // The pieces its drawing for explode gives (lines, polylines, splines, the text or the block
+  // reference with its attributes, arrowheads); eCanNotExplodeEntity when it draws nothing.
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
   // A new or changed multileader brings its geometry in line with its content.
   void beforeCloseHook() override;
 

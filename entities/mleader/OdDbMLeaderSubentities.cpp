@@ -1,5 +1,6 @@
-// The multileader's sub-entities: what each selection marker of its drawing names, the paths that
-// carry a marker, a stand-alone entity for one of them, and deleting leaders through their paths.
+// The multileader's sub-entities and explode: what each selection marker of its drawing names, the
+// paths that carry a marker, a stand-alone entity for one of them, deleting leaders through their
+// paths, and the pieces of its drawing for explode.
 //
 // Markers: 1 + line index (arrowhead), 5001 + line index (leader line), 10001 + root index
 // (landing), 15001 text, 15002 text frame, 15003 tolerance, 15004 block, 15005 + i attribute i.
@@ -19,7 +20,9 @@
 #include "geometry/OdGeKnotSequence.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGeNurbCurve3d.h"
+#include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -290,4 +293,10 @@ OdResult OdDbMLeader::deleteSubentPaths(const OdDbFullSubentPathArray& paths) {
     c.removeRootAt(position);
   }
   return eOk;
+}
+
+OdResult OdDbMLeader::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+  return collector.gatherPieces(this, entities);
 }

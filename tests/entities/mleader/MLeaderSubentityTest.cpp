@@ -186,6 +186,24 @@ TEST_F(MLeaderSubentityTest, DeletingALeaderLineRemovesTheRootOfItsIndex) {
   EXPECT_EQ(self->m_context.m_roots.length(), 1u);
 }
 
+TEST_F(MLeaderSubentityTest, ExplodeGivesThePiecesOfItsDrawing) {
+  OdDbMLeaderPtr leader = sample();
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(leader->explodeToList(pieces), eOk);
+  int texts = 0;
+  bool landing = false;
+  for (const OdRxObjectPtr& piece : pieces) {
+    if (!OdDbMTextPtr::cast(piece.get()).isNull()) ++texts;
+    OdDbLinePtr line = OdDbLinePtr::cast(piece.get());
+    if (!line.isNull() && line->fetchStartPoint().isEqualTo(OdGePoint3d(10, 0, 0)) &&
+        line->fetchEndPoint().isEqualTo(OdGePoint3d(12, 0, 0)))
+      landing = true;
+  }
+  EXPECT_EQ(texts, 1);
+  EXPECT_TRUE(landing);
+  EXPECT_GE(pieces.length(), 5u);  // the text, two leader lines and two landings at least
+}
+
 }  // namespace
 
 }  // namespace entities_mleader_subentity_test
