@@ -33,6 +33,8 @@ class OdDbMLeader : public OdDbEntity {
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // eExplodeBeforeTransform for a matrix that is not orthogonal with uniform scale.
+  OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
   // The pieces its drawing for explode gives (lines, polylines, splines, the text or the block
   // reference with its attributes, arrowheads); eCanNotExplodeEntity when it draws nothing.
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;

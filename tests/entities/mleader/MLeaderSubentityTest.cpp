@@ -204,6 +204,18 @@ TEST_F(MLeaderSubentityTest, ExplodeGivesThePiecesOfItsDrawing) {
   EXPECT_GE(pieces.length(), 5u);  // the text, two leader lines and two landings at least
 }
 
+TEST_F(MLeaderSubentityTest, NonUniformMatricesAreRefused) {
+  OdDbMLeaderPtr leader = sample();
+  const OdGeMatrix3d stretch = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2.0, 1.0, 1.0));
+  OdDbEntityPtr copy;
+  EXPECT_EQ(leader->transformedCopy(stretch, copy), eExplodeBeforeTransform);
+  EXPECT_TRUE(copy.isNull());
+  EXPECT_EQ(leader->applyTransform(stretch), eCannotTransformByNonUniformScalingMatrix);
+  EXPECT_EQ(OdDbMLeaderImpl::getImpl(leader.get())->m_context.m_roots[0].connectionPoint, OdGePoint3d(10, 0, 0));
+  EXPECT_EQ(leader->transformedCopy(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 0, 0)), copy), eOk);
+  EXPECT_FALSE(OdDbMLeaderPtr::cast(copy.get()).isNull());
+}
+
 }  // namespace
 
 }  // namespace entities_mleader_subentity_test
