@@ -104,6 +104,13 @@ class OdDbHatchImpl : public OdDbEntityImpl {
 
   // Round trips of older file versions.
   OdDbObjectPtr buildSaveRoundTrip(OdDbHatch* hatch, int version);
+  // The gradient in the round-trip xrecord for versions before gradients, and back after loading
+  // (the xrecord is then dropped). OdError 28 with fewer than two colours.
+  void writeGradientRoundTrip(OdDbHatch* hatch);
+  // The "ACAD" extended data of the replacement from which loading rebuilds the hatch; boundary
+  // objects of an associative pattern hatch get a back-reference and lose the hatch as reactor.
+  OdResBufPtr saveRoundTripXData(OdDbHatch* hatch);
+  void readGradientRoundTrip(OdDbObject* object);
   bool readRoundTripXData(const OdResBuf* chain, OdDbEntity* blockReference);
   OdUInt32 polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) const;
   void markDuplicateLoops();

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/hatch/OdDbHatchImpl.h"
@@ -50,6 +52,13 @@ bool isString(const OdResBuf* item, int code, const OdChar* text) {
 }  // namespace
 
 void OdDbHatchImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  // Before R2004 the gradient has no place in the record: it waits in the round-trip xrecord.
+  if (version < 25 && m_gradient && odDbSaveRoundTripOn(object)) {
+    if (OdDbHatch* hatch = dynamic_cast<OdDbHatch*>(object)) {
+      object->requireWritable();
+      writeGradientRoundTrip(hatch);
+    }
+  }
   if (version <= 23) {
     if (m_gradient && !m_gradientColors.isEmpty()) {
       object->requireWritable();
@@ -64,14 +73,23 @@ void OdDbHatchImpl::downgradeForSave(OdDbObject* object, int format, int version
     }
   }
   OdDbEntityImpl::downgradeForSave(object, format, version);
+  // R13 and older have no hatch: a block reference of what it draws takes its place.
+  OdDbHatch* hatch = version <= OdDb::kDwgVersionAC1013 ? dynamic_cast<OdDbHatch*>(object) : nullptr;
+  if (!hatch || hatch->ownId().isNull()) return;
+  OdDbObjectPtr made = buildSaveRoundTrip(hatch, version);
+  OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(made.get());
+  if (reference.isNull()) return;
+  const OdResBufPtr data = reference->xDataFor(OdString(OD_T("ACAD")));
+  object->transferIdentityTo(reference.get(), true, true);
+  if (!data.isNull()) reference->replaceXData(data.get());
 }
 
 void OdDbHatchImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  readGradientRoundTrip(object);
   if (version < 24 && m_solidFill) markDuplicateLoops();
 }
 
-OdDbObjectPtr OdDbHatchImpl::buildSaveRoundTrip(OdDbHatch*, int) { return OdDbObjectPtr(); }
 
 OdUInt32 OdDbHatchImpl::polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) const {
   OdUInt32 total = 0;

@@ -298,6 +298,12 @@ void transformContext(OdDbMLeaderAnnotContextImpl& c, const OdGeMatrix3d& xform)
 
 }  // namespace
 
+OdResult OdDbMLeader::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
+  if (!xform.isOrthogonalUniformScale()) return eExplodeBeforeTransform;
+  requireReadable();
+  return OdDbEntity::transformedCopyDefault(xform, copy);
+}
+
 OdResult OdDbMLeader::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;

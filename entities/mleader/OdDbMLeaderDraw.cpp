@@ -123,6 +123,26 @@ OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeade
     m->setMaskUsesDrawingBackground(t->m_backgroundMaskFill);
   }
   if (!entity->fetchLayerId().isNull()) m->setLayerById(entity->fetchLayerId(), true, true);
+  // Columns as the content gives them; counts and heights the text cannot take are left out.
+  if (t->m_columnType == 1 || t->m_columnType == 2) {
+    const auto usable = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    const double width = usable(t->m_columnWidth) ? t->m_columnWidth : 0.0;
+    const double gutter = usable(t->m_columnGutter) ? t->m_columnGutter : 0.0;
+    const int count = int(t->m_columnHeights.length());
+    m->setColumnType(t->m_columnType);
+    m->setColumnFlowReversed(t->m_columnFlowReversed);
+    m->setBoxWidth(width);
+    if (t->m_columnType == 2) {
+      m->setDynamicColumnLayout(width, gutter, t->m_heightAutomatic);
+      if (!t->m_heightAutomatic && count >= 1 && count <= 100) {
+        m->setColumnCount(count);
+        for (int i = 0; i < count; ++i)
+          if (usable(t->m_columnHeights[i])) m->setColumnHeight(i, t->m_columnHeights[i]);
+      }
+    } else if (count >= 1 && count <= 100) {
+      m->setStaticColumnLayout(width, gutter, count);
+    }
+  }
   return m;
 }
 
@@ -147,10 +167,18 @@ static OdDbBlockReferencePtr odDbMLeaderContentBlock(const OdDbMLeader* entity, 
   return ref;
 }
 
-namespace {
+bool odmleader::contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,
+                                    OdGeExtents3d& extents) {
+  OdDbMLeaderStyleValues style = styleValues(OdDbMLeaderImpl::getImpl(entity));
+  OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(entity, c, &style);
+  OdGeExtents3d box;
+  if (ref.isNull() || ref->geometricExtents(box) != eOk || !box.isNonEmpty()) return false;
+  extents = box;
+  return true;
+}
 
 // The four corners of the text actually set: top left, top right, bottom right, bottom left.
-bool textFrameCorners(const OdDbMText* m, OdGePoint3d corners[4]) {
+bool odmleader::textFrameCorners(const OdDbMText* m, OdGePoint3d corners[4]) {
   OdArray<OdGePoint3d> box;
   m->boxCorners(box);
   if (box.length() < 4) return false;
@@ -183,6 +211,10 @@ bool textFrameCorners(const OdDbMText* m, OdGePoint3d corners[4]) {
   corners[3] = bl;
   return true;
 }
+
+namespace {
+
+using odmleader::textFrameCorners;
 
 // The frame around the text, out by the gap; mask 0xF the closed frame, else its sides: 0x2 top,
 // 0x4 right, 0x8 bottom, 0x1 left.
@@ -547,7 +579,23 @@ OdResult OdDbMLeader::geometricExtents(OdGeExtents3d& extents) const {
   if (c.m_contentKind == kMLeaderMTextContent) {
     OdDbMTextPtr m = odDbMLeaderContentMText(this, c);
     OdGeExtents3d text;
-    if (!m.isNull() && m->geometricExtents(text) == eOk && text.isNonEmpty()) box.includeExtents(text);
+    if (!m.isNull() && m->geometricExtents(text) == eOk && text.isNonEmpty()) {
+      // The landing gap around the text (and the frame drawn out by it) belongs to the content.
+      const double gap = std::isfinite(c.m_landingGap) ? std::fabs(c.m_landingGap) : 0.0;
+      OdGeVector3d x = m->xAxisDirection();
+      if (gap > 0.0 && !x.isNegligible()) {
+        x.makeUnitLength();
+        OdGeVector3d grow(std::fabs(x.x), std::fabs(x.y), std::fabs(x.z));
+        OdGeVector3d up = m->planeNormal().crossProduct(x);
+        if (self->m_enableFrameText && !up.isNegligible()) {
+          up.makeUnitLength();
+          grow += OdGeVector3d(std::fabs(up.x), std::fabs(up.y), std::fabs(up.z));
+        }
+        grow *= gap;
+        text = OdGeExtents3d(text.minPoint() - grow, text.maxPoint() + grow);
+      }
+      box.includeExtents(text);
+    }
   } else if (c.m_contentKind == kMLeaderBlockContent) {
     OdDbMLeaderStyleValues style = styleValues(self);
     OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(this, c, &style);

@@ -19,6 +19,7 @@
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbMLeader;
+class OdDbMLeaderStyle;
 class OdDbMText;
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 class OdGiCommonDraw;
@@ -48,12 +49,24 @@ enum MLeaderOverride : OdUInt32 {
   kOverrideArrowheadSize = 0x200,
   kOverrideContentType = 0x400,
   kOverrideTextStyle = 0x800,
+  kOverrideTextLeftAttachment = 0x1000,
+  kOverrideTextAngleType = 0x2000,
+  kOverrideTextAlignmentType = 0x4000,
   kOverrideTextColor = 0x8000,
   kOverrideTextHeight = 0x10000,
   kOverrideTextFrame = 0x20000,
   kOverrideBlockColor = 0x100000,
   kOverrideBlockScale = 0x200000,
   kOverrideBlockRotation = 0x400000,
+  kOverrideDefaultMText = 0x40000,
+  kOverrideBlockContent = 0x80000,
+  kOverrideBlockConnectionType = 0x800000,
+  kOverrideScaleFactor = 0x1000000,
+  kOverrideTextRightAttachment = 0x2000000,
+  kOverrideTextAttachmentDirection = 0x8000000,
+  kOverrideTextTopAttachment = 0x10000000,
+  kOverrideTextBottomAttachment = 0x20000000,
+  kOverrideFlag295 = 0x40000000,
 };
 
 // Per-line override bits.
@@ -180,6 +193,22 @@ class OdDbMLeaderAnnotContextImpl {
   MLContent_Block* blockContent() const;
   OdGeVector3d planeNormal() const;
 
+  // Root and line bookkeeping of the recompute. Lines of a root pointing along the axis whose
+  // last vertex lies beyond the centre on that side are moved out of it (to negative or positive).
+  void detachCrossedLines(const OdGeVector3d& axis, const OdGePoint3d& centre, OdArray<MLeaderLine>& negative,
+                          OdArray<MLeaderLine>& positive);
+  // The lines go to the first root pointing against side, made when there is none.
+  void attachLinesToSide(OdArray<MLeaderLine>& lines, const OdGeVector3d& side, double landingDistance,
+                         OdInt16 attachmentDirection);
+  void dropEmptyRoots();
+  // The text record takes the MText's properties (and the entity's text style id its style);
+  // OdError 4 without text content.
+  void assignTextFromMText(const OdDbMText* text, OdDbObjectId& entityTextStyle);
+  // OdError 28 for a position past the roots.
+  void removeRootAt(OdUInt32 position);
+  // Appends a root with the smallest unused index; answers its position.
+  OdUInt32 addRoot(double landingDistance, OdInt16 attachmentDirection);
+
   OdResult readDwgContext(OdDbDwgFiler* filer);
   OdResult writeDwgContext(OdDbDwgFiler* filer) const;
   // 5 when a wrapped context starts with an unexpected group.
@@ -227,8 +256,30 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   // The annotation context in force: the default context unless the entity is annotative and holds
   // a record for the annotation scale in force (or a default record). Never null.
   OdDbMLeaderAnnotContextImpl* currentContextData(const OdDbMLeader* entity, const OdGiCommonDraw* draw) const;
+  // The record of the drawing's current annotation scale, else the default context.
+  OdDbMLeaderAnnotContextImpl* contextForCurrentScale(const OdDbMLeader* entity) const;
+  // The two ends of the content that leaders connect to, left and right.
+  void contentConnectionSpan(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context,
+                             OdGePoint3d& left, OdGePoint3d& right) const;
+  // Takes the style's values for every property whose override bit is clear.
+  void applyStyleValues(OdDbMLeader* entity);
+  // A new style (not in a database): the current style with the entity's overridden values.
+  OdSmartPtr<OdDbMLeaderStyle> effectiveStyle(const OdDbMLeader* entity) const;
+  // One record per attribute definition of the block, in its order.
+  void rebuildBlockAttributes(const OdDbObjectId& blockId);
+  // A leader linetype and a text style that do not open are reported and set to defaults.
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Whether the marker names something the entity draws in the context in force.
+  bool isValidMarker(const OdDbMLeader* entity, OdInt64 marker) const;
   // True when an annotative entity holds a record for the scale in force.
   bool hasCurrentScaleData(const OdDbMLeader* entity) const;
+
+  // Brings the context's connection points and roots in line with its content (and the block
+  // content's transform); a default record refreshes the embedded context.
+  void recomputeConnectionPoints(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+  void recomputeTextConnections(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+  // False when the content's block does not open.
+  bool recomputeBlockConnections(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
 
   // Before a save to 2000-2010 files and after reading one: the data those files cannot hold
   // goes to and comes back from the round-trip xrecord.
@@ -279,3 +330,15 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
 
 // The text content of the context as a temporary MText; null without text content.
 OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context);
+
+class OdGeExtents3d;
+namespace odmleader {
+// The outline of the text actually set: top left, top right, bottom right, bottom left; false
+// when the text gives fewer corners.
+bool textFrameCorners(const OdDbMText* text, OdGePoint3d corners[4]);
+// Moves the point down along up by the drop of the attachment value (1-8; others leave it).
+void attachmentOffset(const OdDbMText* text, OdGePoint3d& point, const OdGeVector3d& up, OdInt16 attachment);
+// The world extents of the block content as the entity places it; false without any.
+bool contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context,
+                         OdGeExtents3d& extents);
+}  // namespace odmleader

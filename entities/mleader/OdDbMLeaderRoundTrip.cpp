@@ -6,7 +6,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/proxies/OdDbProxyEntity.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/library/OdDbEntitySaveReplacement.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
@@ -24,8 +27,6 @@ OdDbMLeader* asMLeader(OdDbObject* object) {
 }
 
 constexpr OdUInt32 kChangedFlag = 0x80;
-constexpr OdUInt32 kOverrideTextLeftAttachment = 0x1000;
-constexpr OdUInt32 kOverrideTextRightAttachment = 0x2000000;
 constexpr OdInt16 kAttachmentNone = 9;
 constexpr OdInt16 kAttachmentUnderlined = 10;
 
@@ -129,7 +130,27 @@ void OdDbMLeaderImpl::restoreVerticalAttachment(const OdDbMLeader* entity, OdDbM
 }
 
 void OdDbMLeaderImpl::downgradeForSave(OdDbObject* object, int format, int version) {
-  if (version < OdDb::kDwgVersionAC1500 || version > OdDb::kDwgVersionR2010 || !odDbSaveRoundTripOn(object)) {
+  if (version < OdDb::kDwgVersionAC1013) {
+    // Older than R13's file form: the pieces it draws take its place.
+    OdDbEntity* entity = object ? object->asEntity() : nullptr;
+    if (!entity) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbEntity::desc());
+    buildSaveReplacement(entity, version, true);
+    return;
+  }
+  if (version <= OdDb::kDwgVersionR14) {
+    // R13 and R14 know no multileaders: left out, or kept as a proxy of the entity.
+    if (!odDbSaveRoundTripOn(object)) {
+      object->setErasedState(true);
+    } else if (format != 0) {
+      OdDbEntity* entity = object->asEntity();
+      if (!entity) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+      OdDbProxyEntityPtr proxy = makeProxyEntityFrom(entity, version, 0);
+      if (!proxy.isNull()) object->transferIdentityTo(proxy.get(), true, true);
+    }
+    setFlags(kChangedFlag, false);
+    return;
+  }
+  if (version > OdDb::kDwgVersionR2010 || !odDbSaveRoundTripOn(object)) {
     OdDbEntityImpl::downgradeForSave(object, format, version);
     return;
   }

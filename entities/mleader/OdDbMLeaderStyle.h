@@ -77,6 +77,10 @@ class OdDbMLeaderStyleImpl : public OdDbObjectImpl, public OdDbMLeaderStyleValue
     return static_cast<OdDbMLeaderStyleImpl*>(OdDbObjectImpl::getImpl(object));
   }
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Older versions: left out (R12, or R13/R14 without the round trip setting), a proxy (R13/R14
+  // DXF), or the values they cannot hold parked in the round-trip xrecord; taken back after loading.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 };
 
 // Raises an "ACAD_MLEADERVER" mark of 1 to 2, or adds the mark 2 when the object has none.

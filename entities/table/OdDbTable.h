@@ -5,6 +5,7 @@
 // content when a changed table is closed, and for a table outside a database when it is drawn.
 
 #include "database/color/OdCmColor.h"
+#include "database/entity/OdDbFullSubentPath.h"
 #include "database/object/OdDbClassGlue.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/table/OdTableFormat.h"
@@ -209,6 +210,21 @@ class OdDbTable : public OdDbBlockReference {
   // Hit types: 0 nothing, 1 a cell, 8 a cell border.
   virtual bool hitTestCellContent(const OdGePoint3d& point, const OdGeVector3d& viewDirection, double xTolerance,
                                   double yTolerance, int& row, int& column, int& contentIndex, int& hitType) const;
+
+  // Cell selection; each appends one path holding the table's id when paths are given. A miss
+  // answers 435 unless allowed (then the cell is 0, 0).
+  virtual OdResult selectCellAt(const OdGePoint3d& point, const OdGeVector3d& viewDirection, double xTolerance,
+                                double yTolerance, bool allowMiss, int& row, int& column,
+                                OdDbFullSubentPathArray* paths) const;
+  // The cells between two picks; a second pick off the table reaches to its edge on that side. 145
+  // when the first pick misses or the second line does not meet the table's plane.
+  virtual OdResult selectCellWindow(const OdGePoint3d& first, const OdGeVector3d& viewDirection,
+                                    const OdGePoint3d& second, double xTolerance, double yTolerance, int& topRow,
+                                    int& bottomRow, int& leftColumn, int& rightColumn,
+                                    OdDbFullSubentPathArray* paths) const;
+  virtual bool fetchSubSelectionPaths(OdDbFullSubentPathArray& paths) const;
+  // Directions 3 left, 4 down, 5 up, others right; 5 (the cell unchanged) at the table's edge.
+  virtual OdResult selectAdjacentCell(int direction, int& row, int& column, OdDbFullSubentPathArray* paths) const;
 
   // The table's content (one reference added).
   OdSmartPtr<OdDbTableContent> tableContent() const;

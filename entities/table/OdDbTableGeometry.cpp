@@ -1,5 +1,6 @@
 // Where a table's cells lie: its transformation, cell corners and attachment points, cell picks.
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
@@ -266,4 +267,174 @@ bool OdDbTable::hitTestCellContent(const OdGePoint3d& point, const OdGeVector3d&
   }
   hitType = 1;
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cell selection
+
+namespace {
+
+// The table's own id as the one path a cell selection hands back.
+void appendOwnPath(const OdDbTable* table, OdDbFullSubentPathArray* paths) {
+  if (!paths) return;
+  OdDbFullSubentPath path;
+  path.ids.append(table->ownId());
+  paths->append(path);
+}
+
+// The stored sub-selection's corner cell, when it lies in a merged range, snaps to that range's
+// corner; otherwise the row and column stay.
+void snapTopLeft(const OdDbTable* table, int& row, int& column) {
+  const OdInt32* s = impl(table)->m_subSelection;
+  if (s[0] < 0 || s[2] < 0 || OdUInt32(s[0]) >= table->fetchRowCount() || OdUInt32(s[2]) >= table->fetchColumnCount())
+    return;
+  const OdDbTableContentPtr content = table->tableContent();
+  if (!content->isMergedCell(s[0], s[2])) return;
+  const OdCellRange range = content->mergeRangeOf(s[0], s[2]);
+  if (range.isEmpty()) return;
+  row = range.topRow;
+  column = range.leftColumn;
+}
+
+void snapBottomRight(const OdDbTable* table, int& row, int& column) {
+  const OdInt32* s = impl(table)->m_subSelection;
+  if (s[1] < 0 || s[3] < 0 || OdUInt32(s[1]) >= table->fetchRowCount() || OdUInt32(s[3]) >= table->fetchColumnCount())
+    return;
+  const OdDbTableContentPtr content = table->tableContent();
+  if (!content->isMergedCell(s[1], s[3])) return;
+  const OdCellRange range = content->mergeRangeOf(s[1], s[3]);
+  if (range.isEmpty()) return;
+  row = range.bottomRow;
+  column = range.rightColumn;
+}
+
+}  // namespace
+
+OdResult OdDbTable::selectCellAt(const OdGePoint3d& point, const OdGeVector3d& viewDirection, double xTolerance,
+                                 double yTolerance, bool allowMiss, int& row, int& column,
+                                 OdDbFullSubentPathArray* paths) const {
+  requireReadable();
+  if (!hitTestCell(point, viewDirection, xTolerance, yTolerance, row, column)) {
+    if (!allowMiss) return eSubSelectionSetEmpty;
+    row = column = 0;
+  }
+  appendOwnPath(this, paths);
+  return eOk;
+}
+
+OdResult OdDbTable::selectCellWindow(const OdGePoint3d& first, const OdGeVector3d& viewDirection,
+                                     const OdGePoint3d& second, double, double, int& topRow, int& bottomRow,
+                                     int& leftColumn, int& rightColumn, OdDbFullSubentPathArray* paths) const {
+  requireReadable();
+  const OdDbTableImpl* self = impl(this);
+  int r1 = -1, c1 = -1;
+  if (!self->pickCell(this, first, viewDirection, r1, c1)) return eOutOfRange;
+  int r2 = -1, c2 = -1;
+  if (self->pickCell(this, second, viewDirection, r2, c2)) {
+    topRow = std::min(r1, r2);
+    bottomRow = std::max(r1, r2);
+    leftColumn = std::min(c1, c2);
+    rightColumn = std::max(c1, c2);
+  } else {
+    OdGePoint3d hit;
+    if (!meetPlane(self, second, viewDirection, hit)) return eOutOfRange;
+    const OdGePoint3d local =
+        OdGeMatrix3d::transformPoint(tableCoordinates(self, fetchFlowDirection()).inverse(), hit);
+    const OdDbTableContent* content = self->m_content.get();
+    const int rows = content->rowCount(), columns = content->columnCount();
+    const double width = fetchTableWidth(), height = fetchTableHeight();
+    const double x = local.x, y = local.y;
+    if (x < 0.0 && y < 0.0) {
+      topRow = 0, bottomRow = r1, leftColumn = 0, rightColumn = c1;
+    } else if (x >= width && y >= height) {
+      topRow = r1, bottomRow = rows - 1, leftColumn = c1, rightColumn = columns - 1;
+    } else if (y > 0.0 && y < height) {
+      int i = spanIndex(y, rows, [&](int j) { return content->rowHeight(j); });
+      if (i < 0) i = rows;
+      topRow = std::min(r1, i), bottomRow = std::max(r1, i);
+      if (x < 0.0)
+        leftColumn = 0, rightColumn = c1;
+      else
+        leftColumn = c1, rightColumn = columns - 1;
+    } else if (x > 0.0 && x < width) {
+      int i = spanIndex(x, columns, [&](int j) { return content->columnWidth(j); });
+      if (i < 0) i = columns;
+      leftColumn = std::min(c1, i), rightColumn = std::max(c1, i);
+      if (y < 0.0)
+        topRow = 0, bottomRow = r1;
+      else
+        topRow = r1, bottomRow = rows - 1;
+    }
+  }
+  snapTopLeft(this, topRow, leftColumn);
+  snapBottomRight(this, bottomRow, rightColumn);
+  appendOwnPath(this, paths);
+  return eOk;
+}
+
+bool OdDbTable::fetchSubSelectionPaths(OdDbFullSubentPathArray& paths) const {
+  requireReadable();
+  if (hasSubSelection()) appendOwnPath(this, &paths);
+  return true;
+}
+
+OdResult OdDbTable::selectAdjacentCell(int direction, int& row, int& column, OdDbFullSubentPathArray* paths) const {
+  requireReadable();
+  OdResult result = eOk;
+  if (row < 0 || column < 0) {
+    result = eInvalidInput;
+  } else {
+    const int rows = int(fetchRowCount()), columns = int(fetchColumnCount());
+    int r = row, c = column, ignored = 0;
+    switch (direction) {
+      case 3:  // left, on into the row above
+        snapTopLeft(this, r, c);
+        if (c > 0)
+          --c;
+        else if (r > 0)
+          --r, c = 0;
+        else
+          result = eInvalidInput;
+        break;
+      case 4:  // down
+        ignored = c;
+        snapBottomRight(this, r, ignored);
+        if (r >= rows - 1)
+          result = eInvalidInput;
+        else
+          ++r;
+        break;
+      case 5:  // up
+        ignored = c;
+        snapTopLeft(this, r, ignored);
+        if (r == 0)
+          result = eInvalidInput;
+        else
+          --r;
+        break;
+      default:  // right, on into the next row
+        ignored = r;
+        snapBottomRight(this, ignored, c);
+        if (c < columns - 1)
+          ++c;
+        else if (row < rows - 1)
+          r = row + 1, c = 0;
+        else
+          result = eInvalidInput;
+        break;
+    }
+    if (result == eOk) {
+      // The new cell snaps to its own merged range: snapping it to the stored selection would
+      // take every move back to where it started.
+      const OdDbTableContentPtr content = tableContent();
+      if (content->isMergedCell(r, c)) {
+        const OdCellRange range = content->mergeRangeOf(r, c);
+        if (!range.isEmpty()) r = range.topRow, c = range.leftColumn;
+      }
+      row = r;
+      column = c;
+    }
+  }
+  appendOwnPath(this, paths);
+  return result;
 }

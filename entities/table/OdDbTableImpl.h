@@ -40,6 +40,9 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
 
   void auditImpl(OdDbAuditInfo* auditInfo) override;
   void downgradeForSave(OdDbObject* object, int format, int version) override;
+  // For file forms without table breaks: a table in the owner block for every part after the
+  // first, holding the part's rows (and the repeated label rows), listed in the break settings.
+  void makeBreakSubTables(OdDbTable* table);
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
   // Content hub.

@@ -1,6 +1,7 @@
 // Carrying a table through older files: the legacy model is rebuilt from the content before such a
 // save, the content is parked in a round-trip record beside it, and loading takes it back.
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"
@@ -232,6 +233,7 @@ void OdDbTableImpl::downgradeForSave(OdDbObject* object, int format, int version
     return;
   }
   object->requireReadable();
+  if (m_breakSettings.breakingOn()) makeBreakSubTables(OdDbTablePtr(OdDbTable::tryCast(object)).get());
   convertContentToLegacy(m_content.get(), true);
   if ((version <= OdDb::kDwgVersionR2000 && format != 0) || !saveRoundTrip ||
       (version >= OdDb::kDwgVersion28 && m_r2010FormatByte == 0 && format != kFormatDxf))
@@ -288,4 +290,47 @@ void OdDbTableImpl::writeRoundTripRecord(OdDbTable* table, int format, int versi
   append(tail, OdResBuf::newWithObjectId(361, m_geometryCopyId));
   OdDbXrecordPtr xrecord = table->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName));
   xrecord->replaceItems(head.get(), db);
+}
+
+void OdDbTableImpl::makeBreakSubTables(OdDbTable* table) {
+  if (!table) return;
+  table->requireReadable();
+  OdTableBreakSettings& breaks = m_breakSettings;
+  if (!breaks.breakingOn()) return;
+  const OdGePoint3d position = table->fetchPosition();
+  OdDbObjectPtr ownerObject = table->recordedOwnerId().fetchObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr owner = OdDbBlockTableRecordPtr::cast(ownerObject.get());
+  if (owner.isNull()) {
+    if (!ownerObject.isNull())
+      throw OdError_NotThatKindOfClass(ownerObject->classDescriptor(), OdDbBlockTableRecord::desc());
+    return;
+  }
+  breaks.subTableIds.clear();
+  int top = 0, bottom = 0;
+  table->countRepeatedLabelRows(top, bottom);
+  const OdDbTableContent* source = m_content.get();
+  const int columns = source->columnCount(), rows = source->rowCount();
+  // The ranges are copied: regenerating a sub-table must not reach back into these settings.
+  const std::vector<OdTableBreakRowRange> ranges = breaks.breakRowRanges;
+  for (std::size_t k = 1; k < ranges.size(); ++k) {
+    const int first = ranges[k].firstRow, last = ranges[k].lastRow;
+    if (first < 0 || last < first || last >= rows) throw OdError_InvalidIndex();
+    OdDbTablePtr part = OdDbTable::createObject();
+    part->adoptPropertiesOf(table);
+    part->assignDirection(table->fetchDirection());
+    owner->addEntity(part.get());
+    part->assignTableStyle(source->tableStyleId());
+    part->assignPosition(position + ranges[k].position.asVector());
+    const int body = last - first + 1;
+    part->assignSize(OdUInt32(top + body + bottom), OdUInt32(columns));
+    OdDbTableContent* target = OdDbTableImpl::getImpl(part.get())->m_content.get();
+    constexpr OdInt32 kSubTableCopy = 0xB020000;
+    if (top > 0) target->copyRangeFrom(source, kSubTableCopy, OdCellRange{0, 0, top - 1, columns - 1}, 0, 0);
+    target->copyRangeFrom(source, kSubTableCopy, OdCellRange{first, 0, last, columns - 1}, top, 0);
+    if (bottom > 0)
+      target->copyRangeFrom(source, kSubTableCopy, OdCellRange{rows - bottom, 0, rows - 1, columns - 1}, top + body, 0);
+    OdDbObjectImpl::getImpl(part.get())->setFlags(OdDbObjectImpl::kAppendPending, false);
+    part->rebuildTableBlock(true);
+    breaks.subTableIds.push_back(part->ownId());
+  }
 }

@@ -154,6 +154,13 @@ bool isDimensionLike(const OdGiDrawable* drawable) {
   return drawable && (drawable->setDrawTraits(nullptr) & dimensionLike) == dimensionLike;
 }
 
+// An entity that nests other drawables (a leader's arrow block) but is cached as one plain
+// recording: the recording flattens what it nests, so only drawing it reports the nested ones.
+bool nestsUnderPlainRecording(const OdGsEntityNode* node, const OdGiDrawable* drawable, OdInt32 viewIndex) {
+  return drawable && (drawable->setDrawTraits(nullptr) & kGiAttrCompound) &&
+         recordedKind(node, drawable, viewIndex) == Recorded::kEntity;
+}
+
 // A child that can meet the area, and its node when the cache holds one.
 struct Candidate {
   OdSmartPtr<OdGiDrawable> drawable;
@@ -179,7 +186,8 @@ public:
       if (static_cast<const OdGiCommonDraw&>(m_v).isAbortRequested()) break;
       // A dimension's recording flattens the block it draws; drawn, it nests the block's entities
       // as the selection of the whole space sees them.
-      if (isDimensionLike(child.drawable.get())) {
+      if (isDimensionLike(child.drawable.get()) ||
+          nestsUnderPlainRecording(child.node, child.drawable.get(), m_viewIndex)) {
         m_v.drawNestedDrawable(child.drawable.get());
         continue;
       }

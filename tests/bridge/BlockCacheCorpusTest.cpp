@@ -247,9 +247,6 @@ TEST_P(BlockCacheCorpusTest, ABlockBeingDrawnOnOneWorkerDrawsOnAnother) {
 // picks on shown geometry, and windows and crossing windows over a grid of the view.
 TEST_P(BlockCacheCorpusTest, SelectionThroughTheCacheFindsWhatDirectSelectionFinds) {
   ASSERT_FALSE(giModule().isNull());
-  // Open fault: dimensions nested in block references are not found through the cache.
-  if (GetParam().file == "bjnortier_resources_floorplan.dxf")
-    GTEST_SKIP() << "known: nested dimensions missed by selection through the cache";
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
   if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
   OdDbDatabase* db = loaded.db.get();

@@ -1,6 +1,7 @@
 // Selection through the node cache finds what selecting by drawing every root finds, while only
 // the children near the selection area are asked.
 
+#include <iterator>
 #include <set>
 
 #include "gi/stages/OdGiSelectProc.h"
@@ -34,13 +35,13 @@ public:
   }
 };
 
-// An entity that draws its contents nested, as a dimension draws its block.
+// An entity that draws its contents nested, as a dimension draws its block or a leader its arrow
+// block.
 class DimensionLike : public gstest::TestDrawable {
 public:
   OdSmartPtr<Square> contents;
-  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override {
-    return kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
-  }
+  OdUInt32 attributes = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return attributes; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     draw->worldGeometry()->drawNestedDrawable(contents.get());
     return true;
@@ -144,24 +145,39 @@ TEST_F(CacheSelectionTest, FindsWhatDirectSelectionFinds) {
   }
 }
 
-// The selection of the whole space reports what a dimension nests; the cache, whose recording of
-// the dimension is flat, does the same.
-TEST_F(CacheSelectionTest, DimensionsAreSelectedByWhatTheyNest) {
-  OdSmartPtr<DimensionLike> dimension = OdRxObjectImpl<DimensionLike>::createObject();
-  dimension->contents = OdRxObjectImpl<Square>::createObject();
-  dimension->contents->c = OdGePoint3d(0, 0, 0);  // in the gap between the grid's squares
-  dimension->contents->h = 0.05;
-  space->dimensions.push_back(dimension);
+// The selection of the whole space reports what a dimension or a leader nests; the cache, whose
+// recording of them is flat, does the same.
+TEST_F(CacheSelectionTest, NestingEntitiesAreSelectedByWhatTheyNest) {
+  struct Case {
+    const char* what;
+    OdUInt32 attributes;
+    OdGePoint3d at;  // in a gap between the grid's squares
+  };
+  const Case cases[] = {
+      {"dimension", kGiAttrEntity | kGiAttrCompound | kGiAttrDimension, {0, 0, 0}},
+      {"leader", kGiAttrEntity | kGiAttrCompound, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    OdSmartPtr<DimensionLike> nesting = OdRxObjectImpl<DimensionLike>::createObject();
+    nesting->attributes = c.attributes;
+    nesting->contents = OdRxObjectImpl<Square>::createObject();
+    nesting->contents->c = c.at;
+    nesting->contents->h = 0.05;
+    space->dimensions.push_back(nesting);
+  }
   OdGsBaseViewVectorizer* direct = addView(nullptr);
   OdGsBaseViewVectorizer* cached = addView(model.get());
   device->setOutputRect({0, 0, 200, 200});
   device->updateDevice(nullptr);
   const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
-  const OdGePoint3d d = OdGeMatrix3d::transformPoint(toDevice, OdGePoint3d(-0.05, -0.02, 0));
-  const std::vector<OdGeFlatPoint> pick = {OdGeFlatPoint(d.x, d.y)};
-  const std::set<const OdGiDrawable*> want = {dimension->contents.get()};
-  EXPECT_EQ(select(direct, pick, 1), want);
-  EXPECT_EQ(select(cached, pick, 1), want);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const OdGePoint3d d = OdGeMatrix3d::transformPoint(toDevice, cases[i].at + OdGeVector3d(-0.05, -0.02, 0));
+    const std::vector<OdGeFlatPoint> pick = {OdGeFlatPoint(d.x, d.y)};
+    const std::set<const OdGiDrawable*> want = {space->dimensions[i]->contents.get()};
+    EXPECT_EQ(select(direct, pick, 1), want);
+    EXPECT_EQ(select(cached, pick, 1), want);
+  }
 }
 
 TEST_F(CacheSelectionTest, RefusesAPassWithoutPointsOrReactor) {

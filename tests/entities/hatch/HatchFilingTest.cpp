@@ -2,8 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/xdata/OdBinaryData.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/hatch/OdDbHatchCurves.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "geometry/curves/OdGeCircArc2d.h"
@@ -17,6 +25,12 @@ namespace entities_hatch_filing_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+std::string narrowText(const OdString& text) {
+  std::string out;
+  for (int i = 0; i < text.getLength(); ++i) out += char(text[i]);
+  return out;
+}
 
 class HatchFilingTest : public HatchFixture {
  protected:
@@ -101,6 +115,121 @@ class HatchFilingTest : public HatchFixture {
     }
   }
 };
+
+// Before R2004 a gradient has no place in the record: it waits in the round-trip xrecord, in one
+// chunk or, with a long name, two, and comes back after loading with the xrecord gone.
+TEST_F(HatchFilingTest, GradientsWaitForOlderVersionsInTheRoundTripRecord) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  struct Case {
+    const char* what;
+    const OdChar* name;
+    int version;
+    bool roundTrip;
+    std::vector<OdUInt32> chunkSizes;  // empty: no record
+  } cases[] = {
+      {"short name to R2000", OD_T("LINEAR"), OdDb::kDwgVersionR2000, true, {123}},
+      {"long name to R2000", OD_T("INVCURVED_LONGNAME"), OdDb::kDwgVersionR2000, true, {112, 31}},
+      {"without the round trip", OD_T("LINEAR"), OdDb::kDwgVersionR2000, false, {}},
+      {"to R2004", OD_T("LINEAR"), OdDb::kDwgVersionR2004, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbHatchPtr hatch = sample(true);
+    hatch->assignGradientName(c.name);
+    hatch->assignGradientOneColorMode(true, 0.75);
+    OdDbHatchImpl* self = OdDbHatchImpl::getImpl(hatch.get());
+    self->downgradeForSave(hatch.get(), 0, c.version);
+    std::vector<OdUInt32> sizes;
+    {
+      OdDbRoundTripReader reader(hatch.get());
+      for (OdResBufPtr item = reader.chain(); !item.isNull(); item = item->next())
+        if (item->typeCode() == 1004) {
+          const OdBinaryData chunk = item->binaryChunkValue();
+          sizes.push_back(chunk.length());
+          // Each chunk starts with its length (88 for the body alone).
+          ASSERT_GE(chunk.length(), 4u);
+          const OdUInt32 first = chunk[0] | (chunk[1] << 8) | (chunk[2] << 16) | (OdUInt32(chunk[3]) << 24);
+          EXPECT_EQ(first, chunk.length() == 112 ? 88u : chunk.length());
+        }
+    }
+    EXPECT_EQ(sizes, c.chunkSizes);
+    if (sizes.empty()) continue;
+    // The older file lost the gradient; loading brings it back.
+    OdDbHatchPtr original = sample(true);
+    original->assignGradientName(c.name);
+    original->assignGradientOneColorMode(true, 0.75);
+    self->m_gradient = false;
+    self->m_gradientName = OdString();
+    self->m_gradientColors.clear();
+    self->m_gradientTint = 0.0;
+    self->upgradeAfterLoad(hatch.get(), 0, c.version);
+    EXPECT_TRUE(hatch->isGradientFill());
+    EXPECT_EQ(hatch->gradientNameText(), OdString(c.name));
+    EXPECT_DOUBLE_EQ(self->m_gradientTint, 0.75);
+    EXPECT_TRUE(self->m_singleColorGradient);
+    expectSameHatch(original.get(), hatch.get());
+    OdDbRoundTripReader after(hatch.get());
+    EXPECT_FALSE(after.hasContainer());
+    original->setErasedState(true);
+  }
+}
+
+// R13 and older have no hatch: a reference to an anonymous block of what it draws takes its
+// place, with "ACAD" data from which loading rebuilds the same hatch.
+TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  struct Case {
+    const char* what;
+    bool solid;
+    int version;
+    const char* blockPrefix;
+    std::vector<std::string> head;  // the first string items of the data
+  } cases[] = {
+      {"solid to R12", true, OdDb::kDwgVersionR12, "*U", {"ACAD", "{", "R14_HATCH_DATA"}},
+      {"pattern to R13", false, OdDb::kDwgVersionAC1013, "*X", {"ACAD", "HATCH", "{"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbHatchPtr hatch = sample(false);
+    if (c.solid) hatch->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    OdDbHatchPtr original = sample(false);
+    if (c.solid) {
+      original->assignPatternAngle(0.0);  // the solid form keeps no pattern angle
+      original->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    }
+    const OdDbObjectId id = hatch->ownId();
+    OdDbHatchImpl::getImpl(hatch.get())->downgradeForSave(hatch.get(), 0, c.version);
+    hatch = nullptr;
+    OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(id.fetchObject().get());
+    ASSERT_FALSE(reference.isNull());
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(reference->fetchBlockRecordId().fetchObject().get());
+    ASSERT_FALSE(block.isNull());
+    EXPECT_EQ(narrowText(block->recordName()).rfind(c.blockPrefix, 0), 0u);
+    EXPECT_FALSE(block->makeEntityIterator()->isAtEnd());
+    const OdResBufPtr data = reference->xDataFor(OdString(OD_T("ACAD")));
+    std::vector<std::string> strings;
+    for (OdResBufPtr item = data; !item.isNull() && strings.size() < c.head.size(); item = item->next())
+      if (item->typeCode() == 1001 || item->typeCode() == 1000 || item->typeCode() == 1002)
+        strings.push_back(narrowText(item->stringValue()));
+    EXPECT_EQ(strings, c.head);
+    OdDbHatchPtr rebuilt = OdDbHatch::newInstance();
+    ASSERT_TRUE(OdDbHatchImpl::getImpl(rebuilt.get())->readRoundTripXData(data.get(), reference.get()));
+    expectSameHatch(original.get(), rebuilt.get());
+    original->setErasedState(true);
+  }
+}
 
 TEST_F(HatchFilingTest, DwgRecordsReadBackTheSameHatch) {
   for (bool gradient : {false, true}) {

@@ -311,6 +311,140 @@ TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
   }
 }
 
+// A style's values that older versions cannot hold go to the round-trip xrecord and come back;
+// versions without the class get a proxy or nothing.
+TEST_F(MLeaderFilingTest, StyleValuesSurviveOlderVersions) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  struct Case {
+    const char* name;
+    int version;
+    OdInt16 direction, top;
+    bool flag298;
+    std::vector<int> codes;
+  } cases[] = {
+      {"default style to 2007", OdDb::kDwgVersionR2007, 0, 9, false, {}},
+      {"top attachment to 2004", OdDb::kDwgVersionR2004, 0, 3, false, {102, 274}},
+      {"flag to 2010", OdDb::kDwgVersionR2010, 1, 3, true, {102, 298}},
+      {"everything to 2007", OdDb::kDwgVersionR2007, 1, 3, true, {102, 298, 102, 272, 274}},
+      {"everything to 2013", OdDb::kDwgVersionR2013, 1, 3, true, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->applyDatabaseDefaults(m_db.get());
+    style->assign_textAttachmentDirection(c.direction);
+    style->assign_topTextAttachmentType(c.top);
+    style->assign_flag298(c.flag298);
+    style->addToDatabase(m_db.get(), OdString().printFormatted(OD_T("S%d"), n++));
+    OdDbMLeaderStyleImpl* self = OdDbMLeaderStyleImpl::getImpl(style.get());
+    self->downgradeForSave(style.get(), 0, c.version);
+    EXPECT_EQ(roundTripCodes(style.get()), c.codes);
+    // The older file lost what it cannot hold; loading brings it back and drops the xrecord.
+    if (c.version <= OdDb::kDwgVersionR2007) {
+      self->m_textAttachmentDirection = 0;
+      self->m_topTextAttachmentType = 9;
+    }
+    if (c.version <= OdDb::kDwgVersionR2010) self->m_flag298 = false;
+    self->upgradeAfterLoad(style.get(), 0, c.version);
+    EXPECT_TRUE(roundTripCodes(style.get()).empty());
+    if (c.codes.empty()) continue;
+    EXPECT_EQ(self->m_topTextAttachmentType, c.top);
+    EXPECT_EQ(self->m_flag298, c.flag298);
+    EXPECT_EQ(self->m_textAttachmentDirection, c.direction);
+  }
+  // A section nobody knows keeps the xrecord and changes nothing.
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->addToDatabase(m_db.get(), OdString(OD_T("UNKNOWN")));
+  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(OD_T("ACAD_ROUNDTRIP_2030_MLEADER_STYLE")));
+  chain->linkNext(OdResBuf::newWithInt16(274, 4).get());
+  odDbParkRoundTripItems(style.get(), chain.get());
+  OdDbMLeaderStyleImpl::getImpl(style.get())->upgradeAfterLoad(style.get(), 0, OdDb::kDwgVersionR2004);
+  EXPECT_EQ(roundTripCodes(style.get()), (std::vector<int>{102, 274}));
+  EXPECT_EQ(style->fetch_topTextAttachmentType(), 9);
+  // Before the class: a proxy in an R14 DXF, nothing in R12 or without the round trip.
+  struct Older {
+    int version, format;
+    bool roundTrip;
+    const char* becomes;  // null: erased
+  } older[] = {
+      {OdDb::kDwgVersionR14, 1, true, "ACAD_PROXY_OBJECT"},
+      {OdDb::kDwgVersionR14, 0, true, "MLEADERSTYLE"},
+      {OdDb::kDwgVersionR14, 0, false, nullptr},
+      {OdDb::kDwgVersionR12, 0, true, nullptr},
+  };
+  for (const Older& o : older) {
+    SCOPED_TRACE(o.version * 10 + o.format);
+    host.setSaveRoundTrip(o.roundTrip);
+    OdDbMLeaderStylePtr made = OdDbMLeaderStyle::createObject();
+    const OdDbObjectId id = made->addToDatabase(m_db.get(), OdString().printFormatted(OD_T("O%d"), n++));
+    OdDbMLeaderStyleImpl::getImpl(made.get())->downgradeForSave(made.get(), o.format, o.version);
+    made = nullptr;
+    if (!o.becomes) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+      continue;
+    }
+    OdDbObjectPtr now = id.fetchObject();
+    ASSERT_FALSE(now.isNull());
+    EXPECT_EQ(mleadertest::narrow(now->classDescriptor()->dxfName()), o.becomes);
+  }
+}
+
+// Versions that know no multileaders get what it draws, a proxy, or nothing, by the host's
+// SAVEROUNDTRIP setting and the file form.
+TEST_F(MLeaderFilingTest, VersionsBeforeMultileadersGetPiecesAProxyOrNothing) {
+  enum Outcome { kPieces, kProxy, kErased, kKept };
+  struct Case {
+    const char* name;
+    int version;
+    int format;
+    bool roundTrip;
+    Outcome outcome;
+  } cases[] = {
+      {"R12", OdDb::kDwgVersionR12, 0, true, kPieces},
+      {"R14 DXF", OdDb::kDwgVersionR14, 1, true, kProxy},
+      {"R14 DWG", OdDb::kDwgVersionR14, 0, true, kKept},
+      {"R13 without round trip", OdDb::kDwgVersionAC1013, 0, false, kErased},
+  };
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbMLeaderPtr leader = sample();
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    const OdDbObjectId id = space->addEntity(leader.get());
+    OdDbMLeaderImpl::getImpl(leader.get())->downgradeForSave(leader.get(), c.format, c.version);
+    leader = nullptr;
+    if (c.outcome == kErased) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+      continue;
+    }
+    OdDbObjectPtr now = id.fetchObject();
+    ASSERT_FALSE(now.isNull());
+    const OdString dxfName = now->classDescriptor()->dxfName();
+    switch (c.outcome) {
+      case kPieces:
+        EXPECT_TRUE(OdDbMLeader::tryCast(now.get()).isNull());
+        EXPECT_FALSE(now->isErasedChecked());
+        break;
+      case kProxy: EXPECT_EQ(mleadertest::narrow(dxfName), "ACAD_PROXY_ENTITY"); break;
+      case kErased: break;
+      case kKept: EXPECT_FALSE(OdDbMLeader::tryCast(now.get()).isNull()); break;
+    }
+  }
+}
+
 // A DWG record of the given root count and nothing else.
 OdBinaryData recordWithRootCount(dxftest::StreamController& controller, OdInt32 count, OdUInt64& bits) {
   OdStaticRxObject<OdDwgFileStream> out;

@@ -267,4 +267,53 @@ TEST_F(TableEntityTest, TableBrokenIntoTenThousandPartsIsBounded) {
   table->setErasedState(true);
 }
 
+// For file forms without breaks, every part after the first becomes a table of its own beside the
+// source, holding the part's rows after the repeated title and header.
+TEST_F(TableEntityTest, BrokenTableMakesSubTablesForOlderForms) {
+  struct Case {
+    const char* what;
+    OdInt32 options;
+    std::vector<OdTableBreakRowRange> ranges;
+    std::vector<OdUInt32> subTableRows;
+  } cases[] = {
+      {"breaking off", 0x2, {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}}, {}},
+      {"one part", 0x3, {{OdGePoint3d(), 0, 25}}, {}},
+      {"three parts with labels", 0x3,
+       {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}}, {12, 7}},
+      {"three parts without labels", 0x1,
+       {{OdGePoint3d(), 0, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}}, {10, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTablePtr table = newTable(26, 2);
+    ASSERT_EQ(table->fetchRowType(0), int(OdDbTable::kTitleRow));
+    ASSERT_EQ(table->fetchRowType(1), int(OdDbTable::kHeaderRow));
+    table->assignCellText(0, 0, OdString(OD_T("TITLE")));
+    table->assignCellText(11, 1, OdString(OD_T("ELEVEN")));
+    OdDbTableImpl* impl = OdDbTableImpl::getImpl(table.get());
+    impl->m_breakSettings.breakOptions = c.options;
+    impl->m_breakSettings.breakRowRanges = c.ranges;
+    impl->m_breakSettings.subTableIds = {table->ownId()};  // a stale list: kept only when breaking is off
+    impl->makeBreakSubTables(table.get());
+    const std::vector<OdDbObjectId>& made = impl->m_breakSettings.subTableIds;
+    if (c.options == 0x2) {
+      EXPECT_EQ(made, std::vector<OdDbObjectId>{table->ownId()});
+      continue;
+    }
+    ASSERT_EQ(made.size(), c.subTableRows.size());
+    const int top = (c.options & 0x2) ? 2 : 0;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      OdDbTablePtr part = OdDbTable::tryCast(made[k].fetchObject().get());
+      ASSERT_FALSE(part.isNull());
+      EXPECT_EQ(part->fetchRowCount(), c.subTableRows[k]);
+      EXPECT_EQ(part->fetchColumnCount(), 2u);
+      EXPECT_EQ(part->fetchPosition(), c.ranges[k + 1].position);
+      EXPECT_EQ(part->fetchTableStyle(), table->fetchTableStyle());
+      EXPECT_EQ(part->recordedOwnerId(), table->recordedOwnerId());
+      if (top > 0) EXPECT_EQ(narrow(part->fetchCellText(0, 0)), "TITLE");
+      if (k == 0) EXPECT_EQ(narrow(part->fetchCellText(top, 1)), "ELEVEN");
+    }
+  }
+}
+
 }  // namespace entities_table_entity_test

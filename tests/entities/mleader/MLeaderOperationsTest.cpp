@@ -1,0 +1,216 @@
+// The operations through which the rest of the system reads and changes a multileader: vertices
+// by line index, moving, the style's values and the effective style, class defaults and audit.
+#include <gtest/gtest.h>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/tables/OdDbLinetypeTable.h"
+#include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "entities/mleader/OdDbMLeaderStyle.h"
+#include "runtime/errors/OdError.h"
+#include "tests/entities/mleader/MLeaderTestSupport.h"
+
+namespace entities_mleader_operations_test {
+
+namespace {
+
+class MLeaderOperationsTest : public NewDatabaseFixture {
+ protected:
+  // Two roots: root 0 at (10,0) pointing right with a three-vertex line 0 (end extension 2),
+  // root 1 at (30,0) pointing left with line 1; text content at (12,1).
+  OdDbMLeaderPtr sample() {
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 0, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, -10, 0), OdGePoint3d(2, -8, 0), OdGePoint3d(4, -8, 0)});
+    mleadertest::addRoot(self->m_context, OdGePoint3d(30, 0, 0), OdGeVector3d(-1, 0, 0), 2.0,
+                         {OdGePoint3d(40, -10, 0)});
+    self->m_context.m_roots[0].lines[0].endExtension = 2.0;
+    auto* text = static_cast<MLContent_Text*>(self->m_context.setContentKind(kMLeaderMTextContent));
+    text->m_location = OdGePoint3d(12, 1, 0);
+    self->m_contentType = kMLeaderMTextContent;
+    return leader;
+  }
+  OdDbObjectId addToSpace(OdDbMLeader* leader) {
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    return space->addEntity(leader);
+  }
+  OdDbObjectId addStyle(const char* name, double landingLength) {
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->applyDatabaseDefaults(m_db.get());
+    style->assign_doglegLength(landingLength);
+    style->assign_landingGap(0.5);
+    style->assign_arrowSize(0.75);
+    style->assign_textHeight(3.0);
+    return style->addToDatabase(m_db.get(), OdString(name));
+  }
+};
+
+TEST_F(MLeaderOperationsTest, VerticesByLineIndexEndAtTheRoot) {
+  OdDbMLeaderPtr leader = sample();
+  OdInt32 count = 0;
+  ASSERT_EQ(leader->fetchVertexCount(0, count), eOk);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(leader->fetchVertexCount(7, count), eInvalidIndex);
+  OdGePoint3d p;
+  leader->fetchVertex(0, 1, p);
+  EXPECT_EQ(p, OdGePoint3d(2, -8, 0));
+  // One past the last vertex: the root's connection point, out by the end extension with the
+  // dog-leg on, without it when it is off.
+  leader->fetchVertex(0, 3, p);
+  EXPECT_EQ(p, OdGePoint3d(12, 0, 0));
+  OdDbMLeaderImpl::getImpl(leader.get())->m_enableDogleg = false;
+  leader->fetchVertex(0, 3, p);
+  EXPECT_EQ(p, OdGePoint3d(10, 0, 0));
+  struct Case {
+    const char* what;
+    OdInt32 line, vertex;
+    OdResult thrown;
+  } refused[] = {
+      {"vertex past the root", 0, 4, eInvalidVertexIndex},
+      {"negative vertex", 0, -1, eInvalidVertexIndex},
+      {"unknown line", 9, 0, eInvalidIndex},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    try {
+      leader->fetchVertex(c.line, c.vertex, p);
+      ADD_FAILURE() << "no error";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), c.thrown);
+    }
+  }
+  // The connection point is no vertex to set.
+  EXPECT_EQ(leader->assignVertex(0, 3, OdGePoint3d(1, 1, 0)), eInvalidVertexIndex);
+  EXPECT_EQ(leader->assignVertex(5, 0, OdGePoint3d(1, 1, 0)), eInvalidIndex);
+  EXPECT_EQ(leader->assignVertex(0, 2, OdGePoint3d(1, 1, 0)), eOk);
+  leader->fetchVertex(0, 2, p);
+  EXPECT_EQ(p, OdGePoint3d(1, 1, 0));
+  // Roots by index.
+  OdArray<OdInt32> roots, lines;
+  leader->fetchLeaderRootIndexes(roots);
+  EXPECT_EQ(roots.length(), 2u);
+  leader->fetchLeaderLineIndexes(1, lines);
+  ASSERT_EQ(lines.length(), 1u);
+  EXPECT_EQ(lines[0], 1);
+  EXPECT_THROW(leader->fetchLeaderLineIndexes(4, lines), OdError);
+  EXPECT_THROW(leader->fetchRootLandingDistance(4), OdError);
+  EXPECT_EQ(leader->fetchTextLocation(), OdGePoint3d(12, 1, 0));
+}
+
+TEST_F(MLeaderOperationsTest, MoveKindsChooseWhatMoves) {
+  struct Case {
+    int kind;
+    OdGePoint3d firstVertex, lastVertex, root, text;
+  } cases[] = {
+      {0, {1, -9, 0}, {5, -7, 0}, {11, 1, 0}, {13, 2, 0}},
+      {1, {0, -10, 0}, {5, -7, 0}, {11, 1, 0}, {13, 2, 0}},
+      {2, {0, -10, 0}, {4, -8, 0}, {11, 1, 0}, {13, 2, 0}},
+      {3, {0, -10, 0}, {4, -8, 0}, {10, 0, 0}, {12, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdDbMLeaderPtr leader = sample();
+    EXPECT_EQ(leader->moveMLeader(OdGeVector3d(1, 1, 0), c.kind), eOk);
+    const OdDbMLeaderAnnotContextImpl& ctx = OdDbMLeaderImpl::getImpl(leader.get())->m_context;
+    EXPECT_EQ(ctx.m_roots[0].lines[0].vertices[0], c.firstVertex);
+    EXPECT_EQ(ctx.m_roots[0].lines[0].vertices[2], c.lastVertex);
+    EXPECT_EQ(ctx.m_roots[0].connectionPoint, c.root);
+    EXPECT_EQ(ctx.textContent()->m_location, c.text);
+  }
+}
+
+TEST_F(MLeaderOperationsTest, StyleValuesFillWhatTheEntityDoesNotOverride) {
+  const OdDbObjectId styleId = addStyle("WIDE", 7.0);
+  {
+    // Nothing overridden: the style's lengths, and the arrow size copied to the entity.
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->applyStyleValues(leader.get());
+    EXPECT_DOUBLE_EQ(self->m_landingLength, 7.0);
+    EXPECT_DOUBLE_EQ(self->m_context.m_landingGap, 0.5);
+    EXPECT_DOUBLE_EQ(self->m_context.m_textHeight, 3.0);
+    EXPECT_DOUBLE_EQ(self->m_arrowSize, 0.75);
+  }
+  {
+    // A landing distance set on a root keeps the entity's landing length from then on.
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_landingLength = 1.5;
+    leader->assignRootLandingDistance(0, 4.0);
+    EXPECT_DOUBLE_EQ(leader->fetchRootLandingDistance(0), 4.0);
+    self->applyStyleValues(leader.get());
+    EXPECT_DOUBLE_EQ(self->m_landingLength, 1.5);
+    EXPECT_DOUBLE_EQ(self->m_context.m_landingGap, 0.5);
+  }
+  {
+    // Everything overridden: only the annotative flag and the arrow size copy change.
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_overrideFlags = 0xFFFFFFFFu;
+    self->m_context.m_arrowSize = 0.25;
+    self->m_enableAnnotationScale = true;
+    addToSpace(leader.get());
+    const std::string before = mleadertest::describeContext(self->m_context);
+    self->applyStyleValues(leader.get());
+    EXPECT_EQ(mleadertest::describeContext(self->m_context), before);
+    EXPECT_FALSE(self->m_enableAnnotationScale);
+    EXPECT_DOUBLE_EQ(self->m_arrowSize, 0.25);
+    EXPECT_DOUBLE_EQ(self->m_landingLength, 0.36);
+    // The effective style: the current style's values, the entity's where it overrides them.
+    m_db->setCMLEADERSTYLE(styleId);
+    self->m_landingLength = 2.5;
+    OdSmartPtr<OdDbMLeaderStyle> effective = self->effectiveStyle(leader.get());
+    EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 2.5);
+    self->m_overrideFlags = 0;
+    effective = self->effectiveStyle(leader.get());
+    EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 7.0);
+  }
+}
+
+TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
+  // The new drawing has no multileader styles.
+  OdDbDatabase* bare = m_db.get();
+  ASSERT_TRUE(bare->getCMLEADERSTYLE().isNull());
+  OdDbObjectId first, second;
+  for (OdDbObjectId* made : {&first, &second}) {
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    leader->applyClassDefaults(bare, false);
+    *made = leader->fetchStyleId();
+  }
+  EXPECT_FALSE(first.isNull());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(bare->getCMLEADERSTYLE(), first);
+  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(bare->idOfMLeaderStyleDictionary(false).fetchObject());
+  ASSERT_FALSE(styles.isNull());
+  EXPECT_EQ(styles->entryCount(), 1u);
+  EXPECT_EQ(styles->entryId(OdString(OD_T("Standard"))), first);
+}
+
+TEST_F(MLeaderOperationsTest, AuditMendsALinetypeAndATextStyleThatDoNotOpen) {
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix ? "fixing" : "looking");
+    OdDbMLeaderPtr leader = sample();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_leaderLinetypeId = OdDbObjectId();
+    self->m_context.textContent()->m_textStyleId = m_db->idOfLayerTable();  // no text style
+    addToSpace(leader.get());
+    OdDbAuditInfo audit(fix);
+    leader->auditObject(&audit);
+    EXPECT_EQ(audit.foundErrorTotal(), 2);
+    EXPECT_EQ(audit.fixedErrorTotal(), fix ? 2 : 0);
+    OdDbLinetypeTablePtr linetypes = OdDbLinetypeTable::tryCast(m_db->idOfLinetypeTable().fetchObject().get());
+    EXPECT_EQ(self->m_leaderLinetypeId == linetypes->byLayerIdRef(), fix);
+    EXPECT_EQ(self->m_context.textContent()->m_textStyleId == m_db->idOfLayerTable(), !fix);
+  }
+}
+
+}  // namespace
+
+}  // namespace entities_mleader_operations_test
