@@ -13,6 +13,10 @@
 #include "app/ole/OdOleCompoundDocument.h"
 #include "app/ole/OdOleItemHandlerImpl.h"
 #include "gi/raster/OdGiRasterImage.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdi/GdiPen.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMemoryStream.h"
 
@@ -167,6 +171,60 @@ Bytes deviceIndependentBitmap(const std::vector<std::vector<std::uint32_t>>& top
     b.insert(b.end(), row.begin(), row.end());
   }
   return b;
+}
+
+// A Windows metafile of a 200 x 100 window: its left half red, its right half blue.
+Bytes halvesWmf() {
+  GdiMetafileDC recorder(GdiMetafileDC::Format::kWmf);
+  recorder.setMapMode(gdi::MM_ANISOTROPIC);
+  recorder.setWindowExtEx(200, 100, nullptr);
+  recorder.selectObject(GdiPen::create(gdi::PS_NULL, 0, 0));
+  recorder.selectObject(GdiBrush::createSolid(0x0000FF));
+  recorder.rectangle(0, 0, 101, 101);
+  recorder.selectObject(GdiBrush::createSolid(0xFF0000));
+  recorder.rectangle(100, 0, 201, 101);
+  return recorder.close()->bits();
+}
+
+// The same halves as an enhanced metafile of a frame of 100 x 100 reference pixels (a device of
+// 1000 pixels on 254 mm): a header, two brushes and rectangles with the null pen, the end.
+Bytes halvesEmf() {
+  Bytes b;
+  for (std::uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 2540u, 2540u, 0x464D4520u, 0x10000u, 0u, 8u, 3u, 0u, 0u,
+                          1000u, 1000u, 254u, 254u})
+    append32(b, v);
+  b.resize(88, 0);
+  put32(b, 52, 8);
+  put16(b, 56, 3);
+  put16(b, 58, 0);
+  put32(b, 60, 0);
+  put32(b, 72, 1000);
+  put32(b, 76, 1000);
+  put32(b, 80, 254);
+  put32(b, 84, 254);
+  const std::vector<std::vector<std::uint32_t>> records = {
+      {37, 12, 0x80000008u},             // the null pen
+      {39, 24, 1, 0, 0x0000FF, 0},       // red brush 1
+      {37, 12, 1},
+      {43, 24, 0, 0, 51, 101},
+      {39, 24, 2, 0, 0xFF0000, 0},       // blue brush 2
+      {37, 12, 2},
+      {43, 24, 50, 0, 101, 101},
+      {14, 20, 0, 16, 20},
+  };
+  for (const auto& record : records)
+    for (std::uint32_t v : record) append32(b, v);
+  put32(b, 48, static_cast<std::uint32_t>(b.size()));
+  return b;
+}
+
+// The picture's colour at (x, y) counted from its top, as 0xRRGGBB.
+std::uint32_t pictureColour(const OdGiRasterImage& image, std::uint32_t x, std::uint32_t y) {
+  const OdUInt32 rowSize = image.rowByteSize(), bpp = image.bitsPerPixel();
+  std::vector<OdUInt8> row(rowSize);
+  image.copyRows(row.data(), image.heightInPixels() - 1 - y, 1);
+  const OdUInt8* p = row.data() + x * (bpp / 8);
+  return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
 }
 
 OdMemoryStreamPtr streamOf(const Bytes& bytes) {
@@ -363,6 +421,54 @@ TEST_F(OleItemHandlerTest, BitmapPresentationsGiveTheirPicture) {
         EXPECT_EQ(rgb, colours[y][x]) << x << "," << y;
       }
   }
+}
+
+TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
+  const Bytes wmf = halvesWmf(), emf = halvesEmf();
+  Bytes behindPicture(8, 0);  // the 16-bit METAFILEPICT some writers keep in front
+  put16(behindPicture, 0, 8);
+  behindPicture.insert(behindPicture.end(), wmf.begin(), wmf.end());
+  Bytes cut = wmf;
+  put32(cut, 18, 0x00FFFFFF);  // the first record's size beyond the metafile
+  struct Case {
+    const char* label;
+    std::uint32_t format;
+    Bytes metafile;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"windows metafile", 3, wmf, true},
+      {"behind its picture header", 3, behindPicture, true},
+      {"enhanced metafile", 14, emf, true},
+      {"enhanced records named a windows metafile", 3, emf, true},
+      {"damaged records", 3, cut, false},
+      {"no records", 14, Bytes(120, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdSmartPtr<OdOleItemHandlerImpl> handler =
+        handlerWith(compoundDocument(0x315, {{"\x02OlePres000", presentationStream(c.format, c.metafile)}}));
+    OdGiRasterImagePtr image = OdGiRasterImagePtr::cast(handler->presentationImageAt(80, 40).get());
+    ASSERT_EQ(!image.isNull(), c.picture);
+    if (!c.picture) continue;
+    ASSERT_EQ(image->widthInPixels(), 80u);
+    ASSERT_EQ(image->heightInPixels(), 40u);
+    EXPECT_EQ(pictureColour(*image, 20, 20), 0xFF0000u);
+    EXPECT_EQ(pictureColour(*image, 60, 20), 0x0000FFu);
+    EXPECT_EQ(pictureColour(*image, 20, 2), 0xFF0000u);
+    // Without a size the picture takes the presentation's 1000 x 500 units of 0.01 mm at 96 dpi.
+    OdGiRasterImagePtr natural = OdGiRasterImagePtr::cast(handler->presentationImage().get());
+    ASSERT_FALSE(natural.isNull());
+    EXPECT_EQ(natural->widthInPixels(), 38u);
+    EXPECT_EQ(natural->heightInPixels(), 19u);
+  }
+  // A frame far larger than any output is drawn within 4096 pixels a side, in its proportions.
+  OdSmartPtr<OdOleItemHandlerImpl> handler =
+      handlerWith(compoundDocument(0x315, {{"\x02OlePres000", presentationStream(3, wmf)}}));
+  OdGiRasterImagePtr huge = OdGiRasterImagePtr::cast(handler->presentationImageAt(1000000, 2000).get());
+  ASSERT_FALSE(huge.isNull());
+  EXPECT_EQ(huge->widthInPixels(), 4096u);
+  EXPECT_EQ(huge->heightInPixels(), 8u);
 }
 
 }  // namespace app_ole_item_handler_test
