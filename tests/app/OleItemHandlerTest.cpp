@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/CRastovaApp.h"
 #include "app/ole/OdOleCompoundDocument.h"
 #include "app/ole/OdOleItemHandlerImpl.h"
 #include "gi/raster/OdGiRasterImage.h"
@@ -18,7 +22,9 @@
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdi/GdiPen.h"
 #include "runtime/OdError.h"
+#include "platform/gdiplus/GpImage.h"
 #include "runtime/OdMemoryStream.h"
+#include "tests/app/AppTestFolder.h"
 
 namespace app_ole_item_handler_test {
 
@@ -469,6 +475,56 @@ TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
   ASSERT_FALSE(huge.isNull());
   EXPECT_EQ(huge->widthInPixels(), 4096u);
   EXPECT_EQ(huge->heightInPixels(), 8u);
+}
+
+TEST(OleMetafilePictures, FramesOfADrawingShowTheirMetafiles) {
+  // tests/data/ole/metafile_frames.dxf (made by make_metafile_frames.py there): in a red box of
+  // 100 x 30 units, a worksheet as a Windows metafile in the frame (5, 5)-(45, 25) and a chart as
+  // an enhanced metafile in (55, 5)-(85, 25), drawn on a 400 x 120 picture.
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "frames.qcf";
+  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :120\n"
+                               "End OutputFormatSetPage\n");
+  const std::string drawing = std::string(RASTOVA_FIXTURE_DIR) + "/ole/metafile_frames.dxf";
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/F", drawing, "/O", folder.path(), "/C", settings}, status);
+  app.settings.stopKit();
+  ASSERT_EQ(status, 0) << out.str() << err.str();
+  const std::unique_ptr<GpImage> image = GpImage::load(folder / "metafile_frames.png");
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width(), 400);
+  // Pixels of each colour, in the left and the right half.
+  auto count = [&](std::uint32_t rgb, bool left) {
+    int n = 0;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = left ? 0 : 200; x < (left ? 200 : 400); ++x) {
+        const std::uint32_t p = image->premultipliedData()[y * image->width() + x] & 0xFFFFFF;
+        const int dr = int(p >> 16) - int(rgb >> 16), dg = int((p >> 8) & 255) - int((rgb >> 8) & 255),
+                  db = int(p & 255) - int(rgb & 255);
+        n += std::abs(dr) + std::abs(dg) + std::abs(db) < 24;
+      }
+    return n;
+  };
+  const struct {
+    const char* label;
+    std::uint32_t rgb;
+    bool left;
+  } colours[] = {{"header band", 0xCCE0FF, true}, {"red slice", 0xE04040, true}, {"green slice", 0x40A040, true},
+                 {"blue slice", 0x4060E0, true},  {"chart ground", 0xFFF2CC, false}, {"orange bar", 0xE08020, false},
+                 {"blue bar", 0x2080E0, false},   {"green bar", 0x20A060, false}};
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.label);
+    EXPECT_GT(count(c.rgb, c.left), 40);
+    EXPECT_EQ(count(c.rgb, !c.left), 0);
+  }
+  // The worksheet's grid and text are black.
+  EXPECT_GT(count(0x000000, true), 300);
 }
 
 }  // namespace app_ole_item_handler_test
