@@ -164,6 +164,21 @@ bool readDib(const std::uint8_t* p, std::size_t infoSize, const std::uint8_t* bi
   return true;
 }
 
+// A pattern brush of a DIB; null for a DIB too large for a pattern or whose bits fall short.
+std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage) {
+  const GdiBitmapInfoHeader& h = d.info.header;
+  const std::int64_t rows = h.height < 0 ? -std::int64_t(h.height) : h.height;
+  if (h.width > 1024 || rows > 1024) return nullptr;
+  const std::uint64_t stride = (std::uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
+  if (stride * std::uint64_t(rows) > d.bitsSize) return nullptr;
+  std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(nullptr, d.info, usage);
+  if (!bitmap || std::uint64_t(bitmap->stride()) * bitmap->height() > d.bitsSize) return nullptr;
+  std::memcpy(bitmap->bits(), d.bits, std::size_t(bitmap->stride()) * std::size_t(bitmap->height()));
+  return GdiBrush::createPattern(bitmap);
+}
+
+std::shared_ptr<GdiBrush> nullBrush() { return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0}); }
+
 class Player {
  public:
   Player(GdiDC& dc, const GdiRect& rect) : m_dc(dc), m_rect(rect) {}
@@ -390,7 +405,7 @@ class Player {
       }
     }
     m_dc.setTextAlign(align & ~TA_UPDATECP);
-    m_dc.extTextOutW(p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED), rect ? &box : nullptr, chars.data(),
+    m_dc.extTextOutW(p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), rect ? &box : nullptr, chars.data(),
                      static_cast<std::uint32_t>(chars.size()), advances.size() == chars.size() ? advances.data() : nullptr);
     m_dc.setTextAlign(align);
   }
@@ -401,6 +416,8 @@ class Player {
     const GdiPoint pa = pixel(a), pc = pixel(c);
     m_dc.stretchDIBits(pa.x, pa.y, pc.x - pa.x, pc.y - pa.y, sx, sy, sw, sh, d.bits, d.bitsSize, d.info, usage, rop);
   }
+  // Whether the selected font is the face the metafile named, not a stand-in.
+  bool fontAsNamed() const { return m_fontAsNamed; }
   GdiDC& dc() { return m_dc; }
   DPoint current() const { return m_current; }
 
@@ -450,6 +467,7 @@ class Player {
     // A face that is not installed falls back to a common sans face, as the font mapper would,
     // rather than drawing no text.
     std::shared_ptr<GdiFont> made = GdiFont::createIndirect(font);
+    m_fontAsNamed = made != nullptr;
     for (const char16_t* fallback : {u"Arial", u"Liberation Sans", u"DejaVu Sans"}) {
       if (made) break;
       std::fill(std::begin(font.faceName), std::end(font.faceName), u'\0');
@@ -466,6 +484,7 @@ class Player {
   std::vector<Page> m_stack;
   std::vector<Object> m_objects;
   DPoint m_current{0, 0};
+  bool m_fontAsNamed = false;
 };
 
 // 8-bit text of a Windows metafile, taken as Latin-1.
@@ -592,6 +611,7 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         if (!need(8)) break;
         const std::size_t length = std::max<std::int16_t>(0, s16(p + 4));
         const std::uint16_t options = u16(p + 6);
+        if (options & ETO_GLYPH_INDEX) break;  // glyph numbers of a font not at hand
         std::size_t textAt = 8;
         double box[4];
         const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
@@ -672,12 +692,15 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.add(std::move(o));
         break;
       }
-      case 0x0142:    // META_DIBCREATEPATTERNBRUSH
-      case 0x01F9: {  // META_CREATEPATTERNBRUSH
-        // The pattern is not drawn; the slot is taken all the same so later indices hold.
+      case 0x0142:    // META_DIBCREATEPATTERNBRUSH: style, colour usage, DIB
+      case 0x01F9: {  // META_CREATEPATTERNBRUSH (an old device bitmap: not drawn)
+        // A pattern that cannot be made still takes its slot, so that later numbers hold.
         Object o;
         o.kind = Object::Kind::kBrush;
-        o.brush = GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0});
+        Dib d;
+        if (fn == 0x0142 && need(4) && u16(p) != BS_PATTERN && readDib(p + 4, n - 4, nullptr, 0, u16(p + 2), d))
+          o.brush = patternBrush(d, u16(p + 2));
+        if (!o.brush) o.brush = nullBrush();
         player.add(std::move(o));
         break;
       }
@@ -857,11 +880,13 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         break;
       }
       case 93:    // EMR_CREATEMONOBRUSH
-      case 94: {  // EMR_CREATEDIBPATTERNBRUSHPT: the pattern is not drawn
+      case 94: {  // EMR_CREATEDIBPATTERNBRUSHPT: index, usage, DIB fields
         if (!need(4)) break;
         Object o;
         o.kind = Object::Kind::kBrush;
-        o.brush = GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0});
+        Dib d;
+        if (need(24) && recordDib(8, u32(p + 4), d)) o.brush = patternBrush(d, u32(p + 4));
+        if (!o.brush) o.brush = nullBrush();
         player.put(u32(p), std::move(o));
         break;
       }
@@ -965,7 +990,8 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           for (std::uint32_t i = 0; i < chars; ++i) dx.push_back(s32(r + offDx + 4 * i));
         const double box[4] = {double(s32(t + 20)), double(s32(t + 24)), double(s32(t + 28)), double(s32(t + 32))};
         const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) && box[2] > box[0] && box[3] > box[1];
-        if (options & ETO_GLYPH_INDEX) break;  // glyph numbers of a font not at hand
+        // Glyph numbers hold only in the very font they were taken from.
+        if ((options & ETO_GLYPH_INDEX) && !player.fontAsNamed()) break;
         player.text(s32(t), s32(t + 4), options, hasRect ? box : nullptr, text, dx.empty() ? nullptr : &dx);
         break;
       }

@@ -57,6 +57,23 @@ Bytes quadrantDib() {
   return b;
 }
 
+// An 8 x 8 DIB of 24 bits a pixel: its left half red, its right half blue.
+Bytes halvesPatternDib() {
+  Bytes b;
+  put32(b, 40);
+  put32(b, 8);
+  put32(b, 8);
+  put16(b, 1);
+  put16(b, 24);
+  for (int i = 0; i < 6; ++i) put32(b, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t bgr[3] = {std::uint8_t(x < 4 ? 0 : 0xFF), 0, std::uint8_t(x < 4 ? 0xFF : 0)};
+      b.insert(b.end(), bgr, bgr + 3);
+    }
+  return b;
+}
+
 // A Windows metafile made record by record; the parameters are 16-bit words as stored.
 struct Wmf {
   Bytes body;
@@ -236,6 +253,11 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
       {"object slots",
        Wmf().window(100, 100).rec(0x0142, {0, 0}, dib).brush(kGreen).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
        {{50, 50, kGreen}}},
+      // The pattern tiles the device from its origin: columns 0-3 of each 8 red, 4-7 blue.
+      {"pattern brush",
+       Wmf().window(100, 100).rec(0x0142, {5, DIB_RGB_COLORS}, halvesPatternDib()).select(0).nullPen().select(1)
+           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       {"placeable box", placeable, {{20, 20, kGreen}, {60, 60, kWhite}}},
       // Viewport records would move the picture out of its rectangle: they are left out.
       {"viewport records",
@@ -270,6 +292,13 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
           tail);
     stretch = e.bytes();
   }
+  Bytes pattern;
+  {
+    const Bytes dib = halvesPatternDib();
+    Emf e;
+    e.rec(94, {1, DIB_RGB_COLORS, 8 + 24, 40, 8 + 24 + 40, std::uint32_t(dib.size() - 40)}, dib).rec(37, {1}).nullPen().rec(43, {0, 0, 100, 100});
+    pattern = e.bytes();
+  }
   const float half = 0.5f;
   std::uint32_t halfBits;
   std::memcpy(&halfBits, &half, 4);
@@ -285,6 +314,7 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
        Emf().rec(30, {0, 0, 50, 50}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).rec(75, {0, RGN_COPY})
            .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {60, 60, 100, 100}).bytes(),
        {{25, 25, kRed}, {75, 25, kWhite}, {80, 80, kBlue}}},
+      {"pattern brush", pattern, {{1, 1, kRed}, {2, 1, kBlue}, {3, 1, kRed}}},
       {"polygon16", Emf().brush(kBlue).nullPen().rec(86, {0, 0, 0, 0, 3}, [] {
          Bytes b;
          for (std::int32_t v : {0, 0, 100, 0, 0, 100}) put16(b, v);
@@ -377,8 +407,13 @@ TEST(GdiMetafilePlayer, DamagedRecordsAreReadWithinTheirBytes) {
     deepSaves = w.bytes();
   }
   const Bytes dib = quadrantDib();
+  Bytes hugePattern = dib;
+  set32(hugePattern, 4, 1000);  // a width whose rows the bits do not hold
+  set32(hugePattern, 8, 1000);
   const Case cases[] = {
       {"record beyond the end", beyond, false},
+      {"pattern beyond its bits",
+       Wmf().window(100, 100).rec(0x0142, {5, 0}, hugePattern).select(0).rec(0x041B, {100, 100, 0, 0}).bytes(), true},
       {"record of no size", zero, false},
       {"no end record", Wmf().window(100, 100).bytes(false), false},
       {"not a metafile", Bytes(200, 0x41), false},
