@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +153,7 @@ namespace {
 // reserved word, the size and the data behind its length.
 struct Presentation {
   std::uint32_t format = 0;
+  std::uint32_t aspect = 0;
   std::uint32_t width = 0, height = 0;
   std::size_t offset = 0, size = 0;
 };
@@ -171,7 +174,8 @@ std::optional<Presentation> readPresentation(const std::vector<std::uint8_t>& by
     if (deviceSize - 4 > bytes.size() - at) return std::nullopt;
     at += deviceSize - 4;
   }
-  for (int i = 0; i < 4; ++i)
+  if (!word(presentation.aspect)) return std::nullopt;
+  for (int i = 0; i < 3; ++i)
     if (!word(skipped)) return std::nullopt;
   if (!word(presentation.width) || !word(presentation.height)) return std::nullopt;
   if (!word(size) || size > bytes.size() - at) return std::nullopt;
@@ -291,10 +295,33 @@ OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const {
 }
 
 OdRxObjectPtr OdOleItemHandlerImpl::presentationImageAt(OdUInt32 widthPixels, OdUInt32 heightPixels) const {
-  const std::vector<std::uint8_t> stream = cachedPresentation();
-  std::vector<std::uint8_t> file = presentationBitmapFile(stream);
-  if (file.empty()) file = presentationMetafileBitmap(stream, widthPixels, heightPixels);
-  return imageFromBitmapFile(std::move(file));
+  if (itemData().isEmpty()) return OdRxObjectPtr();
+  // An item may cache several presentations ("\2OlePres000" on), an icon among them: the first
+  // of the content aspect that can be drawn is, else the first of any aspect.
+  constexpr int kMaxPresentations = 16;
+  const OdOleCompoundDocument document = documentOf(itemData());
+  std::vector<std::vector<std::uint8_t>> content, streams;
+  for (int i = 0; i < kMaxPresentations; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "\x02OlePres%03d", i);
+    std::optional<std::vector<std::uint8_t>> bytes = document.rootStream(name);
+    if (!bytes) continue;
+    constexpr std::uint32_t kContentAspect = 1;
+    const std::optional<Presentation> presentation = readPresentation(*bytes);
+    if (presentation && presentation->aspect == kContentAspect) {
+      content.push_back(std::move(*bytes));
+    } else {
+      streams.push_back(std::move(*bytes));
+    }
+  }
+  streams.insert(streams.begin(), std::make_move_iterator(content.begin()), std::make_move_iterator(content.end()));
+  for (const std::vector<std::uint8_t>& stream : streams) {
+    std::vector<std::uint8_t> file = presentationBitmapFile(stream);
+    if (file.empty()) file = presentationMetafileBitmap(stream, widthPixels, heightPixels);
+    OdRxObjectPtr image = imageFromBitmapFile(std::move(file));
+    if (!image.isNull()) return image;
+  }
+  return OdRxObjectPtr();
 }
 
 OdRxObjectPtr createOleItemHandler() { return OdRxObjectImpl<OdOleItemHandlerImpl>::createObject(); }

@@ -138,12 +138,12 @@ Bytes compObj(const std::string& userType) {
 
 // A presentation stream: the clipboard format, an empty target device, aspect, index, advise
 // flags, reserved, the size in units, then the data behind its size.
-Bytes presentationStream(std::uint32_t format, const Bytes& data) {
+Bytes presentationStream(std::uint32_t format, const Bytes& data, std::uint32_t aspect = 1) {
   Bytes b;
   append32(b, 0xFFFFFFFF);
   append32(b, format);
   append32(b, 4);  // no target device
-  for (std::uint32_t v : {1u, 0xFFFFFFFFu, 2u, 0u, 1000u, 500u}) append32(b, v);
+  for (std::uint32_t v : {aspect, 0xFFFFFFFFu, 2u, 0u, 1000u, 500u}) append32(b, v);
   append32(b, static_cast<std::uint32_t>(data.size()));
   b.insert(b.end(), data.begin(), data.end());
   return b;
@@ -468,6 +468,27 @@ TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
     EXPECT_EQ(natural->widthInPixels(), 38u);
     EXPECT_EQ(natural->heightInPixels(), 19u);
   }
+  // Of several presentations the content is drawn before an icon, and one that draws before one
+  // that does not, whatever their order.
+  const std::vector<std::vector<std::uint32_t>> blackPixel = {{0x000000}};
+  const Bytes icon = deviceIndependentBitmap(blackPixel);
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, Bytes>> streams;
+  } several[] = {
+      {"icon first", {{"\x02OlePres000", presentationStream(8, icon, 4)}, {"\x02OlePres001", presentationStream(3, wmf)}}},
+      {"damaged first", {{"\x02OlePres000", presentationStream(3, cut)}, {"\x02OlePres001", presentationStream(14, emf)}}},
+      {"a gap before", {{"\x02OlePres002", presentationStream(3, wmf)}}},
+  };
+  for (const auto& c : several) {
+    SCOPED_TRACE(c.label);
+    OdGiRasterImagePtr image =
+        OdGiRasterImagePtr::cast(handlerWith(compoundDocument(0x315, c.streams))->presentationImageAt(80, 40).get());
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image->widthInPixels(), 80u);
+    EXPECT_EQ(pictureColour(*image, 20, 20), 0xFF0000u);
+  }
+
   // A frame far larger than any output is drawn within 4096 pixels a side, in its proportions.
   OdSmartPtr<OdOleItemHandlerImpl> handler =
       handlerWith(compoundDocument(0x315, {{"\x02OlePres000", presentationStream(3, wmf)}}));
