@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/CodePageConv.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiDC.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr std::size_t kMaxRecords = 1u << 20;
 constexpr std::size_t kMaxSaved = 1024;
 constexpr std::uint32_t kMaxObjects = 0xFFFF;
+constexpr std::size_t kMaxFonts = 256;
 constexpr double kPi = 3.14159265358979323846;
 
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -418,6 +421,8 @@ class Player {
   }
   // Whether the selected font is the face the metafile named, not a stand-in.
   bool fontAsNamed() const { return m_fontAsNamed; }
+  // The character set of the font the metafile selected last.
+  std::uint8_t charSet() const { return m_charSet; }
   GdiDC& dc() { return m_dc; }
   DPoint current() const { return m_current; }
 
@@ -458,11 +463,22 @@ class Player {
     if (pen) m_dc.selectObject(pen);
   }
   void selectFont(GdiLogFont font, bool scaled = true) {
+    m_charSet = font.charSet;
     if (scaled) {
       const double sy = page.scaleY(), sx = page.scaleX();
       font.height = static_cast<std::int32_t>(std::lround(std::clamp(font.height * sy, -1e5, 1e5)));
       font.width = static_cast<std::int32_t>(std::lround(std::clamp(font.width * sx, -1e5, 1e5)));
       if (font.height == 0) font.height = -1;
+    }
+    // Fonts are matched once per playing: metafiles select the same few fonts over and over.
+    std::u16string key(font.faceName, std::find(std::begin(font.faceName), std::end(font.faceName), u'\0'));
+    for (std::int32_t v : {font.height, font.width, font.escapement, font.orientation, font.weight})
+      key += {u'|', static_cast<char16_t>(v & 0xFFFF), static_cast<char16_t>((v >> 16) & 0xFFFF)};
+    key += {font.italic, font.underline, font.strikeOut, font.charSet};
+    if (const auto known = m_fonts.find(key); known != m_fonts.end()) {
+      m_fontAsNamed = known->second.second;
+      if (known->second.first) m_dc.selectObject(known->second.first);
+      return;
     }
     // A face that is not installed falls back to a common sans face, as the font mapper would,
     // rather than drawing no text.
@@ -475,6 +491,7 @@ class Player {
       font.charSet = DEFAULT_CHARSET;
       made = GdiFont::createIndirect(font);
     }
+    if (m_fonts.size() < kMaxFonts) m_fonts.emplace(std::move(key), std::make_pair(made, m_fontAsNamed));
     if (made) m_dc.selectObject(made);
   }
 
@@ -485,12 +502,51 @@ class Player {
   std::vector<Object> m_objects;
   DPoint m_current{0, 0};
   bool m_fontAsNamed = false;
+  std::uint8_t m_charSet = 0;
+  std::map<std::u16string, std::pair<std::shared_ptr<GdiFont>, bool>> m_fonts;
 };
 
-// 8-bit text of a Windows metafile, taken as Latin-1.
-std::u16string latin(const std::uint8_t* p, std::size_t n) {
+// The code page of a font's character set (0: the process ANSI code page); -1 for the symbol set,
+// whose bytes are the glyphs themselves.
+int codePageOfCharSet(std::uint8_t charSet) {
+  switch (charSet) {
+    case 2: return -1;     // SYMBOL_CHARSET
+    case 77: return 10000;  // MAC_CHARSET
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 255: return 437;   // OEM_CHARSET
+    default: return 0;
+  }
+}
+
+// 8-bit text of a Windows metafile in the code page of the selected font's character set;
+// byte for byte where the code page does not convert it.
+std::u16string byteText(const std::uint8_t* p, std::size_t n, std::uint8_t charSet) {
+  n = static_cast<std::size_t>(std::find(p, p + n, std::uint8_t(0)) - p);
+  if (n == 0) return {};
+  const int codePage = codePageOfCharSet(charSet);
+  if (codePage >= 0 && n <= 0x7FFF) {
+    std::u16string out(n, u'\0');
+    const int made = multiByteToWide(codePage, reinterpret_cast<const char*>(p), static_cast<int>(n), out.data(),
+                                     static_cast<int>(out.size()));
+    if (made > 0) {
+      out.resize(static_cast<std::size_t>(made));
+      return out;
+    }
+  }
   std::u16string out;
-  for (std::size_t i = 0; i < n && p[i]; ++i) out.push_back(static_cast<char16_t>(p[i]));
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(p[i]));
   return out;
 }
 
@@ -604,7 +660,7 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         const std::size_t length = std::max<std::int16_t>(0, s16(p));
         const std::size_t padded = (length + 1) & ~std::size_t(1);
         if (!need(2 + padded + 4)) break;
-        player.text(s16(p + 2 + padded + 2), s16(p + 2 + padded), 0, nullptr, latin(p + 2, length), nullptr);
+        player.text(s16(p + 2 + padded + 2), s16(p + 2 + padded), 0, nullptr, byteText(p + 2, length, player.charSet()), nullptr);
         break;
       }
       case 0x0A32: {  // META_EXTTEXTOUT: y, x, length, options, [rectangle], text, [advances]
@@ -628,7 +684,7 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         const std::size_t dxAt = textAt + ((length + 1) & ~std::size_t(1));
         if (length && need(dxAt + 2 * length))
           for (std::size_t i = 0; i < length; ++i) dx.push_back(s16(p + dxAt + 2 * i));
-        player.text(s16(p + 2), s16(p), options, hasRect ? box : nullptr, latin(p + textAt, length), dx.empty() ? nullptr : &dx);
+        player.text(s16(p + 2), s16(p), options, hasRect ? box : nullptr, byteText(p + textAt, length, player.charSet()), dx.empty() ? nullptr : &dx);
         break;
       }
       case 0x0F43: {  // META_STRETCHDIB: rop, usage, src h, w, y, x, dst h, w, y, x, DIB

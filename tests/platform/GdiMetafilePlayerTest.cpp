@@ -386,6 +386,35 @@ TEST(GdiMetafilePlayer, TextIsDrawnInTheFontScaledToThePicture) {
   }
 }
 
+TEST(GdiMetafilePlayer, BytesOfTextAreReadInTheFontsCharacterSet) {
+  GdiLogFont probe;
+  probe.height = -20;
+  std::copy_n(u"Arial", 5, probe.faceName);
+  if (!GdiFont::createIndirect(probe)) GTEST_SKIP() << "no Arial or alias of it installed for text";
+  // One character in a font of a character set: 0xC0 is a Cyrillic A in 1251, an A grave in 1252.
+  auto picture = [](std::uint8_t charSet, std::uint8_t byte) {
+    Bytes font;
+    for (std::int32_t v : {-60, 0, 0, 0, 400}) put16(font, v);
+    font.resize(font.size() + 8, 0);
+    font[13] = charSet;
+    font.insert(font.end(), {'A', 'r', 'i', 'a', 'l', 0});
+    Bytes text;
+    put16(text, 1);
+    text.push_back(byte);
+    text.push_back(0);
+    put16(text, 20);
+    put16(text, 20);
+    Canvas canvas(Wmf().window(100, 100).rec(0x02FB, {}, font).select(0).rec(0x0521, {}, text).bytes(), 100, 100);
+    std::vector<GdiColorRef> pixels;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) pixels.push_back(canvas.at(x, y));
+    return pixels;
+  };
+  const auto latinA = picture(0, 'A');
+  EXPECT_EQ(picture(204, 0xC0), latinA) << "the Cyrillic A looks like the Latin one";
+  EXPECT_NE(picture(0, 0xC0), latinA) << "the A grave has its accent";
+}
+
 TEST(GdiMetafilePlayer, DamagedRecordsAreReadWithinTheirBytes) {
   struct Case {
     const char* label;
