@@ -380,6 +380,23 @@ class Player {
     const GdiPoint a = at(l, t), c = at(r, b);
     m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
   }
+  // The clip made of rectangles in the metafile's device pixels (before the fit), in place of the
+  // clip or intersected with it.
+  void clipToDeviceRects(const std::vector<GdiRect>& rects, bool replace) {
+    auto fitted = [&](double x, double y) { return DPoint{x * page.fsx + page.fox, y * page.fsy + page.foy}; };
+    if (!replace) {
+      const GdiPoint a = pixel(fitted(rects[0].left, rects[0].top)), c = pixel(fitted(rects[0].right, rects[0].bottom));
+      m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+      return;
+    }
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const GdiRect& r : rects) {
+      const DPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
+      polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+    }
+    m_dc.selectClipRgn(GdiRegion::createPolygons(std::move(polys), ALTERNATE));
+    clipToRect();
+  }
   void resetClip() {
     m_dc.selectClipRgn(nullptr);
     clipToRect();
@@ -992,9 +1009,30 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 30:  // EMR_INTERSECTCLIPRECT
         if (need(16)) player.intersectClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
         break;
-      case 75:  // EMR_EXTSELECTCLIPRGN: only the reset to no clip is followed
-        if (need(8) && u32(p) == 0 && s32(p + 4) == RGN_COPY) player.resetClip();
+      case 75: {  // EMR_EXTSELECTCLIPRGN: data size, mode, RGNDATA of rectangles in reference pixels
+        if (!need(8)) break;
+        const std::uint32_t dataSize = u32(p);
+        const std::int32_t mode = s32(p + 4);
+        if (dataSize == 0) {
+          if (mode == RGN_COPY) player.resetClip();
+          break;
+        }
+        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND)) break;
+        const std::uint8_t* data = p + 8;
+        const std::uint32_t rects = u32(data + 8);
+        if (rects == 0 || rects > (dataSize - 32) / 16) break;
+        std::vector<GdiRect> boxes;
+        for (std::uint32_t i = 0; i < rects; ++i) {
+          const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
+          boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
+        }
+        // Several rectangles intersect with the clip through their bounds: the context
+        // intersects rectangles only.
+        if (mode == RGN_AND && boxes.size() > 1)
+          boxes = {GdiRect{s32(data + 16), s32(data + 20), s32(data + 24), s32(data + 28)}};
+        player.clipToDeviceRects(boxes, mode == RGN_COPY);
         break;
+      }
       case 2: case 3: case 4: case 5: case 6:           // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
       case 85: case 86: case 87: case 88: case 89: {    // and their 16-bit forms
         if (!need(20)) break;

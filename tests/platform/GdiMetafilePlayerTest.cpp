@@ -314,6 +314,14 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
        Emf().rec(30, {0, 0, 50, 50}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).rec(75, {0, RGN_COPY})
            .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {60, 60, 100, 100}).bytes(),
        {{25, 25, kRed}, {75, 25, kWhite}, {80, 80, kBlue}}},
+      // A clip region of two rectangles in reference pixels replaces the clip; then one more
+      // rectangle narrows it.
+      {"clip region",
+       Emf().rec(75, {64, RGN_COPY, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 50, 50, 50, 50, 100, 100})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100})
+           .rec(75, {48, RGN_AND, 32, 1, 1, 16, 0, 0, 25, 100, 0, 0, 25, 100})
+           .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {0, 0, 100, 100}).bytes(),
+       {{10, 10, kBlue}, {40, 40, kRed}, {75, 75, kRed}, {75, 25, kWhite}, {25, 75, kWhite}, {10, 60, kWhite}}},
       {"pattern brush", pattern, {{1, 1, kRed}, {2, 1, kBlue}, {3, 1, kRed}}},
       {"polygon16", Emf().brush(kBlue).nullPen().rec(86, {0, 0, 0, 0, 3}, [] {
          Bytes b;
@@ -461,6 +469,9 @@ TEST(GdiMetafilePlayer, DamagedRecordsAreReadWithinTheirBytes) {
       {"enhanced bitmap offsets beyond their record",
        Emf().rec(81, {0, 0, 9, 9, 0, 0, 0, 0, 2, 2, 0xFFFFFFF0u, 40, 8, 0x7FFFFFFF, 0, SRCCOPY, 100, 100}, dib).bytes(), true},
       {"enhanced text beyond its record", Emf().rec(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x7FFFFFFF, 8, 0, 0, 0, 0, 0, 0xFFFFFF00u}).bytes(), true},
+      {"clip region counts beyond their record",
+       Emf().rec(75, {0x7FFFFFF0, RGN_COPY, 32, 1, 1, 16, 0, 0, 9, 9}).rec(75, {48, RGN_AND, 32, 1, 0x7FFFFFFF, 16, 0, 0, 9, 9, 0, 0, 9, 9}).bytes(),
+       true},
       {"enhanced objects that are not there", Emf().rec(37, {0x7FFFFFFF}).rec(37, {0x8000FFFFu}).rec(40, {0xFFFFFFFF}).rec(43, {0, 0, 100, 100}).bytes(), true},
   };
   for (const Case& c : cases) {
