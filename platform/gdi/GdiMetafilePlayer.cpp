@@ -403,7 +403,8 @@ class Player {
   }
   void text(double x, double y, std::uint32_t options, const double* rect, const std::u16string& chars,
             const std::vector<double>* dx) {
-    if (chars.empty()) return;
+    // An empty text with an opaque box still fills the box (cell backgrounds are drawn so).
+    if (chars.empty() && !(rect && (options & ETO_OPAQUE))) return;
     GdiPoint p = at(x, y);
     const std::uint32_t align = m_dc.textAlign();
     if (align & TA_UPDATECP) p = at(m_current.x, m_current.y);
@@ -683,8 +684,7 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 0x0A32: {  // META_EXTTEXTOUT: y, x, length, options, [rectangle], text, [advances]
         if (!need(8)) break;
         const std::size_t length = std::max<std::int16_t>(0, s16(p + 4));
-        const std::uint16_t options = u16(p + 6);
-        if (options & ETO_GLYPH_INDEX) break;  // glyph numbers of a font not at hand
+        const std::uint16_t options = u16(p + 6) & ~ETO_GLYPH_INDEX;  // glyph numbers of a font not at hand
         std::size_t textAt = 8;
         double box[4];
         const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
@@ -701,7 +701,9 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         const std::size_t dxAt = textAt + ((length + 1) & ~std::size_t(1));
         if (length && need(dxAt + 2 * length))
           for (std::size_t i = 0; i < length; ++i) dx.push_back(s16(p + dxAt + 2 * i));
-        player.text(s16(p + 2), s16(p), options, hasRect ? box : nullptr, byteText(p + textAt, length, player.charSet()), dx.empty() ? nullptr : &dx);
+        const bool glyphs = (u16(p + 6) & ETO_GLYPH_INDEX) != 0;
+        player.text(s16(p + 2), s16(p), options, hasRect ? box : nullptr,
+                    glyphs ? std::u16string() : byteText(p + textAt, length, player.charSet()), glyphs ? nullptr : (dx.empty() ? nullptr : &dx));
         break;
       }
       case 0x0F43: {  // META_STRETCHDIB: rop, usage, src h, w, y, x, dst h, w, y, x, DIB
@@ -1084,8 +1086,11 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           for (std::uint32_t i = 0; i < chars; ++i) dx.push_back(s32(r + offDx + 4 * i));
         const double box[4] = {double(s32(t + 20)), double(s32(t + 24)), double(s32(t + 28)), double(s32(t + 32))};
         const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) && box[2] > box[0] && box[3] > box[1];
-        // Glyph numbers hold only in the very font they were taken from.
-        if ((options & ETO_GLYPH_INDEX) && !player.fontAsNamed()) break;
+        // Glyph numbers hold only in the very font they were taken from; else only the box is filled.
+        if ((options & ETO_GLYPH_INDEX) && !player.fontAsNamed()) {
+          text.clear();
+          dx.clear();
+        }
         player.text(s32(t), s32(t + 4), options, hasRect ? box : nullptr, text, dx.empty() ? nullptr : &dx);
         break;
       }

@@ -322,6 +322,9 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
            .rec(75, {48, RGN_AND, 32, 1, 1, 16, 0, 0, 25, 100, 0, 0, 25, 100})
            .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {0, 0, 100, 100}).bytes(),
        {{10, 10, kBlue}, {40, 40, kRed}, {75, 75, kRed}, {75, 25, kWhite}, {25, 75, kWhite}, {10, 60, kWhite}}},
+      {"opaque box of an empty text",
+       Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
+       {{30, 30, kGreen}, {60, 60, kWhite}}},
       {"pattern brush", pattern, {{1, 1, kRed}, {2, 1, kBlue}, {3, 1, kRed}}},
       {"polygon16", Emf().brush(kBlue).nullPen().rec(86, {0, 0, 0, 0, 3}, [] {
          Bytes b;
