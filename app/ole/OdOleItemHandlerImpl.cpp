@@ -1,6 +1,11 @@
 #include "app/ole/OdOleItemHandlerImpl.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +17,10 @@
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiMetafilePlayer.h"
 
 namespace {
 
@@ -139,11 +148,17 @@ std::vector<OdUInt8> OdOleItemHandlerImpl::cachedPresentation() const {
 
 namespace {
 
-// The bitmap of a presentation stream whose clipboard format is a device-independent bitmap, as
-// the bytes of a bitmap file; empty for any other content. The stream holds the format, the target
-// device, aspect, index, advise flags, a reserved word, the size in units and the data behind its size.
-std::vector<std::uint8_t> presentationBitmapFile(const std::vector<std::uint8_t>& bytes) {
-  constexpr std::uint32_t kDeviceIndependentBitmap = 8;
+// The parts of a presentation stream: its clipboard format, the size in 0.01 mm and where the
+// data lies. The stream holds the format, the target device, aspect, index, advise flags, a
+// reserved word, the size and the data behind its length.
+struct Presentation {
+  std::uint32_t format = 0;
+  std::uint32_t aspect = 0;
+  std::uint32_t width = 0, height = 0;
+  std::size_t offset = 0, size = 0;
+};
+
+std::optional<Presentation> readPresentation(const std::vector<std::uint8_t>& bytes) {
   std::size_t at = 0;
   auto word = [&](std::uint32_t& value) {
     if (at > bytes.size() || bytes.size() - at < 4) return false;
@@ -151,17 +166,32 @@ std::vector<std::uint8_t> presentationBitmapFile(const std::vector<std::uint8_t>
     at += 4;
     return true;
   };
-  std::uint32_t marker = 0, format = 0, deviceSize = 0, skipped = 0, size = 0;
-  if (!word(marker) || (marker != 0xFFFFFFFF && marker != 0xFFFFFFFE)) return {};
-  if (!word(format) || format != kDeviceIndependentBitmap) return {};
-  if (!word(deviceSize)) return {};
+  Presentation presentation;
+  std::uint32_t marker = 0, deviceSize = 0, skipped = 0, size = 0;
+  if (!word(marker) || (marker != 0xFFFFFFFF && marker != 0xFFFFFFFE)) return std::nullopt;
+  if (!word(presentation.format) || !word(deviceSize)) return std::nullopt;
   if (deviceSize >= 4) {
-    if (deviceSize - 4 > bytes.size() - at) return {};
+    if (deviceSize - 4 > bytes.size() - at) return std::nullopt;
     at += deviceSize - 4;
   }
-  for (int i = 0; i < 6; ++i)
-    if (!word(skipped)) return {};
-  if (!word(size) || size > bytes.size() - at || size < 40) return {};
+  if (!word(presentation.aspect)) return std::nullopt;
+  for (int i = 0; i < 3; ++i)
+    if (!word(skipped)) return std::nullopt;
+  if (!word(presentation.width) || !word(presentation.height)) return std::nullopt;
+  if (!word(size) || size > bytes.size() - at) return std::nullopt;
+  presentation.offset = at;
+  presentation.size = size;
+  return presentation;
+}
+
+// The bitmap of a presentation stream whose clipboard format is a device-independent bitmap, as
+// the bytes of a bitmap file; empty for any other content.
+std::vector<std::uint8_t> presentationBitmapFile(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::uint32_t kDeviceIndependentBitmap = 8;
+  const std::optional<Presentation> presentation = readPresentation(bytes);
+  if (!presentation || presentation->format != kDeviceIndependentBitmap) return {};
+  const std::size_t at = presentation->offset, size = presentation->size;
+  if (size < 40) return {};
   const std::uint8_t* dib = bytes.data() + at;
   const std::uint32_t headerSize = u32(bytes, at);
   if (headerSize < 40 || headerSize > size) return {};
@@ -177,17 +207,14 @@ std::vector<std::uint8_t> presentationBitmapFile(const std::vector<std::uint8_t>
   std::vector<std::uint8_t> file(14, 0);
   file[0] = 'B';
   file[1] = 'M';
-  const std::uint32_t total = 14 + size;
+  const std::uint32_t total = static_cast<std::uint32_t>(14 + size);
   for (int i = 0; i < 4; ++i) file[2 + i] = static_cast<std::uint8_t>(total >> (8 * i));
   for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
   file.insert(file.end(), dib, dib + size);
   return file;
 }
 
-}  // namespace
-
-OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const {
-  std::vector<std::uint8_t> file = presentationBitmapFile(cachedPresentation());
+OdRxObjectPtr imageFromBitmapFile(std::vector<std::uint8_t> file) {
   if (file.empty()) return OdRxObjectPtr();
   try {
     OdRxModulePtr module = dynamicLinker()->loadApplication(OdString(OD_T("RxRasterServices")), true);
@@ -199,6 +226,102 @@ OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const {
     // An unreadable bitmap leaves the frame without its picture.
     return OdRxObjectPtr();
   }
+}
+
+void putU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<OdUInt8> presentationMetafileBitmap(const std::vector<OdUInt8>& stream, OdUInt32 widthPixels,
+                                               OdUInt32 heightPixels) {
+  constexpr std::uint32_t kMetafilePicture = 3, kEnhancedMetafile = 14;
+  constexpr double kLargestSide = 4096.0;
+  const std::optional<Presentation> presentation = readPresentation(stream);
+  if (!presentation || (presentation->format != kMetafilePicture && presentation->format != kEnhancedMetafile)) return {};
+  const std::uint8_t* data = stream.data() + presentation->offset;
+  std::size_t size = presentation->size;
+  // Some writers keep the 16-bit METAFILEPICT (mode, extents, handle) in front of the records.
+  if (gdi::metafileKind(data, size) == gdi::MetafileKind::kNone && size > 8 &&
+      gdi::metafileKind(data + 8, size - 8) != gdi::MetafileKind::kNone) {
+    data += 8;
+    size -= 8;
+  }
+  if (gdi::metafileKind(data, size) == gdi::MetafileKind::kNone) return {};
+  double width = widthPixels, height = heightPixels;
+  if (width <= 0 || height <= 0) {
+    std::int32_t frameWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(presentation->width, 1u << 30));
+    std::int32_t frameHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(presentation->height, 1u << 30));
+    if (frameWidth <= 0 || frameHeight <= 0) gdi::metafileFrameSize(data, size, frameWidth, frameHeight);
+    width = frameWidth * 96.0 / 2540.0;
+    height = frameHeight * 96.0 / 2540.0;
+  }
+  if (!(width >= 1.0) || !(height >= 1.0)) width = height = 256.0;
+  const double shrink = std::min(1.0, kLargestSide / std::max(width, height));
+  const std::int32_t w = std::max(1, static_cast<std::int32_t>(std::lround(width * shrink)));
+  const std::int32_t h = std::max(1, static_cast<std::int32_t>(std::lround(height * shrink)));
+
+  GdiBitmapInfo32 info;
+  info.header.width = w;
+  info.header.height = h;
+  info.header.bitCount = 24;
+  std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  if (!bitmap) return {};
+  GdiMemoryDC dc;
+  if (!dc.selectObject(bitmap)) return {};
+  dc.fillRect(GdiRect{0, 0, w, h}, GdiBrush::createSolid(0xFFFFFF));
+  if (!gdi::playMetafile(dc, data, size, GdiRect{0, 0, w, h})) return {};
+
+  // A bitmap file of the rows as the section keeps them (bottom up, padded to 4 bytes).
+  const std::size_t rows = static_cast<std::size_t>(bitmap->stride()) * static_cast<std::size_t>(h);
+  std::vector<std::uint8_t> file(54, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  putU32(file, 2, static_cast<std::uint32_t>(54 + rows));
+  putU32(file, 10, 54);
+  putU32(file, 14, 40);
+  putU32(file, 18, static_cast<std::uint32_t>(w));
+  putU32(file, 22, static_cast<std::uint32_t>(bitmap->topDown() ? -h : h));
+  file[26] = 1;
+  file[28] = 24;
+  putU32(file, 34, static_cast<std::uint32_t>(rows));
+  file.insert(file.end(), bitmap->bits(), bitmap->bits() + rows);
+  return file;
+}
+
+OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const {
+  return presentationImageAt(0, 0);
+}
+
+OdRxObjectPtr OdOleItemHandlerImpl::presentationImageAt(OdUInt32 widthPixels, OdUInt32 heightPixels) const {
+  if (itemData().isEmpty()) return OdRxObjectPtr();
+  // An item may cache several presentations ("\2OlePres000" on), an icon among them: the first
+  // of the content aspect that can be drawn is, else the first of any aspect.
+  constexpr int kMaxPresentations = 16;
+  const OdOleCompoundDocument document = documentOf(itemData());
+  std::vector<std::vector<std::uint8_t>> content, streams;
+  for (int i = 0; i < kMaxPresentations; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "\x02OlePres%03d", i);
+    std::optional<std::vector<std::uint8_t>> bytes = document.rootStream(name);
+    if (!bytes) continue;
+    constexpr std::uint32_t kContentAspect = 1;
+    const std::optional<Presentation> presentation = readPresentation(*bytes);
+    if (presentation && presentation->aspect == kContentAspect) {
+      content.push_back(std::move(*bytes));
+    } else {
+      streams.push_back(std::move(*bytes));
+    }
+  }
+  streams.insert(streams.begin(), std::make_move_iterator(content.begin()), std::make_move_iterator(content.end()));
+  for (const std::vector<std::uint8_t>& stream : streams) {
+    std::vector<std::uint8_t> file = presentationBitmapFile(stream);
+    if (file.empty()) file = presentationMetafileBitmap(stream, widthPixels, heightPixels);
+    OdRxObjectPtr image = imageFromBitmapFile(std::move(file));
+    if (!image.isNull()) return image;
+  }
+  return OdRxObjectPtr();
 }
 
 OdRxObjectPtr createOleItemHandler() { return OdRxObjectImpl<OdOleItemHandlerImpl>::createObject(); }

@@ -29,9 +29,14 @@ class OdOleItemHandlerImpl : public OdOleItemSimplestHandler {
   OdString itemUserType() const override;
   // The cached presentation stream ("\2OlePres000") as stored, empty when there is none.
   std::vector<OdUInt8> cachedPresentation() const;
-  // The cached presentation's picture when it is a device-independent bitmap, decoded by the
-  // raster services; null for a metafile, another format, a damaged stream or missing services.
+  // The cached presentation's picture: a device-independent bitmap decoded by the raster
+  // services, a metafile drawn at its own size; null for another format, a damaged stream or
+  // missing services.
   OdRxObjectPtr presentationImage() const override;
+  // A metafile presentation (Windows or enhanced) drawn on white at that many pixels; without a
+  // size, at its own size at 96 dpi. A bitmap presentation as presentationImage(). Null when the
+  // presentation cannot be drawn.
+  OdRxObjectPtr presentationImageAt(OdUInt32 widthPixels, OdUInt32 heightPixels) const override;
 
  private:
   void requireBytes() const;
@@ -47,6 +52,13 @@ class OdOleItemHandlerModuleImpl : public OdRxModule {
 OdRxModule* createOleItemHandlerModule(const OdString& moduleName);
 // The class's constructor function while the module is loaded.
 OdRxObjectPtr createOleItemHandler();
+
+// The bytes of a bitmap file with the picture of a presentation stream ("\2OlePres000") whose
+// content is a Windows or enhanced metafile, drawn at that size (0 for the presentation's own
+// size at 96 dpi; sides are kept within 4096 pixels); empty for other content or a metafile that
+// does not play.
+std::vector<OdUInt8> presentationMetafileBitmap(const std::vector<OdUInt8>& stream, OdUInt32 widthPixels,
+                                               OdUInt32 heightPixels);
 
 // One picture to place into an output image, as the picture collector lists them.
 class COleDataCentent {

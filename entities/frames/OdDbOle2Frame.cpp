@@ -23,7 +23,9 @@
 #include "entities/ole/OdOleItemStreams.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
@@ -377,6 +379,25 @@ void OdDbOle2Frame::writeDxfFields(OdDbDxfFiler* filer) const {
 // -------------------------------------------------------------------------------------------------
 // Drawing, closing, transformation.
 
+namespace {
+
+// How many output pixels a side of the frame spans, so that a metafile is drawn at the size it
+// shows; 0 when the viewport cannot tell.
+OdUInt32 framePixels(OdGiViewportDraw* viewportDraw, const OdGeVector3d& side) {
+  const OdGiViewport* viewport = viewportDraw->currentViewport();
+  if (!viewport) return 0;
+  const double field = viewport->visibleFieldHeight();
+  OdGeFlatPoint lowerLeft, upperRight;
+  viewport->deviceCorners(lowerLeft, upperRight);
+  const double pixels = std::fabs(upperRight.y - lowerLeft.y);
+  if (!(field > 0.0) || !std::isfinite(field) || !(pixels > 0.0)) return 0;
+  const double length = OdGeMatrix3d::transformVector(viewport->modelToEyeMatrix(), side).length() * pixels / field;
+  if (!std::isfinite(length) || length < 1.0) return 1;
+  return length > 1e6 ? 1000000u : static_cast<OdUInt32>(std::lround(length));
+}
+
+}  // namespace
+
 bool OdDbOle2Frame::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
@@ -397,7 +418,10 @@ void OdDbOle2Frame::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     // The handler's picture of the item fills the frame; without one the handler paints itself.
     OdGiRasterImagePtr picture;
     try {
-      picture = OdGiRasterImagePtr::cast(self->m_handler->presentationImage().get());
+      picture = OdGiRasterImagePtr::cast(
+          self->m_handler->presentationImageAt(framePixels(viewportDraw, c[kLowerRight] - c[kLowerLeft]),
+                                               framePixels(viewportDraw, c[kUpperLeft] - c[kLowerLeft]))
+              .get());
     } catch (const OdError&) {
       picture = nullptr;
     }

@@ -38,6 +38,13 @@ class OdOleItemHandler : public OdGiSelfGdiDrawable {
   // The picture of the item's cached presentation (an OdGiRasterImage) where the handler can give
   // one, else null; the frame draws it in place of a device-context painting.
   virtual OdRxObjectPtr presentationImage() const { return OdRxObjectPtr(); }
+  // The same picture drawn for a frame of that many output pixels; a handler whose presentation
+  // is a bitmap answers presentationImage(). 0 means the size is not known.
+  virtual OdRxObjectPtr presentationImageAt(OdUInt32 widthPixels, OdUInt32 heightPixels) const {
+    (void)widthPixels;
+    (void)heightPixels;
+    return presentationImage();
+  }
 
   // A new handler through the registered class: OdError 254 while it is not registered.
   static OdOleItemHandlerPtr createHandler();

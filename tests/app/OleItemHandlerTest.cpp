@@ -5,16 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/CRastovaApp.h"
 #include "app/ole/OdOleCompoundDocument.h"
 #include "app/ole/OdOleItemHandlerImpl.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdi/GdiPen.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
 
 namespace app_ole_item_handler_test {
 
@@ -128,12 +138,12 @@ Bytes compObj(const std::string& userType) {
 
 // A presentation stream: the clipboard format, an empty target device, aspect, index, advise
 // flags, reserved, the size in units, then the data behind its size.
-Bytes presentationStream(std::uint32_t format, const Bytes& data) {
+Bytes presentationStream(std::uint32_t format, const Bytes& data, std::uint32_t aspect = 1) {
   Bytes b;
   append32(b, 0xFFFFFFFF);
   append32(b, format);
   append32(b, 4);  // no target device
-  for (std::uint32_t v : {1u, 0xFFFFFFFFu, 2u, 0u, 1000u, 500u}) append32(b, v);
+  for (std::uint32_t v : {aspect, 0xFFFFFFFFu, 2u, 0u, 1000u, 500u}) append32(b, v);
   append32(b, static_cast<std::uint32_t>(data.size()));
   b.insert(b.end(), data.begin(), data.end());
   return b;
@@ -167,6 +177,60 @@ Bytes deviceIndependentBitmap(const std::vector<std::vector<std::uint32_t>>& top
     b.insert(b.end(), row.begin(), row.end());
   }
   return b;
+}
+
+// A Windows metafile of a 200 x 100 window: its left half red, its right half blue.
+Bytes halvesWmf() {
+  GdiMetafileDC recorder(GdiMetafileDC::Format::kWmf);
+  recorder.setMapMode(gdi::MM_ANISOTROPIC);
+  recorder.setWindowExtEx(200, 100, nullptr);
+  recorder.selectObject(GdiPen::create(gdi::PS_NULL, 0, 0));
+  recorder.selectObject(GdiBrush::createSolid(0x0000FF));
+  recorder.rectangle(0, 0, 101, 101);
+  recorder.selectObject(GdiBrush::createSolid(0xFF0000));
+  recorder.rectangle(100, 0, 201, 101);
+  return recorder.close()->bits();
+}
+
+// The same halves as an enhanced metafile of a frame of 100 x 100 reference pixels (a device of
+// 1000 pixels on 254 mm): a header, two brushes and rectangles with the null pen, the end.
+Bytes halvesEmf() {
+  Bytes b;
+  for (std::uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 2540u, 2540u, 0x464D4520u, 0x10000u, 0u, 8u, 3u, 0u, 0u,
+                          1000u, 1000u, 254u, 254u})
+    append32(b, v);
+  b.resize(88, 0);
+  put32(b, 52, 8);
+  put16(b, 56, 3);
+  put16(b, 58, 0);
+  put32(b, 60, 0);
+  put32(b, 72, 1000);
+  put32(b, 76, 1000);
+  put32(b, 80, 254);
+  put32(b, 84, 254);
+  const std::vector<std::vector<std::uint32_t>> records = {
+      {37, 12, 0x80000008u},             // the null pen
+      {39, 24, 1, 0, 0x0000FF, 0},       // red brush 1
+      {37, 12, 1},
+      {43, 24, 0, 0, 51, 101},
+      {39, 24, 2, 0, 0xFF0000, 0},       // blue brush 2
+      {37, 12, 2},
+      {43, 24, 50, 0, 101, 101},
+      {14, 20, 0, 16, 20},
+  };
+  for (const auto& record : records)
+    for (std::uint32_t v : record) append32(b, v);
+  put32(b, 48, static_cast<std::uint32_t>(b.size()));
+  return b;
+}
+
+// The picture's colour at (x, y) counted from its top, as 0xRRGGBB.
+std::uint32_t pictureColour(const OdGiRasterImage& image, std::uint32_t x, std::uint32_t y) {
+  const OdUInt32 rowSize = image.rowByteSize(), bpp = image.bitsPerPixel();
+  std::vector<OdUInt8> row(rowSize);
+  image.copyRows(row.data(), image.heightInPixels() - 1 - y, 1);
+  const OdUInt8* p = row.data() + x * (bpp / 8);
+  return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
 }
 
 OdMemoryStreamPtr streamOf(const Bytes& bytes) {
@@ -363,6 +427,125 @@ TEST_F(OleItemHandlerTest, BitmapPresentationsGiveTheirPicture) {
         EXPECT_EQ(rgb, colours[y][x]) << x << "," << y;
       }
   }
+}
+
+TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
+  const Bytes wmf = halvesWmf(), emf = halvesEmf();
+  Bytes behindPicture(8, 0);  // the 16-bit METAFILEPICT some writers keep in front
+  put16(behindPicture, 0, 8);
+  behindPicture.insert(behindPicture.end(), wmf.begin(), wmf.end());
+  Bytes cut = wmf;
+  put32(cut, 18, 0x00FFFFFF);  // the first record's size beyond the metafile
+  struct Case {
+    const char* label;
+    std::uint32_t format;
+    Bytes metafile;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"windows metafile", 3, wmf, true},
+      {"behind its picture header", 3, behindPicture, true},
+      {"enhanced metafile", 14, emf, true},
+      {"enhanced records named a windows metafile", 3, emf, true},
+      {"damaged records", 3, cut, false},
+      {"no records", 14, Bytes(120, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdSmartPtr<OdOleItemHandlerImpl> handler =
+        handlerWith(compoundDocument(0x315, {{"\x02OlePres000", presentationStream(c.format, c.metafile)}}));
+    OdGiRasterImagePtr image = OdGiRasterImagePtr::cast(handler->presentationImageAt(80, 40).get());
+    ASSERT_EQ(!image.isNull(), c.picture);
+    if (!c.picture) continue;
+    ASSERT_EQ(image->widthInPixels(), 80u);
+    ASSERT_EQ(image->heightInPixels(), 40u);
+    EXPECT_EQ(pictureColour(*image, 20, 20), 0xFF0000u);
+    EXPECT_EQ(pictureColour(*image, 60, 20), 0x0000FFu);
+    EXPECT_EQ(pictureColour(*image, 20, 2), 0xFF0000u);
+    // Without a size the picture takes the presentation's 1000 x 500 units of 0.01 mm at 96 dpi.
+    OdGiRasterImagePtr natural = OdGiRasterImagePtr::cast(handler->presentationImage().get());
+    ASSERT_FALSE(natural.isNull());
+    EXPECT_EQ(natural->widthInPixels(), 38u);
+    EXPECT_EQ(natural->heightInPixels(), 19u);
+  }
+  // Of several presentations the content is drawn before an icon, and one that draws before one
+  // that does not, whatever their order.
+  const std::vector<std::vector<std::uint32_t>> blackPixel = {{0x000000}};
+  const Bytes icon = deviceIndependentBitmap(blackPixel);
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, Bytes>> streams;
+  } several[] = {
+      {"icon first", {{"\x02OlePres000", presentationStream(8, icon, 4)}, {"\x02OlePres001", presentationStream(3, wmf)}}},
+      {"damaged first", {{"\x02OlePres000", presentationStream(3, cut)}, {"\x02OlePres001", presentationStream(14, emf)}}},
+      {"a gap before", {{"\x02OlePres002", presentationStream(3, wmf)}}},
+  };
+  for (const auto& c : several) {
+    SCOPED_TRACE(c.label);
+    OdGiRasterImagePtr image =
+        OdGiRasterImagePtr::cast(handlerWith(compoundDocument(0x315, c.streams))->presentationImageAt(80, 40).get());
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image->widthInPixels(), 80u);
+    EXPECT_EQ(pictureColour(*image, 20, 20), 0xFF0000u);
+  }
+
+  // A frame far larger than any output is drawn within 4096 pixels a side, in its proportions.
+  OdSmartPtr<OdOleItemHandlerImpl> handler =
+      handlerWith(compoundDocument(0x315, {{"\x02OlePres000", presentationStream(3, wmf)}}));
+  OdGiRasterImagePtr huge = OdGiRasterImagePtr::cast(handler->presentationImageAt(1000000, 2000).get());
+  ASSERT_FALSE(huge.isNull());
+  EXPECT_EQ(huge->widthInPixels(), 4096u);
+  EXPECT_EQ(huge->heightInPixels(), 8u);
+}
+
+TEST(OleMetafilePictures, FramesOfADrawingShowTheirMetafiles) {
+  // tests/data/ole/metafile_frames.dxf (made by make_metafile_frames.py there): in a red box of
+  // 100 x 30 units, a worksheet as a Windows metafile in the frame (5, 5)-(45, 25) and a chart as
+  // an enhanced metafile in (55, 5)-(85, 25), drawn on a 400 x 120 picture.
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "frames.qcf";
+  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :120\n"
+                               "End OutputFormatSetPage\n");
+  const std::string drawing = std::string(RASTOVA_FIXTURE_DIR) + "/ole/metafile_frames.dxf";
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/F", drawing, "/O", folder.path(), "/C", settings}, status);
+  app.settings.stopKit();
+  ASSERT_EQ(status, 0) << out.str() << err.str();
+  const std::unique_ptr<GpImage> image = GpImage::load(folder / "metafile_frames.png");
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width(), 400);
+  // Pixels of each colour, in the left and the right half.
+  auto count = [&](std::uint32_t rgb, bool left) {
+    int n = 0;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = left ? 0 : 200; x < (left ? 200 : 400); ++x) {
+        const std::uint32_t p = image->premultipliedData()[y * image->width() + x] & 0xFFFFFF;
+        const int dr = int(p >> 16) - int(rgb >> 16), dg = int((p >> 8) & 255) - int((rgb >> 8) & 255),
+                  db = int(p & 255) - int(rgb & 255);
+        n += std::abs(dr) + std::abs(dg) + std::abs(db) < 24;
+      }
+    return n;
+  };
+  const struct {
+    const char* label;
+    std::uint32_t rgb;
+    bool left;
+  } colours[] = {{"header band", 0xCCE0FF, true}, {"red slice", 0xE04040, true}, {"green slice", 0x40A040, true},
+                 {"blue slice", 0x4060E0, true},  {"chart ground", 0xFFF2CC, false}, {"orange bar", 0xE08020, false},
+                 {"blue bar", 0x2080E0, false},   {"green bar", 0x20A060, false}};
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.label);
+    EXPECT_GT(count(c.rgb, c.left), 40);
+    EXPECT_EQ(count(c.rgb, !c.left), 0);
+  }
+  // The worksheet's grid and text are black.
+  EXPECT_GT(count(0x000000, true), 300);
 }
 
 }  // namespace app_ole_item_handler_test

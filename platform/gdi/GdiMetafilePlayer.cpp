@@ -1,0 +1,1218 @@
+#include "platform/gdi/GdiMetafilePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CodePageConv.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiDC.h"
+#include "platform/gdi/GdiFont.h"
+#include "platform/gdi/GdiPen.h"
+#include "platform/gdi/GdiRegion.h"
+
+namespace gdi {
+
+namespace {
+
+// Bounds against crafted data: records played, states saved, objects kept.
+constexpr std::size_t kMaxRecords = 1u << 20;
+constexpr std::size_t kMaxSaved = 1024;
+constexpr std::uint32_t kMaxObjects = 0xFFFF;
+constexpr std::size_t kMaxFonts = 256;
+constexpr double kPi = 3.14159265358979323846;
+
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(u16(p)); }
+std::uint32_t u32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(u32(p)); }
+float f32(const std::uint8_t* p) {
+  const std::uint32_t bits = u32(p);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return std::isfinite(value) ? value : 0.0f;
+}
+GdiColorRef color(const std::uint8_t* p) { return gdiRgb(p[0], p[1], p[2]); }
+
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
+
+struct DPoint {
+  double x, y;
+};
+
+// The metafile's page: map mode, window and viewport, world transform, and the fit of its
+// device space into the target rectangle.
+struct Page {
+  int mode = MM_TEXT;
+  double wox = 0, woy = 0, wex = 1, wey = 1;
+  double vox = 0, voy = 0, vex = 1, vey = 1;
+  GdiXform world;
+  // Device pixels per 0.01 mm of the reference device, for the fixed map modes.
+  double pxPerHimetricX = 96.0 / 2540.0, pxPerHimetricY = 96.0 / 2540.0;
+  double fsx = 1, fsy = 1, fox = 0, foy = 0;
+
+  DPoint map(double x, double y) const {
+    const double wx = x * world.eM11 + y * world.eM21 + world.eDx;
+    const double wy = x * world.eM12 + y * world.eM22 + world.eDy;
+    double sx = 1, sy = 1;
+    switch (mode) {
+      case 2: sx = 10 * pxPerHimetricX; sy = -10 * pxPerHimetricY; break;        // MM_LOMETRIC
+      case 3: sx = pxPerHimetricX; sy = -pxPerHimetricY; break;                    // MM_HIMETRIC
+      case 4: sx = 25.4 * pxPerHimetricX; sy = -25.4 * pxPerHimetricY; break;     // MM_LOENGLISH
+      case 5: sx = 2.54 * pxPerHimetricX; sy = -2.54 * pxPerHimetricY; break;     // MM_HIENGLISH
+      case 6: sx = 2540.0 / 1440 * pxPerHimetricX; sy = -2540.0 / 1440 * pxPerHimetricY; break;  // MM_TWIPS
+      case MM_ISOTROPIC:
+      case MM_ANISOTROPIC: {
+        sx = vex / wex;
+        sy = vey / wey;
+        if (mode == MM_ISOTROPIC) {
+          const double s = std::min(std::abs(sx), std::abs(sy));
+          sx = sx < 0 ? -s : s;
+          sy = sy < 0 ? -s : s;
+        }
+        break;
+      }
+      default: break;
+    }
+    const double dx = (wx - wox) * sx + vox, dy = (wy - woy) * sy + voy;
+    return DPoint{dx * fsx + fox, dy * fsy + foy};
+  }
+  // Target pixels per logical unit along each axis.
+  double scaleX() const {
+    const DPoint o = map(0, 0), e = map(1, 0);
+    return std::hypot(e.x - o.x, e.y - o.y);
+  }
+  double scaleY() const {
+    const DPoint o = map(0, 0), e = map(0, 1);
+    return std::hypot(e.x - o.x, e.y - o.y);
+  }
+};
+
+GdiPoint pixel(const DPoint& d) {
+  return GdiPoint{static_cast<std::int32_t>(std::lround(std::clamp(d.x, -1e8, 1e8))),
+                  static_cast<std::int32_t>(std::lround(std::clamp(d.y, -1e8, 1e8)))};
+}
+
+// An object as the metafile made it; pens and fonts are realised when selected, under the page
+// of that moment, since their sizes are logical.
+struct Object {
+  enum class Kind { kNone, kPen, kBrush, kFont, kRegion, kOther } kind = Kind::kNone;
+  GdiLogPen pen;
+  std::vector<GdiRect> rects;  // a region's rectangles, logical
+  std::shared_ptr<GdiBrush> brush;
+  GdiLogFont font;
+};
+
+// A DIB inside a record: its info header and colour table, and where its bits are.
+struct Dib {
+  GdiBitmapInfo32 info;
+  const std::uint8_t* bits = nullptr;
+  std::size_t bitsSize = 0;
+};
+
+// Reads a BITMAPINFO of `infoSize` bytes; the bits are given apart (EMF) or follow the table
+// (WMF, bits == nullptr).
+bool readDib(const std::uint8_t* p, std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize,
+             std::uint32_t usage, Dib& out) {
+  if (infoSize < 40) return false;
+  const std::uint32_t headerSize = u32(p);
+  if (headerSize < 40 || headerSize > infoSize) return false;
+  GdiBitmapInfoHeader& h = out.info.header;
+  h.size = 40;
+  h.width = s32(p + 4);
+  h.height = s32(p + 8);
+  h.planes = u16(p + 12);
+  h.bitCount = u16(p + 14);
+  h.compression = u32(p + 16);
+  h.sizeImage = u32(p + 20);
+  h.clrUsed = u32(p + 32);
+  if (h.compression != 0 || h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return false;
+  std::uint64_t colors = h.clrUsed;
+  if (colors == 0 && h.bitCount <= 8) colors = 1u << h.bitCount;
+  if (h.bitCount <= 8 && colors > (1u << h.bitCount)) colors = 1u << h.bitCount;
+  const std::uint64_t entry = usage == DIB_PAL_COLORS ? 2 : 4;
+  if (colors > 256 || headerSize + colors * entry > infoSize) return false;
+  out.info.colors.clear();
+  if (h.bitCount <= 8) {
+    for (std::uint64_t i = 0; i < colors; ++i) {
+      const std::uint8_t* q = p + headerSize + i * entry;
+      GdiRgbQuad quad;
+      if (entry == 2) {
+        quad.blue = q[0];
+        quad.green = q[1];
+      } else {
+        quad.blue = q[0];
+        quad.green = q[1];
+        quad.red = q[2];
+      }
+      out.info.colors.push_back(quad);
+    }
+  }
+  if (bits) {
+    out.bits = bits;
+    out.bitsSize = bitsSize;
+  } else {
+    const std::size_t used = headerSize + static_cast<std::size_t>(colors * entry);
+    out.bits = p + used;
+    out.bitsSize = infoSize - used;
+  }
+  return true;
+}
+
+// A pattern brush of a DIB; null for a DIB too large for a pattern or whose bits fall short.
+std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage) {
+  const GdiBitmapInfoHeader& h = d.info.header;
+  const std::int64_t rows = h.height < 0 ? -std::int64_t(h.height) : h.height;
+  if (h.width > 1024 || rows > 1024) return nullptr;
+  const std::uint64_t stride = (std::uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
+  if (stride * std::uint64_t(rows) > d.bitsSize) return nullptr;
+  std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(nullptr, d.info, usage);
+  if (!bitmap || std::uint64_t(bitmap->stride()) * bitmap->height() > d.bitsSize) return nullptr;
+  std::memcpy(bitmap->bits(), d.bits, std::size_t(bitmap->stride()) * std::size_t(bitmap->height()));
+  return GdiBrush::createPattern(bitmap);
+}
+
+std::shared_ptr<GdiBrush> nullBrush() { return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0}); }
+
+class Player {
+ public:
+  Player(GdiDC& dc, const GdiRect& rect) : m_dc(dc), m_rect(rect) {}
+
+  void begin() {
+    m_saved = m_dc.saveDC();
+    m_dc.setMapMode(MM_TEXT);
+    clipToRect();
+  }
+  void end() { m_dc.restoreDC(m_saved); }
+
+  Page page;
+
+  void save() {
+    if (m_stack.size() >= kMaxSaved) return;
+    m_stack.push_back(page);
+    m_dc.saveDC();
+  }
+  void restore(std::int32_t level) {
+    // Negative: that many back from the newest; positive: the state of that level.
+    std::size_t keep;
+    if (level < 0) {
+      const std::size_t back = static_cast<std::size_t>(-static_cast<std::int64_t>(level));
+      if (back > m_stack.size()) return;
+      keep = m_stack.size() - back;
+    } else {
+      if (level == 0 || static_cast<std::size_t>(level) > m_stack.size()) return;
+      keep = static_cast<std::size_t>(level) - 1;
+    }
+    const std::size_t popped = m_stack.size() - keep;
+    page = m_stack[keep];
+    m_stack.resize(keep);
+    m_dc.restoreDC(-static_cast<int>(popped));
+  }
+
+  // ---- Objects ----
+  void put(std::uint32_t index, Object object) {
+    if (index > kMaxObjects) return;
+    if (m_objects.size() <= index) m_objects.resize(index + 1);
+    m_objects[index] = std::move(object);
+  }
+  // The lowest free slot, as Windows metafiles number their objects.
+  void add(Object object) {
+    for (Object& slot : m_objects)
+      if (slot.kind == Object::Kind::kNone) {
+        slot = std::move(object);
+        return;
+      }
+    if (m_objects.size() <= kMaxObjects) m_objects.push_back(std::move(object));
+  }
+  void remove(std::uint32_t index) {
+    if (index < m_objects.size()) m_objects[index] = Object{};
+  }
+  const Object* object(std::uint32_t index) const {
+    return index < m_objects.size() && m_objects[index].kind != Object::Kind::kNone ? &m_objects[index] : nullptr;
+  }
+  void select(const Object& o) {
+    switch (o.kind) {
+      case Object::Kind::kPen: selectPen(o.pen); break;
+      case Object::Kind::kBrush: if (o.brush) m_dc.selectObject(o.brush); break;
+      case Object::Kind::kFont: selectFont(o.font); break;
+      default: break;
+    }
+  }
+  void selectStock(std::uint32_t which) {
+    switch (which) {
+      case 0: m_dc.selectObject(GdiBrush::createSolid(0xFFFFFF)); break;
+      case 1: m_dc.selectObject(GdiBrush::createSolid(0xC0C0C0)); break;
+      case 2: m_dc.selectObject(GdiBrush::createSolid(0x808080)); break;
+      case 3: m_dc.selectObject(GdiBrush::createSolid(0x404040)); break;
+      case 4: m_dc.selectObject(GdiBrush::createSolid(0)); break;
+      case 5: m_dc.selectObject(GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0})); break;
+      case 6: m_dc.selectObject(GdiPen::create(PS_SOLID, 0, 0xFFFFFF)); break;
+      case 7: m_dc.selectObject(GdiPen::create(PS_SOLID, 0, 0)); break;
+      case 8: m_dc.selectObject(GdiPen::create(PS_NULL, 0, 0)); break;
+      default:
+        if (which >= 10 && which <= 17) {
+          GdiLogFont font;
+          font.height = -13;
+          selectFont(font, false);
+        }
+        break;
+    }
+  }
+
+  // ---- Drawing, in logical units of the metafile ----
+  GdiPoint at(double x, double y) const { return pixel(page.map(x, y)); }
+  void moveTo(double x, double y) {
+    const GdiPoint p = at(x, y);
+    m_dc.moveToEx(p.x, p.y, nullptr);
+    m_current = {x, y};
+  }
+  void lineTo(double x, double y) {
+    const GdiPoint p = at(x, y);
+    m_dc.lineTo(p.x, p.y);
+    m_current = {x, y};
+  }
+  void polyline(const std::vector<DPoint>& points) {
+    std::vector<GdiPoint> out;
+    out.reserve(points.size());
+    for (const DPoint& q : points) out.push_back(at(q.x, q.y));
+    if (out.size() >= 2) m_dc.polyline(out.data(), static_cast<int>(out.size()));
+  }
+  void polyPolygon(const std::vector<DPoint>& points, const std::vector<int>& counts) {
+    std::vector<GdiPoint> out;
+    out.reserve(points.size());
+    for (const DPoint& q : points) out.push_back(at(q.x, q.y));
+    if (!counts.empty()) m_dc.polyPolygon(out.data(), counts.data(), static_cast<int>(counts.size()));
+  }
+  void polygon(const std::vector<DPoint>& points) {
+    if (points.size() >= 2) polyPolygon(points, {static_cast<int>(points.size())});
+  }
+  // Lines on from the current position, through Bezier pieces when `bezier`.
+  void polyTo(const std::vector<DPoint>& points, bool bezier) {
+    std::vector<DPoint> line{m_current};
+    if (bezier) {
+      for (std::size_t i = 0; i + 2 < points.size(); i += 3) bezierInto(line, line.back(), points[i], points[i + 1], points[i + 2]);
+    } else {
+      line.insert(line.end(), points.begin(), points.end());
+    }
+    if (line.size() < 2) return;
+    polyline(line);
+    moveTo(line.back().x, line.back().y);
+  }
+  void polyBezier(const std::vector<DPoint>& points) {
+    if (points.empty()) return;
+    std::vector<DPoint> line{points[0]};
+    for (std::size_t i = 1; i + 2 < points.size(); i += 3) bezierInto(line, line.back(), points[i], points[i + 1], points[i + 2]);
+    polyline(line);
+  }
+  void rectangle(double l, double t, double r, double b) {
+    const GdiPoint a = at(l, t), c = at(r, b);
+    m_dc.rectangle(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+  }
+  void roundRect(double l, double t, double r, double b, double w, double h) {
+    const double rx = std::min(std::abs(w) / 2, std::abs(r - l) / 2), ry = std::min(std::abs(h) / 2, std::abs(b - t) / 2);
+    const double x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
+    std::vector<DPoint> outline;
+    const int steps = segments(std::max(rx, ry) / 2);
+    const DPoint centres[4] = {{x1 - rx, y0 + ry}, {x0 + rx, y0 + ry}, {x0 + rx, y1 - ry}, {x1 - rx, y1 - ry}};
+    for (int corner = 0; corner < 4; ++corner)
+      for (int i = 0; i <= steps; ++i) {
+        const double a = (corner + double(i) / steps) * kPi / 2;
+        outline.push_back({centres[corner].x + rx * std::cos(a), centres[corner].y - ry * std::sin(a)});
+      }
+    polygon(outline);
+  }
+  // Arcs run counterclockwise as seen on the page, from the ray through the start point to the
+  // ray through the end point. kind: 0 arc, 1 chord, 2 pie, 3 arc that moves the position.
+  void arc(double l, double t, double r, double b, double xs, double ys, double xe, double ye, int kind) {
+    const DPoint a = page.map(l, t), c = page.map(r, b), s = page.map(xs, ys), e = page.map(xe, ye);
+    const double cx = (a.x + c.x) / 2, cy = (a.y + c.y) / 2, rx = std::abs(c.x - a.x) / 2, ry = std::abs(c.y - a.y) / 2;
+    double a0 = std::atan2(-(s.y - cy), s.x - cx), a1 = std::atan2(-(e.y - cy), e.x - cx);
+    if (a1 <= a0) a1 += 2 * kPi;
+    const int steps = std::max(2, static_cast<int>(segments(std::max(rx, ry)) * (a1 - a0) / (2 * kPi)));
+    std::vector<GdiPoint> out;
+    if (kind == 3) out.push_back(at(m_current.x, m_current.y));
+    for (int i = 0; i <= steps; ++i) {
+      const double angle = a0 + (a1 - a0) * i / steps;
+      out.push_back(pixel(DPoint{cx + rx * std::cos(angle), cy - ry * std::sin(angle)}));
+    }
+    if (kind == 2) out.push_back(pixel(DPoint{cx, cy}));
+    if (kind == 1 || kind == 2) {
+      m_dc.polygon(out.data(), static_cast<int>(out.size()));
+    } else {
+      m_dc.polyline(out.data(), static_cast<int>(out.size()));
+    }
+    if (kind == 3) {
+      m_dc.moveToEx(out.back().x, out.back().y, nullptr);
+      // The position in logical units: good enough through the inverse of the end point's ray.
+      m_current = {xe, ye};
+    }
+  }
+  void ellipse(double l, double t, double r, double b) {
+    const DPoint a = page.map(l, t), c = page.map(r, b);
+    const double cx = (a.x + c.x) / 2, cy = (a.y + c.y) / 2, rx = std::abs(c.x - a.x) / 2, ry = std::abs(c.y - a.y) / 2;
+    const int steps = segments(std::max(rx, ry));
+    std::vector<GdiPoint> out;
+    for (int i = 0; i < steps; ++i) {
+      const double angle = 2 * kPi * i / steps;
+      out.push_back(pixel(DPoint{cx + rx * std::cos(angle), cy - ry * std::sin(angle)}));
+    }
+    m_dc.polygon(out.data(), static_cast<int>(out.size()));
+  }
+  // A region's rectangles filled with a brush.
+  void fillRegion(const std::vector<GdiRect>& rects, const std::shared_ptr<GdiBrush>& brush) {
+    if (!brush || rects.empty()) return;
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const GdiRect& r : rects) {
+      const DPoint a = page.map(r.left, r.top), c = page.map(r.right, r.bottom);
+      polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+    }
+    if (auto region = GdiRegion::createPolygons(std::move(polys), ALTERNATE)) m_dc.fillRgn(region, brush);
+  }
+  void intersectClip(double l, double t, double r, double b) {
+    const GdiPoint a = at(l, t), c = at(r, b);
+    m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+  }
+  // The clip made of rectangles in the metafile's device pixels (before the fit), in place of the
+  // clip or intersected with it.
+  void clipToDeviceRects(const std::vector<GdiRect>& rects, bool replace) {
+    auto fitted = [&](double x, double y) { return DPoint{x * page.fsx + page.fox, y * page.fsy + page.foy}; };
+    if (!replace) {
+      const GdiPoint a = pixel(fitted(rects[0].left, rects[0].top)), c = pixel(fitted(rects[0].right, rects[0].bottom));
+      m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+      return;
+    }
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const GdiRect& r : rects) {
+      const DPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
+      polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+    }
+    m_dc.selectClipRgn(GdiRegion::createPolygons(std::move(polys), ALTERNATE));
+    clipToRect();
+  }
+  void resetClip() {
+    m_dc.selectClipRgn(nullptr);
+    clipToRect();
+  }
+  void text(double x, double y, std::uint32_t options, const double* rect, const std::u16string& chars,
+            const std::vector<double>* dx) {
+    // An empty text with an opaque box still fills the box (cell backgrounds are drawn so).
+    if (chars.empty() && !(rect && (options & ETO_OPAQUE))) return;
+    GdiPoint p = at(x, y);
+    const std::uint32_t align = m_dc.textAlign();
+    if (align & TA_UPDATECP) p = at(m_current.x, m_current.y);
+    GdiRect box;
+    if (rect) {
+      const GdiPoint a = at(rect[0], rect[1]), c = at(rect[2], rect[3]);
+      box = GdiRect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+    }
+    std::vector<std::int32_t> advances;
+    if (dx) {
+      const double s = page.scaleX();
+      double sum = 0;
+      std::int32_t placed = 0;
+      for (double d : *dx) {
+        sum += d * s;
+        const std::int32_t next = static_cast<std::int32_t>(std::lround(std::clamp(sum, -1e8, 1e8)));
+        advances.push_back(next - placed);
+        placed = next;
+      }
+    }
+    m_dc.setTextAlign(align & ~TA_UPDATECP);
+    m_dc.extTextOutW(p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), rect ? &box : nullptr, chars.data(),
+                     static_cast<std::uint32_t>(chars.size()), advances.size() == chars.size() ? advances.data() : nullptr);
+    m_dc.setTextAlign(align);
+  }
+  // A DIB stretched over the destination box given in logical units.
+  void dib(double x, double y, double w, double h, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh,
+           const Dib& d, std::uint32_t usage, std::uint32_t rop) {
+    const DPoint a = page.map(x, y), c = page.map(x + w, y + h);
+    const GdiPoint pa = pixel(a), pc = pixel(c);
+    m_dc.stretchDIBits(pa.x, pa.y, pc.x - pa.x, pc.y - pa.y, sx, sy, sw, sh, d.bits, d.bitsSize, d.info, usage, rop);
+  }
+  // Whether the selected font is the face the metafile named, not a stand-in.
+  bool fontAsNamed() const { return m_fontAsNamed; }
+  // The character set of the font the metafile selected last.
+  std::uint8_t charSet() const { return m_charSet; }
+  GdiDC& dc() { return m_dc; }
+  DPoint current() const { return m_current; }
+
+ private:
+  void clipToRect() {
+    m_dc.intersectClipRect(std::min(m_rect.left, m_rect.right), std::min(m_rect.top, m_rect.bottom),
+                           std::max(m_rect.left, m_rect.right), std::max(m_rect.top, m_rect.bottom));
+  }
+  static int segments(double radiusPixels) {
+    if (!std::isfinite(radiusPixels)) return 16;
+    return std::clamp(static_cast<int>(radiusPixels * 2), 16, 720);
+  }
+  static void bezierInto(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3) {
+    constexpr int kSteps = 16;
+    for (int i = 1; i <= kSteps; ++i) {
+      const double t = double(i) / kSteps, u = 1 - t;
+      out.push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                     u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y});
+    }
+  }
+  void selectPen(const GdiLogPen& logical) {
+    std::uint32_t kind = logical.style & PS_STYLE_MASK;
+    if (kind > PS_DASHDOTDOT && kind != PS_NULL) kind = PS_SOLID;
+    const bool geometric = (logical.style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    const double scale = (page.scaleX() + page.scaleY()) / 2;
+    // Cosmetic pens are one pixel wide whatever the mapping.
+    const std::int32_t width =
+        geometric ? static_cast<std::int32_t>(std::lround(std::clamp(logical.width * scale, 0.0, 1e4))) : 0;
+    std::shared_ptr<GdiPen> pen;
+    if (logical.brush.style == BS_NULL || kind == PS_NULL) {
+      pen = GdiPen::create(PS_NULL, 0, 0);
+    } else if (width > 1) {
+      const std::uint32_t style = PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | kind;
+      pen = GdiPen::createExtended(style, static_cast<std::uint32_t>(width), GdiLogBrush{BS_SOLID, logical.brush.color, 0},
+                                   0, nullptr);
+    }
+    if (!pen) pen = GdiPen::create(kind, width > 1 ? width : 0, logical.brush.color);
+    if (pen) m_dc.selectObject(pen);
+  }
+  void selectFont(GdiLogFont font, bool scaled = true) {
+    m_charSet = font.charSet;
+    if (scaled) {
+      const double sy = page.scaleY(), sx = page.scaleX();
+      font.height = static_cast<std::int32_t>(std::lround(std::clamp(font.height * sy, -1e5, 1e5)));
+      font.width = static_cast<std::int32_t>(std::lround(std::clamp(font.width * sx, -1e5, 1e5)));
+      if (font.height == 0) font.height = -1;
+    }
+    // Fonts are matched once per playing: metafiles select the same few fonts over and over.
+    std::u16string key(font.faceName, std::find(std::begin(font.faceName), std::end(font.faceName), u'\0'));
+    for (std::int32_t v : {font.height, font.width, font.escapement, font.orientation, font.weight})
+      key += {u'|', static_cast<char16_t>(v & 0xFFFF), static_cast<char16_t>((v >> 16) & 0xFFFF)};
+    key += {font.italic, font.underline, font.strikeOut, font.charSet};
+    if (const auto known = m_fonts.find(key); known != m_fonts.end()) {
+      m_fontAsNamed = known->second.second;
+      if (known->second.first) m_dc.selectObject(known->second.first);
+      return;
+    }
+    // A face that is not installed falls back to a common sans face, as the font mapper would,
+    // rather than drawing no text.
+    std::shared_ptr<GdiFont> made = GdiFont::createIndirect(font);
+    m_fontAsNamed = made != nullptr;
+    for (const char16_t* fallback : {u"Arial", u"Liberation Sans", u"DejaVu Sans"}) {
+      if (made) break;
+      std::fill(std::begin(font.faceName), std::end(font.faceName), u'\0');
+      std::copy(fallback, fallback + std::char_traits<char16_t>::length(fallback), font.faceName);
+      font.charSet = DEFAULT_CHARSET;
+      made = GdiFont::createIndirect(font);
+    }
+    if (m_fonts.size() < kMaxFonts) m_fonts.emplace(std::move(key), std::make_pair(made, m_fontAsNamed));
+    if (made) m_dc.selectObject(made);
+  }
+
+  GdiDC& m_dc;
+  GdiRect m_rect;
+  int m_saved = 0;
+  std::vector<Page> m_stack;
+  std::vector<Object> m_objects;
+  DPoint m_current{0, 0};
+  bool m_fontAsNamed = false;
+  std::uint8_t m_charSet = 0;
+  std::map<std::u16string, std::pair<std::shared_ptr<GdiFont>, bool>> m_fonts;
+};
+
+// The code page of a font's character set (0: the process ANSI code page); -1 for the symbol set,
+// whose bytes are the glyphs themselves.
+int codePageOfCharSet(std::uint8_t charSet) {
+  switch (charSet) {
+    case 2: return -1;     // SYMBOL_CHARSET
+    case 77: return 10000;  // MAC_CHARSET
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 255: return 437;   // OEM_CHARSET
+    default: return 0;
+  }
+}
+
+// 8-bit text of a Windows metafile in the code page of the selected font's character set;
+// byte for byte where the code page does not convert it.
+std::u16string byteText(const std::uint8_t* p, std::size_t n, std::uint8_t charSet) {
+  n = static_cast<std::size_t>(std::find(p, p + n, std::uint8_t(0)) - p);
+  if (n == 0) return {};
+  const int codePage = codePageOfCharSet(charSet);
+  if (codePage >= 0 && n <= 0x7FFF) {
+    std::u16string out(n, u'\0');
+    const int made = multiByteToWide(codePage, reinterpret_cast<const char*>(p), static_cast<int>(n), out.data(),
+                                     static_cast<int>(out.size()));
+    if (made > 0) {
+      out.resize(static_cast<std::size_t>(made));
+      return out;
+    }
+  }
+  std::u16string out;
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(p[i]));
+  return out;
+}
+
+GdiLogFont wmfFont(const std::uint8_t* p, std::size_t n) {
+  GdiLogFont f;
+  f.height = s16(p);
+  f.width = s16(p + 2);
+  f.escapement = s16(p + 4);
+  f.orientation = s16(p + 6);
+  f.weight = s16(p + 8);
+  f.italic = p[10];
+  f.underline = p[11];
+  f.strikeOut = p[12];
+  f.charSet = p[13];
+  for (std::size_t i = 0; i < 31 && 18 + i < n && p[18 + i]; ++i) f.faceName[i] = p[18 + i];
+  return f;
+}
+
+// ---- Windows metafiles ----
+
+bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiRect* window) {
+  if (size < 18) return false;
+  const std::uint16_t type = u16(b), headerWords = u16(b + 2);
+  if ((type != 1 && type != 2) || headerWords != 9) return false;
+  Page& page = player.page;
+  if (window && window->right != window->left && window->bottom != window->top) {
+    page.wox = window->left;
+    page.woy = window->top;
+    page.wex = window->right - window->left;
+    page.wey = window->bottom - window->top;
+  }
+  std::size_t at = 18, count = 0;
+  while (at + 6 <= size && count++ < kMaxRecords) {
+    const std::uint64_t recordSize = std::uint64_t(u32(b + at)) * 2;
+    if (recordSize < 6 || recordSize > size - at) return false;
+    const std::uint8_t* r = b + at;
+    const std::uint16_t fn = u16(r + 4);
+    const std::uint8_t* p = r + 6;
+    const std::size_t n = static_cast<std::size_t>(recordSize) - 6;
+    at += static_cast<std::size_t>(recordSize);
+    auto need = [n](std::size_t bytes) { return n >= bytes; };
+    auto points = [&](const std::uint8_t* q, std::size_t k) {
+      std::vector<DPoint> out(k);
+      for (std::size_t i = 0; i < k; ++i) out[i] = DPoint{double(s16(q + 4 * i)), double(s16(q + 4 * i + 2))};
+      return out;
+    };
+    GdiDC& dc = player.dc();
+    switch (fn) {
+      case 0x0000: return true;  // META_EOF
+      case 0x0201: if (need(4)) dc.setBkColor(color(p)); break;
+      case 0x0102: if (need(2)) dc.setBkMode(u16(p)); break;
+      case 0x0103: if (need(2) && u16(p) >= MM_TEXT && u16(p) <= MM_ANISOTROPIC) page.mode = u16(p); break;
+      case 0x0104: if (need(2)) dc.setROP2(u16(p)); break;
+      case 0x0106: if (need(2)) dc.setPolyFillMode(u16(p)); break;
+      case 0x0107: if (need(2)) dc.setStretchBltMode(u16(p)); break;
+      case 0x0209: if (need(4)) dc.setTextColor(color(p)); break;
+      case 0x012E: if (need(2)) dc.setTextAlign(u16(p)); break;
+      case 0x020B: if (need(4)) { page.wox = s16(p + 2); page.woy = s16(p); } break;
+      case 0x020C:
+        if (need(4) && s16(p) != 0 && s16(p + 2) != 0) { page.wex = s16(p + 2); page.wey = s16(p); }
+        break;
+      case 0x020F: if (need(4)) { page.wox += s16(p + 2); page.woy += s16(p); } break;  // META_OFFSETWINDOWORG
+      case 0x0410:  // META_SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
+        if (need(8) && s16(p) != 0 && s16(p + 4) != 0 && s16(p + 2) != 0 && s16(p + 6) != 0) {
+          page.wex = page.wex * s16(p + 6) / s16(p + 4);
+          page.wey = page.wey * s16(p + 2) / s16(p);
+        }
+        break;
+      // The viewport is the target rectangle's: records that would move it are left out.
+      case 0x020D: case 0x020E: case 0x0211: case 0x0412: break;
+      case 0x001E: player.save(); break;
+      case 0x0127: if (need(2)) player.restore(s16(p)); break;
+      case 0x0214: if (need(4)) player.moveTo(s16(p + 2), s16(p)); break;
+      case 0x0213: if (need(4)) player.lineTo(s16(p + 2), s16(p)); break;
+      case 0x0416: if (need(8)) player.intersectClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x041B: if (need(8)) player.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x0418: if (need(8)) player.ellipse(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x061C:  // META_ROUNDRECT: height, width, bottom, right, top, left
+        if (need(12)) player.roundRect(s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
+      case 0x0817:    // META_ARC
+      case 0x081A:    // META_PIE
+      case 0x0830:    // META_CHORD: end y, end x, start y, start x, bottom, right, top, left
+        if (need(16))
+          player.arc(s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 2), s16(p),
+                     fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+        break;
+      case 0x041F: if (need(8)) { const GdiPoint q = player.at(s16(p + 6), s16(p + 4)); dc.setPixel(q.x, q.y, color(p)); } break;
+      case 0x0324:    // META_POLYGON
+      case 0x0325: {  // META_POLYLINE
+        if (!need(2)) break;
+        const std::size_t k = u16(p);
+        if (!need(2 + 4 * k)) break;
+        if (fn == 0x0324) player.polygon(points(p + 2, k));
+        else player.polyline(points(p + 2, k));
+        break;
+      }
+      case 0x0538: {  // META_POLYPOLYGON
+        if (!need(2)) break;
+        const std::size_t polys = u16(p);
+        if (!need(2 + 2 * polys)) break;
+        std::vector<int> counts(polys);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < polys; ++i) total += counts[i] = u16(p + 2 + 2 * i);
+        if (!need(2 + 2 * polys + 4 * total)) break;
+        player.polyPolygon(points(p + 2 + 2 * polys, total), counts);
+        break;
+      }
+      case 0x0521: {  // META_TEXTOUT: length, text (padded to a word), y, x
+        if (!need(2)) break;
+        const std::size_t length = std::max<std::int16_t>(0, s16(p));
+        const std::size_t padded = (length + 1) & ~std::size_t(1);
+        if (!need(2 + padded + 4)) break;
+        player.text(s16(p + 2 + padded + 2), s16(p + 2 + padded), 0, nullptr, byteText(p + 2, length, player.charSet()), nullptr);
+        break;
+      }
+      case 0x0A32: {  // META_EXTTEXTOUT: y, x, length, options, [rectangle], text, [advances]
+        if (!need(8)) break;
+        const std::size_t length = std::max<std::int16_t>(0, s16(p + 4));
+        const std::uint16_t options = u16(p + 6) & ~ETO_GLYPH_INDEX;  // glyph numbers of a font not at hand
+        std::size_t textAt = 8;
+        double box[4];
+        const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+        if (hasRect) {
+          if (!need(16)) break;
+          box[0] = s16(p + 8);
+          box[1] = s16(p + 10);
+          box[2] = s16(p + 12);
+          box[3] = s16(p + 14);
+          textAt = 16;
+        }
+        if (!need(textAt + length)) break;
+        std::vector<double> dx;
+        const std::size_t dxAt = textAt + ((length + 1) & ~std::size_t(1));
+        if (length && need(dxAt + 2 * length))
+          for (std::size_t i = 0; i < length; ++i) dx.push_back(s16(p + dxAt + 2 * i));
+        const bool glyphs = (u16(p + 6) & ETO_GLYPH_INDEX) != 0;
+        player.text(s16(p + 2), s16(p), options, hasRect ? box : nullptr,
+                    glyphs ? std::u16string() : byteText(p + textAt, length, player.charSet()), glyphs ? nullptr : (dx.empty() ? nullptr : &dx));
+        break;
+      }
+      case 0x0F43: {  // META_STRETCHDIB: rop, usage, src h, w, y, x, dst h, w, y, x, DIB
+        if (!need(22)) break;
+        Dib d;
+        const std::uint16_t usage = u16(p + 4);
+        if (!readDib(p + 22, n - 22, nullptr, 0, usage, d)) break;
+        player.dib(s16(p + 20), s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), d,
+                   usage, u32(p));
+        break;
+      }
+      case 0x0B41: {  // META_DIBSTRETCHBLT: rop, src h, w, y, x, dst h, w, y, x, DIB
+        if (!need(20)) break;
+        Dib d;
+        if (!readDib(p + 20, n - 20, nullptr, 0, DIB_RGB_COLORS, d)) break;
+        player.dib(s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), d,
+                   DIB_RGB_COLORS, u32(p));
+        break;
+      }
+      case 0x0940: {  // META_DIBBITBLT: rop, src y, x, h, w, dst y, x, DIB
+        if (!need(16)) break;
+        Dib d;
+        if (!readDib(p + 16, n - 16, nullptr, 0, DIB_RGB_COLORS, d)) break;
+        player.dib(s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 10), s16(p + 8), d,
+                   DIB_RGB_COLORS, u32(p));
+        break;
+      }
+      case 0x0D33: {  // META_SETDIBTODEV: usage, scans, start, dib y, x, h, w, dst y, x, DIB
+        if (!need(18)) break;
+        Dib d;
+        const std::uint16_t usage = u16(p);
+        if (!readDib(p + 18, n - 18, nullptr, 0, usage, d)) break;
+        player.dib(s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 12), s16(p + 10), d,
+                   usage, SRCCOPY);
+        break;
+      }
+      case 0x02FA: {  // META_CREATEPENINDIRECT: style, width (a point), colour
+        Object o;
+        o.kind = Object::Kind::kPen;
+        if (need(10)) {
+          o.pen.style = u16(p) & 0xFF0F;
+          o.pen.width = static_cast<std::uint32_t>(std::max<std::int16_t>(0, s16(p + 2)));
+          o.pen.brush = GdiLogBrush{(u16(p) & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID, color(p + 6), 0};
+          if (o.pen.width > 1) o.pen.style |= PS_GEOMETRIC;
+        }
+        player.add(std::move(o));
+        break;
+      }
+      case 0x02FC: {  // META_CREATEBRUSHINDIRECT
+        Object o;
+        o.kind = Object::Kind::kBrush;
+        if (need(8)) o.brush = GdiBrush::createIndirect(GdiLogBrush{u16(p), color(p + 2), u16(p + 6)});
+        if (!o.brush && need(8)) o.brush = GdiBrush::createSolid(color(p + 2));
+        player.add(std::move(o));
+        break;
+      }
+      case 0x02FB: {  // META_CREATEFONTINDIRECT
+        Object o;
+        o.kind = need(18) ? Object::Kind::kFont : Object::Kind::kOther;
+        if (need(18)) o.font = wmfFont(p, n);
+        player.add(std::move(o));
+        break;
+      }
+      case 0x0142:    // META_DIBCREATEPATTERNBRUSH: style, colour usage, DIB
+      case 0x01F9: {  // META_CREATEPATTERNBRUSH (an old device bitmap: not drawn)
+        // A pattern that cannot be made still takes its slot, so that later numbers hold.
+        Object o;
+        o.kind = Object::Kind::kBrush;
+        Dib d;
+        if (fn == 0x0142 && need(4) && u16(p) != BS_PATTERN && readDib(p + 4, n - 4, nullptr, 0, u16(p + 2), d))
+          o.brush = patternBrush(d, u16(p + 2));
+        if (!o.brush) o.brush = nullBrush();
+        player.add(std::move(o));
+        break;
+      }
+      case 0x00F7: {  // META_CREATEPALETTE
+        Object o;
+        o.kind = Object::Kind::kOther;
+        player.add(std::move(o));
+        break;
+      }
+      case 0x06FF: {  // META_CREATEREGION: a header, then scans of left-right pairs
+        Object o;
+        o.kind = Object::Kind::kRegion;
+        if (need(22)) {
+          const std::int32_t scans = s16(p + 10);
+          std::size_t q = 22;
+          for (std::int32_t i = 0; i < scans && q + 6 <= n; ++i) {
+            const std::size_t pairs = u16(p + q);
+            const std::int16_t top = s16(p + q + 2), bottom = s16(p + q + 4);
+            if ((pairs & 1) || q + 6 + 2 * pairs + 2 > n) break;
+            for (std::size_t k = 0; k < pairs; k += 2)
+              o.rects.push_back(GdiRect{s16(p + q + 6 + 2 * k), top, s16(p + q + 8 + 2 * k), bottom});
+            q += 6 + 2 * pairs + 2;
+          }
+        }
+        player.add(std::move(o));
+        break;
+      }
+      case 0x0228:    // META_FILLREGION: region, brush
+      case 0x012B: {  // META_PAINTREGION: region, with the selected brush
+        if (!need(fn == 0x0228 ? 4 : 2)) break;
+        const Object* region = player.object(u16(p));
+        if (!region || region->kind != Object::Kind::kRegion) break;
+        if (fn == 0x012B) {
+          player.fillRegion(region->rects, dc.brush());
+        } else if (const Object* brush = player.object(u16(p + 2)); brush && brush->kind == Object::Kind::kBrush) {
+          player.fillRegion(region->rects, brush->brush);
+        }
+        break;
+      }
+      case 0x012D:  // META_SELECTOBJECT
+        if (need(2))
+          if (const Object* o = player.object(u16(p))) player.select(*o);
+        break;
+      case 0x01F0:  // META_DELETEOBJECT
+        if (need(2)) player.remove(u16(p));
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// ---- Enhanced metafiles ----
+
+bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiRect& rect) {
+  if (size < 88 || u32(b) != 1 || u32(b + 40) != 0x464D4520) return false;
+  Page& page = player.page;
+  // The frame (0.01 mm) in reference pixels fits the rectangle; the bounds stand in without it.
+  const double devW = s32(b + 72), devH = s32(b + 76), mmW = s32(b + 80), mmH = s32(b + 84);
+  if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
+    page.pxPerHimetricX = devW / (mmW * 100);
+    page.pxPerHimetricY = devH / (mmH * 100);
+  }
+  double fl = s32(b + 24) * page.pxPerHimetricX, ft = s32(b + 28) * page.pxPerHimetricY;
+  double fr = s32(b + 32) * page.pxPerHimetricX, fb = s32(b + 36) * page.pxPerHimetricY;
+  if (!(fr > fl && fb > ft)) {
+    fl = s32(b + 8);
+    ft = s32(b + 12);
+    fr = s32(b + 16) + 1.0;
+    fb = s32(b + 20) + 1.0;
+  }
+  if (!(fr > fl && fb > ft)) return false;
+  page.fsx = (rect.right - rect.left) / (fr - fl);
+  page.fsy = (rect.bottom - rect.top) / (fb - ft);
+  page.fox = rect.left - fl * page.fsx;
+  page.foy = rect.top - ft * page.fsy;
+
+  std::size_t at = 0, count = 0;
+  while (at + 8 <= size && count++ < kMaxRecords) {
+    const std::uint8_t* r = b + at;
+    const std::uint32_t type = u32(r), recordSize = u32(r + 4);
+    if (recordSize < 8 || (recordSize & 3) || recordSize > size - at) return false;
+    at += recordSize;
+    const std::uint8_t* p = r + 8;
+    const std::size_t n = recordSize - 8;
+    auto need = [n](std::uint64_t bytes) { return n >= bytes; };
+    // Points of a record: 32-bit pairs, or 16-bit pairs for the "16" records.
+    auto points = [&](std::size_t offset, std::uint64_t k, bool small) {
+      std::vector<DPoint> out;
+      if (offset > n || k > (n - offset) / (small ? 4 : 8)) return out;
+      out.resize(static_cast<std::size_t>(k));
+      const std::uint8_t* q = p + offset;
+      for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = small ? DPoint{double(s16(q + 4 * i)), double(s16(q + 4 * i + 2))}
+                       : DPoint{double(s32(q + 8 * i)), double(s32(q + 8 * i + 4))};
+      return out;
+    };
+    // A DIB whose header and bits sit at offsets from the record's start.
+    auto recordDib = [&](std::size_t field, std::uint32_t usage, Dib& d) {
+      if (!need(field + 16)) return false;
+      const std::uint32_t offBmi = u32(p + field), cbBmi = u32(p + field + 4), offBits = u32(p + field + 8),
+                          cbBits = u32(p + field + 12);
+      if (offBmi > recordSize || cbBmi > recordSize - offBmi || offBits > recordSize || cbBits > recordSize - offBits)
+        return false;
+      return readDib(r + offBmi, cbBmi, r + offBits, cbBits, usage, d);
+    };
+    GdiDC& dc = player.dc();
+    switch (type) {
+      case 14: return true;  // EMR_EOF
+      case 25: if (need(4)) dc.setBkColor(color(p)); break;    // EMR_SETBKCOLOR
+      case 18: if (need(4)) dc.setBkMode(s32(p)); break;       // EMR_SETBKMODE
+      case 24: if (need(4)) dc.setTextColor(color(p)); break;  // EMR_SETTEXTCOLOR
+      case 19: if (need(4)) dc.setPolyFillMode(s32(p)); break;
+      case 20: if (need(4)) dc.setROP2(s32(p)); break;
+      case 21: if (need(4)) dc.setStretchBltMode(s32(p)); break;
+      case 22: if (need(4)) dc.setTextAlign(u32(p)); break;
+      case 17: if (need(4) && s32(p) >= MM_TEXT && s32(p) <= MM_ANISOTROPIC) page.mode = s32(p); break;
+      case 10: if (need(8)) { page.wox = s32(p); page.woy = s32(p + 4); } break;   // EMR_SETWINDOWORGEX
+      case 9: if (need(8) && s32(p) && s32(p + 4)) { page.wex = s32(p); page.wey = s32(p + 4); } break;
+      case 12: if (need(8)) { page.vox = s32(p); page.voy = s32(p + 4); } break;   // EMR_SETVIEWPORTORGEX
+      case 11: if (need(8) && s32(p) && s32(p + 4)) { page.vex = s32(p); page.vey = s32(p + 4); } break;
+      case 35:    // EMR_SETWORLDTRANSFORM
+      case 36: {  // EMR_MODIFYWORLDTRANSFORM
+        if (!need(24)) break;
+        GdiXform x{f32(p), f32(p + 4), f32(p + 8), f32(p + 12), f32(p + 16), f32(p + 20)};
+        if (type == 35) {
+          page.world = x;
+          break;
+        }
+        if (!need(28)) break;
+        const std::int32_t mode = s32(p + 24);
+        const GdiXform& w = page.world;
+        // a then b: x' = (x * a) * b.
+        auto multiply = [](const GdiXform& a, const GdiXform& c) {
+          return GdiXform{a.eM11 * c.eM11 + a.eM12 * c.eM21, a.eM11 * c.eM12 + a.eM12 * c.eM22,
+                          a.eM21 * c.eM11 + a.eM22 * c.eM21, a.eM21 * c.eM12 + a.eM22 * c.eM22,
+                          a.eDx * c.eM11 + a.eDy * c.eM21 + c.eDx, a.eDx * c.eM12 + a.eDy * c.eM22 + c.eDy};
+        };
+        if (mode == MWT_IDENTITY) page.world = GdiXform{};
+        else if (mode == MWT_LEFTMULTIPLY) page.world = multiply(x, w);
+        else if (mode == MWT_RIGHTMULTIPLY) page.world = multiply(w, x);
+        else if (mode == 4) page.world = x;  // MWT_SET
+        break;
+      }
+      case 33: player.save(); break;                             // EMR_SAVEDC
+      case 34: if (need(4)) player.restore(s32(p)); break;       // EMR_RESTOREDC
+      case 38: {  // EMR_CREATEPEN: index, LOGPEN (style, width point, colour)
+        if (!need(20)) break;
+        Object o;
+        o.kind = Object::Kind::kPen;
+        o.pen.style = u32(p + 4);
+        o.pen.width = static_cast<std::uint32_t>(std::max(0, s32(p + 8)));
+        o.pen.brush = GdiLogBrush{(o.pen.style & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID, color(p + 16), 0};
+        if (o.pen.width > 1) o.pen.style |= PS_GEOMETRIC;
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 95: {  // EMR_EXTCREATEPEN: index, bitmap fields, EXTLOGPEN
+        if (!need(20 + 24)) break;
+        const std::uint8_t* e = p + 20;
+        Object o;
+        o.kind = Object::Kind::kPen;
+        o.pen.style = u32(e);
+        o.pen.width = u32(e + 4);
+        o.pen.brush = GdiLogBrush{u32(e + 8) == BS_NULL || (u32(e) & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID,
+                                  color(e + 12), 0};
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 39: {  // EMR_CREATEBRUSHINDIRECT
+        if (!need(16)) break;
+        Object o;
+        o.kind = Object::Kind::kBrush;
+        o.brush = GdiBrush::createIndirect(GdiLogBrush{u32(p + 4), color(p + 8), u32(p + 12)});
+        if (!o.brush) o.brush = GdiBrush::createSolid(color(p + 8));
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 93:    // EMR_CREATEMONOBRUSH
+      case 94: {  // EMR_CREATEDIBPATTERNBRUSHPT: index, usage, DIB fields
+        if (!need(4)) break;
+        Object o;
+        o.kind = Object::Kind::kBrush;
+        Dib d;
+        if (need(24) && recordDib(8, u32(p + 4), d)) o.brush = patternBrush(d, u32(p + 4));
+        if (!o.brush) o.brush = nullBrush();
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 82: {  // EMR_EXTCREATEFONTINDIRECTW: index, LOGFONTW
+        if (!need(4 + 92)) break;
+        const std::uint8_t* f = p + 4;
+        Object o;
+        o.kind = Object::Kind::kFont;
+        o.font.height = s32(f);
+        o.font.width = s32(f + 4);
+        o.font.escapement = s32(f + 8);
+        o.font.orientation = s32(f + 12);
+        o.font.weight = s32(f + 16);
+        o.font.italic = f[20];
+        o.font.underline = f[21];
+        o.font.strikeOut = f[22];
+        o.font.charSet = f[23];
+        for (int i = 0; i < 31; ++i) {
+          const char16_t c = u16(f + 28 + 2 * i);
+          if (!c) break;
+          o.font.faceName[i] = c;
+        }
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 37:  // EMR_SELECTOBJECT
+        if (!need(4)) break;
+        if (u32(p) & 0x80000000u) player.selectStock(u32(p) & 0x7FFFFFFF);
+        else if (const Object* o = player.object(u32(p))) player.select(*o);
+        break;
+      case 40: if (need(4)) player.remove(u32(p)); break;  // EMR_DELETEOBJECT
+      case 27: if (need(8)) player.moveTo(s32(p), s32(p + 4)); break;  // EMR_MOVETOEX
+      case 54: if (need(8)) player.lineTo(s32(p), s32(p + 4)); break;  // EMR_LINETO
+      case 15:  // EMR_SETPIXELV
+        if (need(12)) { const GdiPoint q = player.at(s32(p), s32(p + 4)); dc.setPixel(q.x, q.y, color(p + 8)); }
+        break;
+      case 43: if (need(16)) player.rectangle(s32(p), s32(p + 4), s32(p + 8), s32(p + 12)); break;
+      case 42: if (need(16)) player.ellipse(s32(p), s32(p + 4), s32(p + 8), s32(p + 12)); break;
+      case 44:  // EMR_ROUNDRECT
+        if (need(24)) player.roundRect(s32(p), s32(p + 4), s32(p + 8), s32(p + 12), s32(p + 16), s32(p + 20));
+        break;
+      case 45: case 46: case 47: case 55:  // EMR_ARC, EMR_CHORD, EMR_PIE, EMR_ARCTO
+        if (need(32))
+          player.arc(s32(p), s32(p + 4), s32(p + 8), s32(p + 12), s32(p + 16), s32(p + 20), s32(p + 24), s32(p + 28),
+                     type == 45 ? 0 : type == 46 ? 1 : type == 47 ? 2 : 3);
+        break;
+      case 30:  // EMR_INTERSECTCLIPRECT
+        if (need(16)) player.intersectClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
+        break;
+      case 75: {  // EMR_EXTSELECTCLIPRGN: data size, mode, RGNDATA of rectangles in reference pixels
+        if (!need(8)) break;
+        const std::uint32_t dataSize = u32(p);
+        const std::int32_t mode = s32(p + 4);
+        if (dataSize == 0) {
+          if (mode == RGN_COPY) player.resetClip();
+          break;
+        }
+        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND)) break;
+        const std::uint8_t* data = p + 8;
+        const std::uint32_t rects = u32(data + 8);
+        if (rects == 0 || rects > (dataSize - 32) / 16) break;
+        std::vector<GdiRect> boxes;
+        for (std::uint32_t i = 0; i < rects; ++i) {
+          const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
+          boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
+        }
+        // Several rectangles intersect with the clip through their bounds: the context
+        // intersects rectangles only.
+        if (mode == RGN_AND && boxes.size() > 1)
+          boxes = {GdiRect{s32(data + 16), s32(data + 20), s32(data + 24), s32(data + 28)}};
+        player.clipToDeviceRects(boxes, mode == RGN_COPY);
+        break;
+      }
+      case 2: case 3: case 4: case 5: case 6:           // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
+      case 85: case 86: case 87: case 88: case 89: {    // and their 16-bit forms
+        if (!need(20)) break;
+        const bool small = type >= 85;
+        const std::uint32_t kind = small ? type - 83 : type;
+        const auto pts = points(20, u32(p + 16), small);
+        if (pts.size() != u32(p + 16)) break;
+        switch (kind) {
+          case 2: player.polyBezier(pts); break;
+          case 3: player.polygon(pts); break;
+          case 4: player.polyline(pts); break;
+          case 5: player.polyTo(pts, true); break;
+          case 6: player.polyTo(pts, false); break;
+          default: break;
+        }
+        break;
+      }
+      case 7: case 8: case 90: case 91: {  // EMR_POLYPOLYLINE, EMR_POLYPOLYGON and their 16-bit forms
+        if (!need(24)) break;
+        const bool small = type >= 90;
+        const std::uint32_t polys = u32(p + 16), total = u32(p + 20);
+        if (polys > (n - 24) / 4) break;
+        std::vector<int> counts(polys);
+        std::uint64_t sum = 0;
+        for (std::uint32_t i = 0; i < polys; ++i) sum += counts[i] = static_cast<int>(std::min<std::uint32_t>(u32(p + 24 + 4 * i), 1u << 30));
+        if (sum != total) break;
+        const auto pts = points(24 + 4 * std::size_t(polys), total, small);
+        if (pts.size() != total) break;
+        if (type == 8 || type == 91) {
+          player.polyPolygon(pts, counts);
+        } else {
+          std::size_t from = 0;
+          for (int c : counts) {
+            player.polyline(std::vector<DPoint>(pts.begin() + from, pts.begin() + from + c));
+            from += c;
+          }
+        }
+        break;
+      }
+      case 84: {  // EMR_EXTTEXTOUTW: bounds, graphics mode, scales, EMRTEXT
+        if (!need(68)) break;
+        const std::uint8_t* t = p + 28;
+        const std::uint32_t chars = u32(t + 8), offString = u32(t + 12), options = u32(t + 16), offDx = u32(t + 36);
+        if (offString > recordSize || chars > (recordSize - offString) / 2) break;
+        std::u16string text;
+        for (std::uint32_t i = 0; i < chars; ++i) text.push_back(static_cast<char16_t>(u16(r + offString + 2 * i)));
+        std::vector<double> dx;
+        if (offDx && offDx <= recordSize && chars <= (recordSize - offDx) / 4)
+          for (std::uint32_t i = 0; i < chars; ++i) dx.push_back(s32(r + offDx + 4 * i));
+        const double box[4] = {double(s32(t + 20)), double(s32(t + 24)), double(s32(t + 28)), double(s32(t + 32))};
+        const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) && box[2] > box[0] && box[3] > box[1];
+        // Glyph numbers hold only in the very font they were taken from; else only the box is filled.
+        if ((options & ETO_GLYPH_INDEX) && !player.fontAsNamed()) {
+          text.clear();
+          dx.clear();
+        }
+        player.text(s32(t), s32(t + 4), options, hasRect ? box : nullptr, text, dx.empty() ? nullptr : &dx);
+        break;
+      }
+      case 81: {  // EMR_STRETCHDIBITS: bounds, dst x, y, src x, y, w, h, DIB fields, usage, rop, dst w, h
+        if (!need(72)) break;
+        Dib d;
+        const std::uint32_t usage = u32(p + 56);
+        if (!recordDib(40, usage, d)) break;
+        player.dib(s32(p + 16), s32(p + 20), s32(p + 64), s32(p + 68), s32(p + 24), s32(p + 28), s32(p + 32), s32(p + 36), d,
+                   usage, u32(p + 60));
+        break;
+      }
+      case 80: {  // EMR_SETDIBITSTODEVICE: bounds, dst x, y, src x, y, w, h, DIB fields, usage, start, scans
+        if (!need(68)) break;
+        Dib d;
+        const std::uint32_t usage = u32(p + 56);
+        if (!recordDib(40, usage, d)) break;
+        player.dib(s32(p + 16), s32(p + 20), s32(p + 32), s32(p + 36), s32(p + 24), s32(p + 28), s32(p + 32), s32(p + 36), d,
+                   usage, SRCCOPY);
+        break;
+      }
+      case 76:    // EMR_BITBLT
+      case 77: {  // EMR_STRETCHBLT: bounds, dst x, y, w, h, rop, src x, y, xform, bk colour, usage, DIB fields[, src w, h]
+        if (!need(92)) break;
+        Dib d;
+        const std::uint32_t usage = u32(p + 72);
+        if (!recordDib(76, usage, d)) {
+          // No source: a pattern fill of the box with the brush.
+          if (u32(p + 32) == PATCOPY) {
+            std::vector<DPoint> box{{double(s32(p + 16)), double(s32(p + 20))},
+                                    {double(s32(p + 16) + s32(p + 24)), double(s32(p + 20))},
+                                    {double(s32(p + 16) + s32(p + 24)), double(s32(p + 20) + s32(p + 28))},
+                                    {double(s32(p + 16)), double(s32(p + 20) + s32(p + 28))}};
+            const std::shared_ptr<GdiBrush> brush = dc.brush();
+            GdiRect fill{player.at(box[0].x, box[0].y).x, player.at(box[0].x, box[0].y).y, player.at(box[2].x, box[2].y).x,
+                         player.at(box[2].x, box[2].y).y};
+            if (fill.left > fill.right) std::swap(fill.left, fill.right);
+            if (fill.top > fill.bottom) std::swap(fill.top, fill.bottom);
+            if (brush) dc.fillRect(fill, brush);
+          }
+          break;
+        }
+        const bool stretch = type == 77 && need(100);
+        player.dib(s32(p + 16), s32(p + 20), s32(p + 24), s32(p + 28), s32(p + 36), s32(p + 40),
+                   stretch ? s32(p + 92) : s32(p + 24), stretch ? s32(p + 96) : s32(p + 28), d, usage, u32(p + 32));
+        break;
+      }
+      // Paths: the context keeps them in its device pixels, which are the target's.
+      case 59: dc.beginPath(); break;
+      case 60: dc.endPath(); break;
+      case 62: dc.fillPath(); break;
+      case 63: dc.strokeAndFillPath(); break;
+      case 64: dc.strokePath(); break;
+      case 67: if (need(4)) dc.selectClipPath(s32(p)); break;
+      case 68: dc.abortPath(); break;
+      default: break;  // records that draw nothing here, or that are not played
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+MetafileKind metafileKind(const std::uint8_t* bytes, std::size_t size) {
+  if (!bytes) return MetafileKind::kNone;
+  if (size >= 22 + 18 && u32(bytes) == kPlaceableKey) return MetafileKind::kPlaceableWmf;
+  if (size >= 88 && u32(bytes) == 1 && u32(bytes + 40) == 0x464D4520) return MetafileKind::kEmf;
+  if (size >= 18 && (u16(bytes) == 1 || u16(bytes) == 2) && u16(bytes + 2) == 9) return MetafileKind::kWmf;
+  return MetafileKind::kNone;
+}
+
+bool metafileFrameSize(const std::uint8_t* bytes, std::size_t size, std::int32_t& width, std::int32_t& height) {
+  switch (metafileKind(bytes, size)) {
+    case MetafileKind::kPlaceableWmf: {
+      const double w = s16(bytes + 10) - s16(bytes + 6), h = s16(bytes + 12) - s16(bytes + 8);
+      const double perInch = u16(bytes + 14);
+      if (perInch == 0 || w == 0 || h == 0) return false;
+      width = static_cast<std::int32_t>(std::lround(std::abs(w) * 2540.0 / perInch));
+      height = static_cast<std::int32_t>(std::lround(std::abs(h) * 2540.0 / perInch));
+      return width > 0 && height > 0;
+    }
+    case MetafileKind::kEmf:
+      width = s32(bytes + 32) - s32(bytes + 24);
+      height = s32(bytes + 36) - s32(bytes + 28);
+      return width > 0 && height > 0;
+    default: return false;
+  }
+}
+
+bool playMetafile(GdiDC& dc, const std::uint8_t* bytes, std::size_t size, const GdiRect& rect, const GdiRect* defaultWindow) {
+  const MetafileKind kind = metafileKind(bytes, size);
+  if (kind == MetafileKind::kNone) return false;
+  Player player(dc, rect);
+  player.begin();
+  bool ok = false;
+  if (kind == MetafileKind::kEmf) {
+    ok = playEmf(player, bytes, size, rect);
+  } else {
+    // Windows metafiles play as under MM_ANISOTROPIC with the rectangle for the viewport; the
+    // placeable header's box is the window until the records set one.
+    Page& page = player.page;
+    page.mode = MM_ANISOTROPIC;
+    page.vox = rect.left;
+    page.voy = rect.top;
+    page.vex = rect.right - rect.left;
+    page.vey = rect.bottom - rect.top;
+    if (page.vex == 0) page.vex = 1;
+    if (page.vey == 0) page.vey = 1;
+    page.wex = page.vex;
+    page.wey = page.vey;
+    GdiRect window;
+    const GdiRect* initial = defaultWindow;
+    if (kind == MetafileKind::kPlaceableWmf) {
+      window = GdiRect{s16(bytes + 6), s16(bytes + 8), s16(bytes + 10), s16(bytes + 12)};
+      initial = &window;
+      bytes += 22;
+      size -= 22;
+    }
+    ok = playWmf(player, bytes, size, initial);
+  }
+  player.end();
+  return ok;
+}
+
+}  // namespace gdi

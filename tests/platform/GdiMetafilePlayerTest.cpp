@@ -1,0 +1,487 @@
+// The metafile player: Windows and enhanced metafiles drawn as pixels into a rectangle, their
+// mapping, shapes, text, bitmaps, clipping and saved states as the records say, and damaged
+// records read within their bytes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiFont.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdi/GdiMetafilePlayer.h"
+#include "platform/gdi/GdiPen.h"
+#include "platform/gdi/GdiRegion.h"
+
+namespace platform_gdi_metafile_player_test {
+
+using namespace gdi;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr GdiColorRef kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
+
+void put16(Bytes& b, std::int32_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void set32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 2 x 2 DIB of 24 bits a pixel: red, green on top; blue, white below.
+Bytes quadrantDib() {
+  Bytes b;
+  put32(b, 40);
+  put32(b, 2);
+  put32(b, 2);
+  put16(b, 1);
+  put16(b, 24);
+  for (int i = 0; i < 6; ++i) put32(b, 0);
+  const std::uint8_t rows[2][8] = {{0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0},  // bottom: blue, white
+                                   {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}};       // top: red, green
+  for (const auto& row : rows) b.insert(b.end(), row, row + 8);
+  return b;
+}
+
+// An 8 x 8 DIB of 24 bits a pixel: its left half red, its right half blue.
+Bytes halvesPatternDib() {
+  Bytes b;
+  put32(b, 40);
+  put32(b, 8);
+  put32(b, 8);
+  put16(b, 1);
+  put16(b, 24);
+  for (int i = 0; i < 6; ++i) put32(b, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t bgr[3] = {std::uint8_t(x < 4 ? 0 : 0xFF), 0, std::uint8_t(x < 4 ? 0xFF : 0)};
+      b.insert(b.end(), bgr, bgr + 3);
+    }
+  return b;
+}
+
+// A Windows metafile made record by record; the parameters are 16-bit words as stored.
+struct Wmf {
+  Bytes body;
+  Wmf& rec(std::uint16_t function, std::initializer_list<std::int32_t> words, const Bytes& tail = {}) {
+    const std::size_t size = 6 + 2 * words.size() + tail.size() + (tail.size() & 1);
+    put32(body, static_cast<std::uint32_t>(size / 2));
+    put16(body, function);
+    for (std::int32_t w : words) put16(body, w);
+    body.insert(body.end(), tail.begin(), tail.end());
+    if (tail.size() & 1) body.push_back(0);
+    return *this;
+  }
+  // Anisotropic with a window of w x h from the origin.
+  Wmf& window(std::int32_t w, std::int32_t h) {
+    return rec(0x0103, {MM_ANISOTROPIC}).rec(0x020B, {0, 0}).rec(0x020C, {h, w});
+  }
+  Wmf& brush(GdiColorRef c) { return rec(0x02FC, {0, std::int32_t(c & 0xFFFF), std::int32_t(c >> 16), 0}); }
+  Wmf& nullPen() { return rec(0x02FA, {PS_NULL, 0, 0, 0, 0}); }
+  Wmf& select(std::int32_t index) { return rec(0x012D, {index}); }
+  Bytes bytes(bool end = true) const {
+    Bytes b;
+    put16(b, 1);
+    put16(b, 9);
+    put16(b, 0x300);
+    Bytes all = body;
+    if (end) put32(all, 3), put16(all, 0);
+    put32(b, static_cast<std::uint32_t>((18 + all.size()) / 2));
+    put16(b, 4);
+    put32(b, 64);
+    put16(b, 0);
+    b.insert(b.end(), all.begin(), all.end());
+    return b;
+  }
+};
+
+// An enhanced metafile whose frame is `frame` pixels square on a device of 1000 x 1000 pixels
+// and 254 x 254 mm (so 100 pixels make 2540 units of 0.01 mm).
+struct Emf {
+  Bytes body;
+  std::uint32_t records = 1;
+  std::int32_t frame = 100;
+  Emf& rec(std::uint32_t type, std::initializer_list<std::uint32_t> words, const Bytes& tail = {}) {
+    put32(body, type);
+    put32(body, static_cast<std::uint32_t>(8 + 4 * words.size() + tail.size()));
+    for (std::uint32_t w : words) put32(body, w);
+    body.insert(body.end(), tail.begin(), tail.end());
+    ++records;
+    return *this;
+  }
+  Emf& brush(GdiColorRef c) { return rec(39, {1, BS_SOLID, c, 0}).rec(37, {1}); }
+  Emf& nullPen() { return rec(37, {0x80000008u}); }
+  Bytes bytes() const {
+    Bytes b;
+    put32(b, 1);
+    put32(b, 88);
+    for (std::int32_t v : {0, 0, frame - 1, frame - 1}) put32(b, static_cast<std::uint32_t>(v));
+    for (std::int32_t v : {0, 0, frame * 254 / 10, frame * 254 / 10}) put32(b, static_cast<std::uint32_t>(v));
+    put32(b, 0x464D4520);
+    put32(b, 0x10000);
+    put32(b, 0);  // bytes, set below
+    put32(b, records + 1);
+    put16(b, 4);
+    put16(b, 0);
+    for (int i = 0; i < 3; ++i) put32(b, 0);
+    for (std::uint32_t v : {1000u, 1000u, 254u, 254u}) put32(b, v);
+    b.insert(b.end(), body.begin(), body.end());
+    for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u}) put32(b, v);
+    set32(b, 48, static_cast<std::uint32_t>(b.size()));
+    return b;
+  }
+};
+
+// A white 24-bit picture of w x h with the metafile played over all of it.
+struct Canvas {
+  GdiMemoryDC dc;
+  std::shared_ptr<GdiBitmap> bitmap;
+  bool played = false;
+  Canvas(const Bytes& metafile, int w, int h) {
+    GdiBitmapInfo32 info;
+    info.header.width = w;
+    info.header.height = h;
+    info.header.bitCount = 24;
+    bitmap = GdiBitmap::createDIBSection(nullptr, info, DIB_RGB_COLORS);
+    dc.selectObject(bitmap);
+    dc.fillRect(GdiRect{0, 0, w, h}, GdiBrush::createSolid(kWhite));
+    played = playMetafile(dc, metafile.data(), metafile.size(), GdiRect{0, 0, w, h});
+  }
+  GdiColorRef at(int x, int y) const { return dc.getPixel(x, y); }
+  int inked() const {
+    int count = 0;
+    for (int y = 0; y < bitmap->height(); ++y)
+      for (int x = 0; x < bitmap->width(); ++x) count += at(x, y) != kWhite;
+    return count;
+  }
+};
+
+struct Probe {
+  int x, y;
+  GdiColorRef color;
+};
+
+}  // namespace
+
+TEST(GdiMetafilePlayer, RecordedWindowsMetafileFillsTheRectangle) {
+  // A window of 200 x 100: a red line 2 wide at y 20, a blue triangle, a red square by region.
+  GdiMetafileDC recorder(GdiMetafileDC::Format::kWmf);
+  recorder.setMapMode(MM_ANISOTROPIC);
+  recorder.setWindowExtEx(200, 100, nullptr);
+  recorder.selectObject(GdiPen::create(PS_SOLID, 2, kRed));
+  recorder.moveToEx(10, 20, nullptr);
+  recorder.lineTo(90, 20);
+  recorder.selectObject(GdiBrush::createSolid(kBlue));
+  const GdiPoint triangle[] = {{10, 30}, {60, 30}, {10, 80}};
+  recorder.polygon(triangle, 3);
+  const GdiPoint square[] = {{120, 30}, {160, 30}, {160, 70}, {120, 70}};
+  recorder.fillRgn(GdiRegion::createPolygon(square, 4, ALTERNATE), GdiBrush::createSolid(kRed));
+  const Bytes wmf = recorder.close()->bits();
+  for (const double scale : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    const int w = int(200 * scale), h = int(100 * scale);
+    Canvas canvas(wmf, w, h);
+    ASSERT_TRUE(canvas.played);
+    auto at = [&](int x, int y) { return canvas.at(int(x * scale), int(y * scale)); };
+    EXPECT_EQ(at(50, 20), kRed);
+    EXPECT_EQ(at(20, 40), kBlue);
+    EXPECT_EQ(at(140, 50), kRed);
+    EXPECT_EQ(at(100, 90), kWhite);
+    EXPECT_EQ(at(50, 70), kWhite);
+  }
+}
+
+TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
+  // Each case: a 100 x 100 window played into 200 x 200 pixels, probed in window units.
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;
+  };
+  const Bytes dib = quadrantDib();
+  Bytes stretchTail = dib;
+  Bytes placeable;
+  {
+    // A placeable header whose box (0, 0)-(50, 50) is the window; no window record follows.
+    put32(placeable, 0x9AC6CDD7u);
+    put16(placeable, 0);
+    for (std::int32_t v : {0, 0, 50, 50, 1440}) put16(placeable, v);
+    put32(placeable, 0);
+    put16(placeable, 0);
+    const Bytes records = Wmf().brush(kGreen).select(0).nullPen().select(1).rec(0x041B, {25, 25, 0, 0}).bytes();
+    placeable.insert(placeable.end(), records.begin(), records.end());
+  }
+  const Case cases[] = {
+      {"ellipse", Wmf().window(100, 100).brush(kGreen).select(0).nullPen().select(1).rec(0x0418, {90, 90, 10, 10}).bytes(),
+       {{50, 50, kGreen}, {80, 50, kGreen}, {15, 15, kWhite}, {95, 50, kWhite}}},
+      // Counterclockwise from the ray to (90, 50) to the ray to (50, 10): the upper right quarter.
+      {"pie", Wmf().window(100, 100).brush(kBlue).select(0).nullPen().select(1).rec(0x081A, {10, 50, 50, 90, 90, 90, 10, 10}).bytes(),
+       {{70, 30, kBlue}, {30, 30, kWhite}, {30, 70, kWhite}, {70, 70, kWhite}}},
+      // The chord of the same ends leaves out the triangle at the centre.
+      {"chord", Wmf().window(100, 100).brush(kBlue).select(0).nullPen().select(1).rec(0x0830, {10, 50, 50, 90, 90, 90, 10, 10}).bytes(),
+       {{75, 25, kBlue}, {55, 45, kWhite}, {30, 70, kWhite}}},
+      {"round rectangle", Wmf().window(100, 100).brush(kRed).select(0).nullPen().select(1).rec(0x061C, {40, 40, 90, 90, 10, 10}).bytes(),
+       {{50, 50, kRed}, {12, 12, kWhite}, {12, 50, kRed}}},
+      {"arc outline", Wmf().window(100, 100).rec(0x02FA, {PS_SOLID, 4, 0, 0xFF, 0}).select(0).rec(0x0817, {10, 50, 50, 90, 90, 90, 10, 10}).bytes(),
+       {{78, 22, kRed}, {50, 10, kRed}, {10, 50, kWhite}, {50, 50, kWhite}, {50, 90, kWhite}}},
+      {"stretched bitmap",
+       Wmf().window(100, 100).rec(0x0F43, {std::int32_t(SRCCOPY & 0xFFFF), std::int32_t(SRCCOPY >> 16), DIB_RGB_COLORS, 2, 2, 0, 0, 100, 100, 0, 0}, stretchTail).bytes(),
+       {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
+      // Restoring the state brings back the window the save kept.
+      {"saved window",
+       Wmf().window(100, 100).rec(0x001E, {}).rec(0x020C, {50, 50}).rec(0x0127, {-1}).brush(kRed).select(0).nullPen().select(1)
+           .rec(0x041B, {50, 50, 0, 0}).bytes(),
+       {{25, 25, kRed}, {75, 75, kWhite}, {75, 25, kWhite}}},
+      {"clip rectangle",
+       Wmf().window(100, 100).rec(0x0416, {50, 50, 0, 0}).brush(kRed).select(0).nullPen().select(1).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{25, 25, kRed}, {75, 75, kWhite}, {25, 75, kWhite}}},
+      // A pattern brush takes its object slot, so the solid brush after it is number 1.
+      {"object slots",
+       Wmf().window(100, 100).rec(0x0142, {0, 0}, dib).brush(kGreen).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{50, 50, kGreen}}},
+      // The pattern tiles the device from its origin: columns 0-3 of each 8 red, 4-7 blue.
+      {"pattern brush",
+       Wmf().window(100, 100).rec(0x0142, {5, DIB_RGB_COLORS}, halvesPatternDib()).select(0).nullPen().select(1)
+           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
+      {"placeable box", placeable, {{20, 20, kGreen}, {60, 60, kWhite}}},
+      // Viewport records would move the picture out of its rectangle: they are left out.
+      {"viewport records",
+       Wmf().window(100, 100).rec(0x020E, {1, 1}).rec(0x020D, {500, 500}).brush(kRed).select(0).nullPen().select(1)
+           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{50, 50, kRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 200, 200);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(2 * p.x, 2 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(2 * p.x, 2 * p.y);
+  }
+}
+
+TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;  // in frame pixels (0..100)
+  };
+  Bytes stretch;
+  {
+    // EMR_STRETCHDIBITS: the quadrants over the whole frame.
+    const Bytes dib = quadrantDib();
+    Emf e;
+    Bytes tail = dib;
+    const std::uint32_t header = 8 + 72;
+    e.rec(81, {0, 0, 99, 99, 0, 0, 0, 0, 2, 2, header, 40, header + 40, std::uint32_t(dib.size() - 40), DIB_RGB_COLORS, SRCCOPY,
+               100, 100},
+          tail);
+    stretch = e.bytes();
+  }
+  Bytes pattern;
+  {
+    const Bytes dib = halvesPatternDib();
+    Emf e;
+    e.rec(94, {1, DIB_RGB_COLORS, 8 + 24, 40, 8 + 24 + 40, std::uint32_t(dib.size() - 40)}, dib).rec(37, {1}).nullPen().rec(43, {0, 0, 100, 100});
+    pattern = e.bytes();
+  }
+  const float half = 0.5f;
+  std::uint32_t halfBits;
+  std::memcpy(&halfBits, &half, 4);
+  const Case cases[] = {
+      {"ellipse", Emf().brush(kGreen).nullPen().rec(42, {10, 10, 90, 90}).bytes(), {{50, 50, kGreen}, {14, 14, kWhite}}},
+      {"rectangle in a mapped window",
+       Emf().rec(17, {MM_ANISOTROPIC}).rec(9, {10, 10}).rec(11, {100, 100}).brush(kBlue).nullPen().rec(43, {0, 0, 5, 5}).bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"world transform", Emf().rec(35, {halfBits, 0, 0, halfBits, 0, 0}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 25, kRed}, {75, 75, kWhite}}},
+      {"stretched bitmap", stretch, {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
+      {"clip and its reset",
+       Emf().rec(30, {0, 0, 50, 50}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).rec(75, {0, RGN_COPY})
+           .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {60, 60, 100, 100}).bytes(),
+       {{25, 25, kRed}, {75, 25, kWhite}, {80, 80, kBlue}}},
+      // A clip region of two rectangles in reference pixels replaces the clip; then one more
+      // rectangle narrows it.
+      {"clip region",
+       Emf().rec(75, {64, RGN_COPY, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 50, 50, 50, 50, 100, 100})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100})
+           .rec(75, {48, RGN_AND, 32, 1, 1, 16, 0, 0, 25, 100, 0, 0, 25, 100})
+           .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {0, 0, 100, 100}).bytes(),
+       {{10, 10, kBlue}, {40, 40, kRed}, {75, 75, kRed}, {75, 25, kWhite}, {25, 75, kWhite}, {10, 60, kWhite}}},
+      {"opaque box of an empty text",
+       Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
+       {{30, 30, kGreen}, {60, 60, kWhite}}},
+      {"pattern brush", pattern, {{1, 1, kRed}, {2, 1, kBlue}, {3, 1, kRed}}},
+      {"polygon16", Emf().brush(kBlue).nullPen().rec(86, {0, 0, 0, 0, 3}, [] {
+         Bytes b;
+         for (std::int32_t v : {0, 0, 100, 0, 0, 100}) put16(b, v);
+         put16(b, 0);
+         put16(b, 0);
+         return b;
+       }()).bytes(),
+       {{20, 20, kBlue}, {80, 80, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 300, 300);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+  }
+  std::int32_t w = 0, h = 0;
+  const Bytes frame = Emf().bytes();
+  ASSERT_TRUE(metafileFrameSize(frame.data(), frame.size(), w, h));
+  EXPECT_EQ(w, 2540);
+  EXPECT_EQ(h, 2540);
+}
+
+TEST(GdiMetafilePlayer, TextIsDrawnInTheFontScaledToThePicture) {
+  GdiLogFont probe;
+  probe.height = -20;
+  std::copy_n(u"Arial", 5, probe.faceName);
+  if (!GdiFont::createIndirect(probe)) GTEST_SKIP() << "no Arial or alias of it installed for text";
+  Bytes font;
+  for (std::int32_t v : {-40, 0, 0, 0, 400}) put16(font, v);
+  font.resize(font.size() + 8, 0);
+  // META_TEXTOUT: the length, the string, then y and x.
+  Bytes text;
+  put16(text, 2);
+  text.push_back('H');
+  text.push_back('H');
+  put16(text, 10);
+  put16(text, 10);
+  const Bytes plain = Wmf().window(100, 100).rec(0x02FB, {}, font).select(0).rec(0x0521, {}, text).bytes();
+  Bytes emfFont(4 + 92, 0);
+  set32(emfFont, 0, 1);
+  set32(emfFont, 4, static_cast<std::uint32_t>(-40));
+  set32(emfFont, 20, 400);
+  Bytes emfText(8 + 40 + 4, 0);
+  // EMRTEXT at the record's offset 36: reference (10, 10), two characters at offset 76.
+  set32(emfText, 0, 10);
+  set32(emfText, 4, 10);
+  set32(emfText, 8, 2);
+  set32(emfText, 12, 8 + 28 + 40);
+  emfText[40] = 'H';
+  emfText[42] = 'H';
+  Bytes emfRecord(28, 0);
+  emfRecord.insert(emfRecord.end(), emfText.begin(), emfText.end());
+  Emf emf;
+  emf.rec(82, {}, emfFont).rec(37, {1}).rec(84, {}, emfRecord);
+  const struct {
+    const char* label;
+    Bytes metafile;
+  } cases[] = {{"windows", plain}, {"enhanced", emf.bytes()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas small(c.metafile, 100, 100), large(c.metafile, 200, 200);
+    ASSERT_TRUE(small.played);
+    ASSERT_TRUE(large.played);
+    EXPECT_GT(small.inked(), 20);
+    // Twice the size, about four times the ink.
+    EXPECT_GT(large.inked(), 3 * small.inked());
+    EXPECT_LT(large.inked(), 5 * small.inked());
+  }
+}
+
+TEST(GdiMetafilePlayer, BytesOfTextAreReadInTheFontsCharacterSet) {
+  GdiLogFont probe;
+  probe.height = -20;
+  std::copy_n(u"Arial", 5, probe.faceName);
+  if (!GdiFont::createIndirect(probe)) GTEST_SKIP() << "no Arial or alias of it installed for text";
+  // One character in a font of a character set: 0xC0 is a Cyrillic A in 1251, an A grave in 1252.
+  auto picture = [](std::uint8_t charSet, std::uint8_t byte) {
+    Bytes font;
+    for (std::int32_t v : {-60, 0, 0, 0, 400}) put16(font, v);
+    font.resize(font.size() + 8, 0);
+    font[13] = charSet;
+    font.insert(font.end(), {'A', 'r', 'i', 'a', 'l', 0});
+    Bytes text;
+    put16(text, 1);
+    text.push_back(byte);
+    text.push_back(0);
+    put16(text, 20);
+    put16(text, 20);
+    Canvas canvas(Wmf().window(100, 100).rec(0x02FB, {}, font).select(0).rec(0x0521, {}, text).bytes(), 100, 100);
+    std::vector<GdiColorRef> pixels;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) pixels.push_back(canvas.at(x, y));
+    return pixels;
+  };
+  const auto latinA = picture(0, 'A');
+  EXPECT_EQ(picture(204, 0xC0), latinA) << "the Cyrillic A looks like the Latin one";
+  EXPECT_NE(picture(0, 0xC0), latinA) << "the A grave has its accent";
+}
+
+TEST(GdiMetafilePlayer, DamagedRecordsAreReadWithinTheirBytes) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    bool played;
+  };
+  Bytes beyond = Wmf().window(100, 100).bytes();
+  set32(beyond, 18, 0x7FFFFFFF);  // the first record's size
+  Bytes zero = Wmf().window(100, 100).bytes();
+  set32(zero, 18, 0);
+  Bytes emfBeyond = Emf().brush(kRed).bytes();
+  set32(emfBeyond, 92, 0x10000);
+  Bytes deepSaves;
+  {
+    Wmf w;
+    w.window(100, 100);
+    for (int i = 0; i < 3000; ++i) w.rec(0x001E, {});
+    w.rec(0x0127, {-5000}).rec(0x0127, {2000}).rec(0x0127, {1});
+    deepSaves = w.bytes();
+  }
+  const Bytes dib = quadrantDib();
+  Bytes hugePattern = dib;
+  set32(hugePattern, 4, 1000);  // a width whose rows the bits do not hold
+  set32(hugePattern, 8, 1000);
+  const Case cases[] = {
+      {"record beyond the end", beyond, false},
+      {"pattern beyond its bits",
+       Wmf().window(100, 100).rec(0x0142, {5, 0}, hugePattern).select(0).rec(0x041B, {100, 100, 0, 0}).bytes(), true},
+      {"record of no size", zero, false},
+      {"no end record", Wmf().window(100, 100).bytes(false), false},
+      {"not a metafile", Bytes(200, 0x41), false},
+      {"cut header", Bytes{1, 0, 9, 0}, false},
+      {"enhanced record beyond the end", emfBeyond, false},
+      {"polygon count beyond its record", Wmf().window(100, 100).brush(kRed).select(0).rec(0x0324, {30000, 0, 0, 100, 0}).bytes(), true},
+      {"polypolygon counts beyond their record", Wmf().window(100, 100).brush(kRed).select(0).rec(0x0538, {2, 30000, 30000, 0, 0}).bytes(), true},
+      {"text longer than its record", Wmf().window(100, 100).rec(0x0521, {30000, 0}).rec(0x0A32, {0, 0, 30000, 6, 0, 0, 1, 1}).bytes(), true},
+      {"bitmap header beyond its record", Wmf().window(100, 100).rec(0x0F43, {0x20, 0xCC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, Bytes(20, 0)).bytes(), true},
+      {"objects that are not there", Wmf().window(100, 100).select(40000).rec(0x01F0, {65535}).rec(0x041B, {100, 100, 0, 0}).bytes(), true},
+      {"saved states beyond the bound", deepSaves, true},
+      {"enhanced counts beyond their record",
+       Emf().brush(kRed).rec(3, {0, 0, 0, 0, 0x40000000}).rec(8, {0, 0, 0, 0, 0xFFFFFFFF, 3, 1}).rec(91, {0, 0, 0, 0, 1, 0x7FFFFFFF, 0x7FFFFFFF})
+           .bytes(),
+       true},
+      {"enhanced bitmap offsets beyond their record",
+       Emf().rec(81, {0, 0, 9, 9, 0, 0, 0, 0, 2, 2, 0xFFFFFFF0u, 40, 8, 0x7FFFFFFF, 0, SRCCOPY, 100, 100}, dib).bytes(), true},
+      {"enhanced text beyond its record", Emf().rec(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x7FFFFFFF, 8, 0, 0, 0, 0, 0, 0xFFFFFF00u}).bytes(), true},
+      {"clip region counts beyond their record",
+       Emf().rec(75, {0x7FFFFFF0, RGN_COPY, 32, 1, 1, 16, 0, 0, 9, 9}).rec(75, {48, RGN_AND, 32, 1, 0x7FFFFFFF, 16, 0, 0, 9, 9, 0, 0, 9, 9}).bytes(),
+       true},
+      {"enhanced objects that are not there", Emf().rec(37, {0x7FFFFFFF}).rec(37, {0x8000FFFFu}).rec(40, {0xFFFFFFFF}).rec(43, {0, 0, 100, 100}).bytes(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 50, 50);
+    EXPECT_EQ(canvas.played, c.played);
+  }
+}
+
+}  // namespace platform_gdi_metafile_player_test
