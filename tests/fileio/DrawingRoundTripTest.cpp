@@ -261,7 +261,9 @@ TEST_F(DrawingWrite, DxfSectionsAreThoseOfTheVersion) {
     ASSERT_FALSE(db.isNull());
     db->createInitialContents(0);
     const std::string written = dbtest::writeDrawingBytes(db.get(), c.kind, c.version);
-    if (c.kind == kBinaryDxf) EXPECT_EQ(written.compare(0, 22, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)), 0);
+    if (c.kind == kBinaryDxf) {
+      EXPECT_EQ(written.compare(0, 22, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)), 0);
+    }
     const auto has = [&](const char* text) { return written.find(text) != std::string::npos; };
     EXPECT_EQ(has("CLASSES"), c.classesAndObjects);
     EXPECT_EQ(has("OBJECTS"), c.classesAndObjects);

@@ -343,7 +343,9 @@ TEST(DwgStreamBitCodeTest, PlainReadersReadAsTheFilerReaders) {
           EXPECT_EQ(plainCode, filerCode);
           EXPECT_EQ(got, expected);
           EXPECT_EQ(plain.bitPosition(), filer.bitPosition());
-          if (size == written) EXPECT_EQ(filerCode, eOk);
+          if (size == written) {
+            EXPECT_EQ(filerCode, eOk);
+          }
         }
       }
     }
