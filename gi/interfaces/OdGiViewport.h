@@ -5,6 +5,8 @@
 #include "runtime/OdRxClass.h"
 
 class OdGeMatrix3d;
+class OdGePoint3d;
+class OdGeVector3d;
 struct OdGeFlatPoint;
 
 class OdGiViewport : public OdRxObject {
@@ -23,6 +25,15 @@ public:
   // The height of what the viewport shows, in eye units (those of the model for an unscaled
   // model transform); 0 when the viewport cannot tell.
   virtual double visibleFieldHeight() const { return 0.0; }
+  // Pixels per world unit along the device's x and y at a world point, with or without the
+  // perspective's shrinking; (0, 0) when the viewport cannot tell.
+  virtual void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const;
+  // The camera point of the view, world coordinates.
+  virtual OdGePoint3d eyePoint() const;
+  // From the target toward the camera, world coordinates.
+  virtual OdGeVector3d viewDirectionVector() const;
+  // The viewport's contextual colours, when it has any; null here.
+  virtual OdRxObject* viewportObjectRef() const { return nullptr; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiViewport, OdRxObject, OD_T("OdGiViewport"))

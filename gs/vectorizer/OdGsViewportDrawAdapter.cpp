@@ -40,6 +40,22 @@ double OdGsViewportDrawAdapter::visibleFieldHeight() const {
   return view ? view->effectiveFieldHeight() : 0.0;
 }
 
+void OdGsViewportDrawAdapter::pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density,
+                                            bool perspective) const {
+  const OdGsViewImpl* view = m_g.view();
+  density = view ? view->pixelsPerUnitAt(worldPoint, perspective) : OdGeFlatPoint(0.0, 0.0);
+}
+
+OdGePoint3d OdGsViewportDrawAdapter::eyePoint() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->eyePoint() : OdGiViewport::eyePoint();
+}
+
+OdGeVector3d OdGsViewportDrawAdapter::viewDirectionVector() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->eyePoint() - view->lookAtPoint() : OdGiViewport::viewDirectionVector();
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedModelMatrix() const { return geometry().stackedModelMatrix(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedInverseModelMatrix() const {
   return geometry().stackedInverseModelMatrix();

@@ -33,6 +33,9 @@ public:
   OdGeMatrix3d eyeToModelMatrix() const override;
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override;
   double visibleFieldHeight() const override;
+  void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const override;
+  OdGePoint3d eyePoint() const override;
+  OdGeVector3d viewDirectionVector() const override;
 
   // Geometry, as the vectorizer draws it.
   OdGeMatrix3d stackedModelMatrix() const override;
