@@ -4,6 +4,7 @@
 
 #include "database/core/OdDbRenderContentsHooks.h"
 #include "render/OdDbBackground.h"
+#include "render/OdDbCamera.h"
 #include "render/OdDbLight.h"
 #include "render/OdDbMaterial.h"
 #include "render/OdDbRenderSettings.h"
@@ -23,6 +24,7 @@ constexpr RenderClass kRenderClasses[] = {
     {OdDbMaterial::rxInit, OdDbMaterial::rxUninit},
     {OdDbSun::rxInit, OdDbSun::rxUninit},
     {OdDbLight::rxInit, OdDbLight::rxUninit},
+    {OdDbCamera::rxInit, OdDbCamera::rxUninit},
     {OdDbBackground::rxInit, OdDbBackground::rxUninit},
 #define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
     OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)
