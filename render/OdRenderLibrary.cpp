@@ -6,6 +6,7 @@
 #include "render/OdDbBackground.h"
 #include "render/OdDbCamera.h"
 #include "render/OdDbLight.h"
+#include "render/OdDbLightList.h"
 #include "render/OdDbMaterial.h"
 #include "render/OdDbRenderSettings.h"
 #include "render/OdDbSun.h"
@@ -25,6 +26,7 @@ constexpr RenderClass kRenderClasses[] = {
     {OdDbSun::rxInit, OdDbSun::rxUninit},
     {OdDbLight::rxInit, OdDbLight::rxUninit},
     {OdDbCamera::rxInit, OdDbCamera::rxUninit},
+    {OdDbLightList::rxInit, OdDbLightList::rxUninit},
     {OdDbBackground::rxInit, OdDbBackground::rxUninit},
 #define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
     OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)
