@@ -8,6 +8,7 @@
 #include "render/OdDbLight.h"
 #include "render/OdDbLightList.h"
 #include "render/OdDbMaterial.h"
+#include "render/OdDbMotionPath.h"
 #include "render/OdDbRenderSettings.h"
 #include "render/OdDbSun.h"
 #include "render/OdDbVisualStyle.h"
@@ -27,6 +28,10 @@ constexpr RenderClass kRenderClasses[] = {
     {OdDbLight::rxInit, OdDbLight::rxUninit},
     {OdDbCamera::rxInit, OdDbCamera::rxUninit},
     {OdDbLightList::rxInit, OdDbLightList::rxUninit},
+    {OdDbMotionPath::rxInit, OdDbMotionPath::rxUninit},
+    {OdDbNamedPath::rxInit, OdDbNamedPath::rxUninit},
+    {OdDbCurvePath::rxInit, OdDbCurvePath::rxUninit},
+    {OdDbPointPath::rxInit, OdDbPointPath::rxUninit},
     {OdDbBackground::rxInit, OdDbBackground::rxUninit},
 #define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
     OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)
