@@ -5,6 +5,7 @@
 #include "database/core/OdDbRenderContentsHooks.h"
 #include "render/OdDbBackground.h"
 #include "render/OdDbCamera.h"
+#include "render/OdDbGeoData.h"
 #include "render/OdDbLight.h"
 #include "render/OdDbLightList.h"
 #include "render/OdDbMaterial.h"
@@ -32,6 +33,7 @@ constexpr RenderClass kRenderClasses[] = {
     {OdDbNamedPath::rxInit, OdDbNamedPath::rxUninit},
     {OdDbCurvePath::rxInit, OdDbCurvePath::rxUninit},
     {OdDbPointPath::rxInit, OdDbPointPath::rxUninit},
+    {OdDbGeoData::rxInit, OdDbGeoData::rxUninit},
     {OdDbBackground::rxInit, OdDbBackground::rxUninit},
 #define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
     OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)
