@@ -501,7 +501,8 @@ OdDbXrecordPtr extensionXrecord(OdDbObject* object, const OdString& name) {
 void removeExtensionXrecord(OdDbObject* object, const OdString& name, OdDbXrecord* xrecord) {
   const OdDbObjectId dictionaryId = object->extensionDictionaryId();
   OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
   if (!dictionary.isNull()) dictionary->removeName(name);
   if (xrecord) xrecord->setErasedState(true);
   object->dropEmptyExtensionDictionary();

@@ -305,9 +305,10 @@ void OdDbSun::skyParameters(OdGiSkyParameters& values) const {
   read.sunDirection = sunDirection();
   const OdDbObjectId dictionaryId = extensionDictionaryId();
   OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
-  OdDbXrecordPtr xrecord = dictionary.isNull() ? OdDbXrecordPtr()
-                                               : OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kSkyXrecord)).get());
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  OdDbXrecordPtr xrecord;
+  if (!dictionary.isNull()) xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kSkyXrecord)).get());
   if (xrecord.isNull()) {
     values = read;
     return;
@@ -328,7 +329,8 @@ void OdDbSun::setSkyParameters(const OdGiSkyParameters& values) {
   setSunDirection(values.sunDirection);
   const OdDbObjectId dictionaryId = extensionDictionaryId();
   OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
   if (!dictionary.isNull() && dictionary->hasName(OdString(kSkyXrecord))) {
     OdDbObjectPtr old = dictionary->openEntry(OdString(kSkyXrecord), OdDb::kForWrite);
     dictionary->removeName(OdString(kSkyXrecord));

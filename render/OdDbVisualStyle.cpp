@@ -1,6 +1,7 @@
 #include "render/OdDbVisualStyle.h"
 
 #include <cmath>
+#include <string>
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
@@ -10,6 +11,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
@@ -37,6 +39,10 @@ class VisualStyleImpl : public OdDbObjectImpl {
   // Takes back what a save to an older version kept in the extended data and the round-trip
   // xrecord.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Marks the style for versions up to 25, erases it for those that cannot hold it (unless round
+  // trips are kept), and keeps what the target's layout lacks in the round-trip xrecord.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  OdResBufPtr roundTripItems(int version) const;
   // False when an entry ends the walk before the items do.
   bool readRoundTripItems(const OdResBufPtr& chain);
 };
@@ -328,6 +334,80 @@ bool VisualStyleImpl::readRoundTripItems(const OdResBufPtr& chain) {
   return true;
 }
 
+OdResBufPtr VisualStyleImpl::roundTripItems(int version) const {
+  OdResBufPtr head = OdResBuf::createWithTypeCode(0);  // a holder, dropped below
+  OdResBufPtr last = head;
+  auto pair = [&](const OdString& name, const OdResBufPtr& value) {
+    last = last->linkNext(OdResBuf::newWithString(102, name).get());
+    last = last->linkNext(value.get());
+  };
+  // A round-trip name: the prefix, the property number in decimal, the suffix.
+  auto numbered = [](const OdChar* prefix, int id, const OdChar* suffix = OD_T("")) {
+    OdString text(prefix);
+    text += std::to_string(id).c_str();
+    text += suffix;
+    return text;
+  };
+  const OdGiVisualStyleDataContainer& style = m_style;
+  if (version <= 27)
+    for (int id = 0; id < kCount; ++id)
+      pair(numbered(OD_T("RTVSPropertyOp"), id), OdResBuf::newWithInt16(70, OdInt16(style.propertyOperation(id))));
+  for (int id = kFirstExtended; id < kCount; ++id) {
+    OdInt32 operation = OdGiVisualStyle::kInherit;
+    OdGiVariantPtr value = style.propertyValue(id, &operation);
+    if (!value.isNull()) {
+      switch (value->type()) {
+        case OdGiVariant::kColor: {
+          const OdUInt32 word = value->colorValue().rawValue();
+          pair(numbered(OD_T("RTVSPost2010Prop"), id, OD_T("ColorIndex")),
+               OdResBuf::newWithInt32(90, OdCmRawColor::colorIndex(word)));
+          const bool trueColor = (word >> 24) == OdCmRawColor::kTrueColor;
+          pair(numbered(OD_T("RTVSPost2010Prop"), id, OD_T("ColorRGB")),
+               OdResBuf::newWithInt32(90, trueColor ? OdInt32(word & 0xFFFFFF) : OdInt32(0xFF000000u)));
+          break;
+        }
+        case OdGiVariant::kBoolean:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithInt8(280, value->booleanValue() ? 1 : 0));
+          break;
+        case OdGiVariant::kInt:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithInt32(90, value->integerValue()));
+          break;
+        case OdGiVariant::kDouble:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithDouble(140, value->doubleValue()));
+          break;
+        case OdGiVariant::kString:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithString(1, value->stringValue()));
+          break;
+        default: break;
+      }
+    }
+    pair(numbered(OD_T("RTVSPost2010PropOp"), id), OdResBuf::newWithInt16(70, OdInt16(operation)));
+  }
+  return head->next();
+}
+
+void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  if (!object) return;
+  if (version <= 25) {
+    OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+    if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+    OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+    last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
+    last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+    storeXData(chain.get(), 0x4000, true);
+  }
+  const bool roundTrip = odDbSaveRoundTripOn(object);
+  if (version <= 21) {
+    // Kept as it is when round trips are on: the save writes what the version can hold of it.
+    if (!roundTrip) object->setErasedState(true);
+    return;
+  }
+  if (version > 29 || !roundTrip) return;
+  const OdResBufPtr items = roundTripItems(version);
+  object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord))->replaceItems(items.get(), m_pDatabase);
+}
+
 void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
   if (!object) return;
@@ -344,8 +424,9 @@ void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
     }
   }
   if (m_style.styleType() == 4) {
-    m_style.setProperty(OdGiVisualStyle::kWireframeOnly, true, m_style.propertyOperation(OdGiVisualStyle::kWireframeOnly));
-    m_style.setProperty(OdGiVisualStyle::kNotWireframe, false, m_style.propertyOperation(OdGiVisualStyle::kNotWireframe));
+    const int wireframe = OdGiVisualStyle::kWireframeOnly, notWireframe = OdGiVisualStyle::kNotWireframe;
+    m_style.setProperty(wireframe, true, m_style.propertyOperation(wireframe));
+    m_style.setProperty(notWireframe, false, m_style.propertyOperation(notWireframe));
   }
   const OdDbObjectId dictionaryId = object->extensionDictionaryId();
   if (dictionaryId.isNull()) return;

@@ -45,7 +45,8 @@ OdResBufPtr roundTripItems(bool whole) {
                               real(149, 0.5), real(149, 0.75), i32(93, 1), i32(94, 63)});
   if (!whole) return head;
   OdResBuf::lastInChain(head.get())
-      ->linkNext(chainOf({i8(282, 2), i16(72, 2), i16(277, 0), i16(279, 1), real(141, 0.4), i32(96, OdInt32(0xC2804020u)),
+      ->linkNext(chainOf({i8(282, 2), i16(72, 2), i16(277, 0), i16(279, 1), real(141, 0.4),
+                          i32(96, OdInt32(0xC2804020u)),
                           real(144, 0.625), i16(77, 1), i16(171, 1), i16(175, 0), i16(179, 2), i16(277, 1),
                           real(148, 3.5), i16(273, 0)})
                      .get());
@@ -149,7 +150,8 @@ TEST_F(MaterialLoadRoundTripTest, AdvancedValuesTilingAndContainers) {
   EXPECT_EQ(bump.source, OdGiMaterialMapData::kProcedural);
   OdSmartPtr<OdGiWoodTexture> wood = OdSmartPtr<OdGiWoodTexture>::cast(bump.texture.get());
   ASSERT_FALSE(wood.isNull());
-  OdSmartPtr<OdGiWoodTexture> fresh = OdSmartPtr<OdGiWoodTexture>::cast(OdGiWoodTexture::desc()->createInstance().get());
+  OdSmartPtr<OdGiWoodTexture> fresh =
+      OdSmartPtr<OdGiWoodTexture>::cast(OdGiWoodTexture::desc()->createInstance().get());
   EXPECT_EQ(wood->firstValue(), 0.5);
   EXPECT_EQ(wood->firstColor().method, 1);
   EXPECT_EQ(wood->firstColor().color.rawValue(), 0xC2010203u);

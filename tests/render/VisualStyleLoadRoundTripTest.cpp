@@ -1,16 +1,20 @@
-// What a load takes back into a visual style from older files: the version marker of its
-// extended data and the operations and extended properties of its round-trip xrecord.
+// What a save to an older version keeps apart of a visual style, and what a load takes back: the
+// version marker of its extended data and the operations and extended properties of its
+// round-trip xrecord.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "runtime/OdStaticRxObject.h"
 #include "render/OdDbVisualStyle.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -133,6 +137,67 @@ TEST_F(VisualStyleLoadRoundTripTest, MarkerAndWireframeKind) {
   load(other.get());
   EXPECT_FALSE(value(other.get(), 28)->booleanValue());
   EXPECT_TRUE(value(other.get(), 30)->booleanValue());
+}
+
+TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBack) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  // Per extended property a value pair and an operation pair, the three colours one pair more;
+  // older targets get the 58 operation pairs first.
+  constexpr size_t kExtendedItems = 30 * 4 + 3 * 2;
+  constexpr size_t kOldItems = 58 * 2 + kExtendedItems;
+  const struct {
+    int version;
+    bool roundTrip;
+    bool erased, marked;
+    size_t items;  // 0: no xrecord
+  } cases[] = {
+      {21, false, true, true, 0},   {21, true, false, true, 0},  {24, true, false, true, kOldItems},
+      {24, false, false, true, 0}, {27, true, false, false, kOldItems},
+      {28, true, false, false, kExtendedItems}, {29, false, false, false, 0}, {31, true, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << (c.roundTrip ? " with" : " without") << " round trips");
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbVisualStylePtr style = make();
+    OdGiVisualStyle& gi = style->graphicsStyleForWrite();
+    gi.setProperty(29, true, 2);
+    gi.setProperty(37, OdInt32(12));
+    gi.setProperty(38, 2.5);
+    gi.setProperty(41, OdCmRawColor(0xC2102030u));
+    gi.setProperty(54, OdString(OD_T("file.png")));
+    gi.setPropertyOperation(3, 0);
+    OdDbObjectImpl::getImpl(style.get())->downgradeForSave(style.get(), 0, c.version);
+    EXPECT_EQ(style->ownId().isErasedOrMissing(), c.erased);
+    if (c.erased) continue;
+    bool marked = false;
+    for (OdResBufPtr item = style->xDataFor(OdString(OD_T("ACAD"))); !item.isNull(); item = item->next())
+      marked |= item->typeCode() == 1000 && item->stringValue() == OdString(OD_T("AcDbSavedByObjectVersion"));
+    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(keepsRecord(style.get()), c.items != 0);
+    if (!c.items) continue;
+    OdResBufPtr items;
+    OdDbXrecordPtr::cast(OdDbDictionaryPtr::cast(style->extensionDictionaryId().fetchObject().get())
+                             ->openEntry(OdString(kRoundTrip)).get())
+        ->itemChain(items, m_db.get());
+    EXPECT_EQ(codesOf(items).size(), c.items);
+
+    // A fresh style of the file takes the values back.
+    OdDbVisualStylePtr loaded = make();
+    loaded->namedXrecordInExtensionDictionary(OdString(kRoundTrip))->replaceItems(items.get(), m_db.get());
+    load(loaded.get());
+    EXPECT_FALSE(keepsRecord(loaded.get()));
+    OdInt32 operation = -1;
+    EXPECT_TRUE(value(loaded.get(), 29, &operation)->booleanValue());
+    EXPECT_EQ(operation, 2);
+    EXPECT_EQ(value(loaded.get(), 37)->integerValue(), 12);
+    EXPECT_EQ(value(loaded.get(), 38)->doubleValue(), 2.5);
+    EXPECT_EQ(value(loaded.get(), 41)->colorValue().rawValue(), 0xC2102030u);
+    EXPECT_EQ(value(loaded.get(), 54)->stringValue(), OdString(OD_T("file.png")));
+    // Operations of the first properties travel only to versions whose records lack them.
+    EXPECT_EQ(loaded->graphicsStyle().propertyOperation(3), c.version <= 27 ? 0 : 1);
+  }
+  m_db->impl()->setHostAppServices(nullptr);
 }
 
 using VisualStyleLoadCorpus = corpus::DrawingTest;
