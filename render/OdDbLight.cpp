@@ -7,6 +7,8 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbXrecordDxfFiler.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiDistantLightTraits2.h"
@@ -169,7 +171,7 @@ void OdDbLightImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   if (!object) return;
   if (version <= 25) {
-    OdResBufPtr chain = xDataForApp(OdString(), 0);
+    OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
     if (!chain.isNull()) {
       for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
         OdResBufPtr item = before->next();
@@ -183,6 +185,67 @@ void OdDbLightImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
     }
   }
   readPhotometricXrecord(object);
+}
+
+void OdDbLightImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  if (!object) return;
+  writePhotometricXrecord(object);
+  OdDbEntityImpl::downgradeForSave(object, format, version);
+  if (version <= 16 || (format == 1 && version <= 21)) {
+    object->setErasedState(true);
+    return;
+  }
+  if (version > 25) return;
+  OdResBufPtr chain = xDataForApp(OdString(), 0);
+  if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
+  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+  storeXData(chain.get(), 0x4000, true);
+}
+
+void OdDbLightImpl::writePhotometricXrecord(OdDbObject* object) {
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  if (!dictionaryId.isNull()) {
+    OdDbObjectPtr opened = dictionaryId.fetchObject(OdDb::kForWrite);
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(opened.get());
+    if (dictionary.isNull() && !opened.isNull())
+      throw OdError_NotThatKindOfClass(opened->classDescriptor(), OdDbDictionary::desc());
+    if (!dictionary.isNull() && dictionary->hasName(OdString(kPhotometricXrecord))) {
+      OdDbObjectPtr old = dictionary->openEntry(OdString(kPhotometricXrecord), OdDb::kForWrite);
+      dictionary->removeName(OdString(kPhotometricXrecord));
+      if (!old.isNull()) old->setErasedState(true);
+    }
+    dictionary.releaseHeld();
+    object->dropEmptyExtensionDictionary();
+  }
+  if (!m_photometric) return;
+  OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(kPhotometricXrecord));
+  OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(xrecord.get(), m_pDatabase);
+  if (m_webFile.isEmpty()) {
+    filer->writeBool(290, false);
+  } else {
+    filer->writeString(300, m_webFile);
+  }
+  filer->writeInt16(70, OdInt16(m_intensityMethod));
+  filer->writeDouble(40, m_physicalIntensity);
+  filer->writeDouble(41, m_illuminanceDistance);
+  filer->writeInt16(71, OdInt16(m_lampColorType));
+  filer->writeDouble(42, m_lampTemperature);
+  filer->writeInt16(72, OdInt16(m_lampPreset));
+  for (int i = 0; i < 3; ++i) filer->writeDouble(43 + i, m_webRotation[i]);
+  filer->writeInt16(73, OdInt16(m_shadows.value));
+  for (int i = 0; i < 3; ++i) filer->writeDouble(46 + i, m_shadows.lengths[i]);
+  filer->writeInt16(74, OdInt16(m_shadows.samples));
+  filer->writeInt16(75, m_shadows.shape ? 1 : 0);
+  filer->writeInt16(76, m_hasTarget ? 1 : 0);
+  filer->writeDouble(49, m_extra49);
+  filer->writeDouble(50, m_extra50);
+  filer->writeDouble(51, m_extra51);
+  filer->writeDouble(53, m_directionY);
+  filer->writeDouble(54, m_directionNegX);
+  filer->writeDouble(55, m_extra55);
+  if (m_glyphDisplay != 0) filer->writeInt16(77, OdInt16(m_glyphDisplay));
 }
 
 void OdDbLightImpl::readPhotometricXrecord(OdDbObject* object) {

@@ -59,6 +59,10 @@ class OdDbLightImpl : public OdDbEntityImpl {
   // Takes back what a file kept apart: the photometric xrecord and the saved-by marker.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   void readPhotometricXrecord(OdDbObject* object);
+  // Puts the photometric values into their xrecord, then erases the light for files that cannot
+  // hold lights or marks it for versions up to 25.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void writePhotometricXrecord(OdDbObject* object);
 
   void updateDirectionTerms() {
     const OdGeVector3d d = m_target - m_position;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "database/object/OdDbObjectImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
@@ -235,6 +236,52 @@ TEST_F(LightGlyphTest, WorldDrawingLeavesTheGlyphToTheViewport) {
   }
   m_world.regeneration = kGiRegenForExplode;
   EXPECT_TRUE(light->produceWorldGeometry(&m_world));
+}
+
+TEST_F(LightGlyphTest, SavesPutThePhotometricValuesBackIntoTheirXrecord) {
+  OdDbLightPtr light = make(OdDbLight::kSpot);
+  givePhotometric(light.get(), {OdResBuf::newWithDouble(40, 800.0), OdResBuf::newWithDouble(42, 1000.0),
+                                OdResBuf::newWithInt16(77, 2), OdResBuf::newWithString(300, OdString(OD_T("lamp.ies")))});
+  OdDbObjectImpl::getImpl(light.get())->downgradeForSave(light.get(), 0, 27);
+  const OdDbObjectId dictionaryId = light->extensionDictionaryId();
+  ASSERT_FALSE(dictionaryId.isNull());
+  OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(
+      OdDbDictionaryPtr::cast(dictionaryId.fetchObject().get())->openEntry(OdString(kPhotometric)).get());
+  ASSERT_FALSE(xrecord.isNull());
+  OdResBufPtr items;
+  xrecord->itemChain(items, m_db.get());
+  std::vector<int> codes;
+  for (OdResBufPtr item = items; !item.isNull(); item = item->next()) codes.push_back(item->typeCode());
+  EXPECT_EQ(codes, (std::vector<int>{300, 70, 40, 41, 71, 42, 72, 43, 44, 45, 73, 46, 47, 48, 74, 75, 76, 49, 50, 51,
+                                     53, 54, 55, 77}));
+  EXPECT_EQ(items->stringValue(), OdString(OD_T("lamp.ies")));
+  EXPECT_EQ(items->next()->next()->doubleValue(), 800.0);
+
+  // Loading the saved form gives the same light back.
+  OdDbObjectImpl::getImpl(light.get())->upgradeAfterLoad(light.get(), 0, 27);
+  EXPECT_TRUE(light->extensionDictionaryId().isNull());
+  EXPECT_EQ(light->glyphDisplay(), 2);
+  OdSmartPtr<OdGiSpotLightTraits2> traits = OdGiSpotLightTraits2Impl::desc()->createInstance();
+  light->setDrawTraitsImpl(traits.get());
+  EXPECT_DOUBLE_EQ(traits->strength(), 800.0);
+
+  SCOPED_TRACE("versions that cannot hold lights lose them; older ones mark them");
+  const struct {
+    int format, version;
+    bool erased, marked;
+  } saves[] = {{0, 16, true, false}, {1, 21, true, false}, {0, 21, false, true}, {1, 25, false, true},
+               {0, 27, false, false}};
+  for (const auto& c : saves) {
+    SCOPED_TRACE(testing::Message() << c.format << "/" << c.version);
+    OdDbLightPtr saved = make(OdDbLight::kPoint);
+    OdDbObjectImpl::getImpl(saved.get())->downgradeForSave(saved.get(), c.format, c.version);
+    EXPECT_EQ(saved->ownId().isErasedOrMissing(), c.erased);
+    EXPECT_TRUE(saved->extensionDictionaryId().isNull());  // nothing photometric to keep
+    bool marked = false;
+    for (OdResBufPtr item = saved->xDataFor(OdString(OD_T("ACAD"))); !item.isNull(); item = item->next())
+      marked |= item->typeCode() == 1000 && item->stringValue() == OdString(OD_T("AcDbSavedByObjectVersion"));
+    EXPECT_EQ(marked, c.marked);
+  }
 }
 
 }  // namespace render_light_glyph_test
