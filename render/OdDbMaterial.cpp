@@ -7,6 +7,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
@@ -77,6 +78,10 @@ class MaterialImpl : public OdDbObjectImpl {
   // Files keep in xrecords of the extension dictionary what their records cannot carry; a load
   // takes it back into the object and removes the xrecords.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Keeps in those xrecords what a file record of the version cannot carry: per-channel tiling,
+  // the advanced values, and for versions 17 to 25 with round trips kept the newer values.
+  // Procedural textures of other channels than the diffuse one are not put into containers.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
   void loadRoundTrip(OdDbObject* object);
   void loadAdvancedMaterialData(OdDbObject* object);
   void loadChannelTiling(OdDbObject* object, int channel);
@@ -569,6 +574,103 @@ struct ProceduralBuild {
 };
 
 }  // namespace
+
+namespace {
+
+// The wood or marble items of a texture after its 277 item, with the codes of the round-trip
+// and container forms.
+void appendProceduralItems(OdResBufPtr& last, const OdGiMaterialTexture* texture) {
+  OdInt32 kind = -1;
+  TextureValues values;
+  if (!textureValues(texture, kind, values)) return;
+  auto add = [&](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+  add(OdResBuf::newWithInt16(277, OdInt16(kind)));
+  if (kind == 0) {
+    add(OdResBuf::newWithInt16(278, values.first.method));
+    add(OdResBuf::newWithDouble(140, values.first.factor));
+    add(OdResBuf::newWithInt32(95, OdInt32(values.first.color.rawValue())));
+    add(OdResBuf::newWithInt16(279, values.second.method));
+    add(OdResBuf::newWithDouble(141, values.second.factor));
+    add(OdResBuf::newWithInt32(96, OdInt32(values.second.color.rawValue())));
+    for (int i = 0; i < 3; ++i) add(OdResBuf::newWithDouble(142 + i, values.values[i]));
+  } else {
+    add(OdResBuf::newWithInt8(280, OdInt8(values.first.method)));
+    add(OdResBuf::newWithDouble(145, values.first.factor));
+    add(OdResBuf::newWithInt32(97, OdInt32(values.first.color.rawValue())));
+    add(OdResBuf::newWithInt8(281, OdInt8(values.second.method)));
+    add(OdResBuf::newWithDouble(146, values.second.factor));
+    add(OdResBuf::newWithInt32(98, OdInt32(values.second.color.rawValue())));
+    for (int i = 0; i < 2; ++i) add(OdResBuf::newWithDouble(147 + i, values.values[i]));
+  }
+}
+
+// The xrecord under the name is removed when present; a new one with the items is made when
+// there are items.
+void replaceExtensionXrecord(OdDbObject* object, const OdString& name, const OdResBufPtr& items,
+                             OdDbDatabase* database) {
+  if (OdDbXrecordPtr old = extensionXrecord(object, name); !old.isNull())
+    removeExtensionXrecord(object, name, old.get());
+  if (items.isNull()) return;
+  object->namedXrecordInExtensionDictionary(name)->replaceItems(items.get(), database);
+}
+
+}  // namespace
+
+void MaterialImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  if (!object) return;
+  if (version >= 17) {
+    for (int channel = 0; channel < kChannels; ++channel) {
+      OdString name(kChannelCodes[channel].name);
+      name += OD_T("TILE");
+      const OdGiMapperSettings& mapper = m_live[channel].mapper;
+      OdResBufPtr items;
+      if (mapper.uTiling != mapper.vTiling) {
+        items = OdResBuf::newWithInt16(270, OdInt16(mapper.uTiling));
+        items->linkNext(OdResBuf::newWithInt16(271, OdInt16(mapper.vTiling)).get());
+      }
+      replaceExtensionXrecord(object, name, items, m_pDatabase);
+    }
+    OdResBufPtr advanced;
+    if (m_advanced) {
+      advanced = OdResBuf::newWithDouble(460, m_colorBleed);
+      OdResBufPtr last = advanced;
+      auto add = [&](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+      add(OdResBuf::newWithDouble(461, m_indirectBump));
+      add(OdResBuf::newWithDouble(462, m_reflectance));
+      add(OdResBuf::newWithDouble(463, m_transmittance));
+      OdResBufPtr twoSided = OdResBuf::createWithTypeCode(290);
+      twoSided->setBoolValue(m_twoSided);
+      add(twoSided);
+      add(OdResBuf::newWithInt16(270, OdInt16(m_luminanceMode)));
+      add(OdResBuf::newWithDouble(464, m_luminance));
+      OdResBufPtr anonymous = OdResBuf::createWithTypeCode(293);
+      anonymous->setBoolValue(m_anonymous);
+      add(anonymous);
+      add(OdResBuf::newWithInt16(272, OdInt16(m_globalIllumination)));
+      add(OdResBuf::newWithInt16(273, OdInt16(m_finalGather)));
+    }
+    replaceExtensionXrecord(object, OdString(kAdvancedXrecord), advanced, m_pDatabase);
+  }
+  if (version >= 17 && version <= 25 && odDbSaveRoundTripOn(object)) {
+    OdResBufPtr items = OdResBuf::newWithString(102, OdString(OD_T("MATERIAL")));
+    OdResBufPtr last = items;
+    auto add = [&](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+    add(OdResBuf::newWithDouble(148, m_translucence));
+    add(OdResBuf::newWithDouble(149, m_selfIllumination));
+    add(OdResBuf::newWithDouble(149, m_reflectivity));
+    add(OdResBuf::newWithInt32(93, m_illuminationModel));
+    add(OdResBuf::newWithInt32(94, m_channelFlags));
+    add(OdResBuf::newWithInt8(282, OdInt8(m_mode)));
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const OdGiMaterialMapData& map = m_live[channel];
+      add(OdResBuf::newWithInt16(kChannelCodes[channel].source, OdInt16(map.source)));
+      if (map.source == OdGiMaterialMapData::kProcedural && !map.texture.isNull())
+        appendProceduralItems(last, map.texture.get());
+    }
+    object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord))->replaceItems(items.get(), m_pDatabase);
+  }
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+}
 
 void MaterialImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);

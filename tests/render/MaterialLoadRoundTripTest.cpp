@@ -1,4 +1,5 @@
-// What files keep of a material in xrecords of its extension dictionary, taken back after a load:
+// What files keep of a material in xrecords of its extension dictionary, put there by a save and
+// taken back after a load:
 // the values of older versions, the advanced values, per-channel tiling and procedural textures
 // of channel containers; xrecords taken back are gone, others stay.
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbXrecord.h"
@@ -13,6 +16,7 @@
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
 #include "render/OdDbMaterial.h"
+#include "runtime/OdStaticRxObject.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -164,6 +168,60 @@ TEST_F(MaterialLoadRoundTripTest, AdvancedValuesTilingAndContainers) {
   EXPECT_TRUE(holds(material.get(), OD_T("SPECULAR")));
   EXPECT_EQ(material->map(OdDbMaterial::kSpecular).source, 1);
   EXPECT_TRUE(holds(material.get(), OD_T("OPACITY")));
+}
+
+TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  const struct {
+    int version;
+    bool roundTrip;
+    bool advanced, tiling, older;  // which xrecords the save makes
+  } cases[] = {{16, true, false, false, false}, {24, true, true, true, true}, {24, false, true, true, false},
+               {25, true, true, true, true}, {27, true, true, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << (c.roundTrip ? " with" : " without") << " round trips");
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbMaterialPtr material = make();
+    material->setTranslucence(0.25);
+    material->setReflectivity(0.75);
+    material->setColorBleedScale(50.0);
+    OdGiMaterialMapData diffuse = material->map(OdDbMaterial::kDiffuse);
+    diffuse.mapper.uTiling = 2;
+    diffuse.mapper.vTiling = 3;
+    material->setMap(OdDbMaterial::kDiffuse, diffuse);
+    OdGiMaterialMapData bump = material->map(OdDbMaterial::kBump);
+    bump.source = OdGiMaterialMapData::kProcedural;
+    OdSmartPtr<OdGiWoodTexture> wood =
+        OdSmartPtr<OdGiWoodTexture>::cast(OdGiWoodTexture::desc()->createInstance().get());
+    wood->assignThirdValue(0.625);
+    bump.texture = wood;
+    material->setMap(OdDbMaterial::kBump, bump);
+
+    OdDbObjectImpl::getImpl(material.get())->downgradeForSave(material.get(), 0, c.version);
+    EXPECT_EQ(holds(material.get(), OD_T("ADVMATERIAL")), c.advanced);
+    EXPECT_EQ(holds(material.get(), OD_T("DIFFUSETILE")), c.tiling);
+    EXPECT_FALSE(holds(material.get(), OD_T("BUMPTILE")));  // equal tiling needs no record
+    EXPECT_EQ(holds(material.get(), OD_T("ACAD_XREC_ROUNDTRIP")), c.older);
+
+    // What the older record would not carry is lost, then comes back from the xrecords.
+    material->setTranslucence(0.0);
+    material->setColorBleedScale(100.0);
+    OdGiMaterialMapData plain;
+    plain.mapper.uTiling = plain.mapper.vTiling = 2;
+    material->setMap(OdDbMaterial::kDiffuse, plain);
+    material->setMap(OdDbMaterial::kBump, OdGiMaterialMapData());
+    load(material.get(), c.version);
+    EXPECT_EQ(material->translucence(), c.older ? 0.25 : 0.0);
+    EXPECT_EQ(material->colorBleedScale(), c.advanced ? 50.0 : 100.0);
+    EXPECT_EQ(material->map(OdDbMaterial::kDiffuse).mapper.vTiling, c.tiling ? 3 : 2);
+    OdSmartPtr<OdGiWoodTexture> back =
+        OdSmartPtr<OdGiWoodTexture>::cast(material->map(OdDbMaterial::kBump).texture.get());
+    EXPECT_EQ(!back.isNull(), c.older);
+    if (!back.isNull()) EXPECT_EQ(back->thirdValue(), 0.625);
+    EXPECT_TRUE(material->extensionDictionaryId().isNull());
+  }
+  m_db->impl()->setHostAppServices(nullptr);
 }
 
 using MaterialLoadCorpus = corpus::DrawingTest;
