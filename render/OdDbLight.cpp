@@ -3,79 +3,41 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbXrecordDxfFiler.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiDistantLightTraits.h"
 #include "gi/interfaces/OdGiPointLightTraits.h"
 #include "gi/interfaces/OdGiSpotLightTraits.h"
+#include "gi/interfaces/OdGiDistantLightTraits2.h"
+#include "gi/interfaces/OdGiPointLightTraits2.h"
+#include "gi/interfaces/OdGiSpotLightTraits2.h"
+#include "gi/interfaces/OdGiWebLightTraits.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "render/OdDbLightImpl.h"
 #include "render/OdDbSun.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbLight");
+const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
+const OdChar* const kPhotometricXrecord = OD_T("ADSK_XREC_PHOTOMETRICLIGHTINFO");
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kMaxHotspot = 2.775073510670984;
 constexpr double kMaxFalloff = 2.792526803190927;
 
-class LightImpl : public OdDbEntityImpl {
- public:
-  LightImpl() {
-    m_color.setTrueColorRgb(255, 255, 255);
-    m_shadows.mode = 0;
-  }
-  OdInt32 m_classVersion = 1;
-  OdString m_name;
-  OdInt32 m_type = OdDbLight::kSpot;
-  bool m_on = true;
-  bool m_plotGlyph = false;
-  OdCmColor m_color;
-  double m_intensity = 1.0;
-  OdGePoint3d m_position;
-  OdGePoint3d m_target{1.0, 1.0, 1.0};
-  OdGiLightAttenuation m_attenuation;
-  double m_hotspot = 0.7853981633974483;
-  double m_falloff = 0.8726646259971648;
-  OdGiShadowParameters m_shadows;
-  bool m_photometric = false;
-  OdInt32 m_intensityMethod = 0;
-  double m_physicalIntensity = 1500.0;
-  double m_illuminanceDistance = 1.0;
-  OdInt32 m_lampColorType = 1;
-  double m_lampTemperature = 3600.0;
-  OdInt32 m_lampPreset = 0;
-  OdString m_webFile;
-  double m_webRotation[3] = {0.0, 0.0, 0.0};
-  bool m_hasTarget = false;
-  OdInt32 m_glyphDisplay = 0;
-  double m_extra49 = 0.0, m_extra50 = 0.0, m_extra51 = 0.0;
-  double m_directionY = 1.0, m_directionNegX = 0.0;
-  double m_extra55 = 0.0;
-
-  void updateDirectionTerms() {
-    const OdGeVector3d d = m_target - m_position;
-    const double length = std::sqrt(d.x * d.x + d.y * d.y);
-    m_directionY = 1.0;
-    m_directionNegX = 0.0;
-    if (length > 1e-10) {
-      m_directionY = d.y / length;
-      m_directionNegX = -d.x / length;
-    }
-  }
-};
-
-LightImpl* implOf(const OdDbLight* light) { return static_cast<LightImpl*>(OdDbObjectImpl::getImpl(light)); }
-
 bool isMemoryFiler(const OdDbFiler* filer) { return filer->kindOfFiler() != OdDbFiler::kFileFiler; }
 
-void readPhotometricDwg(OdDbDwgFiler* filer, LightImpl* self) {
+void readPhotometricDwg(OdDbDwgFiler* filer, OdDbLightImpl* self) {
   self->m_photometric = true;
   self->m_webFile = filer->readBool() ? filer->readString() : OdString();
   self->m_intensityMethod = filer->readInt16();
@@ -99,7 +61,7 @@ void readPhotometricDwg(OdDbDwgFiler* filer, LightImpl* self) {
   self->m_glyphDisplay = filer->readInt16();
 }
 
-void writePhotometricDwg(OdDbDwgFiler* filer, const LightImpl* self) {
+void writePhotometricDwg(OdDbDwgFiler* filer, const OdDbLightImpl* self) {
   filer->writeBool(!self->m_webFile.isEmpty());
   if (!self->m_webFile.isEmpty()) filer->writeString(self->m_webFile);
   filer->writeInt16(static_cast<OdInt16>(self->m_intensityMethod));
@@ -132,7 +94,7 @@ bool nextValue(OdDbDxfFiler* filer, Read read) {
   return true;
 }
 
-void readPhotometricDxf(OdDbDxfFiler* filer, LightImpl* self) {
+void readPhotometricDxf(OdDbDxfFiler* filer, OdDbLightImpl* self) {
   self->m_photometric = true;
   if (filer->atDataSectionEnd()) return;
   if (filer->nextGroupCode() == 290) {
@@ -161,7 +123,7 @@ void readPhotometricDxf(OdDbDxfFiler* filer, LightImpl* self) {
   self->m_hasTarget = target != 0;
 }
 
-void writePhotometricDxf(OdDbDxfFiler* filer, const LightImpl* self) {
+void writePhotometricDxf(OdDbDxfFiler* filer, const OdDbLightImpl* self) {
   filer->writeBool(295, false);
   if (self->m_webFile.isEmpty()) {
     filer->writeBool(290, false);
@@ -208,7 +170,137 @@ OdSmartPtr<Traits> requiredTraits(OdGiDrawableTraits* traits) {
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbLight, LightImpl, OdDbEntity, OdDbEntity)
+void OdDbLightImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  if (!object) return;
+  if (version <= 25) {
+    OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+    if (!chain.isNull()) {
+      for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
+        OdResBufPtr item = before->next();
+        if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
+        OdResBufPtr after = item->next();
+        if (!after.isNull() && after->typeCode() == 1070) after = after->next();
+        before->linkNext(after.get());
+        storeXData(chain.get(), 0x4000, true);
+        break;
+      }
+    }
+  }
+  readPhotometricXrecord(object);
+}
+
+void OdDbLightImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  if (!object) return;
+  writePhotometricXrecord(object);
+  OdDbEntityImpl::downgradeForSave(object, format, version);
+  if (version <= 16 || (format == 1 && version <= 21)) {
+    object->setErasedState(true);
+    return;
+  }
+  if (version > 25) return;
+  OdResBufPtr chain = xDataForApp(OdString(), 0);
+  if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
+  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+  storeXData(chain.get(), 0x4000, true);
+}
+
+void OdDbLightImpl::writePhotometricXrecord(OdDbObject* object) {
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  if (!dictionaryId.isNull()) {
+    OdDbObjectPtr opened = dictionaryId.fetchObject(OdDb::kForWrite);
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(opened.get());
+    if (dictionary.isNull() && !opened.isNull())
+      throw OdError_NotThatKindOfClass(opened->classDescriptor(), OdDbDictionary::desc());
+    if (!dictionary.isNull() && dictionary->hasName(OdString(kPhotometricXrecord))) {
+      OdDbObjectPtr old = dictionary->openEntry(OdString(kPhotometricXrecord), OdDb::kForWrite);
+      dictionary->removeName(OdString(kPhotometricXrecord));
+      if (!old.isNull()) old->setErasedState(true);
+    }
+    dictionary.releaseHeld();
+    object->dropEmptyExtensionDictionary();
+  }
+  if (!m_photometric) return;
+  OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(kPhotometricXrecord));
+  OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(xrecord.get(), m_pDatabase);
+  if (m_webFile.isEmpty()) {
+    filer->writeBool(290, false);
+  } else {
+    filer->writeString(300, m_webFile);
+  }
+  filer->writeInt16(70, OdInt16(m_intensityMethod));
+  filer->writeDouble(40, m_physicalIntensity);
+  filer->writeDouble(41, m_illuminanceDistance);
+  filer->writeInt16(71, OdInt16(m_lampColorType));
+  filer->writeDouble(42, m_lampTemperature);
+  filer->writeInt16(72, OdInt16(m_lampPreset));
+  for (int i = 0; i < 3; ++i) filer->writeDouble(43 + i, m_webRotation[i]);
+  filer->writeInt16(73, OdInt16(m_shadows.value));
+  for (int i = 0; i < 3; ++i) filer->writeDouble(46 + i, m_shadows.lengths[i]);
+  filer->writeInt16(74, OdInt16(m_shadows.samples));
+  filer->writeInt16(75, m_shadows.shape ? 1 : 0);
+  filer->writeInt16(76, m_hasTarget ? 1 : 0);
+  filer->writeDouble(49, m_extra49);
+  filer->writeDouble(50, m_extra50);
+  filer->writeDouble(51, m_extra51);
+  filer->writeDouble(53, m_directionY);
+  filer->writeDouble(54, m_directionNegX);
+  filer->writeDouble(55, m_extra55);
+  if (m_glyphDisplay != 0) filer->writeInt16(77, OdInt16(m_glyphDisplay));
+}
+
+void OdDbLightImpl::readPhotometricXrecord(OdDbObject* object) {
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  if (dictionaryId.isNull()) return;
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+  if (dictionary.isNull()) return;
+  OdDbXrecordPtr xrecord =
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kPhotometricXrecord), OdDb::kForWrite).get());
+  if (!xrecord.isNull()) {
+    m_photometric = true;
+    OdResBufPtr chain;
+    xrecord->itemChain(chain, m_pDatabase);
+    for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
+      const int code = item->typeCode();
+      switch (code) {
+        case 40: m_physicalIntensity = item->doubleValue(); break;
+        case 41: m_illuminanceDistance = item->doubleValue(); break;
+        case 42: m_lampTemperature = item->doubleValue(); break;
+        case 43:
+        case 44:
+        case 45: m_webRotation[code - 43] = item->doubleValue(); break;
+        case 46:
+        case 47:
+        case 48: m_shadows.lengths[code - 46] = item->doubleValue(); break;
+        case 49: m_extra49 = item->doubleValue(); break;
+        case 50: m_extra50 = item->doubleValue(); break;
+        case 51: m_extra51 = item->doubleValue(); break;
+        case 53: m_directionY = item->doubleValue(); break;
+        case 54: m_directionNegX = item->doubleValue(); break;
+        case 55: m_extra55 = item->doubleValue(); break;
+        case 70: m_intensityMethod = item->int16Value(); break;
+        case 71: m_lampColorType = item->int16Value(); break;
+        case 72: m_lampPreset = item->int16Value(); break;
+        case 73: m_shadows.value = item->int16Value(); break;
+        case 74: m_shadows.samples = static_cast<OdUInt16>(item->int16Value()); break;
+        case 75: m_shadows.shape = item->int16Value() != 0; break;
+        case 76: m_hasTarget = item->int16Value() != 0; break;
+        case 77: m_glyphDisplay = item->int16Value(); break;
+        case 290: m_webFile = OdString(); break;
+        case 300: m_webFile = item->stringValue(); break;
+        default: break;
+      }
+    }
+    xrecord->setErasedState(true);
+    dictionary->removeName(OdString(kPhotometricXrecord));
+  }
+  dictionary = nullptr;
+  object->dropEmptyExtensionDictionary();
+}
+
+ODDB_DEFINE_MEMBERS(OdDbLight, OdDbLightImpl, OdDbEntity, OdDbEntity)
 
 void OdDbLight::rxInit() {
   rxInitCheck(g_classDesc);
@@ -273,7 +365,7 @@ void OdDbLight::setTargetLocation(const OdGePoint3d& target) {
 
 void OdDbLight::setLightDirection(const OdGeVector3d& direction) {
   requireWritable();
-  LightImpl* self = implOf(this);
+  OdDbLightImpl* self = implOf(this);
   self->m_target = self->m_position + direction;
   self->updateDirectionTerms();
 }
@@ -331,18 +423,31 @@ OdUInt32 OdDbLight::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   if (!traits) return flags;
   OdSmartPtr<OdGiStandardLightTraits> standard = traitsOf<OdGiStandardLightTraits>(traits);
   if (standard.isNull()) return flags;
-  const LightImpl* self = implOf(this);
+  const OdDbLightImpl* self = implOf(this);
   standard->setOn(self->m_on);
   standard->setLightColor(self->m_color.entityColorValue());
   standard->setIntensity(self->m_intensity);
   OdGiShadowParameters shadows = standard->shadowParameters();
   shadows.assignBasic(self->m_shadows);
   standard->setShadowParameters(shadows);
+  OdDbLightImpl* photometric = self->m_photometric ? implOf(this) : nullptr;
+  // The photometric editions take the peak intensity, the lamp colour and all shadow values.
+  auto passPhotometric = [&](auto* second) {
+    second->setStrength(photometric->candelaIntensity(this));
+    OdGiLightTriple tint;
+    photometric->lampColorRgbValue(tint.values);
+    second->setTint(tint);
+    second->setExtendedShadowParameters(self->m_shadows);
+  };
   switch (self->m_type) {
     case kDistant: {
       OdSmartPtr<OdGiDistantLightTraits> distant = requiredTraits<OdGiDistantLightTraits>(traits);
       distant->setLightDirection(self->m_target - self->m_position);
       distant->setFlag(false);
+      if (photometric) {
+        OdSmartPtr<OdGiDistantLightTraits2> second = traitsOf<OdGiDistantLightTraits2>(traits);
+        if (!second.isNull()) passPhotometric(second.get());
+      }
       break;
     }
     case kPoint:
@@ -350,6 +455,29 @@ OdUInt32 OdDbLight::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
       OdSmartPtr<OdGiPointLightTraits> point = requiredTraits<OdGiPointLightTraits>(traits);
       point->setPosition(self->m_position);
       point->setAttenuation(self->m_attenuation);
+      if (!photometric) break;
+      auto aim = [&](auto* second) {
+        passPhotometric(second);
+        second->setFlag(self->m_hasTarget);
+        if (self->m_hasTarget) second->setSecondPoint(self->m_target);
+      };
+      if (self->m_type == kPoint) {
+        OdSmartPtr<OdGiPointLightTraits2> second = traitsOf<OdGiPointLightTraits2>(traits);
+        if (!second.isNull()) aim(second.get());
+        break;
+      }
+      OdSmartPtr<OdGiWebLightTraits> web = traitsOf<OdGiWebLightTraits>(traits);
+      if (web.isNull()) break;
+      aim(web.get());
+      web->setWebFile(self->m_webFile);
+      web->setWebTriple(self->m_webRotation[0], self->m_webRotation[1], self->m_webRotation[2]);
+      if (photometric->ensureWebData(this)) {
+        const PhotometricWeb& data = photometric->m_webData;
+        web->setWebFirst(data.symmetry());
+        web->setWebValue(photometric->webConeAngle());
+        web->setWebSecond(data.photometricType());
+        web->setWebFlag(data.bilateral90Flag());
+      }
       break;
     }
     case kSpot: {
@@ -358,6 +486,10 @@ OdUInt32 OdDbLight::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
       spot->setTargetLocation(self->m_target);
       spot->setAttenuation(self->m_attenuation);
       spot->setHotspotAndFalloff(self->m_hotspot, self->m_falloff);
+      if (photometric) {
+        OdSmartPtr<OdGiSpotLightTraits2> second = traitsOf<OdGiSpotLightTraits2>(traits);
+        if (!second.isNull()) passPhotometric(second.get());
+      }
       break;
     }
     default: break;
@@ -365,10 +497,13 @@ OdUInt32 OdDbLight::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   return flags | 0x800 | 0x1000;
 }
 
-// A light draws no model geometry: for extents it is its position.
+// A light draws its glyph per viewport; for extents it is its position.
 bool OdDbLight::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
-  if (!worldDraw || worldDraw->regenerationKind() != kGiRegenForExtents) return true;
+  if (!worldDraw) return true;
+  const OdInt32 kind = worldDraw->regenerationKind();
+  if (kind >= kGiRegenStandardDisplay && kind <= kGiRegenRender) return false;
+  if (kind != kGiRegenForExtents) return true;
   if (OdGiSubEntityTraits* traits = worldDraw->entityTraits()) traits->assignLineWeight(0);
   if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry()) {
     const OdGePoint3d points[2] = {implOf(this)->m_position, implOf(this)->m_position};
@@ -377,11 +512,9 @@ bool OdDbLight::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return true;
 }
 
-void OdDbLight::produceViewportGeometryImpl(OdGiViewportDraw*) const { requireReadable(); }
-
 OdResult OdDbLight::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  LightImpl* self = implOf(this);
+  OdDbLightImpl* self = implOf(this);
   self->m_target.transformBy(xform);
   self->m_position.transformBy(xform);
   self->updateDirectionTerms();
@@ -397,7 +530,7 @@ OdResult OdDbLight::applyTransformDefault(const OdGeMatrix3d& xform) {
 OdResult OdDbLight::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbEntity::readDwgFields(filer);
   if (status != eOk) return status;
-  LightImpl* self = implOf(this);
+  OdDbLightImpl* self = implOf(this);
   self->m_classVersion = filer->readInt32();
   self->m_name = filer->readString();
   self->m_type = filer->readInt32();
@@ -424,7 +557,7 @@ OdResult OdDbLight::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbLight::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const LightImpl* self = implOf(this);
+  const OdDbLightImpl* self = implOf(this);
   filer->writeInt32(self->m_classVersion);
   filer->writeString(self->m_name);
   filer->writeInt32(self->m_type);
@@ -453,7 +586,7 @@ OdResult OdDbLight::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbEntity::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  LightImpl* self = implOf(this);
+  OdDbLightImpl* self = implOf(this);
   double startLimit = 1.0, endLimit = 10.0;
   bool versionRead = false;
   while (!filer->atDataSectionEnd()) {
@@ -509,7 +642,7 @@ OdResult OdDbLight::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbLight::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const LightImpl* self = implOf(this);
+  const OdDbLightImpl* self = implOf(this);
   filer->writeString(100, OdString(kMarker));
   filer->writeInt32(90, self->m_classVersion);
   filer->writeString(1, self->m_name);

@@ -7,6 +7,9 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
 #include "runtime/errors/OdError.h"
@@ -71,6 +74,18 @@ class MaterialImpl : public OdDbObjectImpl {
   void filedToLive() {
     for (int i = 0; i < kChannels; ++i) m_live[i] = m_filed[i];
   }
+
+  // Files keep in xrecords of the extension dictionary what their records cannot carry; a load
+  // takes it back into the object and removes the xrecords.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Keeps in those xrecords what a file record of the version cannot carry: per-channel tiling,
+  // the advanced values, and for versions 17 to 25 with round trips kept the newer values.
+  // Procedural textures of other channels than the diffuse one are not put into containers.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void loadRoundTrip(OdDbObject* object);
+  void loadAdvancedMaterialData(OdDbObject* object);
+  void loadChannelTiling(OdDbObject* object, int channel);
+  void loadChannelContainer(OdDbObject* object, int channel);
 };
 
 MaterialImpl* implOf(const OdDbMaterial* material) {
@@ -469,6 +484,312 @@ OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
   }
   return eOk;
 }
+
+
+// ---------------------------------------------------------------------------------------------
+// Values files keep apart, taken back after a load.
+
+const OdChar* const kRoundTripXrecord = OD_T("ACAD_XREC_ROUNDTRIP");
+const OdChar* const kAdvancedXrecord = OD_T("ADVMATERIAL");
+
+// The entry of the extension dictionary under the name when it is an xrecord.
+OdDbXrecordPtr extensionXrecord(OdDbObject* object, const OdString& name) {
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  if (dictionaryId.isNull()) return OdDbXrecordPtr();
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  if (dictionary.isNull()) return OdDbXrecordPtr();
+  return OdDbXrecordPtr::cast(dictionary->openEntry(name, OdDb::kForWrite).get());
+}
+
+// The entry goes from the extension dictionary, the xrecord is erased, and an extension
+// dictionary left empty goes as well.
+void removeExtensionXrecord(OdDbObject* object, const OdString& name, OdDbXrecord* xrecord) {
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  OdDbDictionaryPtr dictionary =
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+  if (!dictionary.isNull()) dictionary->removeName(name);
+  if (xrecord) xrecord->setErasedState(true);
+  object->dropEmptyExtensionDictionary();
+}
+
+OdResBufPtr itemsOf(OdDbXrecord* xrecord, OdDbDatabase* database) {
+  OdResBufPtr chain;
+  xrecord->itemChain(chain, database);
+  return chain;
+}
+
+bool isSourceCode(int code) {
+  for (const ChannelCodes& c : kChannelCodes)
+    if (c.source == code) return true;
+  return false;
+}
+
+// A wood or marble texture built item by item: 277 makes it, then every colour or real item of
+// its kind changes one part. False for an item of none of these codes. Items before the 277 or of
+// the other kind find nothing to change and are passed over.
+struct ProceduralBuild {
+  OdGiMaterialTexturePtr texture;
+  OdInt32 kind = -1;
+  TextureValues values;
+
+  bool take(const OdResBuf& item) {
+    const int code = item.typeCode();
+    if (code == 277) {
+      kind = item.int16Value();
+      texture = newTextureOfKind(kind);
+      if (texture.isNull()) kind = -1;
+      values = TextureValues();
+      if (!texture.isNull()) {
+        OdInt32 held = -1;
+        textureValues(texture.get(), held, values);
+      }
+      return true;
+    }
+    // Wood: 278 140 95 the first colour, 279 141 96 the second, 142 to 144 the reals; marble:
+    // 280 145 97, 281 146 98, 147 and 148.
+    const bool wood = code == 278 || code == 279 || code == 95 || code == 96 || (code >= 140 && code <= 144);
+    const bool marble = code == 280 || code == 281 || code == 97 || code == 98 || (code >= 145 && code <= 148);
+    if (!wood && !marble) return false;
+    if (texture.isNull() || kind != (wood ? 0 : 1)) return true;
+    switch (code) {
+      case 278: case 280: values.first.method = OdUInt8(wood ? item.int16Value() : item.int8Value()); break;
+      case 279: case 281: values.second.method = OdUInt8(wood ? item.int16Value() : item.int8Value()); break;
+      case 140: case 145: values.first.factor = item.doubleValue(); break;
+      case 141: case 146: values.second.factor = item.doubleValue(); break;
+      case 95: case 97:
+      case 96: case 98: {
+        const OdUInt32 word = OdUInt32(item.int32Value());
+        const OdUInt8 method = OdUInt8(word >> 24);
+        // A word no colour can have changes nothing.
+        if (method < 0xC0 || method > 0xC8 || method == 0xC6) break;
+        ((code == 95 || code == 97) ? values.first : values.second).color = OdCmRawColor(word);
+        break;
+      }
+      default: values.values[code - (wood ? 142 : 147)] = item.doubleValue(); break;
+    }
+    applyTextureValues(texture.get(), values);
+    return true;
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// The wood or marble items of a texture after its 277 item, with the codes of the round-trip
+// and container forms.
+void appendProceduralItems(OdResBufPtr& last, const OdGiMaterialTexture* texture) {
+  OdInt32 kind = -1;
+  TextureValues values;
+  if (!textureValues(texture, kind, values)) return;
+  auto add = [&](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+  add(OdResBuf::newWithInt16(277, OdInt16(kind)));
+  if (kind == 0) {
+    add(OdResBuf::newWithInt16(278, values.first.method));
+    add(OdResBuf::newWithDouble(140, values.first.factor));
+    add(OdResBuf::newWithInt32(95, OdInt32(values.first.color.rawValue())));
+    add(OdResBuf::newWithInt16(279, values.second.method));
+    add(OdResBuf::newWithDouble(141, values.second.factor));
+    add(OdResBuf::newWithInt32(96, OdInt32(values.second.color.rawValue())));
+    for (int i = 0; i < 3; ++i) add(OdResBuf::newWithDouble(142 + i, values.values[i]));
+  } else {
+    add(OdResBuf::newWithInt8(280, OdInt8(values.first.method)));
+    add(OdResBuf::newWithDouble(145, values.first.factor));
+    add(OdResBuf::newWithInt32(97, OdInt32(values.first.color.rawValue())));
+    add(OdResBuf::newWithInt8(281, OdInt8(values.second.method)));
+    add(OdResBuf::newWithDouble(146, values.second.factor));
+    add(OdResBuf::newWithInt32(98, OdInt32(values.second.color.rawValue())));
+    for (int i = 0; i < 2; ++i) add(OdResBuf::newWithDouble(147 + i, values.values[i]));
+  }
+}
+
+// The xrecord under the name is removed when present; a new one with the items is made when
+// there are items.
+void replaceExtensionXrecord(OdDbObject* object, const OdString& name, const OdResBufPtr& items,
+                             OdDbDatabase* database) {
+  if (OdDbXrecordPtr old = extensionXrecord(object, name); !old.isNull())
+    removeExtensionXrecord(object, name, old.get());
+  if (items.isNull()) return;
+  object->namedXrecordInExtensionDictionary(name)->replaceItems(items.get(), database);
+}
+
+}  // namespace
+
+void MaterialImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  if (!object) return;
+  if (version >= 17) {
+    for (int channel = 0; channel < kChannels; ++channel) {
+      OdString name(kChannelCodes[channel].name);
+      name += OD_T("TILE");
+      const OdGiMapperSettings& mapper = m_live[channel].mapper;
+      OdResBufPtr items;
+      if (mapper.uTiling != mapper.vTiling) {
+        items = OdResBuf::newWithInt16(270, OdInt16(mapper.uTiling));
+        items->linkNext(OdResBuf::newWithInt16(271, OdInt16(mapper.vTiling)).get());
+      }
+      replaceExtensionXrecord(object, name, items, m_pDatabase);
+    }
+    OdResBufPtr advanced;
+    if (m_advanced) {
+      advanced = OdResBuf::newWithDouble(460, m_colorBleed);
+      OdResBufPtr last = advanced;
+      auto add = [&](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+      add(OdResBuf::newWithDouble(461, m_indirectBump));
+      add(OdResBuf::newWithDouble(462, m_reflectance));
+      add(OdResBuf::newWithDouble(463, m_transmittance));
+      OdResBufPtr twoSided = OdResBuf::createWithTypeCode(290);
+      twoSided->setBoolValue(m_twoSided);
+      add(twoSided);
+      add(OdResBuf::newWithInt16(270, OdInt16(m_luminanceMode)));
+      add(OdResBuf::newWithDouble(464, m_luminance));
+      OdResBufPtr anonymous = OdResBuf::createWithTypeCode(293);
+      anonymous->setBoolValue(m_anonymous);
+      add(anonymous);
+      add(OdResBuf::newWithInt16(272, OdInt16(m_globalIllumination)));
+      add(OdResBuf::newWithInt16(273, OdInt16(m_finalGather)));
+    }
+    replaceExtensionXrecord(object, OdString(kAdvancedXrecord), advanced, m_pDatabase);
+  }
+  if (version >= 17 && version <= 25 && odDbSaveRoundTripOn(object)) {
+    OdResBufPtr items = OdResBuf::newWithString(102, OdString(OD_T("MATERIAL")));
+    OdResBufPtr last = items;
+    auto add = [&](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+    add(OdResBuf::newWithDouble(148, m_translucence));
+    add(OdResBuf::newWithDouble(149, m_selfIllumination));
+    add(OdResBuf::newWithDouble(149, m_reflectivity));
+    add(OdResBuf::newWithInt32(93, m_illuminationModel));
+    add(OdResBuf::newWithInt32(94, m_channelFlags));
+    add(OdResBuf::newWithInt8(282, OdInt8(m_mode)));
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const OdGiMaterialMapData& map = m_live[channel];
+      add(OdResBuf::newWithInt16(kChannelCodes[channel].source, OdInt16(map.source)));
+      if (map.source == OdGiMaterialMapData::kProcedural && !map.texture.isNull())
+        appendProceduralItems(last, map.texture.get());
+    }
+    object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord))->replaceItems(items.get(), m_pDatabase);
+  }
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+}
+
+void MaterialImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::upgradeAfterLoad(object, format, version);
+  if (!object) return;
+  if (version <= 25) loadRoundTrip(object);
+  loadAdvancedMaterialData(object);
+  for (int i = 0; i < kChannels; ++i) loadChannelTiling(object, i);
+  for (int i = 0; i < kChannels; ++i) loadChannelContainer(object, i);
+}
+
+void MaterialImpl::loadRoundTrip(OdDbObject* object) {
+  OdDbXrecordPtr xrecord = extensionXrecord(object, OdString(kRoundTripXrecord));
+  if (xrecord.isNull()) return;
+  OdResBufPtr item = itemsOf(xrecord.get(), m_pDatabase);
+  while (!item.isNull() && !(item->typeCode() == 102 && item->stringValue() == OdString(OD_T("MATERIAL"))))
+    item = item->next();
+  if (item.isNull()) return;
+  item = item->next();
+  // Each value only under its code, in the written order; the first other item ends the walk.
+  auto take = [&](int code) { return !item.isNull() && item->typeCode() == code; };
+  if (!take(148)) return;
+  m_translucence = item->doubleValue();
+  item = item->next();
+  if (!take(149)) return;
+  m_selfIllumination = item->doubleValue();
+  item = item->next();
+  if (!take(149)) return;
+  m_reflectivity = item->doubleValue();
+  item = item->next();
+  if (!take(93)) return;
+  m_illuminationModel = item->int32Value();
+  item = item->next();
+  if (!take(94)) return;
+  m_channelFlags = item->int32Value();
+  item = item->next();
+  if (!take(282)) return;
+  m_mode = item->int8Value();
+  item = item->next();
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (!take(kChannelCodes[channel].source)) return;
+    OdGiMaterialMapData& map = m_filed[channel];
+    map.source = item->int16Value();
+    item = item->next();
+    if (map.source != OdGiMaterialMapData::kProcedural) continue;
+    ProceduralBuild build;
+    while (!item.isNull() && build.take(*item)) item = item->next();
+    if (!build.texture.isNull()) map.texture = build.texture;
+  }
+  removeExtensionXrecord(object, OdString(kRoundTripXrecord), xrecord.get());
+}
+
+void MaterialImpl::loadAdvancedMaterialData(OdDbObject* object) {
+  OdDbXrecordPtr xrecord = extensionXrecord(object, OdString(kAdvancedXrecord));
+  if (xrecord.isNull()) {
+    object->dropEmptyExtensionDictionary();
+    return;
+  }
+  for (OdResBufPtr item = itemsOf(xrecord.get(), m_pDatabase); !item.isNull(); item = item->next()) {
+    switch (item->typeCode()) {
+      case 460: m_colorBleed = item->doubleValue(); break;
+      case 461: m_indirectBump = item->doubleValue(); break;
+      case 462: m_reflectance = item->doubleValue(); break;
+      case 463: m_transmittance = item->doubleValue(); break;
+      case 464: m_luminance = item->doubleValue(); break;
+      case 290: m_twoSided = item->boolValue(); break;
+      case 293: m_anonymous = item->boolValue(); break;
+      case 270: m_luminanceMode = item->int16Value(); break;
+      case 272: m_globalIllumination = item->int16Value(); break;
+      case 273: m_finalGather = item->int16Value(); break;
+      default: break;
+    }
+  }
+  m_advanced = true;
+  removeExtensionXrecord(object, OdString(kAdvancedXrecord), xrecord.get());
+}
+
+void MaterialImpl::loadChannelTiling(OdDbObject* object, int channel) {
+  OdString name(kChannelCodes[channel].name);
+  name += OD_T("TILE");
+  OdDbXrecordPtr xrecord = extensionXrecord(object, name);
+  if (xrecord.isNull()) return;
+  OdGiMapperSettings& mapper = m_filed[channel].mapper;
+  for (OdResBufPtr item = itemsOf(xrecord.get(), m_pDatabase); !item.isNull(); item = item->next()) {
+    if (item->typeCode() == 270) mapper.uTiling = item->int16Value();
+    if (item->typeCode() == 271) mapper.vTiling = item->int16Value();
+  }
+  removeExtensionXrecord(object, name, xrecord.get());
+}
+
+void MaterialImpl::loadChannelContainer(OdDbObject* object, int channel) {
+  m_live[channel] = m_filed[channel];
+  const OdString name(kChannelCodes[channel].name);
+  OdDbXrecordPtr xrecord = extensionXrecord(object, name);
+  if (xrecord.isNull()) {
+    object->dropEmptyExtensionDictionary();
+    return;
+  }
+  OdResBufPtr item = itemsOf(xrecord.get(), m_pDatabase);
+  while (!item.isNull() && !(item->typeCode() == 300 && item->stringValue() == OdString(OD_T("Container"))))
+    item = item->next();
+  if (item.isNull()) {
+    object->dropEmptyExtensionDictionary();
+    return;
+  }
+  item = item->next();
+  OdGiMaterialTexturePtr texture;
+  if (!item.isNull()) {
+    // A generic texture's definition is not read: its container stays for the next save.
+    if (!isSourceCode(item->typeCode())) return;
+    ProceduralBuild build;
+    for (item = item->next(); !item.isNull(); item = item->next()) build.take(*item);
+    texture = build.texture;
+  }
+  m_live[channel].texture = texture;
+  m_live[channel].source = OdGiMaterialMapData::kProcedural;
+  removeExtensionXrecord(object, name, xrecord.get());
+}
+
+namespace {
 
 }  // namespace
 

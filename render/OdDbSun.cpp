@@ -3,6 +3,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbXrecordDxfFiler.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "gi/interfaces/OdGiDistantLightTraits.h"
@@ -12,6 +14,9 @@
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbSun");
+const OdChar* const kSkyXrecord = OD_T("ADSK_XREC_SKYINFO");
+const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
+const OdChar* const kAcadApp = OD_T("ACAD");
 constexpr OdUInt32 kLastMillisecond = 86399999u;
 
 // The inputs of the last position worked out, and what came of it.
@@ -44,7 +49,95 @@ class SunImpl : public OdDbObjectImpl {
   OdJulianDateTime m_time;
   bool m_daylightSaving = false;
   PositionCache m_cache;
+
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 };
+
+// Versions before suns know none; those up to 25 keep them, marked, except in DXF.
+void SunImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  if (!object || version > 25) return;
+  if (version <= 16 || format == 1) {
+    object->setErasedState(true);
+    return;
+  }
+  OdResBufPtr chain = xDataForApp(OdString(kAcadApp), 0);
+  if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(kAcadApp));
+  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
+  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+  storeXData(chain.get(), 0x4000, true);
+}
+
+void SunImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::upgradeAfterLoad(object, format, version);
+  if (!object || version > 25) return;
+  OdResBufPtr chain = xDataForApp(OdString(kAcadApp), 0);
+  if (chain.isNull()) return;
+  for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
+    OdResBufPtr item = before->next();
+    if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
+    OdResBufPtr after = item->next();
+    if (!after.isNull() && after->typeCode() == 1070) after = after->next();
+    before->linkNext(after.get());
+    storeXData(chain.get(), 0x4000, true);
+    return;
+  }
+}
+
+// The next item must carry the code; a missing or other item ends the read.
+struct SkyRecordBroken {};
+void expectGroup(OdDbXrecDxfFiler* filer, int code) {
+  if (filer->atDataSectionEnd() || filer->nextGroupCode() != code) throw SkyRecordBroken{};
+}
+double expectDouble(OdDbXrecDxfFiler* filer, int code) {
+  expectGroup(filer, code);
+  return filer->readDouble();
+}
+OdInt16 expectInt16(OdDbXrecDxfFiler* filer, int code) {
+  expectGroup(filer, code);
+  return filer->readInt16();
+}
+OdCmRawColor readSkyColor(OdDbXrecDxfFiler* filer, int baseCode) {
+  if (filer->atDataSectionEnd()) throw SkyRecordBroken{};
+  OdCmColor color;
+  color.readDxfGroup(filer, baseCode);
+  return OdCmRawColor(color.rawValue());
+}
+
+// The values after the first 70 item, in their fixed order; false when the record breaks off.
+bool readSkyRecord(OdDbXrecDxfFiler* filer, OdGiSkyParameters& values) {
+  try {
+    values.illumination = filer->readInt16() != 0;
+    values.intensityFactor = expectDouble(filer, 40);
+    values.haze = expectDouble(filer, 41);
+    values.horizonHeight = expectDouble(filer, 42);
+    values.horizonBlur = expectDouble(filer, 43);
+    values.groundColor = readSkyColor(filer, 0);
+    expectGroup(filer, 291);
+    values.nightColor = readSkyColor(filer, 1);
+    expectGroup(filer, 293);
+    values.aerialPerspective = expectInt16(filer, 71) != 0;
+    values.visibilityDistance = expectDouble(filer, 44);
+    values.diskScale = expectDouble(filer, 45);
+    values.glowIntensity = expectDouble(filer, 46);
+    values.diskIntensity = expectDouble(filer, 47);
+    values.solarDiskSamples = expectInt16(filer, 72);
+    return true;
+  } catch (const SkyRecordBroken&) {
+    return false;
+  } catch (const OdError&) {
+    // An item of another type than its code promises.
+    return false;
+  }
+}
+
+void writeSkyColor(OdDbXrecDxfFiler* filer, const OdCmRawColor& raw, int baseCode) {
+  OdCmColor color;
+  color.setRawValue(raw.rawValue());
+  color.writeDxfGroups(filer, baseCode);
+}
 
 SunImpl* implOf(const OdDbSun* sun) { return static_cast<SunImpl*>(OdDbObjectImpl::getImpl(sun)); }
 
@@ -204,6 +297,62 @@ void OdDbSun::setSunDirection(const OdGeVector3d& direction) {
   PositionCache& cache = self->m_cache;
   anglesFromSunDirection(direction, cache.north, cache.altitude, cache.azimuth);
   cache.direction = direction;
+}
+
+void OdDbSun::skyParameters(OdGiSkyParameters& values) const {
+  requireReadable();
+  OdGiSkyParameters read;
+  read.sunDirection = sunDirection();
+  const OdDbObjectId dictionaryId = extensionDictionaryId();
+  OdDbDictionaryPtr dictionary =
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  OdDbXrecordPtr xrecord;
+  if (!dictionary.isNull()) xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kSkyXrecord)).get());
+  if (xrecord.isNull()) {
+    values = read;
+    return;
+  }
+  OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(xrecord.get(), residentDatabase());
+  for (;;) {
+    if (filer->atDataSectionEnd()) {
+      values = read;
+      return;
+    }
+    if (filer->nextGroupCode() == 70) break;
+  }
+  if (readSkyRecord(filer.get(), read)) values = read;
+}
+
+void OdDbSun::setSkyParameters(const OdGiSkyParameters& values) {
+  requireWritable();
+  setSunDirection(values.sunDirection);
+  const OdDbObjectId dictionaryId = extensionDictionaryId();
+  OdDbDictionaryPtr dictionary =
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+  if (!dictionary.isNull() && dictionary->hasName(OdString(kSkyXrecord))) {
+    OdDbObjectPtr old = dictionary->openEntry(OdString(kSkyXrecord), OdDb::kForWrite);
+    dictionary->removeName(OdString(kSkyXrecord));
+    if (!old.isNull()) old->setErasedState(true);
+  }
+  OdDbXrecordPtr xrecord = namedXrecordInExtensionDictionary(OdString(kSkyXrecord));
+  OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(xrecord.get(), residentDatabase());
+  filer->writeInt16(70, values.illumination ? 1 : 0);
+  filer->writeDouble(40, values.intensityFactor);
+  filer->writeDouble(41, values.haze);
+  filer->writeDouble(42, values.horizonHeight);
+  filer->writeDouble(43, values.horizonBlur);
+  writeSkyColor(filer.get(), values.groundColor, 0);
+  filer->writeBool(291, false);
+  writeSkyColor(filer.get(), values.nightColor, 1);
+  filer->writeBool(293, false);
+  filer->writeInt16(71, values.aerialPerspective ? 1 : 0);
+  filer->writeDouble(44, values.visibilityDistance);
+  filer->writeDouble(45, values.diskScale);
+  filer->writeDouble(46, values.glowIntensity);
+  filer->writeDouble(47, values.diskIntensity);
+  filer->writeInt16(72, values.solarDiskSamples);
 }
 
 OdUInt32 OdDbSun::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {

@@ -10,6 +10,7 @@
 #include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiLightTraitsData.h"
 #include "runtime/base/OdJulianDateTime.h"
+#include "gi/interfaces/OdGiSkyBackgroundTraits.h"
 
 class OdDbSun : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbSun);
@@ -43,6 +44,13 @@ class OdDbSun : public OdDbObject {
   OdResult setAltitude(double degrees);
   // Stored as given, with the angles derived from it.
   void setSunDirection(const OdGeVector3d& direction);
+
+  // The sky values live in an xrecord of the sun's extension dictionary, not in its record. The
+  // setter makes the values' sun direction the sun's and writes a new xrecord. The getter fills
+  // the values: the defaults with the sun's direction when there is no xrecord, those of the
+  // xrecord when it is whole, and nothing changed when it is damaged or cut short.
+  void setSkyParameters(const OdGiSkyParameters& values);
+  void skyParameters(OdGiSkyParameters& values) const;
 
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;

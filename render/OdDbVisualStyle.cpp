@@ -1,6 +1,7 @@
 #include "render/OdDbVisualStyle.h"
 
 #include <cmath>
+#include <string>
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
@@ -10,6 +11,9 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
 #include "runtime/errors/OdError.h"
@@ -31,6 +35,16 @@ class VisualStyleImpl : public OdDbObjectImpl {
   double m_additionalReal = 0.0;
   OdInt16 m_formatRevision = 3;
   OdStaticRxObject<OdGiVisualStyleDataContainer> m_style;
+
+  // Takes back what a save to an older version kept in the extended data and the round-trip
+  // xrecord.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Marks the style for versions up to 25, erases it for those that cannot hold it (unless round
+  // trips are kept), and keeps what the target's layout lacks in the round-trip xrecord.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  OdResBufPtr roundTripItems(int version) const;
+  // False when an entry ends the walk before the items do.
+  bool readRoundTripItems(const OdResBufPtr& chain);
 };
 
 VisualStyleImpl* implOf(const OdDbVisualStyle* style) {
@@ -227,6 +241,210 @@ void writeOldDxfGroups(OdDbDxfFiler* filer, const VisualStyleImpl* self, bool wi
   }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Values older files keep apart.
+
+const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
+const OdChar* const kRoundTripXrecord = OD_T("ACAD_XREC_ROUNDTRIP");
+
+enum class EntryKind { kNone, kOperation, kExtendedOperation, kValue };
+
+// The kind of a round-trip name, its property number (held at 9999 for long digit runs) and what
+// follows the digits.
+EntryKind roundTripEntryKind(const OdString& name, int& id, OdString& suffix) {
+  struct Prefix {
+    const OdChar* text;
+    EntryKind kind;
+  };
+  static const Prefix prefixes[] = {{OD_T("RTVSPropertyOp"), EntryKind::kOperation},
+                                    {OD_T("RTVSPost2010PropOp"), EntryKind::kExtendedOperation},
+                                    {OD_T("RTVSPost2010Prop"), EntryKind::kValue}};
+  const int length = name.getLength();
+  for (const Prefix& prefix : prefixes) {
+    const OdString head(prefix.text);
+    const int start = head.getLength();
+    if (length <= start || name.substring(0, start) != head) continue;
+    int at = start;
+    id = 0;
+    while (at < length && name.codeUnitAt(at) >= OD_T('0') && name.codeUnitAt(at) <= OD_T('9')) {
+      id = id < 1000 ? id * 10 + (name.codeUnitAt(at) - OD_T('0')) : 9999;
+      ++at;
+    }
+    if (at == start) continue;
+    suffix = name.substringFrom(at);
+    return prefix.kind;
+  }
+  return EntryKind::kNone;
+}
+
+}  // namespace
+
+bool VisualStyleImpl::readRoundTripItems(const OdResBufPtr& chain) {
+  OdGiVisualStyleDataContainer& style = m_style;
+  for (OdResBufPtr item = chain; !item.isNull();) {
+    if (item->typeCode() != 102) return false;
+    int id = 0;
+    OdString suffix;
+    const EntryKind kind = roundTripEntryKind(item->stringValue(), id, suffix);
+    if (kind == EntryKind::kNone) return false;
+    OdResBufPtr value = item->next();
+    if (kind == EntryKind::kOperation || kind == EntryKind::kExtendedOperation) {
+      if (id >= kCount) {
+        if (kind == EntryKind::kExtendedOperation) return false;
+        item = value.isNull() ? value : value->next();
+        continue;
+      }
+      if (value.isNull() || value->typeCode() != 70) return false;
+      style.setPropertyOperation(id, value->int16Value());
+      item = value->next();
+      continue;
+    }
+    if (id >= kCount || value.isNull()) return false;
+    switch (value->typeCode()) {
+      case 1: style.setProperty(id, value->stringValue(), OdGiVisualStyle::kSet); break;
+      case 140: style.setProperty(id, value->doubleValue(), OdGiVisualStyle::kSet); break;
+      case 280: style.setProperty(id, value->int8Value() != 0, OdGiVisualStyle::kSet); break;
+      case 90: {
+        const OdInt32 number = value->int32Value();
+        if (OdGiVisualStyle::propertyValueType(id) == OdGiVariant::kInt) {
+          style.setProperty(id, number, OdGiVisualStyle::kSet);
+        } else if (suffix == OdString(OD_T("ColorIndex"))) {
+          // Indices a colour cannot have set nothing.
+          if (number >= 0 && number <= 257) {
+            OdCmColor color;
+            color.setColorIndexValue(static_cast<OdInt16>(number));
+            style.setProperty(id, OdCmRawColor(color.rawValue()), OdGiVisualStyle::kSet);
+          }
+        } else if (suffix == OdString(OD_T("ColorRGB"))) {
+          if (OdUInt32(number) < 0x1000000u) {
+            OdCmColor color;
+            color.setTrueColorRgb(OdUInt8(number >> 16), OdUInt8(number >> 8), OdUInt8(number));
+            style.setProperty(id, OdCmRawColor(color.rawValue()), OdGiVisualStyle::kSet);
+          }
+        } else {
+          return false;
+        }
+        break;
+      }
+      default: return false;
+    }
+    item = value->next();
+  }
+  return true;
+}
+
+OdResBufPtr VisualStyleImpl::roundTripItems(int version) const {
+  OdResBufPtr head = OdResBuf::createWithTypeCode(0);  // a holder, dropped below
+  OdResBufPtr last = head;
+  auto pair = [&](const OdString& name, const OdResBufPtr& value) {
+    last = last->linkNext(OdResBuf::newWithString(102, name).get());
+    last = last->linkNext(value.get());
+  };
+  // A round-trip name: the prefix, the property number in decimal, the suffix.
+  auto numbered = [](const OdChar* prefix, int id, const OdChar* suffix = OD_T("")) {
+    OdString text(prefix);
+    text += std::to_string(id).c_str();
+    text += suffix;
+    return text;
+  };
+  const OdGiVisualStyleDataContainer& style = m_style;
+  if (version <= 27)
+    for (int id = 0; id < kCount; ++id)
+      pair(numbered(OD_T("RTVSPropertyOp"), id), OdResBuf::newWithInt16(70, OdInt16(style.propertyOperation(id))));
+  for (int id = kFirstExtended; id < kCount; ++id) {
+    OdInt32 operation = OdGiVisualStyle::kInherit;
+    OdGiVariantPtr value = style.propertyValue(id, &operation);
+    if (!value.isNull()) {
+      switch (value->type()) {
+        case OdGiVariant::kColor: {
+          const OdUInt32 word = value->colorValue().rawValue();
+          pair(numbered(OD_T("RTVSPost2010Prop"), id, OD_T("ColorIndex")),
+               OdResBuf::newWithInt32(90, OdCmRawColor::colorIndex(word)));
+          const bool trueColor = (word >> 24) == OdCmRawColor::kTrueColor;
+          pair(numbered(OD_T("RTVSPost2010Prop"), id, OD_T("ColorRGB")),
+               OdResBuf::newWithInt32(90, trueColor ? OdInt32(word & 0xFFFFFF) : OdInt32(0xFF000000u)));
+          break;
+        }
+        case OdGiVariant::kBoolean:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithInt8(280, value->booleanValue() ? 1 : 0));
+          break;
+        case OdGiVariant::kInt:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithInt32(90, value->integerValue()));
+          break;
+        case OdGiVariant::kDouble:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithDouble(140, value->doubleValue()));
+          break;
+        case OdGiVariant::kString:
+          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithString(1, value->stringValue()));
+          break;
+        default: break;
+      }
+    }
+    pair(numbered(OD_T("RTVSPost2010PropOp"), id), OdResBuf::newWithInt16(70, OdInt16(operation)));
+  }
+  return head->next();
+}
+
+void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  if (!object) return;
+  if (version <= 25) {
+    OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+    if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+    OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+    last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
+    last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+    storeXData(chain.get(), 0x4000, true);
+  }
+  const bool roundTrip = odDbSaveRoundTripOn(object);
+  if (version <= 21) {
+    // Kept as it is when round trips are on: the save writes what the version can hold of it.
+    if (!roundTrip) object->setErasedState(true);
+    return;
+  }
+  if (version > 29 || !roundTrip) return;
+  const OdResBufPtr items = roundTripItems(version);
+  object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord))->replaceItems(items.get(), m_pDatabase);
+}
+
+void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::upgradeAfterLoad(object, format, version);
+  if (!object) return;
+  OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+  if (!chain.isNull()) {
+    for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
+      OdResBufPtr item = before->next();
+      if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
+      OdResBufPtr after = item->next();
+      if (!after.isNull() && after->typeCode() == 1070) after = after->next();
+      before->linkNext(after.get());
+      storeXData(chain.get(), 0x4000, true);
+      break;
+    }
+  }
+  if (m_style.styleType() == 4) {
+    const int wireframe = OdGiVisualStyle::kWireframeOnly, notWireframe = OdGiVisualStyle::kNotWireframe;
+    m_style.setProperty(wireframe, true, m_style.propertyOperation(wireframe));
+    m_style.setProperty(notWireframe, false, m_style.propertyOperation(notWireframe));
+  }
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  if (dictionaryId.isNull()) return;
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+  if (dictionary.isNull()) return;
+  OdDbXrecordPtr xrecord =
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kRoundTripXrecord), OdDb::kForWrite).get());
+  if (xrecord.isNull()) return;
+  OdResBufPtr items;
+  xrecord->itemChain(items, m_pDatabase);
+  if (!readRoundTripItems(items)) return;
+  dictionary->removeName(OdString(kRoundTripXrecord));
+  xrecord->setErasedState(true);
+  dictionary.releaseHeld();
+  object->dropEmptyExtensionDictionary();
+}
+
+namespace {
 }  // namespace
 
 ODDB_DEFINE_MEMBERS(OdDbVisualStyle, VisualStyleImpl, OdDbObject, OdDbObject)

@@ -4,8 +4,12 @@
 
 #include "database/core/OdDbRenderContentsHooks.h"
 #include "render/OdDbBackground.h"
+#include "render/OdDbCamera.h"
+#include "render/OdDbGeoData.h"
 #include "render/OdDbLight.h"
+#include "render/OdDbLightList.h"
 #include "render/OdDbMaterial.h"
+#include "render/OdDbMotionPath.h"
 #include "render/OdDbRenderSettings.h"
 #include "render/OdDbSun.h"
 #include "render/OdDbVisualStyle.h"
@@ -23,6 +27,13 @@ constexpr RenderClass kRenderClasses[] = {
     {OdDbMaterial::rxInit, OdDbMaterial::rxUninit},
     {OdDbSun::rxInit, OdDbSun::rxUninit},
     {OdDbLight::rxInit, OdDbLight::rxUninit},
+    {OdDbCamera::rxInit, OdDbCamera::rxUninit},
+    {OdDbLightList::rxInit, OdDbLightList::rxUninit},
+    {OdDbMotionPath::rxInit, OdDbMotionPath::rxUninit},
+    {OdDbNamedPath::rxInit, OdDbNamedPath::rxUninit},
+    {OdDbCurvePath::rxInit, OdDbCurvePath::rxUninit},
+    {OdDbPointPath::rxInit, OdDbPointPath::rxUninit},
+    {OdDbGeoData::rxInit, OdDbGeoData::rxUninit},
     {OdDbBackground::rxInit, OdDbBackground::rxUninit},
 #define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
     OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)

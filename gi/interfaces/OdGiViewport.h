@@ -31,6 +31,11 @@ public:
   virtual OdGePoint3d eyePoint() const;
   virtual OdGePoint3d lookAtPoint() const;
   virtual bool projectsInPerspective() const { return false; }
+  // Pixels per world unit along the device's x and y at a world point, with or without the
+  // perspective's shrinking; (0, 0) when the viewport cannot tell.
+  virtual void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const;
+  // The viewport's contextual colours, when it has any; null here.
+  virtual OdRxObject* viewportObjectRef() const { return nullptr; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiViewport, OdRxObject, OD_T("OdGiViewport"))

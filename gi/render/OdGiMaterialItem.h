@@ -33,9 +33,19 @@ public:
   virtual void releaseTextureEntry(Channel channel) = 0;
   virtual bool hasTextureEntry(Channel channel) const = 0;
 
-  OdGiMaterialTextureEntryPtr specularTextureEntry() const { return textureEntry(kSpecular); }
-  OdGiMaterialTextureEntryPtr createSpecularTextureEntry() { return createTextureEntry(kSpecular); }
-  bool hasSpecularTextureEntry() const { return hasTextureEntry(kSpecular); }
+  // The named operations of each channel.
+#define OD_GI_MATERIAL_CHANNEL_OPERATIONS(NAME, LOWER)                                                    \
+  OdGiMaterialTextureEntryPtr LOWER##TextureEntry() const { return textureEntry(k##NAME); }               \
+  OdGiMaterialTextureEntryPtr create##NAME##TextureEntry() { return createTextureEntry(k##NAME); }        \
+  void release##NAME##TextureEntry() { releaseTextureEntry(k##NAME); }                                    \
+  bool has##NAME##TextureEntry() const { return hasTextureEntry(k##NAME); }
+  OD_GI_MATERIAL_CHANNEL_OPERATIONS(Specular, specular)
+  OD_GI_MATERIAL_CHANNEL_OPERATIONS(Reflection, reflection)
+  OD_GI_MATERIAL_CHANNEL_OPERATIONS(Opacity, opacity)
+  OD_GI_MATERIAL_CHANNEL_OPERATIONS(Bump, bump)
+  OD_GI_MATERIAL_CHANNEL_OPERATIONS(Refraction, refraction)
+  OD_GI_MATERIAL_CHANNEL_OPERATIONS(NormalMap, normalMap)
+#undef OD_GI_MATERIAL_CHANNEL_OPERATIONS
 };
 
 using OdGiMaterialRenderItemPtr = OdSmartPtr<OdGiMaterialRenderItem>;

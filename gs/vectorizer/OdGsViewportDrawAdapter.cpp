@@ -54,6 +54,13 @@ OdGeVector3d OdGsViewportDrawAdapter::upDirection() const {
   const OdGsViewImpl* view = m_g.view();
   return view ? view->upDirection() : OdGiViewport::upDirection();
 }
+
+void OdGsViewportDrawAdapter::pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density,
+                                            bool perspective) const {
+  const OdGsViewImpl* view = m_g.view();
+  density = view ? view->pixelsPerUnitAt(worldPoint, perspective) : OdGeFlatPoint(0.0, 0.0);
+}
+
 OdGePoint3d OdGsViewportDrawAdapter::eyePoint() const {
   const OdGsViewImpl* view = m_g.view();
   return view ? view->eyePoint() : OdGiViewport::eyePoint();

@@ -39,6 +39,7 @@ public:
   OdGePoint3d eyePoint() const override;
   OdGePoint3d lookAtPoint() const override;
   bool projectsInPerspective() const override;
+  void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const override;
 
   // Geometry, as the vectorizer draws it.
   OdGeMatrix3d stackedModelMatrix() const override;

@@ -83,6 +83,33 @@ TEST_F(LightTraitsTest, MaterialItemEntriesAndKeys) {
   item->releaseTextureEntry(OdGiMaterialRenderItem::kSpecular);
   EXPECT_FALSE(item->hasSpecularTextureEntry());
   EXPECT_THROW(item->textureEntry(OdGiMaterialRenderItem::Channel(6)), OdError);
+
+  // Each channel's named operations reach that channel's entry and no other.
+  using Item = OdGiMaterialRenderItem;
+  const struct {
+    Item::Channel channel;
+    OdGiMaterialTextureEntryPtr (Item::*create)();
+    bool (Item::*has)() const;
+    void (Item::*release)();
+  } channels[] = {
+      {Item::kReflection, &Item::createReflectionTextureEntry, &Item::hasReflectionTextureEntry,
+       &Item::releaseReflectionTextureEntry},
+      {Item::kOpacity, &Item::createOpacityTextureEntry, &Item::hasOpacityTextureEntry,
+       &Item::releaseOpacityTextureEntry},
+      {Item::kBump, &Item::createBumpTextureEntry, &Item::hasBumpTextureEntry, &Item::releaseBumpTextureEntry},
+      {Item::kRefraction, &Item::createRefractionTextureEntry, &Item::hasRefractionTextureEntry,
+       &Item::releaseRefractionTextureEntry},
+      {Item::kNormalMap, &Item::createNormalMapTextureEntry, &Item::hasNormalMapTextureEntry,
+       &Item::releaseNormalMapTextureEntry},
+  };
+  for (const auto& c : channels) {
+    OdGiMaterialTextureEntryPtr made = (item.get()->*c.create)();
+    EXPECT_TRUE((item.get()->*c.has)()) << c.channel;
+    EXPECT_EQ(item->textureEntry(c.channel).get(), made.get()) << c.channel;
+    EXPECT_FALSE(item->hasSpecularTextureEntry()) << c.channel;
+    (item.get()->*c.release)();
+    EXPECT_FALSE(item->hasTextureEntry(c.channel)) << c.channel;
+  }
 }
 
 }  // namespace

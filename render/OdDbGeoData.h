@@ -1,0 +1,60 @@
+#pragma once
+// Where a drawing lies on the earth: a design point tied to a geographic reference point, units and
+// scale, up and north directions, the coordinate system text, a GeoRSS tag, observation tags and a
+// mesh of corresponding points. Kept and written back in the layout of the file version.
+
+#include <array>
+#include <vector>
+
+#include "database/object/OdDbClassGlue.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectId.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
+
+class OdDbGeoData : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbGeoData);
+
+ public:
+  static void rxInit();
+  static void rxUninit();
+  static OdSmartPtr<OdDbGeoData> newInstance();
+
+  OdDbObjectId hostBlockId() const;
+  OdInt16 coordinateType() const;
+  OdGePoint3d designPoint() const;
+  OdGePoint3d referencePoint() const;
+  double horizontalUnitScale() const;
+  OdInt32 horizontalUnits() const;
+  double verticalUnitScale() const;
+  OdInt32 verticalUnits() const;
+  OdGeVector3d upDirection() const;
+  OdGeFlatVector northDirection() const;
+  void setNorthDirection(const OdGeFlatVector& north);
+  OdInt32 scaleEstimationMethod() const;
+  double userScaleFactor() const;
+  bool seaLevelCorrection() const;
+  double seaLevelElevation() const;
+  double projectionRadius() const;
+  OdString coordinateSystem() const;
+  void setCoordinateSystem(const OdString& text);
+  OdString geoRssTag() const;
+  OdUInt32 meshPointCount() const;
+  // OdError_InvalidIndex past the end.
+  void meshPointAt(OdUInt32 index, OdGeFlatPoint& source, OdGeFlatPoint& destination) const;
+  void addMeshPoint(const OdGeFlatPoint& source, const OdGeFlatPoint& destination);
+  OdUInt32 meshFaceCount() const;
+  std::array<OdInt32, 3> meshFaceAt(OdUInt32 index) const;
+
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+
+ protected:
+  ~OdDbGeoData() override = default;
+};
+using OdDbGeoDataPtr = OdSmartPtr<OdDbGeoData>;

@@ -1,0 +1,223 @@
+// The camera entity of perspective views: its cache of the view, the views that get, keep and
+// lose a camera, its records by filer kind, and its glyph (sizes fixed in pixels, the frustum of a
+// camera outside a drawing, when it is not shown at all).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbViewTableRecord.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "render/OdDbCamera.h"
+#include "tests/render/GlyphDrawFake.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace render_camera_test {
+
+using glyphtest::rgb;
+
+class CameraTest : public NewDatabaseFixture {
+ protected:
+  void SetUp() override {
+    NewDatabaseFixture::SetUp();
+    m_draw.context.database = m_db.get();
+  }
+  OdDbViewTableRecordPtr addView(const OdChar* name, bool perspective) {
+    OdDbSymbolTablePtr table = OdDbSymbolTablePtr::cast(m_db->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
+    view->setRecordName(OdString(name));
+    view->setTargetValue(OdGePoint3d(0, 0, 0));
+    view->setViewDirectionValue(OdGeVector3d(0, -10, 0));
+    view->setPerspectiveOn(perspective);
+    table->addRecord(view.get());
+    return view;
+  }
+  OdDbCameraPtr openCamera(const OdDbViewTableRecord* view) {
+    return OdDbCameraPtr::cast(view->fetchCameraId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  }
+  // A camera outside any drawing, at (0, -10, 0) looking at the origin.
+  OdDbCameraPtr looseCamera(double lens = 50.0) {
+    OdDbCameraPtr camera = OdDbCamera::newInstance();
+    OdDbViewTableRecordPtr view = camera->openView(OdDb::kForWrite);
+    view->setTargetValue(OdGePoint3d(0, 0, 0));
+    view->setViewDirectionValue(OdGeVector3d(0, -10, 0));
+    view->setLensLengthValue(lens);
+    camera->refreshFromPrivateView();
+    return camera;
+  }
+  OdStaticRxObject<glyphtest::Draw>& draw(const OdDbCamera* camera) {
+    m_draw.geometry.segments.clear();
+    m_draw.geometry.circles.clear();
+    if (!camera->produceWorldGeometry(&m_world)) camera->produceViewportGeometry(&m_draw);
+    return m_draw;
+  }
+  OdStaticRxObject<glyphtest::Draw> m_draw;
+  OdStaticRxObject<glyphtest::WorldDraw> m_world;
+};
+
+TEST_F(CameraTest, CacheFollowsTheView) {
+  OdDbCameraPtr camera = looseCamera();
+  EXPECT_EQ(camera->position(), OdGePoint3d(0, -10, 0));
+  EXPECT_EQ(camera->target(), OdGePoint3d(0, 0, 0));
+  EXPECT_NEAR(camera->horizontalFieldOfView(), 2 * std::atan(0.35), 1e-12);
+  EXPECT_NEAR(camera->verticalFieldOfView(), 2 * std::atan(0.24), 1e-12);
+  ASSERT_NE(OdDbCamera::desc(), nullptr);
+  EXPECT_EQ(dbtest::narrow(OdDbCamera::desc()->dxfName()), "CAMERA");
+  OdGeExtents3d extents;
+  EXPECT_EQ(camera->geometricExtents(extents), eInvalidExtents);
+
+  // Moving the camera moves its view.
+  EXPECT_EQ(camera->applyTransformDefault(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 0, 0))), eOk);
+  EXPECT_TRUE(camera->position().isEqualTo(OdGePoint3d(5, -10, 0)));
+  EXPECT_TRUE(camera->openView(OdDb::kForRead)->fetchTarget().isEqualTo(OdGePoint3d(5, 0, 0)));
+}
+
+TEST_F(CameraTest, PerspectiveViewsGetCamerasAndLoseThem) {
+  OdDbViewTableRecordPtr flat = addView(OD_T("Flat"), false);
+  syncCameraForView(flat.get());
+  EXPECT_TRUE(flat->fetchCameraId().isNull());
+
+  OdDbViewTableRecordPtr deep = addView(OD_T("Deep"), true);
+  syncCameraForView(deep.get());
+  ASSERT_FALSE(deep->fetchCameraId().isNull());
+  OdDbCameraPtr camera = openCamera(deep.get());
+  EXPECT_EQ(camera->viewId(), deep->ownId());
+  EXPECT_EQ(dbtest::narrow(camera->fetchLayerName()), "*temporary_system_cameras_layer");
+  EXPECT_EQ(camera->position(), OdGePoint3d(0, -10, 0));
+  const OdDbObjectId cameraId = deep->fetchCameraId();
+  camera = nullptr;
+
+  // Syncing again keeps the one camera.
+  syncCameraForView(deep.get());
+  EXPECT_EQ(deep->fetchCameraId(), cameraId);
+
+  deep->setPerspectiveOn(false);
+  syncCameraForView(deep.get());
+  EXPECT_TRUE(deep->fetchCameraId().isNull());
+  EXPECT_TRUE(cameraId.isErasedOrMissing());
+}
+
+TEST_F(CameraTest, CopyRecordsCarryTheView) {
+  OdDbCameraPtr source = looseCamera(35.0);
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2013);
+  source->writeDwgFields(filer.get());
+  filer->rewind();
+  OdDbCameraPtr copy = OdDbCamera::newInstance();
+  EXPECT_EQ(copy->readDwgFields(filer.get()), eOk);
+  EXPECT_NEAR(copy->lensLength(), 35.0, 1e-12);
+  EXPECT_EQ(copy->position(), OdGePoint3d(0, -10, 0));
+
+  // A camera without a view writes only "no view", and reading that reads nothing more.
+  OdDbCameraPtr resident = OdDbCamera::newInstance();
+  m_db->addObjectToDatabase(resident.get(), m_db->ownId());
+  auto empty = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2013);
+  resident->writeDwgFields(empty.get());
+  empty->rewind();
+  OdDbCameraPtr blank = OdDbCamera::newInstance();
+  EXPECT_EQ(blank->readDwgFields(empty.get()), eOk);
+  EXPECT_EQ(blank->lensLength(), 50.0);
+}
+
+TEST_F(CameraTest, ACameraReadFromAFileShowsItsView) {
+  OdDbViewTableRecordPtr view = addView(OD_T("Deep"), true);
+  syncCameraForView(view.get());
+  OdDbCameraPtr source = openCamera(view.get());
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2013);
+  source->writeDwgFields(filer.get());
+  filer->rewind();
+  OdDbCameraPtr read = OdDbCamera::newInstance();
+  m_db->addObjectToDatabase(read.get(), m_db->ownId());
+  EXPECT_EQ(read->readDwgFields(filer.get()), eOk);
+  EXPECT_EQ(read->viewId(), view->ownId());
+  m_db->setCAMERADISPLAY(true);
+  auto& shown = draw(read.get());
+  ASSERT_EQ(shown.geometry.circles.size(), 2u);
+  EXPECT_TRUE(shown.geometry.circles[0].center.isEqualTo(OdGePoint3d(0, -10, 0)));
+}
+
+TEST_F(CameraTest, GlyphSizeIsFixedInPixels) {
+  OdDbCameraPtr camera = looseCamera();
+  m_db->setCAMERADISPLAY(true);
+  // Glyph size 50 at 100 pixels per unit: a 10 pixel unit, so the body spans 0.42 across.
+  auto& shown = draw(camera.get());
+  ASSERT_GE(shown.geometry.segments.size(), 38u);
+  ASSERT_EQ(shown.geometry.circles.size(), 2u);
+  EXPECT_NEAR(shown.geometry.circles[0].radius, 0.1, 1e-12);
+  double low = 1e9, high = -1e9;
+  for (std::size_t i = 0; i < 38; ++i) {
+    const auto& s = shown.geometry.segments[i];
+    EXPECT_EQ(s.color, rgb(51, 102, 255));
+    low = std::min({low, s.from.x, s.to.x});
+    high = std::max({high, s.from.x, s.to.x});
+  }
+  EXPECT_NEAR(high - low, 0.42, 1e-9);
+
+  m_draw.context.cameraGlyph = 0;  // still 3 pixels
+  EXPECT_NEAR(draw(camera.get()).geometry.circles[0].radius, 0.03, 1e-12);
+
+  m_draw.viewport.density = OdGeFlatPoint(100.0, 0.0);
+  EXPECT_EQ(draw(camera.get()).drawn(), 0u);
+}
+
+TEST_F(CameraTest, FrustumOfACameraOutsideADrawing) {
+  OdDbCameraPtr camera = looseCamera();
+  m_db->setCAMERADISPLAY(true);
+  // 38 body segments, the axis, the target rectangle and four edges from the camera point.
+  auto& plain = draw(camera.get());
+  ASSERT_EQ(plain.geometry.segments.size(), 38u + 1 + 4 + 4);
+  EXPECT_EQ(plain.geometry.segments[38].color, rgb(255, 102, 102));
+  EXPECT_TRUE(plain.geometry.segments[38].to.isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_NEAR(plain.geometry.segments[39].from.distanceTo(plain.geometry.segments[39].to), 2 * 10 * 0.35, 1e-9);
+
+  const struct {
+    bool front, back;
+    double frontDistance, backDistance;
+    std::size_t planeSegments;
+  } cases[] = {
+      {true, false, 4.0, 0.0, 4},    // a front plane 6 units out
+      {true, false, 15.0, 0.0, 0},   // behind the camera: none
+      {true, true, 4.0, 4.0, 4},     // the same plane once
+      {true, true, 4.0, 2.0, 8},     // two planes
+  };
+  for (const auto& c : cases) {
+    OdDbViewTableRecordPtr view = camera->openView(OdDb::kForWrite);
+    view->setFrontClipOn(c.front);
+    view->setBackClipOn(c.back);
+    view->setFrontClipDistanceValue(c.frontDistance);
+    view->setBackClipDistanceValue(c.backDistance);
+    camera->refreshFromPrivateView();
+    std::size_t planes = 0;
+    for (const auto& s : draw(camera.get()).geometry.segments) planes += s.color == rgb(51, 102, 255);
+    EXPECT_EQ(planes - 38, c.planeSegments) << c.frontDistance << " " << c.backDistance;
+  }
+}
+
+TEST_F(CameraTest, WhenTheGlyphIsNotShown) {
+  OdDbViewTableRecordPtr view = addView(OD_T("Deep"), true);
+  syncCameraForView(view.get());
+  OdDbCameraPtr camera = openCamera(view.get());
+  // CAMERADISPLAY is off in a new drawing.
+  EXPECT_EQ(draw(camera.get()).drawn(), 0u);
+  m_db->setCAMERADISPLAY(true);
+  // In a drawing and not highlighted: the body only.
+  EXPECT_EQ(draw(camera.get()).geometry.segments.size(), 38u);
+  // A viewport looking through the camera does not show it.
+  m_draw.viewport.eye = camera->position();
+  EXPECT_EQ(draw(camera.get()).drawn(), 0u);
+  // Nor does a plot unless the camera is plottable.
+  m_draw.viewport.eye = OdGePoint3d(0, 0, 1000);
+  m_draw.context.plotting = true;
+  view->setCameraPlottable(true);
+  syncCameraForView(view.get());
+  EXPECT_EQ(draw(camera.get()).drawn(), 38u + 2);
+  view->setCameraPlottable(false);
+  syncCameraForView(view.get());
+  EXPECT_EQ(draw(camera.get()).drawn(), 0u);
+}
+
+}  // namespace render_camera_test
