@@ -12,7 +12,10 @@
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbXrecord.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "runtime/OdError.h"
 
 const OdChar* const kAnnotationScalesCollection = OD_T("ACDB_ANNOTATIONSCALES");
@@ -155,6 +158,53 @@ OdRxObjectPtr OdDbContextDataStore::currentScaleData(const OdDbEntityImpl* impl,
   if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
   const OdRxObjectPtr current = entity->residentDatabase()->getCANNOSCALE();
   OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(current.get());
+  const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
+  return data.isNull() ? store->defaultData(scales) : data;
+}
+
+namespace {
+
+// The scale a paper-space viewport names in its "ASDK_XREC_ANNOTATION_SCALE_INFO" record; null
+// when it names none.
+OdSmartPtr<OdDbAnnotationScale> viewportScale(const OdDbObjectId& viewportId, OdDbDatabase* database) {
+  if (viewportId.isNull() || viewportId.isErasedOrMissing()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbObjectPtr viewport = viewportId.fetchObject(OdDb::kForRead);
+  if (viewport.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbDictionaryPtr dictionary = openDictionary(viewport->extensionDictionaryId(), OdDb::kForRead);
+  if (dictionary.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbXrecordPtr record =
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")), OdDb::kForRead));
+  if (record.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdResBufPtr item;
+  OdResult status = eOk;
+  record->itemChain(item, database, &status);
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next())
+    if (item->typeCode() == 340) return odDbAnnotationScaleOf(item->objectIdValue(database));
+  return OdSmartPtr<OdDbAnnotationScale>();
+}
+
+}  // namespace
+
+OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw) {
+  OdDbDatabase* database = entity ? entity->residentDatabase() : nullptr;
+  if (!database) return OdSmartPtr<OdDbAnnotationScale>();
+  if (draw && draw->regenerationKind() != kGiRegenForExtents && database->getTILEMODE() == 0) {
+    OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);
+    if (!viewportDraw.isNull()) {
+      OdSmartPtr<OdDbAnnotationScale> scale = viewportScale(OdDbObjectId(viewportDraw->drawnViewportRef()), database);
+      if (!scale.isNull()) return scale;
+    }
+  }
+  return OdSmartPtr<OdDbAnnotationScale>::cast(database->getCANNOSCALE().get());
+}
+
+OdRxObjectPtr OdDbContextDataStore::scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
+                                                     const OdGiCommonDraw* draw) {
+  if (!impl || !entity || !entity->residentDatabase()) return OdRxObjectPtr();
+  const OdDbContextDataStore* store = impl->contextDataStore();
+  const OdString scales(kAnnotationScalesCollection);
+  if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
+  const OdSmartPtr<OdDbAnnotationScale> scale = scaleInForce(entity, draw);
   const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
   return data.isNull() ? store->defaultData(scales) : data;
 }

@@ -18,6 +18,7 @@ class OdDbAnnotationScale;
 class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbEntityImpl;
+class OdGiCommonDraw;
 
 class OdDbContextDataStore final : public OdDbContextDataHolder {
  public:
@@ -73,6 +74,13 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   // when it has none for that scale; null when the entity holds no annotation scale data or is not
   // in a database.
   static OdRxObjectPtr currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity);
+  // The annotation scale in force where the entity is drawn: in a paper-space viewport (TILEMODE
+  // 0, any pass but the extents one) the scale of the viewport being drawn when it names one; the
+  // drawing's current scale otherwise (also without a draw context).
+  static OdSmartPtr<OdDbAnnotationScale> scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw);
+  // currentScaleData for that scale.
+  static OdRxObjectPtr scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
+                                        const OdGiCommonDraw* draw);
 
  private:
   struct Entry {

@@ -532,9 +532,9 @@ namespace text_context_data_filing_test {
 
 using ContextDataDrawings = texttest::CorpusSuite;
 
-// The leader's record is of a kind not built: it stays in its dictionary as it was read, and the
-// leader holds no data it cannot read.
-TEST_F(ContextDataDrawings, RecordsOfKindsNotBuiltStayInTheirDictionaries) {
+// The leader's record loads as its own class: it stays in its dictionary and the leader holds it as
+// its data for that scale.
+TEST_F(ContextDataDrawings, LeaderRecordsLoadAsTheirClass) {
   for (const char* file : {"2007_Leader.dxf", "2007_Leader.dwg"}) {
     SCOPED_TRACE(file);
     if (!corpus::find(file)) GTEST_SKIP() << "the shared test drawings are not available";
@@ -551,13 +551,13 @@ TEST_F(ContextDataDrawings, RecordsOfKindsNotBuiltStayInTheirDictionaries) {
       for (OdDbDictionaryIteratorPtr r = records->makeIterator(); !r->isDone(); r->advance()) {
         OdDbObjectPtr record = r->openEntryObject();
         ASSERT_FALSE(record.isNull());
-        OdSmartPtr<OdDbProxyObject> proxy = OdSmartPtr<OdDbProxyObject>::cast(record.get());
-        ASSERT_FALSE(proxy.isNull()) << dbtest::narrow(record->classDescriptor()->className());
-        EXPECT_EQ(dbtest::narrow(proxy->storedClassName()), "AcDbLeaderObjectContextData");
+        EXPECT_TRUE(OdSmartPtr<OdDbProxyObject>::cast(record.get()).isNull());
+        EXPECT_EQ(dbtest::narrow(record->classDescriptor()->className()), "AcDbLeaderObjectContextData");
         ++kept;
       }
       const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(entity.get())->contextDataStore();
-      EXPECT_TRUE(!store || store->dataCount(kScales) == 0);
+      ASSERT_NE(store, nullptr);
+      EXPECT_EQ(store->dataCount(kScales), 1u);
     }
     EXPECT_EQ(kept, 1);
   }
