@@ -195,7 +195,8 @@ OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEnt
       if (!scale.isNull()) return scale;
     }
   }
-  return OdSmartPtr<OdDbAnnotationScale>::cast(database->getCANNOSCALE().get());
+  // The drawing's own scale, not the one a paper-space "CANNOSCALE" gives to the current viewport.
+  return OdSmartPtr<OdDbAnnotationScale>::cast(database->attachAnnotationScales().get());
 }
 
 OdRxObjectPtr OdDbContextDataStore::scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,

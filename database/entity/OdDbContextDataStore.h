@@ -76,7 +76,7 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   static OdRxObjectPtr currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity);
   // The annotation scale in force where the entity is drawn: in a paper-space viewport (TILEMODE
   // 0, any pass but the extents one) the scale of the viewport being drawn when it names one; the
-  // drawing's current scale otherwise (also without a draw context).
+  // drawing's own current scale otherwise (also without a draw context).
   static OdSmartPtr<OdDbAnnotationScale> scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw);
   // currentScaleData for that scale.
   static OdRxObjectPtr scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
