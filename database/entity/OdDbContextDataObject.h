@@ -75,6 +75,17 @@ class OdDbObjectContextData : public OdDbObject {
 
 using OdDbObjectContextDataPtr = OdSmartPtr<OdDbObjectContextData>;
 
+// A record of an annotation scale with no values of its own ("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS").
+class OdDbAnnotScaleObjectContextData : public OdDbObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbAnnotScaleObjectContextData);
+  static OdSmartPtr<OdDbAnnotScaleObjectContextData> createObject();
+  OdDbObjectContextDataPtr duplicate() const override;
+
+ protected:
+  ~OdDbAnnotScaleObjectContextData() override = default;
+};
+
 // The context data object held at an entry of a store, or OdError_NotThatKindOfClass.
 OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry);
 

@@ -132,6 +132,27 @@ OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry) {
   return OdDbObjectContextDataPtr(entry);  // OdError_NotThatKindOfClass for another class
 }
 
-void odDbRegisterContextDataClasses() { OdDbObjectContextData::rxInit(); }
+ODRX_DEFINE_MEMBERS(OdDbAnnotScaleObjectContextData, OdDbObjectContextData, OD_T("AcDbAnnotScaleObjectContextData"),
+                    odDbNewContextRecord<OdDbAnnotScaleObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS"),
+                    OD_T("ObjectDBX Classes"), kContextRecordCustomFlags)
 
-void odDbUnregisterContextDataClasses() { OdDbObjectContextData::rxUninit(); }
+OdSmartPtr<OdDbAnnotScaleObjectContextData> OdDbAnnotScaleObjectContextData::createObject() {
+  return OdSmartPtr<OdDbAnnotScaleObjectContextData>(new OdDbAnnotScaleObjectContextData(), kOdAdopt);
+}
+
+OdDbObjectContextDataPtr OdDbAnnotScaleObjectContextData::duplicate() const {
+  OdSmartPtr<OdDbAnnotScaleObjectContextData> copy = createObject();
+  copy->copyBaseFrom(*this);
+  return OdDbObjectContextDataPtr(copy.get());
+}
+
+void odDbRegisterContextDataClasses() {
+  OdDbObjectContextData::rxInit();
+  OdDbAnnotScaleObjectContextData::rxInit();
+}
+
+void odDbUnregisterContextDataClasses() {
+  OdDbAnnotScaleObjectContextData::rxUninit();
+  OdDbObjectContextData::rxUninit();
+}
