@@ -129,6 +129,58 @@ void OdDbContextDataStore::clearData(const OdString& collection) {
     }
 }
 
+namespace {
+
+// The record a store entry keeps in the drawing, erased; a record already gone is left alone.
+void eraseRecord(const OdDbObjectId& id) {
+  if (id.isNull() || id.isErasedOrMissing()) return;
+  OdDbObjectPtr record;
+  if (id.openObject(record, OdDb::kForWrite, true) == eOk && !record.isNull() && !record->isErasedChecked())
+    record->setErasedState(true);
+}
+
+bool isDefaultEntry(const OdRxObjectPtr& data) {
+  OdDbObjectContextDataPtr record = OdDbObjectContextDataPtr::cast(data.get());
+  return !record.isNull() && record->fetchDefaultFlag();
+}
+
+}  // namespace
+
+OdResult OdDbContextDataStore::removeContext(const OdString& collection, const OdDbAnnotationScale* context) {
+  Collection* found = const_cast<Collection*>(find(collection));
+  if (!found || !context) return eKeyNotFound;
+  for (std::size_t n = 0; n < found->entries.size(); ++n) {
+    OdDbObjectContextDataPtr data = OdDbObjectContextDataPtr::cast(found->entries[n].data.get());
+    if (data.isNull() || !data->isForContext(context)) continue;
+    const bool wasDefault = data->fetchDefaultFlag() || found->defaultData.get() == found->entries[n].data.get();
+    eraseRecord(found->entries[n].recordId);
+    found->entries.erase(found->entries.begin() + static_cast<std::ptrdiff_t>(n));
+    if (wasDefault) {
+      found->defaultData = found->entries.empty() ? OdRxObjectPtr() : found->entries.front().data;
+      if (!found->entries.empty()) odDbContextDataOf(found->defaultData)->setDefaultFlag(true);
+    }
+    return eOk;
+  }
+  return eKeyNotFound;
+}
+
+void OdDbContextDataStore::removeAllData(const OdString& collection, bool includeDefault) {
+  Collection* found = const_cast<Collection*>(find(collection));
+  if (!found) return;
+  std::vector<Entry> kept;
+  for (const Entry& entry : found->entries) {
+    if (!includeDefault && isDefaultEntry(entry.data)) {
+      // The last default wins; one set aside before goes with the others.
+      if (!kept.empty()) eraseRecord(kept.front().recordId);
+      kept.assign(1, entry);
+      continue;
+    }
+    eraseRecord(entry.recordId);
+  }
+  found->entries = kept;
+  found->defaultData = kept.empty() ? OdRxObjectPtr() : kept.front().data;
+}
+
 OdRxObjectPtr OdDbContextDataStore::dataForContext(const OdString& collection,
                                                    const OdDbAnnotationScale* context) const {
   const Collection* found = find(collection);

@@ -46,6 +46,12 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   OdDbObjectId recordIdAt(const OdString& collection, std::size_t index) const;
   // Empties the collection.
   void clearData(const OdString& collection);
+  // Removes the context's data and erases its record in the drawing; when it was the default, the
+  // first remaining data become the default. eKeyNotFound (26) when the context has none.
+  OdResult removeContext(const OdString& collection, const OdDbAnnotationScale* context);
+  // Removes every data of the collection and erases their records; without includeDefault the
+  // default data stay, alone at the front.
+  void removeAllData(const OdString& collection, bool includeDefault);
   // Flags as default the context data whose context is the scale and unflags the others;
   // eKeyNotFound (26) when that context is not in the collection.
   OdResult markDefaultContext(const OdString& collection, const OdDbAnnotationScale* context);

@@ -17,6 +17,8 @@
 #include "database/header/OdDimOverrides.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbScale.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "entities/OdDbLine.h"
@@ -241,6 +243,91 @@ TEST_F(LeaderFrameScales, FrameLocationPerScale) {
   // A move takes every scale's location along.
   ASSERT_EQ(frame->applyTransformDefault(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0, 10, 0))), eOk);
   EXPECT_TRUE(atHalf->locationOf().isEqualTo(P(500, 10)));
+}
+
+// Removing a context erases its record in the drawing and hands the default on; removing all but
+// the default keeps that one alone; switching the leader off erases every record.
+TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0), fifth = scale(u"1:5", 5.0);
+  makeCurrent(one.get());
+  const OdString scales(kAnnotationScalesCollection);
+  auto annotativeLeader = [&]() {
+    OdDbLeaderPtr leader = OdDbLeader::createObject();
+    addToModelSpace(leader.get());
+    for (const OdGePoint3d& p : {P(0, 0), P(10, 0)}) leader->addVertex(p);
+    makeAnnotative(leader.get(), half.get());
+    OdDbObjectContextInterface::addContext(leader.get(), fifth.get());
+    storeOf(leader.get())->writeToDatabase(leader.get());
+    return leader;
+  };
+  auto records = [&](const OdDbLeader* leader) {
+    std::vector<OdDbObjectId> ids;
+    for (std::size_t n = 0; n < storeOf(leader)->dataCount(scales); ++n)
+      ids.push_back(storeOf(leader)->recordIdAt(scales, n));
+    return ids;
+  };
+
+  OdDbLeaderPtr leader = annotativeLeader();
+  std::vector<OdDbObjectId> ids = records(leader.get());
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(OdDbObjectContextInterface::removeContext(leader.get(), one.get()), eOk);
+  EXPECT_TRUE(ids[0].isErasedOrMissing());
+  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(leader.get(), one.get()));
+  EXPECT_EQ(OdDbObjectContextInterface::removeContext(leader.get(), one.get()), eKeyNotFound);
+  // The first remaining data, those of 1:2, are the default now.
+  OdDbObjectContextDataPtr fallback = OdDbObjectContextInterface::defaultContextData(leader.get(), scales);
+  ASSERT_FALSE(fallback.isNull());
+  EXPECT_TRUE(fallback->isForContext(half.get()));
+  EXPECT_TRUE(fallback->fetchDefaultFlag());
+
+  // All but the default: the default of third place stays, alone.
+  leader = annotativeLeader();
+  ids = records(leader.get());
+  ASSERT_EQ(OdDbObjectContextInterface::setDefaultContext(leader.get(), fifth.get()), eOk);
+  storeOf(leader.get())->removeAllData(scales, false);
+  ASSERT_EQ(storeOf(leader.get())->dataCount(scales), 1u);
+  EXPECT_TRUE(OdDbObjectContextInterface::hasContext(leader.get(), fifth.get()));
+  EXPECT_TRUE(ids[0].isErasedOrMissing() && ids[1].isErasedOrMissing());
+  EXPECT_FALSE(ids[2].isErasedOrMissing());
+
+  // Switched off: nothing left, nothing kept in the drawing; switched on again, a new default.
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
+  EXPECT_EQ(storeOf(leader.get())->dataCount(scales), 0u);
+  EXPECT_TRUE(ids[2].isErasedOrMissing());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), true), eOk);
+  ASSERT_EQ(storeOf(leader.get())->dataCount(scales), 1u);
+  EXPECT_TRUE(OdDbObjectContextInterface::defaultContextData(leader.get(), scales)->isForContext(one.get()));
+
+  // Objects that are no entities have no contexts to remove.
+  OdDbObjectPtr style = m_db->getTEXTSTYLE().fetchObject(OdDb::kForWrite);
+  EXPECT_EQ(OdDbObjectContextInterface::removeContext(style.get(), one.get()), eNotApplicable);
+}
+
+// The annotative chain of extended data: a style record only carries it; the secondary flag is
+// the item after the annotative flag, inserted (with an annotative flag of 1) where missing.
+TEST_F(LeaderFrameScales, AnnotativeExtendedData) {
+  auto items = [](const OdDbObject* object) {
+    std::string text;
+    for (OdResBufPtr item = object->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
+      text += std::to_string(item->typeCode()) + (item->typeCode() == 1070 ? "=" + std::to_string(item->int16Value()) : "") + " ";
+    return text;
+  };
+  OdDbObjectPtr style = m_db->getTEXTSTYLE().fetchObject(OdDb::kForWrite);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(style.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(style.get(), true), eOk);
+  EXPECT_EQ(items(style.get()), "1001 1000 1002 1070=1 1070=1 1002 ");
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(style.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(style.get(), true), eOk);
+  EXPECT_EQ(items(style.get()), "1001 1000 1002 1070=1 1070=1 1070=1 1002 ");
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(style.get()));
+  // Switching the flag off keeps the secondary flag.
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(style.get(), false), eOk);
+  EXPECT_EQ(items(style.get()), "1001 1000 1002 1070=1 1070=0 1070=1 1002 ");
+
+  OdDbLeaderPtr leader = OdDbLeader::createObject();
+  addToModelSpace(leader.get());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eOk);
+  EXPECT_EQ(items(leader.get()), "1001 1000 1002 1070=1 1070=1 1070=1 1002 ");
 }
 
 // The picture of an annotative leader follows the scale in force: the path of 1:1 runs along the
