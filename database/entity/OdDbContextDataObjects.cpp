@@ -4,6 +4,10 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbObjectContextData, OdDbObject, OD_T("OdDbObjectContextData"), nullptr, 0, 0, 0, OD_T(""),
@@ -15,6 +19,40 @@ const OdChar* const kDataMarker = OD_T("AcDbObjectContextData");
 const OdChar* const kScaleMarker = OD_T("AcDbAnnotScaleObjectContextData");
 
 }  // namespace
+
+namespace {
+
+class OdDbObjectContextDataImpl : public OdDbObjectImpl {
+ public:
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    odDbDowngradeNewerObjectForSave(object, format, version);
+  }
+};
+
+}  // namespace
+
+void odDbDowngradeNewerObjectForSave(OdDbObject* object, int format, int version, bool proxyInDwg) {
+  if (!object) return;
+  OdDbObjectImpl::getImpl(object)->OdDbObjectImpl::downgradeForSave(object, format, version);
+  if (version > OdDb::kDwgVersionR14) return;
+  if (!odDbSaveRoundTripOn(object)) {
+    object->upgradeToWrite();
+    object->setErasedState(true);
+    return;
+  }
+  if (format == 0 && !proxyInDwg) return;
+  odDbReplaceByProxyForSave(object, format, version);
+}
+
+void odDbReplaceByProxyForSave(OdDbObject* object, int format, int version) {
+  OdDbProxyObjectPtr proxy = makeProxyObjectFrom(object, version, 0);
+  if (proxy.isNull()) return;
+  object->upgradeToWrite();
+  object->transferIdentityTo(proxy.get(), true, true);
+  OdDbObjectImpl::getImpl(proxy.get())->downgradeForSave(proxy.get(), format, version);
+}
+
+OdDbObjectContextData::OdDbObjectContextData() : OdDbObject(new OdDbObjectContextDataImpl()) {}
 
 OdDbObjectContextDataPtr OdDbObjectContextData::createObject() {
   return OdDbObjectContextDataPtr(new OdDbObjectContextData(), kOdAdopt);

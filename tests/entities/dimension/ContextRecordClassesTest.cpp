@@ -5,7 +5,13 @@
 
 #include <string>
 
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbContextDataObject.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "entities/dimension/OdDbLeaderContextData.h"
+#include "runtime/OdStaticRxObject.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/OdDbContextDataBlockReference.h"
 #include "runtime/OdRxDictionary.h"
@@ -80,6 +86,35 @@ TEST_F(ContextRecordClasses, BlockReferenceRecordFiling) {
   OdDbBlkRefObjectContextDataPtr fromDxf = OdDbBlkRefObjectContextData::createObject();
   fromDxf->readDxfRecordFields(dxf.get());
   check(fromDxf.get());
+}
+
+// Before a save to R14 or older a record is dropped while "SAVEROUNDTRIP" is off; with it on a
+// DXF save holds it in a proxy and a DWG save keeps it; later versions keep it always.
+TEST_F(ContextRecordClasses, SaveToOlderVersionsDropsOrWrapsRecords) {
+  struct Case {
+    int version;
+    bool roundTrip;
+    int format;
+    const char* expected;
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR14, false, 0, "erased"}, {OdDb::kDwgVersionR14, true, 1, "proxy"},
+                        {OdDb::kDwgVersionR14, true, 0, "kept"},    {OdDb::kDwgVersionR2000, false, 1, "kept"}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (c.format ? " DXF" : " DWG"));
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbLeaderObjectContextDataPtr record = OdDbLeaderObjectContextData::createObject();
+    const OdDbObjectId id = m_db->addObjectToDatabase(record.get(), OdDbObjectId());
+    OdDbObjectImpl::getImpl(record.get())->downgradeForSave(record.get(), c.format, c.version);
+    record = nullptr;
+    OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
+    const char* got = now.isNull()                                             ? "erased"
+                      : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy"
+                                                                                : "kept";
+    EXPECT_STREQ(got, c.expected);
+  }
+  m_db->impl()->setHostAppServices(nullptr);
 }
 
 }  // namespace
