@@ -19,6 +19,8 @@
 #include "database/objects/OdDbScale.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "geometry/OdGeExtents3d.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
@@ -362,6 +364,53 @@ TEST_F(ContextDataFiling, AStoreOfAnEntityOutsideADrawingIsNotWritten) {
   OdDbMTextObjectContextDataPtr data = OdDbMTextObjectContextData::createObject();
   storeOf(m.get())->addContextData(kScales, data.get(), true);
   EXPECT_EQ(storeOf(m.get())->writeToDatabase(m.get()), eObjectNotInDatabase);
+}
+
+// A viewport drawing of the given object, as the paper-space viewport being drawn.
+class ViewportDrawStub : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdInt32 regenerationKind() const override { return 0; }
+  OdDbIdStub* viewport = nullptr;
+};
+
+// Drawn in paper space, an annotative MText takes the scale the drawn viewport names, whatever
+// "CANNOSCALE" holds; without a draw, or in model space, the drawing's current scale answers.
+TEST_F(ContextDataFiling, TheMTextTakesTheScaleOfThePaperSpaceViewportBeingDrawn) {
+  OdDbMTextPtr m = annotativeMText();
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
+  // An object standing for the viewport: its record names the scale 1:2 as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(record.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
+  reference->setObjectIdValue(odDbScaleListEntryNamed(m_db.get(), OdString(u"1:2")));
+  items->linkNext(reference.get());
+  record->replaceItems(items.get(), m_db.get());
+  record = nullptr;
+  viewport = nullptr;
+
+  OdStaticRxObject<ViewportDrawStub> draw;
+  draw.viewport = viewportId.stub();
+  struct Case {
+    const char* name;
+    int tilemode;
+    bool withDraw;
+    bool atHalf;
+  } cases[] = {{"paper space, drawn in the viewport", 0, true, true},
+               {"paper space, no draw", 0, false, false},
+               {"model space", 1, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setTILEMODE(c.tilemode);
+    const OdDbMTextPtr scaled = mtextAtCurrentScale(m.get(), c.withDraw ? &draw : nullptr);
+    ASSERT_EQ(scaled.isNull(), !c.atHalf);
+    if (c.atHalf) EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0)));
+  }
+  m_db->setTILEMODE(1);
 }
 
 TEST_F(ContextDataFiling, TheMTextDrawsAndMeasuresAtTheScaleInForce) {
