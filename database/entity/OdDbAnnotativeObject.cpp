@@ -9,7 +9,10 @@
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbClassRegistration.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "runtime/errors/OdError.h"
@@ -27,6 +30,14 @@ OdDbContextDataStore* storeOf(const OdDbObject* object) {
 }
 
 bool isBlockReference(const OdDbObject* object) { return isOfBuiltinClass(object, kTypeOfOdDbBlockReference); }
+
+// The records that only carry the annotative setting.
+bool isStyleRecord(const OdDbObject* object) {
+  const OdRxClass* kind = object->classDescriptor();
+  for (const OdRxClass* style : {OdDbDimStyleTableRecord::desc(), OdDbTextStyleTableRecord::desc(), OdDbBlockTableRecord::desc()})
+    if (style && kind && kind->isDerivedFromClass(style)) return true;
+  return false;
+}
 
 // The expected item after the cursor: matched, the cursor moves onto it; otherwise one is inserted.
 using Matcher = bool (*)(const OdResBuf* item, const void* expected);
@@ -82,17 +93,45 @@ void OdDbAnnotativeObjectPE::setAnnotativeXData(OdDbObject* object, bool flag) {
 OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
   if (!object) throw OdError(eNullObjectPointer);
   if (isBlockReference(object)) return eOk;
+  if (isStyleRecord(object)) {
+    setAnnotativeXData(object, flag);
+    return eOk;
+  }
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
   setAnnotativeXData(object, flag);
   const OdString scales(kAnnotationScalesCollection);
   if (!flag) {
-    store->clearData(scales);
+    store->removeAllData(scales, true);
     return eOk;
   }
   if (store->dataCount(scales) != 0) return eOk;
   OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
   OdDbObjectContextInterface::addContext(object, current.get());
+  return eOk;
+}
+
+bool OdDbAnnotativeObjectPE::fetchSecondaryFlag(const OdDbObject* object) {
+  if (!object) return false;
+  OdResBufPtr item = object->xDataFor(OdString(kAnnotativeApp));
+  for (int n = 0; n < 5 && !item.isNull(); ++n) item = item->next();
+  return !item.isNull() && item->typeCode() == 1070 && item->int16Value() == 1;
+}
+
+OdResult OdDbAnnotativeObjectPE::assignSecondaryFlag(OdDbObject* object, bool flag) {
+  if (!object) throw OdError(eNullObjectPointer);
+  const OdString app(kAnnotativeApp);
+  OdResBufPtr head = object->xDataFor(app);
+  if (head.isNull()) head = OdResBuf::newWithString(1001, app);
+  OdResBufPtr cursor = head;
+  cursor = step(cursor, sameString, OdResBuf::newWithString(1000, OdString(OD_T("AnnotativeData"))));
+  cursor = step(cursor, sameString, OdResBuf::newWithString(1002, OdString(OD_T("{"))));
+  cursor = step(cursor, sameShort, OdResBuf::newWithInt16(1070, 1));
+  cursor = step(cursor, anyShort, OdResBuf::newWithInt16(1070, 1));
+  cursor = step(cursor, anyShort, OdResBuf::newWithInt16(1070, flag ? 1 : 0));
+  cursor->setInt16Value(flag ? 1 : 0);
+  step(cursor, sameString, OdResBuf::newWithString(1002, OdString(OD_T("}"))));
+  object->replaceXData(head.get());
   return eOk;
 }
 
@@ -120,6 +159,29 @@ OdDbObjectContextDataPtr OdDbObjectContextInterface::contextDataFor(const OdDbOb
   if (!store || !context) return OdDbObjectContextDataPtr();
   const OdRxObjectPtr data = store->dataForContext(OdString(kAnnotationScalesCollection), context);
   return data.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(data);
+}
+
+bool OdDbObjectContextInterface::supportsCollection(const OdDbObject* object, const OdString& collection) {
+  const OdDbContextDataStore* store = storeOf(object);
+  return store && store->dataCount(collection) != 0;
+}
+
+bool OdDbObjectContextInterface::hasContext(const OdDbObject* object, const OdDbAnnotationScale* context) {
+  return !contextDataFor(object, context).isNull();
+}
+
+OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdDbAnnotationScale* context) {
+  if (!object || !OdDbObjectImpl::getImpl(object)->isEntityImpl()) return eNotApplicable;
+  OdDbContextDataStore* store = storeOf(object);
+  if (!store) return eNotImplementedYet;
+  return store->removeContext(OdString(kAnnotationScalesCollection), context);
+}
+
+OdResult OdDbObjectContextInterface::setDefaultContext(OdDbObject* object, const OdDbAnnotationScale* context) {
+  OdDbContextDataStore* store = storeOf(object);
+  if (!store) return eNotImplementedYet;
+  (void)store->markDefaultContext(OdString(kAnnotationScalesCollection), context);
+  return eOk;
 }
 
 OdDbObjectContextDataPtr OdDbObjectContextInterface::createContextData(const OdDbObject* object,

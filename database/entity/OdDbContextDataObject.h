@@ -14,7 +14,8 @@ class OdDbObjectContextData : public OdDbObject {
  public:
   ODRX_DECLARE_MEMBERS(OdDbObjectContextData);
 
-  OdDbObjectContextData() = default;
+  // Records are saved only to versions that know them (see odDbDowngradeNewerObjectForSave).
+  OdDbObjectContextData();
   static OdSmartPtr<OdDbObjectContextData> createObject();
 
   // The context (annotation scale) the data belongs to; null when none was given, or when the
@@ -74,6 +75,25 @@ class OdDbObjectContextData : public OdDbObject {
 };
 
 using OdDbObjectContextDataPtr = OdSmartPtr<OdDbObjectContextData>;
+
+// A record of an annotation scale with no values of its own ("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS").
+class OdDbAnnotScaleObjectContextData : public OdDbObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbAnnotScaleObjectContextData);
+  static OdSmartPtr<OdDbAnnotScaleObjectContextData> createObject();
+  OdDbObjectContextDataPtr duplicate() const override;
+
+ protected:
+  ~OdDbAnnotScaleObjectContextData() override = default;
+};
+
+// The save conversion of objects that versions up to R14 do not know: after the object's own
+// preparation, nothing for later versions; with "SAVEROUNDTRIP" off the object is erased; on, a
+// DXF save (and a DWG one with proxyInDwg) replaces it by a proxy holding its data, a DWG save
+// keeps it.
+void odDbDowngradeNewerObjectForSave(OdDbObject* object, int format, int version, bool proxyInDwg = false);
+// Replaces the object by a proxy holding its data for the version, which takes its identity.
+void odDbReplaceByProxyForSave(OdDbObject* object, int format, int version);
 
 // The context data object held at an entry of a store, or OdError_NotThatKindOfClass.
 OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry);

@@ -5,6 +5,10 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/errors/OdError.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/proxies/OdDbProxyObject.h"
 
 ODRX_DEFINE_MEMBERS(OdDbObjectContextData, OdDbObject, OD_T("OdDbObjectContextData"), nullptr, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
@@ -15,6 +19,40 @@ const OdChar* const kDataMarker = OD_T("AcDbObjectContextData");
 const OdChar* const kScaleMarker = OD_T("AcDbAnnotScaleObjectContextData");
 
 }  // namespace
+
+namespace {
+
+class OdDbObjectContextDataImpl : public OdDbObjectImpl {
+ public:
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    odDbDowngradeNewerObjectForSave(object, format, version);
+  }
+};
+
+}  // namespace
+
+void odDbDowngradeNewerObjectForSave(OdDbObject* object, int format, int version, bool proxyInDwg) {
+  if (!object) return;
+  OdDbObjectImpl::getImpl(object)->OdDbObjectImpl::downgradeForSave(object, format, version);
+  if (version > OdDb::kDwgVersionR14) return;
+  if (!odDbSaveRoundTripOn(object)) {
+    object->upgradeToWrite();
+    object->setErasedState(true);
+    return;
+  }
+  if (format == 0 && !proxyInDwg) return;
+  odDbReplaceByProxyForSave(object, format, version);
+}
+
+void odDbReplaceByProxyForSave(OdDbObject* object, int format, int version) {
+  OdDbProxyObjectPtr proxy = makeProxyObjectFrom(object, version, 0);
+  if (proxy.isNull()) return;
+  object->upgradeToWrite();
+  object->transferIdentityTo(proxy.get(), true, true);
+  OdDbObjectImpl::getImpl(proxy.get())->downgradeForSave(proxy.get(), format, version);
+}
+
+OdDbObjectContextData::OdDbObjectContextData() : OdDbObject(new OdDbObjectContextDataImpl()) {}
 
 OdDbObjectContextDataPtr OdDbObjectContextData::createObject() {
   return OdDbObjectContextDataPtr(new OdDbObjectContextData(), kOdAdopt);
@@ -132,6 +170,27 @@ OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry) {
   return OdDbObjectContextDataPtr(entry);  // OdError_NotThatKindOfClass for another class
 }
 
-void odDbRegisterContextDataClasses() { OdDbObjectContextData::rxInit(); }
+ODRX_DEFINE_MEMBERS(OdDbAnnotScaleObjectContextData, OdDbObjectContextData, OD_T("AcDbAnnotScaleObjectContextData"),
+                    odDbNewContextRecord<OdDbAnnotScaleObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS"),
+                    OD_T("ObjectDBX Classes"), kContextRecordCustomFlags)
 
-void odDbUnregisterContextDataClasses() { OdDbObjectContextData::rxUninit(); }
+OdSmartPtr<OdDbAnnotScaleObjectContextData> OdDbAnnotScaleObjectContextData::createObject() {
+  return OdSmartPtr<OdDbAnnotScaleObjectContextData>(new OdDbAnnotScaleObjectContextData(), kOdAdopt);
+}
+
+OdDbObjectContextDataPtr OdDbAnnotScaleObjectContextData::duplicate() const {
+  OdSmartPtr<OdDbAnnotScaleObjectContextData> copy = createObject();
+  copy->copyBaseFrom(*this);
+  return OdDbObjectContextDataPtr(copy.get());
+}
+
+void odDbRegisterContextDataClasses() {
+  OdDbObjectContextData::rxInit();
+  OdDbAnnotScaleObjectContextData::rxInit();
+}
+
+void odDbUnregisterContextDataClasses() {
+  OdDbAnnotScaleObjectContextData::rxUninit();
+  OdDbObjectContextData::rxUninit();
+}

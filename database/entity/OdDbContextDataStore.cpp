@@ -14,6 +14,9 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "runtime/errors/OdError.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 
 const OdChar* const kAnnotationScalesCollection = OD_T("ACDB_ANNOTATIONSCALES");
 const OdChar* const kContextDataManagerEntry = OD_T("AcDbContextDataManager");
@@ -126,6 +129,58 @@ void OdDbContextDataStore::clearData(const OdString& collection) {
     }
 }
 
+namespace {
+
+// The record a store entry keeps in the drawing, erased; a record already gone is left alone.
+void eraseRecord(const OdDbObjectId& id) {
+  if (id.isNull() || id.isErasedOrMissing()) return;
+  OdDbObjectPtr record;
+  if (id.openObject(record, OdDb::kForWrite, true) == eOk && !record.isNull() && !record->isErasedChecked())
+    record->setErasedState(true);
+}
+
+bool isDefaultEntry(const OdRxObjectPtr& data) {
+  OdDbObjectContextDataPtr record = OdDbObjectContextDataPtr::cast(data.get());
+  return !record.isNull() && record->fetchDefaultFlag();
+}
+
+}  // namespace
+
+OdResult OdDbContextDataStore::removeContext(const OdString& collection, const OdDbAnnotationScale* context) {
+  Collection* found = const_cast<Collection*>(find(collection));
+  if (!found || !context) return eKeyNotFound;
+  for (std::size_t n = 0; n < found->entries.size(); ++n) {
+    OdDbObjectContextDataPtr data = OdDbObjectContextDataPtr::cast(found->entries[n].data.get());
+    if (data.isNull() || !data->isForContext(context)) continue;
+    const bool wasDefault = data->fetchDefaultFlag() || found->defaultData.get() == found->entries[n].data.get();
+    eraseRecord(found->entries[n].recordId);
+    found->entries.erase(found->entries.begin() + static_cast<std::ptrdiff_t>(n));
+    if (wasDefault) {
+      found->defaultData = found->entries.empty() ? OdRxObjectPtr() : found->entries.front().data;
+      if (!found->entries.empty()) odDbContextDataOf(found->defaultData)->setDefaultFlag(true);
+    }
+    return eOk;
+  }
+  return eKeyNotFound;
+}
+
+void OdDbContextDataStore::removeAllData(const OdString& collection, bool includeDefault) {
+  Collection* found = const_cast<Collection*>(find(collection));
+  if (!found) return;
+  std::vector<Entry> kept;
+  for (const Entry& entry : found->entries) {
+    if (!includeDefault && isDefaultEntry(entry.data)) {
+      // The last default wins; one set aside before goes with the others.
+      if (!kept.empty()) eraseRecord(kept.front().recordId);
+      kept.assign(1, entry);
+      continue;
+    }
+    eraseRecord(entry.recordId);
+  }
+  found->entries = kept;
+  found->defaultData = kept.empty() ? OdRxObjectPtr() : kept.front().data;
+}
+
 OdRxObjectPtr OdDbContextDataStore::dataForContext(const OdString& collection,
                                                    const OdDbAnnotationScale* context) const {
   const Collection* found = find(collection);
@@ -155,6 +210,54 @@ OdRxObjectPtr OdDbContextDataStore::currentScaleData(const OdDbEntityImpl* impl,
   if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
   const OdRxObjectPtr current = entity->residentDatabase()->getCANNOSCALE();
   OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(current.get());
+  const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
+  return data.isNull() ? store->defaultData(scales) : data;
+}
+
+namespace {
+
+// The scale a paper-space viewport names in its "ASDK_XREC_ANNOTATION_SCALE_INFO" record; null
+// when it names none.
+OdSmartPtr<OdDbAnnotationScale> viewportScale(const OdDbObjectId& viewportId, OdDbDatabase* database) {
+  if (viewportId.isNull() || viewportId.isErasedOrMissing()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbObjectPtr viewport = viewportId.fetchObject(OdDb::kForRead);
+  if (viewport.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbDictionaryPtr dictionary = openDictionary(viewport->extensionDictionaryId(), OdDb::kForRead);
+  if (dictionary.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbXrecordPtr record =
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")), OdDb::kForRead));
+  if (record.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdResBufPtr item;
+  OdResult status = eOk;
+  record->itemChain(item, database, &status);
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next())
+    if (item->typeCode() == 340) return odDbAnnotationScaleOf(item->objectIdValue(database));
+  return OdSmartPtr<OdDbAnnotationScale>();
+}
+
+}  // namespace
+
+OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw) {
+  OdDbDatabase* database = entity ? entity->residentDatabase() : nullptr;
+  if (!database) return OdSmartPtr<OdDbAnnotationScale>();
+  if (draw && draw->regenerationKind() != kGiRegenForExtents && database->getTILEMODE() == 0) {
+    OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);
+    if (!viewportDraw.isNull()) {
+      OdSmartPtr<OdDbAnnotationScale> scale = viewportScale(OdDbObjectId(viewportDraw->drawnViewportRef()), database);
+      if (!scale.isNull()) return scale;
+    }
+  }
+  // The drawing's own scale, not the one a paper-space "CANNOSCALE" gives to the current viewport.
+  return OdSmartPtr<OdDbAnnotationScale>::cast(database->attachAnnotationScales().get());
+}
+
+OdRxObjectPtr OdDbContextDataStore::scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
+                                                     const OdGiCommonDraw* draw) {
+  if (!impl || !entity || !entity->residentDatabase()) return OdRxObjectPtr();
+  const OdDbContextDataStore* store = impl->contextDataStore();
+  const OdString scales(kAnnotationScalesCollection);
+  if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
+  const OdSmartPtr<OdDbAnnotationScale> scale = scaleInForce(entity, draw);
   const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
   return data.isNull() ? store->defaultData(scales) : data;
 }

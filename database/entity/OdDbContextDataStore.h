@@ -18,6 +18,7 @@ class OdDbAnnotationScale;
 class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbEntityImpl;
+class OdGiCommonDraw;
 
 class OdDbContextDataStore final : public OdDbContextDataHolder {
  public:
@@ -45,6 +46,12 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   OdDbObjectId recordIdAt(const OdString& collection, std::size_t index) const;
   // Empties the collection.
   void clearData(const OdString& collection);
+  // Removes the context's data and erases its record in the drawing; when it was the default, the
+  // first remaining data become the default. eKeyNotFound (26) when the context has none.
+  OdResult removeContext(const OdString& collection, const OdDbAnnotationScale* context);
+  // Removes every data of the collection and erases their records; without includeDefault the
+  // default data stay, alone at the front.
+  void removeAllData(const OdString& collection, bool includeDefault);
   // Flags as default the context data whose context is the scale and unflags the others;
   // eKeyNotFound (26) when that context is not in the collection.
   OdResult markDefaultContext(const OdString& collection, const OdDbAnnotationScale* context);
@@ -73,6 +80,13 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   // when it has none for that scale; null when the entity holds no annotation scale data or is not
   // in a database.
   static OdRxObjectPtr currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity);
+  // The annotation scale in force where the entity is drawn: in a paper-space viewport (TILEMODE
+  // 0, any pass but the extents one) the scale of the viewport being drawn when it names one; the
+  // drawing's own current scale otherwise (also without a draw context).
+  static OdSmartPtr<OdDbAnnotationScale> scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw);
+  // currentScaleData for that scale.
+  static OdRxObjectPtr scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
+                                        const OdGiCommonDraw* draw);
 
  private:
   struct Entry {

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "database/nongraphical/OdDbScaleImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -174,4 +179,65 @@ void OdDbScale::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeDouble(140, self->m_paperUnits);
   filer->writeDouble(141, self->m_drawingUnits);
   filer->writeBool(290, self->m_isUnitScale);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audit.
+
+namespace {
+
+// Lists hold at most this many scales here; a walk of a damaged one stops there.
+constexpr OdUInt32 kMaxAuditedScales = 100000;
+
+// Whether another scale of the list holds the name: one before this scale when selfMet is given
+// (it is set when this scale is reached), any other one otherwise.
+bool nameTakenBefore(const OdDbDictionary* list, const OdDbObjectId& self, const OdString& name, bool* selfMet) {
+  OdUInt32 guard = 0;
+  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone() && guard < kMaxAuditedScales;
+       it->advance(), ++guard) {
+    if (it->entryObjectId() == self) {
+      if (!selfMet) continue;
+      *selfMet = true;
+      return false;
+    }
+    OdDbScalePtr other = OdDbScalePtr::cast(it->openEntryObject(OdDb::kForRead).get());
+    if (!other.isNull() && other->scaleName() == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void OdDbScaleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
+  OdDbObjectImpl::auditImpl(auditInfo);
+  if (!auditInfo || !m_pDatabase || m_id.isNull()) return;
+  OdDbScalePtr self = OdDbScalePtr::cast(m_id.fetchObject(OdDb::kForRead).get());
+  if (self.isNull()) return;
+  OdDbHostAppServices* host = m_pDatabase->appServices();
+  const bool fix = auditInfo->fixErrors();
+  int errors = 0;
+  auto report = [&](const OdString& value, const OdString& repair) {
+    ++errors;
+    if (host) auditInfo->reportObjectError(self.get(), value, host->formatCodeMessage(eMsgInvalid), repair);
+  };
+  for (double* units : {&m_paperUnits, &m_drawingUnits}) {
+    if (*units > 0.0 && std::isfinite(*units)) continue;
+    OdString value;
+    value.printFormatted(OD_T("%ls %g"), units == &m_paperUnits ? OD_T("Paper units") : OD_T("Drawing units"), *units);
+    report(value, host ? host->formatCodeMessage(eMsgSetToG, 1.0) : OdString());
+    if (fix) *units = 1.0;
+  }
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(self->recordedOwnerId().fetchObject(OdDb::kForRead).get());
+  bool selfMet = false;
+  if (!list.isNull() && nameTakenBefore(list.get(), m_id, m_scaleName, &selfMet)) {
+    OdString fresh = m_scaleName;
+    for (int n = 2; n < 100000 && nameTakenBefore(list.get(), m_id, fresh, nullptr); ++n)
+      fresh.printFormatted(OD_T("%ls(%d)"), m_scaleName.c_str(), n);
+    report(OdString(OD_T("Scale name ")) + m_scaleName, host ? host->formatCodeMessage(eMsgSetToLs, fresh.c_str()) : OdString());
+    if (fix) m_scaleName = fresh;
+  }
+  if (errors) {
+    auditInfo->countFoundErrors(errors);
+    if (fix) auditInfo->countFixedErrors(errors);
+  }
 }

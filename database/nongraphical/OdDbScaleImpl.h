@@ -11,6 +11,10 @@ class OdDbScaleImpl : public OdDbObjectImpl {
   OdDbScaleImpl() = default;
   static OdDbScaleImpl* getImpl(const OdDbScale* scale);
 
+  // Units that are not positive numbers become 1; a scale whose name an earlier scale of its list
+  // holds takes the first free name of the form "name(2)", "name(3)" and so on.
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+
   OdString m_scaleName;
   double m_paperUnits = 1.0;
   double m_drawingUnits = 1.0;

@@ -145,7 +145,7 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
   if (viewportReference) {
     // The context data of the scale in force; the default data count as none. Only the
     // reference's own fields are drawn with here, so the data matter only by their presence.
-    OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(this, viewportReference);
+    OdRxObjectPtr data = OdDbContextDataStore::scaleDataInForce(this, viewportReference, draw);
     if (isAnnotativeImpl() && data.isNull()) return;
   }
 

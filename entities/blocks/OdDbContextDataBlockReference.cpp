@@ -5,9 +5,13 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 
 ODRX_DEFINE_MEMBERS(OdDbBlkRefObjectContextData, OdDbObjectContextData, OD_T("AcDbBlkRefObjectContextData"),
-                    nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
+                    odDbNewContextRecord<OdDbBlkRefObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_BLKREFOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
+                    kContextRecordCustomFlags)
 
 OdDbBlkRefObjectContextDataPtr OdDbBlkRefObjectContextData::createObject() {
   return OdDbBlkRefObjectContextDataPtr(new OdDbBlkRefObjectContextData(), kOdAdopt);
@@ -41,6 +45,42 @@ void OdDbBlkRefObjectContextData::applyToEntity(OdDbEntity* entity) const {
                          : OdGeMatrix3d::transformPoint(OdGeMatrix3d::normalFrameToWorld(normal), m_position);
   impl->m_rotation = m_rotation;
   impl->m_scale = m_scale;
+}
+
+void OdDbBlkRefObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
+  m_rotation = filer->readDouble();
+  m_position = filer->readPoint3d();
+  const double x = filer->readDouble(), y = filer->readDouble(), z = filer->readDouble();
+  m_scale = OdGeScale3d(x, y, z);
+}
+
+void OdDbBlkRefObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
+  filer->writeDouble(m_rotation);
+  filer->writePoint3d(m_position);
+  filer->writeDouble(m_scale.sx);
+  filer->writeDouble(m_scale.sy);
+  filer->writeDouble(m_scale.sz);
+}
+
+void OdDbBlkRefObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 50: m_rotation = filer->readAngle(); break;
+      case 10: m_position = filer->readPoint3d(); break;
+      case 41: m_scale.sx = filer->readDouble(); break;
+      case 42: m_scale.sy = filer->readDouble(); break;
+      case 43: m_scale.sz = filer->readDouble(); break;
+      default: break;
+    }
+  }
+}
+
+void OdDbBlkRefObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
+  filer->writeAngle(50, m_rotation);
+  filer->writePoint3d(10, m_position);
+  filer->writeDouble(41, m_scale.sx);
+  filer->writeDouble(42, m_scale.sy);
+  filer->writeDouble(43, m_scale.sz);
 }
 
 OdDbObjectContextDataPtr referenceContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {

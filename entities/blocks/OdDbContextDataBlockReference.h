@@ -24,6 +24,12 @@ class OdDbBlkRefObjectContextData : public OdDbObjectContextData {
   // A block reference takes the position (back in world coordinates), rotation and scale factors.
   void applyToEntity(OdDbEntity* entity) const override;
 
+  // Rotation, position and the three scale factors (DXF 50, 10, 41 to 43).
+  void readDwgRecordFields(OdDbDwgFiler* filer) override;
+  void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
+  void readDxfRecordFields(OdDbDxfFiler* filer) override;
+  void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
+
  private:
   OdGePoint3d m_position;
   double m_rotation = 0.0;

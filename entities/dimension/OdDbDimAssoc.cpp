@@ -8,12 +8,14 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/library/OdDbFiledCounts.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -24,6 +26,18 @@ class OdDbDimAssocImpl : public OdDbObjectImpl {
     return static_cast<OdDbDimAssocImpl*>(OdDbObjectImpl::getImpl(object));
   }
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // R12 and older know no associativity; with "SAVEROUNDTRIP" off neither do R2000 and older;
+  // otherwise R13 and R14 get a proxy holding the object's data.
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    if (!object) return;
+    if (version <= OdDb::kDwgVersionR12 ||
+        (version <= OdDb::kDwgVersionR2000 && !odDbSaveRoundTripOn(object))) {
+      object->upgradeToWrite();
+      object->setErasedState(true);
+      return;
+    }
+    odDbDowngradeNewerObjectForSave(object, format, version, true);
+  }
 
   OdDbObjectId m_dimensionId;
   OdUInt8 m_assocKind = 1;

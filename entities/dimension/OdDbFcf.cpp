@@ -30,6 +30,9 @@
 #include "entities/dimension/OdDbDimension.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "entities/dimension/OdDbLeaderContextData.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -53,6 +56,8 @@ struct FcfTextRun {
 // A frame laid out: its texts, the x positions of the vertical lines of each drawn row (plan
 // coordinates around the location) and the half-height of every row.
 struct FcfLayout {
+  // The annotation scale laid out for; 1 for a frame that is not annotative.
+  double scale = 1.0;
   OdArray<FcfTextRun> runs;
   OdArray<OdArray<double>> separators;
   OdArray<double> halfHeights;
@@ -67,8 +72,19 @@ std::mutex& layoutLock() {
 
 }  // namespace
 
+// Where a frame is laid out: the location and direction of the context in force (the frame's own
+// without one, or for the default one) and that context's scale.
+struct FcfPlacement {
+  OdGePoint3d location;
+  OdGeVector3d direction;
+  double scale = 1.0;
+  // Null when the frame's own values are used.
+  OdDbFcfObjectContextDataPtr record;
+};
+
 class OdDbFcfImpl : public DimStyleRef<OdDbEntityImpl> {
  public:
+  OdDbFcfImpl() { resetScaleMap(); }
   static OdDbFcfImpl* getImpl(const OdDbObject* object) {
     return static_cast<OdDbFcfImpl*>(OdDbObjectImpl::getImpl(object));
   }
@@ -91,17 +107,30 @@ class OdDbFcfImpl : public DimStyleRef<OdDbEntityImpl> {
   }
 
   // The placement from plan coordinates around the location into the frame's plane.
-  OdGeMatrix3d placement() const;
-  // The layout for drawing and measuring, built when the frame changed since.
-  std::shared_ptr<const FcfLayout> layoutFor(const OdDbFcf* frame, OdDbDatabase* database) const;
-  void clearLayout() { m_layout.reset(); }
+  OdGeMatrix3d placement(const FcfPlacement& at) const;
+  // The context in force where the frame is drawn (the drawing's current scale without a draw
+  // context); found is false for an annotative frame without data for that scale or a default.
+  FcfPlacement placementInForce(const OdDbFcf* frame, const OdGiCommonDraw* draw, bool* found = nullptr) const;
+  // The layout of that scale for drawing and measuring, built when the frame changed since.
+  std::shared_ptr<const FcfLayout> layoutFor(const OdDbFcf* frame, OdDbDatabase* database, const FcfPlacement& at) const;
+  void clearLayout() {
+    std::lock_guard<std::mutex> guard(layoutLock());
+    m_layouts.clear();
+  }
+  // Empties the layout of one scale only.
+  void clearLayoutOfScale(double scale) {
+    std::lock_guard<std::mutex> guard(layoutLock());
+    for (auto& layout : m_layouts)
+      if (std::fabs(layout->scale - scale) <= 1e-10) layout = std::make_shared<const FcfLayout>(FcfLayout{scale, {}, {}, {}});
+  }
 
   OdGePoint3d m_location;
   OdString m_text;
   OdGeVector3d m_direction{1.0, 0.0, 0.0};
   OdGeVector3d m_normal{0.0, 0.0, 1.0};
   double m_legacyHeight = 0.0;
-  mutable std::shared_ptr<const FcfLayout> m_layout;
+  // One layout per annotation scale.
+  mutable std::vector<std::shared_ptr<const FcfLayout>> m_layouts;
 };
 
 ODDB_DEFINE_MEMBERS(OdDbFcf, OdDbFcfImpl, OdDbEntity, OdDbEntity)
@@ -160,26 +189,53 @@ void frameLines(const FcfLayout& layout, const OdGePoint3d& location, OdGePoint3
 
 }  // namespace
 
-OdGeMatrix3d OdDbFcfImpl::placement() const {
-  OdGeVector3d y = m_normal.crossProduct(m_direction);
+OdGeMatrix3d OdDbFcfImpl::placement(const FcfPlacement& at) const {
+  OdGeVector3d y = m_normal.crossProduct(at.direction);
   const double length = y.length();
   if (!(length > 1e-10)) throw OdError(eInvalidInput);
   y = y / length;
   OdGeMatrix3d axes;
-  axes.setFromAxes(OdGePoint3d(), m_direction, y, m_normal);
-  return OdGeMatrix3d::makeTranslationMatrix(m_location.asVector()) * axes *
-         OdGeMatrix3d::makeTranslationMatrix(-m_location.asVector());
+  axes.setFromAxes(OdGePoint3d(), at.direction, y, m_normal);
+  return OdGeMatrix3d::makeTranslationMatrix(at.location.asVector()) * axes *
+         OdGeMatrix3d::makeTranslationMatrix(-at.location.asVector());
 }
 
-std::shared_ptr<const FcfLayout> OdDbFcfImpl::layoutFor(const OdDbFcf* frame, OdDbDatabase* database) const {
+FcfPlacement OdDbFcfImpl::placementInForce(const OdDbFcf* frame, const OdGiCommonDraw* draw, bool* found) const {
+  FcfPlacement at{m_location, m_direction, 1.0, OdDbFcfObjectContextDataPtr()};
+  if (found) *found = true;
+  if (!frame || !isAnnotativeImpl()) return at;
+  const OdRxObjectPtr data = OdDbContextDataStore::scaleDataInForce(this, frame, draw);
+  OdDbFcfObjectContextDataPtr record = OdDbFcfObjectContextDataPtr::cast(data.get());
+  if (record.isNull()) {
+    if (found) *found = false;
+    return at;
+  }
+  double ratio = 0.0;
+  if (record->context() && record->context()->scaleRatio(ratio) == eOk && std::fabs(ratio) > 1e-10) at.scale = ratio;
+  if (!record->fetchDefaultFlag()) {
+    at.location = record->locationOf();
+    at.direction = record->xDirectionOf();
+    at.record = record;
+  }
+  return at;
+}
+
+std::shared_ptr<const FcfLayout> OdDbFcfImpl::layoutFor(const OdDbFcf* frame, OdDbDatabase* database,
+                                                        const FcfPlacement& at) const {
   std::lock_guard<std::mutex> guard(layoutLock());
-  if (m_layout) return m_layout;
+  std::shared_ptr<const FcfLayout>* slot = nullptr;
+  for (auto& entry : m_layouts)
+    if (std::fabs(entry->scale - at.scale) <= 1e-10) slot = &entry;
+  if (slot && (*slot)->laidOut()) return *slot;
   auto layout = std::make_shared<FcfLayout>();
+  layout->scale = at.scale;
 
   TextProps base;
   loadTextStyleById(textStyleOf(this, frame, database), base.style);
   double factor = DimVarOverrides::fetchDimscale(m_dimStyleId, frame);
   if (std::fabs(factor) <= 1e-10) factor = 1.0;
+  // An annotative frame is drawn at the size its scale gives it.
+  factor /= at.scale;
   const double t = DimVarOverrides::fetchDimtxt(m_dimStyleId, frame);
   const double margin = 0.5 * t * factor;
   const double rowHalf = t * factor;
@@ -201,8 +257,8 @@ std::shared_ptr<const FcfLayout> OdDbFcfImpl::layoutFor(const OdDbFcf* frame, Od
   }
   layout->halfHeights.append(rowHalf);
 
-  OdGePoint3d pen = m_location;
-  double centreY = m_location.y;
+  OdGePoint3d pen = at.location;
+  double centreY = at.location.y;
   std::size_t next = 0;
   bool lastRowEmpty = false;
   for (OdUInt32 r = 0; r < layout->halfHeights.size() && (next < runs.size() || r == 0); ++r) {
@@ -243,18 +299,21 @@ std::shared_ptr<const FcfLayout> OdDbFcfImpl::layoutFor(const OdDbFcf* frame, Od
       pen.x += base.style.textHeight();
       xs.append(pen.x);
     }
-    pen.x = m_location.x;
+    pen.x = at.location.x;
     layout->separators.append(xs);
     if (r + 1 < layout->halfHeights.size()) centreY -= layout->halfHeights[r + 1] + layout->halfHeights[r];
     if (next < runs.size() && runs[next].breakAfter) ++next;
   }
   if (lastRowEmpty && layout->separators.size() > 1) layout->separators.removeAt(layout->separators.size() - 1);
 
-  const OdGeMatrix3d place = placement();
+  const OdGeMatrix3d place = placement(at);
   if (!place.isEqualTo(OdGeMatrix3d()))
     for (FcfTextRun& run : layout->runs) run.position.transformBy(place);
-  m_layout = layout;
-  return m_layout;
+  if (slot)
+    *slot = layout;
+  else
+    m_layouts.push_back(layout);
+  return layout;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,20 +330,78 @@ void OdDbFcf::assignText(const OdString& text) {
   implOf(this)->m_text = text;
 }
 OdString OdDbFcf::fetchText() const { return static_cast<const Impl*>(requireReadable())->m_text; }
+namespace {
+
+// The frame's data for the drawing's current annotation scale; null for none.
+OdDbFcfObjectContextDataPtr currentContext(const OdDbFcf* frame) {
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(implOf(frame), frame);
+  if (data.isNull()) return OdDbFcfObjectContextDataPtr();
+  return OdDbFcfObjectContextDataPtr(data);  // OdError_NotThatKindOfClass for another class
+}
+
+double scaleOf(const OdDbFcfObjectContextDataPtr& context) {
+  double ratio = 0.0;
+  if (context.isNull() || !context->context() || context->context()->scaleRatio(ratio) != eOk ||
+      !(std::fabs(ratio) > 1e-10))
+    return 1.0;
+  return ratio;
+}
+
+}  // namespace
+
+// A value goes into the current context; the frame's own takes it too when there is none or it
+// is the default one.
 void OdDbFcf::assignLocation(const OdGePoint3d& point) {
   requireWritable();
-  implOf(this)->clearLayout();
-  implOf(this)->m_location = point;
+  Impl* impl = implOf(this);
+  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  if (!context.isNull()) {
+    context->assignLocation(point);
+    impl->clearLayoutOfScale(scaleOf(context));
+  }
+  if (context.isNull() || context->fetchDefaultFlag()) {
+    impl->clearLayout();
+    impl->m_location = point;
+  }
 }
-OdGePoint3d OdDbFcf::fetchLocation() const { return static_cast<const Impl*>(requireReadable())->m_location; }
+OdGePoint3d OdDbFcf::fetchLocation() const {
+  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  return context.isNull() || context->fetchDefaultFlag() ? impl->m_location : context->locationOf();
+}
 void OdDbFcf::assignOrientation(const OdGeVector3d& normal, const OdGeVector3d& direction) {
   requireWritable();
-  implOf(this)->clearLayout();
-  implOf(this)->m_direction = direction;
-  implOf(this)->m_normal = normal;
+  Impl* impl = implOf(this);
+  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  if (!context.isNull()) {
+    context->assignXDirection(direction);
+    impl->clearLayoutOfScale(scaleOf(context));
+  }
+  if (context.isNull() || context->fetchDefaultFlag()) {
+    impl->clearLayout();
+    impl->m_direction = direction;
+  }
+  impl->m_normal = normal;
 }
 OdGeVector3d OdDbFcf::fetchNormal() const { return static_cast<const Impl*>(requireReadable())->m_normal; }
-OdGeVector3d OdDbFcf::fetchDirection() const { return static_cast<const Impl*>(requireReadable())->m_direction; }
+OdGeVector3d OdDbFcf::fetchDirection() const {
+  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  return context.isNull() || context->fetchDefaultFlag() ? impl->m_direction : context->xDirectionOf();
+}
+
+void odDbFcfOwnPlacement(const OdDbFcf* frame, OdGePoint3d& location, OdGeVector3d& direction) {
+  const Impl* impl = implOf(frame);
+  location = impl->m_location;
+  direction = impl->m_direction;
+}
+
+void odDbFcfAssignOwnPlacement(OdDbFcf* frame, const OdGePoint3d& location, const OdGeVector3d& direction) {
+  Impl* impl = implOf(frame);
+  impl->clearLayout();
+  impl->m_location = location;
+  impl->m_direction = direction;
+}
 OdDbObjectId OdDbFcf::fetchDimensionStyleId() const { return static_cast<const Impl*>(requireReadable())->m_dimStyleId; }
 
 void OdDbFcf::assignDimensionStyleId(const OdDbObjectId& styleId) {
@@ -327,6 +444,17 @@ void OdDbFcf::beforeCloseHook() {
   }
   OdDbEntity::beforeCloseHook();
   if (changedFlagSet()) impl->clearLayout();
+}
+
+void OdDbFcf::notificationHookE(const OdDbObject* object) {
+  requireOpenState();
+  const Impl* impl = implOf(this);
+  if (!object || impl->m_dimStyleId.isNull() || object->ownId() != impl->m_dimStyleId) return;
+  OdDbDatabase* database = impl->m_pDatabase;
+  if (database && (database->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
+  if (object->changedByUndo()) return;
+  OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this);
+  if (!watcher.isNull()) watcher->modified(this, object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -424,10 +552,14 @@ namespace {
 void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdGiGeometry* geometry) {
   if (!geometry) return;
   OdDbDatabase* database = impl->m_pDatabase ? impl->m_pDatabase : entdraw::contextDatabase(draw);
-  std::shared_ptr<const FcfLayout> layout = impl->layoutFor(frame, database);
+  bool found = true;
+  const FcfPlacement at = impl->placementInForce(frame, draw, &found);
+  // An annotative frame without data for the scale in force is not drawn there.
+  if (!found && !(draw && draw->regenerationKind() == kGiRegenForExtents)) return;
+  std::shared_ptr<const FcfLayout> layout = impl->layoutFor(frame, database, at);
   OdGiSubEntityTraits* traits = draw ? draw->entityTraits() : nullptr;
-  const OdGeMatrix3d place = impl->placement();
-  OdGeVector3d x = impl->m_direction;
+  const OdGeMatrix3d place = impl->placement(at);
+  OdGeVector3d x = at.direction;
   const OdGeVector3d z = impl->m_normal;
 
   if (draw && draw->regenerationKind() == kGiRegenForExtents) {
@@ -453,7 +585,7 @@ void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdG
     traits->assignLineWeight(-2);
   }
   OdGePoint3dArray lines;
-  frameLines(*layout, impl->m_location, lines);
+  frameLines(*layout, at.location, lines);
   for (OdUInt32 i = 0; i + 1 < lines.size(); i += 2) {
     OdGePoint3d pair[2] = {lines[i], lines[i + 1]};
     pair[0].transformBy(place);
@@ -480,9 +612,10 @@ void OdDbFcf::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const 
 void OdDbFcf::boundingPoints(OdGePoint3dArray& points) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
   points.clear();
-  std::shared_ptr<const FcfLayout> layout = impl->layoutFor(this, impl->m_pDatabase);
+  const FcfPlacement at = impl->placementInForce(this, nullptr);
+  std::shared_ptr<const FcfLayout> layout = impl->layoutFor(this, impl->m_pDatabase, at);
   if (layout->separators.isEmpty() || layout->separators[0].isEmpty() || layout->halfHeights.isEmpty()) return;
-  const double top = impl->m_location.y + layout->halfHeights[0];
+  const double top = at.location.y + layout->halfHeights[0];
   const double left = layout->separators[0][0];
   double right = left;
   double bottom = top;
@@ -491,8 +624,8 @@ void OdDbFcf::boundingPoints(OdGePoint3dArray& points) const {
     right = std::max(right, layout->separators[i].last());
     bottom -= 2.0 * layout->halfHeights[i];
   }
-  const double z = impl->m_location.z;
-  const OdGeMatrix3d place = impl->placement();
+  const double z = at.location.z;
+  const OdGeMatrix3d place = impl->placement(at);
   for (const OdGePoint3d& p : {OdGePoint3d(left, top, z), OdGePoint3d(right, top, z), OdGePoint3d(right, bottom, z),
                                OdGePoint3d(left, bottom, z)})
     points.append(OdGeMatrix3d::transformPoint(place, p));
@@ -501,10 +634,11 @@ void OdDbFcf::boundingPoints(OdGePoint3dArray& points) const {
 void OdDbFcf::boundingOutline(OdGePoint3dArray& points) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
   points.clear();
-  std::shared_ptr<const FcfLayout> layout = impl->layoutFor(this, impl->m_pDatabase);
+  const FcfPlacement at = impl->placementInForce(this, nullptr);
+  std::shared_ptr<const FcfLayout> layout = impl->layoutFor(this, impl->m_pDatabase, at);
   if (layout->separators.isEmpty() || layout->separators[0].isEmpty() || layout->halfHeights.isEmpty()) return;
-  const double z = impl->m_location.z;
-  double t = impl->m_location.y + layout->halfHeights[0];
+  const double z = at.location.z;
+  double t = at.location.y + layout->halfHeights[0];
   points.append(OdGePoint3d(layout->separators[0][0], t, z));
   double b = t;
   for (OdUInt32 i = 0; i < layout->separators.size() && i < layout->halfHeights.size(); ++i) {
@@ -521,7 +655,7 @@ void OdDbFcf::boundingOutline(OdGePoint3dArray& points) const {
     t = b;
   }
   points.append(OdGePoint3d(layout->separators.last()[0], b, z));
-  const OdGeMatrix3d place = impl->placement();
+  const OdGeMatrix3d place = impl->placement(at);
   for (OdGePoint3d& point : points) point.transformBy(place);
 }
 
@@ -544,6 +678,12 @@ OdResult OdDbFcf::applyTransformDefault(const OdGeMatrix3d& xform) {
     if (!(length > 1e-10)) throw OdError(eInvalidInput);
     *v = *v / length;
   }
+  // The placements kept per scale move with the frame.
+  if (const OdDbContextDataStore* store = impl->contextDataStore())
+    for (const OdRxObjectPtr& entry : store->dataList(OdString(kAnnotationScalesCollection))) {
+      OdDbFcfObjectContextDataPtr record = OdDbFcfObjectContextDataPtr::cast(entry.get());
+      if (!record.isNull()) record->transformBy(xform);
+    }
   const double s = xform.largestAxisScale();
   DimVarOverrides::assignDimgap(this, fetchDimgap() * s, false);
   DimVarOverrides::assignDimtxt(this, fetchDimtxt() * s, false);

@@ -41,6 +41,8 @@ class OdDbFcf : public OdDbEntity {
   double fetchDimgap() const;
   double fetchDimscale() const;
 
+  // A change of the frame's dimension style reaches its watcher, which marks it changed.
+  void notificationHookE(const OdDbObject* object) override;
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   void beforeCloseHook() override;
@@ -56,3 +58,8 @@ class OdDbFcf : public OdDbEntity {
  protected:
   ~OdDbFcf() override = default;
 };
+
+// The frame's own location and direction (not those of an annotation scale), as the context data
+// of its scales copy them, and their replacement.
+void odDbFcfOwnPlacement(const OdDbFcf* frame, OdGePoint3d& location, OdGeVector3d& direction);
+void odDbFcfAssignOwnPlacement(OdDbFcf* frame, const OdGePoint3d& location, const OdGeVector3d& direction);

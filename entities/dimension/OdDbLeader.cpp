@@ -10,6 +10,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -31,6 +32,7 @@
 #include "entities/dimension/OdDbDimStyleOverrides.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbFcf.h"
+#include "entities/dimension/OdDbLeaderContextData.h"
 #include "entities/dimension/OdDbLeaderImpl.h"
 #include "geometry/math/OdGeTolerance.h"
 #include "runtime/errors/OdError.h"
@@ -71,6 +73,38 @@ OdDbLeaderPtr OdDbLeader::createObject() {
   return OdDbLeaderPtr(allocatePairedObject(), kOdAdopt);
 }
 
+OdDbLeaderObjectContextDataPtr OdDbLeaderImpl::currentLeaderRecord(const OdDbLeader* leader,
+                                                                   const OdGiCommonDraw* draw) const {
+  if (!leader || !isAnnotativeImpl()) return OdDbLeaderObjectContextDataPtr();
+  const OdRxObjectPtr found = OdDbContextDataStore::scaleDataInForce(this, leader, draw);
+  OdDbLeaderObjectContextDataPtr record = OdDbLeaderObjectContextDataPtr::cast(found.get());
+  if (record.isNull() || record->fetchDefaultFlag()) return OdDbLeaderObjectContextDataPtr();
+  // The arrowheads of this scale are the default scale's over this one's.
+  OdDbLeaderData& data = record->leaderData();
+  data.m_scaleRatio = 1.0;
+  double own = 0.0;
+  const OdDbAnnotationScale* scale = record->context();
+  if (scale && scale->scaleRatio(own) == eOk && std::fabs(own) > 1e-10) {
+    double base = 1.0;
+    const OdRxObjectPtr fallback = m_scaleStore ? m_scaleStore->defaultData(OdString(kAnnotationScalesCollection))
+                                                : OdRxObjectPtr();
+    const OdDbObjectContextData* defaultRecord = dynamic_cast<const OdDbObjectContextData*>(fallback.get());
+    if (defaultRecord && defaultRecord->context()) {
+      double ratio = 0.0;
+      if (defaultRecord->context()->scaleRatio(ratio) == eOk) base = ratio;
+    }
+    data.m_scaleRatio = base / own;
+  }
+  return record;
+}
+
+OdDbLeaderData& OdDbLeaderImpl::currentLeaderData(const OdDbLeader* leader, const OdGiCommonDraw* draw) const {
+  OdDbLeaderObjectContextDataPtr record = currentLeaderRecord(leader, draw);
+  // The record stays alive in the leader's store after the pointer here goes.
+  if (!record.isNull()) return record->leaderData();
+  return *const_cast<OdDbLeaderImpl*>(this);
+}
+
 OdGePoint3d OdDbLeaderImpl::projectToPlane(const OdGePoint3d& point) const {
   OdGeVector3d n = m_normal;
   const double length = n.length();
@@ -79,71 +113,77 @@ OdGePoint3d OdDbLeaderImpl::projectToPlane(const OdGePoint3d& point) const {
   return point - n * (point - m_planeOrigin).dot(n);
 }
 
-void OdDbLeaderImpl::updateHookLineFlag() {
+void OdDbLeaderImpl::updateHookLineFlag(const OdDbLeaderData& data) {
   m_hookLineOn = false;
   if (m_annotationType > 1 || m_isSplinePath) return;
-  const OdUInt32 n = m_vertices.size();
+  const OdUInt32 n = data.m_vertices.size();
   if (n < 2) return;
-  const OdGeVector3d last = m_vertices[n - 2] - m_vertices[n - 1];
-  if (last.isNegligible() || m_horizontalDirection.isNegligible()) return;
-  const double angle = last.angleBetween(m_horizontalDirection);
+  const OdGeVector3d last = data.m_vertices[n - 2] - data.m_vertices[n - 1];
+  if (last.isNegligible() || data.m_horizontalDirection.isNegligible()) return;
+  const double angle = last.angleBetween(data.m_horizontalDirection);
   m_hookLineOn = angle > 0.2617993877991494 && angle < 2.8797932657906435;
 }
 
 OdGeVector3d OdDbLeader::fetchNormal() const { return static_cast<const Impl*>(requireReadable())->m_normal; }
 
 OdInt32 OdDbLeader::fetchVertexCount() const {
-  return static_cast<OdInt32>(static_cast<const Impl*>(requireReadable())->m_vertices.size());
+  return static_cast<OdInt32>(static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_vertices.size());
 }
 
 bool OdDbLeader::addVertex(const OdGePoint3d& point) {
   requireWritable();
   Impl* impl = implOf(this);
+  OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdGePoint3d projected = impl->projectToPlane(point);
-  if (!impl->m_vertices.isEmpty() && projected.isEqualTo(impl->m_vertices.last())) return false;
-  impl->m_vertices.append(projected);
+  if (!data.m_vertices.isEmpty() && projected.isEqualTo(data.m_vertices.last())) return false;
+  data.m_vertices.append(projected);
   return true;
 }
 
 void OdDbLeader::dropLastVertex() {
   requireWritable();
   Impl* impl = implOf(this);
-  if (!impl->m_vertices.isEmpty()) impl->m_vertices.removeAt(impl->m_vertices.size() - 1);
+  OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (!data.m_vertices.isEmpty()) data.m_vertices.removeAt(data.m_vertices.size() - 1);
 }
 
 OdGePoint3d OdDbLeader::fetchFirstVertex() const { return fetchVertexAt(0); }
 
 OdGePoint3d OdDbLeader::fetchLastVertex() const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  if (impl->m_vertices.isEmpty()) throw OdError_InvalidIndex();
-  return impl->m_vertices.last();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (data.m_vertices.isEmpty()) throw OdError_InvalidIndex();
+  return data.m_vertices.last();
 }
 
 OdGePoint3d OdDbLeader::fetchVertexAt(OdInt32 index) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  if (index < 0 || static_cast<OdUInt32>(index) >= impl->m_vertices.size()) throw OdError_InvalidIndex();
-  return impl->m_vertices[static_cast<OdUInt32>(index)];
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (index < 0 || static_cast<OdUInt32>(index) >= data.m_vertices.size()) throw OdError_InvalidIndex();
+  return data.m_vertices[static_cast<OdUInt32>(index)];
 }
 
 bool OdDbLeader::assignVertexAt(OdInt32 index, const OdGePoint3d& point) {
   requireWritable();
   Impl* impl = implOf(this);
-  const OdUInt32 n = impl->m_vertices.size();
+  OdDbLeaderData& data = impl->currentLeaderData(this);
+  const OdUInt32 n = data.m_vertices.size();
   if (index < 0 || static_cast<OdUInt32>(index) >= n) throw OdError_InvalidIndex();
   const OdUInt32 i = static_cast<OdUInt32>(index);
   const OdGePoint3d projected = impl->projectToPlane(point);
-  if (i > 0 && projected.isEqualTo(impl->m_vertices[i - 1])) return false;
-  if (i + 1 < n && projected.isEqualTo(impl->m_vertices[i + 1])) return false;
-  impl->m_vertices[i] = projected;
+  if (i > 0 && projected.isEqualTo(data.m_vertices[i - 1])) return false;
+  if (i + 1 < n && projected.isEqualTo(data.m_vertices[i + 1])) return false;
+  data.m_vertices[i] = projected;
   return true;
 }
 
 bool OdDbLeader::showsArrowhead() const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (!impl->m_arrowheadOn) return false;
   const double size = fetchDimasz();
-  if (nearZero(size) || impl->m_vertices.size() < 2) return false;
-  return fetchDimscale() * size <= impl->m_vertices[0].distanceTo(impl->m_vertices[1]) / 2.0;
+  if (nearZero(size) || data.m_vertices.size() < 2) return false;
+  return fetchDimscale() * size <= data.m_vertices[0].distanceTo(data.m_vertices[1]) / 2.0;
 }
 
 void OdDbLeader::switchArrowheadOn() {
@@ -155,7 +195,7 @@ void OdDbLeader::switchArrowheadOff() {
   implOf(this)->m_arrowheadOn = false;
 }
 bool OdDbLeader::fetchHooklineFlag() const { return static_cast<const Impl*>(requireReadable())->m_hookLineOn; }
-bool OdDbLeader::fetchHookSideFlag() const { return static_cast<const Impl*>(requireReadable())->m_hookSideFlag; }
+bool OdDbLeader::fetchHookSideFlag() const { return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_hookSideFlag; }
 void OdDbLeader::switchToSplinePath() {
   requireWritable();
   implOf(this)->m_isSplinePath = true;
@@ -187,25 +227,27 @@ void OdDbLeaderImpl::linkAnnotation(OdDbLeader* leader, const OdDbObjectId& anno
   if (annotationId.openObject(annotation, OdDb::kForRead) != eOk || annotation.isNull()) throw OdError(eInvalidInput);
   const int kind = annotationKindOf(annotation.get());
   if (kind < 0) throw OdError(eInvalidInput);
-  if (kind == 2 && m_vertices.isEmpty()) throw OdError_InvalidIndex();
+  OdDbLeaderData& data = currentLeaderData(leader);
+  if (kind == 2 && data.m_vertices.isEmpty()) throw OdError_InvalidIndex();
   m_annotationType = static_cast<OdUInt8>(kind);
   m_annotationId = annotationId;
-  if (kind == 2) m_blockOffset = m_vertices.last() - OdDbBlockReference::tryCast(annotation.get())->fetchPosition();
+  if (kind == 2)
+    data.m_blockOffset = data.m_vertices.last() - OdDbBlockReference::tryCast(annotation.get())->fetchPosition();
   annotation = OdDbObjectPtr();
   OdDbObjectPtr writable;
   if (!self.isNull() && annotationId.openObject(writable, OdDb::kForWrite) == eOk && !writable.isNull() &&
       !writable->holdsPersistentReactor(self))
     writable->attachPersistentReactor(self);
-  (void)leader;
 }
 
 void OdDbLeader::attachAnnotationSized(const OdDbObjectId& annotationId, const OdGeVector3d& direction, double width,
                                        double height, bool hookSide) {
   requireWritable();
   Impl* impl = implOf(this);
+  OdDbLeaderData& data = impl->currentLeaderData(this);
   impl->linkAnnotation(this, annotationId);
-  impl->m_horizontalDirection = direction;
-  impl->m_hookSideFlag = hookSide;
+  data.m_horizontalDirection = direction;
+  data.m_hookSideFlag = hookSide;
   impl->m_annotationWidth = width;
   impl->m_annotationHeight = height;
 }
@@ -231,16 +273,16 @@ double OdDbLeader::fetchAnnotationHeight() const {
   return static_cast<const Impl*>(requireReadable())->m_annotationHeight;
 }
 OdGeVector3d OdDbLeader::fetchHorizontalDirection() const {
-  return static_cast<const Impl*>(requireReadable())->m_horizontalDirection;
+  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_horizontalDirection;
 }
 OdGeVector3d OdDbLeader::fetchAnnotationOffset() const {
-  return static_cast<const Impl*>(requireReadable())->m_annotationOffset;
+  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_annotationOffset;
 }
 void OdDbLeader::assignAnnotationOffset(const OdGeVector3d& offset) {
   requireWritable();
-  implOf(this)->m_annotationOffset = offset;
+  implOf(this)->currentLeaderData(this).m_annotationOffset = offset;
 }
-OdGeVector3d OdDbLeader::fetchBlockOffset() const { return static_cast<const Impl*>(requireReadable())->m_blockOffset; }
+OdGeVector3d OdDbLeader::fetchBlockOffset() const { return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_blockOffset; }
 OdUInt16 OdDbLeader::fetchByBlockColorIndex() const {
   return static_cast<const Impl*>(requireReadable())->m_byBlockColorIndex;
 }
@@ -306,7 +348,7 @@ void OdDbLeader::beforeCloseHook() {
   if (impl->m_dimStyleId.isNull() && (notifyPendingFlagSet() || changedFlagSet())) impl->m_dimStyleId = db->getDIMSTYLE();
   if (changedFlagSet()) {
     if (nearZero(fetchDimscale())) DimVarOverrides::assignDimscale(this, 1.0, false);
-    impl->updateHookLineFlag();
+    impl->updateHookLineFlag(impl->currentLeaderData(this));
   }
 }
 
@@ -356,7 +398,7 @@ OdResult OdDbLeader::readDwgFields(OdDbDwgFiler* filer) {
   filer->readBool();
   impl->m_annotationId = filer->readHardPointerRef();
   impl->m_dimStyleId = filer->readHardPointerRef();
-  impl->updateHookLineFlag();
+  impl->updateHookLineFlag(*impl);
   return eOk;
 }
 
@@ -548,8 +590,17 @@ void OdDbLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
 }
 
 void OdDbLeaderImpl::downgradeForSave(OdDbObject* object, int format, int version) {
-  OdDbEntityImpl::downgradeForSave(object, format, version);
   OdDbLeader* leader = odDbKindCast<OdDbLeader>(object);
+  // The default scale's record is saved with the leader's own values.
+  if (leader && m_scaleStore && isAnnotativeImpl()) {
+    const OdRxObjectPtr fallback = m_scaleStore->defaultData(OdString(kAnnotationScalesCollection));
+    if (!fallback.isNull()) {
+      OdDbLeaderObjectContextDataPtr record(fallback);  // OdError_NotThatKindOfClass for another class
+      record->copyContentsFrom(leader);
+      if (m_pDatabase) m_scaleStore->writeToDatabase(leader);
+    }
+  }
+  OdDbEntityImpl::downgradeForSave(object, format, version);
   if (!leader) return;
   // Before leaders existed: the pieces it draws take its place.
   if (version < OdDb::kDwgVersionAC1012) {

@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -15,6 +16,7 @@
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbLeader.h"
+#include "entities/dimension/OdDbLeaderContextData.h"
 #include "entities/dimension/OdDbLeaderImpl.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -73,13 +75,13 @@ thread_local int t_leaderDrawDepth = 0;
 // ---------------------------------------------------------------------------------------------
 // Path.
 
-bool OdDbLeaderImpl::buildSplinePath(OdGePoint3dArray points, OdGeNurbCurve3d& curve) const {
+bool OdDbLeaderImpl::buildSplinePath(const OdDbLeaderData& d, OdGePoint3dArray points, OdGeNurbCurve3d& curve) const {
   if (points.size() < 2) return false;
   OdGeVector3d endTangent;
   if (m_annotationId.isNull() || m_annotationId.isErasedOrMissing())
     endTangent = points[points.size() - 1] - points[points.size() - 2];
   else
-    endTangent = m_hookSideFlag ? -m_horizontalDirection : m_horizontalDirection;
+    endTangent = d.m_hookSideFlag ? -d.m_horizontalDirection : d.m_horizontalDirection;
   OdGePoint3dArray distinct;
   distinct.reserve(points.size());
   for (const OdGePoint3d& point : points)
@@ -91,7 +93,9 @@ bool OdDbLeaderImpl::buildSplinePath(OdGePoint3dArray points, OdGeNurbCurve3d& c
 }
 
 void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, OdGiGeometry* geometry) const {
-  if (!geometry || m_vertices.size() < 2) return;
+  if (!geometry) return;
+  const OdDbLeaderData& d = currentLeaderData(leader, draw);
+  if (d.m_vertices.size() < 2) return;
   if (t_leaderDrawDepth >= 8) return;
   struct Depth {
     Depth() { ++t_leaderDrawDepth; }
@@ -100,8 +104,8 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
   OdGiSubEntityTraits* traits = draw ? draw->entityTraits() : nullptr;
   OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::newInstance();
   applyDimOverridesToStyle(m_dimStyleId, leader, style.get());
-  OdGePoint3dArray v = m_vertices;
-  const OdUInt32 n = m_vertices.size();
+  OdGePoint3dArray v = d.m_vertices;
+  const OdUInt32 n = d.m_vertices.size();
 
   // Colour of the lines; the arrow block takes the leader's own colour for a ByBlock one.
   OdCmColor color = style->fetchDimclrd();
@@ -114,7 +118,7 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
 
   double scale = style->fetchDimscale();
   if (nearZero(scale)) scale = 1.0;
-  const double arrowSize = style->fetchDimasz() * scale * m_scaleRatio;
+  const double arrowSize = style->fetchDimasz() * scale * d.m_scaleRatio;
   const double gap = style->fetchDimgap();
   const OdInt16 tad = style->fetchDimtad();
 
@@ -125,13 +129,13 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
       OdDbObjectPtr annotation = m_annotationId.isNull() ? OdDbObjectPtr() : m_annotationId.fetchObject(OdDb::kForRead);
       if (OdDbMText* text = odDbKindCast<OdDbMText>(annotation.get())) width = text->measuredWidth();
     }
-    const double h = m_hookSideFlag ? arrowSize : -arrowSize;
+    const double h = d.m_hookSideFlag ? arrowSize : -arrowSize;
     v.append(v[n - 1]);
-    if (m_hookLineOn) v[n - 1] = v[n - 1] + m_horizontalDirection * h;
+    if (m_hookLineOn) v[n - 1] = v[n - 1] + d.m_horizontalDirection * h;
     if (tad != 0 && m_annotationType == 0 && gap >= 0.0) {
       double g = std::fabs(gap) * scale + width;
-      if (!m_hookSideFlag) g = -g;
-      v[n] = v[n] - m_horizontalDirection * g;
+      if (!d.m_hookSideFlag) g = -g;
+      v[n] = v[n] - d.m_horizontalDirection * g;
     }
   }
 
@@ -184,7 +188,7 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
       v.resize(n);
     }
     OdGeNurbCurve3d curve;
-    if (buildSplinePath(v, curve)) {
+    if (buildSplinePath(d, v, curve)) {
       if (traits) traits->assignSelectionMarker(4);
       geometry->drawNurbsCurve(curve);
       OdDbDatabase* db = databaseOf(this, draw);
@@ -213,7 +217,7 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
       if (corners.size() == 4) {
         std::swap(corners[2], corners[3]);
         const double g = std::fabs(gap);
-        const OdGeVector3d x = unitOf(m_horizontalDirection);
+        const OdGeVector3d x = unitOf(d.m_horizontalDirection);
         const OdGeVector3d y = m_normal.crossProduct(x);
         corners[0] += (-x + y) * g;
         corners[1] += (x + y) * g;
@@ -235,7 +239,7 @@ bool OdDbLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if (!worldDraw) return true;
   if (worldDraw->regenerationKind() == kGiRegenForExtents) {
     OdGeExtents3d box;
-    for (const OdGePoint3d& vertex : impl->m_vertices) box.includePoint(vertex);
+    for (const OdGePoint3d& vertex : impl->currentLeaderData(this, worldDraw).m_vertices) box.includePoint(vertex);
     OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
     if (geometry && box.isNonEmpty()) geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
     return true;
@@ -254,15 +258,16 @@ void OdDbLeader::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) con
 // Following the annotation.
 
 OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annotation) {
+  OdDbLeaderData& data = currentLeaderData(leader);
   const OdGeVector3d unitNormal = unitOf(m_normal);
   auto inPlane = [&](const OdGeVector3d& normal, const OdGePoint3d& point) {
     return normal.isParallelTo(m_normal) && std::fabs((point - m_planeOrigin).dot(unitNormal)) <= 1e-10;
   };
   // The x coordinate of a point in the frame of the second-to-last vertex.
   auto xInFrame = [&](const OdGePoint3d& point) {
-    return (point - m_vertices[m_vertices.size() - 2]).dot(unitOf(m_horizontalDirection));
+    return (point - data.m_vertices[data.m_vertices.size() - 2]).dot(unitOf(data.m_horizontalDirection));
   };
-  auto replaceLast = [&](const OdGePoint3d& point) { m_vertices[m_vertices.size() - 1] = point; };
+  auto replaceLast = [&](const OdGePoint3d& point) { data.m_vertices[data.m_vertices.size() - 1] = point; };
   switch (m_annotationType) {
     case 0: {
       OdDbMText* text = odDbKindCast<OdDbMText>(annotation);
@@ -270,9 +275,9 @@ OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annota
       double scale = leader->fetchDimscale();
       if (nearZero(scale)) scale = 1.0;
       const double gap = std::fabs(leader->fetchDimgap()) * scale;
-      if (m_vertices.size() < 2) return eDegenerateGeometry;
+      if (data.m_vertices.size() < 2) return eDegenerateGeometry;
       const OdGeVector3d x = text->xAxisDirection();
-      m_horizontalDirection = x;
+      data.m_horizontalDirection = x;
       double along = xInFrame(text->insertionPoint());
       const double w = std::max(text->boxWidth(), text->measuredWidth());
       m_annotationHeight = text->measuredHeight();
@@ -281,41 +286,41 @@ OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annota
       const int a = text->anchorPoint();
       if (a == 1 || a == 4 || a == 7) {
         along += w / 2.0;
-        m_hookSideFlag = along < 0.0;
-        if (m_hookSideFlag) text->setAnchorPoint(6);
+        data.m_hookSideFlag = along < 0.0;
+        if (data.m_hookSideFlag) text->setAnchorPoint(6);
       } else if (a == 3 || a == 6 || a == 9) {
         along -= w / 2.0;
-        m_hookSideFlag = !(along > 0.0);
-        if (!m_hookSideFlag) text->setAnchorPoint(4);
+        data.m_hookSideFlag = !(along > 0.0);
+        if (!data.m_hookSideFlag) text->setAnchorPoint(4);
       } else if (a == 2 || a == 5 || a == 8) {
-        m_hookSideFlag = !(along > 0.0);
-        text->setAnchorPoint(m_hookSideFlag ? 6 : 4);
+        data.m_hookSideFlag = !(along > 0.0);
+        text->setAnchorPoint(data.m_hookSideFlag ? 6 : 4);
       }
-      OdGePoint3d end = text->insertionPoint() + m_annotationOffset;
+      OdGePoint3d end = text->insertionPoint() + data.m_annotationOffset;
       end = along >= 0.0 ? end - x * gap : end + x * gap;
       if (leader->fetchDimtad() != 0) {
         const double d = (a >= 4 && a <= 6) ? m_annotationHeight / 2.0 : (a >= 7 && a <= 9 ? 0.0 : m_annotationHeight);
-        end += unitOf(m_horizontalDirection.crossProduct(m_normal)) * (d + gap);
+        end += unitOf(data.m_horizontalDirection.crossProduct(m_normal)) * (d + gap);
       }
       replaceLast(end);
       break;
     }
     case 1: {
-      if (m_vertices.size() < 2) return eDegenerateGeometry;
+      if (data.m_vertices.size() < 2) return eDegenerateGeometry;
       OdDbFcf* frame = odDbKindCast<OdDbFcf>(annotation);
       if (!frame || !inPlane(frame->fetchNormal(), frame->fetchLocation())) return eNotApplicable;
       OdGePoint3dArray corners;
       frame->boundingPoints(corners);
       if (corners.size() != 4) return eNotApplicable;
-      m_horizontalDirection = frame->fetchDirection();
+      data.m_horizontalDirection = frame->fetchDirection();
       double along = xInFrame(frame->fetchLocation());
       const double frameWidth = corners[0].distanceTo(corners[1]);
       m_annotationHeight = frameWidth;
       along += frameWidth / 2.0;
       m_annotationWidth = corners[0].distanceTo(corners[3]);
-      OdGePoint3d end = frame->fetchLocation() + m_annotationOffset;
-      m_hookSideFlag = along <= 0.0;
-      if (m_hookSideFlag) end += frame->fetchDirection() * frameWidth;
+      OdGePoint3d end = frame->fetchLocation() + data.m_annotationOffset;
+      data.m_hookSideFlag = along <= 0.0;
+      if (data.m_hookSideFlag) end += frame->fetchDirection() * frameWidth;
       replaceLast(end);
       break;
     }
@@ -323,13 +328,13 @@ OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annota
       OdDbBlockReference* reference = odDbKindCast<OdDbBlockReference>(annotation);
       if (!reference) return eNotApplicable;
       m_annotationHeight = m_annotationWidth = 0.0;
-      if (m_vertices.isEmpty()) return eDegenerateGeometry;
-      replaceLast(reference->fetchPosition() + m_blockOffset + m_annotationOffset);
+      if (data.m_vertices.isEmpty()) return eDegenerateGeometry;
+      replaceLast(reference->fetchPosition() + data.m_blockOffset + data.m_annotationOffset);
       break;
     }
     default: break;
   }
-  updateHookLineFlag();
+  updateHookLineFlag(data);
   return eOk;
 }
 
@@ -354,7 +359,23 @@ OdResult OdDbLeader::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 
 namespace {
 
+// The placement values of one scale.
+void transformPlacement(OdDbLeaderData& data, const OdGeMatrix3d& xform) {
+  data.m_annotationOffset.transformBy(xform);
+  data.m_blockOffset.transformBy(xform);
+  for (OdGePoint3d& vertex : data.m_vertices) vertex.transformBy(xform);
+  data.m_horizontalDirection.transformBy(xform);
+  const double k = data.m_horizontalDirection.length();
+  if (std::fabs(k) > 1e-10) data.m_horizontalDirection = data.m_horizontalDirection / k;
+}
+
 void transformLeaderData(Impl* impl, const OdGeMatrix3d& xform) {
+  // The records of the other scales move with the leader.
+  if (const OdDbContextDataStore* store = impl->contextDataStore())
+    for (const OdRxObjectPtr& entry : store->dataList(OdString(kAnnotationScalesCollection))) {
+      OdDbLeaderObjectContextDataPtr record = OdDbLeaderObjectContextDataPtr::cast(entry.get());
+      if (!record.isNull()) transformPlacement(record->leaderData(), xform);
+    }
   OdGeVector3d y = impl->m_normal.crossProduct(impl->m_horizontalDirection);
   impl->m_annotationOffset.transformBy(xform);
   impl->m_blockOffset.transformBy(xform);
@@ -393,14 +414,15 @@ OdResult OdDbLeader::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntit
 
 OdResult OdDbLeader::geometricExtents(OdGeExtents3d& extents) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  if (impl->m_vertices.isEmpty()) return eInvalidExtents;
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (data.m_vertices.isEmpty()) return eInvalidExtents;
   OdGeExtents3d box;
-  for (const OdGePoint3d& vertex : impl->m_vertices) box.includePoint(vertex);
+  for (const OdGePoint3d& vertex : data.m_vertices) box.includePoint(vertex);
   // The arrowhead reaches a sixth of its size beside the first vertex.
   if (showsArrowhead()) {
     const double reach = std::fabs(fetchDimasz() * fetchDimscale());
-    box.includePoint(impl->m_vertices[0] + OdGeVector3d(reach, reach, reach) / 6.0);
-    box.includePoint(impl->m_vertices[0] - OdGeVector3d(reach, reach, reach) / 6.0);
+    box.includePoint(data.m_vertices[0] + OdGeVector3d(reach, reach, reach) / 6.0);
+    box.includePoint(data.m_vertices[0] - OdGeVector3d(reach, reach, reach) / 6.0);
   }
   extents.includeExtents(box);
   return eOk;
@@ -412,12 +434,14 @@ OdResult OdDbLeader::geometricExtents(OdGeExtents3d& extents) const {
 namespace {
 
 // The path's curve for the spline operations; false (147) when it cannot be built.
-bool splineOf(const Impl* impl, OdGeNurbCurve3d& curve) { return impl->buildSplinePath(impl->m_vertices, curve); }
+bool splineOf(const Impl* impl, const OdDbLeaderData& data, OdGeNurbCurve3d& curve) {
+  return impl->buildSplinePath(data, data.m_vertices, curve);
+}
 
 template <class F>
-OdResult onSpline(const Impl* impl, F&& f) {
+OdResult onSpline(const Impl* impl, const OdDbLeaderData& data, F&& f) {
   OdGeNurbCurve3d curve;
-  if (!splineOf(impl, curve)) return eDegenerateGeometry;
+  if (!splineOf(impl, data, curve)) return eDegenerateGeometry;
   try {
     return f(curve);
   } catch (const OdError& error) {
@@ -429,36 +453,40 @@ OdResult onSpline(const Impl* impl, F&& f) {
 
 OdResult OdDbLeader::fetchEndParam(double& param) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  const OdUInt32 n = impl->m_vertices.size();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  const OdUInt32 n = data.m_vertices.size();
   if (n < 2) return eDegenerateGeometry;
   if (!impl->m_isSplinePath) {
     param = static_cast<double>(n - 1);
     return eOk;
   }
   param = 0.0;
-  for (OdUInt32 i = 1; i < n; ++i) param += impl->m_vertices[i].distanceTo(impl->m_vertices[i - 1]);
+  for (OdUInt32 i = 1; i < n; ++i) param += data.m_vertices[i].distanceTo(data.m_vertices[i - 1]);
   return eOk;
 }
 
 OdResult OdDbLeader::fetchStartPoint(OdGePoint3d& point) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  if (impl->m_vertices.isEmpty()) return eDegenerateGeometry;
-  point = impl->m_vertices[0];
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (data.m_vertices.isEmpty()) return eDegenerateGeometry;
+  point = data.m_vertices[0];
   return eOk;
 }
 
 OdResult OdDbLeader::fetchEndPoint(OdGePoint3d& point) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  if (impl->m_vertices.isEmpty()) return eDegenerateGeometry;
-  point = impl->m_vertices.last();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (data.m_vertices.isEmpty()) return eDegenerateGeometry;
+  point = data.m_vertices.last();
   return eOk;
 }
 
 OdResult OdDbLeader::pointForParam(double param, OdGePoint3d& point) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  const OdUInt32 n = impl->m_vertices.size();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  const OdUInt32 n = data.m_vertices.size();
   if (impl->m_isSplinePath)
-    return onSpline(impl, [&](OdGeNurbCurve3d& curve) {
+    return onSpline(impl, data, [&](OdGeNurbCurve3d& curve) {
       point = curve.evalPoint(param);
       return eOk;
     });
@@ -466,18 +494,19 @@ OdResult OdDbLeader::pointForParam(double param, OdGePoint3d& point) const {
   if (!(std::floor(param) >= 0.0) || param > static_cast<double>(n - 1)) return eInvalidInput;
   OdUInt32 i = static_cast<OdUInt32>(std::floor(param));
   if (i > n - 2) i = n - 2;
-  point = impl->m_vertices[i] + (impl->m_vertices[i + 1] - impl->m_vertices[i]) * (param - i);
+  point = data.m_vertices[i] + (data.m_vertices[i + 1] - data.m_vertices[i]) * (param - i);
   return eOk;
 }
 
 OdResult OdDbLeader::paramForPoint(const OdGePoint3d& point, double& param) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (impl->m_isSplinePath)
-    return onSpline(impl, [&](OdGeNurbCurve3d& curve) {
+    return onSpline(impl, data, [&](OdGeNurbCurve3d& curve) {
       param = curve.paramOf(point);
       return eOk;
     });
-  const OdGePoint3dArray& v = impl->m_vertices;
+  const OdGePoint3dArray& v = data.m_vertices;
   for (OdUInt32 i = 0; i + 1 < v.size(); ++i) {
     const OdGeVector3d segment = v[i + 1] - v[i];
     const double length = segment.length();
@@ -493,10 +522,11 @@ OdResult OdDbLeader::paramForPoint(const OdGePoint3d& point, double& param) cons
 
 OdResult OdDbLeader::distanceForParam(double param, double& distance) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  const OdUInt32 n = impl->m_vertices.size();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  const OdUInt32 n = data.m_vertices.size();
   if (n < 2) return eDegenerateGeometry;
   if (impl->m_isSplinePath)
-    return onSpline(impl, [&](OdGeNurbCurve3d& curve) {
+    return onSpline(impl, data, [&](OdGeNurbCurve3d& curve) {
       distance = curve.length(curve.startParam(), param);
       return eOk;
     });
@@ -504,7 +534,7 @@ OdResult OdDbLeader::distanceForParam(double param, double& distance) const {
   if (param < -1e-10) return eOk;
   double t = param > n + 1e-10 ? static_cast<double>(n) : param;
   for (OdUInt32 i = 0; i + 1 < n; ++i) {
-    const double length = impl->m_vertices[i].distanceTo(impl->m_vertices[i + 1]);
+    const double length = data.m_vertices[i].distanceTo(data.m_vertices[i + 1]);
     if (t > 1.0000000001) {
       distance += length;
       t -= 1.0;
@@ -518,17 +548,18 @@ OdResult OdDbLeader::distanceForParam(double param, double& distance) const {
 
 OdResult OdDbLeader::paramForDistance(double distance, double& param) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  const OdUInt32 n = impl->m_vertices.size();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  const OdUInt32 n = data.m_vertices.size();
   if (n <= 1) return eDegenerateGeometry;
   if (impl->m_isSplinePath)
-    return onSpline(impl, [&](OdGeNurbCurve3d& curve) {
+    return onSpline(impl, data, [&](OdGeNurbCurve3d& curve) {
       param = curve.paramAtArc(curve.startParam(), distance);
       return eOk;
     });
   if (distance < -1e-10) return eInvalidInput;
   double d = distance;
   for (OdUInt32 i = 0; i + 1 < n; ++i) {
-    const double length = impl->m_vertices[i].distanceTo(impl->m_vertices[i + 1]);
+    const double length = data.m_vertices[i].distanceTo(data.m_vertices[i + 1]);
     if (d <= length + 1e-10) {
       param = i + (length > 0.0 ? d / length : 0.0);
       return eOk;
@@ -541,10 +572,11 @@ OdResult OdDbLeader::paramForDistance(double distance, double& param) const {
 
 OdResult OdDbLeader::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  const OdUInt32 n = impl->m_vertices.size();
+  const OdDbLeaderData& data = impl->currentLeaderData(this);
+  const OdUInt32 n = data.m_vertices.size();
   if (n <= 1) return eDegenerateGeometry;
   if (impl->m_isSplinePath)
-    return onSpline(impl, [&](OdGeNurbCurve3d& curve) {
+    return onSpline(impl, data, [&](OdGeNurbCurve3d& curve) {
       OdGeVector3dArray derivatives;
       curve.evalPoint(param, 1, derivatives);
       if (derivatives.isEmpty()) return eDegenerateGeometry;
@@ -554,12 +586,12 @@ OdResult OdDbLeader::firstDerivativeForParam(double param, OdGeVector3d& derivat
   const double last = static_cast<double>(n - 1);
   if (param < -1e-10 || param > last + 1e-10) return eInvalidInput;
   if (std::fabs(param - last) <= 1e-10) {
-    derivative = impl->m_vertices[n - 1] - impl->m_vertices[n - 2];
+    derivative = data.m_vertices[n - 1] - data.m_vertices[n - 2];
     return eOk;
   }
   OdUInt32 i = param > 0.0 ? static_cast<OdUInt32>(param) : 0;
   if (i > n - 2) i = n - 2;
-  derivative = impl->m_vertices[i + 1] - impl->m_vertices[i];
+  derivative = data.m_vertices[i + 1] - data.m_vertices[i];
   return eOk;
 }
 

@@ -1,5 +1,6 @@
 #include "entities/dimension/OdDimensionLibrary.h"
 
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "database/tables/OdDbArrowBlocks.h"
@@ -15,6 +16,7 @@
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbLeader.h"
+#include "entities/dimension/OdDbLeaderContextData.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
@@ -57,6 +59,36 @@ OdStaticRxObject<OdDbDimensionWatcherPE>& dimensionWatcher() {
   return watcher;
 }
 
+// A change of a frame's style: the frame is opened for write, which marks it modified, so that
+// it is laid out and drawn again.
+class OdDbFcfWatcherPE : public OdDbEvalWatcherPE {
+ public:
+  void modified(OdDbObject* watcher, const OdDbObject*) override {
+    OdDbFcf* frame = odDbKindCast<OdDbFcf>(watcher);
+    if (!frame) throw OdError_NotThatKindOfClass(watcher ? watcher->classDescriptor() : nullptr, OdDbFcf::desc());
+    OdDbObjectPtr opened;
+    if (frame->ownId().openObject(opened, OdDb::kForWrite, true) != eOk || opened.isNull()) return;
+    opened->requireWritable(true, true);
+  }
+};
+
+OdStaticRxObject<OdDbFcfWatcherPE>& frameWatcher() {
+  static OdStaticRxObject<OdDbFcfWatcherPE> watcher;
+  return watcher;
+}
+
+// The hooks installed before this library; its own make the context data of dimensions, leaders
+// and frames and pass every other object on to them.
+OdDbEntityHooks g_previousHooks;
+OdDbEntityHooks g_dimensionHooks;
+
+OdDbObjectContextDataPtr contextDataOfAnnotations(const OdDbObject* object, const OdDbAnnotationScale* context) {
+  OdDbObjectContextDataPtr data = dimensionContextData(object, context);
+  if (data.isNull()) data = leaderOrFrameContextData(object, context);
+  if (!data.isNull() || !g_previousHooks.referenceContextData) return data;
+  return g_previousHooks.referenceContextData(object, context);
+}
+
 }  // namespace
 
 void odDbRegisterDimensionLibrary() {
@@ -67,17 +99,26 @@ void odDbRegisterDimensionLibrary() {
   OdDbRadialDimensionLarge::rxInit();
   OdDbDimensionRecomputePE::rxInit();
   odDbRegisterDimensionContextDataClasses();
+  odDbRegisterLeaderContextDataClasses();
   odDbRegisterDimAssocClasses();
   odDbRegisterBreakClasses();
   OdDbDimension::desc()->addExtension(OdDbEvalWatcherPE::desc(), &dimensionWatcher());
+  OdDbFcf::desc()->addExtension(OdDbEvalWatcherPE::desc(), &frameWatcher());
   odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
+  g_previousHooks = odDbEntityHooks();
+  g_dimensionHooks = g_previousHooks;
+  g_dimensionHooks.referenceContextData = contextDataOfAnnotations;
+  odDbInstallEntityHooks(&g_dimensionHooks);
 }
 
 void odDbUnregisterDimensionLibrary() {
+  odDbInstallEntityHooks(&g_previousHooks);
   odDbInstallArrowBlockMaker(nullptr);
+  if (OdDbFcf::desc()) OdDbFcf::desc()->removeExtension(OdDbEvalWatcherPE::desc());
   if (OdDbDimension::desc()) OdDbDimension::desc()->removeExtension(OdDbEvalWatcherPE::desc());
   odDbUnregisterBreakClasses();
   odDbUnregisterDimAssocClasses();
+  odDbUnregisterLeaderContextDataClasses();
   odDbUnregisterDimensionContextDataClasses();
   OdDbDimensionRecomputePE::rxUninit();
   OdDbRadialDimensionLarge::rxUninit();

@@ -22,6 +22,11 @@ double OdGsViewportDrawAdapter::tessellationDeviation(OdUInt32 kind, const OdGeP
 }
 OdGiContext* OdGsViewportDrawAdapter::drawContext() const { return static_cast<const OdGiWorldDraw&>(m_g).drawContext(); }
 
+OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->viewInformation().viewportId : nullptr;
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::modelToEyeMatrix() const { return m_g.modelToView().modelToEyeTransform(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::eyeToModelMatrix() const {
   OdGeMatrix3d inverse;
@@ -38,11 +43,6 @@ void OdGsViewportDrawAdapter::deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPo
 double OdGsViewportDrawAdapter::visibleFieldHeight() const {
   const OdGsViewImpl* view = m_g.view();
   return view ? view->effectiveFieldHeight() : 0.0;
-}
-
-OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
-  const OdGsViewImpl* view = m_g.view();
-  return view ? view->viewInformation().viewportId : nullptr;
 }
 
 // Without a view: a plan view from +z.

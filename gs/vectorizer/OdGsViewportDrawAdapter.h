@@ -27,6 +27,7 @@ public:
   OdGiViewport* currentViewport() const override { return const_cast<OdGsViewportDrawAdapter*>(this); }
   OdGiViewportGeometry* viewportGeometry() const override { return const_cast<OdGsViewportDrawAdapter*>(this); }
   OdGiGeometry* baseGeometry() const override { return viewportGeometry(); }
+  // The viewport object of the view being drawn (annotative entities take its annotation scale).
   OdDbIdStub* drawnViewportRef() const override;
 
   // The viewport.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbScale.h"
+#include "XrecordTestSupport.h"
+#include "database/nongraphical/OdDbScaleImpl.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/streams/OdFileBuf.h"
 #include "tests/support/SharedDrawings.h"
@@ -353,6 +357,96 @@ TEST_F(ScaleObjectDrawings, ScaleListsOfDwgAndDxfTwinsLoadAsScales) {
       EXPECT_NEAR(fromDwg[i].drawing, fromDxf[i].drawing, 1e-9 * std::fabs(fromDwg[i].drawing));
       EXPECT_EQ(fromDwg[i].unit, fromDxf[i].unit);
     }
+  }
+}
+
+// The audit of a scale kept in a list: units read from a file that are not positive numbers, and a
+// name an earlier scale of the list holds. Findings are reported and counted; only fixing repairs.
+class ScaleAuditTest : public XrecordFixture {
+ protected:
+  class Findings : public OdDbAuditInfo {
+   public:
+    void reportObjectError(const OdDbObject*, const OdString& value, const OdString& check,
+                           const OdString& action) override {
+      lines.push_back(narrow(value) + "|" + narrow(check) + "|" + narrow(action));
+    }
+    std::vector<std::string> lines;
+  };
+
+  // A list of scales of those names, 1:1 each; the ids in list order.
+  std::vector<OdDbObjectId> list(std::initializer_list<const char*> names) {
+    OdDbDictionaryPtr dict = OdDbDictionary::createObject();
+    m_db->addObjectToDatabase(dict);
+    std::vector<OdDbObjectId> ids;
+    int key = 0;
+    for (const char* name : names) {
+      OdDbScalePtr s = OdDbScale::newInstance();
+      s->setScaleName(wide(name));
+      ids.push_back(dict->putEntry(wide(("A" + std::to_string(key++)).c_str()), s));
+    }
+    return ids;
+  }
+
+  std::vector<std::string> audit(const OdDbObjectId& id, bool fixing, int* found = nullptr, int* fixed = nullptr) {
+    Findings info;
+    info.setFixErrors(fixing);
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
+    object->auditObject(&info);
+    if (found) *found = info.foundErrorTotal();
+    if (fixed) *fixed = info.fixedErrorTotal();
+    return info.lines;
+  }
+};
+
+TEST_F(ScaleAuditTest, UnitsThatAreNotPositiveAreReportedAndSetToOne) {
+  struct Case {
+    const char* label;
+    double paper, drawing;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"good units", 1.0, 50.0, {}},
+      {"zero paper units", 0.0, 2.0, {"Paper units 0|Invalid|Set to 1"}},
+      {"negative drawing units", 1.0, -4.0, {"Drawing units -4|Invalid|Set to 1"}},
+      {"NaN and infinity", kNaN, kInf, {"Paper units nan|Invalid|Set to 1", "Drawing units inf|Invalid|Set to 1"}},
+  };
+  for (const Case& c : cases) {
+    for (bool fixing : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (fixing ? ", fixing" : ", checking"));
+      const OdDbObjectId id = list({"1:1"})[0];
+      {
+        OdDbScalePtr s = OdDbScalePtr::cast(id.fetchObject(OdDb::kForWrite).get());
+        OdDbScaleImpl::getImpl(s)->m_paperUnits = c.paper;
+        OdDbScaleImpl::getImpl(s)->m_drawingUnits = c.drawing;
+      }
+      int found = 0, fixed = 0;
+      EXPECT_EQ(audit(id, fixing, &found, &fixed), c.expected);
+      EXPECT_EQ(found, static_cast<int>(c.expected.size()));
+      EXPECT_EQ(fixed, fixing ? found : 0);
+      OdDbScalePtr s = OdDbScalePtr::cast(id.fetchObject(OdDb::kForRead).get());
+      const bool paperBad = !(c.paper > 0.0) || std::isinf(c.paper);
+      const bool drawingBad = !(c.drawing > 0.0) || std::isinf(c.drawing);
+      EXPECT_TRUE(same(s->paperUnits(), fixing && paperBad ? 1.0 : c.paper));
+      EXPECT_TRUE(same(s->drawingUnits(), fixing && drawingBad ? 1.0 : c.drawing));
+      // A repaired scale has nothing left to report.
+      if (fixing) EXPECT_TRUE(audit(id, true).empty());
+    }
+  }
+}
+
+TEST_F(ScaleAuditTest, ALaterScaleOfATakenNameIsRenamedToTheFirstFreeOne) {
+  for (bool fixing : {false, true}) {
+    SCOPED_TRACE(fixing ? "fixing" : "checking");
+    const std::vector<OdDbObjectId> ids = list({"1:2", "1:2(2)", "1:2", "1:4"});
+    // The first holder of a name and scales of unique names are left alone.
+    EXPECT_TRUE(audit(ids[0], fixing).empty());
+    EXPECT_TRUE(audit(ids[1], fixing).empty());
+    EXPECT_TRUE(audit(ids[3], fixing).empty());
+    int found = 0, fixed = 0;
+    EXPECT_EQ(audit(ids[2], fixing, &found, &fixed), std::vector<std::string>{"Scale name 1:2|Invalid|Set to 1:2(3)"});
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(fixed, fixing ? 1 : 0);
+    OdDbScalePtr s = OdDbScalePtr::cast(ids[2].fetchObject(OdDb::kForRead).get());
+    EXPECT_EQ(narrow(s->scaleName()), fixing ? "1:2(3)" : "1:2");
   }
 }
 

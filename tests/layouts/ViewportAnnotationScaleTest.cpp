@@ -9,6 +9,8 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "database/xdata/OdResBuf.h"
 #include "layouts/OdDbViewport.h"
 #include "tests/layouts/LayoutTestSupport.h"
@@ -25,6 +27,15 @@ std::string nameOf(const OdRxObjectPtr& object) {
 OdSmartPtr<OdDbAnnotationScale> scaleNamed(const char* name) {
   return OdDbAnnotationScale::createScale(OdString(name));
 }
+
+// A viewport drawing of the given viewport object, in the given pass.
+class ViewportDrawStub : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdInt32 regenerationKind() const override { return kind; }
+  OdDbIdStub* viewport = nullptr;
+  OdInt32 kind = 0;
+};
 
 class ScaleNotices : public OdDbDatabaseReactor {
  public:
@@ -135,6 +146,46 @@ TEST_F(ViewportAnnotationScaleTest, PaperSpaceScaleBelongsToTheCurrentViewport) 
   // Model space answers the database's scale again.
   m_db->setTILEMODE(1);
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:1");
+}
+
+// What an annotative entity draws at: inside a paper-space viewport the viewport's scale; else (also
+// in model space, the extents pass and without a draw context) the drawing's own scale, not the one
+// that paper space's "CANNOSCALE" answers for the current viewport.
+TEST_F(ViewportAnnotationScaleTest, EntitiesDrawAtTheScaleOfTheViewportBeingDrawn) {
+  m_db->setCANNOSCALE(OdRxObjectPtr(odDbAnnotationScaleOf(m_scaleIds[0]).get()));
+  const OdDbObjectId vpId = enterPaperSpace();
+  ASSERT_FALSE(vpId.isNull());
+  ASSERT_EQ(viewport(vpId, OdDb::kForWrite)->setAnnotationScale(scaleNamed("Half")), eOk);
+  OdDbViewportPtr other = OdDbViewport::createObject();
+  OdDbBlockTableRecordPtr paper(m_db->idOfPaperSpace().fetchObject(OdDb::kForWrite).get());
+  const OdDbObjectId otherId = paper->addEntity(other.get());
+  other = nullptr;
+  OdDbViewportPtr entity = viewport(vpId);
+
+  OdStaticRxObject<ViewportDrawStub> draw;
+  struct Case {
+    const char* name;
+    int tilemode;
+    OdDbObjectId drawn;
+    OdInt32 kind;
+    bool withDraw;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the viewport's own scale", 0, vpId, 0, true, "Half"},
+      {"a viewport without a scale", 0, otherId, 0, true, "1:1"},
+      {"the extents pass", 0, vpId, kGiRegenForExtents, true, "1:1"},
+      {"no draw context, paper space", 0, vpId, 0, false, "1:1"},
+      {"model space", 1, vpId, 0, true, "1:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setTILEMODE(c.tilemode);
+    draw.viewport = c.drawn.stub();
+    draw.kind = c.kind;
+    EXPECT_EQ(nameOf(OdRxObjectPtr(OdDbContextDataStore::scaleInForce(entity.get(), c.withDraw ? &draw : nullptr).get())),
+              c.expected);
+  }
 }
 
 TEST_F(ViewportAnnotationScaleTest, PaperSpaceWithoutViewportFallsBackToTheDatabase) {

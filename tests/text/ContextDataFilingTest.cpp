@@ -23,6 +23,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"
@@ -364,6 +366,53 @@ TEST_F(ContextDataFiling, AStoreOfAnEntityOutsideADrawingIsNotWritten) {
   EXPECT_EQ(storeOf(m.get())->writeToDatabase(m.get()), eObjectNotInDatabase);
 }
 
+// A viewport drawing of the given object, as the paper-space viewport being drawn.
+class ViewportDrawStub : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdInt32 regenerationKind() const override { return 0; }
+  OdDbIdStub* viewport = nullptr;
+};
+
+// Drawn in paper space, an annotative MText takes the scale the drawn viewport names, whatever
+// "CANNOSCALE" holds; without a draw, or in model space, the drawing's current scale answers.
+TEST_F(ContextDataFiling, TheMTextTakesTheScaleOfThePaperSpaceViewportBeingDrawn) {
+  OdDbMTextPtr m = annotativeMText();
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
+  // An object standing for the viewport: its record names the scale 1:2 as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(record.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
+  reference->setObjectIdValue(odDbScaleListEntryNamed(m_db.get(), OdString(u"1:2")));
+  items->linkNext(reference.get());
+  record->replaceItems(items.get(), m_db.get());
+  record = nullptr;
+  viewport = nullptr;
+
+  OdStaticRxObject<ViewportDrawStub> draw;
+  draw.viewport = viewportId.stub();
+  struct Case {
+    const char* name;
+    int tilemode;
+    bool withDraw;
+    bool atHalf;
+  } cases[] = {{"paper space, drawn in the viewport", 0, true, true},
+               {"paper space, no draw", 0, false, false},
+               {"model space", 1, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setTILEMODE(c.tilemode);
+    const OdDbMTextPtr scaled = mtextAtCurrentScale(m.get(), c.withDraw ? &draw : nullptr);
+    ASSERT_EQ(scaled.isNull(), !c.atHalf);
+    if (c.atHalf) EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0)));
+  }
+  m_db->setTILEMODE(1);
+}
+
 TEST_F(ContextDataFiling, TheMTextDrawsAndMeasuresAtTheScaleInForce) {
   OdDbMTextPtr m = annotativeMText();
   OdGeExtents3d own;
@@ -532,9 +581,9 @@ namespace text_context_data_filing_test {
 
 using ContextDataDrawings = texttest::CorpusSuite;
 
-// The leader's record is of a kind not built: it stays in its dictionary as it was read, and the
-// leader holds no data it cannot read.
-TEST_F(ContextDataDrawings, RecordsOfKindsNotBuiltStayInTheirDictionaries) {
+// The leader's record loads as its own class: it stays in its dictionary and the leader holds it as
+// its data for that scale.
+TEST_F(ContextDataDrawings, LeaderRecordsLoadAsTheirClass) {
   for (const char* file : {"2007_Leader.dxf", "2007_Leader.dwg"}) {
     SCOPED_TRACE(file);
     if (!corpus::find(file)) GTEST_SKIP() << "the shared test drawings are not available";
@@ -551,13 +600,13 @@ TEST_F(ContextDataDrawings, RecordsOfKindsNotBuiltStayInTheirDictionaries) {
       for (OdDbDictionaryIteratorPtr r = records->makeIterator(); !r->isDone(); r->advance()) {
         OdDbObjectPtr record = r->openEntryObject();
         ASSERT_FALSE(record.isNull());
-        OdSmartPtr<OdDbProxyObject> proxy = OdSmartPtr<OdDbProxyObject>::cast(record.get());
-        ASSERT_FALSE(proxy.isNull()) << dbtest::narrow(record->classDescriptor()->className());
-        EXPECT_EQ(dbtest::narrow(proxy->storedClassName()), "AcDbLeaderObjectContextData");
+        EXPECT_TRUE(OdSmartPtr<OdDbProxyObject>::cast(record.get()).isNull());
+        EXPECT_EQ(dbtest::narrow(record->classDescriptor()->className()), "AcDbLeaderObjectContextData");
         ++kept;
       }
       const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(entity.get())->contextDataStore();
-      EXPECT_TRUE(!store || store->dataCount(kScales) == 0);
+      ASSERT_NE(store, nullptr);
+      EXPECT_EQ(store->dataCount(kScales), 1u);
     }
     EXPECT_EQ(kept, 1);
   }

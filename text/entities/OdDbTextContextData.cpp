@@ -129,10 +129,10 @@ void OdDbTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
   impl->m_position = m_position;
 }
 
-OdDbTextPtr OdDbTextImpl::atCurrentScale(const OdDbText* text) const {
+OdDbTextPtr OdDbTextImpl::atCurrentScale(const OdDbText* text, const OdGiCommonDraw* draw) const {
   if (!text) return OdDbTextPtr();
   OdDbObjectContextDataPtr reference;
-  const OdRxObjectPtr current = dataAtCurrentScale(this, text, reference);
+  const OdRxObjectPtr current = dataAtCurrentScale(this, text, reference, draw);
   if (current.isNull()) return OdDbTextPtr();
   const OdDbTextObjectContextDataPtr data(current);  // OdError_NotThatKindOfClass for another class
 

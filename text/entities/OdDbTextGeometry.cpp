@@ -299,7 +299,7 @@ void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, 
 
 void OdDbTextImpl::drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw,
                                       const OdString& text, const OdString& fieldString) const {
-  const OdDbTextPtr scaled = atCurrentScale(self);
+  const OdDbTextPtr scaled = atCurrentScale(self, draw);
   (scaled.isNull() ? this : getImpl(scaled.get()))->drawText(geometry, draw, text, fieldString);
 }
 

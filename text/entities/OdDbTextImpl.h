@@ -72,14 +72,16 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // modified and in the open mode it had.
   void checkStyleChange(const OdDbText* text) const;
   void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString) const;
-  // drawText at the placement and height of the drawing's current annotation scale.
+  // drawText at the placement and height of the annotation scale in force for the draw: that of
+  // the paper-space viewport being drawn, else the drawing's current one.
   void drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text,
                           const OdString& fieldString) const;
   // The text as it looks at the drawing's current annotation scale ("CANNOSCALE"): a copy, outside
   // the database, showing the text's string at that scale's position, alignment point, rotation,
   // horizontal mode and height. Null when the text's own values are in force (no scale data, or the
-  // default data answers). Data of another class raises OdError_NotThatKindOfClass.
-  OdSmartPtr<OdDbText> atCurrentScale(const OdDbText* self) const;
+  // default data answers). Data of another class raises OdError_NotThatKindOfClass. Given a draw,
+  // the scale in force there is taken instead.
+  OdSmartPtr<OdDbText> atCurrentScale(const OdDbText* self, const OdGiCommonDraw* draw = nullptr) const;
   // The light grey boxes behind the field values of the marked string.
   void drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,
                             const OdGePoint3d& position, const OdGeVector3d& direction,

@@ -239,20 +239,21 @@ double heightAtScale(double stored, const OdDbObjectContextData& adopted, const 
 }
 
 OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* entity,
-                                 OdDbObjectContextDataPtr& defaultData) {
+                                 OdDbObjectContextDataPtr& defaultData, const OdGiCommonDraw* draw) {
   defaultData = OdDbObjectContextDataPtr();
-  const OdRxObjectPtr current = OdDbContextDataStore::currentScaleData(impl, entity);
+  const OdRxObjectPtr current = draw ? OdDbContextDataStore::scaleDataInForce(impl, entity, draw)
+                                     : OdDbContextDataStore::currentScaleData(impl, entity);
   if (current.isNull() || odDbContextDataOf(current)->fetchDefaultFlag()) return OdRxObjectPtr();
   const OdRxObjectPtr fallback = impl->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
   if (!fallback.isNull() && fallback.get() != current.get()) defaultData = odDbContextDataOf(fallback);
   return current;
 }
 
-OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext) {
+OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext, const OdGiCommonDraw* draw) {
   if (!mtext) return OdDbMTextPtr();
   const OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
   OdDbObjectContextDataPtr reference;
-  const OdRxObjectPtr current = dataAtCurrentScale(impl, mtext, reference);
+  const OdRxObjectPtr current = dataAtCurrentScale(impl, mtext, reference, draw);
   if (current.isNull()) return OdDbMTextPtr();
   const OdDbMTextObjectContextDataPtr data(current);  // OdError_NotThatKindOfClass for another class
 

@@ -8,6 +8,7 @@
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbMText;
+class OdGiCommonDraw;
 
 class OdDbMTextObjectContextData : public OdDbObjectContextData {
  public:
@@ -99,13 +100,15 @@ bool contextScaleRatio(const OdDbObjectContextData* data, double& ratio);
 double heightAtScale(double stored, const OdDbObjectContextData& adopted, const OdDbObjectContextData* previous);
 
 // The annotation scale data an entity draws with: its data for the drawing's current annotation
-// scale ("CANNOSCALE"), and the default data of its collection (null when it has none). Null when
+// scale ("CANNOSCALE") or, given a draw, for the scale in force there (that of the paper-space
+// viewport being drawn), and the default data of its collection (null when it has none). Null when
 // the entity's own values are in force (no scale data, or the default data answers).
 OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* entity,
-                                 OdDbObjectContextDataPtr& defaultData);
+                                 OdDbObjectContextDataPtr& defaultData, const OdGiCommonDraw* draw = nullptr);
 
 // The MText as it looks at the drawing's current annotation scale ("CANNOSCALE"): a copy, outside
 // the database, that holds the values of that scale's data. Null when the MText's own values are in
 // force (no scale data, or the default data answers). Data of another class raises
 // OdError_NotThatKindOfClass.
-OdSmartPtr<OdDbMText> mtextAtCurrentScale(const OdDbMText* mtext);
+// Given a draw, the scale in force there is taken instead.
+OdSmartPtr<OdDbMText> mtextAtCurrentScale(const OdDbMText* mtext, const OdGiCommonDraw* draw = nullptr);

@@ -135,9 +135,9 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
 bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
-  // An annotative MText draws as it looks at the current annotation scale; its field value stays
+  // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
-  const OdDbMTextPtr scaled = mtextAtCurrentScale(this);
+  const OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
   const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(scaled.isNull() ? this : scaled.get());
   p->ensureFragments(this);
   OdGiGeometry* geometry = worldDraw->worldGeometry();

@@ -1,6 +1,7 @@
 // The leaders, feature control frames and dimensions of the shared drawings load as their own
-// classes (a proxy would not count), in the numbers the expected summaries give, and a DWG and the DXF
-// saved from it hold the same leader vertices and frame texts.
+// classes (a proxy would not count), in the numbers the expected summaries give, with the per-scale
+// records of leaders as leader records; and a DWG and the DXF saved from it hold the same leader
+// vertices, records and frame texts.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,6 +15,9 @@
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbLeader.h"
+#include "entities/dimension/OdDbLeaderContextData.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace entities_dimension_annotation_corpus_test {
@@ -25,7 +29,33 @@ struct Annotations {
   std::map<std::string, int> counts;  // loaded as their classes, by record name, over every block
   std::vector<std::vector<OdGePoint3d>> leaders;
   std::vector<std::u16string> frames;
+  // Per-scale records of leaders loaded as leader records, and those that loaded as anything else.
+  int leaderRecords = 0;
+  int strayRecords = 0;
+  // Default records whose vertices differ from their leader's own.
+  int staleDefaults = 0;
 };
+
+// The leader's per-scale records: every one a leader record, the default one holding the leader's
+// own vertices.
+void countRecords(const OdDbLeader* leader, Annotations& out) {
+  const OdDbContextDataStore* store = static_cast<const OdDbEntityImpl*>(OdDbObjectImpl::getImpl(leader))->contextDataStore();
+  if (!store) return;
+  for (const OdRxObjectPtr& entry : store->dataList(OdString(kAnnotationScalesCollection))) {
+    OdDbLeaderObjectContextDataPtr record = OdDbLeaderObjectContextDataPtr::cast(entry.get());
+    if (record.isNull()) {
+      ++out.strayRecords;
+      continue;
+    }
+    ++out.leaderRecords;
+    if (!record->fetchDefaultFlag()) continue;
+    const OdDbLeaderImpl* impl = OdDbLeaderImpl::getImpl(leader);
+    bool same = record->vertexCount() == static_cast<OdInt32>(impl->m_vertices.size());
+    for (OdInt32 i = 0; same && i < record->vertexCount(); ++i)
+      same = record->vertexAt(i).distanceTo(impl->m_vertices[static_cast<OdUInt32>(i)]) < 1e-6;
+    if (!same) ++out.staleDefaults;
+  }
+}
 
 // The text's code units, enough to compare two texts.
 std::u16string unitsOf(const OdString& text) {
@@ -49,6 +79,7 @@ Annotations annotationsOf(OdDbDatabase* db) {
       if (entity.isNull()) continue;
       if (const OdDbLeader* leader = odDbKindCast<OdDbLeader>(entity.get())) {
         ++out.counts["LEADER"];
+        countRecords(leader, out);
         if (!isModel) continue;
         std::vector<OdGePoint3d> points;
         for (OdInt32 i = 0; i < leader->fetchVertexCount(); ++i) points.push_back(leader->fetchVertexAt(i));
@@ -94,11 +125,14 @@ TEST_P(AnnotationCorpus, AnnotationsLoadAsTheirClassesAndTwinsAgree) {
               expectedCount(expected, "DIMENSION") + expectedCount(expected, "ARC_DIMENSION") +
                   expectedCount(expected, "LARGE_RADIAL_DIMENSION"));
   }
+  EXPECT_EQ(got.strayRecords, 0);
+  EXPECT_EQ(got.staleDefaults, 0);
   if (drawing.twin.empty()) return;
   const corpus::LoadedDrawing& twinLoad = corpus::loaded(drawing.twin);
   if (twinLoad.db.isNull()) return;
   const Annotations twin = annotationsOf(twinLoad.db.get());
   EXPECT_EQ(twin.frames, got.frames);
+  EXPECT_EQ(twin.leaderRecords, got.leaderRecords);
   ASSERT_EQ(twin.leaders.size(), got.leaders.size());
   for (std::size_t i = 0; i < got.leaders.size(); ++i) {
     ASSERT_EQ(twin.leaders[i].size(), got.leaders[i].size()) << "leader " << i;

@@ -11,6 +11,10 @@
 #include "entities/dimension/OdDbDimAssoc.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/AuditFindings.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -160,6 +164,37 @@ TEST_F(DimAssoc, AuditReportsMissingAndSelfReferences) {
     EXPECT_EQ(static_cast<int>(info.lines.size()), c.findings) << info.all();
     EXPECT_EQ(assoc->ownId().isErasedOrMissing(), c.findings > 0);
   }
+}
+
+// Before a save to an older version: R12 has no DimAssoc; with "SAVEROUNDTRIP" off R2000 and older
+// lose it too; with it on R13 and R14 get a proxy in its place, and later versions keep it.
+TEST_F(DimAssoc, SaveToOlderVersionsRemovesOrReplacesIt) {
+  struct Case {
+    int version;
+    bool roundTrip;
+    const char* expected;  // "erased", "proxy" or "kept"
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR12, true, "erased"},  {OdDb::kDwgVersionR14, true, "proxy"},
+                        {OdDb::kDwgVersionR14, false, "erased"}, {OdDb::kDwgVersionR2000, false, "erased"},
+                        {OdDb::kDwgVersionR2000, true, "kept"},  {OdDb::kDwgVersionR2007, false, "kept"}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  for (const Case& c : cases) {
+    for (int format : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (format ? " DXF" : " DWG"));
+      host.setSaveRoundTrip(c.roundTrip);
+      OdDbDimAssocPtr assoc = resident();
+      const OdDbObjectId id = assoc->ownId();
+      OdDbObjectImpl::getImpl(assoc.get())->downgradeForSave(assoc.get(), format, c.version);
+      assoc = nullptr;
+      OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
+      const char* got = now.isNull()                                             ? "erased"
+                        : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy"
+                                                                                  : "kept";
+      EXPECT_STREQ(got, c.expected);
+    }
+  }
+  m_db->impl()->setHostAppServices(nullptr);
 }
 
 }  // namespace
