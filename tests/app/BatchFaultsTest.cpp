@@ -110,7 +110,7 @@ TEST(BatchFaults, AWriteThatFailsLeavesNoPictureAndSaysWhy) {
     fs::create_directories(out);
     Job job;
     {
-      FileSizeLimit limit(1024);
+      FileSizeLimit limit(512);  // below the smallest of these pictures (the WMF, about 1 KB)
       job = runJob({"/F", kHouse, "/O", out, "/C", settings});
     }
     EXPECT_EQ(job.status, 1);

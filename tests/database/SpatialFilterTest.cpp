@@ -103,7 +103,10 @@ TEST_F(SpatialFilterTest, NewFilterIsEnabledUninvertedAndUnclipped) {
   EXPECT_EQ(narrow(cls->dxfName()), "SPATIAL_FILTER");
   ASSERT_NE(cls->parentClass(), nullptr);
   EXPECT_EQ(narrow(cls->parentClass()->className()), "AcDbFilter");
-  EXPECT_EQ(filter->matchingIndexKind(), nullptr);  // no spatial index class registered yet
+  // The index kind is the spatial index class once a library has registered it, else none.
+  if (OdRxClass* kind = filter->matchingIndexKind()) {
+    EXPECT_EQ(narrow(kind->className()), "AcDbSpatialIndex");
+  }
   EXPECT_EQ(codeOf([] { OdDbSpatialFilter::rxInit(); }), static_cast<OdResult>(312));
 }
 

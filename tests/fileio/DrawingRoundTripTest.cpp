@@ -4,6 +4,7 @@
 // the header goes out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -168,8 +169,21 @@ TEST_P(DrawingRoundTrip, WrittenAsDxfAndReadAgainGivesTheSameSummary) {
       version = OdDb::kDwgVersionR12;
     else if (version < OdDb::kDwgVersionR2000)
       version = OdDb::kDwgVersionR2000;
-    for (const std::string& line : roundTripDifferences(db.get(), kind, version))
-      if (!isKnownLoss(line, version == OdDb::kDwgVersionR12)) ADD_FAILURE() << drawing.file << ": " << line;
+    const bool r12 = version == OdDb::kDwgVersionR12;
+    const std::vector<std::string> differences = roundTripDifferences(db.get(), kind, version);
+    // An R12 file keeps a hatch as a reference to an anonymous "*X" block of what it draws: the
+    // block is new, and its owner has one reference more for each hatch it lost.
+    auto hatchBecameReference = [&](const std::string& line) {
+      if (!r12) return false;
+      if (line.rfind(".blocks.*X", 0) == 0 && line.size() > 15 && line.compare(line.size() - 14, 14, ": not expected") == 0)
+        return true;
+      const std::size_t at = line.find(".INSERT: expected");
+      if (line.rfind(".blocks.", 0) != 0 || at == std::string::npos) return false;
+      const std::string hatch = line.substr(0, at) + ".HATCH: missing";
+      return std::find(differences.begin(), differences.end(), hatch) != differences.end();
+    };
+    for (const std::string& line : differences)
+      if (!isKnownLoss(line, r12) && !hatchBecameReference(line)) ADD_FAILURE() << drawing.file << ": " << line;
   }
 }
 
