@@ -2,9 +2,7 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
@@ -13,13 +11,6 @@
 struct GpGraphics::Impl {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  // Every operation counts; the last set of lines remembers the count it left, so that the same
-  // set drawn again straight after it is known to change nothing.
-  std::uint64_t generation = 0;
-  std::uint64_t linesGeneration = ~std::uint64_t(0);
-  std::vector<GpPointF> lastLines;
-  GpArgb lastLinesColor = 0;
-  float lastLinesWidth = 0.0f;
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
@@ -84,7 +75,6 @@ GpGraphics::~GpGraphics() {
 }
 
 GpStatus GpGraphics::clear(GpArgb color) {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
@@ -98,14 +88,12 @@ GpStatus GpGraphics::clear(GpArgb color) {
 }
 
 GpStatus GpGraphics::setSmoothingMode(Smoothing mode) {
-  ++m_impl->generation;
   if (mode != Smoothing::kNone && mode != Smoothing::kAntiAlias) return GpStatus::kInvalidParameter;
   m_smoothing = mode;
   return GpStatus::kOk;
 }
 
 GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2) {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) ||
       !std::isfinite(x2) || !std::isfinite(y2))
@@ -132,22 +120,6 @@ GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, 
   for (std::size_t i = 0; i < count; ++i)
     if (!std::isfinite(ends[i].x) || !std::isfinite(ends[i].y)) return GpStatus::kInvalidParameter;
   if (count == 0) return GpStatus::kOk;
-  Impl& impl = *m_impl;
-  // Opaque aliased lines drawn again over themselves with nothing between give the same pixels:
-  // a drawing of many copies of one entity at one place costs one.
-  const bool repeatable = (color >> 24) == 0xFF && m_smoothing != Smoothing::kAntiAlias;
-  if (repeatable && impl.linesGeneration == impl.generation && impl.lastLinesColor == color &&
-      impl.lastLinesWidth == width && impl.lastLines.size() == count &&
-      std::equal(ends, ends + count, impl.lastLines.begin(),
-                 [](const GpPointF& a, const GpPointF& b) { return a.x == b.x && a.y == b.y; }))
-    return GpStatus::kOk;
-  ++impl.generation;
-  if (repeatable) {
-    impl.lastLines.assign(ends, ends + count);
-    impl.lastLinesColor = color;
-    impl.lastLinesWidth = width;
-    impl.linesGeneration = impl.generation;
-  }
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
@@ -168,7 +140,6 @@ GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, 
 }
 
 GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
@@ -182,7 +153,6 @@ GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
 }
 
 GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]) {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   for (const GpPointF& p : corners)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return GpStatus::kInvalidParameter;
@@ -223,7 +193,6 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
 }
 
 GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
   if (mode == CombineMode::kReplace) cairo_reset_clip(cr);
@@ -234,7 +203,6 @@ GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
 }
 
 GpStatus GpGraphics::resetClip() {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_reset_clip(m_impl->cr);
   return GpStatus::kOk;
@@ -242,7 +210,6 @@ GpStatus GpGraphics::resetClip() {
 
 GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dstWidth,
                                int dstHeight, int srcX, int srcY, int srcWidth, int srcHeight) {
-  ++m_impl->generation;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (dstWidth == 0 || dstHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 ||
       static_cast<long long>(srcX) + srcWidth > image.width() ||
@@ -277,7 +244,6 @@ GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dst
 
 GpStatus GpGraphics::drawImageMapped(const GpImage& image, GpPointF origin, GpPointF u, GpPointF v,
                                      const GpPath& region) {
-  ++m_impl->generation;
   if (!m_impl->ok() || image.width() <= 0 || image.height() <= 0) return GpStatus::kInvalidParameter;
   const double det = double(u.x) * v.y - double(u.y) * v.x;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(origin.x) || !std::isfinite(origin.y))

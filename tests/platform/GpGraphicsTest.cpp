@@ -227,35 +227,6 @@ TEST(GpGraphics, LinesDrawnTogetherGiveThePixelsOfLinesDrawnOneByOne) {
   EXPECT_EQ(graphics.drawLines(kBlack, 1.0f, notFinite, 2), GpStatus::kInvalidParameter);
 }
 
-TEST(GpGraphics, LinesDrawnAgainAreDrawnWhenSomethingCameBetweenOrTheyBlend) {
-  const GpPointF ends[4] = {{1, 4}, {10, 4}, {5, 1}, {5, 8}};
-  const GpPath cover = polygon({{0, 0}, {12, 0}, {12, 12}, {0, 12}});
-  struct Case {
-    const char* name;
-    GpArgb color;
-    bool coverBetween;
-    GpArgb expected;  // at the crossing after the second drawing
-  } cases[] = {
-      {"covered between: drawn again", kBlack, true, kBlack},
-      {"translucent: blends twice", 0x80000000, false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GpBitmap bitmap(12, 12);
-    GpGraphics graphics(bitmap);
-    graphics.clear(kWhite);
-    ASSERT_EQ(graphics.drawLines(c.color, 1.0f, ends, 4), GpStatus::kOk);
-    const GpArgb once = bitmap.pixel(3, 4);
-    if (c.coverBetween) ASSERT_EQ(graphics.fillRegion(kWhite, cover), GpStatus::kOk);
-    ASSERT_EQ(graphics.drawLines(c.color, 1.0f, ends, 4), GpStatus::kOk);
-    if (c.expected) {
-      EXPECT_EQ(bitmap.pixel(3, 4), c.expected);
-    } else {
-      EXPECT_LT(bitmap.pixel(3, 4) & 0xFF, once & 0xFF) << "the second pass darkens";
-    }
-  }
-}
-
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   GpBitmap bitmap(12, 12);
   GpGraphics graphics(bitmap);
