@@ -17,6 +17,18 @@ OdString MyServices::systemShxFontFolder() const {
   return withBackslashes(wideText(program + "shxfont"));
 }
 
+namespace {
+
+// ",name," as the missing-font list holds it, so that one name is never found inside another.
+std::string missingEntry(const OdString& bare) {
+  std::vector<char> utf8;
+  wideToUtf8(bare.c_str(), bare.getLength(), utf8);
+  while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
+  return "," + std::string(utf8.data(), utf8.size()) + ",";
+}
+
+}  // namespace
+
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   OdString found = ExHostAppServices::locateFile(fileName, database, hint);
   if (!found.isEmpty()) return found;
@@ -33,6 +45,10 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
   if (!shx && extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
       extension.compareWith(OD_T(".TTC")) != 0)
     name += OD_T(".shx");
+
+  // A font this drawing already lacks is not looked for again: texts ask for their style's fonts
+  // each time they are drawn.
+  if (shx && ("," + m_missingFonts).find(missingEntry(bareName(given))) != std::string::npos) return OdString();
 
   auto inFolder = [&name](OdString folder) {
     folder = withBackslashes(folder);
@@ -62,13 +78,9 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
     if (fileExists(candidate)) return candidate;
   }
   if (shx) {
-    const OdString bare = bareName(given);
-    std::vector<char> utf8;
-    wideToUtf8(bare.c_str(), bare.getLength(), utf8);
-    while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
     // Each font once in a drawing's line, however many of its styles name it.
-    const std::string entry = std::string(utf8.data(), utf8.size()) + ',';
-    if (("," + m_missingFonts).find("," + entry) == std::string::npos) m_missingFonts += entry;
+    const std::string entry = missingEntry(bareName(given));
+    if (("," + m_missingFonts).find(entry) == std::string::npos) m_missingFonts += entry.substr(1);
   }
   return OdString();
 }

@@ -150,9 +150,6 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
   settings.DXF = 1;
   settings.SubFolder = 1;
 
-  // A first batch fills the process's caches (some fonts found missing are not looked for again in
-  // a later batch of the same process), so that the batches compared meet the same caches.
-  runFolderBatch(settings, 1, m_folder / "warm");
   const BatchRun alone = runFolderBatch(settings, 1, m_folder / "out1");
   ASSERT_GE(alone.outcome.converted, 6) << alone.log << alone.errors;
   EXPECT_EQ(alone.outcome.failed, 1) << alone.log;
@@ -172,6 +169,12 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
     for (const std::string& file : files)
       EXPECT_EQ(apptest::readFile(folder + "/" + file), apptest::readFile(m_folder / ("out1/" + file))) << file;
   }
+  // The caches the batches before filled change no line: a font missing in a drawing is named in
+  // that drawing's line, whichever drawing looked for it first.
+  EXPECT_EQ(runFolderBatch(settings, 1, m_folder / "again").log, alone.log);
+  for (const char* line : {"OUT/2000_Leader.png\nCan not find font simplex.shx, in font path.\n",
+                           "by another input of this batch\nCan not find font simplex.shx, in font path.\n"})
+    EXPECT_NE(alone.log.find(line), std::string::npos) << line << alone.log;
 }
 
 // Every name of the table makes its module, each name once; the converter's device module is

@@ -89,7 +89,7 @@ OdFontTable& table() {
 // Caches the style's font under the key with the style's path, finding the path first if needed.
 void cacheStyle(OdDbFontServices& services, const OdString& key, OdGiTextStyle& style, OdDbDatabase* database) {
   if (style.resolvedFontPath().isEmpty()) style.assignResolvedFontPath(services.fontFilePath(style, database));
-  table().addFont(key, style.font(), style.resolvedFontPath());
+  table().replaceFont(key, style.font(), style.resolvedFontPath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,9 +348,20 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
   const OdFontDescription description = descriptionOf(style);
   const OdString key = fontCacheKey(description);
   bool found = false;
+  OdString cachedPath;
+  OdFontPtr cached;
+  bool useCache = false;
   if (fonts.isCached(key)) {
-    OdString path;
-    OdFontPtr cached = fonts.findFont(key, path);
+    cached = fonts.findFont(key, cachedPath);
+    // A cached font without a file is looked for again: a missing one wholly, one found without a
+    // file through its path query. Every drawing's host so hears of the files it lacks, whichever
+    // drawing of a batch (or beside it on another worker) asked first.
+    useCache = !cachedPath.isEmpty() || (cached != fonts.defaultTextFont() && cached != fonts.defaultGdtFont() &&
+                                         cached != fonts.defaultShapeFont());
+    if (useCache && cachedPath.isEmpty() && !style.isShapeFile()) cachedPath = fontFilePath(style, database);
+  }
+  if (useCache) {
+    const OdString& path = cachedPath;
     style.assignFonts(cached, style.bigFont());
     style.assignResolvedFontPath(path);
     if (style.isShapeFile()) style.switchFlag100(true);
@@ -368,7 +379,10 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     style.assignFonts(font, style.bigFont());
     style.assignResolvedFontPath(path);
     style.markFontsLoaded(true);
-    fonts.addFont(key, font, path);
+    if (path.isEmpty())
+      fonts.addFont(key, font, path);
+    else
+      fonts.replaceFont(key, font, path);
     if (OdShxFont* shx = asShxFont(font)) shx->setSourceFileName(path);
     return;
   } else {

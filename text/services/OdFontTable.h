@@ -23,6 +23,8 @@ class OdFontTable : public OdRxObject {
   bool isCached(const OdString& key) const;
   // An existing key keeps its entry.
   void addFont(const OdString& key, OdFont* font, const OdString& path);
+  // Replaces what the key holds (a font found where it was missing before).
+  void replaceFont(const OdString& key, OdFont* font, const OdString& path);
   OdFontPtr defaultTextFont() const;
   OdFontPtr defaultGdtFont() const;
   OdFontPtr defaultShapeFont() const;
