@@ -21,6 +21,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdiplus/GpBitmap.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxVariant.h"

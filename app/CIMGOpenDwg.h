@@ -96,6 +96,9 @@ class CIMGOpenDwg {
   bool saveMetafileOutput(std::string& outputName);
   // The recording of a WMF or EMF conversion under way.
   std::unique_ptr<GdiMetafileDC> outputMetafileDC;
+  // The raster picture of the last conversion, drawn over again by the next one of the same size:
+  // a batch neither allocates nor faults in a fresh canvas per drawing.
+  std::unique_ptr<GpBitmap> canvas;
   // The batch's scratch memory metafile (prepareMetafileDc); its context is the device's
   // "WindowHDC" while it draws.
   std::unique_ptr<GdiMetafileDC> scratchMetafileDC;

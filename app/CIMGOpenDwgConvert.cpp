@@ -225,18 +225,25 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
 int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
   failedPrimitives = 0;
   firstPrimitiveFailure.clear();
-  GpBitmap bitmap(OutPixWidth, OutPixHeight);
-  if (!bitmap.ok()) {
-    failureText = "the output bitmap of " + std::to_string(OutPixWidth) + " x " + std::to_string(OutPixHeight) +
-                  " pixels could not be made: out of memory";
-    return 0;
-  }
-  bitmap.setResolution(float(DPI), float(DPI));
   std::unique_ptr<GpGraphics> graphics;
   if (metafileOutput()) {
+    // A recording needs no canvas: the last one is given back.
+    canvas.reset();
     outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
   } else {
-    graphics = std::make_unique<GpGraphics>(bitmap);
+    if (!canvas || canvas->width() != OutPixWidth || canvas->height() != OutPixHeight) {
+      canvas.reset();
+      canvas = std::make_unique<GpBitmap>(OutPixWidth, OutPixHeight);
+    }
+    if (!canvas->ok()) {
+      canvas.reset();
+      failureText = "the output bitmap of " + std::to_string(OutPixWidth) + " x " + std::to_string(OutPixHeight) +
+                    " pixels could not be made: out of memory";
+      return 0;
+    }
+    canvas->setResolution(float(DPI), float(DPI));
+    // The clear paints every pixel, whatever the drawing before left.
+    graphics = std::make_unique<GpGraphics>(*canvas);
     graphics->clear(backgroundArgb);
     graphics->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
   }
@@ -310,7 +317,7 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     }
     return 1;
   }
-  const int status = saveByOutputType(bitmap, outputName);
+  const int status = saveByOutputType(*canvas, outputName);
   if (status != 0) {
     failureText = "the picture could not be written to " + outputName + ": " +
                   OutputFileCommit::writeFailure("the encoder failed");

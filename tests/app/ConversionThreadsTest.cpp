@@ -103,6 +103,30 @@ TEST_F(ConversionThreadsTest, SideBySideGivesTheSameFilesAsOneAfterTheOther) {
   }
 }
 
+// One converter drawing one picture after another (the canvas kept between them, resized when the
+// size changes) writes the files that fresh converters write.
+TEST_F(ConversionThreadsTest, AConverterKeepsNothingOfTheDrawingBefore) {
+  const Job jobs[] = {
+      {"drawings/2000_entities-2d.dxf", 3, 7, 0, 320, 240, 0.02},
+      {"drawings/2000_circle.dwg", 3, 0, 0, 320, 240, 0.5},
+      {"drawings/2000_Text.dwg", 0, 7, 2, 200, 150, 0.25},
+      {"drawings/2000_entities-2d.dxf", 3, 7, 0, 320, 240, 0.02},
+  };
+  CIMGOpenDwg kept;
+  for (std::size_t i = 0; i < std::size(jobs); ++i) {
+    SCOPED_TRACE(i);
+    const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/" + jobs[i].drawing;
+    if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawing " << drawing;
+    CIMGOpenDwg fresh;
+    applyJob(fresh, jobs[i]);
+    applyJob(kept, jobs[i]);
+    const std::string expected = convert(fresh, drawing, m_folder / ("fresh" + std::to_string(i)));
+    const std::string written = convert(kept, drawing, m_folder / ("kept" + std::to_string(i)));
+    ASSERT_EQ(written.rfind("failed", 0), std::string::npos) << written;
+    EXPECT_EQ(apptest::readFile(written), apptest::readFile(expected));
+  }
+}
+
 struct BatchRun {
   std::string log, errors;
   BatchOutcome outcome;
