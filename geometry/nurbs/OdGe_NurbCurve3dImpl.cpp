@@ -223,8 +223,16 @@ void OdGe_NurbCurve3dImpl::shiftKnots(double delta) {
 }
 
 void OdGe_NurbCurve3dImpl::splineRange(double& start, double& end) const {
-  int status = 0;
-  s1363(m_spline, &start, &end, &status);
+  // Read from the knots in place of asking the library, which checks the whole curve on every call:
+  // evaluations ask for the range, and a curve of many points cost the square of their number.
+  const SISLCurve* c = m_spline;
+  if (!c || !c->et || c->ik < 1 || c->in < c->ik) {
+    int status = 0;
+    s1363(m_spline, &start, &end, &status);
+    return;
+  }
+  start = c->et[c->ik - 1];
+  end = c->et[c->in];
 }
 
 bool OdGe_NurbCurve3dImpl::isClosedSpline(double tol) const {

@@ -266,6 +266,14 @@ TEST(GeNurbCurve3dTest, EvaluationClampsOrWraps) {
   expectNear(closed.evalPoint(b + 1.5), closed.evalPoint(a + 1.5), 1e-9);
   expectNear(closed.evalPoint(a - 0.5), closed.evalPoint(b - 0.5), 1e-9);
 
+  // Unclamped knots: the curve runs from the knot at its degree to the one at its point count.
+  const OdGeNurbCurve3d unclamped(3, knotsOf({0, 1, 2, 3, 4, 5, 6, 7}),
+                                  points({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}), OdGeDoubleArray());
+  EXPECT_EQ(unclamped.startParam(), 3.0);
+  EXPECT_EQ(unclamped.endParam(), 4.0);
+  expectNear(unclamped.evalPoint(10.0), unclamped.evalPoint(4.0), 0);
+  expectNear(unclamped.evalPoint(-2.0), unclamped.evalPoint(3.0), 0);
+
   // isOn excludes both ends.
   EXPECT_FALSE(quarter.isOn(0.0));
   EXPECT_FALSE(quarter.isOn(1.0));
