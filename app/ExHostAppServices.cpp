@@ -173,8 +173,9 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
   }
   // 3, 4: as given, then the bare name (both relative to the current folder when relative). Names
   // of fonts, patterns and pictures come from drawings: as given they count only when they stay
-  // inside the current folder.
-  const bool fromDrawing = kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 6;
+  // inside the current folder. TrueType files (kind 3) are asked for with the names the installed
+  // fonts give (trueTypeFontFile), which are whole paths.
+  const bool fromDrawing = kind == 1 || kind == 2 || kind == 4 || kind == 6;
   if ((!fromDrawing || staysInsideFolder(name)) && fileExists(name)) return name;
   OdString bare = bareName(name);
   if (bare.isEmpty()) return OdString();

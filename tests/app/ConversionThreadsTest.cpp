@@ -196,8 +196,8 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
   // The caches the batches before filled change no line: a font missing in a drawing is named in
   // that drawing's line, whichever drawing looked for it first.
   EXPECT_EQ(runFolderBatch(settings, 1, m_folder / "again").log, alone.log);
-  for (const char* line : {"OUT/2000_Leader.png\nCan not find font simplex.shx, in font path.\n",
-                           "by another input of this batch\nCan not find font simplex.shx, in font path.\n"})
+  // A drawing whose text is all TrueType lacks no font; the SHX one lacks its fonts in any batch.
+  for (const char* line : {"OUT/2000_Leader.png\nConvert file", "OUT/sub/deeper/e.png\nCan not find font "})
     EXPECT_NE(alone.log.find(line), std::string::npos) << line << alone.log;
 }
 

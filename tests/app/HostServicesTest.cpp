@@ -225,6 +225,10 @@ TEST_F(HostServicesTest, NamesFromDrawingsStayInTheSearchedFolders) {
   }
   m_services.setShxFontFolders({wide(root + "/dwg")});
   EXPECT_TRUE(host().locateFile(wide(up + "secret.shx"), nullptr, 1).isEmpty());
+  // A TrueType file is asked for by the whole path the installed fonts give.
+  const OdString installed = host().trueTypeFontFile(wide("Arial"), false, false);
+  ASSERT_FALSE(installed.isEmpty());
+  EXPECT_FALSE(host().locateFile(installed, drawing.get(), 3).isEmpty());
 }
 
 TEST_F(HostServicesTest, ConverterSearchLooksFurtherAndCollectsMissingFonts) {
