@@ -7,6 +7,7 @@
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
 #include "app/SignalExit.h"
+#include "app/WizardModule.h"
 #include "platform/ProcessHeap.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdString.h"
@@ -14,7 +15,7 @@
 int main(int argc, char** argv) {
   prepareProcessHeap();
   installBatchSignalHandlers();
-  installWizard();
+  installWizardModule();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     CRastovaApp app;
