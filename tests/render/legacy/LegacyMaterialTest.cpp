@@ -14,6 +14,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "render/legacy/OdAveChain.h"
+#include "render/legacy/OdAveLight.h"
 #include "render/legacy/OdAveMaterial.h"
 #include "render/legacy/OdAveScene.h"
 #include "tests/render/legacy/LegacyRenderTestSupport.h"
@@ -480,6 +481,51 @@ TEST_F(LegacyMaterials, SavingIntoReferences) {
   EXPECT_EQ(texts["color"], "-1.0000,-1.0000,-1.0000");
   EXPECT_EQ(texts["surf1"], "(11 \"Ka\" \"0.70\")(11 \"Kd\" \"1.00\")(11 \"Ks\" \"0.20\")(11 \"roughness\" \"0.50\")");
   EXPECT_EQ(texts["other"], "old");
+}
+
+}  // namespace render_legacy_material_test
+
+namespace render_legacy_material_test {
+
+// Lights and materials of the add-on are references with extended data: written into a drawing
+// file and loaded again, they are found as before.
+TEST_F(LegacyMaterials, SurviveTheDrawingFiles) {
+  std::vector<Item> light = {{1001, "AVE_RENDER"}, {1002, "{"}, {1070, "0"}, {1000, "Sun"}, {1011, "1,2,3"},
+                             {1041, "7"},          {1010, "1,1,0"}};
+  OdResBufPtr head, last;
+  for (const Item& item : light) {
+    OdResBufPtr next = legacytest::makeItem(item);
+    if (last) last->linkNext(next.get()); else head = next;
+    last = next;
+  }
+  reference("direct", head, OdGePoint3d(5, 5, 5));
+  OdAveMaterialPtr material = OdAveMaterial::createObject();
+  material->impl()->materialName = OD_T("Chrome");
+  material->impl()->roughness = 0.05;
+  ASSERT_EQ(material->saveToReference(m_db), eOk);
+
+  const struct {
+    int kind;
+    int version;
+  } files[] = {{0, OdDb::kDwgVersionR2000}, {1, OdDb::kDwgVersionR2000}, {1, OdDb::kDwgVersionR2013}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(testing::Message() << f.kind << " " << f.version);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), f.kind, f.version);
+    OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
+    OdArray<OdRxObjectPtr> found;
+    m_module->listLights(loaded.get(), found);
+    ASSERT_EQ(found.size(), 1u);
+    OdAveLightPtr sun = OdAveLightPtr::cast(found[0]);
+    EXPECT_EQ(sun->name(), OdString(OD_T("Sun")));
+    EXPECT_EQ(sun->lightType(), 1);
+    EXPECT_EQ(sun->position(), OdGePoint3d(5, 5, 5));
+    m_module->listMaterials(loaded.get(), found);
+    ASSERT_EQ(found.size(), 1u);
+    OdAveMaterialPtr chrome = OdAveMaterialPtr::cast(found[0]);
+    EXPECT_EQ(chrome->name(), OdString(OD_T("Chrome")));
+    EXPECT_DOUBLE_EQ(chrome->roughness(), 0.05);
+    EXPECT_EQ(attributesOf(chrome->blockReferenceId())["NAME"], "Chrome");
+  }
 }
 
 }  // namespace render_legacy_material_test
