@@ -427,6 +427,25 @@ TEST_F(LegacyMaterials, ProceduralBlocks) {
   EXPECT_EQ(readChain(withBlock("MARBLE", 0))->materialType(), 0);
   EXPECT_EQ(readChain(withBlock("wood", 152))->materialType(), 3);
   EXPECT_EQ(readChain(withBlock("STONE", 152))->materialType(), 0);
+
+  // The byte count of the record, set against the chunks it holds: more chunks announced than
+  // follow end the reading with the bytes in hand; none announced leaves no parameters.
+  struct CountCase {
+    OdInt16 count;
+    int type;
+  };
+  for (const CountCase& c : {CountCase{32767, 2}, CountCase{-5, 0}, CountCase{0, 0}}) {
+    OdResBufPtr chain = withBlock("MARBLE", 112);
+    OdResBufPtr at = chain;
+    while (!at.isNull() && !(at->typeCode() == 1000 && at->stringValue() == OdString(OD_T("MARBLE")))) at = at->next();
+    ASSERT_FALSE(at.isNull());
+    ASSERT_EQ(at->next()->typeCode(), 1070);
+    at->next()->setInt16Value(c.count);
+    OdAveMaterialPtr back = readChain(chain);
+    ASSERT_FALSE(back.isNull()) << c.count;
+    EXPECT_EQ(back->materialType(), c.type) << c.count;
+    EXPECT_EQ(back->name(), OdString(OD_T("Veined"))) << c.count;
+  }
 }
 
 TEST_F(LegacyMaterials, SavingIntoReferences) {
