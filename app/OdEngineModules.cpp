@@ -18,6 +18,7 @@
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
 #include "modeler/OdModelerModule.h"
+#include "render/legacy/OdAveModule.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("OdCurveFunctions"), createCurveFunctionsModule},
     {OD_T("ExDynamicBlocks"), createDynamicBlocksEditingModule},
     {OD_T("ModelerGeometry"), createModelerGeometryModule},
+    {OD_T("VO_Vid"), createLegacyRenderModule},
     {nullptr, nullptr},
 };
 

@@ -10,8 +10,11 @@
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbXrecordDxfFiler.h"
+#include "gi/interfaces/OdGiGenericTexture.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
+#include "render/OdDbMaterialTextureFiling.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -74,13 +77,16 @@ class MaterialImpl : public OdDbObjectImpl {
   void filedToLive() {
     for (int i = 0; i < kChannels; ++i) m_live[i] = m_filed[i];
   }
+  // The maps a record files: the live ones, and for a file of the version without the textures
+  // its record cannot carry (they travel in containers of the extension dictionary).
+  void prepareFiledMaps(const OdDbFiler* filer);
 
   // Files keep in xrecords of the extension dictionary what their records cannot carry; a load
   // takes it back into the object and removes the xrecords.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   // Keeps in those xrecords what a file record of the version cannot carry: per-channel tiling,
-  // the advanced values, and for versions 17 to 25 with round trips kept the newer values.
-  // Procedural textures of other channels than the diffuse one are not put into containers.
+  // the advanced values, the procedural textures the record cannot carry, and for versions 17 to
+  // 25 with round trips kept the newer values.
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void loadRoundTrip(OdDbObject* object);
   void loadAdvancedMaterialData(OdDbObject* object);
@@ -125,6 +131,15 @@ OdGiMaterialTexturePtr newTextureOfKind(OdInt32 kind) {
   if (kind != 0 && kind != 1) return OdGiMaterialTexturePtr();
   if (!cls) throw OdError(eNotInitializedYet);
   return OdGiMaterialTexturePtr::cast(cls->createInstance().get());
+}
+
+OdGiGenericTexturePtr newGenericTexture() {
+  if (!OdGiGenericTexture::desc()) throw OdError(eNotInitializedYet);
+  return OdGiGenericTexturePtr::cast(OdGiGenericTexture::desc()->createInstance().get());
+}
+
+OdGiGenericTexturePtr genericOf(const OdGiMaterialTexture* texture) {
+  return texture ? OdGiGenericTexturePtr::cast(texture) : OdGiGenericTexturePtr();
 }
 
 // The colours and reals of a wood or marble texture, in the order of their interfaces.
@@ -182,6 +197,17 @@ void readMapDwg(OdDbDwgFiler* filer, OdGiMaterialMapData& map) {
     map.fileName = filer->readString();
   } else if (map.source == OdGiMaterialMapData::kProcedural) {
     const OdInt16 kind = filer->readInt16();
+    if (kind == OdGiProceduralTexture::kGeneric) {
+      // Only memory records carry the definition; files keep it in a container.
+      map.texture = nullptr;
+      if (!isMemoryFiler(filer)) return;
+      OdGiGenericTexturePtr generic = newGenericTexture();
+      OdGiVariantPtr definition = OdGiVariant::createObject();
+      readTextureVariantDwg(filer, *definition);
+      generic->setDefinition(*definition);
+      map.texture = generic;
+      return;
+    }
     map.texture = newTextureOfKind(kind);
     if (map.texture.isNull()) return;
     TextureValues values;
@@ -207,6 +233,11 @@ void writeMapDwg(OdDbDwgFiler* filer, const OdGiMaterialMapData& map) {
   } else if (map.source == OdGiMaterialMapData::kProcedural) {
     OdInt32 kind = -1;
     TextureValues values;
+    if (OdGiGenericTexturePtr generic = genericOf(map.texture.get()); !generic.isNull()) {
+      filer->writeInt16(OdGiProceduralTexture::kGeneric);
+      if (isMemoryFiler(filer)) writeTextureVariantDwg(filer, generic->definition());
+      return;
+    }
     if (map.texture.isNull() || !textureValues(map.texture.get(), kind, values)) {
       filer->writeInt16(-1);
       return;
@@ -246,10 +277,17 @@ void writeMapDxf(OdDbDxfFiler* filer, const OdGiMaterialMapData& map, int channe
   const bool procedural = (channel == OdDbMaterial::kDiffuse && version > OdDb::kDwgVersionR2004) || isMemoryFiler(filer);
   OdInt32 kind = -1;
   TextureValues values;
-  if (!procedural || map.texture.isNull() || !textureValues(map.texture.get(), kind, values)) return;
+  if (!procedural || map.texture.isNull()) return;
+  OdGiGenericTexturePtr generic = genericOf(map.texture.get());
+  if (generic.isNull() && !textureValues(map.texture.get(), kind, values)) return;
   if (isMemoryFiler(filer)) {
     filer->writeBool(292, true);
     filer->writeInt16(277, OdInt16(channel));
+  }
+  if (!generic.isNull()) {
+    filer->writeInt16(277, OdGiProceduralTexture::kGeneric);
+    writeTextureVariantDxf(filer, generic->definition());
+    return;
   }
   filer->writeInt16(277, OdInt16(kind));
   if (kind == 0) {
@@ -360,6 +398,14 @@ void readProceduralBlock(OdDbDxfFiler* filer, MaterialImpl* self) {
   }
   kind = filer->readInt16();
   if (kind == -1) return;
+  if (kind == OdGiProceduralTexture::kGeneric) {
+    OdGiGenericTexturePtr generic = newGenericTexture();
+    OdGiVariantPtr definition = OdGiVariant::createObject();
+    readTextureVariantDxf(filer, *definition);
+    generic->setDefinition(*definition);
+    if (channel >= 0 && channel < kChannels) self->m_filed[channel].texture = generic;
+    return;
+  }
   OdGiMaterialTexturePtr texture = newTextureOfKind(kind);
   if (texture.isNull()) return;
   TextureValues values;
@@ -616,9 +662,49 @@ void replaceExtensionXrecord(OdDbObject* object, const OdString& name, const OdR
 
 }  // namespace
 
+void MaterialImpl::prepareFiledMaps(const OdDbFiler* filer) {
+  liveToFiled();
+  if (isMemoryFiler(filer)) return;
+  const int version = filer->fileVersion();
+  for (int channel = 0; channel < kChannels; ++channel) {
+    OdGiMaterialMapData& map = m_filed[channel];
+    if (map.source != OdGiMaterialMapData::kProcedural || map.texture.isNull()) continue;
+    // From version 17 on, the record keeps a wood or marble diffuse texture; containers keep the rest.
+    if (version < 17 || !genericOf(map.texture.get()).isNull() || channel != OdDbMaterial::kDiffuse) {
+      map.texture = nullptr;
+      map.source = OdGiMaterialMapData::kFile;
+    }
+  }
+  // Records of version 25 and below file only a name for the diffuse map; the round-trip data
+  // keep its texture.
+  if (version <= 25 && m_filed[OdDbMaterial::kDiffuse].source == OdGiMaterialMapData::kProcedural)
+    m_filed[OdDbMaterial::kDiffuse].source = OdGiMaterialMapData::kFile;
+}
+
 void MaterialImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   if (!object) return;
   if (version >= 17) {
+    // The textures a file record cannot carry go into a container of the channel's name.
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const OdString name(kChannelCodes[channel].name);
+      if (OdDbXrecordPtr old = extensionXrecord(object, name); !old.isNull())
+        removeExtensionXrecord(object, name, old.get());
+      const OdGiMaterialMapData& map = m_live[channel];
+      if (map.source != OdGiMaterialMapData::kProcedural || map.texture.isNull()) continue;
+      OdGiGenericTexturePtr generic = genericOf(map.texture.get());
+      if (generic.isNull() && channel == OdDbMaterial::kDiffuse) continue;
+      OdDbXrecordPtr container = object->namedXrecordInExtensionDictionary(name);
+      if (!generic.isNull()) {
+        container->replaceItems(OdResBuf::newWithString(300, OdString(OD_T("Container"))).get(), m_pDatabase);
+        OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(container.get(), m_pDatabase);
+        writeTextureVariantDxf(filer.get(), generic->definition());
+        continue;
+      }
+      OdResBufPtr items = OdResBuf::newWithString(300, OdString(OD_T("Container")));
+      OdResBufPtr last = items->linkNext(OdResBuf::newWithInt16(kChannelCodes[channel].source, 2).get());
+      appendProceduralItems(last, map.texture.get());
+      container->replaceItems(items.get(), m_pDatabase);
+    }
     for (int channel = 0; channel < kChannels; ++channel) {
       OdString name(kChannelCodes[channel].name);
       name += OD_T("TILE");
@@ -777,12 +863,20 @@ void MaterialImpl::loadChannelContainer(OdDbObject* object, int channel) {
   }
   item = item->next();
   OdGiMaterialTexturePtr texture;
-  if (!item.isNull()) {
-    // A generic texture's definition is not read: its container stays for the next save.
-    if (!isSourceCode(item->typeCode())) return;
+  if (!item.isNull() && isSourceCode(item->typeCode())) {
     ProceduralBuild build;
     for (item = item->next(); !item.isNull(); item = item->next()) build.take(*item);
     texture = build.texture;
+  } else {
+    // A generic texture: its definition follows the marker.
+    OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(xrecord.get(), m_pDatabase);
+    while (!filer->atDataSectionEnd())
+      if (filer->nextGroupCode() == 300 && filer->readString() == OdString(OD_T("Container"))) break;
+    OdGiVariantPtr definition = OdGiVariant::createObject();
+    readTextureVariantDxf(filer.get(), *definition);
+    OdGiGenericTexturePtr generic = newGenericTexture();
+    generic->setDefinition(*definition);
+    texture = generic;
   }
   m_live[channel].texture = texture;
   m_live[channel].source = OdGiMaterialMapData::kProcedural;
@@ -950,7 +1044,7 @@ OdResult OdDbMaterial::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbMaterial::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
   MaterialImpl* self = implOf(this);
-  self->liveToFiled();
+  self->prepareFiledMaps(filer);
   filer->writeString(name());
   filer->writeString(self->m_description);
   writeColorDwg(filer, self->m_ambient);
@@ -1000,7 +1094,7 @@ OdResult OdDbMaterial::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbMaterial::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
   MaterialImpl* self = implOf(this);
-  self->liveToFiled();
+  self->prepareFiledMaps(filer);
   const bool memory = isMemoryFiler(filer);
   filer->writeString(100, OdString(kMarker));
   filer->writeString(1, name());

@@ -13,6 +13,7 @@
 #include "render/OdDbRenderSettings.h"
 #include "render/OdDbSun.h"
 #include "render/OdDbVisualStyle.h"
+#include "render/legacy/OdAveModule.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ constexpr RenderClass kRenderClasses[] = {
     {OdDbRenderEnvironment::rxInit, OdDbRenderEnvironment::rxUninit},
     {OdDbRenderGlobal::rxInit, OdDbRenderGlobal::rxUninit},
     {OdDbRenderEntry::rxInit, OdDbRenderEntry::rxUninit},
+    // The legacy render module's own classes are its own to register; its interface is known
+    // to every drawing.
+    {OdAveModule::rxInit, OdAveModule::rxUninit},
 };
 
 void addStandardRenderObjects(OdDbDatabase* database) {

@@ -16,7 +16,10 @@
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewport.h"
+#include "render/legacy/OdAveModule.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxIterator.h"
 
 namespace {
@@ -64,7 +67,16 @@ void buildLineweightPixelTable(OdArray<OdUInt8>& table, double factor) {
   }
 }
 
-OdSmartPtr<OdRxIterator> listLegacyLights(OdDbDatabase*) { return OdSmartPtr<OdRxIterator>(); }
+OdSmartPtr<OdRxIterator> listLegacyLights(OdDbDatabase* database) {
+  // A program without the legacy render module builds its views all the same.
+  OdRxModulePtr module = dynamicLinker()->findOrLoadModule(OdString(OD_T("VO_Vid")), true);
+  OdAveModulePtr legacy = OdAveModulePtr::cast(module);
+  if (legacy.isNull()) return OdSmartPtr<OdRxIterator>();
+  OdArray<OdRxObjectPtr> lights;
+  legacy->listLights(database, lights);
+  if (lights.isEmpty()) return OdSmartPtr<OdRxIterator>();
+  return newLegacyObjectIterator(lights);
+}
 
 OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGsDatabaseContext* context) {
   OdDbDatabase* database = databaseOf(context);

@@ -1,5 +1,6 @@
-// The image file, wood and marble textures: fields, copying and equality.
+// The image file, wood, marble and generic textures: fields, copying and equality.
 
+#include "gi/interfaces/OdGiGenericTexture.h"
 #include "gi/interfaces/OdGiImageFileTexture.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
@@ -75,11 +76,38 @@ public:
   OdGiProceduralTexture::Kind proceduralKind() const override { return kMarble; }
 };
 
+class OdGiGenericTextureImpl : public OdGiGenericTexture {
+public:
+  OdGiProceduralTexture::Kind proceduralKind() const override { return kGeneric; }
+  void setDefinition(const OdGiVariant& definition) override { held().assignFrom(definition); }
+  const OdGiVariant& definition() const override { return held(); }
+  bool isEqualTo(const OdGiMaterialTexture* other) const override {
+    if (!other || other->classDescriptor() != classDescriptor()) return false;
+    return static_cast<const OdGiGenericTexture*>(other)->definition().isEqualTo(held());
+  }
+  void copyContentsFrom(const OdRxObject* source) override {
+    OdSmartPtr<OdGiGenericTexture> from = OdSmartPtr<OdGiGenericTexture>::cast(source);
+    if (from.isNull()) throw OdError(eNotApplicable);
+    setDefinition(from->definition());
+  }
+
+private:
+  // Made on first use: the texture class is registered before the variant's.
+  OdGiVariant& held() const {
+    if (m_definition.isNull()) m_definition = OdGiVariant::createObject();
+    return *m_definition;
+  }
+  mutable OdGiVariantPtr m_definition;
+};
+
 OdRxObjectPtr createImageFileTexture() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiImageFileTextureImpl, OdGiImageFileTexture>::createObject());
 }
 OdRxObjectPtr createWoodTexture() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiWoodTextureImpl, OdGiWoodTexture>::createObject());
+}
+OdRxObjectPtr createGenericTexture() {
+  return OdRxObjectPtr(OdRxObjectImpl<OdGiGenericTextureImpl, OdGiGenericTexture>::createObject());
 }
 OdRxObjectPtr createMarbleTexture() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiMarbleTextureImpl, OdGiMarbleTexture>::createObject());
@@ -93,3 +121,5 @@ ODRX_DEFINE_MEMBERS(OdGiWoodTexture, OdGiProceduralTexture, OD_T("OdGiWoodTextur
                     OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMarbleTexture, OdGiProceduralTexture, OD_T("OdGiMarbleTexture"), createMarbleTexture, 0, 0, 0,
                     OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiGenericTexture, OdGiProceduralTexture, OD_T("OdGiGenericTexture"), createGenericTexture, 0, 0,
+                    0, OD_T(""), OD_T(""), 0)

@@ -13,6 +13,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiGenericTexture.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
 #include "render/OdDbMaterial.h"
@@ -164,9 +165,14 @@ TEST_F(MaterialLoadRoundTripTest, AdvancedValuesTilingAndContainers) {
 
   for (const OdChar* gone : {OD_T("ADVMATERIAL"), OD_T("DIFFUSETILE"), OD_T("BUMP")})
     EXPECT_FALSE(holds(material.get(), gone)) << dbtest::narrow(OdString(gone));
-  // A generic definition is not read: its container stays, as does a record without a container.
-  EXPECT_TRUE(holds(material.get(), OD_T("SPECULAR")));
-  EXPECT_EQ(material->map(OdDbMaterial::kSpecular).source, 1);
+  // Anything else after the marker is a generic definition (here of groups it skips); a record
+  // without a container stays.
+  EXPECT_FALSE(holds(material.get(), OD_T("SPECULAR")));
+  const OdGiMaterialMapData specular = material->map(OdDbMaterial::kSpecular);
+  EXPECT_EQ(specular.source, OdGiMaterialMapData::kProcedural);
+  OdGiGenericTexturePtr generic = OdGiGenericTexturePtr::cast(specular.texture.get());
+  ASSERT_FALSE(generic.isNull());
+  EXPECT_EQ(generic->definition().type(), OdGiVariant::kUndefined);
   EXPECT_TRUE(holds(material.get(), OD_T("OPACITY")));
 }
 
@@ -176,9 +182,10 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
   const struct {
     int version;
     bool roundTrip;
-    bool advanced, tiling, older;  // which xrecords the save makes
-  } cases[] = {{16, true, false, false, false}, {24, true, true, true, true}, {24, false, true, true, false},
-               {25, true, true, true, true}, {27, true, true, true, false}};
+    bool advanced, tiling, older, container;  // which xrecords the save makes
+  } cases[] = {{16, true, false, false, false, false}, {24, true, true, true, true, true},
+               {24, false, true, true, false, true}, {25, true, true, true, true, true},
+               {27, true, true, true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << (c.roundTrip ? " with" : " without") << " round trips");
     host.setSaveRoundTrip(c.roundTrip);
@@ -203,6 +210,7 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
     EXPECT_EQ(holds(material.get(), OD_T("DIFFUSETILE")), c.tiling);
     EXPECT_FALSE(holds(material.get(), OD_T("BUMPTILE")));  // equal tiling needs no record
     EXPECT_EQ(holds(material.get(), OD_T("ACAD_XREC_ROUNDTRIP")), c.older);
+    EXPECT_EQ(holds(material.get(), OD_T("BUMP")), c.container);
 
     // What the older record would not carry is lost, then comes back from the xrecords.
     material->setTranslucence(0.0);
@@ -217,7 +225,7 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
     EXPECT_EQ(material->map(OdDbMaterial::kDiffuse).mapper.vTiling, c.tiling ? 3 : 2);
     OdSmartPtr<OdGiWoodTexture> back =
         OdSmartPtr<OdGiWoodTexture>::cast(material->map(OdDbMaterial::kBump).texture.get());
-    EXPECT_EQ(!back.isNull(), c.older);
+    EXPECT_EQ(!back.isNull(), c.container);
     if (!back.isNull()) EXPECT_EQ(back->thirdValue(), 0.625);
     EXPECT_TRUE(material->extensionDictionaryId().isNull());
   }
