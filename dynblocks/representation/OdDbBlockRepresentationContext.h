@@ -53,6 +53,9 @@ using OdDbBlockRepresentationContextPtr = OdSmartPtr<OdDbBlockRepresentationCont
 void odDbWriteRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandle& definitionHandle);
 void odDbStripDynamicData(OdDbBlockTableRecord* block);
 bool odDbHasTrueNameData(const OdDbObjectId& blockId);
+// Appends a copy made by cloneObject to a block of the drawing, with the sub-entities the copy
+// holds (a nested reference's attributes, a polyline's vertices) made part of the drawing too.
+void odDbAppendEntityCopy(OdDbBlockTableRecord* block, OdDbEntity* copy);
 bool odDbRunPendingArrayActions(OdDbEvalGraph* graph, const OdArray<OdInt32>& activated,
                                 const class OdDbEvalContext* context);
 

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "database/nongraphical/OdDbXrecord.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 
 namespace dynblocks_reference_test {
@@ -470,6 +471,63 @@ TEST_F(DynamicReferenceTest, ConvertingMakesAnOrdinaryNamedBlock) {
   reference = nullptr;
   OdSmartPtr<OdDbBlockReference> again = open<OdDbBlockReference>(m_referenceId);
   EXPECT_FALSE(OdDbDynBlockReference(again.get()).hasDynamicDefinition());
+}
+
+
+// A reference nested in a dynamic block keeps its attributes in the representation: the copy's
+// attributes are its own, in the drawing, and they follow the actions that move the reference.
+TEST_F(DynamicReferenceTest, NestedReferencesKeepTheirAttributesInTheRepresentation) {
+  OdSmartPtr<OdDbBlockTable> table = open<OdDbBlockTable>(m_db->idOfBlockTable(), OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTableRecord> bolt = OdDbBlockTableRecord::newInstance();
+  bolt->setRecordName(OdString(OD_T("BOLT")));
+  const OdDbObjectId boltId = table->addRecord(bolt.get());
+  table = nullptr;
+  bolt = nullptr;
+  addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  OdSmartPtr<OdDbBlockReference> nested = OdDbBlockReference::newInstance();
+  nested->assignBlockRecord(boltId);
+  nested->assignPosition(OdGePoint3d(10, 0, 0));
+  const OdDbObjectId nestedId = open<OdDbBlockTableRecord>(m_definitionId, OdDb::kForWrite)->addEntity(nested.get());
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString(OD_T("SIZE")));
+  attribute->setPlainString(OdString(OD_T("M8")));
+  attribute->setBasePoint(OdGePoint3d(10, 1, 0));
+  const OdDbObjectId attributeId = nested->addAttribute(attribute.get());
+  attribute = nullptr;
+  nested = nullptr;
+  const OdInt32 width = addWidth();
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({nestedId}));
+  linkDeltas(move.get(), width);
+  m_graph->linkNodes(width, addNode(move));
+  // The reference inserts the definition itself, so the first change copies it.
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(m_definitionId);
+  m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+  reference = nullptr;
+
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 14.0).get()));
+  const OdDbObjectId inserted = open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId();
+  ASSERT_NE(inserted, m_definitionId);
+  OdSmartPtr<OdDbBlockReference> copy;
+  for (OdSmartPtr<OdDbObjectIterator> it = open<OdDbBlockTableRecord>(inserted)->makeEntityIterator(); !it->isAtEnd();
+       it->stepOnce())
+    if (copy.isNull()) copy = OdSmartPtr<OdDbBlockReference>::cast(it->openCurrent().get());
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_TRUE(copy->fetchPosition().isEqualTo(OdGePoint3d(14, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+  std::vector<OdDbObjectId> copied;
+  for (OdDbObjectIteratorPtr it = copy->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce())
+    copied.push_back(it->currentId());
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_NE(copied[0], attributeId);
+  OdDbAttributePtr copiedAttribute = open<OdDbAttribute>(copied[0]);
+  ASSERT_FALSE(copiedAttribute.isNull());
+  EXPECT_EQ(copiedAttribute->recordedOwnerId(), copy->ownId());
+  EXPECT_EQ(copiedAttribute->plainString(), OdString(OD_T("M8")));
+  EXPECT_TRUE(copiedAttribute->basePoint().isEqualTo(OdGePoint3d(14, 1, 0), OdGeTolerance(1e-9, 1e-9)));
+  // The definition's reference and its attribute stay where they were.
+  EXPECT_EQ(open<OdDbAttribute>(attributeId)->recordedOwnerId(), nestedId);
+  EXPECT_EQ(open<OdDbAttribute>(attributeId)->basePoint(), OdGePoint3d(10, 1, 0));
 }
 
 }  // namespace dynblocks_reference_test
