@@ -130,6 +130,10 @@ OdDbBlockRepresentationContextPtr OdDbBlockRepresentationContext::contextOfRefer
   return OdDbBlockRepresentationContextPtr(storedContext(reference));
 }
 
+void OdDbBlockRepresentationContext::detachFromReference(OdDbBlockReference* reference) {
+  if (reference) OdDbBlockReferenceImpl::getImpl(reference)->m_derivedObject = nullptr;
+}
+
 void OdDbBlockRepresentationContext::makeWorkingGraph(const OdDbEvalGraph* source) {
   if (!m_workingGraph.isNull()) return;
   OdDbEvalGraphPtr definition;

@@ -21,6 +21,8 @@ class OdDbBlockRepresentationContext : public OdRxObject {
   static OdSmartPtr<OdDbBlockRepresentationContext> createContext();
   static OdSmartPtr<OdDbBlockRepresentationContext> contextOfReference(const OdDbBlockReference* reference);
 
+  // The next view of the reference attaches a new context.
+  static void detachFromReference(OdDbBlockReference* reference);
   void attachToReference(const OdDbDynBlockReference& view, OdDbBlockReference* reference,
                          const OdDbEvalGraph* definitionGraph);
   OdSmartPtr<OdDbBlockTableRecord> representationBlock() const;
