@@ -11,7 +11,10 @@
 #include "dynblocks/grippoints/OdDbMleaderGripPoints.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
+#include "dynblocks/grippoints/OdDbCameraAndUnderlayGripPoints.h"
+#include "gi/interfaces/OdGiGeometry.h"
 #include "render/OdDbCamera.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 #include "xref/underlay/OdDbUnderlayReference.h"
 
@@ -227,6 +230,21 @@ TEST_F(MleaderCameraGripPointsTest, CameraGripsMoveTheCameraItsTargetOrBoth) {
   }
 }
 
+// A PDF underlay module that draws a polyline, an arc and a circle for every underlay.
+class DrawingPdfModule : public OdDbPdfUnderlaySnapModule {
+ public:
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+  OdResult drawUnderlayGeometry(const OdDbPdfReference*, OdGiGeometry* receiver) override {
+    const OdGePoint3d polyline[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}};
+    receiver->drawPolylinePoints(3, polyline, nullptr, -1);
+    receiver->drawArcBy3Points(OdGePoint3d(10, 0, 0), OdGePoint3d(11, 1, 0), OdGePoint3d(12, 0, 0), 0);
+    receiver->drawCircleByCenter(OdGePoint3d(20, 0, 0), 2.0, OdGeVector3d(0, 0, 1));
+    return eOk;
+  }
+};
+OdRxModule* createDrawingPdfModule(const OdString& name) { return new OdRxStaticModule<DrawingPdfModule>(name); }
+
 TEST_F(MleaderCameraGripPointsTest, PdfUnderlaysSnapToEndPointsOnlyThroughTheirModule) {
   OdSmartPtr<OdDbPdfReference> pdf = OdDbPdfReference::createObject();
   OdGePoint3dArray points;
@@ -236,6 +254,16 @@ TEST_F(MleaderCameraGripPointsTest, PdfUnderlaysSnapToEndPointsOnlyThroughTheirM
   EXPECT_EQ(extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
             eNotImplementedYet);
   EXPECT_TRUE(points.isEmpty());
+
+  // With a module the end points are those of the geometry it draws.
+  ASSERT_NE(loadModuleByName(OdString(OD_T("PdfModuleVI")), createDrawingPdfModule), nullptr);
+  EXPECT_EQ(extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
+            eOk);
+  dynamicLinker()->dropModule(OdString(OD_T("PdfModuleVI")));
+  const Points wanted = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {10, 0, 0}, {12, 0, 0}, {22, 0, 0}};
+  ASSERT_EQ(points.size(), wanted.size());
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    EXPECT_TRUE(points[i].isEqualTo(wanted[i], kTolerance)) << i << ": " << points[i].x << "," << points[i].y;
 }
 
 }  // namespace dynblocks_mleader_camera_grips_test
