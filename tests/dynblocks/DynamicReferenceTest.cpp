@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
@@ -528,6 +529,59 @@ TEST_F(DynamicReferenceTest, NestedReferencesKeepTheirAttributesInTheRepresentat
   // The definition's reference and its attribute stay where they were.
   EXPECT_EQ(open<OdDbAttribute>(attributeId)->recordedOwnerId(), nestedId);
   EXPECT_EQ(open<OdDbAttribute>(attributeId)->basePoint(), OdGePoint3d(10, 1, 0));
+}
+
+// A drawing saved with a changed dynamic reference loads as itself: the reference shows its
+// representation, reads its stored value back and changes again from there.
+TEST_F(DynamicReferenceTest, ChangedReferencesRoundTripThroughTheFileFormats) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdInt32 width = addWidth();
+  auto stretch = make<OdDbBlockStretchAction>();
+  stretch->setSelectionSet(idsOf({a}));
+  stretch->addStretchEntity(a, indices({1}));
+  linkDeltas(stretch.get(), width);
+  m_graph->linkNodes(width, addNode(stretch));
+  stretch = nullptr;
+  insert();
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 14.0).get()));
+  const OdUInt64 referenceHandle = m_referenceId.handleValue();
+  // Nothing may be open for write while the drawing is saved.
+  m_graph = nullptr;
+  struct Case {
+    const char* what;
+    int kind, version;
+  };
+  const Case cases[] = {{"DWG 2000", 0, OdDb::kDwgVersionR2000},
+                        {"DXF 2013", 1, OdDb::kDwgVersionR2013},
+                        {"binary DXF 2010", 2, OdDb::kDwgVersionR2010}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), c.kind, c.version);
+    OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(loaded.isNull());
+    OdSmartPtr<OdDbBlockReference> reference =
+        open<OdDbBlockReference>(loaded->idFromHandle(OdObjectHandle(referenceHandle)), OdDb::kForWrite);
+    ASSERT_FALSE(reference.isNull());
+    OdDbDynBlockReference view(reference.get());
+    ASSERT_TRUE(view.hasDynamicDefinition());
+    OdSmartPtr<OdDbBlockTableRecord> shown = open<OdDbBlockTableRecord>(reference->fetchBlockRecordId());
+    OdDbLinePtr line = OdDbLinePtr::cast(shown->makeEntityIterator()->openCurrent().get());
+    ASSERT_FALSE(line.isNull());
+    EXPECT_TRUE(line->fetchEndPoint().isEqualTo(OdGePoint3d(14, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+    line = nullptr;
+    OdArray<OdDbDynBlockReferencePropertyPtr> properties;
+    view.collectProperties(properties);
+    OdDbDynBlockReferencePropertyPtr loadedWidth;
+    for (const OdDbDynBlockReferencePropertyPtr& p : properties)
+      if (p->propertyName() == OdString(OD_T("Width"))) loadedWidth = p;
+    ASSERT_FALSE(loadedWidth.isNull());
+    EXPECT_NEAR(loadedWidth->value()->doubleValue(), 14.0, 1e-9);
+    ASSERT_TRUE(loadedWidth->setValue(OdResBuf::newWithDouble(40, 12.0).get()));
+    shown = open<OdDbBlockTableRecord>(reference->fetchBlockRecordId());
+    line = OdDbLinePtr::cast(shown->makeEntityIterator()->openCurrent().get());
+    EXPECT_TRUE(line->fetchEndPoint().isEqualTo(OdGePoint3d(12, 0, 0), OdGeTolerance(1e-9, 1e-9)))
+        << line->fetchEndPoint().x;
+  }
 }
 
 }  // namespace dynblocks_reference_test
