@@ -174,7 +174,7 @@ void collectDynamicGrips(const OdDbDynBlockReference& view, OdDbBlockReference* 
     if (point.isEqualTo(position)) covered = true;
     OdDbSBAppDataPtr data = newAppData(-1);
     data->grip = grip;
-    data->context = context.get();
+    data->context = context;
     OdInt32 flags = kDynamicGripFlags;
     const bool menu =
         isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip);
@@ -261,7 +261,7 @@ OdResult OdDbDynBlockReferenceGripPointsPE::moveGripData(OdDbEntity* entity, con
   if (!data->grip.isNull()) {
     if (!data->context) return eInvalidInput;
     OdDbBlockGrip* grip = data->grip.get();
-    OdDbBlockRepresentationContext* context = data->context;
+    OdDbBlockRepresentationContext* context = data->context.get();
     // A reference squashed flat (a file may give it scale 0) has no way back into its block.
     OdGeMatrix3d toBlock;
     if (!reference->blockTransform().invertInto(toBlock, 1e-300)) return eInvalidInput;
@@ -314,7 +314,7 @@ OdResult flipGripPicked(OdDbGripDataRecord* record, OdDbIdStub*, int flags) {
   const OdDbSBAppData* data = static_cast<const OdDbSBAppData*>(record->appData);
   OdDbBlockFlipGrip* grip = OdSmartPtr<OdDbBlockFlipGrip>::cast(data->grip.get()).get();
   if (!grip || !data->context) return eOk;
-  OdDbBlockRepresentationContext* context = data->context;
+  OdDbBlockRepresentationContext* context = data->context.get();
   const OdResult result = inTransactionScope(databaseOf(data), [&] {
     grip->setUpdatedFlipState(grip->updatedFlipState() == 0 ? 1 : 0);
     return runGripEvaluation(context, grip->nodeId());
@@ -439,7 +439,7 @@ void valueMenuChosen(unsigned int commandId) {
   currentMenuAppData = nullptr;
   if (!data || commandId == 0 || commandId > data->values.size() || data->parameter.isNull()) return;
   OdDbBlockParameter* parameter = data->parameter.get();
-  OdDbBlockRepresentationContext* context = data->context;
+  OdDbBlockRepresentationContext* context = data->context.get();
   if (!context) return;
   inTransactionScope(databaseOf(data), [&] {
     OdResBufPtr value = OdResBuf::newWithString(0, data->values[commandId - 1]);

@@ -11,10 +11,10 @@
 #include "database/entity/OdDbEntityOverrule.h"
 #include "dynblocks/elements/OdDbBlockElement.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
+#include "dynblocks/representation/OdDbBlockRepresentationContext.h"
 #include "runtime/rx/OdRxModule.h"
 #include "runtime/strings/OdString.h"
 
-class OdDbBlockRepresentationContext;
 
 // What a grip record of a dynamic block reference carries.
 class OdDbSBAppData : public OdRxObject {
@@ -32,8 +32,9 @@ class OdDbSBAppData : public OdRxObject {
   OdDbBlockParameterPtr parameter;
   OdString propertyName;
   OdArray<OdString> values;
-  // Not counted: the context in which the grip and the parameter live.
-  OdDbBlockRepresentationContext* context = nullptr;
+  // The context in which the grip and the parameter live. Counted, so that a record kept past a
+  // reset of its reference (which lets the reference drop its context) does not dangle.
+  OdSmartPtr<OdDbBlockRepresentationContext> context;
   // -1 the insertion grip; 0, 1, ... the n-th attribute that may be moved.
   OdInt32 attributeIndex = -1;
 };

@@ -372,6 +372,45 @@ TEST_F(DynamicReferenceGripsTest, FlipGripsFlipWhenPickedAndVisibilityGripsOffer
   EXPECT_EQ(open<OdDbLine>(b)->effectiveVisibility(), 0);
 }
 
+// A record kept while its reference is reset still holds the context it was made in.
+TEST_F(DynamicReferenceGripsTest, GripsKeptPastAResetStayUsable) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  OdSmartPtr<OdDbBlockLinearParameter> width = make<OdDbBlockLinearParameter>();
+  width->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  static_cast<OdDbBlockLinearParameterImpl*>(OdDbObjectImpl::getImpl(width.get()))->m_distanceName =
+      OdString(OD_T("Width"));
+  const OdInt32 widthId = addNode(width);
+  auto grip = make<OdDbBlockLinearGrip>();
+  grip->setLocation(OdGePoint3d(10, 0, 0));
+  grip->setPosition(OdGePoint3d(10, 0, 0));
+  const OdInt32 gripId = addNode(grip);
+  width->setGripNodeId(1, gripId);
+  m_graph->linkNodes(gripId, widthId);
+  auto stretch = make<OdDbBlockStretchAction>();
+  stretch->setSelectionSet(idsOf({a}));
+  stretch->addStretchEntity(a, dyntest::indices({1}));
+  stretch->connectTo(OdString(OD_T("DeltaX")), widthId, OdString(OD_T("EndXDelta")));
+  stretch->connectTo(OdString(OD_T("DeltaY")), widthId, OdString(OD_T("EndYDelta")));
+  m_graph->linkNodes(widthId, addNode(stretch));
+  insert();
+  Grips grips;
+  collect(m_referenceId, grips);
+  ASSERT_EQ(grips.records.size(), 2u);
+  EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(4, 0, 0)), eOk);
+  EXPECT_TRUE(shownLines().front().end.isEqualTo(OdGePoint3d(14, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+  {
+    OdSmartPtr<OdDbBlockReference> reference = open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite);
+    OdDbDynBlockReference(reference.get()).resetBlock();
+  }
+  EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(1, 0, 0)), eOk);
+  // Grips collected afresh start from the definition.
+  Grips again;
+  collect(m_referenceId, again);
+  ASSERT_EQ(again.records.size(), 2u);
+  EXPECT_TRUE(again.records[0]->gripPoint.isEqualTo(OdGePoint3d(10, 0, 0), OdGeTolerance(1e-9, 1e-9)))
+      << again.records[0]->gripPoint.x;
+}
+
 // A viewport of 10 pixels per unit seen from above, and the polygons and colours drawn into it.
 class GlyphCanvas : public OdGiViewportDraw {
  public:
