@@ -4,6 +4,7 @@
 #include "database/tables/OdDbAbstractViewTable.h"
 #include "database/tables/OdDbAbstractViewTableRecord.h"
 #include "database/color/OdDbColor.h"
+#include "database/core/OdDbCommandContext.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/nongraphical/OdDbFilter.h"
@@ -34,9 +35,13 @@ void odDbRegisterOtherObjectClasses() {
   OdDbFilter::rxInit();
   OdDbSpatialFilter::rxInit();
   OdDbScale::rxInit();
+  OdDbUserIO::rxInit();
+  OdDbCommandContext::rxInit();
 }
 
 void odDbUnregisterOtherObjectClasses() {
+  OdDbCommandContext::rxUninit();
+  OdDbUserIO::rxUninit();
   OdDbScale::rxUninit();
   OdDbSpatialFilter::rxUninit();
   OdDbFilter::rxUninit();

@@ -35,6 +35,14 @@ OdResult OdDbGripPointsPE::getOsnapPoints(const OdDbEntity*, int, int, const OdG
                                           const OdGeMatrix3d&, OdGePoint3dArray&) {
   return eNotImplementedYet;
 }
+OdResult OdDbGripPointsPE::collectSubentGripData(const OdDbEntity*, const OdDbFullSubentPath&, OdDbGripDataPtrArray&,
+                                                 double, int, const OdGeVector3d&, int) {
+  return eNotImplementedYet;
+}
+OdResult OdDbGripPointsPE::moveSubentGripData(OdDbEntity*, const OdDbFullSubentPathArray&, const OdDbVoidPtrArray&,
+                                              const OdGeVector3d&, int) {
+  return eNotImplementedYet;
+}
 ODRX_DEFINE_RTTI(OdDbEntityIntersectionPE, OdRxObject, OD_T("OdDbEntityIntersectionPE"))
 
 OdRxOverrule* odDbEntityOverruleFor(const OdDbEntity* entity, int list) {

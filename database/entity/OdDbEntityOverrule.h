@@ -8,6 +8,7 @@
 
 #include "runtime/rx/OdRxOverrule.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbFullSubentPath.h"
 #include "geometry/math/OdGeArrays.h"
 #include "geometry/math/OdGePoint3d.h"
 
@@ -120,6 +121,13 @@ class OdDbGripPointsPE : public OdRxObject {
   virtual OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
                                   const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
                                   OdGePoint3dArray& points);
+  // The grips of one part of the entity, named by its sub-entity path, as records appended to
+  // the array; and the move of such grips, given the records' appData.
+  virtual OdResult collectSubentGripData(const OdDbEntity* entity, const OdDbFullSubentPath& path,
+                                         OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                                         const OdGeVector3d& viewDirection, int flags);
+  virtual OdResult moveSubentGripData(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
+                                      const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags);
 };
 
 // Intersections of a class supplied from outside the class (no operation of this system uses it yet).

@@ -1154,7 +1154,7 @@ void copyEntities(OdDbBlockRepresentationContext* context, const OdArray<OdSmart
     if (copy.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(),
                                                         OdDbEntity::desc());
     copy->applyTransform(move);
-    block->addEntity(copy.get());
+    odDbAppendEntityCopy(block.get(), copy.get());
     OdResBufPtr tag = OdResBuf::newWithString(1001, OdString(kArrayTag));
     tag->linkNext(OdResBuf::newWithInt16(1070, 1).get());
     copy->replaceXData(tag.get());

@@ -1,5 +1,10 @@
 #include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -11,9 +16,17 @@
 #include "dynblocks/graph/OdDbEvalContext.h"
 #include "dynblocks/grippoints/OdGripPointsCommon.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
+#include "dynblocks/representation/OdDbDynBlockCommands.h"
 #include "dynblocks/representation/OdDbDynBlockReference.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "platform/PopupMenu.h"
+#include "runtime/editor/OdEdCommandStack.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
@@ -55,7 +68,7 @@ OdDbGripDataPtr makeRecord(const OdGePoint3d& point, OdInt32 flags, const OdDbSB
   OdDbGripDataPtr record = std::make_shared<OdDbGripDataRecord>();
   record->gripPoint = point;
   record->flags = flags;
-  record->viewportDrawCallback = nullptr;
+  record->viewportDrawCallback = oddyngrip::drawGripGlyph;
   record->statusCallback = oddyngrip::gripStatusChanged;
   data->addReference();
   record->appData = data.get();
@@ -161,7 +174,7 @@ void collectDynamicGrips(const OdDbDynBlockReference& view, OdDbBlockReference* 
     if (point.isEqualTo(position)) covered = true;
     OdDbSBAppDataPtr data = newAppData(-1);
     data->grip = grip;
-    data->context = context.get();
+    data->context = context;
     OdInt32 flags = kDynamicGripFlags;
     const bool menu =
         isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip);
@@ -248,7 +261,7 @@ OdResult OdDbDynBlockReferenceGripPointsPE::moveGripData(OdDbEntity* entity, con
   if (!data->grip.isNull()) {
     if (!data->context) return eInvalidInput;
     OdDbBlockGrip* grip = data->grip.get();
-    OdDbBlockRepresentationContext* context = data->context;
+    OdDbBlockRepresentationContext* context = data->context.get();
     // A reference squashed flat (a file may give it scale 0) has no way back into its block.
     OdGeMatrix3d toBlock;
     if (!reference->blockTransform().invertInto(toBlock, 1e-300)) return eInvalidInput;
@@ -301,12 +314,104 @@ OdResult flipGripPicked(OdDbGripDataRecord* record, OdDbIdStub*, int flags) {
   const OdDbSBAppData* data = static_cast<const OdDbSBAppData*>(record->appData);
   OdDbBlockFlipGrip* grip = OdSmartPtr<OdDbBlockFlipGrip>::cast(data->grip.get()).get();
   if (!grip || !data->context) return eOk;
-  OdDbBlockRepresentationContext* context = data->context;
+  OdDbBlockRepresentationContext* context = data->context.get();
   const OdResult result = inTransactionScope(databaseOf(data), [&] {
     grip->setUpdatedFlipState(grip->updatedFlipState() == 0 ? 1 : 0);
     return runGripEvaluation(context, grip->nodeId());
   });
   return result != eOk ? result : kGetNewGripPoints;
+}
+
+namespace {
+
+OdGeVector3d turnedAboutZ(const OdGeVector3d& v, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  return OdGeVector3d(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}
+
+// The vector at the glyph's size, or false for one with no direction.
+bool scaledDirection(OdGeVector3d v, double size, OdGeVector3d& out) {
+  const double length = v.length();
+  if (!(length > 1e-300) || !std::isfinite(length)) return false;
+  out = v * (size / length);
+  return true;
+}
+
+OdGeMatrix3d blockTransformOf(const OdDbSBAppData* data) {
+  if (!data || !data->context) return OdGeMatrix3d();
+  OdSmartPtr<OdDbBlockReference> reference =
+      OdSmartPtr<OdDbBlockReference>::cast(data->context->referenceId.fetchObject().get());
+  return reference.isNull() ? OdGeMatrix3d() : reference->blockTransform();
+}
+
+// The glyph's outlines around q in eye coordinates, each drawn as one filled polygon.
+std::vector<std::vector<OdGePoint3d>> glyphOf(const OdDbSBAppData* data, const OdGePoint3d& q, double s,
+                                              const OdGeMatrix3d& toEye) {
+  const double x = q.x, y = q.y, z = q.z;
+  const std::vector<OdGePoint3d> square = {{x - s, y - s, z}, {x - s, y + s, z}, {x + s, y + s, z}, {x + s, y - s, z}};
+  const OdDbBlockGrip* grip = data ? data->grip.get() : nullptr;
+  if (!grip) return {square};
+  if (isA<OdDbBlockRotationGrip>(grip)) {
+    OdGePoint3dArray samples;
+    OdGeCircArc3d(q, OdGeVector3d(0, 0, 1), s).sampleByCount(8, samples);
+    std::vector<OdGePoint3d> circle(samples.begin(), samples.end());
+    for (OdGePoint3d& p : circle) p.z = z;
+    return {circle};
+  }
+  if (const OdDbBlockLinearGrip* linear = OdSmartPtr<OdDbBlockLinearGrip>::cast(grip).get()) {
+    OdGeVector3d d;
+    if (!scaledDirection(linear->orientation().transformBy(blockTransformOf(data)).transformBy(toEye), s, d))
+      return {square};
+    d.z = 0;
+    if (!scaledDirection(d, s, d)) return {square};
+    return {{q + d, q + turnedAboutZ(d, 3 * std::numbers::pi / 4), q + turnedAboutZ(d, 5 * std::numbers::pi / 4)}};
+  }
+  if (isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip))
+    return {{{x - s, y - s / 6, z}, {x - s, y + s / 6, z}, {x + s, y + s / 6, z}, {x + s, y - s / 6, z}},
+            {{x - s, y - s / 2, z}, {x + s, y - s / 2, z}, {x, y - 2 * s, z}}};
+  if (const OdDbBlockFlipGrip* flip = OdSmartPtr<OdDbBlockFlipGrip>::cast(grip).get()) {
+    OdGeVector3d u;
+    OdGeVector3d orientation = flip->orientation();
+    orientation.z = 0;
+    if (!scaledDirection(orientation, s, u)) return {square};
+    const OdGeVector3d n = turnedAboutZ(u, std::numbers::pi / 2) * 0.75;
+    const OdGeVector3d h = n * 0.5;
+    return {{q + h, q + n, q + u, q - n, q - h, q - u - h, q - u + h}};
+  }
+  return {square};
+}
+
+}  // namespace
+
+void drawGripGlyph(OdDbGripDataRecord* record, OdGiViewportDraw* draw, OdDbIdStub*, int drawStatus,
+                   const OdGePoint3d* point, int gripSize) {
+  if (!record || !draw) return;
+  const OdGiViewport* viewport = draw->currentViewport();
+  OdGiViewportGeometry* geometry = draw->viewportGeometry();
+  if (!viewport || !geometry) return;
+  const OdDbSBAppData* data = record->appDataClass == OdDbSBAppData::desc() && record->appData
+                                  ? static_cast<const OdDbSBAppData*>(record->appData)
+                                  : nullptr;
+  const OdGeMatrix3d toEye = viewport->worldToEyeMatrix();
+  const OdGePoint3d world = point ? *point : record->gripPoint;
+  const OdGePoint3d q = OdGePoint3d(world).transformBy(toEye);
+  if (OdGiSubEntityTraits* traits = draw->entityTraits()) {
+    switch (drawStatus) {
+      case 0: traits->assignColorIndex(data && !data->grip.isNull() ? 4 : 5); break;
+      case 1: traits->assignColorIndex(1); break;
+      case 2: traits->assignColorIndex(6); break;
+      case 3: traits->assignColorIndex(5); break;
+      default: break;
+    }
+    traits->assignFillMode(1);
+  }
+  OdGeFlatPoint density;
+  viewport->pixelDensityAt(world, density, false);
+  if (!(density.x > 0.0) || gripSize <= 0) return;
+  const double s = OdGeVector3d(gripSize / density.x, 0, 0).transformBy(toEye).length();
+  if (!(s > 0.0) || !std::isfinite(s) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return;
+  for (const std::vector<OdGePoint3d>& outline : glyphOf(data, q, s, toEye))
+    geometry->drawPolygonInEyeCoords(static_cast<OdInt32>(outline.size()), outline.data());
 }
 
 OdResult buildValueMenu(OdDbGripDataPtrArray& records, void*, void*, void*& menu, void (*&command)(unsigned int)) {
@@ -318,6 +423,12 @@ OdResult buildValueMenu(OdDbGripDataPtrArray& records, void*, void*, void*& menu
     if (data->values.isEmpty()) continue;
     currentMenuAppData = data;
     command = valueMenuChosen;
+    menu = ui::createPopupMenu();
+    ui::PopupMenu* popup = ui::popupMenuOf(menu);
+    for (unsigned int k = 0; k < data->values.size(); ++k) {
+      const OdString& value = data->values[k];
+      popup->insertItem(k, k + 1, std::u16string(value.c_str(), static_cast<std::size_t>(value.getLength())));
+    }
     return eOk;
   }
   return eOk;
@@ -328,7 +439,7 @@ void valueMenuChosen(unsigned int commandId) {
   currentMenuAppData = nullptr;
   if (!data || commandId == 0 || commandId > data->values.size() || data->parameter.isNull()) return;
   OdDbBlockParameter* parameter = data->parameter.get();
-  OdDbBlockRepresentationContext* context = data->context;
+  OdDbBlockRepresentationContext* context = data->context.get();
   if (!context) return;
   inTransactionScope(databaseOf(data), [&] {
     OdResBufPtr value = OdResBuf::newWithString(0, data->values[commandId - 1]);
@@ -341,6 +452,9 @@ void valueMenuChosen(unsigned int commandId) {
 }  // namespace oddyngrip
 
 struct ExDynamicBlocksModule::Extensions {
+#define ODDYN_COMMAND_MEMBER(Class, Name) OdStaticRxObject<Class> command##Class;
+  ODDYN_COMMANDS(ODDYN_COMMAND_MEMBER)
+#undef ODDYN_COMMAND_MEMBER
   OdStaticRxObject<OdDbDynBlockReferenceGripPointsPE> dynamicReference;
 };
 
@@ -349,6 +463,11 @@ ExDynamicBlocksModule::~ExDynamicBlocksModule() { delete m_extensions; }
 
 void ExDynamicBlocksModule::initializeModule() {
   if (!OdDbBlockReference::desc() || !OdDbGripPointsPE::desc()) throw OdError(eNotInitializedYet);
+  if (OdEdCommandStackPtr commands = registeredCommands(); !commands.isNull()) {
+#define ODDYN_REGISTER(Class, Name) commands->addCommandObject(&m_extensions->command##Class);
+    ODDYN_COMMANDS(ODDYN_REGISTER)
+#undef ODDYN_REGISTER
+  }
   OdDbSBAppData::registerClass();
   OdDbBlockReference::desc()->removeExtension(OdDbGripPointsPE::desc());
   OdDbBlockReference::desc()->addExtension(OdDbGripPointsPE::desc(), &m_extensions->dynamicReference);
@@ -358,6 +477,8 @@ void ExDynamicBlocksModule::uninitializeModule() {
   OdDbSBAppData::unregisterClass();
   if (OdDbBlockReference::desc() && OdDbGripPointsPE::desc())
     OdDbBlockReference::desc()->removeExtension(OdDbGripPointsPE::desc());
+  if (OdEdCommandStackPtr commands = registeredCommands(); !commands.isNull())
+    commands->removeGroup(OdString(kDynamicBlocksCommandGroup));
 }
 
 OdRxModule* createDynamicBlocksEditingModule(const OdString& moduleName) {

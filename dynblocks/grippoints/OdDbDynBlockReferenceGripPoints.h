@@ -11,10 +11,10 @@
 #include "database/entity/OdDbEntityOverrule.h"
 #include "dynblocks/elements/OdDbBlockElement.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
+#include "dynblocks/representation/OdDbBlockRepresentationContext.h"
 #include "runtime/rx/OdRxModule.h"
 #include "runtime/strings/OdString.h"
 
-class OdDbBlockRepresentationContext;
 
 // What a grip record of a dynamic block reference carries.
 class OdDbSBAppData : public OdRxObject {
@@ -32,8 +32,9 @@ class OdDbSBAppData : public OdRxObject {
   OdDbBlockParameterPtr parameter;
   OdString propertyName;
   OdArray<OdString> values;
-  // Not counted: the context in which the grip and the parameter live.
-  OdDbBlockRepresentationContext* context = nullptr;
+  // The context in which the grip and the parameter live. Counted, so that a record kept past a
+  // reset of its reference (which lets the reference drop its context) does not dangle.
+  OdSmartPtr<OdDbBlockRepresentationContext> context;
   // -1 the insertion grip; 0, 1, ... the n-th attribute that may be moved.
   OdInt32 attributeIndex = -1;
 };
@@ -57,8 +58,12 @@ namespace oddyngrip {
 void gripStatusChanged(OdDbGripDataRecord* record, OdDbIdStub* entityId, int status);
 // Flips a flip grip; 316 asks the host to collect the grips again.
 OdResult flipGripPicked(OdDbGripDataRecord* record, OdDbIdStub* entityId, int flags);
-// Opens the value menu of the last record with values. There is no native menu here: the handle
-// stays null and the entries are those of the record's values, command id k + 1 for entry k.
+// Draws the grip's glyph, coloured by the draw status (0 shown, 1 hovered, 2 dragged, 3 picked):
+// a square, or a shape that tells the kind of the dynamic grip.
+void drawGripGlyph(OdDbGripDataRecord* record, OdGiViewportDraw* draw, OdDbIdStub* entityId, int drawStatus,
+                   const OdGePoint3d* point, int gripSize);
+// Opens the value menu of the last record with values: a pop-up menu (platform/PopupMenu.h,
+// freed by the host) with entry k under command id k + 1, and the function that takes the choice.
 OdResult buildValueMenu(OdDbGripDataPtrArray& records, void* first, void* second, void*& menu,
                         void (*&command)(unsigned int));
 void valueMenuChosen(unsigned int commandId);

@@ -31,4 +31,22 @@ inline void requireIndices(const OdGeIntArray& indices, long long count, int div
     if (index < 0 || index / divisor >= count) throw OdError_InvalidIndex();
 }
 
+// The snap points of the pieces the entity explodes into, each asked through its own extension.
+inline OdResult snapByExplosion(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                                const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                OdGePoint3dArray& points) {
+  OdRxObjectPtrArray exploded;
+  const OdResult status = entity->explodeToList(exploded);
+  if (status != eOk) return status;
+  for (const OdRxObjectPtr& item : exploded) {
+    OdDbEntityPtr member = OdDbEntityPtr::cast(item.get());
+    if (member.isNull()) continue;
+    OdSmartPtr<OdDbGripPointsPE> extension = OdSmartPtr<OdDbGripPointsPE>(
+        static_cast<OdDbGripPointsPE*>(member->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+    if (!extension.isNull())
+      extension->getOsnapPoints(member.get(), snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+  }
+  return eOk;
+}
+
 }  // namespace odgrip

@@ -3,6 +3,11 @@
 #include "dynblocks/grippoints/OdDbDimGripPoints.h"
 #include "dynblocks/grippoints/OdGripPointsCommon.h"
 #include "dynblocks/grippoints/OdDbImageAndPolylineGripPoints.h"
+#include "dynblocks/grippoints/OdDbCameraAndUnderlayGripPoints.h"
+#include "dynblocks/grippoints/OdDbMleaderGripPoints.h"
+#include "entities/mleader/OdDbMLeader.h"
+#include "render/OdDbCamera.h"
+#include "xref/underlay/OdDbUnderlayReference.h"
 
 #include <cmath>
 #include <numbers>
@@ -437,19 +442,7 @@ OdResult OdDbMlineGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, const 
 OdResult OdDbMlineGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker,
                                                const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
                                                const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
-  OdRxObjectPtrArray exploded;
-  const OdResult status = entity->explodeToList(exploded);
-  if (status != eOk) return status;
-  for (const OdRxObjectPtr& item : exploded) {
-    OdDbEntityPtr member = OdDbEntityPtr::cast(item.get());
-    if (member.isNull()) continue;
-    OdSmartPtr<OdDbGripPointsPE> extension =
-        OdSmartPtr<OdDbGripPointsPE>(static_cast<OdDbGripPointsPE*>(member->queryInterface(OdDbGripPointsPE::desc())),
-                                     kOdAdopt);
-    if (!extension.isNull())
-      extension->getOsnapPoints(member.get(), snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
-  }
-  return eOk;
+  return odgrip::snapByExplosion(entity, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -625,6 +618,22 @@ OdResult OdDbPolygonMeshGripPointsPE::getOsnapPoints(const OdDbEntity* entity, i
   return eOk;
 }
 
+OdResult OdDbPolygonMeshGripPointsPE::collectSubentGripData(const OdDbEntity*, const OdDbFullSubentPath&,
+                                                           OdDbGripDataPtrArray&, double, int, const OdGeVector3d&,
+                                                           int) {
+  return eNotApplicable;
+}
+
+OdResult OdDbPolygonMeshGripPointsPE::moveSubentGripData(OdDbEntity*, const OdDbFullSubentPathArray&,
+                                                        const OdDbVoidPtrArray&, const OdGeVector3d&, int) {
+  return eNotApplicable;
+}
+
+OdResult OdDbPolygonMeshGripPointsPE::moveSubentGrips(OdDbEntity*, const OdDbFullSubentPathArray&, const OdGeIntArray&,
+                                                     const OdGeVector3d&, int) {
+  return eNotApplicable;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Module.
 
@@ -651,6 +660,9 @@ struct OdGripPointsModule::Extensions {
   OdStaticRxObject<OdDb2dPolylineGripPointsPE> polyline2d;
   OdStaticRxObject<OdDbRasterImageGripPointsPE> rasterImage;
   OdStaticRxObject<OdDb3dPolylineGripPointsPE> polyline3d;
+  OdStaticRxObject<OdDbMleaderGripPointsPE> mleader;
+  OdStaticRxObject<OdDbPdfUnderlayGripPointsPE> pdfUnderlay;
+  OdStaticRxObject<OdDbCameraGripPointsPE> camera;
 };
 
 OdGripPointsModule::OdGripPointsModule() : m_extensions(new Extensions) {}
@@ -667,6 +679,7 @@ void OdGripPointsModule::uninitializeModule() { stopModule(); }
   X(OdDbArc, arc)                                  \
   X(OdDbPolyline, polyline)                        \
   X(OdDbBlockReference, blockReference)            \
+  X(OdDbMLeader, mleader)                          \
   X(OdDbTrace, trace)                              \
   X(OdDbSolid, solid)                              \
   X(OdDbPolygonMesh, polygonMesh)                  \
@@ -679,10 +692,12 @@ void OdGripPointsModule::uninitializeModule() { stopModule(); }
   X(OdDbOrdinateDimension, ordinateDimension)                \
   X(OdDb2LineAngularDimension, twoLineAngularDimension)      \
   X(OdDbArcDimension, arcDimension)                          \
+  X(OdDbPdfReference, pdfUnderlay)                           \
   X(OdDbViewport, viewport)                                  \
   X(OdDb2dPolyline, polyline2d)                              \
   X(OdDbRasterImage, rasterImage)                            \
-  X(OdDb3dPolyline, polyline3d)
+  X(OdDb3dPolyline, polyline3d)                              \
+  X(OdDbCamera, camera)
 
 void OdGripPointsModule::startModule() {
   if (!OdDbEntity::desc() || !OdDbGripPointsPE::desc()) throw OdError(eNotInitializedYet);

@@ -99,6 +99,14 @@ class OdDbPolygonMeshGripPointsPE : public OdDbGripPointsPE {
   OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
                           const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
                           OdGePoint3dArray& points) override;
+  // A mesh has no parts with grips of their own: 4 ("Not applicable").
+  OdResult collectSubentGripData(const OdDbEntity* entity, const OdDbFullSubentPath& path,
+                                 OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                                 const OdGeVector3d& viewDirection, int flags) override;
+  OdResult moveSubentGripData(OdDbEntity* entity, const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                              const OdGeVector3d& offset, int flags) override;
+  virtual OdResult moveSubentGrips(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
+                                   const OdGeIntArray& kinds, const OdGeVector3d& offset, int flags);
 };
 
 class OdGripPointsModule : public OdRxModule {

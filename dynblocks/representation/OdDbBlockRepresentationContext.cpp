@@ -5,6 +5,8 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdEntityContainer.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -103,12 +105,20 @@ OdDbObjectId copyBlock(OdDbBlockTableRecord* source) {
     OdDbObjectPtr entity = it->openCurrent();
     if (entity.isNull()) continue;
     OdSmartPtr<OdDbEntity> clone = castOrThrow<OdDbEntity>(OdDbObjectPtr::cast(entity->cloneObject().get()));
-    copy->addEntity(clone.get());
+    odDbAppendEntityCopy(copy.get(), clone.get());
   }
   return copyId;
 }
 
 }  // namespace
+
+void odDbAppendEntityCopy(OdDbBlockTableRecord* block, OdDbEntity* copy) {
+  block->addEntity(copy);
+  // A clone holds its sub-entities as objects; left so, they stay outside the drawing and the
+  // copy cannot even be closed.
+  if (OdEntityContainer* container = OdDbObjectImpl::getImpl(copy)->entityContainerPart())
+    if (copy->isInDatabase()) container->makeSubEntitiesResident();
+}
 
 OdDbBlockRepresentationContextPtr OdDbBlockRepresentationContext::createContext() {
   return OdRxObjectImpl<OdDbBlockRepresentationContext>::createObject();
@@ -118,6 +128,10 @@ OdDbBlockRepresentationContextPtr OdDbBlockRepresentationContext::contextOfRefer
     const OdDbBlockReference* reference) {
   if (!reference) return OdDbBlockRepresentationContextPtr();
   return OdDbBlockRepresentationContextPtr(storedContext(reference));
+}
+
+void OdDbBlockRepresentationContext::detachFromReference(OdDbBlockReference* reference) {
+  if (reference) OdDbBlockReferenceImpl::getImpl(reference)->m_derivedObject = nullptr;
 }
 
 void OdDbBlockRepresentationContext::makeWorkingGraph(const OdDbEvalGraph* source) {

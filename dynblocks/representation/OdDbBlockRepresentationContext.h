@@ -21,6 +21,8 @@ class OdDbBlockRepresentationContext : public OdRxObject {
   static OdSmartPtr<OdDbBlockRepresentationContext> createContext();
   static OdSmartPtr<OdDbBlockRepresentationContext> contextOfReference(const OdDbBlockReference* reference);
 
+  // The next view of the reference attaches a new context.
+  static void detachFromReference(OdDbBlockReference* reference);
   void attachToReference(const OdDbDynBlockReference& view, OdDbBlockReference* reference,
                          const OdDbEvalGraph* definitionGraph);
   OdSmartPtr<OdDbBlockTableRecord> representationBlock() const;
@@ -53,6 +55,9 @@ using OdDbBlockRepresentationContextPtr = OdSmartPtr<OdDbBlockRepresentationCont
 void odDbWriteRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandle& definitionHandle);
 void odDbStripDynamicData(OdDbBlockTableRecord* block);
 bool odDbHasTrueNameData(const OdDbObjectId& blockId);
+// Appends a copy made by cloneObject to a block of the drawing, with the sub-entities the copy
+// holds (a nested reference's attributes, a polyline's vertices) made part of the drawing too.
+void odDbAppendEntityCopy(OdDbBlockTableRecord* block, OdDbEntity* copy);
 bool odDbRunPendingArrayActions(OdDbEvalGraph* graph, const OdArray<OdInt32>& activated,
                                 const class OdDbEvalContext* context);
 

@@ -121,6 +121,9 @@ void OdDbDynBlockReference::resetBlock() {
   OdSmartPtr<OdDbBlockReference> reference = referenceOf(m_data->referenceId.fetchObjectOrThrow(OdDb::kForWrite));
   reference->assignBlockRecord(m_data->definitionBlockId);
   dropRepresentationEntry(reference.get());
+  // The attached context still holds the old values and the erased instance data; the next change
+  // would start from them and reshape the fresh copy by the wrong amount.
+  OdDbBlockRepresentationContext::detachFromReference(reference.get());
 }
 
 bool OdDbDynBlockReference::convertToStaticBlock(const OdString& newName) {

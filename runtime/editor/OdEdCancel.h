@@ -5,3 +5,9 @@ class OdEdCancel {
 public:
   OdEdCancel() = default;
 };
+
+// Raised by a request that the user answered with nothing.
+class OdEdEmptyInput : public OdEdCancel {
+public:
+  OdEdEmptyInput() = default;
+};

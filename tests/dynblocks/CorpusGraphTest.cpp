@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "dynblocks/representation/OdDbDynBlockReference.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "runtime/editor/OdEdCommandStack.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
+#include "tests/dynblocks/ScriptedCommandContext.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace dynblocks_corpus_test {
@@ -72,6 +78,54 @@ TEST_F(CorpusGraphTest, StoredGraphsLoadWithTheirNodes) {
     }
   }
   if (graphs == 0) GTEST_SKIP() << "the shared test drawings are absent or hold no graphs";
+}
+
+// The dynamic references of the shared drawings list their properties through the command and
+// offer their grips; each dynamic reference lists at least one property.
+TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("GripPoints")), false).isNull());
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("ExDynamicBlocks")), false).isNull());
+  OdEdCommandPtr list = registeredCommands()->findCommand(OdString(OD_T("ListProperties")));
+  ASSERT_FALSE(list.isNull());
+  int references = 0;
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    if (drawing.isDxf() && graphRecords(drawing.path()).empty()) continue;
+    if (!drawing.isDxf() && !drawing.isDwg()) continue;
+    SCOPED_TRACE(drawing.file);
+    OdDbDatabasePtr db;
+    try {
+      db = dbtest::loadDrawingFile(drawing.path());
+    } catch (const OdError&) {
+      continue;
+    }
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(db->idOfModelSpace().fetchObject().get());
+    ASSERT_FALSE(space.isNull());
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdSmartPtr<OdDbBlockReference> reference = OdSmartPtr<OdDbBlockReference>::cast(it->openCurrent().get());
+      if (reference.isNull() || !OdDbDynBlockReference(reference.get()).hasDynamicDefinition()) continue;
+      ++references;
+      OdSmartPtr<dyntest::ScriptedUserIO> io = OdRxObjectImpl<dyntest::ScriptedUserIO>::createObject();
+      OdSmartPtr<dyntest::ScriptedContext> context = OdRxObjectImpl<dyntest::ScriptedContext>::createObject();
+      context->io = io.get();
+      context->database = db.get();
+      io->selected = {reference->ownId()};
+      list->runCommand(context.get());
+      EXPECT_FALSE(io->messages.empty()) << std::hex << OdUInt64(reference->ownId().handleValue());
+      OdSmartPtr<OdDbGripPointsPE> grips = OdSmartPtr<OdDbGripPointsPE>(
+          static_cast<OdDbGripPointsPE*>(reference->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+      ASSERT_FALSE(grips.isNull());
+      OdDbGripDataPtrArray records;
+      EXPECT_EQ(grips->collectGripData(reference.get(), records, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eOk);
+      EXPECT_FALSE(records.isEmpty());
+      for (const OdDbGripDataPtr& r : records)
+        if (r->statusCallback) r->statusCallback(r.get(), nullptr, 1);
+    }
+  }
+  list = nullptr;
+  dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
+  dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
+  if (references == 0) GTEST_SKIP() << "the shared test drawings are absent or hold no dynamic references";
 }
 
 }  // namespace dynblocks_corpus_test

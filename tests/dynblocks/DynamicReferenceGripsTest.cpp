@@ -12,6 +12,12 @@
 #include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "platform/PopupMenu.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "text/attributes/OdDbAttribute.h"
 
 namespace dynblocks_reference_grips_test {
@@ -345,10 +351,14 @@ TEST_F(DynamicReferenceGripsTest, FlipGripsFlipWhenPickedAndVisibilityGripsOffer
   const Choice choices[] = {{2, false}, {0, false}, {3, false}, {1, true}};
   for (const Choice& c : choices) {
     SCOPED_TRACE(c.command);
-    void* menu = reinterpret_cast<void*>(1);
+    void* menu = nullptr;
     void (*command)(unsigned int) = nullptr;
     EXPECT_EQ(grips.records[menuAt]->menuCallback(grips.records, nullptr, nullptr, menu, command), eOk);
-    EXPECT_EQ(menu, nullptr);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(ui::popupMenuOf(menu)->itemCount(), 2u);
+    EXPECT_EQ(ui::popupMenuOf(menu)->item(1).commandId, 2u);
+    EXPECT_EQ(ui::popupMenuOf(menu)->item(1).text, u"Hidden");
+    ui::destroyPopupMenu(menu);
     ASSERT_NE(command, nullptr);
     command(c.command);
     EXPECT_EQ(shownLines()[1].visible, c.shown);
@@ -360,6 +370,186 @@ TEST_F(DynamicReferenceGripsTest, FlipGripsFlipWhenPickedAndVisibilityGripsOffer
     EXPECT_LT(againMenu, again.records.size());
   }
   EXPECT_EQ(open<OdDbLine>(b)->effectiveVisibility(), 0);
+}
+
+// A record kept while its reference is reset still holds the context it was made in.
+TEST_F(DynamicReferenceGripsTest, GripsKeptPastAResetStayUsable) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  OdSmartPtr<OdDbBlockLinearParameter> width = make<OdDbBlockLinearParameter>();
+  width->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  static_cast<OdDbBlockLinearParameterImpl*>(OdDbObjectImpl::getImpl(width.get()))->m_distanceName =
+      OdString(OD_T("Width"));
+  const OdInt32 widthId = addNode(width);
+  auto grip = make<OdDbBlockLinearGrip>();
+  grip->setLocation(OdGePoint3d(10, 0, 0));
+  grip->setPosition(OdGePoint3d(10, 0, 0));
+  const OdInt32 gripId = addNode(grip);
+  width->setGripNodeId(1, gripId);
+  m_graph->linkNodes(gripId, widthId);
+  auto stretch = make<OdDbBlockStretchAction>();
+  stretch->setSelectionSet(idsOf({a}));
+  stretch->addStretchEntity(a, dyntest::indices({1}));
+  stretch->connectTo(OdString(OD_T("DeltaX")), widthId, OdString(OD_T("EndXDelta")));
+  stretch->connectTo(OdString(OD_T("DeltaY")), widthId, OdString(OD_T("EndYDelta")));
+  m_graph->linkNodes(widthId, addNode(stretch));
+  insert();
+  Grips grips;
+  collect(m_referenceId, grips);
+  ASSERT_EQ(grips.records.size(), 2u);
+  EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(4, 0, 0)), eOk);
+  EXPECT_TRUE(shownLines().front().end.isEqualTo(OdGePoint3d(14, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+  {
+    OdSmartPtr<OdDbBlockReference> reference = open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite);
+    OdDbDynBlockReference(reference.get()).resetBlock();
+  }
+  EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(1, 0, 0)), eOk);
+  // Grips collected afresh start from the definition.
+  Grips again;
+  collect(m_referenceId, again);
+  ASSERT_EQ(again.records.size(), 2u);
+  EXPECT_TRUE(again.records[0]->gripPoint.isEqualTo(OdGePoint3d(10, 0, 0), OdGeTolerance(1e-9, 1e-9)))
+      << again.records[0]->gripPoint.x;
+}
+
+// A viewport of 10 pixels per unit seen from above, and the polygons and colours drawn into it.
+class GlyphCanvas : public OdGiViewportDraw {
+ public:
+  class View : public OdGiViewport {
+   public:
+    double density = 10.0;
+    OdGeMatrix3d modelToEyeMatrix() const override { return OdGeMatrix3d(); }
+    OdGeMatrix3d eyeToModelMatrix() const override { return OdGeMatrix3d(); }
+    void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
+      lowerLeft = OdGeFlatPoint(0, 0);
+      upperRight = OdGeFlatPoint(800, 600);
+    }
+    void pixelDensityAt(const OdGePoint3d&, OdGeFlatPoint& d, bool) const override { d = OdGeFlatPoint(density, density); }
+  };
+  class Geometry : public OdGiViewportGeometry {
+   public:
+    std::vector<std::vector<OdGePoint3d>> polygons;
+    void drawPolygonInEyeCoords(OdInt32 count, const OdGePoint3d* points) override {
+      polygons.emplace_back(points, points + count);
+    }
+  };
+  class Traits : public OdGiSubEntityTraits {
+   public:
+    int color = -1, fill = -1;
+    void assignColorIndex(OdUInt16 index) override { color = index; }
+    void assignFillMode(OdInt32 mode) override { fill = mode; }
+  };
+  OdGiViewport* currentViewport() const override { return &view; }
+  OdGiViewportGeometry* viewportGeometry() const override { return &geometry; }
+  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
+  mutable OdStaticRxObject<View> view;
+  mutable OdStaticRxObject<Geometry> geometry;
+  mutable OdStaticRxObject<Traits> traits;
+};
+using Canvas = OdStaticRxObject<GlyphCanvas>;
+
+TEST_F(DynamicReferenceGripsTest, GripGlyphsShowTheKindOfGripAndItsStatus) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  // A width along y whose end grip at (0, 10) moves a, and a flip across y with its grip at (3, 0).
+  OdSmartPtr<OdDbBlockLinearParameter> width = make<OdDbBlockLinearParameter>();
+  width->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
+  const OdInt32 widthId = addNode(width);
+  auto widthGrip = make<OdDbBlockLinearGrip>();
+  widthGrip->setLocation(OdGePoint3d(0, 10, 0));
+  widthGrip->setPosition(OdGePoint3d(0, 10, 0));
+  widthGrip->setOrientation(OdGeVector3d(0, 2, 0));
+  const OdInt32 widthGripId = addNode(widthGrip);
+  width->setGripNodeId(1, widthGripId);
+  m_graph->linkNodes(widthGripId, widthId);
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({a}));
+  move->connectTo(OdString(OD_T("DeltaX")), widthId, OdString(OD_T("EndXDelta")));
+  move->connectTo(OdString(OD_T("DeltaY")), widthId, OdString(OD_T("EndYDelta")));
+  m_graph->linkNodes(widthId, addNode(move));
+  auto flip = make<OdDbBlockFlipParameter>();
+  flip->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
+  flip->setFlipName(OdString(OD_T("Flip")));
+  const OdInt32 flipId = addNode(flip);
+  auto flipGrip = make<OdDbBlockFlipGrip>();
+  flipGrip->setLocation(OdGePoint3d(3, 0, 0));
+  flipGrip->setPosition(OdGePoint3d(3, 0, 0));
+  flipGrip->setOrientation(OdGeVector3d(1, 0, 0));
+  const OdInt32 flipGripId = addNode(flipGrip);
+  flip->setGripNodeId(0, flipGripId);
+  m_graph->linkNodes(flipGripId, flipId);
+  auto mirror = make<OdDbBlockFlipAction>();
+  mirror->setSelectionSet(idsOf({a}));
+  mirror->connectTo(OdString(OD_T("Flip")), flipId, OdString(OD_T("Flip")));
+  m_graph->linkNodes(flipId, addNode(mirror));
+  insert();
+  open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite)->assignPosition(OdGePoint3d(100, 0, 0));
+
+  Grips grips;
+  collect(m_referenceId, grips);
+  // Grip size 5 at 10 pixels per unit: half a unit.
+  const double s = 0.5;
+  auto glyphAt = [&](const OdGePoint3d& at, int status, GlyphCanvas& canvas) {
+    for (const OdDbGripDataPtr& r : grips.records)
+      if (r->gripPoint.isEqualTo(at)) {
+        ASSERT_NE(r->viewportDrawCallback, nullptr);
+        r->viewportDrawCallback(r.get(), &canvas, nullptr, status, nullptr, 5);
+        return;
+      }
+    ADD_FAILURE() << "no grip at " << at.x << "," << at.y;
+  };
+  const OdGeTolerance tolerance(1e-9, 1e-9);
+  {
+    // The arrowhead of the width grip points along its orientation.
+    Canvas canvas;
+    glyphAt(OdGePoint3d(100, 10, 0), 0, canvas);
+    ASSERT_EQ(canvas.geometry.polygons.size(), 1u);
+    ASSERT_EQ(canvas.geometry.polygons[0].size(), 3u);
+    EXPECT_TRUE(canvas.geometry.polygons[0][0].isEqualTo(OdGePoint3d(100, 10 + s, 0), tolerance));
+    EXPECT_EQ(canvas.traits.color, 4);
+    EXPECT_EQ(canvas.traits.fill, 1);
+  }
+  {
+    // The flip grip's arrow of seven points: the tip a half-size ahead along the grip's
+    // orientation, the wings three quarters of it across.
+    Canvas canvas;
+    glyphAt(OdGePoint3d(103, 0, 0), 2, canvas);
+    ASSERT_EQ(canvas.geometry.polygons.size(), 1u);
+    const std::vector<OdGePoint3d>& arrow = canvas.geometry.polygons[0];
+    ASSERT_EQ(arrow.size(), 7u);
+    const OdGePoint3d q(103, 0, 0);
+    const OdGeVector3d u = arrow[2] - q, n = arrow[1] - q;
+    EXPECT_NEAR(u.length(), s, 1e-9);
+    EXPECT_NEAR(std::fabs(u.x), s, 1e-9);
+    EXPECT_NEAR(n.length(), 0.75 * s, 1e-9);
+    EXPECT_NEAR(u.dot(n), 0.0, 1e-9);
+    EXPECT_TRUE(arrow[3].isEqualTo(q - n, tolerance));
+    EXPECT_EQ(canvas.traits.color, 6);
+  }
+  {
+    // The insertion grip is a square; its colour follows the status.
+    struct Case {
+      int status, color;
+    };
+    for (const Case c : {Case{0, 5}, Case{1, 1}, Case{2, 6}, Case{3, 5}, Case{9, -1}}) {
+      SCOPED_TRACE(c.status);
+      Canvas canvas;
+      glyphAt(OdGePoint3d(100, 0, 0), c.status, canvas);
+      ASSERT_EQ(canvas.geometry.polygons.size(), 1u);
+      const std::vector<OdGePoint3d> square = {{100 - s, -s, 0}, {100 - s, s, 0}, {100 + s, s, 0}, {100 + s, -s, 0}};
+      for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(canvas.geometry.polygons[0][i].isEqualTo(square[i], tolerance));
+      EXPECT_EQ(canvas.traits.color, c.color);
+    }
+  }
+  {
+    // A viewport that cannot tell its pixel size, and a point no drawing can reach, draw nothing.
+    Canvas canvas;
+    canvas.view.density = 0.0;
+    glyphAt(OdGePoint3d(100, 0, 0), 0, canvas);
+    EXPECT_TRUE(canvas.geometry.polygons.empty());
+    canvas.view.density = 10.0;
+    const OdGePoint3d far(std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    grips.records[0]->viewportDrawCallback(grips.records[0].get(), &canvas, nullptr, 0, &far, 5);
+    EXPECT_TRUE(canvas.geometry.polygons.empty());
+  }
 }
 
 }  // namespace dynblocks_reference_grips_test

@@ -9,7 +9,9 @@
 #include <limits>
 #include <numbers>
 
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 
 namespace dynblocks_reference_test {
@@ -470,6 +472,116 @@ TEST_F(DynamicReferenceTest, ConvertingMakesAnOrdinaryNamedBlock) {
   reference = nullptr;
   OdSmartPtr<OdDbBlockReference> again = open<OdDbBlockReference>(m_referenceId);
   EXPECT_FALSE(OdDbDynBlockReference(again.get()).hasDynamicDefinition());
+}
+
+
+// A reference nested in a dynamic block keeps its attributes in the representation: the copy's
+// attributes are its own, in the drawing, and they follow the actions that move the reference.
+TEST_F(DynamicReferenceTest, NestedReferencesKeepTheirAttributesInTheRepresentation) {
+  OdSmartPtr<OdDbBlockTable> table = open<OdDbBlockTable>(m_db->idOfBlockTable(), OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTableRecord> bolt = OdDbBlockTableRecord::newInstance();
+  bolt->setRecordName(OdString(OD_T("BOLT")));
+  const OdDbObjectId boltId = table->addRecord(bolt.get());
+  table = nullptr;
+  bolt = nullptr;
+  addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  OdSmartPtr<OdDbBlockReference> nested = OdDbBlockReference::newInstance();
+  nested->assignBlockRecord(boltId);
+  nested->assignPosition(OdGePoint3d(10, 0, 0));
+  const OdDbObjectId nestedId = open<OdDbBlockTableRecord>(m_definitionId, OdDb::kForWrite)->addEntity(nested.get());
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString(OD_T("SIZE")));
+  attribute->setPlainString(OdString(OD_T("M8")));
+  attribute->setBasePoint(OdGePoint3d(10, 1, 0));
+  const OdDbObjectId attributeId = nested->addAttribute(attribute.get());
+  attribute = nullptr;
+  nested = nullptr;
+  const OdInt32 width = addWidth();
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({nestedId}));
+  linkDeltas(move.get(), width);
+  m_graph->linkNodes(width, addNode(move));
+  // The reference inserts the definition itself, so the first change copies it.
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(m_definitionId);
+  m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+  reference = nullptr;
+
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 14.0).get()));
+  const OdDbObjectId inserted = open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId();
+  ASSERT_NE(inserted, m_definitionId);
+  OdSmartPtr<OdDbBlockReference> copy;
+  for (OdSmartPtr<OdDbObjectIterator> it = open<OdDbBlockTableRecord>(inserted)->makeEntityIterator(); !it->isAtEnd();
+       it->stepOnce())
+    if (copy.isNull()) copy = OdSmartPtr<OdDbBlockReference>::cast(it->openCurrent().get());
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_TRUE(copy->fetchPosition().isEqualTo(OdGePoint3d(14, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+  std::vector<OdDbObjectId> copied;
+  for (OdDbObjectIteratorPtr it = copy->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce())
+    copied.push_back(it->currentId());
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_NE(copied[0], attributeId);
+  OdDbAttributePtr copiedAttribute = open<OdDbAttribute>(copied[0]);
+  ASSERT_FALSE(copiedAttribute.isNull());
+  EXPECT_EQ(copiedAttribute->recordedOwnerId(), copy->ownId());
+  EXPECT_EQ(copiedAttribute->plainString(), OdString(OD_T("M8")));
+  EXPECT_TRUE(copiedAttribute->basePoint().isEqualTo(OdGePoint3d(14, 1, 0), OdGeTolerance(1e-9, 1e-9)));
+  // The definition's reference and its attribute stay where they were.
+  EXPECT_EQ(open<OdDbAttribute>(attributeId)->recordedOwnerId(), nestedId);
+  EXPECT_EQ(open<OdDbAttribute>(attributeId)->basePoint(), OdGePoint3d(10, 1, 0));
+}
+
+// A drawing saved with a changed dynamic reference loads as itself: the reference shows its
+// representation, reads its stored value back and changes again from there.
+TEST_F(DynamicReferenceTest, ChangedReferencesRoundTripThroughTheFileFormats) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdInt32 width = addWidth();
+  auto stretch = make<OdDbBlockStretchAction>();
+  stretch->setSelectionSet(idsOf({a}));
+  stretch->addStretchEntity(a, indices({1}));
+  linkDeltas(stretch.get(), width);
+  m_graph->linkNodes(width, addNode(stretch));
+  stretch = nullptr;
+  insert();
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 14.0).get()));
+  const OdUInt64 referenceHandle = m_referenceId.handleValue();
+  // Nothing may be open for write while the drawing is saved.
+  m_graph = nullptr;
+  struct Case {
+    const char* what;
+    int kind, version;
+  };
+  const Case cases[] = {{"DWG 2000", 0, OdDb::kDwgVersionR2000},
+                        {"DXF 2013", 1, OdDb::kDwgVersionR2013},
+                        {"binary DXF 2010", 2, OdDb::kDwgVersionR2010}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), c.kind, c.version);
+    OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(loaded.isNull());
+    OdSmartPtr<OdDbBlockReference> reference =
+        open<OdDbBlockReference>(loaded->idFromHandle(OdObjectHandle(referenceHandle)), OdDb::kForWrite);
+    ASSERT_FALSE(reference.isNull());
+    OdDbDynBlockReference view(reference.get());
+    ASSERT_TRUE(view.hasDynamicDefinition());
+    OdSmartPtr<OdDbBlockTableRecord> shown = open<OdDbBlockTableRecord>(reference->fetchBlockRecordId());
+    OdDbLinePtr line = OdDbLinePtr::cast(shown->makeEntityIterator()->openCurrent().get());
+    ASSERT_FALSE(line.isNull());
+    EXPECT_TRUE(line->fetchEndPoint().isEqualTo(OdGePoint3d(14, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+    line = nullptr;
+    OdArray<OdDbDynBlockReferencePropertyPtr> properties;
+    view.collectProperties(properties);
+    OdDbDynBlockReferencePropertyPtr loadedWidth;
+    for (const OdDbDynBlockReferencePropertyPtr& p : properties)
+      if (p->propertyName() == OdString(OD_T("Width"))) loadedWidth = p;
+    ASSERT_FALSE(loadedWidth.isNull());
+    EXPECT_NEAR(loadedWidth->value()->doubleValue(), 14.0, 1e-9);
+    ASSERT_TRUE(loadedWidth->setValue(OdResBuf::newWithDouble(40, 12.0).get()));
+    shown = open<OdDbBlockTableRecord>(reference->fetchBlockRecordId());
+    line = OdDbLinePtr::cast(shown->makeEntityIterator()->openCurrent().get());
+    EXPECT_TRUE(line->fetchEndPoint().isEqualTo(OdGePoint3d(12, 0, 0), OdGeTolerance(1e-9, 1e-9)))
+        << line->fetchEndPoint().x;
+  }
 }
 
 }  // namespace dynblocks_reference_test

@@ -295,6 +295,19 @@ TEST_F(GripPointsTest, PolygonMeshOffersItsVerticesAndSnapsToItsEdges) {
     OdGePoint3dArray after;
     ASSERT_EQ(mesh->gripPointList(after), eOk);
     expectPoints(pointsOf(after), grid, "after the move");
+
+    // A mesh has no parts with grips of their own.
+    OdDbFullSubentPath path;
+    path.ids.push_back(mesh->ownId());
+    OdDbGripDataPtrArray records;
+    EXPECT_EQ(extension->collectSubentGripData(mesh.get(), path, records, 1.0, 5, OdGeVector3d(0, 0, 1), 0),
+              eNotApplicable);
+    EXPECT_TRUE(records.isEmpty());
+    OdDbFullSubentPathArray paths;
+    paths.push_back(path);
+    OdDbVoidPtrArray data;
+    data.push_back(nullptr);
+    EXPECT_EQ(extension->moveSubentGripData(mesh.get(), paths, data, OdGeVector3d(0, 0, 1), 0), eNotApplicable);
   }
 }
 
