@@ -246,7 +246,9 @@ bool OdDbLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     if (geometry && box.isNonEmpty()) geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
     return true;
   }
-  if (impl->isAnnotativeImpl()) return false;
+  // Drawn per viewport when annotative; the explode collector has no viewport drawing and takes
+  // the scale in force from here.
+  if (impl->isAnnotativeImpl() && worldDraw->regenerationKind() != kGiRegenForExplode) return false;
   impl->drawLeader(this, worldDraw, worldDraw->worldGeometry());
   return true;
 }

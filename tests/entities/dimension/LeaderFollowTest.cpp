@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/curves/OdDbSpline.h"
@@ -173,6 +174,13 @@ TEST_F(LeaderFollow, ExplodeKeepsTheSplinePath) {
     EXPECT_EQ(splines, c.splines);
     EXPECT_EQ(others, c.arrow ? 1 : 0);
   }
+  // An annotative leader, drawn per viewport, still explodes into its pieces.
+  const OdDbObjectId id = leaderTo(OdDbObjectId(), {P(0, 0), P(10, 10), P(20, 10)});
+  OdDbLeaderPtr l = open(id, OdDb::kForWrite);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(l.get(), true), eOk);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(l->explodeDefault(pieces), eOk);
+  EXPECT_EQ(pieces.size(), 2u);
 }
 
 // The markers name the arrowhead, the segments of a straight path (with the hook line after them)
