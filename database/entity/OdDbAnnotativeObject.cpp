@@ -118,6 +118,14 @@ OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
     return eOk;
   }
   OdDbContextDataStore* store = storeOf(object);
+  if (!store && flag && OdDbObjectImpl::getImpl(object)->isEntityImpl()) {
+    // An entity of a kind that keeps data per scale gets its store when it first becomes annotative.
+    OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
+    if (!current.isNull() && !odDbEntityHooks().referenceContextData(object, current.get()).isNull()) {
+      static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(object))->resetScaleMap();
+      store = storeOf(object);
+    }
+  }
   if (!store) return eNotImplementedYet;
   setAnnotativeXData(object, flag);
   const OdString scales(kAnnotationScalesCollection);

@@ -11,6 +11,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -297,7 +298,8 @@ TEST_F(AttributeScales, AMultilineAttributeDrawsTheMTextOfTheScaleInForce) {
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   OdDbAttributePtr a = attribute();
   a->convertMultiline(true);
-  OdDbObjectContextInterface::addContext(a.get(), one.get());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(a.get(), true), eOk);
+  ASSERT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
   OdDbObjectContextInterface::addContext(a.get(), half.get());
   OdDbMTextAttributeObjectContextDataPtr halfData = OdDbMTextAttributeObjectContextDataPtr::cast(
       OdDbObjectContextInterface::contextDataFor(a.get(), half.get()).get());

@@ -15,6 +15,7 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/hatch/OdDbHatchContextData.h"
 #include "entities/hatch/OdDbHatchCurves.h"
 #include "geometry/curves/OdGeCircArc2d.h"
@@ -128,8 +129,12 @@ TEST_F(HatchContextData, ARecordOfTheHatchTakesItsPatternForTheScale) {
   EXPECT_NEAR(halfRecord->patternLinesOf()[0].offset.y, 2.0 * hatchLines[0].offset.y, 1e-12);
   EXPECT_NEAR(halfRecord->patternLinesOf()[0].angle, hatchLines[0].angle, 1e-12);
   EXPECT_TRUE(halfRecord->loopsOf().isEmpty());
-  // Another object gives no hatch record.
+  // Another object gives no hatch record; a line keeps no data per scale and cannot be annotative.
   EXPECT_TRUE(hatchContextData(OdDbScale::newInstance().get(), half.get()).isNull());
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  OdDbLinePtr line = OdDbLine::createObject();
+  OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite))->addEntity(line.get());
+  EXPECT_EQ(OdDbAnnotativeObjectPE::setAnnotative(line.get(), true), eNotImplementedYet);
 }
 
 // Both records go through DWG and DXF; the view record adds its viewport part.
@@ -252,9 +257,10 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   addSquare(hatch.get(), 0, 0, 100);
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
-  OdDbObjectContextInterface::addContext(hatch.get(), one.get());
-  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
+  // A new hatch becomes annotative at the current scale; another scale is added.
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  ASSERT_TRUE(OdDbObjectContextInterface::hasContext(hatch.get(), one.get()));
+  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
 
   OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
   const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
