@@ -10,6 +10,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -30,6 +31,25 @@ OdDbContextDataStore* storeOf(const OdDbObject* object) {
 }
 
 bool isBlockReference(const OdDbObject* object) { return isOfBuiltinClass(object, kTypeOfOdDbBlockReference); }
+
+// Runs the step on every attribute of a block reference in a drawing, each open for write (the
+// list's sequence end is passed over); a sub-entity of another class raises OdError_NotThatKindOfClass. The walk stops after as many steps
+// as the list could hold, so that a damaged list cannot hold it.
+template <class Step>
+void forEachAttribute(OdDbObject* reference, Step&& step) {
+  if (!isBlockReference(reference) || !reference->isInDatabase()) return;
+  OdEntityContainer* attributes = OdDbObjectImpl::getImpl(reference)->entityContainerPart();
+  if (!attributes) return;
+  constexpr int kMaxAttributes = 1 << 20;
+  OdDbObjectId id = attributes->nextSubEntityId(OdDbObjectId());
+  for (int n = 0; !id.isNull() && n < kMaxAttributes; ++n, id = attributes->nextSubEntityId(id)) {
+    OdDbObjectPtr attribute = id.fetchObject(OdDb::kForWrite);
+    if (attribute.isNull() || isOfBuiltinClass(attribute.get(), kTypeOfOdDbSequenceEnd)) continue;
+    if (!isOfBuiltinClass(attribute.get(), kTypeOfOdDbAttribute))
+      throw OdError_NotThatKindOfClass(attribute->classDescriptor(), nullptr);
+    step(attribute.get());
+  }
+}
 
 // The records that only carry the annotative setting.
 bool isStyleRecord(const OdDbObject* object) {
@@ -98,6 +118,14 @@ OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
     return eOk;
   }
   OdDbContextDataStore* store = storeOf(object);
+  if (!store && flag && OdDbObjectImpl::getImpl(object)->isEntityImpl()) {
+    // An entity of a kind that keeps data per scale gets its store when it first becomes annotative.
+    OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
+    if (!current.isNull() && !odDbEntityHooks().referenceContextData(object, current.get()).isNull()) {
+      static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(object))->resetScaleMap();
+      store = storeOf(object);
+    }
+  }
   if (!store) return eNotImplementedYet;
   setAnnotativeXData(object, flag);
   const OdString scales(kAnnotationScalesCollection);
@@ -174,13 +202,22 @@ OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdD
   if (!object || !OdDbObjectImpl::getImpl(object)->isEntityImpl()) return eNotApplicable;
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
-  return store->removeContext(OdString(kAnnotationScalesCollection), context);
+  const OdResult result = store->removeContext(OdString(kAnnotationScalesCollection), context);
+  if (result != eOk) return result;
+  // A block reference's attributes drop the scale with it.
+  forEachAttribute(object, [context](OdDbObject* attribute) {
+    if (OdDbContextDataStore* own = storeOf(attribute)) (void)own->removeContext(OdString(kAnnotationScalesCollection), context);
+  });
+  return eOk;
 }
 
 OdResult OdDbObjectContextInterface::setDefaultContext(OdDbObject* object, const OdDbAnnotationScale* context) {
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
   (void)store->markDefaultContext(OdString(kAnnotationScalesCollection), context);
+  forEachAttribute(object, [context](OdDbObject* attribute) {
+    if (OdDbContextDataStore* own = storeOf(attribute)) (void)own->markDefaultContext(OdString(kAnnotationScalesCollection), context);
+  });
   return eOk;
 }
 
@@ -206,4 +243,6 @@ void OdDbObjectContextInterface::addContext(OdDbObject* object, const OdDbAnnota
   const bool first = store->dataCount(scales) == 0;
   data->setDefaultFlag(first);
   store->addContextData(scales, data.get(), first);
+  // A block reference's attributes take the scale with it.
+  forEachAttribute(object, [context](OdDbObject* attribute) { addContext(attribute, context); });
 }

@@ -292,9 +292,11 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     if (!block.isNull()) drawBlock(block.get(), blockTransform(), geometry);
     return;
   }
+  // The block of the scale in force where it is drawn: in a paper-space viewport, the viewport's.
   OdDbDimensionObjectContextDataPtr data;
   try {
-    data = currentContext(this);
+    const OdRxObjectPtr found = OdDbContextDataStore::scaleDataInForce(impl, this, viewportDraw);
+    if (!found.isNull()) data = OdDbDimensionObjectContextDataPtr(found);
   } catch (const OdError&) {
     return;
   }

@@ -11,6 +11,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -261,6 +262,66 @@ void OdDbLeader::detachAnnotation() {
   if (implOf(this)->m_annotationId.isNull()) return;
   requireWritable();
   implOf(this)->linkAnnotation(this, OdDbObjectId());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The annotation's notices.
+
+namespace {
+
+// Notices count only for a drawing that is not being loaded or changed by its own machinery, and
+// not for a change that undo plays back.
+bool noticesApply(const Impl* impl, const OdDbObject* notifier) {
+  OdDbDatabase* db = impl->m_pDatabase;
+  if (db && (db->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db))) return false;
+  return !notifier->changedByUndo();
+}
+
+}  // namespace
+
+void OdDbLeader::notificationHookL(const OdDbObject* object) {
+  requireOpenState();
+  const Impl* impl = implOf(this);
+  if (!object || impl->m_annotationId.isNull() || object->ownId() != impl->m_annotationId) return;
+  if (!noticesApply(impl, object)) return;
+  OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this);
+  if (!watcher.isNull()) watcher->modified(this, object);
+}
+
+void OdDbLeader::notificationHookB(const OdDbObject* object, bool erased) {
+  requireOpenState();
+  Impl* impl = implOf(this);
+  if (!object || !noticesApply(impl, object)) return;
+  const OdDbObjectId notifierId = object->ownId();
+  if (erased) {
+    if (impl->m_annotationId.isNull() || notifierId != impl->m_annotationId) return;
+    requireWritable();
+    impl->m_annotationType = 3;
+    impl->m_annotationId = OdDbObjectId();
+    return;
+  }
+  if (!impl->m_annotationId.isNull() || impl->m_annotationType != 3 || impl->m_id.isNull() ||
+      !object->holdsPersistentReactor(impl->m_id))
+    return;
+  const int kind = annotationKindOf(object);
+  if (kind < 0) return;
+  requireWritable();
+  OdDbLeaderData& data = impl->currentLeaderData(this);
+  if (kind == 2) {
+    // The offset is taken from the last vertex; without one the reference is not linked.
+    if (data.m_vertices.isEmpty()) return;
+    data.m_blockOffset = data.m_vertices.last() - static_cast<const OdDbBlockReference*>(object)->fetchPosition();
+  }
+  impl->m_annotationType = static_cast<OdUInt8>(kind);
+  impl->m_annotationId = notifierId;
+}
+
+void odDbLeaderFollowsAnnotation(OdDbObject* watcher, const OdDbObject* notifier) {
+  OdDbLeader* leader = odDbKindCast<OdDbLeader>(watcher);
+  if (!leader) throw OdError_NotThatKindOfClass(watcher ? watcher->classDescriptor() : nullptr, OdDbLeader::desc());
+  if (!notifier || notifier->isErasedChecked()) return;
+  leader->requireWritable();
+  implOf(leader)->followAnnotation(leader, const_cast<OdDbObject*>(notifier));
 }
 
 OdDbObjectId OdDbLeader::fetchAnnotationId() const { return static_cast<const Impl*>(requireReadable())->m_annotationId; }

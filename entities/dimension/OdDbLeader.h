@@ -6,6 +6,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbCurve.h"
+#include "database/entity/OdDbFullSubentPath.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObjectId.h"
 #include "geometry/math/OdGePoint3d.h"
@@ -107,6 +108,18 @@ class OdDbLeader : public OdDbCurve {
   // 135 unless the matrix is an orthogonal uniform scaling.
   OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
+  // The drawn pieces as entities; a spline path stays one spline.
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+  // The annotation's notices: a change moves the last vertex after it, an erase unlinks it and
+  // an unerase links it again while it still names this leader as a reactor.
+  void notificationHookB(const OdDbObject* object, bool erased) override;
+  void notificationHookL(const OdDbObject* object) override;
+
+  // Sub-entities are of kind 5, their index a selection marker of the drawing: 3 the arrowhead;
+  // on a straight path 4 + i the segment from vertex i; on a spline path 4 the curve and 5 the
+  // hook line. 189 for another kind, 5 for a marker naming nothing of this leader.
+  OdResult subentPathsAtMarker(OdInt32 kind, OdInt64 marker, OdDbFullSubentPathArray& paths) const;
+  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const;
 
   // Curve operations: a straight path is parameterised by vertex index, a spline path by length.
   OdResult fetchEndParam(double& param) const override;

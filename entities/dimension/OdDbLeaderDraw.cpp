@@ -25,6 +25,7 @@
 #include "geometry/math/OdGeScale3d.h"
 #include "geometry/math/OdGeTolerance.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiGeometry.h"
@@ -34,6 +35,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace {
@@ -244,7 +246,9 @@ bool OdDbLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     if (geometry && box.isNonEmpty()) geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
     return true;
   }
-  if (impl->isAnnotativeImpl()) return false;
+  // Drawn per viewport when annotative; the explode collector has no viewport drawing and takes
+  // the scale in force from here.
+  if (impl->isAnnotativeImpl() && worldDraw->regenerationKind() != kGiRegenForExplode) return false;
   impl->drawLeader(this, worldDraw, worldDraw->worldGeometry());
   return true;
 }
@@ -284,17 +288,21 @@ OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annota
       m_annotationWidth = text->measuredWidth();
       if (m_annotationHeight == 0.0 && m_annotationWidth == 0.0) return eNotApplicable;
       const int a = text->anchorPoint();
+      // A text open only for read keeps its attachment.
+      auto attach = [text](int anchor) {
+        if (text->isOpenForWrite() && text->anchorPoint() != anchor) text->setAnchorPoint(anchor);
+      };
       if (a == 1 || a == 4 || a == 7) {
         along += w / 2.0;
         data.m_hookSideFlag = along < 0.0;
-        if (data.m_hookSideFlag) text->setAnchorPoint(6);
+        if (data.m_hookSideFlag) attach(6);
       } else if (a == 3 || a == 6 || a == 9) {
         along -= w / 2.0;
         data.m_hookSideFlag = !(along > 0.0);
-        if (!data.m_hookSideFlag) text->setAnchorPoint(4);
+        if (!data.m_hookSideFlag) attach(4);
       } else if (a == 2 || a == 5 || a == 8) {
         data.m_hookSideFlag = !(along > 0.0);
-        text->setAnchorPoint(data.m_hookSideFlag ? 6 : 4);
+        attach(data.m_hookSideFlag ? 6 : 4);
       }
       OdGePoint3d end = text->insertionPoint() + data.m_annotationOffset;
       end = along >= 0.0 ? end - x * gap : end + x * gap;
@@ -426,6 +434,69 @@ OdResult OdDbLeader::geometricExtents(OdGeExtents3d& extents) const {
   }
   extents.includeExtents(box);
   return eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Explode and sub-entities.
+
+namespace {
+
+// The explode collector of leaders: the spline path becomes a spline, not lines.
+class OdGiDrawObjectForExplodeLeader : public OdGiDrawObjectForExplode {
+ public:
+  void nurbsCurve(const OdGeNurbCurve3d& curve) override {
+    if (curve.numControlPoints() <= 0) return;
+    OdDbEntityPtr spline = makeSpline(curve);
+    if (!spline.isNull()) addPiece(spline.get(), true);
+  }
+};
+
+constexpr OdInt32 kMarkerSubentity = 5;
+
+// Whether a marker names a piece the leader draws: 0 yes, else the result code; an index past
+// the segments of a straight path names nothing and is no error (added false).
+OdResult checkMarker(const Impl* impl, OdUInt32 vertexCount, OdInt64 marker, bool& added) {
+  added = false;
+  if (marker < 1) return eInvalidInput;
+  if (marker == 3 && !impl->m_arrowheadOn) return eInvalidInput;
+  if (impl->m_isSplinePath) {
+    if (marker != 4 && marker != 5) return eInvalidInput;
+  } else if (static_cast<OdInt64>(vertexCount) < marker - 3) {
+    return eOk;
+  }
+  added = true;
+  return eOk;
+}
+
+}  // namespace
+
+OdResult OdDbLeader::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  OdStaticRxObject<OdGiDrawObjectForExplodeLeader> collector;
+  return collector.gatherPieces(this, entities);
+}
+
+OdResult OdDbLeader::subentPathsAtMarker(OdInt32 kind, OdInt64 marker, OdDbFullSubentPathArray& paths) const {
+  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  if (kind != kMarkerSubentity) return eWrongSubentityType;
+  bool added = false;
+  const OdResult result = checkMarker(impl, impl->currentLeaderData(this).m_vertices.size(), marker, added);
+  if (result != eOk || !added) return result;
+  OdDbFullSubentPath path;
+  path.ids.append(ownId());
+  path.kind = kMarkerSubentity;
+  path.index = marker;
+  paths.append(path);
+  return eOk;
+}
+
+OdResult OdDbLeader::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  if (path.kind != kMarkerSubentity) return eInvalidInput;
+  bool added = false;
+  const OdResult result = checkMarker(impl, impl->currentLeaderData(this).m_vertices.size(), path.index, added);
+  if (result == eOk && added) markers.append(path.index);
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,3 +72,7 @@ class OdDbLeaderImpl : public DimStyleRef<OdDbEntityImpl>, public OdDbLeaderData
   OdSmartPtr<OdDbLeaderObjectContextData> currentLeaderRecord(const OdDbLeader* leader,
                                                              const OdGiCommonDraw* draw = nullptr) const;
 };
+
+// What the leader's watcher runs when its annotation changed: the leader (open for notify) follows
+// it; nothing for an erased annotation.
+void odDbLeaderFollowsAnnotation(OdDbObject* watcher, const OdDbObject* notifier);

@@ -17,6 +17,7 @@
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbLeader.h"
 #include "entities/dimension/OdDbLeaderContextData.h"
+#include "entities/dimension/OdDbLeaderImpl.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
@@ -77,6 +78,17 @@ OdStaticRxObject<OdDbFcfWatcherPE>& frameWatcher() {
   return watcher;
 }
 
+// A change of a leader's annotation: the leader's last vertex follows it.
+class OdDbLeaderWatcherPE : public OdDbEvalWatcherPE {
+ public:
+  void modified(OdDbObject* watcher, const OdDbObject* notifier) override { odDbLeaderFollowsAnnotation(watcher, notifier); }
+};
+
+OdStaticRxObject<OdDbLeaderWatcherPE>& leaderWatcher() {
+  static OdStaticRxObject<OdDbLeaderWatcherPE> watcher;
+  return watcher;
+}
+
 // The hooks installed before this library; its own make the context data of dimensions, leaders
 // and frames and pass every other object on to them.
 OdDbEntityHooks g_previousHooks;
@@ -104,6 +116,7 @@ void odDbRegisterDimensionLibrary() {
   odDbRegisterBreakClasses();
   OdDbDimension::desc()->addExtension(OdDbEvalWatcherPE::desc(), &dimensionWatcher());
   OdDbFcf::desc()->addExtension(OdDbEvalWatcherPE::desc(), &frameWatcher());
+  OdDbLeader::desc()->addExtension(OdDbEvalWatcherPE::desc(), &leaderWatcher());
   odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
   g_previousHooks = odDbEntityHooks();
   g_dimensionHooks = g_previousHooks;
@@ -114,6 +127,7 @@ void odDbRegisterDimensionLibrary() {
 void odDbUnregisterDimensionLibrary() {
   odDbInstallEntityHooks(&g_previousHooks);
   odDbInstallArrowBlockMaker(nullptr);
+  if (OdDbLeader::desc()) OdDbLeader::desc()->removeExtension(OdDbEvalWatcherPE::desc());
   if (OdDbFcf::desc()) OdDbFcf::desc()->removeExtension(OdDbEvalWatcherPE::desc());
   if (OdDbDimension::desc()) OdDbDimension::desc()->removeExtension(OdDbEvalWatcherPE::desc());
   odDbUnregisterBreakClasses();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "entities/hatch/OdDbHatchContextData.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/hatch/OdDbHatchImpl.h"
@@ -210,6 +212,8 @@ bool OdDbHatch::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   }
   OdDbDatabase* database = entdraw::contextDatabase(worldDraw);
   if (database && !database->getFILLMODE()) return true;
+  // An annotative pattern is drawn per viewport, at the scale in force there.
+  if (!self->m_solidFill && self->isAnnotativeImpl() && worldDraw->regenerationKind() < kRegenForExplode) return false;
   self->drawHatch(worldDraw, geometry, this, false);
   return true;
 }
@@ -217,7 +221,26 @@ bool OdDbHatch::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 void OdDbHatch::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
   if (!viewportDraw) return;
-  OdDbHatchImpl::getImpl(this)->drawHatch(viewportDraw, viewportDraw->viewportGeometry(), this, true);
+  OdDbHatchImpl* self = OdDbHatchImpl::getImpl(this);
+  OdGiViewportGeometry* geometry = viewportDraw->viewportGeometry();
+  // The pattern of another scale than the default is evaluated on a copy that holds it, so that the
+  // hatch's own strokes stay those of its own pattern.
+  const OdRxObjectPtr found = !self->m_solidFill && self->isAnnotativeImpl()
+                                  ? OdDbContextDataStore::scaleDataInForce(self, this, viewportDraw)
+                                  : OdRxObjectPtr();
+  const OdDbHatchScaleContextDataPtr record = OdDbHatchScaleContextDataPtr::cast(found.get());
+  if (!record.isNull() && !record->fetchDefaultFlag() && !record->patternLinesOf().isEmpty()) {
+    OdDbHatchPtr copy = OdDbHatchPtr::cast(cloneObject());
+    if (!copy.isNull()) {
+      OdDbHatchImpl* scaled = OdDbHatchImpl::getImpl(copy.get());
+      scaled->m_patternLines = record->patternLinesOf();
+      scaled->dropEvaluationCaches();
+      scaled->m_evaluationDeviation = 1e10;
+      scaled->drawHatch(viewportDraw, geometry, this, true);
+      return;
+    }
+  }
+  self->drawHatch(viewportDraw, geometry, this, true);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -461,9 +461,7 @@ void OdDbHatchImpl::enforceGradientSolidFill(OdDbFiler* filer) {
 // ---------------------------------------------------------------------------------------------------
 // DXF
 
-namespace {
-
-void readDxfPolyline(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain) {
+void readHatchPolylineDxf(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain) {
   filer->nextGroupCode();
   const bool withBulges = filer->readInt16() == 1;
   filer->nextGroupCode();
@@ -485,6 +483,8 @@ void readDxfPolyline(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain) {
   }
   dropRepeatedClosingVertex(chain);
 }
+
+namespace {
 
 // The next group's value, whatever its code: the edge groups come in a fixed order.
 OdGeFlatPoint nextPoint(OdDbDxfFiler* filer) {
@@ -508,7 +508,9 @@ OdInt16 nextInt16(OdDbDxfFiler* filer) {
   return filer->readInt16();
 }
 
-OdGeCurve2d* readDxfEdge(OdDbDxfFiler* filer, int type) {
+}  // namespace
+
+OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type) {
   switch (type) {
     case 1: {
       const OdGeFlatPoint s = nextPoint(filer);
@@ -574,8 +576,6 @@ OdGeCurve2d* readDxfEdge(OdDbDxfFiler* filer, int type) {
   }
 }
 
-}  // namespace
-
 void OdDbHatchImpl::readHatchDxfLoop(OdDbDxfFiler* filer) {
   m_loops.append(Loop());
   Loop& loop = m_loops.last();
@@ -583,7 +583,7 @@ void OdDbHatchImpl::readHatchDxfLoop(OdDbDxfFiler* filer) {
   loop.flags = flags;
   if (flags & OdDbHatch::kPolyline) {
     loop.polyline = new OdGeSegmentChain2d();
-    readDxfPolyline(filer, *loop.polyline);
+    readHatchPolylineDxf(filer, *loop.polyline);
   } else {
     const OdInt32 count = nextInt32(filer);
     OdDbHatchEdgeArray& list = loop.edgeList();
@@ -591,7 +591,7 @@ void OdDbHatchImpl::readHatchDxfLoop(OdDbDxfFiler* filer) {
     for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
       const int type = nextInt16(filer);
       try {
-        if (OdGeCurve2d* edge = readDxfEdge(filer, type)) list.append(edge);
+        if (OdGeCurve2d* edge = readHatchEdgeDxf(filer, type)) list.append(edge);
       } catch (const OdError& error) {
         if (!isEdgeGeometryError(error)) throw;
       }
@@ -756,6 +756,80 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
   return eOk;
 }
 
+void writeHatchPolylineDxf(OdDbDxfFiler* filer, const OdGeSegmentChain2d& chain) {
+  const OdGeFlatPointArray& vertices = const_cast<OdGeSegmentChain2d&>(chain).vertices();
+  const OdGeDoubleArray& bulges = const_cast<OdGeSegmentChain2d&>(chain).bulges();
+  const bool withBulges = chain.hasBulges();
+  filer->writeInt16(72, withBulges ? 1 : 0);
+  filer->writeInt16(73, chain.isClosed() ? 1 : 0);
+  filer->writeInt32(93, static_cast<OdInt32>(vertices.length()));
+  for (OdUInt32 i = 0; i < vertices.length(); ++i) {
+    filer->writePoint2d(10, vertices[i], 16);
+    if (withBulges) filer->writeDouble(42, i < bulges.length() ? bulges[i] : 0.0, 16);
+  }
+}
+
+void writeHatchEdgeDxf(OdDbDxfFiler* filer, const OdGeCurve2d* edge) {
+  const int version = versionOf(filer);
+  const int type = hatchEdgeType(edge);
+  filer->writeInt16(72, static_cast<OdInt16>(type));
+  switch (type) {
+    case 1: {
+      const OdGeLineSeg2d* line = static_cast<const OdGeLineSeg2d*>(edge);
+      filer->writePoint2d(10, line->startPoint(), 16);
+      filer->writePoint2d(11, line->endPoint(), 16);
+      break;
+    }
+    case 2: {
+      const OdGeCircArc2d* arc = static_cast<const OdGeCircArc2d*>(edge);
+      filer->writePoint2d(10, arc->center(), 16);
+      filer->writeDouble(40, arc->radius(), 16);
+      filer->writeAngle(50, arc->startAngleFromXAxis(), 16);
+      filer->writeAngle(51, arc->endAngleFromXAxis(), 16);
+      filer->writeInt16(73, arc->runsClockwise() ? 0 : 1);
+      break;
+    }
+    case 3: {
+      HatchEllipseData data;
+      hatchEllipseDataOf(edge, data);
+      const double ratio = data.majorRadius != 0.0 ? data.minorRadius / data.majorRadius : 0.0;
+      filer->writePoint2d(10, data.center, 16);
+      filer->writeVector2d(11, data.majorAxis * data.majorRadius, 16);
+      filer->writeDouble(40, ratio, 16);
+      filer->writeAngle(50, ellipseAngleFromParam(data.startParam, ratio), 16);
+      filer->writeAngle(51, ellipseAngleFromParam(data.endParam, ratio), 16);
+      filer->writeInt16(73, data.clockwise ? 0 : 1);
+      break;
+    }
+    case 4: {
+      HatchSplineData data;
+      hatchSplineDataOf(edge, data);
+      const bool rational = !data.weights.isEmpty();
+      filer->writeInt32(94, data.degree);
+      filer->writeInt16(73, rational ? 1 : 0);
+      filer->writeInt16(74, data.periodic ? 1 : 0);
+      filer->writeInt32(95, static_cast<OdInt32>(data.knots.length()));
+      filer->writeInt32(96, static_cast<OdInt32>(data.controlPoints.length()));
+      for (double knot : data.knots) filer->writeDouble(40, knot, 16);
+      for (OdUInt32 p = 0; p < data.controlPoints.length(); ++p) {
+        filer->writePoint2d(10, data.controlPoints[p], 16);
+        if (rational) filer->writeDouble(42, p < data.weights.length() ? data.weights[p] : 1.0, 16);
+      }
+      if (version >= 28) {
+        filer->writeInt32(97, static_cast<OdInt32>(data.fitPoints.length()));
+        if (!data.fitPoints.isEmpty()) {
+          for (const OdGeFlatPoint& f : data.fitPoints) filer->writePoint2d(11, f, 16);
+          filer->writeVector2d(12, data.startTangent, 16);
+          filer->writeVector2d(13, data.endTangent, 16);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void OdDbHatchImpl::writeHatchDxfGroups(OdDbDxfFiler* filer) const {
   filer->writeString(100, OdString(OD_T("AcDbHatch")));
   filer->writePoint3d(10, OdGePoint3d(0.0, 0.0, m_elevation));
@@ -771,80 +845,11 @@ void OdDbHatchImpl::writeHatchDxfGroups(OdDbDxfFiler* filer) const {
     if (loop.flags & OdDbHatch::kDerived) derived = true;
     if (loop.isPolyline()) {
       OdGeSegmentChain2d none;
-      const OdGeSegmentChain2d& chain = loop.polyline ? *loop.polyline : none;
-      const OdGeFlatPointArray& vertices = const_cast<OdGeSegmentChain2d&>(chain).vertices();
-      const OdGeDoubleArray& bulges = const_cast<OdGeSegmentChain2d&>(chain).bulges();
-      const bool withBulges = chain.hasBulges();
-      filer->writeInt16(72, withBulges ? 1 : 0);
-      filer->writeInt16(73, chain.isClosed() ? 1 : 0);
-      filer->writeInt32(93, static_cast<OdInt32>(vertices.length()));
-      for (OdUInt32 i = 0; i < vertices.length(); ++i) {
-        filer->writePoint2d(10, vertices[i], 16);
-        if (withBulges) filer->writeDouble(42, i < bulges.length() ? bulges[i] : 0.0, 16);
-      }
+      writeHatchPolylineDxf(filer, loop.polyline ? *loop.polyline : none);
     } else {
       const OdUInt32 count = loop.edges ? loop.edges->length() : 0;
       filer->writeInt32(93, static_cast<OdInt32>(count));
-      for (OdUInt32 i = 0; i < count; ++i) {
-        const OdGeCurve2d* edge = (*loop.edges)[i];
-        const int type = hatchEdgeType(edge);
-        filer->writeInt16(72, static_cast<OdInt16>(type));
-        switch (type) {
-          case 1: {
-            const OdGeLineSeg2d* line = static_cast<const OdGeLineSeg2d*>(edge);
-            filer->writePoint2d(10, line->startPoint(), 16);
-            filer->writePoint2d(11, line->endPoint(), 16);
-            break;
-          }
-          case 2: {
-            const OdGeCircArc2d* arc = static_cast<const OdGeCircArc2d*>(edge);
-            filer->writePoint2d(10, arc->center(), 16);
-            filer->writeDouble(40, arc->radius(), 16);
-            filer->writeAngle(50, arc->startAngleFromXAxis(), 16);
-            filer->writeAngle(51, arc->endAngleFromXAxis(), 16);
-            filer->writeInt16(73, arc->runsClockwise() ? 0 : 1);
-            break;
-          }
-          case 3: {
-            HatchEllipseData data;
-            hatchEllipseDataOf(edge, data);
-            const double ratio = data.majorRadius != 0.0 ? data.minorRadius / data.majorRadius : 0.0;
-            filer->writePoint2d(10, data.center, 16);
-            filer->writeVector2d(11, data.majorAxis * data.majorRadius, 16);
-            filer->writeDouble(40, ratio, 16);
-            filer->writeAngle(50, ellipseAngleFromParam(data.startParam, ratio), 16);
-            filer->writeAngle(51, ellipseAngleFromParam(data.endParam, ratio), 16);
-            filer->writeInt16(73, data.clockwise ? 0 : 1);
-            break;
-          }
-          case 4: {
-            HatchSplineData data;
-            hatchSplineDataOf(edge, data);
-            const bool rational = !data.weights.isEmpty();
-            filer->writeInt32(94, data.degree);
-            filer->writeInt16(73, rational ? 1 : 0);
-            filer->writeInt16(74, data.periodic ? 1 : 0);
-            filer->writeInt32(95, static_cast<OdInt32>(data.knots.length()));
-            filer->writeInt32(96, static_cast<OdInt32>(data.controlPoints.length()));
-            for (double knot : data.knots) filer->writeDouble(40, knot, 16);
-            for (OdUInt32 p = 0; p < data.controlPoints.length(); ++p) {
-              filer->writePoint2d(10, data.controlPoints[p], 16);
-              if (rational) filer->writeDouble(42, p < data.weights.length() ? data.weights[p] : 1.0, 16);
-            }
-            if (version >= 28) {
-              filer->writeInt32(97, static_cast<OdInt32>(data.fitPoints.length()));
-              if (!data.fitPoints.isEmpty()) {
-                for (const OdGeFlatPoint& f : data.fitPoints) filer->writePoint2d(11, f, 16);
-                filer->writeVector2d(12, data.startTangent, 16);
-                filer->writeVector2d(13, data.endTangent, 16);
-              }
-            }
-            break;
-          }
-          default:
-            break;
-        }
-      }
+      for (OdUInt32 i = 0; i < count; ++i) writeHatchEdgeDxf(filer, (*loop.edges)[i]);
     }
     filer->writeInt32(97, static_cast<OdInt32>(loop.sourceIds.length()));
     for (const OdDbObjectId& id : loop.sourceIds) filer->writeObjectId(330, id);

@@ -174,6 +174,12 @@ void writeHatchPatternLinesDwg(OdDbDwgFiler* filer, const OdHatchPattern& lines)
 void readHatchPatternLinesDwg(OdDbDwgFiler* filer, OdHatchPattern& lines);
 void writeHatchPatternLinesDxf(OdDbDxfFiler* filer, const OdHatchPattern& lines);
 void readHatchPatternLinesDxf(OdDbDxfFiler* filer, OdHatchPattern& lines);
+// The DXF forms of a polyline loop (72 bulges, 73 closed, 93 count, then 10 and 42 per vertex) and
+// of one edge (72 type, then its groups); the reader of an edge raises OdError 67 for an unknown type.
+void writeHatchPolylineDxf(OdDbDxfFiler* filer, const OdGeSegmentChain2d& chain);
+void readHatchPolylineDxf(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain);
+void writeHatchEdgeDxf(OdDbDxfFiler* filer, const OdGeCurve2d* edge);
+OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type);
 // Drops a closed chain's last vertex (and bulge) when it repeats the first.
 void dropRepeatedClosingVertex(OdGeSegmentChain2d& chain);
 

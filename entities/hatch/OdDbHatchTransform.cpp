@@ -7,6 +7,8 @@
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectXData.h"
 #include "entities/curves/OdDbLine.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "entities/hatch/OdDbHatchContextData.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -73,6 +75,12 @@ OdResult OdDbHatchImpl::transformHatchData(const OdGeMatrix3d& xform) {
   }
   for (OdHatchPatternLine& line : m_patternLines) line.transformBy(f);
   for (Loop& loop : m_loops) transformLoop(loop, p, false);
+  // The patterns and loops kept per annotation scale move with the hatch.
+  if (const OdDbContextDataStore* store = contextDataStore())
+    for (const OdRxObjectPtr& entry : store->dataList(OdString(kAnnotationScalesCollection))) {
+      OdDbHatchScaleContextDataPtr record = OdDbHatchScaleContextDataPtr::cast(entry.get());
+      if (!record.isNull()) record->transformBy(p);
+    }
   return eOk;
 }
 

@@ -1,8 +1,10 @@
 #include "entities/hatch/OdHatchLibrary.h"
 
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/hatch/OdDbHatch.h"
+#include "entities/hatch/OdDbHatchContextData.h"
 #include "entities/hatch/OdDbMPolygon.h"
 #include "entities/hatch/OdHatchXDataFiler.h"
 
@@ -12,6 +14,17 @@ namespace {
 
 constexpr OdDbBuiltinClass kHatchClasses[] = {ODDB_BUILTIN_CLASS(OdDbHatch)};
 
+// The hooks installed before this library; its own make the context data of hatches and pass every
+// other object on to them.
+OdDbEntityHooks g_previousHooks;
+OdDbEntityHooks g_hatchHooks;
+
+OdDbObjectContextDataPtr contextDataOfHatches(const OdDbObject* object, const OdDbAnnotationScale* context) {
+  OdDbObjectContextDataPtr data = hatchContextData(object, context);
+  if (!data.isNull() || !g_previousHooks.referenceContextData) return data;
+  return g_previousHooks.referenceContextData(object, context);
+}
+
 }  // namespace
 
 void odDbRegisterHatchLibrary() {
@@ -20,9 +33,16 @@ void odDbRegisterHatchLibrary() {
   OdDbMPolygon::rxInit();
   HatchXDataFiler::registerClass();
   odDbInstallOldEntityRebuild(rebuildHatchFromReference);
+  odDbRegisterHatchContextDataClasses();
+  g_previousHooks = odDbEntityHooks();
+  g_hatchHooks = g_previousHooks;
+  g_hatchHooks.referenceContextData = contextDataOfHatches;
+  odDbInstallEntityHooks(&g_hatchHooks);
 }
 
 void odDbUnregisterHatchLibrary() {
+  odDbInstallEntityHooks(&g_previousHooks);
+  odDbUnregisterHatchContextDataClasses();
   odDbInstallOldEntityRebuild(nullptr);
   HatchXDataFiler::unregisterClass();
   OdDbMPolygon::rxUninit();

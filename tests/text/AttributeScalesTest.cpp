@@ -1,6 +1,7 @@
 // The annotation-scale data of multi-line attributes: the data in force when an attribute becomes
 // multi-line, the MText data of every scale following the attribute's transformation, and the
-// MText data joining the embedded MText's own store.
+// MText data joining the embedded MText's own store; the scales of a block reference reaching its
+// attributes; a multi-line attribute drawn per viewport with the MText data of the scale in force.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,20 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
@@ -72,6 +82,17 @@ class AttributeScales : public NewDatabaseFixture {
     return data;
   }
   static OdDbMTextPtr mtextOf(OdDbAttribute* a) { return OdDbAttributeImpl::getImpl(a)->m_mtext; }
+  // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
+  OdDbAnnotationScalePtr listScale(const char16_t* name, double drawingUnits) {
+    const OdDbObjectId existing = odDbScaleListEntryNamed(m_db.get(), OdString(name));
+    if (!existing.isNull()) return odDbAnnotationScaleOf(existing);
+    OdDbDictionaryPtr list = open<OdDbDictionary>(m_db->idOfScaleListDictionary(true), OdDb::kForWrite);
+    OdDbScalePtr object = OdDbScale::newInstance();
+    object->setScaleName(OdString(name));
+    object->setPaperUnits(1.0);
+    object->setDrawingUnits(drawingUnits);
+    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+  }
   std::vector<OdDbAnnotationScalePtr> m_scales;
   OdDbObjectId m_block;
 };
@@ -205,6 +226,127 @@ TEST_F(AttributeScales, TheMTextTakesTheMTextDataOfTheAttributesScales) {
   EXPECT_EQ(held[0].get(), embedded[0].get());
   EXPECT_EQ(held[1].get(), embedded[1].get());
   EXPECT_EQ(own->defaultData(OdString(kAnnotationScalesCollection)).get(), embedded[0].get());
+}
+
+// Scales added to a block reference reach every attribute; the default and the removal follow.
+TEST_F(AttributeScales, TheScalesOfABlockReferenceReachItsAttributes) {
+  const OdDbAnnotationScalePtr one = listScale(u"1:1", 1.0), half = listScale(u"1:2", 2.0);
+  OdDbObjectId referenceId, attributeIds[2];
+  {
+    OdDbAttributePtr first = attribute();
+    attributeIds[0] = first->ownId();
+    referenceId = first->recordedOwnerId();
+  }
+  {
+    OdDbAttributePtr second = OdDbAttribute::createObject();
+    second->setTag(OdString(u"U"));
+    attributeIds[1] = open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(second.get());
+  }
+  OdDbBlockReferencePtr reference = open<OdDbBlockReference>(referenceId, OdDb::kForWrite);
+  OdDbObjectContextInterface::addContext(reference.get(), one.get());
+  OdDbObjectContextInterface::addContext(reference.get(), half.get());
+  for (const OdDbObjectId& id : attributeIds) {
+    OdDbAttributePtr a = open<OdDbAttribute>(id);
+    EXPECT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
+    EXPECT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), half.get()));
+    const OdDbObjectContextDataPtr fallback =
+        OdDbObjectContextInterface::defaultContextData(a.get(), OdString(kAnnotationScalesCollection));
+    ASSERT_FALSE(fallback.isNull());
+    EXPECT_TRUE(fallback->context()->isSameScale(one.get()));
+  }
+  ASSERT_EQ(OdDbObjectContextInterface::setDefaultContext(reference.get(), half.get()), eOk);
+  for (const OdDbObjectId& id : attributeIds) {
+    const OdDbObjectContextDataPtr fallback =
+        OdDbObjectContextInterface::defaultContextData(open<OdDbAttribute>(id).get(), OdString(kAnnotationScalesCollection));
+    ASSERT_FALSE(fallback.isNull());
+    EXPECT_TRUE(fallback->context()->isSameScale(half.get()));
+  }
+  ASSERT_EQ(OdDbObjectContextInterface::removeContext(reference.get(), one.get()), eOk);
+  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(reference.get(), one.get()));
+  for (const OdDbObjectId& id : attributeIds) {
+    OdDbAttributePtr a = open<OdDbAttribute>(id);
+    EXPECT_FALSE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
+    EXPECT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), half.get()));
+  }
+}
+
+// The text positions a viewport drawing receives.
+class TextPositions : public OdGiViewportGeometry {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, const OdChar*, OdInt32,
+                      bool, const OdGiTextStyle*) override {
+    positions.push_back(position);
+  }
+  std::vector<OdGePoint3d> positions;
+};
+
+// A viewport drawing, as the paper-space viewport given being drawn.
+class ViewportDrawStub : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdGiViewportGeometry* viewportGeometry() const override { return &geometry; }
+  OdDbIdStub* viewport = nullptr;
+  mutable OdStaticRxObject<TextPositions> geometry;
+};
+
+// An annotative multi-line attribute drawn per viewport shows its MText with the MText data of the
+// scale in force there: the paper-space viewport's scale, else the drawing's.
+TEST_F(AttributeScales, AMultilineAttributeDrawsTheMTextOfTheScaleInForce) {
+  const OdDbAnnotationScalePtr one = listScale(u"1:1", 1.0), half = listScale(u"1:2", 2.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  OdDbAttributePtr a = attribute();
+  a->convertMultiline(true);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(a.get(), true), eOk);
+  ASSERT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
+  OdDbObjectContextInterface::addContext(a.get(), half.get());
+  OdDbMTextAttributeObjectContextDataPtr halfData = OdDbMTextAttributeObjectContextDataPtr::cast(
+      OdDbObjectContextInterface::contextDataFor(a.get(), half.get()).get());
+  ASSERT_FALSE(halfData.isNull());
+  OdDbMTextObjectContextDataPtr embedded = halfData->embeddedMTextDataOf();
+  if (embedded.isNull()) {
+    embedded = OdDbMTextObjectContextData::createObject();
+    embedded->copyContentsFrom(mtextOf(a.get()).get());
+    embedded->setContext(half.get());
+    halfData->assignEmbeddedMTextData(embedded.get());
+  }
+  embedded->assignLocation(OdGePoint3d(50, 60, 0));
+
+  // An object standing for the viewport: its record names the scale 1:2 as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(record.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr scaleRef = OdResBuf::createWithTypeCode(340);
+  scaleRef->setObjectIdValue(half->scaleId());
+  items->linkNext(scaleRef.get());
+  record->replaceItems(items.get(), m_db.get());
+  record = nullptr;
+  viewport = nullptr;
+
+  struct Case {
+    const char* name;
+    int tilemode;
+    OdGePoint3d corner;  // the MText's top left
+  } cases[] = {{"paper space, drawn in the viewport", 0, OdGePoint3d(50, 60, 0)},
+               {"model space", 1, OdGePoint3d(10, 22, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setTILEMODE(c.tilemode);
+    OdStaticRxObject<ViewportDrawStub> draw;
+    draw.viewport = viewportId.stub();
+    a->produceViewportGeometryImpl(&draw);
+    ASSERT_FALSE(draw.geometry.positions.empty());
+    const OdGePoint3d first = draw.geometry.positions.front();
+    // The first line starts at the corner (less the glyph's side bearing) one line height below it.
+    EXPECT_NEAR(first.x, c.corner.x, 0.5);
+    EXPECT_LT(first.y, c.corner.y);
+    EXPECT_GT(first.y, c.corner.y - 3 * 4.0);
+  }
+  m_db->setTILEMODE(1);
 }
 
 }  // namespace text_attribute_scales_test

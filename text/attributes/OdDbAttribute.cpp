@@ -9,6 +9,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/mtext/OdMTextLayout.h"
 
 ODDB_DEFINE_MEMBERS(OdDbAttribute, OdDbAttributeImpl, OdDbText, OdDbText)
 ODDB_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbAttributeDefinitionImpl, OdDbText, OdDbText)
@@ -143,7 +144,11 @@ bool OdDbAttribute::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 void OdDbAttribute::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   const OdDbAttributeImpl* self = OdDbAttributeImpl::getImpl(this);
   if (self->isMultiline()) {
-    self->m_mtext->produceViewportGeometryImpl(viewportDraw);
+    // Drawn per viewport (annotative), the MText takes the values of the scale in force there.
+    if (!viewportDraw) return;
+    const OdDbMTextPtr scaled = self->embeddedMTextAtScale(this, viewportDraw);
+    drawMTextInto(scaled.isNull() ? self->m_mtext.get() : scaled.get(), self->m_mtext.get(), viewportDraw,
+                  viewportDraw->viewportGeometry());
     return;
   }
   OdDbText::produceViewportGeometryImpl(viewportDraw);
@@ -224,8 +229,13 @@ void OdDbAttributeDefinition::produceViewportGeometryImpl(OdGiViewportDraw* view
       self->drawAtCurrentScale(this, viewportDraw->viewportGeometry(), viewportDraw, self->m_tag, OdString());
       break;
     case OdDbAttributeDefinitionImpl::Shown::kValue:
-      if (self->isMultiline()) self->m_mtext->produceViewportGeometryImpl(viewportDraw);
-      else OdDbText::produceViewportGeometryImpl(viewportDraw);
+      if (self->isMultiline()) {
+        const OdDbMTextPtr scaled = self->embeddedMTextAtScale(this, viewportDraw);
+        drawMTextInto(scaled.isNull() ? self->m_mtext.get() : scaled.get(), self->m_mtext.get(), viewportDraw,
+                      viewportDraw->viewportGeometry());
+      } else {
+        OdDbText::produceViewportGeometryImpl(viewportDraw);
+      }
       break;
     case OdDbAttributeDefinitionImpl::Shown::kNothing: break;
   }

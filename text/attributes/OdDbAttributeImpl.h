@@ -11,6 +11,8 @@ class OdDbObjectContextData;
 class OdDbDwgFiler;
 class OdDbXrecord;
 
+class OdGiCommonDraw;
+
 class OdDbAttributeImpl : public OdDbTextImpl {
  public:
   enum Flags : OdUInt8 { kInvisible = 1, kConstant = 2, kVerifiable = 4, kPreset = 8, kLockPosition = 0x10 };
@@ -49,6 +51,10 @@ class OdDbAttributeImpl : public OdDbTextImpl {
   void buildEmbeddedMText(OdDbText* self, OdDbObjectContextData* scaleData = nullptr);
   // The MText data of the attribute's annotation scales join the embedded MText's own store.
   void attachScaleContextsToMText();
+  // The embedded MText as it looks at the annotation scale in force (where the draw is made, when
+  // given): a copy with the MText values of the attribute's data for that scale; null when the
+  // MText's own values are in force.
+  OdDbMTextPtr embeddedMTextAtScale(const OdDbEntity* self, const OdGiCommonDraw* draw) const;
   // What a changed attribute's close does to its embedded MText.
   void closeEmbeddedMText(const OdDbObject* self);
 

@@ -11,6 +11,7 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
 #include "text/entities/OdDbTextContextData.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
 
@@ -107,6 +108,16 @@ void OdDbAttributeImpl::transformScaleMTextData(const OdGeMatrix3d& xform) const
     embedded->assignColumnWidth(transformedLength(xform, embedded->columnWidthOf(), across));
     embedded->assignColumnGutter(transformedLength(xform, embedded->columnGutterOf(), across));
   }
+}
+
+OdDbMTextPtr OdDbAttributeImpl::embeddedMTextAtScale(const OdDbEntity* self, const OdGiCommonDraw* draw) const {
+  if (m_mtext.isNull()) return OdDbMTextPtr();
+  OdDbObjectContextDataPtr reference;
+  const OdRxObjectPtr current = dataAtCurrentScale(this, self, reference, draw);
+  OdDbMTextAttributeObjectContextDataPtr data = attributeScaleData(current.get());
+  OdDbMTextObjectContextDataPtr embedded = data.isNull() ? OdDbMTextObjectContextDataPtr() : data->embeddedMTextDataOf();
+  if (embedded.isNull()) return OdDbMTextPtr();
+  return mtextWithScaleData(m_mtext.get(), *embedded, reference.get());
 }
 
 void OdDbAttributeImpl::attachScaleContextsToMText() {

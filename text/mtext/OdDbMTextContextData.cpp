@@ -256,7 +256,13 @@ OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext, const OdGiCommonDraw* d
   const OdRxObjectPtr current = dataAtCurrentScale(impl, mtext, reference, draw);
   if (current.isNull()) return OdDbMTextPtr();
   const OdDbMTextObjectContextDataPtr data(current);  // OdError_NotThatKindOfClass for another class
+  return mtextWithScaleData(mtext, *data, reference.get());
+}
 
+OdDbMTextPtr mtextWithScaleData(const OdDbMText* mtext, const OdDbMTextObjectContextData& data,
+                                const OdDbObjectContextData* reference) {
+  if (!mtext) return OdDbMTextPtr();
+  const OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
   // The copy takes the MText's own fields as a memory copy does, then the values of the scale.
   OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
   filer->setDatabase(impl->m_pDatabase);
@@ -266,7 +272,7 @@ OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext, const OdGiCommonDraw* d
   OdDbMTextImpl* target = OdDbMTextImpl::getImpl(copy.get());
   target->readDwgMTextFields(filer.get(), copy.get());
   target->m_pDatabase = impl->m_pDatabase;
-  adoptMTextScaleValues(copy.get(), *data, reference.get());
+  adoptMTextScaleValues(copy.get(), data, reference);
   target->dropCache();
   return copy;
 }

@@ -112,3 +112,7 @@ OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* e
 // OdError_NotThatKindOfClass.
 // Given a draw, the scale in force there is taken instead.
 OdSmartPtr<OdDbMText> mtextAtCurrentScale(const OdDbMText* mtext, const OdGiCommonDraw* draw = nullptr);
+// The MText as it looks with the values of the scale data (the reference data give the scale the
+// MText's own sizes are for; null: the sizes are kept): a copy outside the database.
+OdSmartPtr<OdDbMText> mtextWithScaleData(const OdDbMText* mtext, const OdDbMTextObjectContextData& data,
+                                         const OdDbObjectContextData* reference);

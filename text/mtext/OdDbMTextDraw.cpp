@@ -132,17 +132,20 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
   drawFilled(geometry, this, polygon, 4);
 }
 
+void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiCommonDraw* draw, OdGiGeometry* geometry) {
+  if (!mtext || !geometry) return;
+  const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(mtext);
+  p->ensureFragments(fieldOwner ? fieldOwner : mtext);
+  p->drawBackgroundMask(geometry, draw);
+  drawMTextFragments(geometry, draw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection, p->vertical);
+}
+
 bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
   // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
   const OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
-  const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(scaled.isNull() ? this : scaled.get());
-  p->ensureFragments(this);
-  OdGiGeometry* geometry = worldDraw->worldGeometry();
-  if (!geometry) return true;
-  p->drawBackgroundMask(geometry, worldDraw);
-  drawMTextFragments(geometry, worldDraw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection, p->vertical);
+  drawMTextInto(scaled.isNull() ? this : scaled.get(), this, worldDraw, worldDraw->worldGeometry());
   return true;
 }

@@ -74,6 +74,11 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
                         const OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
                         const OdGeVector3d& xDirection, bool verticalText);
 
+class OdDbMText;
+// The MText's background mask and fragments into the geometry; a "TEXT" field of the field owner
+// (the MText itself when null) shows its value.
+void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiCommonDraw* draw, OdGiGeometry* geometry);
+
 // The four corners of the grey box behind each field fragment that has text and is no tab: the
 // ink of its text without trailing blanks, from x 0 at the latest to its end, over the font's
 // height, sheared with an oblique angle, carried along the axes to the fragment's location.

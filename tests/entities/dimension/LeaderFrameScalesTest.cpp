@@ -1,6 +1,6 @@
 // Annotative leaders and feature control frames: their per-scale records through DWG and DXF, the
 // values in use at the scale in force, drawing at that scale, transformation and the save of the
-// default scale's record.
+// default scale's record; an annotative dimension drawn per viewport with the block of the scale in force.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,13 @@
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbLeader.h"
 #include "entities/dimension/OdDbLeaderContextData.h"
+#include "entities/dimension/OdDbDimensionContextData.h"
+#include "entities/dimension/OdDbRotatedDimension.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -328,6 +335,75 @@ TEST_F(LeaderFrameScales, AnnotativeExtendedData) {
   addToModelSpace(leader.get());
   ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eOk);
   EXPECT_EQ(items(leader.get()), "1001 1000 1002 1070=1 1070=1 1070=1 1002 ");
+}
+
+// The blocks a viewport drawing is given as nested drawables.
+class NestedDrawables : public OdGiViewportGeometry {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawNestedDrawable(const OdGiDrawable* drawable) override { drawn.push_back(drawable->objectIdentity()); }
+  std::vector<OdDbIdStub*> drawn;
+};
+
+class ViewportDrawStub : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdGiViewportGeometry* viewportGeometry() const override { return &geometry; }
+  OdDbIdStub* viewport = nullptr;
+  mutable OdStaticRxObject<NestedDrawables> geometry;
+};
+
+// Drawn per viewport, an annotative dimension draws the block of the scale in force there: that of
+// the paper-space viewport being drawn, else the drawing's current scale.
+TEST_F(LeaderFrameScales, DimensionDrawsTheBlockOfTheScaleInForce) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  makeCurrent(one.get());
+  OdDbObjectId blocks[2];
+  {
+    OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+    for (int i = 0; i < 2; ++i) {
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+      block->setRecordName(OdString(i == 0 ? u"ONE" : u"HALF"));
+      blocks[i] = table->addRecord(block.get());
+    }
+  }
+  OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
+  addToModelSpace(dimension.get());
+  OdDbObjectContextInterface::addContext(dimension.get(), one.get());
+  OdDbObjectContextInterface::addContext(dimension.get(), half.get());
+  recordOf<OdDbDimensionObjectContextData>(dimension.get(), one.get())->assignBlockId(blocks[0]);
+  recordOf<OdDbDimensionObjectContextData>(dimension.get(), half.get())->assignBlockId(blocks[1]);
+
+  // An object standing for the viewport: its record names the scale 1:2 as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(record.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
+  reference->setObjectIdValue(half->scaleId());
+  items->linkNext(reference.get());
+  record->replaceItems(items.get(), m_db.get());
+  record = nullptr;
+  viewport = nullptr;
+
+  struct Case {
+    const char* name;
+    int tilemode;
+    int block;
+  } cases[] = {{"paper space, drawn in the viewport", 0, 1}, {"model space", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setTILEMODE(c.tilemode);
+    OdStaticRxObject<ViewportDrawStub> draw;
+    draw.viewport = viewportId.stub();
+    dimension->produceViewportGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.drawn.size(), 1u);
+    EXPECT_EQ(draw.geometry.drawn[0], blocks[c.block].stub());
+  }
+  m_db->setTILEMODE(1);
 }
 
 // The picture of an annotative leader follows the scale in force: the path of 1:1 runs along the
