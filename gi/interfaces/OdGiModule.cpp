@@ -1,6 +1,7 @@
 #include "gi/interfaces/OdGiModule.h"
 
 #include <memory>
+#include <mutex>
 
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/clip/OdGiOrthoPrismIntersector.h"
@@ -164,7 +165,17 @@ OdRxModule* odGiCreateModule(const OdString& moduleName) {
 
 OdGiModuleObject* currentGiModule() { return g_currentModule; }
 
+namespace {
+// Drawings converted side by side take and give back the module: one of them dropping it while
+// another takes it would leave the other holding a module that is gone.
+std::recursive_mutex& giModuleHoldLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+}  // namespace
+
 void loadGiModule() {
+  const std::lock_guard<std::recursive_mutex> held(giModuleHoldLock());
   OdRxModule* module = g_currentModule;
   if (!module) module = loadModuleByName(OdString(kGiModuleName), odGiCreateModule);
   if (!module) throw OdError(eNotInitializedYet);
@@ -172,6 +183,7 @@ void loadGiModule() {
 }
 
 int releaseGiModule() {
+  const std::lock_guard<std::recursive_mutex> held(giModuleHoldLock());
   OdGiModuleObject* module = g_currentModule;
   if (!module) throw OdError(eNotInitializedYet);
   module->releaseReference();

@@ -201,6 +201,31 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
     EXPECT_NE(alone.log.find(line), std::string::npos) << line << alone.log;
 }
 
+// Drawings converted side by side take and give back the graphics module, each for itself: one
+// giving it back last must not drop it under another that is taking it.
+TEST(ConversionThreadsGiModule, TakenAndGivenBackSideBySide) {
+  CIMGOpenDwg kit;
+  kit.startKit();
+  std::vector<std::thread> workers;
+  std::vector<int> failures(8, 0);
+  for (std::size_t w = 0; w < failures.size(); ++w)
+    workers.emplace_back([&failures, w] {
+      for (int round = 0; round < 300; ++round) {
+        try {
+          loadGiModule();
+          if (!currentGiModule()) ++failures[w];
+          releaseGiModule();
+        } catch (const OdError&) {
+          ++failures[w];
+        }
+      }
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(failures, std::vector<int>(failures.size(), 0));
+  EXPECT_EQ(currentGiModule(), nullptr) << "given back by all, the module is dropped";
+  kit.stopKit();
+}
+
 // Every name of the table makes its module, each name once; the converter's device module is
 // among them.
 TEST_F(ConversionThreadsTest, TheStaticModuleTableMakesEveryModuleItNames) {
