@@ -164,6 +164,16 @@ void CIMGOpenDwgBackEnd::fillPointList(OdInt32 count, const GdiPoint* points) {
   fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
 }
 
+bool CIMGOpenDwgBackEnd::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+  if (m_target.metafileOutput) return fillLoopsOnMetafile(points, counts, loopCount);
+  if (!m_target.graphics || !points || !counts || loopCount <= 0) return false;
+  GpPath path(GpPath::FillMode::kAlternate);
+  for (OdInt32 i = 0; i < loopCount; points += counts[i], ++i)
+    if (counts[i] >= 3) path.addPolygon(outputPolygon(counts[i], points, m_target.height));
+  m_target.graphics->fillRegion(gpArgbFromColorRef(mappedFillColor()), path);
+  return true;
+}
+
 void CIMGOpenDwgBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (m_target.metafileOutput) return fillWithBackgroundOnMetafile(count, points);
   if (!m_target.graphics || count < 3 || !points) return;

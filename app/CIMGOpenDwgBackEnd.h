@@ -25,6 +25,7 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) override;
   void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
   void fillPointList(OdInt32 count, const GdiPoint* points) override;
+  bool fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) override;
   void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
   void drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, OdInt32 width,
                    OdInt32 height, const OdUInt32* argb, OdInt32 clipCount, const OdGePoint3d* clip) override;
@@ -57,6 +58,7 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion);
   void fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points);
   void fillPointListOnMetafile(OdInt32 count, const GdiPoint* points);
+  bool fillLoopsOnMetafile(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount);
   void fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points);
   void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
   void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);

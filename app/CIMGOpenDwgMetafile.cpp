@@ -137,6 +137,25 @@ void CIMGOpenDwgBackEnd::fillPointListOnMetafile(OdInt32 count, const GdiPoint* 
   if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points, m_target.height));
 }
 
+// One polygon record of all the loops: its alternate rule keeps the holes open.
+bool CIMGOpenDwgBackEnd::fillLoopsOnMetafile(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+  if (!m_target.metafile || !points || !counts || loopCount <= 0 || loopCount > 0x7FFF) return false;
+  std::vector<GdiPoint> all;
+  std::vector<int> sizes;
+  for (OdInt32 i = 0; i < loopCount; points += counts[i], ++i) {
+    if (counts[i] <= 0 || counts[i] > 0x7FFF || all.size() + std::size_t(counts[i]) > 0x7FFF) return false;
+    const std::vector<GdiPoint> loop = metafilePoints(counts[i], points, m_target.height);
+    all.insert(all.end(), loop.begin(), loop.end());
+    sizes.push_back(counts[i]);
+  }
+  OdUInt32 color = 0;
+  int width = 1;
+  penColorAndWidth(color, width);
+  selectMetafilePen(color, width);
+  selectMetafileBrush(color);
+  return m_target.metafile->polyPolygon(all.data(), sizes.data(), int(sizes.size()));
+}
+
 void CIMGOpenDwgBackEnd::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points) {
   if (count < 3 || !points) return;
   drawColor = m_target.backgroundColorRef();

@@ -56,6 +56,12 @@ class ExGdiOutputBackEnd : public OdRxObject {
     (void)origin, (void)u, (void)v, (void)width, (void)height, (void)argb, (void)clipCount, (void)clip;
   }
   virtual void fillWithBackground(OdInt32 count, const OdGePoint3d* points) = 0;
+  // The loops of one face (device points, loop after loop) filled at once by the alternate rule,
+  // so that the holes stay open: true when done; an output that cannot leaves it to triangles.
+  virtual bool fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+    (void)points, (void)counts, (void)loopCount;
+    return false;
+  }
   // Polygons given by their point counts; with clip set they intersect the clip.
   virtual void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) = 0;
   // The clip becomes the whole output.

@@ -309,6 +309,40 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
   }
 }
 
+// A filled glyph with holes goes out as one face of its loops: triangles of it would cost a fill
+// each (and a metafile record each) for the same pixels.
+bool ExGsGDIVectorizeDevicePDF::fillGlyphLoops(OdInt32 entryCount, const OdInt32* entries) {
+  if (!drawingText()) return false;
+  const OdGiEffectiveTraitsData* traits = effectiveTraits();
+  if (!traits || traits->fillType != 1) return false;
+  const OdInt32 style = fillStyle();
+  if (style != 64 && style != 73) return false;
+  const OdGePoint3d* vertices = currentVertices();
+  const OdInt32 vertexCount = currentVertexCount();
+  if (!vertices) return false;
+  std::vector<OdGePoint3d> points;
+  std::vector<OdInt32> counts;
+  for (OdInt32 i = 0; i < entryCount;) {
+    // Holes carry their counts negative; the loop's indices must follow within the list.
+    const OdInt64 loop = entries[i] < 0 ? -OdInt64(entries[i]) : OdInt64(entries[i]);
+    if (loop <= 0 || loop >= OdInt64(entryCount) - i) throw OdError(eInvalidIndex);
+    for (OdInt32 k = 1; k <= loop; ++k) {
+      const OdInt32 index = entries[i + k];
+      if (index < 0 || index >= vertexCount) throw OdError(eInvalidIndex);
+      points.push_back(vertices[index]);
+    }
+    counts.push_back(OdInt32(loop));
+    i += OdInt32(loop) + 1;
+  }
+  if ((traits->flags & (kGiTraitsLayerOff | kGiTraitsLayerFrozen)) == 0) {
+    m_fillAlways = true;
+    m_backEnd->fillSolid = true;
+  }
+  bool filled = false;
+  guarded(*m_backEnd, [&] { filled = m_backEnd->fillLoops(points.data(), counts.data(), OdInt32(counts.size())); });
+  return filled;
+}
+
 void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries,
                                                   const OdGeVector3d* normal) {
   if (!m_backEnd) {
@@ -322,7 +356,7 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
   const OdInt64 loop = entries[0] < 0 ? -OdInt64(entries[0]) : OdInt64(entries[0]);
   if (loop <= 0 || loop >= OdInt64(entryCount)) throw OdError(eInvalidIndex);
   if (loop + 1 < OdInt64(entryCount)) {
-    OdGiGeometrySimplifier::emitFaceWithHoles(entryCount, entries, normal);
+    if (!fillGlyphLoops(entryCount, entries)) OdGiGeometrySimplifier::emitFaceWithHoles(entryCount, entries, normal);
     return;
   }
   if (const OdGiVertexData* data = currentVertexData(); data && data->trueColors && loop >= 3) {

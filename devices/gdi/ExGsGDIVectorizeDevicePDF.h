@@ -69,6 +69,7 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
   PolygonFillCase currentPolygonFillCase() const;
+  bool fillGlyphLoops(OdInt32 entryCount, const OdInt32* entries);
 
   bool m_fillAlways = false;
 

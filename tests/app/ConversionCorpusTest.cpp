@@ -247,6 +247,49 @@ TEST(ConversionCorpus, MetafileFillsArePolygonsUnderSharedPensAndBrushes) {
   }
 }
 
+// A filled TrueType glyph with holes is one face of its loops: one polygon record of all of them in
+// a metafile (not a record per triangle), and in a picture its ring is ink with the hole left open.
+TEST(ConversionCorpus, GlyphsWithHolesAreOneFaceOfTheirLoops) {
+  apptest::ScratchFolder folder;
+  const std::string drawing = folder / "ring.dxf";
+  apptest::writeFile(drawing,
+                     "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nTT\n70\n0\n40\n0.0\n41\n1.0\n"
+                     "50\n0.0\n71\n0\n42\n2.5\n3\narial.ttf\n4\n\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                     "0\nTEXT\n8\n0\n7\nTT\n10\n0.0\n20\n0.0\n30\n0.0\n40\n10.0\n1\nO\n0\nENDSEC\n0\nEOF\n");
+  for (const int outputType : {5, 6}) {
+    SCOPED_TRACE(outputType);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(outputType, 0, 320, 320));
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    const bool windows = outputType == 5;
+    const std::shared_ptr<GdiMetafile> metafile = readMetafile(folder / (windows ? "ring.wmf" : "ring.emf"), windows);
+    ASSERT_TRUE(metafile);
+    // META_POLYPOLYGON, EMR_POLYPOLYGON16 (EMR_POLYPOLYGON when the points need 32 bits).
+    const std::vector<std::uint8_t>& bits = metafile->bits();
+    EXPECT_EQ(metafileRecords(bits, windows, 0x0538, 91) + (windows ? 0 : metafileRecords(bits, false, 0, 8)), 1);
+    EXPECT_EQ(metafileRecords(bits, windows, 0x0324, 3) + (windows ? 0 : metafileRecords(bits, false, 0, 86)), 0)
+        << "no polygon record per triangle";
+  }
+  const std::string settings = folder / "s.qcf";
+  apptest::writeFile(settings, settingsText(0, 0, 320, 320));
+  const Job job = convert(drawing, folder.path(), settings);
+  ASSERT_EQ(job.status, 0) << job.out << job.err;
+  std::unique_ptr<GpImage> picture = GpImage::load(folder / "ring.bmp");
+  ASSERT_TRUE(picture);
+  // The middle row crosses the ring twice with the open hole between.
+  const std::uint32_t* row = picture->premultipliedData() + std::size_t(picture->height() / 2) * picture->width();
+  int runs = 0;
+  bool inInk = false;
+  for (int x = 0; x < picture->width(); ++x) {
+    const bool ink = (row[x] & 0xFFFFFF) != 0;
+    runs += ink && !inInk ? 1 : 0;
+    inInk = ink;
+  }
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(row[picture->width() / 2] & 0xFFFFFF, 0u) << "the hole is open";
+}
+
 // A DWF drawing goes through the DWF import, whatever the case of its extension and a blank after
 // it: a package without a page is the import's to refuse, with its own reason.
 TEST(ConversionCorpus, DwfGoesThroughTheImport) {
