@@ -3,6 +3,8 @@
 // adds the silhouette of its view, kept while the view holds.
 #include <gtest/gtest.h>
 
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+
 #include <cmath>
 #include <vector>
 
