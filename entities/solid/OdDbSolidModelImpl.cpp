@@ -6,6 +6,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -385,7 +386,37 @@ OdDbDatabase* databaseOf(const OdGiCommonDraw* draw) {
   return OdSmartPtr<OdDbDatabase>(drawn).get();
 }
 
+// The host settings of the drawing; their defaults without host services.
+OdInt16 acisSaveAsMode(OdDbDatabase* db) {
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  return host ? host->getAcisSaveAsMode() : 0;
+}
+
+bool acisProxyMode(OdDbDatabase* db) {
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  return host ? host->getAcisProxyMode() != 0 : true;
+}
+
 }  // namespace
+
+bool OdDbSolidModelImpl::drawForSave(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, int versionCode) const {
+  if (!worldDraw) return true;
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  if (const_cast<OdDbSolidModelImpl*>(this)->ensureModelerGeometry().isNull()) return true;
+  OdDbDatabase* db = databaseOf(worldDraw);
+  if (!db || acisSaveAsMode(db) != 0) {
+    drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, versionCode > 16, false);
+    return true;
+  }
+  OdModelerGeometryPtr model;
+  if (!modelerDraws(model)) {
+    drawWithoutModeler(worldDraw);
+    return true;
+  }
+  model->setFacetResolution(db->getFACETRES());
+  model->drawWithFlags(worldDraw, kModelDrawShaded, nullptr);
+  return true;
+}
 
 bool OdDbSolidModelImpl::cachedWiresStale(const OdDbEntity* entity) const {
   if (entity && (entity->fetchColor().rawValue() >> 24) == 0xC2) return true;
@@ -494,13 +525,14 @@ bool OdDbSolidModelImpl::worldDrawModeler(OdGiWorldDraw* worldDraw, const OdDbEn
       shaded();
       break;
     case kGiRegenForExplode:
-      // The host's save-as mode is 0: shaded faces, unless there is no drawing.
-      if (!db) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      // The host's save-as mode 0 asks for shaded faces; any other mode, or no drawing, the faces' edges.
+      if (!db || acisSaveAsMode(db) != 0) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
       else shaded();
       break;
     case kGiRegenForRecording:
-      // The host's proxy mode is on: the face and edge walk.
-      drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      // The host's proxy mode on (or no drawing) records the faces' edges, off the shaded faces.
+      if (!db || acisProxyMode(db)) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      else shaded();
       break;
     case kGiRegenForExtents:
     // A plain world draw that names no kind (the extents calculators) measures the same wires;

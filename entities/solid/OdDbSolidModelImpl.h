@@ -83,7 +83,10 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   void writeModelDwg(OdDbDwgFiler* filer) const override { writeDwgModelerFields(filer, nullptr); }
   bool drawWireframe(OdGiWorldDraw* worldDraw) const override;
   bool drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt32 kind) const override;
-  bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawWireframe(worldDraw); }
+  // The form the entity takes in a file version without such records: shaded faces while the
+  // host's save-as mode is 0, else the faces' edges (from the cache for versions above 16).
+  bool drawForSave(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, int versionCode) const;
+  bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawForSave(worldDraw, nullptr, 16); }
   OdResult explodeModel(OdRxObjectPtrArray& entities) const override;
   OdResult modelPlane(OdGePlane& plane) const override;
   void resetCachedData() override { const_cast<OdDbSolidModelImpl*>(this)->invalidateCaches(); }
