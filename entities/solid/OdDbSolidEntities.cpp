@@ -297,6 +297,18 @@ void OdDbRegion::writeDxfFields(OdDbDxfFiler* filer) const { writeModelDxf(this,
 
 OdResult OdDbRegion::applyTransformDefault(const OdGeMatrix3d& xform) { return transformModel(this, xform); }
 
+OdResult OdDbRegion::booleanOperation(int operation, OdDbRegion* other) {
+  if (!other) return eInvalidInput;
+  requireWritable();
+  other->requireWritable();
+  return modelImpl(this)->booleanWith(operation, modelImpl(other), this, other);
+}
+
+OdResult OdDbRegion::perimeter(double& length) const {
+  requireReadable();
+  return modelImpl(this)->edgeLengthSum(length);
+}
+
 OdResult OdDbRegion::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
   planarity = 1;
