@@ -798,9 +798,11 @@ OdResult OdDbSolidModelImpl::subentityMapper(OdInt32 kind, OdInt32 index, OdGeMa
 namespace {
 
 // The forwarding of a changing operation: caches dropped, the modeler asked, a success counted.
+// Without a modeler the held body (one that only keeps bytes) answers; it builds nothing.
 template <class Call>
 OdResult forwardChange(OdDbSolidModelImpl& impl, OdModelerGeometryPtr model, OdInt32& count, Call call) {
-  if (model.isNull()) return eNotApplicable;
+  if (model.isNull()) model = impl.ensureModelerGeometry();
+  if (model.isNull()) return eNotImplementedYet;
   impl.invalidateCaches();
   const OdResult result = call(*model);
   if (result == eOk) ++count;
