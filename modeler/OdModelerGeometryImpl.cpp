@@ -1,10 +1,13 @@
 #include "modeler/OdModelerGeometryImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "acis/file/File.h"
+#include "acis/attrib/ColorAttribs.h"
 #include "acis/topology/Topology.h"
+#include "database/color/OdCmColor.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
@@ -142,6 +145,167 @@ void OdModelerGeometryNRImpl::makeTorus(double major, double minor) {
 }
 void OdModelerGeometryNRImpl::makeWedge(double x, double y, double z) {
   rebuild([&](ACIS::File& f) { f.buildWedge(x, y, z); });
+}
+
+namespace {
+
+constexpr int kColorKinds = ACIS::colorKindIndex | ACIS::colorKindTrueColor;
+
+}  // namespace
+
+OdResult OdModelerGeometryNRImpl::setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
+  try {
+    if (!m_model) return eInvalidInput;
+    ACIS::ENTITY* record = m_model->subentityByKind(kind, index);
+    if (!record || (kind != 1 && kind != 2)) return eInvalidInput;
+    const uint32_t raw = color.rawValue();
+    const uint16_t colorIndex = static_cast<uint16_t>(color.colorIndexValue());
+    if (kind == 2) {
+      m_model->setEntityColor(record, raw, colorIndex, kColorKinds);
+      return eOk;
+    }
+    flushCaches();
+    auto* face = dynamic_cast<ACIS::Face*>(record);
+    if (!face) return eInvalidInput;
+    m_model->setEntityColor(record, raw, colorIndex, kColorKinds);
+    ACIS::Loop* loop = face->firstLoop();
+    if (!loop) return eInvalidInput;
+    // Every loop's edges; rings and chains are walked a bounded number of steps.
+    const size_t limit = static_cast<size_t>(std::max<int32_t>(m_model->recordCount(), 0)) + 1;
+    size_t loops = 0;
+    for (; loop && loops < limit; loop = loop->nextLoop(), ++loops) {
+      ACIS::Coedge* first = loop->firstCoedge();
+      size_t steps = 0;
+      for (ACIS::Coedge* coedge = first; coedge && steps < limit; coedge = coedge->next(), ++steps) {
+        if (ACIS::Edge* edge = coedge->edgeRecord()) m_model->setEntityColor(edge, raw, colorIndex, kColorKinds);
+        if (coedge->next() == first) break;
+      }
+    }
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const {
+  try {
+    if (!m_model || (kind != 1 && kind != 2)) return eInvalidInput;
+    auto* record = dynamic_cast<ACIS::ColoredEntity*>(m_model->subentityByKind(kind, index));
+    if (!record) return eInvalidInput;
+    uint32_t raw = 0;
+    if (record->trueColor(raw)) {
+      color.setRawValue(raw);
+      return eOk;
+    }
+    uint16_t colorIndex = 0;
+    if (record->colorIndex(colorIndex) && colorIndex <= 256) {
+      color.setColorIndexValue(static_cast<OdInt16>(colorIndex));
+      return eOk;
+    }
+    return eNotApplicable;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::setFaceMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle) {
+  try {
+    if (!m_model || kind != 1 || index < 1) return eInvalidInput;
+    flushCaches();
+    return m_model->setFaceMaterial(kind, index, materialHandle) ? eOk : eDeletedEntry;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const {
+  try {
+    if (!m_model) return eInvalidInput;
+    auto* face = kind == 1 ? dynamic_cast<ACIS::Face*>(m_model->subentityByKind(kind, index)) : nullptr;
+    uint64_t handle = 0;
+    if (!face || !face->faceMaterial(handle)) return eDeletedEntry;
+    materialHandle = handle;
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping,
+                                                         OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform) {
+  try {
+    if (!m_model || kind != 1 || index < 1) return eInvalidInput;
+    flushCaches();
+    return m_model->setFaceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform) ? eOk
+                                                                                                   : eDeletedEntry;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping,
+                                                      OdUInt8& projection, OdUInt8& tiling,
+                                                      OdUInt8& autoTransform) const {
+  try {
+    if (!m_model) return eInvalidInput;
+    auto* face = kind == 1 ? dynamic_cast<ACIS::Face*>(m_model->subentityByKind(kind, index)) : nullptr;
+    double entries[16] = {};
+    uint8_t a = 0, b = 0, c = 0;
+    if (!face || !face->faceMaterialMapping(entries, a, b, c)) return eDeletedEntry;
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column) mapping(row, column) = entries[4 * row + column];
+    projection = a;
+    tiling = b;
+    autoTransform = c;
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::setDefaultColor(const OdCmColor& color) {
+  try {
+    if (!m_model) return eInvalidInput;
+    flushCaches();
+    // Records that have a colour keep it.
+    if (color.isTrueColor()) {
+      const OdUInt8 nearest = OdCmRawColor::nearestColorIndex(color.redByte(), color.greenByte(), color.blueByte());
+      m_model->setColorAll(color.rawValue(), nearest, true, kColorKinds);
+    } else if (color.isByLayerColor()) {
+      m_model->setColorAll(0, 256, true, ACIS::colorKindIndex);
+    } else if (color.isByBlockColor()) {
+      m_model->setColorAll(0, 0, true, ACIS::colorKindIndex);
+    } else if (color.isIndexColor()) {
+      m_model->setColorAll(0, static_cast<uint16_t>(color.colorIndexValue()), true, ACIS::colorKindIndex);
+    }
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::setDefaultMaterial(OdUInt64 materialHandle) {
+  try {
+    if (!m_model) return eInvalidInput;
+    if (materialHandle == 0) return eOk;
+    flushCaches();
+    m_model->setMaterialAll(materialHandle, true);
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection,
+                                                            OdUInt8 tiling, OdUInt8 autoTransform) {
+  try {
+    if (!m_model) return eInvalidInput;
+    flushCaches();
+    m_model->setMaterialMappingAll(mapping, projection, tiling, autoTransform, true);
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
 }
 
 void OdModelerGeometryNRImpl::dropColorAttributes() {

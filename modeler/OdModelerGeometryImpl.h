@@ -38,6 +38,18 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
                                          OdArray<OdBrSubentPath>& paths) const;
   virtual OdResult gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const;
   void dropColorAttributes() override;
+  OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) override;
+  OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const override;
+  OdResult setFaceMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle) override;
+  OdResult faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const override;
+  OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
+                                  OdUInt8 tiling, OdUInt8 autoTransform) override;
+  OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
+                               OdUInt8& tiling, OdUInt8& autoTransform) const override;
+  OdResult setDefaultColor(const OdCmColor& color) override;
+  OdResult setDefaultMaterial(OdUInt64 materialHandle) override;
+  OdResult setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
+                                     OdUInt8 autoTransform) override;
   void dropMaterialAttributes() override;
   void dropMapperAttributes() override;
 

@@ -16,6 +16,9 @@ class OdGiCommonDraw;
 class OdGiViewportDraw;
 class OdGeMatrix3d;
 class OdGePlane;
+class OdGeVector3d;
+class OdGePoint3d;
+class OdCmColor;
 
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
 
@@ -133,6 +136,78 @@ class OdModelerGeometry : public OdRxObject {
   }
   // Whether some face or edge of the model has a colour of its own in true-colour form.
   virtual bool hasTrueColorSubentities() const { return false; }
+
+  // Sub-entity attributes, by kind (1 face, 2 edge) and index from 1; 3 here. A face's colour also
+  // goes to the edges of its loops. Reading answers 4 when the face or edge has no colour.
+  virtual OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
+    (void)kind, (void)index, (void)color;
+    return eNotImplementedYet;
+  }
+  virtual OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const {
+    (void)kind, (void)index, (void)color;
+    return eNotImplementedYet;
+  }
+  // A face's material, by the handle of the material object; 33 when the face has none.
+  virtual OdResult setFaceMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle) {
+    (void)kind, (void)index, (void)materialHandle;
+    return eNotImplementedYet;
+  }
+  virtual OdResult faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const {
+    (void)kind, (void)index, (void)materialHandle;
+    return eNotImplementedYet;
+  }
+  // A face's material mapping: the matrix and the projection, tiling and automatic-transform codes.
+  virtual OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping,
+                                          OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform) {
+    (void)kind, (void)index, (void)mapping, (void)projection, (void)tiling, (void)autoTransform;
+    return eNotImplementedYet;
+  }
+  virtual OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
+                                       OdUInt8& tiling, OdUInt8& autoTransform) const {
+    (void)kind, (void)index, (void)mapping, (void)projection, (void)tiling, (void)autoTransform;
+    return eNotImplementedYet;
+  }
+  // The colour, material or mapping of every face (and for colours every edge) that has none; 3 here.
+  virtual OdResult setDefaultColor(const OdCmColor& color) {
+    (void)color;
+    return eNotImplementedYet;
+  }
+  virtual OdResult setDefaultMaterial(OdUInt64 materialHandle) {
+    (void)materialHandle;
+    return eNotImplementedYet;
+  }
+  virtual OdResult setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
+                                             OdUInt8 autoTransform) {
+    (void)mapping, (void)projection, (void)tiling, (void)autoTransform;
+    return eNotImplementedYet;
+  }
+  // Solids and surfaces made from profiles: a region extruded by a height with a taper angle, a
+  // profile extruded along a direction, lofted through cross sections, revolved about an axis or
+  // swept along a path. The options are the entities' own records, passed through. 3 here.
+  virtual OdResult extrudeRegion(OdRxObject* region, double height, double taperAngle, bool solid) {
+    (void)region, (void)height, (void)taperAngle, (void)solid;
+    return eNotImplementedYet;
+  }
+  virtual OdResult extrudeProfile(OdRxObject* profile, const OdGeVector3d& direction, const void* sweepOptions,
+                                  bool solid) {
+    (void)profile, (void)direction, (void)sweepOptions, (void)solid;
+    return eNotImplementedYet;
+  }
+  virtual OdResult loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides,
+                                OdRxObject* path, const void* loftOptions, bool solid) {
+    (void)crossSections, (void)guides, (void)path, (void)loftOptions, (void)solid;
+    return eNotImplementedYet;
+  }
+  virtual OdResult revolveProfile(OdRxObject* profile, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDirection,
+                                  double angle, double startAngle, const void* revolveOptions, bool solid) {
+    (void)profile, (void)axisPoint, (void)axisDirection, (void)angle, (void)startAngle, (void)revolveOptions,
+        (void)solid;
+    return eNotImplementedYet;
+  }
+  virtual OdResult sweepProfile(OdRxObject* profile, OdRxObject* path, const void* sweepOptions, bool solid) {
+    (void)profile, (void)path, (void)sweepOptions, (void)solid;
+    return eNotImplementedYet;
+  }
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;

@@ -7,6 +7,13 @@
 #include "entities/modeler/OdDbModelerGeometryInterfaces.h"
 
 class OdDb3dSolid;
+class OdDbRegion;
+class OdGePoint3d;
+class OdGeVector3d;
+struct OdGiMapper;
+struct OdDbLoftParams;
+struct OdDbRevolveParams;
+struct OdDbSweepParams;
 using OdDb3dSolidPtr = OdSmartPtr<OdDb3dSolid>;
 
 class OdDb3dSolid : public OdDbEntity {
@@ -45,6 +52,25 @@ class OdDb3dSolid : public OdDbEntity {
   // other solid or another code; the modeler's answer otherwise.
   OdResult booleanOperation(int operation, OdDb3dSolid* other);
   OdResult edgeLengthSum(double& length) const;
+  // Colours of faces (kind 1) and edges (kind 2); a face's colour also goes to its edges. Other
+  // kinds answer 5; a sub-entity without a colour reads as 4.
+  OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color);
+  OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const;
+  // Face materials and mappers (kind 1 only, else 5); 33 when the face has none.
+  OdResult setSubentityMaterial(OdInt32 kind, OdInt32 index, const OdDbObjectId& materialId);
+  OdResult subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const;
+  OdResult setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper);
+  OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const;
+  // Solids made from profiles through the modeler (write check): 5 for a missing region, profile or
+  // path, 145 for an extrusion height within 1e-6 of 0 or a taper of a right angle or more; what the
+  // modeler answers otherwise (3 where it builds no such solid).
+  OdResult extrudeRegion(const OdDbRegion* region, double height, double taperAngle);
+  OdResult extrudeProfile(OdDbEntity* profile, const OdGeVector3d& direction, OdDbSweepParams& options);
+  OdResult loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides, OdDbEntity* path,
+                        OdDbLoftParams& options);
+  OdResult revolveProfile(OdDbEntity* profile, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDirection,
+                          double angle, double startAngle, OdDbRevolveParams& options);
+  OdResult sweepProfile(OdDbEntity* profile, OdDbEntity* path, OdDbSweepParams& options);
   // A new entity for face (kind 1), edge (2) or vertex (3) number index of the model, counted from 1.
   OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const;
 

@@ -29,6 +29,11 @@ class OdDbRegion : public OdDbEntity {
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
   OdInt32 currentModificationCount() const;
+  // 0 union, 1 intersection, 2 subtraction with the other region (both open for write); 5 for no
+  // other region or another code; the modeler's answer otherwise.
+  OdResult booleanOperation(int operation, OdDbRegion* other);
+  // The sum of the lengths of the region's edges.
+  OdResult perimeter(double& length) const;
   // The plane of the model; 144 without a model.
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   bool liesInPlane() const override { return true; }

@@ -1,4 +1,7 @@
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "entities/solid/OdDbSurface.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDb3dSolid.h"
@@ -191,7 +194,89 @@ OdResult OdDb3dSolid::booleanOperation(int operation, OdDb3dSolid* other) {
   if (!other) return eInvalidInput;
   requireWritable();
   other->requireWritable();
-  return modelImpl(this)->booleanWith(operation, modelImpl(other));
+  return modelImpl(this)->booleanWith(operation, modelImpl(other), this, other);
+}
+
+OdResult OdDb3dSolid::setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
+  if (kind != 1 && kind != 2) return eInvalidInput;
+  requireWritable();
+  return modelImpl(this)->setSubentityColor(kind, index, color);
+}
+
+OdResult OdDb3dSolid::subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const {
+  if (kind != 1 && kind != 2) return eInvalidInput;
+  requireReadable();
+  return modelImpl(this)->subentityColor(kind, index, color);
+}
+
+OdResult OdDb3dSolid::setSubentityMaterial(OdInt32 kind, OdInt32 index, const OdDbObjectId& materialId) {
+  if (kind != 1) return eInvalidInput;
+  requireWritable();
+  return modelImpl(this)->setSubentityMaterial(kind, index, static_cast<OdUInt64>(materialId.handleValue()));
+}
+
+OdResult OdDb3dSolid::subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const {
+  if (kind != 1) return eInvalidInput;
+  requireReadable();
+  OdUInt64 handle = 0;
+  const OdResult result = modelImpl(this)->subentityMaterial(kind, index, handle);
+  if (result != eOk) return result;
+  OdDbDatabase* db = residentDatabase();
+  materialId = db ? db->idFromHandle(OdObjectHandle(handle)) : OdDbObjectId();
+  return eOk;
+}
+
+OdResult OdDb3dSolid::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper) {
+  if (kind != 1) return eInvalidInput;
+  requireWritable();
+  return modelImpl(this)->setSubentityMapper(kind, index, mapper.transform, static_cast<OdUInt8>(mapper.projection),
+                                             static_cast<OdUInt8>(mapper.uTiling),
+                                             static_cast<OdUInt8>(mapper.autoTransform));
+}
+
+OdResult OdDb3dSolid::subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const {
+  if (kind != 1) return eInvalidInput;
+  requireReadable();
+  OdUInt8 projection = 0, tiling = 0, automatic = 0;
+  const OdResult result =
+      modelImpl(this)->subentityMapper(kind, index, mapper.transform, projection, tiling, automatic);
+  if (result == eOk) {
+    mapper.projection = projection;
+    mapper.uTiling = tiling;
+    mapper.vTiling = tiling;
+    mapper.autoTransform = automatic;
+  }
+  return result;
+}
+
+OdResult OdDb3dSolid::extrudeRegion(const OdDbRegion* region, double height, double taperAngle) {
+  requireWritable();
+  return modelImpl(this)->extrudeRegion(region, height, taperAngle, true);
+}
+
+OdResult OdDb3dSolid::extrudeProfile(OdDbEntity* profile, const OdGeVector3d& direction, OdDbSweepParams& options) {
+  requireWritable();
+  return modelImpl(this)->extrudeProfile(profile, direction, &options, true);
+}
+
+OdResult OdDb3dSolid::loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides,
+                                   OdDbEntity* path, OdDbLoftParams& options) {
+  requireWritable();
+  return modelImpl(this)->loftProfiles(crossSections, guides, path, &options, true);
+}
+
+OdResult OdDb3dSolid::revolveProfile(OdDbEntity* profile, const OdGePoint3d& axisPoint,
+                                     const OdGeVector3d& axisDirection, double angle, double startAngle,
+                                     OdDbRevolveParams& options) {
+  requireWritable();
+  return modelImpl(this)->revolveProfile(profile, axisPoint, axisDirection, angle, startAngle, &options, true);
+}
+
+OdResult OdDb3dSolid::sweepProfile(OdDbEntity* profile, OdDbEntity* path, OdDbSweepParams& options) {
+  requireWritable();
+  // Solid sweeps always set the options' last flag.
+  options.sweepFlag290 = true;
+  return modelImpl(this)->sweepProfile(profile, path, &options, true);
 }
 
 OdResult OdDb3dSolid::edgeLengthSum(double& length) const {
@@ -211,6 +296,18 @@ OdResult OdDbRegion::readDwgFields(OdDbDwgFiler* filer) { return readModelDwg(th
 void OdDbRegion::writeDxfFields(OdDbDxfFiler* filer) const { writeModelDxf(this, filer); }
 
 OdResult OdDbRegion::applyTransformDefault(const OdGeMatrix3d& xform) { return transformModel(this, xform); }
+
+OdResult OdDbRegion::booleanOperation(int operation, OdDbRegion* other) {
+  if (!other) return eInvalidInput;
+  requireWritable();
+  other->requireWritable();
+  return modelImpl(this)->booleanWith(operation, modelImpl(other), this, other);
+}
+
+OdResult OdDbRegion::perimeter(double& length) const {
+  requireReadable();
+  return modelImpl(this)->edgeLengthSum(length);
+}
 
 OdResult OdDbRegion::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();

@@ -1,8 +1,13 @@
 #include "entities/solid/OdDbSolidModelImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/nongraphical/OdDbDataStorage.h"
@@ -381,7 +386,37 @@ OdDbDatabase* databaseOf(const OdGiCommonDraw* draw) {
   return OdSmartPtr<OdDbDatabase>(drawn).get();
 }
 
+// The host settings of the drawing; their defaults without host services.
+OdInt16 acisSaveAsMode(OdDbDatabase* db) {
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  return host ? host->getAcisSaveAsMode() : 0;
+}
+
+bool acisProxyMode(OdDbDatabase* db) {
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  return host ? host->getAcisProxyMode() != 0 : true;
+}
+
 }  // namespace
+
+bool OdDbSolidModelImpl::drawForSave(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, int versionCode) const {
+  if (!worldDraw) return true;
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  if (const_cast<OdDbSolidModelImpl*>(this)->ensureModelerGeometry().isNull()) return true;
+  OdDbDatabase* db = databaseOf(worldDraw);
+  if (!db || acisSaveAsMode(db) != 0) {
+    drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, versionCode > 16, false);
+    return true;
+  }
+  OdModelerGeometryPtr model;
+  if (!modelerDraws(model)) {
+    drawWithoutModeler(worldDraw);
+    return true;
+  }
+  model->setFacetResolution(db->getFACETRES());
+  model->drawWithFlags(worldDraw, kModelDrawShaded, nullptr);
+  return true;
+}
 
 bool OdDbSolidModelImpl::cachedWiresStale(const OdDbEntity* entity) const {
   if (entity && (entity->fetchColor().rawValue() >> 24) == 0xC2) return true;
@@ -490,13 +525,14 @@ bool OdDbSolidModelImpl::worldDrawModeler(OdGiWorldDraw* worldDraw, const OdDbEn
       shaded();
       break;
     case kGiRegenForExplode:
-      // The host's save-as mode is 0: shaded faces, unless there is no drawing.
-      if (!db) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      // The host's save-as mode 0 asks for shaded faces; any other mode, or no drawing, the faces' edges.
+      if (!db || acisSaveAsMode(db) != 0) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
       else shaded();
       break;
     case kGiRegenForRecording:
-      // The host's proxy mode is on: the face and edge walk.
-      drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      // The host's proxy mode on (or no drawing) records the faces' edges, off the shaded faces.
+      if (!db || acisProxyMode(db)) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      else shaded();
       break;
     case kGiRegenForExtents:
     // A plain world draw that names no kind (the extents calculators) measures the same wires;
@@ -639,18 +675,180 @@ void OdDbSolidModelImpl::makePrimitive(void (*make)(OdModelerGeometry*, const do
   ++m_modificationCount;
 }
 
-OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* other) {
-  if (!other || operation < 0 || operation > 2) return eInvalidInput;
+namespace {
+
+// The colour an entity shows: its colour-book entry's when it refers to one, else its own.
+OdCmColor shownColor(OdDbEntity* entity, OdDbEntityImpl* impl) {
+  OdCmColor color;
+  color.setRawValue(impl->hasColorEntry() && entity ? entity->colorObject().rawValue() : impl->m_color.rawValue());
+  return color;
+}
+
+bool ownsMaterial(const OdDbEntityImpl* impl) {
+  return !impl->m_materialId.isNull() && !impl->materialIsByLayer() && !impl->materialIsByBlock();
+}
+
+}  // namespace
+
+OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* other, OdDbEntity* self,
+                                         OdDbEntity* otherEntity) {
+  if (!other || static_cast<unsigned>(operation) > 2u) return eInvalidInput;
+  if (other == this) return eInvalidInput;
+  // An empty operand: intersecting with nothing leaves nothing; uniting with it changes nothing.
+  if (other->m_modeler.isNull()) {
+    if (operation == 1) setModelerGeometry(nullptr);
+    return eOk;
+  }
+  // An empty solid takes the other's body in a union; the other's body goes in any case.
+  if (m_modeler.isNull()) {
+    if (operation == 0) setModelerGeometry(other->m_modeler.get());
+    other->setModelerGeometry(nullptr);
+    return eOk;
+  }
   OdModelerGeometryPtr model = workableModel();
   OdModelerGeometryPtr operand = other->workableModel();
   if (model.isNull() || operand.isNull()) return eNotApplicable;
+  // Colours, materials and mappers go into the models, so that the result keeps them per face.
+  if (model->setDefaultColor(shownColor(self, this)) != eOk) return eInvalidInput;
+  if (operand->setDefaultColor(shownColor(otherEntity, other)) != eOk) return eInvalidInput;
+  m_color = OdCmRawColor();
+  m_colorEntryId = OdDbObjectId();
+  if (ownsMaterial(this)) {
+    if (model->setDefaultMaterial(static_cast<OdUInt64>(m_materialId.handleValue())) != eOk) return eInvalidInput;
+    OdDbDatabase* db = self ? self->residentDatabase() : nullptr;
+    setMaterialId(db ? OdDbDatabaseImpl::getImpl(db)->m_byLayerMaterialId : OdDbObjectId());
+  }
+  if (ownsMaterial(other) &&
+      operand->setDefaultMaterial(static_cast<OdUInt64>(other->m_materialId.handleValue())) != eOk)
+    return eInvalidInput;
+  if (self) {
+    if (const OdDbMaterialMapping* mapper = materialMapper(self)) {
+      if (model->setDefaultMaterialMapping(mapper->transform, static_cast<OdUInt8>(mapper->projection),
+                                           static_cast<OdUInt8>(mapper->uTiling),
+                                           static_cast<OdUInt8>(mapper->autoTransform)) != eOk)
+        return eInvalidInput;
+      setMaterialMapper(self, nullptr);
+    }
+  }
+  if (otherEntity) {
+    if (const OdDbMaterialMapping* mapper = other->materialMapper(otherEntity)) {
+      if (operand->setDefaultMaterialMapping(mapper->transform, static_cast<OdUInt8>(mapper->projection),
+                                             static_cast<OdUInt8>(mapper->uTiling),
+                                             static_cast<OdUInt8>(mapper->autoTransform)) != eOk)
+        return eInvalidInput;
+    }
+  }
   invalidateCaches();
   const OdResult result = model->booleanWith(operation, operand.get());
   if (result == eOk) {
     ++m_modificationCount;
-    other->invalidateCaches();
+    other->setModelerGeometry(nullptr);
   }
   return result;
+}
+
+OdResult OdDbSolidModelImpl::setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  const OdResult result = model->setSubentityColor(kind, index, color);
+  if (result != eOk) return result;
+  // The cached wires of that sub-entity take the colour at once.
+  for (wrWire& wire : m_isolineCache.wires)
+    if (wire.id == -index) wire.color = color.rawValue();
+  ++m_modificationCount;
+  return eOk;
+}
+
+OdResult OdDbSolidModelImpl::subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->subentityColor(kind, index, color);
+}
+
+OdResult OdDbSolidModelImpl::setSubentityMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  const OdResult result = model->setFaceMaterial(kind, index, materialHandle);
+  if (result == eOk) ++m_modificationCount;
+  return result;
+}
+
+OdResult OdDbSolidModelImpl::subentityMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->faceMaterial(kind, index, materialHandle);
+}
+
+OdResult OdDbSolidModelImpl::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping,
+                                                OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  const OdResult result = model->setFaceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform);
+  if (result == eOk) ++m_modificationCount;
+  return result;
+}
+
+OdResult OdDbSolidModelImpl::subentityMapper(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
+                                             OdUInt8& tiling, OdUInt8& autoTransform) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->faceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform);
+}
+
+namespace {
+
+// The forwarding of a changing operation: caches dropped, the modeler asked, a success counted.
+// Without a modeler the held body (one that only keeps bytes) answers; it builds nothing.
+template <class Call>
+OdResult forwardChange(OdDbSolidModelImpl& impl, OdModelerGeometryPtr model, OdInt32& count, Call call) {
+  if (model.isNull()) model = impl.ensureModelerGeometry();
+  if (model.isNull()) return eNotImplementedYet;
+  impl.invalidateCaches();
+  const OdResult result = call(*model);
+  if (result == eOk) ++count;
+  return result;
+}
+
+}  // namespace
+
+OdResult OdDbSolidModelImpl::extrudeRegion(const OdDbEntity* region, double height, double taperAngle, bool solid) {
+  if (!region || modelerEntityIsEmpty(region)) return eInvalidInput;
+  if (!(height > 1e-6 || height < -1e-6) || !(std::fabs(taperAngle) < 1.5707953267948966)) return eOutOfRange;
+  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+    return model.extrudeRegion(const_cast<OdDbEntity*>(region), height, taperAngle, solid);
+  });
+}
+
+OdResult OdDbSolidModelImpl::extrudeProfile(OdRxObject* profile, const OdGeVector3d& direction, const void* sweepOptions,
+                                            bool solid) {
+  if (!profile) return eInvalidInput;
+  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+    return model.extrudeProfile(profile, direction, sweepOptions, solid);
+  });
+}
+
+OdResult OdDbSolidModelImpl::loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides,
+                                          OdRxObject* path, const void* loftOptions, bool solid) {
+  if (crossSections.isEmpty()) return eInvalidInput;
+  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+    return model.loftProfiles(crossSections, guides, path, loftOptions, solid);
+  });
+}
+
+OdResult OdDbSolidModelImpl::revolveProfile(OdRxObject* profile, const OdGePoint3d& axisPoint,
+                                            const OdGeVector3d& axisDirection, double angle, double startAngle,
+                                            const void* revolveOptions, bool solid) {
+  if (!profile) return eInvalidInput;
+  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+    return model.revolveProfile(profile, axisPoint, axisDirection, angle, startAngle, revolveOptions, solid);
+  });
+}
+
+OdResult OdDbSolidModelImpl::sweepProfile(OdRxObject* profile, OdRxObject* path, const void* sweepOptions, bool solid) {
+  if (!profile || !path) return eInvalidInput;
+  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+    return model.sweepProfile(profile, path, sweepOptions, solid);
+  });
 }
 
 OdResult OdDbSolidModelImpl::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) {

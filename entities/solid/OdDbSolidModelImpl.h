@@ -10,6 +10,9 @@
 
 class OdDbObjectId;
 class OdDbEntity;
+class OdCmColor;
+class OdGePoint3d;
+class OdGeVector3d;
 class OdGiViewportDraw;
 
 struct OdModelerLinkedEntry {
@@ -44,7 +47,29 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   // A body that only keeps bytes is replaced by a new one of the modeler first; without a modeler
   // the primitives change nothing and the others answer 4.
   void makePrimitive(void (*make)(OdModelerGeometry*, const double*), const double* values);
-  OdResult booleanWith(int operation, OdDbSolidModelImpl* other);
+  // The boolean moves each entity's colour, material and mapper into its model first, so that the
+  // result keeps them per face; the other entity's body is consumed on success.
+  OdResult booleanWith(int operation, OdDbSolidModelImpl* other, OdDbEntity* self = nullptr,
+                       OdDbEntity* otherEntity = nullptr);
+  // Sub-entity colours (faces 1, edges 2), face materials (by the material's handle) and mappings,
+  // through the modeler; 4 without a modeler.
+  OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color);
+  OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color);
+  OdResult setSubentityMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle);
+  OdResult subentityMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle);
+  OdResult setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
+                              OdUInt8 tiling, OdUInt8 autoTransform);
+  OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
+                           OdUInt8& tiling, OdUInt8& autoTransform);
+  // A region (holding a body) extruded by a height (|height| > 1e-6) with a taper angle below a
+  // right angle: 5 for no region, 145 for the height or angle out of range.
+  OdResult extrudeRegion(const OdDbEntity* region, double height, double taperAngle, bool solid);
+  OdResult extrudeProfile(OdRxObject* profile, const OdGeVector3d& direction, const void* sweepOptions, bool solid);
+  OdResult loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides, OdRxObject* path,
+                        const void* loftOptions, bool solid);
+  OdResult revolveProfile(OdRxObject* profile, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDirection,
+                          double angle, double startAngle, const void* revolveOptions, bool solid);
+  OdResult sweepProfile(OdRxObject* profile, OdRxObject* path, const void* sweepOptions, bool solid);
   OdResult edgeLengthSum(double& length);
   // A new entity for one face (1), edge (2) or vertex (3) of the model; 4 without a modeler.
   OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity);
@@ -58,7 +83,10 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   void writeModelDwg(OdDbDwgFiler* filer) const override { writeDwgModelerFields(filer, nullptr); }
   bool drawWireframe(OdGiWorldDraw* worldDraw) const override;
   bool drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt32 kind) const override;
-  bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawWireframe(worldDraw); }
+  // The form the entity takes in a file version without such records: shaded faces while the
+  // host's save-as mode is 0, else the faces' edges (from the cache for versions above 16).
+  bool drawForSave(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, int versionCode) const;
+  bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawForSave(worldDraw, nullptr, 16); }
   OdResult explodeModel(OdRxObjectPtrArray& entities) const override;
   OdResult modelPlane(OdGePlane& plane) const override;
   void resetCachedData() override { const_cast<OdDbSolidModelImpl*>(this)->invalidateCaches(); }

@@ -50,8 +50,10 @@ void transformProfile(const OdDbEntityPtr& profile, const OdGeMatrix3d& xform) {
 const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
 
 // A ready model read from the stream, or the modeler's build (none here: 3).
-OdResult takeModel(OdDbSurface* surface, OdStreamBuf* sat) {
-  if (!sat) return eNotImplementedYet;
+// The model from the SAT stream when one is given, else built by the modeler from the recipe.
+template <class Build>
+OdResult takeModel(OdDbSurface* surface, OdStreamBuf* sat, Build build) {
+  if (!sat) return build(*static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(surface)));
   return surface->readModelFromStream(sat);
 }
 
@@ -209,7 +211,12 @@ OdGeMatrix3d OdDbLoftedSurface::loftMatrix() const { return implOf<OdDbLoftedSur
 OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossSections, const OdDbEntityPtrArray& guides,
                                                 OdDbEntity* path, const OdDbLoftParams& params, OdStreamBuf* sat) {
   requireWritable();
-  const OdResult result = takeModel(this, sat);
+  const OdResult result = takeModel(this, sat, [&](OdDbSolidModelImpl& impl) {
+    OdRxObjectPtrArray sections, guideCurves;
+    for (const OdDbEntityPtr& section : crossSections) sections.append(OdRxObjectPtr(section.get()));
+    for (const OdDbEntityPtr& guide : guides) guideCurves.append(OdRxObjectPtr(guide.get()));
+    return impl.loftProfiles(sections, guideCurves, path, &params, false);
+  });
   if (result != eOk) return result;
   OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
   copyProfileArray(crossSections, impl->m_crossSections);
@@ -376,7 +383,8 @@ OdGeMatrix3d OdDbExtrudedSurface::extrudeMatrix() const { return implOf<OdDbExtr
 OdResult OdDbExtrudedSurface::createExtrudedSurface(OdDbEntity* profile, const OdGeVector3d& direction,
                                                     const OdDbSweepParams& params, OdStreamBuf* sat) {
   requireWritable();
-  const OdResult result = takeModel(this, sat);
+  const OdResult result = takeModel(
+      this, sat, [&](OdDbSolidModelImpl& impl) { return impl.extrudeProfile(profile, direction, &params, false); });
   if (result != eOk) return result;
   OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
   impl->m_profile = copyProfileEntity(profile);
@@ -471,7 +479,9 @@ OdResult OdDbRevolvedSurface::createRevolvedSurface(OdDbEntity* profile, const O
                                                     const OdDbRevolveParams& params, OdStreamBuf* sat) {
   requireWritable();
   if (!profile || axisDirection.length() <= geDefaultTolerance.equalVector()) throw OdError(eInvalidInput);
-  const OdResult result = takeModel(this, sat);
+  const OdResult result = takeModel(this, sat, [&](OdDbSolidModelImpl& impl) {
+    return impl.revolveProfile(profile, axisPoint, axisDirection, real40, real41, &params, false);
+  });
   if (result != eOk) return result;
   OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
   impl->m_profile = copyProfileEntity(profile);
@@ -595,7 +605,8 @@ OdGeMatrix3d OdDbSweptSurface::pathMatrix() const { return implOf<OdDbSweptSurfa
 OdResult OdDbSweptSurface::createSweptSurface(OdDbEntity* profile, OdDbEntity* path, const OdDbSweepParams& params,
                                               OdStreamBuf* sat) {
   requireWritable();
-  const OdResult result = takeModel(this, sat);
+  const OdResult result =
+      takeModel(this, sat, [&](OdDbSolidModelImpl& impl) { return impl.sweepProfile(profile, path, &params, false); });
   if (result != eOk) return result;
   OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
   impl->m_profile = copyProfileEntity(profile);

@@ -210,6 +210,81 @@ OdGePoint3d OdGeEllipArc3dImpl::evalPoint(double param) const {
   return m_centre + m_majorAxis * (m_majorRadius * std::cos(param)) + m_minorAxis * (m_minorRadius * std::sin(param));
 }
 
+namespace {
+
+// Speed of centre + a cos t X + b sin t Y at t.
+double ellipseSpeed(double a, double b, double t) {
+  const double s = a * std::sin(t), c = b * std::cos(t);
+  return std::sqrt(s * s + c * c);
+}
+
+// Gauss-Legendre rules of 5 and 10 points on [lo, hi].
+double gaussLength(double a, double b, double lo, double hi, bool fine) {
+  static const double x5[] = {0.0, 0.5384693101056831, 0.9061798459386640};
+  static const double w5[] = {0.5688888888888889, 0.4786286704993665, 0.2369268850561891};
+  static const double x10[] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244, 0.8650633666889845,
+                               0.9739065285171717};
+  static const double w10[] = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820, 0.1494513491505806,
+                               0.0666713443086881};
+  const double mid = 0.5 * (lo + hi), half = 0.5 * (hi - lo);
+  double sum = 0.0;
+  if (fine) {
+    for (int i = 0; i < 5; ++i)
+      sum += w10[i] * (ellipseSpeed(a, b, mid - half * x10[i]) + ellipseSpeed(a, b, mid + half * x10[i]));
+  } else {
+    sum = w5[0] * ellipseSpeed(a, b, mid);
+    for (int i = 1; i < 3; ++i)
+      sum += w5[i] * (ellipseSpeed(a, b, mid - half * x5[i]) + ellipseSpeed(a, b, mid + half * x5[i]));
+  }
+  return sum * half;
+}
+
+// Halves a piece until the two rules agree; the depth bounds the work for flat ellipses.
+double adaptiveLength(double a, double b, double lo, double hi, double tol, int depth) {
+  const double coarse = gaussLength(a, b, lo, hi, false), fine = gaussLength(a, b, lo, hi, true);
+  if (depth <= 0 || std::fabs(fine - coarse) <= tol) return fine;
+  const double mid = 0.5 * (lo + hi);
+  return adaptiveLength(a, b, lo, mid, 0.5 * tol, depth - 1) + adaptiveLength(a, b, mid, hi, 0.5 * tol, depth - 1);
+}
+
+// Length over [lo, hi] with hi - lo at most a turn: quarter pieces, split where the speed has its
+// extremes (multiples of a quarter turn), so that each piece is smooth even for a flat ellipse.
+double ellipseArcLength(double a, double b, double lo, double hi, double tol) {
+  const double quarter = 0.5 * kPi;
+  double sum = 0.0;
+  double from = lo;
+  for (int guard = 0; from < hi && guard < 8; ++guard) {
+    double to = (std::floor(from / quarter) + 1.0) * quarter;
+    if (!(to > from)) to = from + quarter;
+    if (to > hi) to = hi;
+    sum += adaptiveLength(a, b, from, to, tol, 24);
+    from = to;
+  }
+  if (from < hi) sum += adaptiveLength(a, b, from, hi, tol, 24);
+  return sum;
+}
+
+}  // namespace
+
+double OdGeEllipArc3dImpl::length(double fromParam, double toParam, double tol) const {
+  double lo = std::min(fromParam, toParam), hi = std::max(fromParam, toParam);
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return 0.0;
+  const double a = std::fabs(m_majorRadius), b = std::fabs(m_minorRadius);
+  if (!std::isfinite(a) || !std::isfinite(b)) return 0.0;
+  if (std::fabs(a - b) <= 1e-14 * std::max(a, b)) return a * (hi - lo);
+  const double precision = std::max(tol > 0.0 ? tol : 1e-10, 1e-15 * std::max(a, b)) * 1e-2;
+  // Whole turns count as many full ellipses.
+  const double turn = 2.0 * kPi;
+  const double turns = std::floor((hi - lo) / turn);
+  double sum = 0.0;
+  if (turns >= 1.0) {
+    sum = turns * ellipseArcLength(a, b, 0.0, turn, precision);
+    lo += turns * turn;
+    if (!(hi > lo)) return sum;
+  }
+  return sum + ellipseArcLength(a, b, lo, hi, precision);
+}
+
 void OdGeEllipArc3dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
                                                   OdGeDoubleArray* params) const {
   const double span = to - from;

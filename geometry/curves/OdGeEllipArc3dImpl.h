@@ -50,6 +50,9 @@ class OdGeEllipArc3dImpl : public OdGeCurve3dImpl {
   OdGePoint3d evalPoint(double param) const override;
   void appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
                                 OdGeDoubleArray* params) const override;
+  // The arc length between the parameters (either order), integrated, not summed over chords.
+  double length(double fromParam, double toParam, double tol = 1e-10) const override;
+  using OdGeCurve3dImpl::length;
 
   // Parallel projection: a line segment when seen edge-on, else an elliptical arc with conjugate
   // axes; null (after reporting 148) when the direction runs along the plane. The caller owns it.

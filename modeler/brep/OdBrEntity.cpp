@@ -125,6 +125,19 @@ bool OdBrFace::fetchMaterial(OdUInt64& material) const {
   return true;
 }
 
+bool OdBrFace::fetchMaterialMapping(OdGeMatrix3d& mapping, OdInt32& projection, OdInt32& tiling,
+                                    OdInt32& autoTransform) const {
+  double entries[16] = {};
+  uint8_t a = 0, b = 0, c = 0;
+  if (!faceRecord()->faceMaterialMapping(entries, a, b, c)) return false;
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) mapping(row, column) = entries[4 * row + column];
+  projection = a;
+  tiling = b;
+  autoTransform = c;
+  return true;
+}
+
 OdGePoint3d OdBrVertex::position() const {
   OdIBrVertex* vertex = dynamic_cast<OdIBrVertex*>(requireRecord());
   OdGePoint3d point;

@@ -86,6 +86,10 @@ class OdBrFace : public OdBrEntity {
   // The raw colour word: a true colour, else an index of 256 or less.
   bool fetchColor(OdUInt32& rawColor) const;
   bool fetchMaterial(OdUInt64& material) const;
+  // The mapping matrix and the projection, tiling and automatic-transform settings; these are
+  // written only when the face has a mapping.
+  bool fetchMaterialMapping(OdGeMatrix3d& mapping, OdInt32& projection, OdInt32& tiling,
+                            OdInt32& autoTransform) const;
   OdIBrFace* faceRecord() const;
 };
 

@@ -151,7 +151,8 @@ int OdBrLoopEdgeTraverser::attachAtEdgeLoop(const OdBrEdgeLoopTraverser& around)
   OdIBrCoedge* coedge = around.currentCoedge();
   OdIBrLoop* loop = coedge ? coedge->loop() : nullptr;
   if (!loop) return kBrErrorNoElement;
-  return attach(loop, coedge, &stepOf<OdIBrLoop, OdIBrCoedge, &OdIBrLoop::nextCoedge>, m_path);
+  // The walk continues the other traverser's: its elements carry the same owner.
+  return attach(loop, coedge, &stepOf<OdIBrLoop, OdIBrCoedge, &OdIBrLoop::nextCoedge>, around.path());
 }
 
 OdIBrCoedge* OdBrLoopEdgeTraverser::currentCoedge() const {
@@ -208,7 +209,9 @@ int OdBrEdgeLoopTraverser::attachToEdge(const OdBrEdge& edge) {
 int OdBrEdgeLoopTraverser::attachAtLoopEdge(const OdBrLoopEdgeTraverser& along) {
   OdIBrCoedge* coedge = along.currentCoedge();
   if (!coedge || !coedge->edge()) return kBrErrorDegenerate;
-  return attach(coedge, coedge, &partnerStep, m_path) ? kBrErrorNoElement : 0;
+  // Only a coedge of a loop has partners to walk.
+  if (!coedge->loop()) return kBrErrorNoElement;
+  return attach(coedge, coedge, &partnerStep, along.path()) ? kBrErrorNoElement : 0;
 }
 
 OdIBrCoedge* OdBrEdgeLoopTraverser::currentCoedge() const {

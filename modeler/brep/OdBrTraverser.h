@@ -45,6 +45,8 @@ class OdBrTraverser {
   }
   bool sameWalkAs(const OdBrTraverser& other) const;
   bool isUnattached() const { return m_walker->isUnattached(); }
+  // The owning entity's ids, shared by the elements handed out.
+  const OdBrPath& path() const { return m_path; }
 
  protected:
   int attach(OdIBrEntity* parent, OdIBrEntity* first, OdIBaseTraverser::StepFn step, const OdBrPath& path);

@@ -14,6 +14,7 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
+#include "modeler/render/wrDrawGuards.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
 #include "modeler/render/wrRenderSettings.h"
@@ -23,61 +24,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 // More isolines than this per direction are not drawn, whatever the count asked.
 constexpr int kMaxIsolinesPerDirection = 2048;
-
-// Pushes the body's transform onto the draw's geometry for the pass.
-class wrModelTransformGuard {
- public:
-  wrModelTransformGuard(const OdBrBrep& brep, OdGiGeometry* geometry) : m_geometry(geometry) {
-    OdGeMatrix3d matrix;
-    if (m_geometry && brepBodyTransform(brep, matrix) && matrix != OdGeMatrix3d()) {
-      m_geometry->stackMatrix(matrix);
-      m_pushed = true;
-    }
-  }
-  ~wrModelTransformGuard() {
-    if (m_pushed) m_geometry->unstackMatrix();
-  }
-  wrModelTransformGuard(const wrModelTransformGuard&) = delete;
-  wrModelTransformGuard& operator=(const wrModelTransformGuard&) = delete;
-
- private:
-  OdGiGeometry* m_geometry;
-  bool m_pushed = false;
-};
-
-// Applies a face's or edge's own colour to the traits while it is drawn.
-class wrFaceColorGuard {
- public:
-  wrFaceColorGuard(OdGiSubEntityTraits* traits, bool hasColor, OdUInt32 raw) : m_traits(traits) {
-    if (!m_traits || !hasColor) return;
-    m_index = m_traits->currentColorIndex();
-    m_true = m_traits->currentTrueColor();
-    m_active = true;
-    if ((raw >> 24) == 0xC3)
-      m_traits->assignColorIndex(static_cast<OdUInt16>(raw & 0xFF));
-    else if ((raw >> 24) == 0xC0)
-      m_traits->assignColorIndex(256);
-    else if ((raw >> 24) == 0xC1)
-      m_traits->assignColorIndex(0);
-    else
-      m_traits->assignTrueColor(OdCmRawColor(raw));
-  }
-  ~wrFaceColorGuard() {
-    if (!m_active) return;
-    if ((m_true.rawValue() >> 24) == 0xC2)
-      m_traits->assignTrueColor(m_true);
-    else
-      m_traits->assignColorIndex(m_index);
-  }
-  wrFaceColorGuard(const wrFaceColorGuard&) = delete;
-  wrFaceColorGuard& operator=(const wrFaceColorGuard&) = delete;
-
- private:
-  OdGiSubEntityTraits* m_traits;
-  bool m_active = false;
-  OdUInt16 m_index = 256;
-  OdCmRawColor m_true;
-};
 
 template <class Element>
 bool colorOf(const Element& element, OdUInt32& raw) {

@@ -9,11 +9,15 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiVertexData.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "runtime/errors/OdError.h"
+#include "modeler/render/wrDrawGuards.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrPolygonTriangulation.h"
 
@@ -53,17 +57,33 @@ double gridStep(const wrFaceParamLoops& face, const wrRenderSettings& settings, 
 }
 
 // Vertices by position, so that the faces' copies of one boundary point, seams and poles come
-// together; triangles that fold onto a point or a line are left out.
+// together; triangles that fold onto a point or a line are left out. Curved faces get the
+// surface's normal at each vertex, turned out of the body.
 class MeshBuilder {
  public:
-  MeshBuilder(const OdGeSurface* surface, wrFaceMesh& mesh) : m_surface(surface), m_mesh(mesh) {}
+  MeshBuilder(const OdGeSurface* surface, wrFaceMesh& mesh, double normalSign)
+      : m_surface(surface), m_mesh(mesh), m_normalSign(normalSign) {}
   OdInt32 vertex(const OdGeFlatPoint& uv) {
-    const OdGePoint3d p = m_surface->evalPoint(uv);
+    OdGeVector3d normal;
+    OdGePoint3d p;
+    if (m_mesh.planar) {
+      p = m_surface->evalPoint(uv);
+    } else {
+      OdGeVector3dArray derivatives;
+      p = m_surface->evalPoint(uv, 0, derivatives, normal);
+    }
     const auto key = std::make_tuple(std::llround(p.x * 1e8), std::llround(p.y * 1e8), std::llround(p.z * 1e8));
     auto found = m_index.find(key);
     if (found != m_index.end()) return found->second;
     const OdInt32 index = static_cast<OdInt32>(m_mesh.points.size());
     m_mesh.points.push_back(p);
+    if (!m_mesh.planar) {
+      if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) || normal.isNegligible())
+        normal = OdGeVector3d();
+      else
+        normal = normal.normal() * m_normalSign;
+      m_mesh.vertexNormals.push_back(normal);
+    }
     m_index.emplace(key, index);
     return index;
   }
@@ -77,8 +97,42 @@ class MeshBuilder {
  private:
   const OdGeSurface* m_surface;
   wrFaceMesh& m_mesh;
+  double m_normalSign;
   std::map<std::tuple<long long, long long, long long>, OdInt32> m_index;
 };
+
+// The outward normal of a triangle with corners p, q, r lies along (p - q) x (r - q); each triangle
+// is turned (first and third corner swapped) where that disagrees with the face's own normals.
+// Vertices where the surface gave no normal (poles) take the mean of their triangles'.
+void orientTriangles(wrFaceMesh& mesh, const OdGeVector3d& planeNormal) {
+  const size_t count = mesh.triangles.size() / 3;
+  for (size_t t = 0; t < count; ++t) {
+    OdInt32* corner = mesh.triangles.data() + 3 * t;
+    const OdGePoint3d& p = mesh.points[corner[0]];
+    const OdGePoint3d& q = mesh.points[corner[1]];
+    const OdGePoint3d& r = mesh.points[corner[2]];
+    const OdGeVector3d facet = (p - q).crossProduct(r - q);
+    OdGeVector3d wanted = planeNormal;
+    if (!mesh.planar)
+      wanted = mesh.vertexNormals[corner[0]] + mesh.vertexNormals[corner[1]] + mesh.vertexNormals[corner[2]];
+    if (facet.dot(wanted) < 0.0) std::swap(corner[0], corner[2]);
+  }
+  if (mesh.planar) return;
+  std::vector<OdGeVector3d> sums;
+  for (size_t t = 0; t < count; ++t) {
+    const OdInt32* corner = mesh.triangles.data() + 3 * t;
+    for (int k = 0; k < 3; ++k) {
+      if (!mesh.vertexNormals[corner[k]].isNegligible()) continue;
+      if (sums.empty()) sums.resize(mesh.points.size());
+      const OdGePoint3d& p = mesh.points[corner[0]];
+      const OdGePoint3d& q = mesh.points[corner[1]];
+      const OdGePoint3d& r = mesh.points[corner[2]];
+      sums[corner[k]] += (p - q).crossProduct(r - q);
+    }
+  }
+  for (size_t i = 0; i < sums.size(); ++i)
+    if (mesh.vertexNormals[i].isNegligible() && !sums[i].isNegligible()) mesh.vertexNormals[i] = sums[i].normal();
+}
 
 double at(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
 
@@ -99,7 +153,7 @@ double crossAt(const wrParamSegment& seg, int sweep, double s) {
 // from the points of its two cuts. So the faces share their boundary points and the triangles meet
 // without gaps.
 void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& settings, wrFaceMesh& mesh,
-                     OdUInt64& budget, OdUInt64& dropped) {
+                     double normalSign, OdUInt64& budget, OdUInt64& dropped) {
   // Plane faces: the ears of the boundary, on the boundary's own points.
   if (face.kind() == wrSurfaceKind::kPlane && !face.simpleLoops().empty()) {
     std::vector<int> triangles;
@@ -109,7 +163,7 @@ void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& setti
         return;
       }
       budget -= triangles.size() / 3;
-      MeshBuilder builder(face.surface(), mesh);
+      MeshBuilder builder(face.surface(), mesh, normalSign);
       std::vector<OdInt32> ids;
       for (const auto& loop : face.simpleLoops())
         for (const OdGeFlatPoint& p : loop) ids.push_back(builder.vertex(p));
@@ -157,7 +211,7 @@ void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& setti
   const double stepT = gridStep(face, settings, other);
   const bool windowT = face.periodic(other);
   const double w0 = face.lower(other), w1 = w0 + face.period(other);
-  MeshBuilder builder(face.surface(), mesh);
+  MeshBuilder builder(face.surface(), mesh, normalSign);
 
   // The points of each cut, ascending.
   std::vector<std::vector<double> > cutPoints(cuts.size());
@@ -257,40 +311,6 @@ void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& setti
   }
 }
 
-void drawMesh(const wrFaceMesh& mesh, OdGiCommonDraw* draw) {
-  OdGiGeometry* geometry = draw->baseGeometry();
-  if (!geometry || mesh.triangles.empty()) return;
-  OdGiSubEntityTraits* traits = draw->entityTraits();
-  if (traits) traits->assignSelectionMarker(mesh.marker);
-  OdUInt16 oldIndex = 256;
-  if (traits && mesh.hasColor) {
-    oldIndex = traits->currentColorIndex();
-    if ((mesh.rawColor >> 24) == 0xC3)
-      traits->assignColorIndex(static_cast<OdUInt16>(mesh.rawColor & 0xFF));
-    else if ((mesh.rawColor >> 24) == 0xC2)
-      traits->assignTrueColor(OdCmRawColor(mesh.rawColor));
-  }
-  std::vector<OdInt32> faceList;
-  faceList.reserve(mesh.triangles.size() / 3 * 4);
-  for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-    faceList.push_back(3);
-    faceList.push_back(mesh.triangles[i]);
-    faceList.push_back(mesh.triangles[i + 1]);
-    faceList.push_back(mesh.triangles[i + 2]);
-  }
-  // The edge flags are the edges' visibilities: hidden inside smooth faces, shown at the face's
-  // boundary, silhouette where facets fold.
-  std::vector<OdUInt8> flags;
-  mesh.edgeFlags.unpack(flags);
-  OdGiEdgeData edges;
-  const bool withEdges = flags.size() == mesh.triangles.size();
-  if (withEdges) edges.visibilities = flags.data();
-  geometry->drawShellFaces(static_cast<OdInt32>(mesh.points.size()), mesh.points.data(),
-                           static_cast<OdInt32>(faceList.size()), faceList.data(), withEdges ? &edges : nullptr,
-                           nullptr, nullptr);
-  if (traits && mesh.hasColor) traits->assignColorIndex(oldIndex);
-}
-
 }  // namespace
 
 // ---- compact arrays
@@ -364,9 +384,10 @@ void wrPackedFlags::unpack(std::vector<OdUInt8>& flags) const {
 
 void wrFaceMesh::classifyEdges() {
   const size_t count = triangles.size() / 3;
-  triangleNormals.clear();
-  triangleNormals.reserve(planar ? 1 : count);
-  for (size_t t = 0; t < count; ++t) {
+  // Normals already given (a plane face's own) are kept.
+  const bool given = !triangleNormals.empty();
+  if (!given) triangleNormals.reserve(planar ? 1 : count);
+  for (size_t t = 0; t < count && !given; ++t) {
     const OdGePoint3d& p = points.at(triangles[3 * t]);
     const OdGePoint3d& q = points.at(triangles[3 * t + 1]);
     const OdGePoint3d& r = points.at(triangles[3 * t + 2]);
@@ -379,7 +400,7 @@ void wrFaceMesh::classifyEdges() {
     }
     triangleNormals.push_back(normal);
   }
-  if (planar && triangleNormals.empty()) triangleNormals.push_back(OdGeVector3d());
+  if (triangleNormals.empty()) triangleNormals.push_back(OdGeVector3d());
   // The triangles on each side of every edge, by its two corner indices.
   const size_t edgeCount = 3 * count;
   std::map<std::pair<OdInt32, OdInt32>, std::pair<OdInt32, OdInt32> > sides;
@@ -414,36 +435,13 @@ void wrFaceMesh::classifyEdges() {
 
 void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) { transform.multiplyFromLeft(matrix); }
 
-namespace {
-
-// Pushes a cache's transform onto the geometry while its faces are drawn.
-class wrCacheTransformGuard {
- public:
-  wrCacheTransformGuard(OdGiGeometry* geometry, const OdGeMatrix3d& matrix) : m_geometry(geometry) {
-    if (m_geometry && !matrix.isEqualTo(OdGeMatrix3d())) {
-      m_geometry->stackMatrix(matrix);
-      m_pushed = true;
-    }
-  }
-  ~wrCacheTransformGuard() {
-    if (m_pushed) m_geometry->unstackMatrix();
-  }
-  wrCacheTransformGuard(const wrCacheTransformGuard&) = delete;
-  wrCacheTransformGuard& operator=(const wrCacheTransformGuard&) = delete;
-
- private:
-  OdGiGeometry* m_geometry;
-  bool m_pushed = false;
-};
-
-}  // namespace
 
 void wrRenderCache::drawSilhouettes(OdGiViewportDraw* draw) const {
   if (!draw) return;
   OdGiViewport* viewport = draw->currentViewport();
   OdGiGeometry* geometry = draw->baseGeometry();
   if (!viewport || !geometry) return;
-  wrCacheTransformGuard placed(geometry, transform);
+  wrModelTransformGuard placed(transform, geometry);
   OdGeVector3d view = viewport->viewDirectionVector();
   view.transformBy(geometry->stackedInverseModelMatrix());
   OdGiSubEntityTraits* traits = draw->entityTraits();
@@ -463,18 +461,12 @@ void wrRenderCache::drawSilhouettes(OdGiViewportDraw* draw) const {
       const double a = facing(view.dot(normalA)), b = facing(view.dot(normalB));
       if ((a < 0.0) == (b < 0.0)) continue;
       // The element's colour unless it has none (or is the foreground index).
-      const bool ownColor = traits && face.hasColor && face.rawColor != 0xC3000101u && (face.rawColor >> 24) != 0xC8;
-      OdCmRawColor saved;
-      if (ownColor) {
-        saved = traits->currentTrueColor();
-        traits->assignTrueColor(OdCmRawColor(face.rawColor));
-      }
+      wrFaceColorGuard color(traits, face.rawColor);
       if (traits) traits->assignSelectionMarker(face.marker);
       const size_t k = e % 3;
       const OdGePoint3d points[2] = {face.points.at(face.triangles[3 * t + k]),
                                      face.points.at(face.triangles[3 * t + (k + 1) % 3])};
       geometry->drawPolylinePoints(2, points, nullptr, -1);
-      if (ownColor) traits->assignTrueColor(saved);
     }
   }
 }
@@ -485,7 +477,72 @@ OdUInt64 wrRenderCache::triangleCount() const {
   return count;
 }
 
-void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out) {
+void wrFaceMesh::drawShell(OdGiGeometry& geometry) const {
+  const size_t count = triangles.size() / 3;
+  if (count == 0 || points.empty()) return;
+  std::vector<OdInt32> faceList;
+  faceList.reserve(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    faceList.push_back(3);
+    faceList.push_back(triangles[3 * i]);
+    faceList.push_back(triangles[3 * i + 1]);
+    faceList.push_back(triangles[3 * i + 2]);
+  }
+  // The edge flags are the edges' visibilities: hidden inside smooth faces, shown at the face's
+  // boundary, silhouette where facets fold.
+  std::vector<OdUInt8> flags;
+  edgeFlags.unpack(flags);
+  OdGiEdgeData edges;
+  const bool withEdges = flags.size() == triangles.size();
+  if (withEdges) edges.visibilities = flags.data();
+  OdGiFaceData faceData;
+  OdGiVertexData vertexData;
+  std::vector<OdGeVector3d> repeated;
+  bool withFaces = false, withVertices = false;
+  if (!vertexNormals.empty() && vertexNormals.size() == points.size()) {
+    vertexData.normals = vertexNormals.data();
+    vertexData.orientation = -1;
+    withVertices = true;
+  } else if (triangleNormals.size() == 1) {
+    repeated.assign(count, triangleNormals[0]);
+    faceData.normals = repeated.data();
+    withFaces = true;
+  } else if (triangleNormals.size() == count) {
+    faceData.normals = triangleNormals.data();
+    withFaces = true;
+  }
+  geometry.drawShellFaces(static_cast<OdInt32>(points.size()), points.data(), static_cast<OdInt32>(faceList.size()),
+                          faceList.data(), withEdges ? &edges : nullptr, withFaces ? &faceData : nullptr,
+                          withVertices ? &vertexData : nullptr);
+}
+
+void wrRenderCache::replay(OdGiCommonDraw* draw) const {
+  OdGiGeometry* geometry = draw ? draw->baseGeometry() : nullptr;
+  if (!geometry) return;
+  wrModelTransformGuard placed(transform, geometry);
+  AutoMaterial material(draw);
+  OdGiSubEntityTraits* traits = draw->entityTraits();
+  for (const wrFaceMesh& mesh : faces) {
+    if (mesh.triangles.empty()) continue;
+    wrFaceColorGuard color(traits, mesh.rawColor);
+    if (traits) {
+      // The mapper's matrix follows what moved the body since the faces were made.
+      if (mesh.mapper && placed.pushed()) {
+        OdGiMapper moved = *mesh.mapper;
+        moved.transform.multiplyFromLeft(transform);
+        traits->assignMapper(&moved);
+      } else {
+        traits->assignMapper(mesh.mapper.get());
+      }
+      traits->assignMaterial(mesh.material);
+      traits->assignSelectionMarker(mesh.marker);
+    }
+    mesh.drawShell(*geometry);
+  }
+}
+
+void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out,
+                      OdGiCommonDraw* draw) {
   out.faces.clear();
   out.droppedTriangles = 0;
   out.settings = settings;
@@ -494,9 +551,12 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   const bool transformed = brepBodyTransform(brep, transform);
   OdBrBrepFaceTraverser faces;
   if (faces.attachToBrep(brep) != 0) return;
+  OdGiSubEntityTraits* traits = draw ? draw->entityTraits() : nullptr;
+  OdGiContext* context = draw ? draw->drawContext() : nullptr;
   OdUInt64 budget = kWrMaxTrianglesPerBody;
   OdInt32 position = 0;
   for (; !faces.atEnd(); faces.advance(), ++position) {
+    if (draw && draw->isAbortRequested()) break;
     const OdBrFace face = faces.currentFace();
     std::unique_ptr<OdGeSurface> surface;
     try {
@@ -506,17 +566,67 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
     if (!surface) continue;
     try {
       const double degrees = settings.maxFacetAngle > 0.0 ? std::max(settings.maxFacetAngle, 0.5) : 15.0;
+      bool agrees = true;
+      try {
+        agrees = face.agreesWithSurface();
+      } catch (...) {
+      }
       wrFaceParamLoops loops(face, surface.release(), deviation, degrees * kPi / 180.0);
       if (!loops.valid()) continue;
       wrFaceMesh mesh;
       mesh.marker = 4 * position + 5;
+      OdUInt32 raw = 0;
       try {
-        mesh.hasColor = face.fetchColor(mesh.rawColor);
+        if (face.fetchColor(raw)) {
+          mesh.hasColor = true;
+          mesh.rawColor = raw;
+        }
       } catch (...) {
       }
       mesh.planar = loops.kind() == wrSurfaceKind::kPlane;
-      triangulateFace(loops, settings, mesh, budget, out.droppedTriangles);
+      const double sign = agrees ? 1.0 : -1.0;
+      OdGeVector3d planeNormal;
+      if (mesh.planar) {
+        OdGeVector3dArray derivatives;
+        const OdGeFlatPoint middle(0.5 * (loops.lower(0) + loops.upper(0)), 0.5 * (loops.lower(1) + loops.upper(1)));
+        loops.surface()->evalPoint(middle, 0, derivatives, planeNormal);
+        if (!planeNormal.isNegligible()) planeNormal = planeNormal.normal() * sign;
+      }
+      triangulateFace(loops, settings, mesh, sign, budget, out.droppedTriangles);
+      if (mesh.triangles.empty()) continue;
+      orientTriangles(mesh, planeNormal);
+      if (mesh.planar && !planeNormal.isNegligible()) mesh.triangleNormals.assign(1, planeNormal);
       mesh.classifyEdges();
+      if (traits) {
+        // The face's own material and mapping, else what the entity draws with.
+        mesh.material = traits->currentMaterial();
+        OdUInt64 handle = 0;
+        try {
+          if (context && face.fetchMaterial(handle)) mesh.material = context->objectIdForHandle(handle);
+        } catch (...) {
+        }
+        OdGeMatrix3d mapping;
+        OdInt32 projection = 0, tiling = 0, automatic = 0;
+        bool mapped = false;
+        try {
+          mapped = face.fetchMaterialMapping(mapping, projection, tiling, automatic);
+        } catch (...) {
+        }
+        if (mapped) {
+          auto mapper = std::make_shared<OdGiMapper>();
+          mapper->projection = projection;
+          mapper->uTiling = tiling;
+          mapper->vTiling = tiling;
+          mapper->autoTransform = automatic;
+          mapper->transform = mapping;
+          mesh.mapper = std::move(mapper);
+        } else if (const OdGiMapper* current = traits->currentMapper()) {
+          mesh.mapper = std::make_shared<OdGiMapper>(*current);
+        }
+      }
+      mesh.points.shrink_to_fit();
+      mesh.vertexNormals.shrink_to_fit();
+      mesh.triangles.shrink_to_fit();
       out.faces.push_back(std::move(mesh));
     } catch (...) {
       // A face whose loops fail is left out; the others still draw.
@@ -542,9 +652,7 @@ void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSe
   if (fill) {
     double deviation = 0.0;
     if (draw) deviation = draw->tessellationDeviation(3, OdGePoint3d());
-    wrTessellateBrep(brep, settings, deviation, *cache);
+    wrTessellateBrep(brep, settings, deviation, *cache, draw);
   }
-  if (!draw) return;
-  wrCacheTransformGuard placed(draw->baseGeometry(), cache->transform);
-  for (const wrFaceMesh& mesh : cache->faces) drawMesh(mesh, draw);
+  if (draw) cache->replay(draw);
 }

@@ -11,6 +11,10 @@
 #include "modeler/render/wrRenderSettings.h"
 
 #include "geometry/math/OdGeVector3d.h"
+#include "gi/interfaces/OdGiMapper.h"
+
+class OdDbIdStub;
+class OdGiGeometry;
 
 class OdGiCommonDraw;
 class OdGiViewportDraw;
@@ -56,24 +60,32 @@ class wrPackedFlags {
 };
 
 struct wrFaceMesh {
-  OdInt32 marker = 0;
+  OdInt32 marker = -1;
   bool hasColor = false;
-  OdUInt32 rawColor = 0;
+  // The face's colour word; "none" (method 0xC8) when the face has no colour of its own.
+  OdUInt32 rawColor = 0xC8000000u;
   bool planar = false;
   std::vector<OdGePoint3d> points;
-  // Three indices per triangle.
+  // One per point for curved faces, pointing out of the body; empty for plane faces.
+  std::vector<OdGeVector3d> vertexNormals;
+  // Three indices per triangle, turned so that their normals point out of the body.
   std::vector<OdInt32> triangles;
   // One per triangle; a plane face keeps one for all.
   std::vector<OdGeVector3d> triangleNormals;
   // Per triangle edge (from corner k to k + 1): the triangle across it + 1, 0 for none.
   wrCompactIndexArray neighbours;
   wrPackedFlags edgeFlags;
+  // What the draw that made the element had as material and mapper for the face; none without a draw.
+  OdDbIdStub* material = nullptr;
+  std::shared_ptr<const OdGiMapper> mapper;
 
   // Normals, neighbours and flags from the triangles.
   void classifyEdges();
   const OdGeVector3d& triangleNormal(size_t t) const {
     return triangleNormals.size() == 1 ? triangleNormals[0] : triangleNormals.at(t);
   }
+  // Draws the triangles as one shell with their normals and edge visibilities.
+  void drawShell(OdGiGeometry& geometry) const;
 };
 
 class wrRenderCache {
@@ -89,6 +101,8 @@ class wrRenderCache {
   OdUInt64 triangleCount() const;
   // The crease edges whose two triangles face opposite ways from the viewport's direction.
   void drawSilhouettes(OdGiViewportDraw* draw) const;
+  // Draws every face with its colour, material, mapper and marker.
+  void replay(OdGiCommonDraw* draw) const;
 };
 
 // Triangles one body may make; a model asking for more is cut off there.
@@ -98,5 +112,7 @@ inline constexpr OdUInt64 kWrMaxTrianglesPerBody = 10000000;
 // null draw only fills the cache.
 void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSettings& settings,
                     std::unique_ptr<wrRenderCache>* cacheHolder);
-// The faces of the body as triangles, without drawing (what a shaded draw would draw).
-void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out);
+// The faces of the body as triangles, without drawing (what a shaded draw would draw). With a draw,
+// each face keeps the material and mapper the draw's traits take for it.
+void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out,
+                      OdGiCommonDraw* draw = nullptr);

@@ -281,3 +281,66 @@ TEST(ModelerBody, MarkersAndPathsOfSubentities) {
 }
 
 }  // namespace modeler_body_markers_test
+
+namespace modeler_traverser_paths_test {
+
+using namespace modelertest;
+
+// Walks of a box face's loop: four edges and four vertices, every edge shared by two loops, and a
+// walk started from another traverser's position carries that traverser's owner path, so that its
+// edges still name their sub-entities.
+TEST(BrepTraversers, WalksFromOneAnotherKeepTheOwnerPath) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(1, 2, 3);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrSubentPath facePath;
+  facePath.ids.append(OdDbObjectId());
+  facePath.kind = 1;
+  facePath.index = 1;
+  OdBrFace face;
+  ASSERT_EQ(face.bindToPath(brep, facePath), 0);
+  OdBrFaceLoopTraverser loops;
+  ASSERT_EQ(loops.attachToFace(face), 0);
+  EXPECT_FALSE(loops.atEnd());
+  const OdBrLoop loop = loops.currentLoop();
+  loops.advance();
+  EXPECT_TRUE(loops.atEnd());
+  OdBrLoopEdgeTraverser edges;
+  ASSERT_EQ(edges.attachToLoop(loop), 0);
+  OdBrLoopVertexTraverser vertices;
+  ASSERT_EQ(vertices.attachToLoop(loop), 0);
+  int edgeCount = 0, vertexCount = 0;
+  for (; !vertices.atEnd(); vertices.advance()) ++vertexCount;
+  for (; !edges.atEnd(); edges.advance()) {
+    ++edgeCount;
+    OdBrSubentPath edgePath;
+    ASSERT_EQ(edges.currentEdge().subentityPathOf(edgePath), 0);
+    EXPECT_EQ(edgePath.kind, 2);
+    // Around the edge: the two loops that use it, and from there along the other loop.
+    OdBrEdgeLoopTraverser around;
+    ASSERT_EQ(around.attachAtLoopEdge(edges), 0);
+    int loopsAround = 0;
+    for (; !around.atEnd(); around.advance()) {
+      ++loopsAround;
+      OdBrLoopEdgeTraverser along;
+      ASSERT_EQ(along.attachAtEdgeLoop(around), 0);
+      OdBrSubentPath again;
+      EXPECT_EQ(along.currentEdge().subentityPathOf(again), 0);
+      EXPECT_EQ(again.index, edgePath.index);
+      EXPECT_EQ(again.ids.size(), 1u);
+    }
+    EXPECT_EQ(loopsAround, 2);
+  }
+  EXPECT_EQ(edgeCount, 4);
+  EXPECT_EQ(vertexCount, 4);
+  // An empty brep cannot be walked; a walk that is not attached has no position to start from.
+  OdBrBrep empty;
+  OdBrBrepEdgeTraverser none;
+  EXPECT_EQ(none.attachToBrep(empty), kBrErrorWrongKind);
+  OdBrLoopEdgeTraverser unattached;
+  OdBrEdgeLoopTraverser fromNothing;
+  EXPECT_THROW(fromNothing.attachAtLoopEdge(unattached), OdError);
+}
+
+}  // namespace modeler_traverser_paths_test

@@ -12,7 +12,10 @@
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiMapper.h"
+#include "gi/interfaces/OdGiVertexData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -24,7 +27,19 @@
 
 namespace modelertest {
 
+// The traits in force when a shell was drawn, and the normals it came with.
+struct ShellState {
+  OdUInt32 color = 0;
+  OdDbIdStub* material = nullptr;
+  bool hasMapper = false;
+  OdGiMapper mapper;
+  OdInt32 marker = 0;
+  bool faceNormals = false;
+  bool vertexNormals = false;
+};
+
 struct Drawn {
+  std::vector<ShellState> shellStates;
   std::vector<std::vector<OdGePoint3d> > polylines;
   std::vector<OdInt32> polylineMarkers;
   int arcs = 0;
@@ -47,10 +62,38 @@ class RecordingTraits : public OdGiSubEntityTraits {
     m_marker = marker;
   }
   OdInt32 marker() const { return m_marker; }
+  void assignTrueColor(const OdCmRawColor& color) override { m_color = color; }
+  void assignColorIndex(OdUInt16 index) override {
+    OdUInt32 word = m_color.rawValue();
+    OdCmRawColor::setColorIndex(word, static_cast<OdInt16>(index));
+    m_color = OdCmRawColor(word);
+  }
+  OdCmRawColor currentTrueColor() const override { return m_color; }
+  OdUInt16 currentColorIndex() const override { return static_cast<OdUInt16>(m_color.colorIndex()); }
+  void assignMaterial(OdDbIdStub* material) override { m_material = material; }
+  OdDbIdStub* currentMaterial() const override { return m_material; }
+  void assignMapper(const OdGiMapper* mapper) override {
+    m_hasMapper = mapper != nullptr;
+    if (mapper) m_mapper = *mapper;
+  }
+  const OdGiMapper* currentMapper() const override { return m_hasMapper ? &m_mapper : nullptr; }
+  ShellState state() const {
+    ShellState state;
+    state.color = m_color.rawValue();
+    state.material = m_material;
+    state.hasMapper = m_hasMapper;
+    state.mapper = m_mapper;
+    state.marker = m_marker;
+    return state;
+  }
 
  private:
   Drawn& m_drawn;
   OdInt32 m_marker = 0;
+  OdCmRawColor m_color;
+  OdDbIdStub* m_material = nullptr;
+  bool m_hasMapper = false;
+  OdGiMapper m_mapper;
 };
 
 class RecordingGeometry : public OdGiViewportGeometry {
@@ -67,7 +110,11 @@ class RecordingGeometry : public OdGiViewportGeometry {
   }
   void drawNurbsCurve(const OdGeNurbCurve3d&) override { ++m_drawn.nurbs; }
   void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32 size, const OdInt32*, const OdGiEdgeData*,
-                      const OdGiFaceData*, const OdGiVertexData*) override {
+                      const OdGiFaceData* faces, const OdGiVertexData* vertices) override {
+    ShellState state = m_traits.state();
+    state.faceNormals = faces && faces->normals;
+    state.vertexNormals = vertices && vertices->normals;
+    m_drawn.shellStates.push_back(state);
     ++m_drawn.shells;
     m_drawn.triangles += static_cast<OdUInt64>(size) / 4;
   }
@@ -86,9 +133,11 @@ class RecordingDrawBase : public OdGiCommonDraw {
   OdGiGeometry* baseGeometry() const override { return const_cast<OdStaticRxObject<RecordingGeometry>*>(&m_geometry); }
   double tessellationDeviation(OdUInt32, const OdGePoint3d&) const override { return deviation; }
   OdUInt32 isolineCount() const override { return isolines; }
+  OdGiContext* drawContext() const override { return context; }
   Drawn drawn;
   double deviation = 0.001;
   OdUInt32 isolines = 4;
+  OdGiContext* context = nullptr;
 
  private:
   OdStaticRxObject<RecordingTraits> m_traits;

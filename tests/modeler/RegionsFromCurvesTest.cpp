@@ -189,6 +189,45 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
   }
 }
 
+// Regions made from loops measure their perimeter by the true lengths of their edges, and combine
+// through the modeler, which settles empty operands and answers for the rest.
+TEST_F(RegionsFromCurvesTest, RegionPerimetersAndBooleans) {
+  OdSmartPtr<OdModelerGeometryCreatorABImpl> creator = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
+  auto regionOf = [&](const std::vector<OdRxObjectPtr>& loop) {
+    OdRxObjectPtrArray curves;
+    for (const OdRxObjectPtr& curve : loop) curves.append(curve);
+    OdModelerGeometryArray made;
+    EXPECT_EQ(creator->regionsFromCurves(curves, made), eOk);
+    OdDbRegionPtr region = OdDbRegion::createObject();
+    if (made.size() == 1) EXPECT_EQ(region->assignModelerGeometry(made[0].get()), eOk);
+    return region;
+  };
+  struct Case {
+    const char* name;
+    std::vector<OdRxObjectPtr> loop;
+    double perimeter;
+  };
+  const Case cases[] = {{"rectangle", rectangle(), 10.0},
+                        {"circle", {circle(0, 0, 1.5)}, 3.0 * kPi},
+                        {"half disc", {arc(0, 0, 1, 1.5 * kPi, 0.5 * kPi), line(0, 1, 0, -1)}, kPi + 2.0}};
+  for (const Case& c : cases) {
+    OdDbRegionPtr region = regionOf(c.loop);
+    double length = 0.0;
+    ASSERT_EQ(region->perimeter(length), eOk) << c.name;
+    EXPECT_NEAR(length, c.perimeter, 1e-9 * c.perimeter) << c.name;
+  }
+  OdDbRegionPtr a = regionOf(rectangle());
+  OdDbRegionPtr b = regionOf({circle(1, 1, 0.5)});
+  EXPECT_EQ(a->booleanOperation(2, nullptr), eInvalidInput);
+  EXPECT_EQ(a->booleanOperation(-1, b.get()), eInvalidInput);
+  EXPECT_EQ(a->booleanOperation(2, b.get()), eNotImplementedYet);
+  OdDbRegionPtr empty = OdDbRegion::createObject();
+  EXPECT_EQ(empty->booleanOperation(0, a.get()), eOk);
+  double length = 0.0;
+  ASSERT_EQ(empty->perimeter(length), eOk);
+  EXPECT_NEAR(length, 10.0, 1e-9);
+}
+
 // Breaking bodies up: a box's faces become six regions, a cylinder's caps regions and its side a
 // surface; a region breaks into its boundary curves; single edges and vertices become curves and
 // points, moved with the body.

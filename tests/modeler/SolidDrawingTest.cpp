@@ -3,6 +3,10 @@
 // adds the silhouette of its view, kept while the view holds.
 #include <gtest/gtest.h>
 
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbDatabaseImpl.h"
+
 #include <cmath>
 #include <vector>
 
@@ -34,6 +38,7 @@ const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule
 struct Drawn {
   std::vector<std::vector<OdGePoint3d> > polylines;
   int circles = 0;  // circles and elliptical arcs
+  int shells = 0;
 };
 
 // The geometry both draw kinds record into.
@@ -46,6 +51,10 @@ class Recorder : public OdStaticRxObject<Base> {
   }
   void drawCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&) override { ++m_drawn.circles; }
   void drawEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32) override { ++m_drawn.circles; }
+  void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*, const OdGiFaceData*,
+                      const OdGiVertexData*) override {
+    ++m_drawn.shells;
+  }
 
  private:
   Drawn& m_drawn;
@@ -238,6 +247,39 @@ TEST_F(SolidDrawingTest, ViewportsAddTheirSilhouetteWhenDispsilhIsOn) {
   solid->produceViewportGeometry(&loose);
   EXPECT_EQ(loose.drawn.polylines.size(), turned.drawn.polylines.size());
   EXPECT_EQ(cache.size(), 1u);
+}
+
+// Drawing for another file's form (explode) and for recording follows the host's save-as and
+// proxy modes: shaded faces for save-as mode 0 and proxy mode off, the faces' edges otherwise.
+TEST_F(SolidDrawingTest, SaveAndRecordingFormsFollowTheHostModes) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeBox(1, 1, 1);
+  struct Case {
+    OdInt16 saveAsMode;
+    bool proxyMode;
+    OdInt32 kind;
+    bool shaded;
+  };
+  const Case cases[] = {{0, true, kGiRegenForExplode, true},    {1, true, kGiRegenForExplode, false},
+                        {0, true, kGiRegenForRecording, false}, {0, false, kGiRegenForRecording, true},
+                        {1, false, kGiRegenForRecording, true}};
+  for (const Case& c : cases) {
+    host.setAcisSaveAsMode(c.saveAsMode);
+    host.setAcisProxyMode(c.proxyMode ? 1 : 0);
+    WorldDraw draw(m_context, c.kind);
+    solid->produceWorldGeometry(&draw);
+    EXPECT_EQ(draw.drawn.shells > 0, c.shaded) << c.saveAsMode << " " << c.proxyMode << " " << c.kind;
+    EXPECT_EQ(draw.drawn.polylines.empty() && draw.drawn.circles == 0, c.shaded) << c.kind;
+    // The save form of the entries takes the same turn for the save-as mode.
+    if (c.kind == kGiRegenForExplode) {
+      WorldDraw save(m_context, kGiRegenForExplode);
+      impl(solid.get())->drawForSave(&save, solid.get(), 16);
+      EXPECT_EQ(save.drawn.shells > 0, c.shaded) << c.saveAsMode;
+    }
+  }
+  m_db->impl()->setHostAppServices(nullptr);
 }
 
 }  // namespace modeler_solid_drawing_test

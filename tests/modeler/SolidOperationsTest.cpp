@@ -8,7 +8,12 @@
 #include "app/OdEngineModules.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "database/color/OdCmColor.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdDbSolidModelImpl.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "entities/solid/OdDbSurface.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSurfaceProfiles.h"
@@ -50,6 +55,10 @@ class SolidOperationsTest : public ::testing::Test {
   OdRxModulePtr m_database;
 };
 
+OdDbSolidModelImpl* modelImplOfRegion(OdDbRegion* region) {
+  return static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(region));
+}
+
 }  // namespace
 
 // Each primitive's edges add up to what its sizes give.
@@ -63,8 +72,8 @@ TEST_F(SolidOperationsTest, PrimitivesMakeBodiesOfTheirSizes) {
   };
   const Case cases[] = {
       {"box", [](OdDb3dSolid* s) { s->makeBox(1, 2, 3); }, 4.0 * (1 + 2 + 3), 1e-9},
-      // The modeler measures curved edges along a sampling of them.
-      {"cylinder", [](OdDb3dSolid* s) { s->makeFrustum(5, 2, 2, 2); }, 2 * 2 * pi * 2, 5e-3},
+      // Curved edges measure their true length.
+      {"cylinder", [](OdDb3dSolid* s) { s->makeFrustum(5, 2, 2, 2); }, 2 * 2 * pi * 2, 1e-9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +92,169 @@ TEST_F(SolidOperationsTest, PrimitivesMakeBodiesOfTheirSizes) {
   EXPECT_EQ(a->booleanOperation(0, nullptr), eInvalidInput);
   EXPECT_EQ(a->booleanOperation(7, b.get()), eInvalidInput);
   EXPECT_EQ(a->booleanOperation(0, b.get()), eNotImplementedYet);
+}
+
+// A boolean first moves each solid's colour into its faces and leaves the solid by layer; the
+// modeler then answers (it does no real booleans). Empty operands are settled without it.
+TEST_F(SolidOperationsTest, BooleansKeepTheColoursPerFaceAndSettleEmptyOperands) {
+  OdDb3dSolidPtr a = OdDb3dSolid::createObject();
+  OdDb3dSolidPtr b = OdDb3dSolid::createObject();
+  a->makeBox(1, 1, 1);
+  b->makeBox(2, 2, 2);
+  a->modelerGeometry()->dropColorAttributes();
+  b->modelerGeometry()->dropColorAttributes();
+  OdCmColor red, blue;
+  red.setColorIndexValue(1);
+  blue.setRawValue(0xC20000FFu);
+  ASSERT_EQ(a->setColorFrom(red), eOk);
+  ASSERT_EQ(b->setColorFrom(blue), eOk);
+  EXPECT_EQ(a->booleanOperation(0, b.get()), eNotImplementedYet);
+  OdCmColor faceA, faceB;
+  ASSERT_EQ(a->subentityColor(1, 1, faceA), eOk);
+  EXPECT_EQ(faceA.colorIndexValue(), 1);
+  ASSERT_EQ(b->subentityColor(1, 1, faceB), eOk);
+  EXPECT_EQ(faceB.rawValue(), 0xC20000FFu);
+  EXPECT_TRUE(a->colorObject().colorMethod() == OdCmRawColor::kByLayer);
+  // The other solid keeps its own colour.
+  EXPECT_EQ(b->colorObject().rawValue(), 0xC20000FFu);
+
+  struct Case {
+    const char* name;
+    int operation;
+    bool firstEmpty, secondEmpty;
+    double firstLength, secondLength;  // edge lengths after
+  };
+  const Case cases[] = {
+      {"union into an empty solid takes the other's body", 0, true, false, 24.0, 0.0},
+      {"subtraction from an empty solid stays empty", 2, true, false, 0.0, 0.0},
+      {"intersection with an empty solid empties this one", 1, false, true, 0.0, 0.0},
+      {"union with an empty solid changes nothing", 0, false, true, 12.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    OdDb3dSolidPtr first = OdDb3dSolid::createObject();
+    OdDb3dSolidPtr second = OdDb3dSolid::createObject();
+    if (!c.firstEmpty) first->makeBox(1, 1, 1);
+    if (!c.secondEmpty) second->makeBox(2, 2, 2);
+    EXPECT_EQ(first->booleanOperation(c.operation, second.get()), eOk) << c.name;
+    double length = -1.0;
+    ASSERT_EQ(first->edgeLengthSum(length), eOk) << c.name;
+    EXPECT_NEAR(length, c.firstLength, 1e-9) << c.name;
+    ASSERT_EQ(second->edgeLengthSum(length), eOk) << c.name;
+    EXPECT_NEAR(length, c.secondLength, 1e-9) << c.name;
+  }
+}
+
+// Sub-entity colours, materials and mappers through the solid: kinds checked first, values read
+// back, each change counted.
+TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeBox(1, 1, 1);
+  OdCmColor green;
+  green.setColorIndexValue(3);
+  OdGiMapper mapper;
+  mapper.projection = 2;
+  mapper.uTiling = 3;
+  mapper.autoTransform = 4;
+  mapper.transform.setTranslation(OdGeVector3d(0, 0, 5));
+  struct KindCase {
+    OdInt32 kind;
+    OdResult color, material;
+  };
+  const KindCase kinds[] = {{0, eInvalidInput, eInvalidInput},
+                            {1, eOk, eOk},
+                            {2, eOk, eInvalidInput},
+                            {3, eInvalidInput, eInvalidInput}};
+  for (const KindCase& k : kinds) {
+    const OdInt32 before = solid->currentModificationCount();
+    EXPECT_EQ(solid->setSubentityColor(k.kind, 1, green), k.color) << k.kind;
+    EXPECT_EQ(solid->setSubentityMapper(k.kind, 1, mapper), k.material) << k.kind;
+    const int changes = (k.color == eOk) + (k.material == eOk);
+    EXPECT_EQ(solid->currentModificationCount(), before + changes) << k.kind;
+  }
+  OdCmColor back;
+  ASSERT_EQ(solid->subentityColor(2, 1, back), eOk);
+  EXPECT_EQ(back.colorIndexValue(), 3);
+  OdGiMapper read;
+  ASSERT_EQ(solid->subentityMapper(1, 1, read), eOk);
+  EXPECT_EQ(read.projection, 2);
+  EXPECT_EQ(read.uTiling, 3);
+  EXPECT_EQ(read.vTiling, 3);
+  EXPECT_EQ(read.autoTransform, 4);
+  EXPECT_NEAR(read.transform.translation().z, 5.0, 1e-12);
+  EXPECT_EQ(solid->subentityMapper(1, 2, read), eDeletedEntry);
+  OdDbObjectId material;
+  EXPECT_EQ(solid->subentityMaterial(1, 1, material), eDeletedEntry);
+  EXPECT_EQ(solid->setSubentityColor(1, 99, green), eInvalidInput);
+}
+
+// The profile operations check what they are given before the modeler, which builds none of these
+// solids and says so; nothing is counted then.
+TEST_F(SolidOperationsTest, ProfileOperationsCheckTheirArguments) {
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeBox(1, 1, 1);
+  OdDb3dSolidPtr profile = OdDb3dSolid::createObject();
+  profile->makeBox(1, 1, 1);
+  OdDbSweepParams sweep;
+  OdDbRevolveParams revolve;
+  OdDbLoftParams loft;
+  const OdInt32 before = solid->currentModificationCount();
+  struct Case {
+    const char* name;
+    OdResult (*run)(OdDb3dSolid*, OdDbEntity*, OdDbSweepParams&, OdDbRevolveParams&, OdDbLoftParams&);
+    OdResult expected;
+  };
+  const Case cases[] = {
+      {"extrude without region", [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams&, OdDbRevolveParams&,
+                                    OdDbLoftParams&) { return s->extrudeRegion(nullptr, 1.0, 0.0); },
+       eInvalidInput},
+      {"extrude without profile",
+       [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams& o, OdDbRevolveParams&, OdDbLoftParams&) {
+         return s->extrudeProfile(nullptr, OdGeVector3d(0, 0, 1), o);
+       },
+       eInvalidInput},
+      {"extrude", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&,
+                     OdDbLoftParams&) { return s->extrudeProfile(p, OdGeVector3d(0, 0, 1), o); },
+       eNotImplementedYet},
+      {"revolve", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams&, OdDbRevolveParams& o,
+                     OdDbLoftParams&) { return s->revolveProfile(p, OdGePoint3d(), OdGeVector3d(0, 1, 0), 1.0, 0.0, o); },
+       eNotImplementedYet},
+      {"sweep without path", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&,
+                                OdDbLoftParams&) { return s->sweepProfile(p, nullptr, o); },
+       eInvalidInput},
+      {"sweep", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&,
+                   OdDbLoftParams&) { return s->sweepProfile(p, p, o); },
+       eNotImplementedYet},
+      {"loft without sections",
+       [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams&, OdDbRevolveParams&, OdDbLoftParams& o) {
+         return s->loftProfiles(OdRxObjectPtrArray(), OdRxObjectPtrArray(), nullptr, o);
+       },
+       eInvalidInput},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.run(solid.get(), profile.get(), sweep, revolve, loft), c.expected) << c.name;
+  EXPECT_TRUE(sweep.sweepFlag290);
+  EXPECT_EQ(solid->currentModificationCount(), before);
+}
+
+// Region extrusions: a region that holds no body, a height within 1e-6 of zero and a taper of a
+// right angle or more are refused before the modeler.
+TEST_F(SolidOperationsTest, RegionExtrusionsCheckHeightAndTaper) {
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeBox(1, 1, 1);
+  OdDbRegionPtr empty = OdDbRegion::createObject();
+  EXPECT_EQ(solid->extrudeRegion(empty.get(), 1.0, 0.0), eInvalidInput);
+  OdDbRegionPtr region = OdDbRegion::createObject();
+  OdRxObjectPtr body = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  OdModelerGeometryImpl* geometry = static_cast<OdModelerGeometryImpl*>(body.get());
+  geometry->makeBox(1, 1, 1);
+  ASSERT_EQ(modelImplOfRegion(region.get())->setModelerGeometry(geometry), eOk);
+  struct Case {
+    double height, taper;
+    OdResult expected;
+  };
+  const Case cases[] = {{1e-7, 0.0, eOutOfRange},  {-1e-7, 0.0, eOutOfRange},       {2.0, 1.5707963, eOutOfRange},
+                        {2.0, -1.6, eOutOfRange}, {2.0, std::nan(""), eOutOfRange}, {-2.0, 0.5, eNotImplementedYet}};
+  for (const Case& c : cases)
+    EXPECT_EQ(solid->extrudeRegion(region.get(), c.height, c.taper), c.expected) << c.height << " " << c.taper;
 }
 
 // With the modeler loaded, a 3D polyline profile travels as a wire body and comes back from the

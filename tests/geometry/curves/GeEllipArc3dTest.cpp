@@ -253,8 +253,38 @@ TEST(GeEllipArc3dTest, AreaSamplesAndLength) {
   none.appendSamplesByDeviation(0.0, kPi, 0.0, one, nullptr);
   EXPECT_EQ(one.size(), 1u);
 
+  // The true length, not the perimeter of an inscribed polygon (which is 0.16% short).
   OdGeEllipArc3dImpl circle;
-  EXPECT_NEAR(circle.length(0.0, kTwoPi), 32 * 2 * std::sin(kPi / 32), 1e-9);
+  EXPECT_NEAR(circle.length(0.0, kTwoPi), kTwoPi, 1e-12);
+}
+
+// Arc lengths against a fine midpoint sum of the speed, over arcs of flat and round ellipses,
+// pieces across the axes, reversed bounds and several turns.
+TEST(GeEllipArc3dTest, LengthIsTheIntegralOfTheSpeed) {
+  struct Case {
+    double a, b, from, to;
+  };
+  const Case cases[] = {{2.0, 1.0, 0.0, kTwoPi},     {2.0, 1.0, 0.3, 1.2},      {5.0, 0.01, 0.0, kPi},
+                        {3.0, 2.9, -1.0, 4.0},       {1.0, 1e-6, 0.2, 2.9},     {10.0, 4.0, 1.0, 0.25},
+                        {2.0, 1.0, -7.0, 9.5},       {1.0, 1.0, 0.5, 2.0}};
+  for (const Case& c : cases) {
+    OdGeEllipArc3dImpl e(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), c.a, c.b);
+    const double lo = std::min(c.from, c.to), hi = std::max(c.from, c.to);
+    const int n = 400000;
+    double reference = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double t = lo + (hi - lo) * (i + 0.5) / n;
+      reference += std::hypot(c.a * std::sin(t), c.b * std::cos(t));
+    }
+    reference *= (hi - lo) / n;
+    EXPECT_NEAR(e.length(c.from, c.to), reference, 1e-7 * reference) << c.a << " " << c.b << " " << c.from;
+  }
+  OdGeEllipArc3dImpl unit;
+  EXPECT_EQ(unit.length(1.0, 1.0), 0.0);
+  EXPECT_EQ(unit.length(0.0, std::nan("")), 0.0);
+  // A full ellipse of radii 2 and 1 (the complete elliptic integral).
+  OdGeEllipArc3dImpl whole(OdGePoint3d(), geAxisX, geAxisY, 2.0, 1.0);
+  EXPECT_NEAR(whole.length(0.0, kTwoPi), 9.688448220547675, 1e-10);
 }
 
 TEST(GeEllipArc3dTest, Extents) {

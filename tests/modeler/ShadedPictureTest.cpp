@@ -1,0 +1,181 @@
+// A box solid drawn shaded by the software bitmap device, seen from above: the middle of the
+// picture shows the colour its faces draw in. Faces without a colour of their own draw in the
+// entity's true colour (also after a face that has one); by-layer faces in the layer's colour and
+// by-block faces, outside any block, in colour 7.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/OdEngineModules.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/color/OdCmColor.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLayerTableRecordImpl.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiModule.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "modeler/OdModelerModule.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace modeler_shaded_picture_test {
+
+namespace {
+
+constexpr int kSize = 120;
+
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
+                                          {OD_T("TD_Gi.dll"), odGiCreateModule},
+                                          {OD_T("ModelerGeometry"), createModelerGeometryModule},
+                                          {nullptr, nullptr}};
+
+// The device's own draw, asking for shaded faces, filled.
+class ShadingDraw : public OdGiWorldDraw {
+ public:
+  explicit ShadingDraw(OdGiWorldDraw* inner) : m_inner(inner) {}
+  OdInt32 regenerationKind() const override { return kGiRegenHideOrShade; }
+  bool isAbortRequested() const override { return m_inner->isAbortRequested(); }
+  OdGiSubEntityTraits* entityTraits() const override { return m_inner->entityTraits(); }
+  OdGiWorldGeometry* worldGeometry() const override { return m_inner->worldGeometry(); }
+  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override {
+    return m_inner->tessellationDeviation(kind, point);
+  }
+  OdUInt32 isolineCount() const override { return m_inner->isolineCount(); }
+  OdGiContext* drawContext() const override { return m_inner->drawContext(); }
+
+ private:
+  OdGiWorldDraw* m_inner;
+};
+
+// Draws the solid through the shading draw; its traits are the solid's.
+class ShadedSolid : public OdGiDrawable {
+ public:
+  explicit ShadedSolid(OdDb3dSolid* solid) : m_solid(solid) {}
+  bool isDatabaseResident() const override { return false; }
+  OdDbIdStub* objectIdentity() const override { return nullptr; }
+  void attachGsNode(OdGsCache*) override {}
+  OdGsCache* attachedGsNode() const override { return nullptr; }
+
+ protected:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override { return m_solid->setDrawTraits(traits); }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override {
+    if (OdGiSubEntityTraits* traits = worldDraw->entityTraits()) traits->assignFillMode(kGiFillAlways);
+    OdStaticRxObject<ShadingDraw> shading(worldDraw);
+    m_solid->produceWorldGeometry(&shading);
+    return true;
+  }
+  void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
+
+ private:
+  OdDb3dSolid* m_solid;
+};
+
+class ShadedPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerStaticModuleTable(kModules);
+    ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
+    m_db_module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
+    ASSERT_FALSE(m_db_module.isNull());
+    m_gi = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Gi.dll")), true);
+    ASSERT_FALSE(m_gi.isNull());
+  }
+  void TearDown() override {
+    m_gi = nullptr;
+    m_db_module = nullptr;
+    dynamicLinker()->dropModule(OdString(OD_T("ModelerGeometry")));
+    dynamicLinker()->dropModule(OdString(OD_T("TD_Gi.dll")));
+    dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
+    stopObjectRuntime();
+    registerStaticModuleTable(nullptr);
+  }
+  OdRxModulePtr m_db_module;
+  OdRxModulePtr m_gi;
+};
+
+// Red, green and blue of the pixel in the middle of the picture of the solid seen from above.
+OdUInt32 middlePixel(OdDbDatabase* db, OdDb3dSolid* solid) {
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(db, true);
+  OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+  std::vector<OdUInt32> palette(256, 0x808080);
+  palette[0] = 0;
+  palette[1] = 0xFF0000;
+  palette[7] = 0xFFFFFF;
+  device->assignPalette(palette.data(), 256);
+  device->assignBackdropColor(0);
+  OdGsViewPtr view = device->makeView(nullptr, nullptr);
+  device->adoptView(view.get());
+  auto* bitmapView = static_cast<OdGsBitmapVectorizeView*>(view.get());
+  bitmapView->assignDrawingContext(context.get());
+  bitmapView->setLineweightPixelScale(0.0);
+  device->setOutputRect({0, kSize, kSize, 0});
+  OdStaticRxObject<ShadedSolid> shaded(solid);
+  bitmapView->attachDrawable(&shaded, nullptr);
+  bitmapView->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(), OdGeVector3d(0, 1, 0), 3.0, 3.0, 0);
+  device->updateDevice(nullptr);
+  const OdUInt8* q = device->canvas().pixelAt(kSize / 2, kSize / 2);
+  const OdUInt32 rgb = (OdUInt32(q[0]) << 16) | (OdUInt32(q[1]) << 8) | q[2];
+  bitmapView->detachDrawable(&shaded);
+  return rgb;
+}
+
+OdCmColor colorOf(OdUInt32 raw) {
+  OdCmColor color;
+  color.setRawValue(raw);
+  return color;
+}
+
+}  // namespace
+
+TEST_F(ShadedPictureTest, FacesDrawInTheirOwnEntityLayerAndBlockColours) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  // Layer "0" is red.
+  OdDbObjectPtr layerObject;
+  ASSERT_EQ(db->getCLAYER().openObject(layerObject, OdDb::kForRead), eOk);
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(layerObject.get());
+  ASSERT_FALSE(layer.isNull());
+  OdDbLayerTableRecordImpl::getImpl(layer.get())->m_color.setColorIndexValue(1);
+  layer = nullptr;
+  layerObject = nullptr;
+
+  struct Case {
+    const char* name;
+    // The faces' colour word, 0 for none; face 1 is always blue.
+    OdUInt32 faces;
+    OdUInt32 middle;
+  };
+  const Case cases[] = {
+      {"no face colour: the entity's true colour", 0, 0x00FF00},
+      {"by layer: the layer's red", 0xC0000000u, 0xFF0000},
+      {"by block outside a block: colour 7", 0xC1000000u, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+    solid->makeBox(1, 1, 1);
+    OdModelerGeometry* model = solid->modelerGeometry();
+    ASSERT_NE(model, nullptr);
+    model->dropColorAttributes();
+    for (OdInt32 face = 2; face <= 6; ++face)
+      if (c.faces) ASSERT_EQ(model->setSubentityColor(1, face, colorOf(c.faces)), eOk) << c.name;
+    // The first face drawn has a colour of its own; the entity's colour must come back after it.
+    ASSERT_EQ(model->setSubentityColor(1, 1, colorOf(0xC20000FFu)), eOk);
+    solid->applyDatabaseDefaults(db.get());
+    ASSERT_EQ(solid->setColorFrom(colorOf(0xC200FF00u)), eOk);
+    EXPECT_EQ(middlePixel(db.get(), solid.get()), c.middle) << c.name;
+  }
+}
+
+}  // namespace modeler_shaded_picture_test
