@@ -118,6 +118,16 @@ TEST(CurveDefinitions, StraightKeepsTheLengthOfItsDirection) {
   EXPECT_EQ(read.endParam(), std::numeric_limits<double>::infinity());
   EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { read.writeTo(out); }),
             (Tokens{"1", "2", "3", "0", "0", "2", "I", "I"}));
+  // A root far from the origin keeps every digit of the direction.
+  ACIS::StraightDef far(&file);
+  far.setLine(OdGePoint3d(4236.288473425040138, 14168.84255366055731, 4), OdGeVector3d(-0.9572252241045487997, -0.2893438617596659768, 0));
+  ACIS::StraightDef back(&file);
+  ASSERT_EQ(readText(700, textOf(700, [&](ACIS::AUXStreamOut& out) { far.writeTo(out); }),
+                     [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }),
+            0);
+  EXPECT_EQ(back.directionVector().x, -0.9572252241045487997);
+  EXPECT_EQ(back.directionVector().y, -0.2893438617596659768);
+  EXPECT_EQ(back.root().y, 14168.84255366055731);
   // Below version 106 no range follows.
   EXPECT_EQ(writtenTokens(105, [&](ACIS::AUXStreamOut& out) { read.writeTo(out); }).size(), 6u);
 }
