@@ -30,6 +30,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
 
+namespace geometrydefinition {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -656,3 +657,4 @@ TEST(NurbsBuilders, MergedRangeReportsReversal) {
 }
 
 }  // namespace
+}  // namespace geometrydefinition
