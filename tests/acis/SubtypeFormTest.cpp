@@ -456,5 +456,37 @@ TEST(PipeSweep, StraightSpineCarriesTheCircleAtEachControlPoint) {
     }
 }
 
+// A quarter-circle spine of radius 10: one quadratic segment turning by a right angle, so the
+// middle row carries the end weights times cos(45 degrees); the surface is a piece of a torus.
+TEST(PipeSweep, ArcSpineGivesATorusPiece) {
+  ACIS::File file;
+  ACIS::Pipe_spl_sur& pipe = *new ACIS::Pipe_spl_sur(&file);  // the file owns it
+  pipe.radius = 1.5;
+  const OdGeEllipArc3d spineArc(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 10.0, 10.0);
+  const OdGeEllipArc3d directionArc(OdGePoint3d(0, 0, 1), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 10.0, 10.0);
+  const ACIS::ABc_NURBSEllipse spine(spineArc, 0.0, kPi / 2);
+  OdGeNurbCurve3d direction;
+  ACIS::ABc_NURBSEllipse(directionArc, 0.0, kPi / 2).toGeCurve(direction);
+  auto* directionDef = new ACIS::IntcurveDef(&file);
+  directionDef->setIntCur(new ACIS::Exact_int_cur(&file, direction));
+  pipe.directionCurve = directionDef;
+  std::unique_ptr<ACIS::ABc_NURBSSurface> swept(pipe.buildPipeSurface(spine));
+  ASSERT_TRUE(swept);
+  ASSERT_EQ(swept->numV, 3);
+  for (int i = 0; i < swept->numU; ++i)
+    EXPECT_NEAR(swept->at(i, 1).w, swept->at(i, 0).w * std::cos(kPi / 4), 1e-12) << i;
+  OdGeNurbSurface surface;
+  swept->toGeSurface(surface);
+  OdGeParamInterval u, v;
+  surface.getEnvelope(u, v);
+  for (int a = 0; a <= 6; ++a)
+    for (int b = 0; b <= 6; ++b) {
+      const OdGePoint3d p =
+          surface.evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() * a / 6, v.lowerLimit() + v.length() * b / 6));
+      const double rho = std::hypot(p.x, p.y);
+      EXPECT_NEAR(std::hypot(rho - 10.0, p.z), 1.5, 1e-9) << a << " " << b;
+    }
+}
+
 }  // namespace
 }  // namespace subtypeform
