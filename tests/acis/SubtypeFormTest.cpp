@@ -488,5 +488,34 @@ TEST(PipeSweep, ArcSpineGivesATorusPiece) {
     }
 }
 
+// Every row of the name table: the sub-type made empty and written at each version reads back as
+// a sub-type that writes the same again (from the second writing on: an empty spline surface's
+// data version 0 reads as its class default). Sub-types that cannot be written empty (an inline
+// definition missing) refuse with code 6 instead of writing what cannot be read.
+TEST(Subtypes, EveryRowWritesWhatItReads) {
+  for (const ACIS::SubtypeRow* row = ACIS::subtypeNameTable(); row->name; ++row) {
+    for (int32_t version : {400, 700, 20800, 21200, 21500, 21800}) {
+      SCOPED_TRACE(testing::Message() << row->name << " at " << version);
+      ACIS::File file;
+      ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
+      ASSERT_NE(made, nullptr);
+      std::string text;
+      try {
+        text = subtypeText(file, made, version);
+      } catch (const ACIS::ABException& e) {
+        EXPECT_EQ(e.code(), 6);
+        continue;
+      }
+      int32_t code = -1;
+      ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version, &code);
+      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
+      const std::string second = subtypeText(file, back, version);
+      ACIS::SUBTYPE_OBJECT* third = readSubtypeText(file, second, version, &code);
+      ASSERT_NE(third, nullptr) << "code " << code << ": " << second;
+      EXPECT_EQ(subtypeText(file, third, version), second);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace subtypeform
