@@ -28,6 +28,7 @@
 #include "acis/subtype/SubtypeObject.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
 
@@ -514,6 +515,59 @@ TEST(Subtypes, EveryRowWritesWhatItReads) {
       ASSERT_NE(third, nullptr) << "code " << code << ": " << second;
       EXPECT_EQ(subtypeText(file, third, version), second);
     }
+  }
+}
+
+// A helix whose numbers cannot give a curve is refused; one that reads gives finite points.
+TEST(HelixCurve, HostileHelicesGiveNoNanGeometry) {
+  struct Case {
+    const char* what;
+    const char* range;
+    const char* root;
+    const char* major;
+    const char* pitch;
+    const char* taper;
+  } cases[] = {
+      {"a sound helix", "F 0 F 12", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"an endless range", "F 0 F inf", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a range that is not a number", "F nan F 1", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a huge range", "F 0 F 1e300", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a range that runs back", "F 5 F 1", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"an empty range", "F 1 F 1", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a root that is not a number", "F 0 F 12", "nan 0 0", "1 0 0", "0 0 1", "0"},
+      {"an endless taper", "F 0 F 12", "0 0 0", "1 0 0", "0 0 1", "inf"},
+      {"no pitch", "F 0 F 12", "0 0 0", "1 0 0", "0 0 0", "0"},
+      {"no radius", "F 0 F 12", "0 0 0", "0 0 0", "0 0 1", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File file;
+    const std::string text = std::string("{ helix_int_cur 21500 ") + c.range + " " + c.root + " " + c.major +
+                             " 0 1 0 " + c.pitch + " " + c.taper +
+                             " 0 0 1 null_surface null_surface nullbs nullbs }";
+    // The geometry library refuses a curve it cannot make; the model read ends there with an error.
+    ACIS::SUBTYPE_OBJECT* read = nullptr;
+    bool refused = false;
+    try {
+      read = readSubtypeText(file, text, 21800);
+    } catch (const OdError&) {
+      refused = true;
+    }
+    const bool sound = c.range == cases[0].range && c.root == cases[0].root && c.major == cases[0].major &&
+                       c.pitch == cases[0].pitch && c.taper == cases[0].taper;
+    if (!sound) {
+      EXPECT_TRUE(refused || !read);
+      continue;
+    }
+    auto* helix = dynamic_cast<ACIS::Helix_int_cur*>(read);
+    ASSERT_NE(helix, nullptr);
+    ACIS::BS3_Curve* curve = helix->approximation();
+    ASSERT_NE(curve, nullptr);
+    // 12 radians: 38 points (20 a turn, the fraction dropped).
+    EXPECT_EQ(curve->numControlPoints(), 38);
+    const OdGePoint3d mid = curve->curve().evalPoint(6.0);
+    // The control polygon's points are on the helix, so the curve runs a little inside it.
+    EXPECT_NEAR(std::hypot(mid.x, mid.y), 1.0, 0.03);
   }
 }
 
