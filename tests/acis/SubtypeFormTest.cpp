@@ -23,6 +23,7 @@
 #include "acis/spline/BSpline.h"
 #include "acis/splsur/ExactSweepRotation.h"
 #include "acis/splsur/NetLoft.h"
+#include "acis/splsur/RotationView.h"
 #include "acis/splsur/SkinHelix.h"
 #include "acis/splsur/TubePipe.h"
 #include "acis/subtype/SubtypeObject.h"
@@ -569,6 +570,67 @@ TEST(HelixCurve, HostileHelicesGiveNoNanGeometry) {
     // The control polygon's points are on the helix, so the curve runs a little inside it.
     EXPECT_NEAR(std::hypot(mid.x, mid.y), 1.0, 0.03);
   }
+}
+
+// ---- the exact view of a surface of revolution
+
+// A line turned about the z axis: the cylinder of radius 2 from the slanted line's foot when
+// slant is 0, else a cone whose profile starts on the axis.
+ACIS::spl_sur_ExternalImpl* rotationView(ACIS::File& file, const OdGeVector3d& direction, const OdGePoint3d& root,
+                                         const OdGeParamInterval& vRange) {
+  ACIS::Rot_spl_sur& rotation = *new ACIS::Rot_spl_sur(&file);  // the file owns it
+  auto* line = new ACIS::StraightDef(&file);
+  line->setLine(root, direction);
+  rotation.profile = line;
+  rotation.axisRoot = OdGePoint3d();
+  rotation.axisDirection = OdGeVector3d(0, 0, 1);
+  rotation.setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
+  rotation.setVRange(vRange);
+  auto* view = new ACIS::spl_sur_ExternalImpl();
+  view->setSubtype(&rotation, false);
+  return view;
+}
+
+TEST(RotationView, ParametersDerivativesAndKinds) {
+  ACIS::File file;
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> full(
+      rotationView(file, OdGeVector3d(0, 0, 3), OdGePoint3d(2, 0, 0), OdGeParamInterval(0.0, 2 * kPi, 1e-12)));
+  const OdGePoint3d p = full->evalPoint(OdGeFlatPoint(0.5, 1.5 * kPi));
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(0, -2, 1.5), OdGeTolerance{1e-9, 1e-9}));
+  OdGeFlatPoint param = full->paramOf(p, geDefaultTolerance);
+  EXPECT_NEAR(param.x, 0.5, 1e-9);
+  EXPECT_NEAR(param.y, 1.5 * kPi, 1e-9);
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> centred(
+      rotationView(file, OdGeVector3d(0, 0, 3), OdGePoint3d(2, 0, 0), OdGeParamInterval(-kPi, kPi, 1e-12)));
+  EXPECT_NEAR(centred->paramOf(p, geDefaultTolerance).y, -kPi / 2, 1e-9);
+  // A partial turn [0, 1]: the angle 6 is nearer 0 as 6 - 2 pi than 1 is to 6.
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> partial(
+      rotationView(file, OdGeVector3d(0, 0, 3), OdGePoint3d(2, 0, 0), OdGeParamInterval(0.0, 1.0, 1e-12)));
+  const OdGePoint3d at6(2 * std::cos(6.0), 2 * std::sin(6.0), 0.0);
+  EXPECT_NEAR(partial->paramOf(at6, geDefaultTolerance).y, 6.0 - 2 * kPi, 1e-9);
+  // On the surface only inside its ranges.
+  EXPECT_TRUE(full->isOn(p, param, OdGeTolerance{1e-9, 1e-9}));
+  EXPECT_FALSE(full->isOn(OdGePoint3d(2, 0, 5), param, OdGeTolerance{1e-9, 1e-9}));
+  // Zero derivatives asked still give both first derivatives; two are not answered.
+  OdGeVector3dArray derivatives;
+  full->evalPoint(OdGeFlatPoint(0.5, 0.0), 0, derivatives);
+  ASSERT_EQ(derivatives.length(), 2u);
+  EXPECT_TRUE(derivatives[0].isEqualTo(OdGeVector3d(0, 0, 3)));
+  EXPECT_TRUE(derivatives[1].isEqualTo(OdGeVector3d(0, 2, 0)));
+  OdGeVector3dArray second;
+  EXPECT_THROW(full->evalPoint(OdGeFlatPoint(0.5, 0.0), 2, second), OdError);
+  EXPECT_EQ(full->entityKind(), 48u);
+  EXPECT_TRUE(full->matchesKind(48));
+  EXPECT_FALSE(full->matchesKind(58));
+  // A cone's apex on the axis: the v derivative is the axis across the u derivative.
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> cone(
+      rotationView(file, OdGeVector3d(1, 0, 1), OdGePoint3d(0, 0, 0), OdGeParamInterval(0.0, 2 * kPi, 1e-12)));
+  OdGeVector3dArray apex;
+  OdGeVector3d normal;
+  cone->evalPoint(OdGeFlatPoint(0.0, 0.0), 1, apex, normal);
+  ASSERT_EQ(apex.length(), 2u);
+  EXPECT_TRUE(apex[1].isEqualTo(OdGeVector3d(0, 1, 0)));
+  EXPECT_NEAR(normal.length(), 1.0, 1e-12);
 }
 
 }  // namespace
