@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AcisTestSupport.h"
 #include "acis/file/ABException.h"
 #include "acis/file/AUXStreamText.h"
 #include "acis/file/File.h"
@@ -231,6 +232,74 @@ TEST(CurveDefinitions, ReversedPlaneCurveNegatesItsKnotsEndForEnd) {
   EXPECT_TRUE(curve.evalPoint(-3.0).isEqualTo(end));
   EXPECT_TRUE(curve.evalPoint(-1.0).isEqualTo(middle));
   EXPECT_TRUE(curve.evalPoint(0.0).isEqualTo(start));
+}
+
+// The 2d geometry of pcurve records: their own definition reversed and moved by its offsets, or
+// a parameter curve of the intcurve they name when it has one.
+TEST(CurveDefinitions, ParameterCurveRecordsGiveTheirPlaneCurves) {
+  const std::string line2d = "nubs 1 open 2 0 1 1 1 0 0 3 4";
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    bool gives;
+    OdGeFlatPoint start, end;  // at the curve's start and end parameters
+  } cases[] = {
+      {"its own curve",
+       {"pcurve $-1 -1 $-1 0 forward { exp_par_cur " + line2d + " 0 null_surface } 0 0 #"},
+       true, OdGeFlatPoint(0, 0), OdGeFlatPoint(3, 4)},
+      {"its own curve when it has none",
+       {"pcurve $-1 -1 $-1 0 forward { exp_par_cur nullbs 0 null_surface } 0 0 #"},
+       false, OdGeFlatPoint(), OdGeFlatPoint()},
+      {"its own curve reversed and moved",
+       {"pcurve $-1 -1 $-1 0 reversed { exp_par_cur " + line2d + " 0 null_surface } 1 2 #"},
+       true, OdGeFlatPoint(4, 6), OdGeFlatPoint(1, 2)},
+      {"the second curve of a straight line",
+       {"pcurve $-1 -1 $-1 2 $1 0 0 #", "straight-curve $-1 -1 $-1 0 0 0 1 0 0 I I #"},
+       false, OdGeFlatPoint(), OdGeFlatPoint()},
+      {"the second curve of an intcurve that has none",
+       {"pcurve $-1 -1 $-1 -2 $1 0 0 #",
+        "intcurve-curve $-1 -1 $-1 forward { exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 "
+        "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I null_surface " + line2d +
+            " nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #"},
+       false, OdGeFlatPoint(), OdGeFlatPoint()},
+      {"the first curve of an intcurve",
+       {"pcurve $-1 -1 $-1 1 $1 5 5 #",
+        "intcurve-curve $-1 -1 $-1 forward { exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 "
+        "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I null_surface " + line2d +
+            " nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #"},
+       true, OdGeFlatPoint(0, 0), OdGeFlatPoint(3, 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File model;
+    const std::string text = acistest::satText(21800, c.records);
+    ASSERT_TRUE(acistest::readModel(model, text)) << text;
+    ACIS::PCurve* pcurve = nullptr;
+    for (ACIS::ENTITY* record : model.records())
+      if (auto* p = dynamic_cast<ACIS::PCurve*>(record)) pcurve = p;
+    ASSERT_NE(pcurve, nullptr);
+    OdGeNurbCurve2d curve;
+    ASSERT_EQ(pcurve->getNurbCurve2d(curve), c.gives);
+    if (!c.gives) continue;
+    EXPECT_TRUE(curve.evalPoint(curve.startParam()).isEqualTo(c.start)) << curve.startParam();
+    EXPECT_TRUE(curve.evalPoint(curve.endParam()).isEqualTo(c.end)) << curve.endParam();
+    // Read, written and read again, the record gives the same.
+    ACIS::File again;
+    ASSERT_TRUE(acistest::readModel(again, acistest::writeModel(model, acistest::textVersion(21800))));
+    for (ACIS::ENTITY* record : again.records())
+      if (auto* p = dynamic_cast<ACIS::PCurve*>(record)) pcurve = p;
+    OdGeNurbCurve2d copy;
+    ASSERT_TRUE(pcurve->getNurbCurve2d(copy));
+    EXPECT_TRUE(copy.evalPoint(copy.startParam()).isEqualTo(c.start));
+  }
+}
+
+TEST(CurveDefinitions, ParameterCurveOfItsOwnNeedsVersion105) {
+  ACIS::File model;
+  ASSERT_TRUE(acistest::readModel(
+      model, acistest::satText(700, {"pcurve $-1 -1 $-1 0 forward { exppc nubs 1 open 2 0 1 1 1 0 0 3 4 0 null_surface } 0 0 #"})));
+  EXPECT_FALSE(acistest::writeModel(model, acistest::textVersion(700)).empty());
+  EXPECT_TRUE(acistest::writeModel(model, acistest::textVersion(104)).empty());
 }
 
 // ---- laws
