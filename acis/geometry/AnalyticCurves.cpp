@@ -33,9 +33,10 @@ AUXStreamIn& StraightDef::readFrom(AUXStreamIn& in) {
 }
 
 AUXStreamOut& StraightDef::writeTo(AUXStreamOut& out) {
-  const OdGePoint3d p0 = evalPoint(0.0);
-  out.writePosition(p0);
-  out.writeVector(evalPoint(1.0) - p0);
+  // The direction as kept, with the length that was read: taking it as the point at 1 less the
+  // point at 0 would lose its low digits against a root far from the origin.
+  out.writePosition(m_root);
+  out.writeVector(m_direction);
   return CurveDef::writeTo(out);
 }
 

@@ -154,7 +154,10 @@ void reverseNurbCurve2d(OdGeNurbCurve2d& curve) {
   for (unsigned i = 0; i < nk; ++i) k[i] = -k[i];
   curve.set(degree, knots, points, weights, periodic);
   if (nk == 0) return;
-  if (std::fabs(interval.lowerLimit() - k[0]) <= 1e-10 && std::fabs(interval.upperLimit() - k[nk - 1]) <= 1e-10) return;
+  // The knots were negated end for end, so a curve over its whole knot range still is; only a
+  // curve kept over part of it needs its interval set (which most curves cannot take).
+  if (std::fabs(-interval.upperLimit() - k[0]) <= 1e-10 && std::fabs(-interval.lowerLimit() - k[nk - 1]) <= 1e-10)
+    return;
   if (OdGeCurve2dImpl* impl = curve.curveImpl())
     impl->setInterval(OdGeParamInterval(-interval.upperLimit(), -interval.lowerLimit(), 1e-12));
 }

@@ -515,13 +515,10 @@ bool IntcurveDef::surfacesAndPcurves(BS2_Curve*& pcurve1, SurfaceDef*& surface1,
 bool IntcurveDef::getPcurveNurb(OdGeNurbCurve2d& curve, bool first) const {
   Int_cur* object = intCurObject();
   if (!object) return false;
-  if (first) {
-    if (!object->surface1()) return false;
-    curve = object->pcurve1.curve();
-  } else {
-    if (!object->surface2()) return false;
-    curve = object->pcurve2.curve();
-  }
+  // A parameter curve stored as "nullbs" is no curve: answering it would give an empty one.
+  const BS2_Curve& chosen = first ? object->pcurve1 : object->pcurve2;
+  if (!(first ? object->surface1() : object->surface2()) || chosen.numControlPoints() <= 0) return false;
+  curve = chosen.curve();
   return true;
 }
 

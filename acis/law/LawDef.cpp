@@ -116,7 +116,11 @@ AUXStreamIn& LawDef::readFrom(AUXStreamIn& in) {
   if (isNull()) return in;
   int32_t count = 0;
   in.readLong(count);
-  if (count <= 0) return in;
+  // A count below one reads no data but is kept, so that the law writes back as it was read.
+  if (count <= 0) {
+    dataCount = count;
+    return in;
+  }
   in.checkCount(count);
   data = new Law_Data*[static_cast<size_t>(count)]();
   dataCount = count;

@@ -16,7 +16,7 @@ bool PCurve::getNurbCurve2d(OdGeNurbCurve2d& curve) const {
   if (curveIndex == 0) {
     Par_cur* parCur = dynamic_cast<Par_cur*>(m_definition->parCur());
     BS2_Curve* spline = parCur ? parCur->paramCurve() : nullptr;
-    if (!spline) return false;
+    if (!spline || spline->numControlPoints() <= 0) return false;
     curve = spline->curve();
     if (m_definition->reversed()) reverseNurbCurve2d(curve);
     OdGeFlatMatrix shift;

@@ -152,8 +152,9 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
   m_closure.setValue(closure.value());
   OdGeKnotSequence knots(1e-9);
   readKnots(in, knots);
+  // A spline needs one more control point than its degree; fewer leave it no parameter span.
   const int count = knots.length() - degree - 1;
-  if (count < 0) raise(2);
+  if (count < degree + 1) raise(2);
   OdGePoint3dArray points;
   OdGeDoubleArray weights;
   points.reserve(static_cast<unsigned>(count));
@@ -346,7 +347,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   readKnotEntries(in, vCount, vKnots);
   const int nu = uKnots.length() - uDegree - 1;
   const int nv = vKnots.length() - vDegree - 1;
-  if (nu < 0 || nv < 0) raise(2);
+  if (nu < uDegree + 1 || nv < vDegree + 1) raise(2);
   checkCount(in, int64_t(nu) * nv);
   OdGePoint3dArray points;
   OdGeDoubleArray weights;

@@ -427,9 +427,10 @@ OdGeEntity3dImpl& OdGe_NurbCurve3dImpl::transformBy(const OdGeMatrix3d& m) {
   const int axes2[3] = {0, 1, 3};
   const int* axes = dim == 2 ? axes2 : axes3;
   for (int i = 0; i < c->in; ++i) {
-    double h[4] = {0.0, 0.0, 0.0, 1.0};
+    // The homogeneous coordinate follows the point's own: index 2 for a plane curve.
+    double h[4] = {0.0, 0.0, 0.0, 0.0};
     for (int k = 0; k < dim; ++k) h[k] = src[i * stride + k];
-    if (rational) h[dim] = src[i * stride + dim];
+    h[dim] = rational ? src[i * stride + dim] : 1.0;
     double r[4] = {0.0, 0.0, 0.0, 0.0};
     for (int row = 0; row <= dim; ++row)
       for (int col = 0; col <= dim; ++col) r[row] += m(axes[row], axes[col]) * h[col];

@@ -1,7 +1,7 @@
 // The geometry of the shared drawings' solids: every edge curve evaluates to finite points on a
 // grid of its parameters that lie on the surfaces of the faces either side of it, its ends are its
 // vertices, and its NURBS form follows it; every face surface gives a geometry-library surface
-// whose grid points its own projection keeps.
+// whose grid points its own projection keeps, with unit normals across its derivatives.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "AcisTestSupport.h"
 #include "acis/geometry/Curve.h"
 #include "acis/geometry/CurveDef.h"
+#include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/geometry/SplineSurface.h"
 #include "acis/topology/Topology.h"
 #include "geometry/curves/OdGeCurve3d.h"
@@ -23,7 +24,7 @@ bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p
 
 // The model's edges and the faces of their coedges.
 struct Checked {
-  int edges = 0, faceSides = 0, surfaces = 0;
+  int edges = 0, faceSides = 0, surfaces = 0, normals = 0;
 };
 
 // The drawings' models are furniture in millimetres (sizes to some thousands): a hundredth of a
@@ -109,6 +110,40 @@ void checkSurface(ACIS::SurfaceDef* definition, Checked& seen) {
     }
 }
 
+// The normal at each grid point: a unit vector across both first derivatives (where they do not
+// vanish, as at a cone's apex), and for planes and spheres along the closed form's normal line.
+void checkNormals(ACIS::SurfaceDef* definition, Checked& seen) {
+  std::unique_ptr<OdGeSurface> surface(definition->newGeSurface());
+  if (!surface) return;
+  OdGeParamInterval u, v;
+  surface->getEnvelope(u, v);
+  const double u0 = u.isBoundedBelow() ? u.lowerLimit() : -10.0, u1 = u.isBoundedAbove() ? u.upperLimit() : 10.0;
+  const double v0 = v.isBoundedBelow() ? v.lowerLimit() : -10.0, v1 = v.isBoundedAbove() ? v.upperLimit() : 10.0;
+  const auto* plane = dynamic_cast<ACIS::PlaneDef*>(definition);
+  const auto* sphere = dynamic_cast<ACIS::SphereDef*>(definition);
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const OdGeFlatPoint param(u0 + (u1 - u0) * (0.1 + 0.8 * i / 4.0), v0 + (v1 - v0) * (0.1 + 0.8 * j / 4.0));
+      OdGeVector3dArray derivatives;
+      OdGeVector3d normal;
+      const OdGePoint3d p = surface->evalPoint(param, 1, derivatives, normal);
+      ASSERT_TRUE(finite(p));
+      ++seen.normals;
+      EXPECT_NEAR(normal.length(), 1.0, 1e-9) << "kind " << definition->geKind();
+      if (plane) EXPECT_NEAR(std::fabs(normal.dot(plane->normal.normal())), 1.0, 1e-9);
+      // The geometry library's planes give their normal without derivatives.
+      if (derivatives.length() < 2) {
+        EXPECT_TRUE(plane) << "kind " << definition->geKind();
+        continue;
+      }
+      const OdGeVector3d du = derivatives[0], dv = derivatives[1];
+      if (du.crossProduct(dv).length() < 1e-9 * (1.0 + du.length() * dv.length())) continue;
+      EXPECT_NEAR(normal.dot(du.normal()), 0.0, 1e-6) << "kind " << definition->geKind();
+      EXPECT_NEAR(normal.dot(dv.normal()), 0.0, 1e-6) << "kind " << definition->geKind();
+      if (sphere) EXPECT_NEAR(std::fabs(normal.dot((p - sphere->center()).normal())), 1.0, 1e-9);
+    }
+}
+
 class CorpusGeometry : public testing::TestWithParam<const char*> {};
 
 TEST_P(CorpusGeometry, CurvesLieOnTheirFacesAndSurfacesEvaluate) {
@@ -123,11 +158,15 @@ TEST_P(CorpusGeometry, CurvesLieOnTheirFacesAndSurfacesEvaluate) {
     for (ACIS::ENTITY* record : model.records()) {
       if (auto* edge = dynamic_cast<ACIS::Edge*>(record)) checkEdge(edge, seen);
       if (auto* surface = dynamic_cast<ACIS::Surface*>(record); surface && surface->definition())
+      {
         checkSurface(surface->definition(), seen);
+        checkNormals(surface->definition(), seen);
+      }
     }
     EXPECT_GT(seen.edges, 0);
     EXPECT_GT(seen.faceSides, 0);
     EXPECT_GT(seen.surfaces, 0);
+    EXPECT_GT(seen.normals, 0);
   }
 }
 

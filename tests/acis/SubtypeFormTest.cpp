@@ -1,0 +1,637 @@
+// Sub-types as they stand in the text stream: the names and layouts that change with the version,
+// the helix curve and helix surface that build their own B-splines, parameter curves, and the
+// pieces of the pipe sweep.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acis/file/ABException.h"
+#include "acis/file/AUXStreamText.h"
+#include "acis/file/File.h"
+#include "acis/geometry/AnalyticCurves.h"
+#include "acis/geometry/AnalyticSurfaces.h"
+#include "acis/intcurve/IntcurSubtypes.h"
+#include "acis/intcurve/Intcurve.h"
+#include "acis/law/LawDef.h"
+#include "acis/nurbs/ABcNurbs.h"
+#include "acis/parcur/ParCur.h"
+#include "acis/spline/BSpline.h"
+#include "acis/splsur/ExactSweepRotation.h"
+#include "acis/splsur/NetLoft.h"
+#include "acis/splsur/RotationView.h"
+#include "acis/splsur/SkinHelix.h"
+#include "acis/splsur/TubePipe.h"
+#include "acis/subtype/SubtypeObject.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
+
+namespace subtypeform {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string textOf(int32_t version, const std::function<void(ACIS::AUXStreamOut&)>& write) {
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
+  {
+    ACIS::AUXStreamBufODOutImpl buffer(stream.get());
+    ACIS::AUXStreamOutTextOD out(&buffer, version);
+    write(out);
+  }
+  std::string bytes(static_cast<size_t>(stream->streamLength()), '\0');
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
+}
+
+std::vector<std::string> tokensOf(const std::string& text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : text + " ") {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  return tokens;
+}
+
+// The sub-type as written at the version (the numbering of sub-types restarted first).
+std::string subtypeText(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version) {
+  file.resetSubtypes();
+  return textOf(version, [&](ACIS::AUXStreamOut& out) { ACIS::writeSubtype(subtype, out); });
+}
+
+// The sub-type read from the text at the version, owned by the file; null when the reader raises.
+ACIS::SUBTYPE_OBJECT* readSubtypeText(ACIS::File& file, std::string text, int32_t version, int32_t* code = nullptr) {
+  file.resetSubtypes();
+  text += " #";
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
+  ACIS::AUXStreamBufODInImpl buffer(stream.get());
+  ACIS::AUXStreamInTextOD in(&buffer, version);
+  in.setVersion(version);
+  try {
+    ACIS::SUBTYPE_OBJECT* subtype = ACIS::makeSubtypeByName(&file, in);
+    if (code) *code = 0;
+    return subtype;
+  } catch (const ACIS::ABException& e) {
+    if (code) *code = e.code();
+    return nullptr;
+  }
+}
+
+int countOf(const std::vector<std::string>& tokens, const std::string& word) {
+  int n = 0;
+  for (const std::string& t : tokens) n += t == word;
+  return n;
+}
+
+// The control point (i along u, j along v) of a NURBS surface.
+OdGePoint3d netPoint(const OdGeNurbSurface& surface, int i, int j) {
+  OdGePoint3dArray points;
+  surface.getControlPoints(points);
+  return points[static_cast<unsigned>(i * surface.numControlPointsInV() + j)];
+}
+
+double axisDistance(const OdGePoint3d& p, const OdGePoint3d& root, const OdGeVector3d& unitAxis) {
+  const OdGeVector3d d = p - root;
+  return (d - unitAxis * d.dot(unitAxis)).length();
+}
+
+// ---- helix curves
+
+TEST(HelixCurve, ApproximationHasTwentyPointsATurn) {
+  struct Case {
+    double end;
+    int points;
+  } cases[] = {{4 * kPi, 40}, {2 * kPi, 20}, {kPi / 2, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    ACIS::File file;
+    ACIS::Helix_int_cur& helix = *new ACIS::Helix_int_cur(&file);  // the file owns it
+    helix.setHelix(OdGeParamInterval(0.0, c.end, 1e-12), OdGePoint3d(1, 2, 3), OdGeVector3d(2, 0, 0),
+                   OdGeVector3d(0, 2, 0), OdGeVector3d(0, 0, 5), 0.0);
+    ACIS::BS3_Curve* approximation = helix.approximation();
+    ASSERT_NE(approximation, nullptr);
+    EXPECT_EQ(approximation->numControlPoints(), c.points);
+    EXPECT_EQ(approximation->knots()->length(), c.points + 4);
+    EXPECT_EQ(approximation->degree(), 3);
+    EXPECT_EQ(approximation->formWord(), "nubs");
+    // The control points are points of the helix: radius 2 from the axis, rising 5 a turn.
+    for (int i = 0; i < approximation->numControlPoints(); ++i) {
+      const OdGePoint3d p = approximation->curve().controlPointAt(i);
+      EXPECT_NEAR(axisDistance(p, OdGePoint3d(1, 2, 3), OdGeVector3d(0, 0, 1)), 2.0, 1e-9) << i;
+      const double u = c.end * i / (c.points - 1);
+      EXPECT_NEAR(p.z, 3 + 5 * u / (2 * kPi), 1e-9) << i;
+    }
+  }
+}
+
+TEST(HelixCurve, TaperGrowsTheRadiusAndHandednessTurnsTheOtherWay) {
+  ACIS::File file;
+  // The file owns its sub-types.
+  ACIS::Helix_int_cur& right = *new ACIS::Helix_int_cur(&file);
+  ACIS::Helix_int_cur& left = *new ACIS::Helix_int_cur(&file);
+  const OdGeParamInterval turn(0.0, 2 * kPi, 1e-12);
+  right.setHelix(turn, OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), 1.0);
+  left.setHelix(turn, OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, -1, 0), OdGeVector3d(0, 0, 1), 0.0);
+  const OdGeNurbCurve3d& r = right.approximation()->curve();
+  const OdGeNurbCurve3d& l = left.approximation()->curve();
+  // A full turn with taper 1 ends at twice the radius.
+  EXPECT_NEAR(axisDistance(r.controlPointAt(r.numControlPoints() - 1), OdGePoint3d(), OdGeVector3d(0, 0, 1)), 2.0,
+              1e-9);
+  // A quarter of the way round (point 5 of 20, angle 5/19 of a turn) the right hand is at y > 0.
+  EXPECT_GT(r.controlPointAt(5).y, 0.0);
+  EXPECT_LT(l.controlPointAt(5).y, 0.0);
+}
+
+TEST(HelixCurve, NamesAndLayoutsByVersion) {
+  ACIS::File file;
+  auto* helix = new ACIS::Helix_int_cur(&file);
+  helix->setHelix(OdGeParamInterval(0.0, 4 * kPi, 1e-12), OdGePoint3d(0, 0, 1), OdGeVector3d(3, 0, 0),
+                  OdGeVector3d(0, 3, 0), OdGeVector3d(0, 0, 2), 0.0);
+  struct Case {
+    int32_t version;
+    const char* name;
+  } cases[] = {{20700, "lawintcur"}, {20800, "helixintcur"}, {21100, "helixintcur"}, {21200, "helix_int_cur"},
+               {21800, "helix_int_cur"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string text = subtypeText(file, helix, c.version);
+    const std::vector<std::string> tokens = tokensOf(text);
+    ASSERT_GE(tokens.size(), 2u);
+    EXPECT_EQ(tokens[1], c.name);
+    ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, c.version);
+    ASSERT_NE(back, nullptr);
+    if (c.version < 20800) {
+      // A law curve whose law is the helix and whose range is the helix range.
+      auto* law = dynamic_cast<ACIS::Law_int_cur*>(back);
+      ASSERT_NE(law, nullptr);
+      EXPECT_EQ(law->law.lawText.rfind("(VEC(", 0), 0u) << law->law.lawText;
+      EXPECT_DOUBLE_EQ(law->lawStart, 0.0);
+      EXPECT_DOUBLE_EQ(law->lawEnd, 4 * kPi);
+      continue;
+    }
+    auto* again = dynamic_cast<ACIS::Helix_int_cur*>(back);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(subtypeText(file, again, c.version), text);
+    OdGeVector3d pitch;
+    again->pitchVector(pitch);
+    EXPECT_TRUE(pitch.isEqualTo(OdGeVector3d(0, 0, 2)));
+    EXPECT_EQ(again->approximation()->numControlPoints(), 40);
+  }
+}
+
+TEST(HelixCurve, SpringSideBeforeThreeSidesExisted) {
+  struct Case {
+    int edgeSide;
+    int32_t version;
+    const char* word;
+  } cases[] = {{1, 21100, "left"}, {0, 21100, "left"}, {2, 21100, "right"}, {1, 21200, "middle"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.edgeSide << " at " << c.version);
+    ACIS::File file;
+    auto* spring = new ACIS::Spring_int_cur(&file);
+    spring->edgeSide.setValue(c.edgeSide);
+    const std::vector<std::string> tokens = tokensOf(subtypeText(file, spring, c.version));
+    ASSERT_GE(tokens.size(), 3u);
+    EXPECT_EQ(tokens[tokens.size() - 2], c.word);
+  }
+}
+
+TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
+  ACIS::File file;
+  int32_t code = -1;
+  ACIS::SUBTYPE_OBJECT* unknown = readSubtypeText(file, "{ fancy_int_cur }", 21800, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(unknown), nullptr);
+  EXPECT_EQ(tokensOf(subtypeText(file, unknown, 21800)), (std::vector<std::string>{"{", "fancy_int_cur", "}"}));
+  // A name is found whatever its letter case.
+  auto* helix = new ACIS::Helix_spl_line(&file);
+  helix->setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
+  helix->setVRange(OdGeParamInterval(0.0, kPi, 1e-12));
+  helix->radialVector = OdGeVector3d(1, 0, 0);
+  helix->axisVector = OdGeVector3d(0, 0, 1);
+  helix->profileCoefficients = OdGeVector3d(1, 0, 0);
+  std::string text = subtypeText(file, helix, 20800);
+  const size_t at = text.find("exactsur");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 8, "ExactSur");
+  ACIS::SUBTYPE_OBJECT* exact = readSubtypeText(file, text, 20800, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(dynamic_cast<ACIS::Exact_spl_sur*>(exact), nullptr);
+}
+
+// ---- parameter curves
+
+TEST(ParameterCurves, LawRangeAndNamesByVersion) {
+  const std::string fields = "nubs 1 open 2 0 1 1 1 0 0 1 1 0.001 null_surface @8 null_law 2 5";
+  ACIS::File file;
+  int32_t code = -1;
+  auto* law = dynamic_cast<ACIS::Law_par_cur*>(readSubtypeText(file, "{ law_par_cur " + fields + " }", 21200, &code));
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(law, nullptr);
+  EXPECT_TRUE(law->lawRange.hasBothBounds());
+  EXPECT_EQ(law->lawRange.lowerLimit(), 2.0);
+  EXPECT_EQ(law->lawRange.upperLimit(), 5.0);
+  EXPECT_EQ(law->fitTolerance, 0.001);
+  ASSERT_NE(law->paramCurve(), nullptr);
+  EXPECT_EQ(law->paramCurve()->numControlPoints(), 2);
+  const std::vector<std::string> written = tokensOf(subtypeText(file, law, 21200));
+  EXPECT_EQ(written, tokensOf("{ law_par_cur " + fields + " }"));
+  // An explicit one read with its old name takes the new one from 21200.
+  auto* explicitCurve = readSubtypeText(file, "{ exppc nubs 1 open 2 0 1 1 1 0 0 1 1 0 null_surface }", 21100, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(dynamic_cast<ACIS::Exp_par_cur*>(explicitCurve), nullptr);
+  EXPECT_EQ(tokensOf(subtypeText(file, explicitCurve, 21200))[1], "exp_par_cur");
+  EXPECT_EQ(tokensOf(subtypeText(file, explicitCurve, 21100))[1], "exppc");
+  // An unknown surface kind fails the curve.
+  readSubtypeText(file, "{ exppc nubs 1 open 2 0 1 1 1 0 0 1 1 0 blob }", 21100, &code);
+  EXPECT_EQ(code, 6);
+}
+
+// ---- construction curves of nets and lofts
+
+TEST(ConstructionCurves, SectionGridsAndKindsByVersion) {
+  ACIS::File file;
+  ACIS::NetSkinSection section;
+  section.curve = new ACIS::Null_curveDef(&file);
+  section.sectionKind = 213;
+  section.gridRows = 3;
+  section.gridColumns = 4;
+  for (int i = 0; i < 36; ++i) section.gridValues.append(i + 0.5);
+  struct Case {
+    int32_t version;
+    const char* kind;
+    size_t tokens;
+  } cases[] = {
+      // The curve word, the kind, rows, columns and 36 values, then the support flag.
+      {21300, "212", 1 + 3 + 36 + 1},
+      // From 21500 the count, the support surface, its curve and the flag come in.
+      {21500, "213", 1 + 1 + 1 + 1 + 1 + 3 + 36 + 1},
+      // Below 21200 the section is its curve alone.
+      {21100, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    if (c.version >= 21500 && !section.supportSurface) section.supportSurface = new ACIS::Null_surfaceDef(&file);
+    const std::string text = textOf(c.version, [&](ACIS::AUXStreamOut& out) { section.write(&file, out); });
+    const std::vector<std::string> tokens = tokensOf(text);
+    EXPECT_EQ(tokens.size(), c.tokens) << text;
+    if (c.kind) EXPECT_EQ(countOf(tokens, c.kind), 1) << text;
+    ACIS::NetSkinSection back;
+    std::string input = text + " #";
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(input.data(), input.size());
+    ACIS::AUXStreamBufODInImpl buffer(stream.get());
+    ACIS::AUXStreamInTextOD in(&buffer, c.version);
+    in.setVersion(c.version);
+    back.read(&file, in);
+    if (c.version >= 21200) {
+      ASSERT_EQ(back.gridValues.length(), 36u);
+      EXPECT_EQ(back.gridValues[35], 35.5);
+    }
+    ASSERT_NE(back.supportSurface, nullptr);
+  }
+}
+
+TEST(ConstructionCurves, HostileSectionsAreRefused) {
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"negative grid rows", "null_curve 212 -1 4"},
+      {"a grid beyond the data", "null_curve 212 100000 100000 1 2 3"},
+      {"a grid whose size overflows", "null_curve 212 2147483647 2147483647"},
+      {"an unknown curve kind", "wobble 211 0 0 0 0 0 1 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File file;
+    ACIS::NetSkinSection section;
+    std::string input = std::string(c.text) + " #";
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(input.data(), input.size());
+    ACIS::AUXStreamBufODInImpl buffer(stream.get());
+    ACIS::AUXStreamInTextOD in(&buffer, 21300);
+    in.setVersion(21300);
+    int32_t code = 0;
+    try {
+      section.read(&file, in);
+    } catch (const ACIS::ABException& e) {
+      code = e.code();
+    }
+    EXPECT_NE(code, 0);
+  }
+}
+
+// ---- helix surfaces
+
+ACIS::Helix_spl_line* newHelixSurface(ACIS::File& file, double turnAngle, const OdGeVector3d& hand, double taper) {
+  auto* helix = new ACIS::Helix_spl_line(&file);
+  helix->setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
+  helix->setVRange(OdGeParamInterval(0.0, turnAngle, 1e-12));
+  helix->helixRange = OdGeParamInterval(0.0, turnAngle, 1e-12);
+  helix->axisPoint = OdGePoint3d(0, 0, 0);
+  helix->radialVector = OdGeVector3d(2, 0, 0);
+  helix->handVector = hand;
+  helix->axisVector = OdGeVector3d(0, 0, 3);
+  helix->taper = taper;
+  // The segment runs out along the radius: one unit per unit of u.
+  helix->profileCoefficients = OdGeVector3d(0.5, 0, 0);
+  return helix;
+}
+
+TEST(HelixSurface, StationsTurnsAndTaper) {
+  struct Case {
+    double angle;
+    int stations;
+  } cases[] = {{2 * kPi, 20}, {1.99 * 2 * kPi, 39}, {kPi / 2, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    ACIS::File file;
+    ACIS::Helix_spl_line* helix = newHelixSurface(file, c.angle, OdGeVector3d(0, 1, 0), 0.0);
+    ACIS::BS3_Surface surface;
+    ASSERT_TRUE(helix->buildBsplineSurface(surface));
+    EXPECT_EQ(surface.numControlPointsInV(), c.stations);
+    EXPECT_EQ(surface.numControlPointsInU(), 2);
+    EXPECT_EQ(surface.degreeInU(), 1);
+    EXPECT_EQ(surface.degreeInV(), 3);
+    // The inner edge of the strip stays at radius 2 and climbs 3 a turn.
+    for (int i = 0; i < c.stations; ++i) {
+      const OdGePoint3d p = netPoint(surface, 0, i);
+      EXPECT_NEAR(axisDistance(p, OdGePoint3d(), OdGeVector3d(0, 0, 1)), 2.0, 1e-9);
+      EXPECT_NEAR(p.z, 3 * (c.angle * i / (c.stations - 1)) / (2 * kPi), 1e-9);
+      EXPECT_NEAR(axisDistance(netPoint(surface, 1, i), OdGePoint3d(), OdGeVector3d(0, 0, 1)), 3.0, 1e-9);
+    }
+  }
+  ACIS::File file;
+  ACIS::BS3_Surface right, left, tapered;
+  ASSERT_TRUE(newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.0)->buildBsplineSurface(right));
+  ASSERT_TRUE(newHelixSurface(file, 2 * kPi, OdGeVector3d(0, -1, 0), 0.0)->buildBsplineSurface(left));
+  ASSERT_TRUE(newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 1.0)->buildBsplineSurface(tapered));
+  EXPECT_GT(netPoint(right, 0, 4).y, 0.0);
+  EXPECT_LT(netPoint(left, 0, 4).y, 0.0);
+  EXPECT_NEAR(axisDistance(netPoint(tapered, 0, 19), OdGePoint3d(), OdGeVector3d(0, 0, 1)), 4.0, 1e-9);
+}
+
+TEST(HelixSurface, WrittenOldAsAnExactSurfaceNewAsItself) {
+  ACIS::File file;
+  ACIS::Helix_spl_line* helix = newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.0);
+  helix->firstSurface = new ACIS::Null_surfaceDef(&file);
+  helix->secondSurface = new ACIS::Null_surfaceDef(&file);
+  ACIS::BS3_Surface built;
+  ASSERT_TRUE(helix->buildBsplineSurface(built));
+  for (int32_t version : {20800, 21000, 21200, 21800}) {
+    SCOPED_TRACE(version);
+    const std::string text = subtypeText(file, helix, version);
+    ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version);
+    ASSERT_NE(back, nullptr) << text;
+    auto* spline = dynamic_cast<ACIS::Spl_sur*>(back);
+    ASSERT_NE(spline, nullptr);
+    // Old versions carry the built surface, new ones the helix that builds it.
+    EXPECT_EQ(dynamic_cast<ACIS::Helix_spl_line*>(back) != nullptr, version >= 21200) << text;
+    ACIS::BS3_Surface* surface = spline->bsplineSurface();
+    ASSERT_NE(surface, nullptr);
+    for (double u : {0.0, 0.5, 1.0})
+      for (double v : {0.0, 1.0, 4.0, 2 * kPi})
+        EXPECT_TRUE(surface->evalPoint(OdGeFlatPoint(u, v)).isEqualTo(built.evalPoint(OdGeFlatPoint(u, v)),
+                                                                       OdGeTolerance{1e-9, 1e-9}));
+  }
+}
+
+// ---- the pipe sweep
+
+TEST(PipeSweep, BisectorPlanes) {
+  OdGePlane plane;
+  // Three points in a line: the plane normal to the line at the middle one.
+  ASSERT_TRUE(ACIS::bisectorPlane(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0), plane));
+  EXPECT_TRUE(plane.normal().isParallelTo(OdGeVector3d(1, 0, 0)));
+  EXPECT_TRUE(std::fabs(plane.signedDistanceOf(OdGePoint3d(1, 5, -3))) < 1e-9);
+  // A right angle: the plane through the corner at 45 degrees.
+  ASSERT_TRUE(ACIS::bisectorPlane(OdGePoint3d(1, 0, 0), OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), plane));
+  EXPECT_TRUE(std::fabs(plane.signedDistanceOf(OdGePoint3d(1, 1, 0))) < 1e-9);
+  EXPECT_TRUE(std::fabs(plane.signedDistanceOf(OdGePoint3d(0, 0, 7))) < 1e-9);
+  // A point on the corner has no bisector.
+  EXPECT_FALSE(ACIS::bisectorPlane(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), plane));
+}
+
+TEST(PipeSweep, StraightSpineCarriesTheCircleAtEachControlPoint) {
+  ACIS::File file;
+  ACIS::Pipe_spl_sur& pipe = *new ACIS::Pipe_spl_sur(&file);  // the file owns it
+  pipe.radius = 1.5;
+  // The circles start towards the direction curve, a line beside the spine.
+  OdGeKnotSequence knots(1e-9);
+  for (double k : {0.0, 0.0, 1.0, 1.0}) knots.append(k);
+  OdGePoint3dArray ends;
+  ends.append(OdGePoint3d(1, 0, 0));
+  ends.append(OdGePoint3d(1, 0, 4));
+  auto* direction = new ACIS::IntcurveDef(&file);
+  direction->setIntCur(new ACIS::Exact_int_cur(&file, OdGeNurbCurve3d(1, knots, ends, OdGeDoubleArray(), false)));
+  pipe.directionCurve = direction;
+  const ACIS::ABc_NURBSCurve spine =
+      ACIS::ABc_NURBSCurve::line(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4), nullptr);
+  std::unique_ptr<ACIS::ABc_NURBSSurface> swept(pipe.buildPipeSurface(spine));
+  ASSERT_TRUE(swept);
+  ASSERT_EQ(swept->numV, 2);
+  for (int j = 0; j < swept->numV; ++j)
+    for (int i = 0; i < swept->numU; ++i) {
+      const OdGePoint3d p = swept->at(i, j).point();
+      EXPECT_NEAR(p.z, 4.0 * j, 1e-12);
+    }
+  OdGeNurbSurface surface;
+  swept->toGeSurface(surface);
+  for (double t : {0.1, 0.5, 0.9})
+    for (double s : {0.0, 0.3, 0.7}) {
+      OdGeParamInterval u, v;
+      surface.getEnvelope(u, v);
+      const OdGePoint3d p =
+          surface.evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() * s, v.lowerLimit() + v.length() * t));
+      EXPECT_NEAR(axisDistance(p, OdGePoint3d(), OdGeVector3d(0, 0, 1)), 1.5, 1e-9);
+    }
+}
+
+// A quarter-circle spine of radius 10: one quadratic segment turning by a right angle, so the
+// middle row carries the end weights times cos(45 degrees); the surface is a piece of a torus.
+TEST(PipeSweep, ArcSpineGivesATorusPiece) {
+  ACIS::File file;
+  ACIS::Pipe_spl_sur& pipe = *new ACIS::Pipe_spl_sur(&file);  // the file owns it
+  pipe.radius = 1.5;
+  const OdGeEllipArc3d spineArc(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 10.0, 10.0);
+  const OdGeEllipArc3d directionArc(OdGePoint3d(0, 0, 1), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 10.0, 10.0);
+  const ACIS::ABc_NURBSEllipse spine(spineArc, 0.0, kPi / 2);
+  OdGeNurbCurve3d direction;
+  ACIS::ABc_NURBSEllipse(directionArc, 0.0, kPi / 2).toGeCurve(direction);
+  auto* directionDef = new ACIS::IntcurveDef(&file);
+  directionDef->setIntCur(new ACIS::Exact_int_cur(&file, direction));
+  pipe.directionCurve = directionDef;
+  std::unique_ptr<ACIS::ABc_NURBSSurface> swept(pipe.buildPipeSurface(spine));
+  ASSERT_TRUE(swept);
+  ASSERT_EQ(swept->numV, 3);
+  for (int i = 0; i < swept->numU; ++i)
+    EXPECT_NEAR(swept->at(i, 1).w, swept->at(i, 0).w * std::cos(kPi / 4), 1e-12) << i;
+  OdGeNurbSurface surface;
+  swept->toGeSurface(surface);
+  OdGeParamInterval u, v;
+  surface.getEnvelope(u, v);
+  for (int a = 0; a <= 6; ++a)
+    for (int b = 0; b <= 6; ++b) {
+      const OdGePoint3d p =
+          surface.evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() * a / 6, v.lowerLimit() + v.length() * b / 6));
+      const double rho = std::hypot(p.x, p.y);
+      EXPECT_NEAR(std::hypot(rho - 10.0, p.z), 1.5, 1e-9) << a << " " << b;
+    }
+}
+
+// Every row of the name table: the sub-type made empty and written at each version reads back as
+// a sub-type that writes the same again (from the second writing on: an empty spline surface's
+// data version 0 reads as its class default). Sub-types that cannot be written empty (an inline
+// definition missing) refuse with code 6 instead of writing what cannot be read.
+TEST(Subtypes, EveryRowWritesWhatItReads) {
+  for (const ACIS::SubtypeRow* row = ACIS::subtypeNameTable(); row->name; ++row) {
+    for (int32_t version : {400, 700, 20800, 21200, 21500, 21800}) {
+      SCOPED_TRACE(testing::Message() << row->name << " at " << version);
+      ACIS::File file;
+      ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
+      ASSERT_NE(made, nullptr);
+      std::string text;
+      try {
+        text = subtypeText(file, made, version);
+      } catch (const ACIS::ABException& e) {
+        EXPECT_EQ(e.code(), 6);
+        continue;
+      }
+      int32_t code = -1;
+      ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version, &code);
+      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
+      const std::string second = subtypeText(file, back, version);
+      ACIS::SUBTYPE_OBJECT* third = readSubtypeText(file, second, version, &code);
+      ASSERT_NE(third, nullptr) << "code " << code << ": " << second;
+      EXPECT_EQ(subtypeText(file, third, version), second);
+    }
+  }
+}
+
+// A helix whose numbers cannot give a curve is refused; one that reads gives finite points.
+TEST(HelixCurve, HostileHelicesGiveNoNanGeometry) {
+  struct Case {
+    const char* what;
+    const char* range;
+    const char* root;
+    const char* major;
+    const char* pitch;
+    const char* taper;
+  } cases[] = {
+      {"a sound helix", "F 0 F 12", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"an endless range", "F 0 F inf", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a range that is not a number", "F nan F 1", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a huge range", "F 0 F 1e300", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a range that runs back", "F 5 F 1", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"an empty range", "F 1 F 1", "0 0 0", "1 0 0", "0 0 1", "0"},
+      {"a root that is not a number", "F 0 F 12", "nan 0 0", "1 0 0", "0 0 1", "0"},
+      {"an endless taper", "F 0 F 12", "0 0 0", "1 0 0", "0 0 1", "inf"},
+      {"no pitch", "F 0 F 12", "0 0 0", "1 0 0", "0 0 0", "0"},
+      {"no radius", "F 0 F 12", "0 0 0", "0 0 0", "0 0 1", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File file;
+    const std::string text = std::string("{ helix_int_cur 21500 ") + c.range + " " + c.root + " " + c.major +
+                             " 0 1 0 " + c.pitch + " " + c.taper +
+                             " 0 0 1 null_surface null_surface nullbs nullbs }";
+    // The geometry library refuses a curve it cannot make; the model read ends there with an error.
+    ACIS::SUBTYPE_OBJECT* read = nullptr;
+    bool refused = false;
+    try {
+      read = readSubtypeText(file, text, 21800);
+    } catch (const OdError&) {
+      refused = true;
+    }
+    const bool sound = c.range == cases[0].range && c.root == cases[0].root && c.major == cases[0].major &&
+                       c.pitch == cases[0].pitch && c.taper == cases[0].taper;
+    if (!sound) {
+      EXPECT_TRUE(refused || !read);
+      continue;
+    }
+    auto* helix = dynamic_cast<ACIS::Helix_int_cur*>(read);
+    ASSERT_NE(helix, nullptr);
+    ACIS::BS3_Curve* curve = helix->approximation();
+    ASSERT_NE(curve, nullptr);
+    // 12 radians: 38 points (20 a turn, the fraction dropped).
+    EXPECT_EQ(curve->numControlPoints(), 38);
+    const OdGePoint3d mid = curve->curve().evalPoint(6.0);
+    // The control polygon's points are on the helix, so the curve runs a little inside it.
+    EXPECT_NEAR(std::hypot(mid.x, mid.y), 1.0, 0.03);
+  }
+}
+
+// ---- the exact view of a surface of revolution
+
+// A line turned about the z axis: the cylinder of radius 2 from the slanted line's foot when
+// slant is 0, else a cone whose profile starts on the axis.
+ACIS::spl_sur_ExternalImpl* rotationView(ACIS::File& file, const OdGeVector3d& direction, const OdGePoint3d& root,
+                                         const OdGeParamInterval& vRange) {
+  ACIS::Rot_spl_sur& rotation = *new ACIS::Rot_spl_sur(&file);  // the file owns it
+  auto* line = new ACIS::StraightDef(&file);
+  line->setLine(root, direction);
+  rotation.profile = line;
+  rotation.axisRoot = OdGePoint3d();
+  rotation.axisDirection = OdGeVector3d(0, 0, 1);
+  rotation.setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
+  rotation.setVRange(vRange);
+  auto* view = new ACIS::spl_sur_ExternalImpl();
+  view->setSubtype(&rotation, false);
+  return view;
+}
+
+TEST(RotationView, ParametersDerivativesAndKinds) {
+  ACIS::File file;
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> full(
+      rotationView(file, OdGeVector3d(0, 0, 3), OdGePoint3d(2, 0, 0), OdGeParamInterval(0.0, 2 * kPi, 1e-12)));
+  const OdGePoint3d p = full->evalPoint(OdGeFlatPoint(0.5, 1.5 * kPi));
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(0, -2, 1.5), OdGeTolerance{1e-9, 1e-9}));
+  OdGeFlatPoint param = full->paramOf(p, geDefaultTolerance);
+  EXPECT_NEAR(param.x, 0.5, 1e-9);
+  EXPECT_NEAR(param.y, 1.5 * kPi, 1e-9);
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> centred(
+      rotationView(file, OdGeVector3d(0, 0, 3), OdGePoint3d(2, 0, 0), OdGeParamInterval(-kPi, kPi, 1e-12)));
+  EXPECT_NEAR(centred->paramOf(p, geDefaultTolerance).y, -kPi / 2, 1e-9);
+  // A partial turn [0, 1]: the angle 6 is nearer 0 as 6 - 2 pi than 1 is to 6.
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> partial(
+      rotationView(file, OdGeVector3d(0, 0, 3), OdGePoint3d(2, 0, 0), OdGeParamInterval(0.0, 1.0, 1e-12)));
+  const OdGePoint3d at6(2 * std::cos(6.0), 2 * std::sin(6.0), 0.0);
+  EXPECT_NEAR(partial->paramOf(at6, geDefaultTolerance).y, 6.0 - 2 * kPi, 1e-9);
+  // On the surface only inside its ranges.
+  EXPECT_TRUE(full->isOn(p, param, OdGeTolerance{1e-9, 1e-9}));
+  EXPECT_FALSE(full->isOn(OdGePoint3d(2, 0, 5), param, OdGeTolerance{1e-9, 1e-9}));
+  // Zero derivatives asked still give both first derivatives; two are not answered.
+  OdGeVector3dArray derivatives;
+  full->evalPoint(OdGeFlatPoint(0.5, 0.0), 0, derivatives);
+  ASSERT_EQ(derivatives.length(), 2u);
+  EXPECT_TRUE(derivatives[0].isEqualTo(OdGeVector3d(0, 0, 3)));
+  EXPECT_TRUE(derivatives[1].isEqualTo(OdGeVector3d(0, 2, 0)));
+  OdGeVector3dArray second;
+  EXPECT_THROW(full->evalPoint(OdGeFlatPoint(0.5, 0.0), 2, second), OdError);
+  EXPECT_EQ(full->entityKind(), 48u);
+  EXPECT_TRUE(full->matchesKind(48));
+  EXPECT_FALSE(full->matchesKind(58));
+  // A cone's apex on the axis: the v derivative is the axis across the u derivative.
+  std::unique_ptr<ACIS::spl_sur_ExternalImpl> cone(
+      rotationView(file, OdGeVector3d(1, 0, 1), OdGePoint3d(0, 0, 0), OdGeParamInterval(0.0, 2 * kPi, 1e-12)));
+  OdGeVector3dArray apex;
+  OdGeVector3d normal;
+  cone->evalPoint(OdGeFlatPoint(0.0, 0.0), 1, apex, normal);
+  ASSERT_EQ(apex.length(), 2u);
+  EXPECT_TRUE(apex[1].isEqualTo(OdGeVector3d(0, 1, 0)));
+  EXPECT_NEAR(normal.length(), 1.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace subtypeform
