@@ -104,9 +104,10 @@ GdiPoint pixel(const DPoint& d) {
 // An object as the metafile made it; pens and fonts are realised when selected, under the page
 // of that moment, since their sizes are logical.
 struct Object {
-  enum class Kind { kNone, kPen, kBrush, kFont, kRegion, kOther } kind = Kind::kNone;
+  enum class Kind { kNone, kPen, kBrush, kFont, kRegion, kPalette, kOther } kind = Kind::kNone;
   GdiLogPen pen;
   std::vector<GdiRect> rects;  // a region's rectangles, logical
+  std::vector<GdiColorRef> palette;
   std::shared_ptr<GdiBrush> brush;
   GdiLogFont font;
 };
@@ -180,7 +181,52 @@ std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage) {
   return GdiBrush::createPattern(bitmap);
 }
 
+// The colours of the default palette (the stock one a context starts with).
+const GdiColorRef kDefaultPalette[20] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
+    0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+// Palette entries as a logical palette stores them: red, green, blue, flags.
+std::vector<GdiColorRef> paletteEntries(const std::uint8_t* p, std::size_t count) {
+  std::vector<GdiColorRef> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = gdiRgb(p[4 * i], p[4 * i + 1], p[4 * i + 2]);
+  return out;
+}
+
+// The pattern of an old device bitmap (a Windows metafile's pattern brush): its 14-byte header
+// (type, width, height, bytes a row, planes, bits a pixel, a pointer), 18 reserved bytes, then
+// the rows top down. Monochrome patterns draw their 0 bits in `ink`, 1 bits in `paper`. Null
+// for a form that is not a monochrome, 24- or 32-bit bitmap or whose rows fall short.
+std::shared_ptr<GdiBrush> deviceBitmapPattern(const std::uint8_t* p, std::size_t n, GdiColorRef ink, GdiColorRef paper);
+
 std::shared_ptr<GdiBrush> nullBrush() { return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0}); }
+
+std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage);
+
+std::shared_ptr<GdiBrush> deviceBitmapPattern(const std::uint8_t* p, std::size_t n, GdiColorRef ink, GdiColorRef paper) {
+  if (n < 32) return nullptr;
+  const std::int32_t width = s16(p + 2), height = s16(p + 4), rowBytes = s16(p + 6);
+  const std::uint8_t planes = p[8], bits = p[9];
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || planes != 1) return nullptr;
+  if (bits != 1 && bits != 24 && bits != 32) return nullptr;
+  const std::size_t used = (std::size_t(width) * bits + 7) / 8;
+  if (rowBytes <= 0 || std::size_t(rowBytes) < used || std::size_t(rowBytes) * std::size_t(height) > n - 32) return nullptr;
+  const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+  std::vector<std::uint8_t> rows(stride * std::size_t(height), 0);
+  for (std::int32_t y = 0; y < height; ++y) std::memcpy(rows.data() + stride * y, p + 32 + std::size_t(rowBytes) * y, used);
+  Dib d;
+  GdiBitmapInfoHeader& h = d.info.header;
+  h.width = width;
+  h.height = -height;  // the rows are top down
+  h.planes = 1;
+  h.bitCount = bits;
+  if (bits == 1)
+    for (const GdiColorRef c : {ink, paper})
+      d.info.colors.push_back(GdiRgbQuad{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 0});
+  d.bits = rows.data();
+  d.bitsSize = rows.size();
+  return patternBrush(d, DIB_RGB_COLORS);
+}
 
 class Player {
  public:
@@ -245,6 +291,48 @@ class Player {
       case Object::Kind::kFont: selectFont(o.font); break;
       default: break;
     }
+  }
+  // ---- Palettes ----
+  // The colour of an entry of the selected palette (the default one when none is); an index past
+  // its end takes the first entry.
+  GdiColorRef paletteColor(std::uint32_t index) const {
+    const Object* o = object(m_palette);
+    if (m_palette != kNoPalette && o && o->kind == Object::Kind::kPalette) {
+      if (o->palette.empty()) return 0;
+      return o->palette[index < o->palette.size() ? index : 0];
+    }
+    return kDefaultPalette[index < 20 ? index : 0];
+  }
+  // A colour reference as stored: an RGB value, or a palette index when its high byte is 1.
+  GdiColorRef colour(const std::uint8_t* p) const { return p[3] == 1 ? paletteColor(u16(p)) : gdiRgb(p[0], p[1], p[2]); }
+  void selectPalette(std::uint32_t index) { m_palette = index; }
+  void selectDefaultPalette() { m_palette = kNoPalette; }
+  // Entries set into the selected palette object, or into the one named.
+  void setPaletteEntries(std::uint32_t start, const std::vector<GdiColorRef>& entries) {
+    if (m_palette != kNoPalette) setPaletteEntriesOf(m_palette, start, entries);
+  }
+  void setPaletteEntriesOf(std::uint32_t index, std::uint32_t start, const std::vector<GdiColorRef>& entries) {
+    if (index >= m_objects.size()) return;
+    Object& o = m_objects[index];
+    if (o.kind != Object::Kind::kPalette || start >= o.palette.size()) return;
+    for (std::size_t i = 0; i < entries.size() && start + i < o.palette.size(); ++i) o.palette[start + i] = entries[i];
+  }
+  // A colour table of palette indices becomes the colours they stand for; the usage to draw with.
+  std::uint32_t resolveColors(Dib& d, std::uint32_t usage) const {
+    if (usage != DIB_PAL_COLORS) return usage;
+    for (GdiRgbQuad& q : d.info.colors) {
+      const GdiColorRef c = paletteColor(q.blue | (std::uint32_t(q.green) << 8));
+      q = GdiRgbQuad{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 0};
+    }
+    return DIB_RGB_COLORS;
+  }
+
+  // The stock brushes; null for another stock object.
+  static std::shared_ptr<GdiBrush> stockBrush(std::uint32_t which) {
+    static const GdiColorRef greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0};
+    if (which < 5) return GdiBrush::createSolid(greys[which]);
+    if (which == 5) return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0});
+    return nullptr;
   }
   void selectStock(std::uint32_t which) {
     switch (which) {
@@ -380,22 +468,41 @@ class Player {
     const GdiPoint a = at(l, t), c = at(r, b);
     m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
   }
-  // The clip made of rectangles in the metafile's device pixels (before the fit), in place of the
-  // clip or intersected with it.
-  void clipToDeviceRects(const std::vector<GdiRect>& rects, bool replace) {
-    auto fitted = [&](double x, double y) { return DPoint{x * page.fsx + page.fox, y * page.fsy + page.foy}; };
-    if (!replace) {
-      const GdiPoint a = pixel(fitted(rects[0].left, rects[0].top)), c = pixel(fitted(rects[0].right, rects[0].bottom));
-      m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
-      return;
-    }
+  void excludeClip(double l, double t, double r, double b) {
+    const GdiPoint a = at(l, t), c = at(r, b);
+    m_dc.excludeClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+  }
+  // A region of logical rectangles (a Windows metafile's region object) combined with the clip.
+  void clipToLogicalRects(const std::vector<GdiRect>& rects, int mode) {
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const GdiRect& r : rects) {
-      const DPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
-      polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+      const GdiPoint a = at(r.left, r.top), c = at(r.right, r.bottom);
+      polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
     }
-    m_dc.selectClipRgn(GdiRegion::createPolygons(std::move(polys), ALTERNATE));
-    clipToRect();
+    combineClip(std::move(polys), mode);
+  }
+  // The clip made of rectangles in the metafile's device pixels (before the fit), in place of the
+  // clip or intersected with it.
+  void clipToDeviceRects(const std::vector<GdiRect>& rects, int mode) {
+    auto fitted = [&](double x, double y) { return pixel(DPoint{x * page.fsx + page.fox, y * page.fsy + page.foy}); };
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const GdiRect& r : rects) {
+      const GdiPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
+      polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
+    }
+    combineClip(std::move(polys), mode);
+  }
+  // Rectangles in target pixels (never overlapping, as region data holds them) combined with the
+  // clip; a new clip stays inside the target rectangle. The clip is kept as an intersection of
+  // regions, so a union or an exclusive-or with it is not played.
+  void combineClip(std::vector<std::vector<GdiRegion::Point>> polys, int mode) {
+    std::shared_ptr<GdiRegion> region = GdiRegion::createPolygons(std::move(polys), ALTERNATE);
+    if (mode == RGN_COPY) {
+      m_dc.selectClipRgn(region);
+      clipToRect();
+    } else if (mode == RGN_AND || mode == RGN_DIFF) {
+      m_dc.extSelectClipRgn(region, mode);
+    }
   }
   void resetClip() {
     m_dc.selectClipRgn(nullptr);
@@ -432,9 +539,10 @@ class Player {
   }
   // A DIB stretched over the destination box given in logical units.
   void dib(double x, double y, double w, double h, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh,
-           const Dib& d, std::uint32_t usage, std::uint32_t rop) {
+           Dib d, std::uint32_t usage, std::uint32_t rop) {
     const DPoint a = page.map(x, y), c = page.map(x + w, y + h);
     const GdiPoint pa = pixel(a), pc = pixel(c);
+    usage = resolveColors(d, usage);
     m_dc.stretchDIBits(pa.x, pa.y, pc.x - pa.x, pc.y - pa.y, sx, sy, sw, sh, d.bits, d.bitsSize, d.info, usage, rop);
   }
   // Whether the selected font is the face the metafile named, not a stand-in.
@@ -513,8 +621,10 @@ class Player {
     if (made) m_dc.selectObject(made);
   }
 
+  static constexpr std::uint32_t kNoPalette = 0xFFFFFFFFu;
   GdiDC& m_dc;
   GdiRect m_rect;
+  std::uint32_t m_palette = kNoPalette;
   int m_saved = 0;
   std::vector<Page> m_stack;
   std::vector<Object> m_objects;
@@ -596,6 +706,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
     page.wex = window->right - window->left;
     page.wey = window->bottom - window->top;
   }
+  // Colours may name entries of the selected palette.
+  auto color = [&player](const std::uint8_t* q) { return player.colour(q); };
   std::size_t at = 18, count = 0;
   while (at + 6 <= size && count++ < kMaxRecords) {
     const std::uint64_t recordSize = std::uint64_t(u32(b + at)) * 2;
@@ -640,6 +752,12 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 0x0214: if (need(4)) player.moveTo(s16(p + 2), s16(p)); break;
       case 0x0213: if (need(4)) player.lineTo(s16(p + 2), s16(p)); break;
       case 0x0416: if (need(8)) player.intersectClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x0415: if (need(8)) player.excludeClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x012C:  // META_SELECTCLIPREGION
+        if (need(2))
+          if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
+            player.clipToLogicalRects(region->rects, RGN_COPY);
+        break;
       case 0x041B: if (need(8)) player.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
       case 0x0418: if (need(8)) player.ellipse(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
       case 0x061C:  // META_ROUNDRECT: height, width, bottom, right, top, left
@@ -768,23 +886,31 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         break;
       }
       case 0x0142:    // META_DIBCREATEPATTERNBRUSH: style, colour usage, DIB
-      case 0x01F9: {  // META_CREATEPATTERNBRUSH (an old device bitmap: not drawn)
+      case 0x01F9: {  // META_CREATEPATTERNBRUSH: an old device bitmap
         // A pattern that cannot be made still takes its slot, so that later numbers hold.
         Object o;
         o.kind = Object::Kind::kBrush;
         Dib d;
         if (fn == 0x0142 && need(4) && u16(p) != BS_PATTERN && readDib(p + 4, n - 4, nullptr, 0, u16(p + 2), d))
-          o.brush = patternBrush(d, u16(p + 2));
+          o.brush = patternBrush(d, player.resolveColors(d, u16(p + 2)));
+        if (fn == 0x01F9) o.brush = deviceBitmapPattern(p, n, dc.textColor(), dc.bkColor());
         if (!o.brush) o.brush = nullBrush();
         player.add(std::move(o));
         break;
       }
-      case 0x00F7: {  // META_CREATEPALETTE
+      case 0x00F7: {  // META_CREATEPALETTE: version, count, entries
         Object o;
-        o.kind = Object::Kind::kOther;
+        o.kind = Object::Kind::kPalette;
+        if (need(4) && need(4 + 4 * std::size_t(u16(p + 2)))) o.palette = paletteEntries(p + 4, u16(p + 2));
         player.add(std::move(o));
         break;
       }
+      case 0x0234:  // META_SELECTPALETTE
+        if (need(2)) player.selectPalette(u16(p));
+        break;
+      case 0x0037:  // META_SETPALENTRIES: start, count, entries
+        if (need(4) && need(4 + 4 * std::size_t(u16(p + 2)))) player.setPaletteEntries(u16(p), paletteEntries(p + 4, u16(p + 2)));
+        break;
       case 0x06FF: {  // META_CREATEREGION: a header, then scans of left-right pairs
         Object o;
         o.kind = Object::Kind::kRegion;
@@ -853,6 +979,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
   page.fox = rect.left - fl * page.fsx;
   page.foy = rect.top - ft * page.fsy;
 
+  auto color = [&player](const std::uint8_t* q) { return player.colour(q); };
   std::size_t at = 0, count = 0;
   while (at + 8 <= size && count++ < kMaxRecords) {
     const std::uint8_t* r = b + at;
@@ -960,7 +1087,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         Object o;
         o.kind = Object::Kind::kBrush;
         Dib d;
-        if (need(24) && recordDib(8, u32(p + 4), d)) o.brush = patternBrush(d, u32(p + 4));
+        if (need(24) && recordDib(8, u32(p + 4), d)) o.brush = patternBrush(d, player.resolveColors(d, u32(p + 4)));
         if (!o.brush) o.brush = nullBrush();
         player.put(u32(p), std::move(o));
         break;
@@ -987,6 +1114,27 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.put(u32(p), std::move(o));
         break;
       }
+      case 49: {  // EMR_CREATEPALETTE: index, version, count, entries
+        if (!need(8)) break;
+        Object o;
+        o.kind = Object::Kind::kPalette;
+        const std::size_t entries = u16(p + 6);
+        if (need(8 + 4 * entries)) o.palette = paletteEntries(p + 8, entries);
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 48:  // EMR_SELECTPALETTE
+        if (!need(4)) break;
+        if (u32(p) & 0x80000000u) player.selectDefaultPalette();
+        else player.selectPalette(u32(p));
+        break;
+      case 50: {  // EMR_SETPALETTEENTRIES: index, start, count, entries
+        if (!need(12) || u32(p + 8) > (n - 12) / 4) break;
+        // Entries go into the palette named, which is the one in use when it is selected.
+        if (const Object* o = player.object(u32(p)); o && o->kind == Object::Kind::kPalette)
+          player.setPaletteEntriesOf(u32(p), u32(p + 4), paletteEntries(p + 12, u32(p + 8)));
+        break;
+      }
       case 37:  // EMR_SELECTOBJECT
         if (!need(4)) break;
         if (u32(p) & 0x80000000u) player.selectStock(u32(p) & 0x7FFFFFFF);
@@ -1011,6 +1159,32 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 30:  // EMR_INTERSECTCLIPRECT
         if (need(16)) player.intersectClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
         break;
+      case 29:  // EMR_EXCLUDECLIPRECT
+        if (need(16)) player.excludeClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
+        break;
+      case 71:    // EMR_FILLRGN: bounds, data size, brush, RGNDATA in logical units
+      case 74: {  // EMR_PAINTRGN: bounds, data size, RGNDATA, with the selected brush
+        const std::size_t dataAt = type == 71 ? 24 : 20;
+        if (!need(dataAt)) break;
+        const std::uint32_t dataSize = u32(p + 16);
+        if (dataSize < 32 || dataSize > n - dataAt) break;
+        const std::uint8_t* data = p + dataAt;
+        const std::uint32_t rects = u32(data + 8);
+        if (rects > (dataSize - 32) / 16) break;
+        std::vector<GdiRect> boxes;
+        for (std::uint32_t i = 0; i < rects; ++i) {
+          const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
+          boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
+        }
+        if (type == 74) {
+          player.fillRegion(boxes, dc.brush());
+        } else if (u32(p + 20) & 0x80000000u) {
+          player.fillRegion(boxes, Player::stockBrush(u32(p + 20) & 0x7FFFFFFF));
+        } else if (const Object* brush = player.object(u32(p + 20)); brush && brush->kind == Object::Kind::kBrush) {
+          player.fillRegion(boxes, brush->brush);
+        }
+        break;
+      }
       case 75: {  // EMR_EXTSELECTCLIPRGN: data size, mode, RGNDATA of rectangles in reference pixels
         if (!need(8)) break;
         const std::uint32_t dataSize = u32(p);
@@ -1019,7 +1193,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           if (mode == RGN_COPY) player.resetClip();
           break;
         }
-        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND)) break;
+        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND && mode != RGN_DIFF)) break;
         const std::uint8_t* data = p + 8;
         const std::uint32_t rects = u32(data + 8);
         if (rects == 0 || rects > (dataSize - 32) / 16) break;
@@ -1028,11 +1202,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
           boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
         }
-        // Several rectangles intersect with the clip through their bounds: the context
-        // intersects rectangles only.
-        if (mode == RGN_AND && boxes.size() > 1)
-          boxes = {GdiRect{s32(data + 16), s32(data + 20), s32(data + 24), s32(data + 28)}};
-        player.clipToDeviceRects(boxes, mode == RGN_COPY);
+        player.clipToDeviceRects(boxes, mode);
         break;
       }
       case 2: case 3: case 4: case 5: case 6:           // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO

@@ -225,6 +225,12 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
     const Bytes records = Wmf().brush(kGreen).select(0).nullPen().select(1).rec(0x041B, {25, 25, 0, 0}).bytes();
     placeable.insert(placeable.end(), records.begin(), records.end());
   }
+  // An old monochrome device bitmap of 8 x 8: each row's left half 0 bits, its right half 1 bits.
+  const Bytes monoRows(16, 0);
+  Bytes mono;
+  for (int y = 0; y < 8; ++y) mono.insert(mono.end(), {0x0F, 0x00});
+  // A palette of green and blue (entries stored red, green, blue, flags).
+  const Bytes greenBlue{0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
   const Case cases[] = {
       {"ellipse", Wmf().window(100, 100).brush(kGreen).select(0).nullPen().select(1).rec(0x0418, {90, 90, 10, 10}).bytes(),
        {{50, 50, kGreen}, {80, 50, kGreen}, {15, 15, kWhite}, {95, 50, kWhite}}},
@@ -259,6 +265,25 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
            .rec(0x041B, {100, 100, 0, 0}).bytes(),
        {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       {"placeable box", placeable, {{20, 20, kGreen}, {60, 60, kWhite}}},
+      {"excluded clip rectangle",
+       Wmf().window(100, 100).rec(0x0415, {75, 75, 25, 25}).brush(kRed).select(0).nullPen().select(1).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{50, 50, kWhite}, {10, 10, kRed}, {90, 90, kRed}, {50, 10, kRed}}},
+      // A region object of one scan (0, 0)-(50, 50) selected as the clip.
+      {"clip region object",
+       Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2}).rec(0x012C, {0})
+           .brush(kRed).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{25, 25, kRed}, {75, 25, kWhite}, {25, 75, kWhite}}},
+      // The brush's colour is entry 1 of the palette selected.
+      {"palette index colour",
+       Wmf().window(100, 100).rec(0x00F7, {0x300, 2}, greenBlue).rec(0x0234, {0}).rec(0x02FC, {0, 1, 0x0100, 0}).select(1)
+           .nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{50, 50, kBlue}}},
+      // 0 bits take the text colour, 1 bits the background colour.
+      {"device bitmap pattern",
+       Wmf().window(100, 100).rec(0x0209, {std::int32_t(kRed & 0xFFFF), 0}).rec(0x0201, {0, 0xFF})
+           .rec(0x01F9, {0, 8, 8, 2, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, mono).select(0).nullPen().select(1)
+           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       // Viewport records would move the picture out of its rectangle: they are left out.
       {"viewport records",
        Wmf().window(100, 100).rec(0x020E, {1, 1}).rec(0x020D, {500, 500}).brush(kRed).select(0).nullPen().select(1)
@@ -299,6 +324,28 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
     e.rec(94, {1, DIB_RGB_COLORS, 8 + 24, 40, 8 + 24 + 40, std::uint32_t(dib.size() - 40)}, dib).rec(37, {1}).nullPen().rec(43, {0, 0, 100, 100});
     pattern = e.bytes();
   }
+  Bytes paletteDib;
+  {
+    // Entries 1 and 0 of a palette of red and green as a 2 x 1 bitmap's colour table, drawn
+    // over the lower half, above a rectangle whose brush names entry 1.
+    Bytes dib;
+    put32(dib, 40);
+    put32(dib, 2);
+    put32(dib, 1);
+    put16(dib, 1);
+    put16(dib, 8);
+    for (std::uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u}) put32(dib, v);
+    put16(dib, 1);
+    put16(dib, 0);
+    for (std::uint8_t v : {0, 1, 0, 0}) dib.push_back(v);
+    const std::uint32_t header = 8 + 72;
+    paletteDib = Emf()
+                     .rec(49, {1, 0x00020300, 0x000000FF, 0x0000FF00})
+                     .rec(48, {1})
+                     .rec(39, {2, BS_SOLID, 0x01000001, 0}).rec(37, {2}).nullPen().rec(43, {0, 0, 100, 50})
+                     .rec(81, {0, 0, 99, 99, 0, 50, 0, 0, 2, 1, header, 44, header + 44, 4, DIB_PAL_COLORS, SRCCOPY, 100, 50}, dib)
+                     .bytes();
+  }
   const float half = 0.5f;
   std::uint32_t halfBits;
   std::memcpy(&halfBits, &half, 4);
@@ -322,6 +369,24 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
            .rec(75, {48, RGN_AND, 32, 1, 1, 16, 0, 0, 25, 100, 0, 0, 25, 100})
            .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {0, 0, 100, 100}).bytes(),
        {{10, 10, kBlue}, {40, 40, kRed}, {75, 75, kRed}, {75, 25, kWhite}, {25, 75, kWhite}, {10, 60, kWhite}}},
+      // An intersection with two rectangles keeps each, not their bounds.
+      {"clip of two rectangles intersected",
+       Emf().rec(75, {64, RGN_AND, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{10, 10, kRed}, {80, 80, kRed}, {50, 50, kWhite}, {80, 10, kWhite}}},
+      {"excluded clip rectangle",
+       Emf().rec(29, {25, 25, 75, 75}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{50, 50, kWhite}, {10, 10, kRed}, {90, 50, kRed}}},
+      {"clip difference",
+       Emf().rec(75, {48, RGN_DIFF, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 50, kWhite}, {75, 50, kRed}}},
+      {"region fill with a brush object",
+       Emf().rec(39, {1, BS_SOLID, kGreen, 0}).rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100}).bytes(),
+       {{10, 10, kGreen}, {80, 80, kGreen}, {50, 50, kWhite}}},
+      {"region painted with the selected brush",
+       Emf().brush(kBlue).rec(74, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"palette colours", paletteDib, {{50, 25, kGreen}, {25, 75, kGreen}, {75, 75, kRed}}},
       {"opaque box of an empty text",
        Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
        {{30, 30, kGreen}, {60, 60, kWhite}}},
