@@ -414,6 +414,116 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
   EXPECT_EQ(h, 2540);
 }
 
+namespace {
+
+Bytes floats(std::initializer_list<float> values) {
+  Bytes b;
+  for (float v : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    put32(b, bits);
+  }
+  return b;
+}
+Bytes words(std::initializer_list<std::uint32_t> values) {
+  Bytes b;
+  for (std::uint32_t v : values) put32(b, v);
+  return b;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// EMF+ records, carried by one comment record of an enhanced metafile.
+struct Plus {
+  Bytes body;
+  // The header: EMF+ only, or dual (the plain records draw the same), at 100 dpi.
+  explicit Plus(bool dual = false) { rec(0x4001, dual ? 1 : 0, words({0xDBC01002u, 0, 100, 100})); }
+  Plus& rec(std::uint16_t type, std::uint16_t flags, const Bytes& data) {
+    put16(body, type);
+    put16(body, flags);
+    put32(body, static_cast<std::uint32_t>(12 + data.size()));
+    put32(body, static_cast<std::uint32_t>(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    return *this;
+  }
+  Emf emf() const {
+    Emf e;
+    e.rec(70, {static_cast<std::uint32_t>(4 + body.size()), 0x2B464D45u}, body);
+    return e;
+  }
+};
+
+constexpr std::uint32_t kArgbRed = 0xFFFF0000u, kArgbGreen = 0xFF00FF00u, kArgbBlue = 0xFF0000FFu;
+const Bytes kWholeFrame = floats({0, 0, 100, 100});
+
+}  // namespace
+
+TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;  // in frame pixels (0..100)
+  };
+  const Bytes solidGreen = words({0xDBC01002u, 0, kArgbGreen});
+  const Bytes redPen = words({0xDBC01002u, 0, 0, 2}) + floats({4}) + words({0xDBC01002u, 0, kArgbRed});
+  const Bytes halfPath = words({0xDBC01002u, 4, 0}) + floats({0, 0, 100, 0, 100, 50, 0, 50}) + Bytes{0, 1, 1, 0x81};
+  Bytes runsPast = Plus().body;
+  {
+    // A fill whose size runs past its comment: nothing of it is read.
+    Plus bad;
+    bad.rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame);
+    runsPast = bad.body;
+    runsPast[16 + 16 + 4] = 0xFF;  // the fill's size
+  }
+  Emf pastEnd;
+  pastEnd.rec(70, {static_cast<std::uint32_t>(4 + runsPast.size()), 0x2B464D45u}, runsPast);
+  const Case cases[] = {
+      {"rectangles in an inline colour", Plus().rec(0x400A, 0x8000, words({kArgbBlue, 1}) + floats({0, 0, 50, 50})).emf().bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"brush object under a scaled world",
+       Plus().rec(0x4008, 0x0101, solidGreen).rec(0x402E, 0, floats({2, 2})).rec(0x400A, 0, words({1, 1}) + floats({0, 0, 25, 25}))
+           .emf().bytes(),
+       {{40, 40, kGreen}, {60, 60, kWhite}}},
+      {"lines with a pen object",
+       Plus().rec(0x4008, 0x0202, redPen).rec(0x400D, 0x0002, words({2}) + floats({10, 50, 90, 50})).emf().bytes(),
+       {{50, 50, kRed}, {50, 40, kWhite}}},
+      {"path filled", Plus().rec(0x4008, 0x0303, halfPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
+       {{50, 25, kRed}, {50, 75, kWhite}}},
+      {"clip rectangle intersected",
+       Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{25, 50, kRed}, {75, 50, kWhite}}},
+      {"ellipse", Plus().rec(0x400E, 0x8000, words({kArgbGreen}) + floats({10, 10, 80, 80})).emf().bytes(),
+       {{50, 50, kGreen}, {12, 12, kWhite}}},
+      // 12.7 mm at 100 dpi are 50 reference pixels.
+      {"page in millimetres",
+       Plus().rec(0x4030, 6, floats({1})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 12.7f, 12.7f})).emf().bytes(),
+       {{40, 40, kRed}, {60, 60, kWhite}}},
+      {"saved world restored",
+       Plus().rec(0x4025, 0, words({7})).rec(0x402E, 0, floats({4, 4})).rec(0x4026, 0, words({7}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 25, 25})).emf().bytes(),
+       {{10, 10, kRed}, {40, 40, kWhite}}},
+      {"dual picture drawn by its plain records",
+       Plus(true).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().brush(kBlue).nullPen().rec(43, {0, 0, 50, 50}).bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"record running past its comment", pastEnd.bytes(), {{50, 50, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 300, 300);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+  }
+  // Text of a font object, placed at its layout box.
+  const Bytes font = words({0xDBC01002u}) + floats({20}) + words({2, 0, 0, 5}) + Bytes{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0, 0, 0};
+  const Bytes text = words({kArgbBlue, 0, 2}) + floats({10, 10, 80, 30}) + Bytes{'H', 0, 'I', 0};
+  Canvas written(Plus().rec(0x4008, 0x0604, font).rec(0x401C, 0x8004, text).emf().bytes(), 300, 300);
+  ASSERT_TRUE(written.played);
+  EXPECT_GT(written.inked(), 100);
+}
+
 TEST(GdiMetafilePlayer, TextIsDrawnInTheFontScaledToThePicture) {
   GdiLogFont probe;
   probe.height = -20;
