@@ -463,6 +463,45 @@ class Player {
     }
     if (auto region = GdiRegion::createPolygons(std::move(polys), ALTERNATE)) m_dc.fillRgn(region, brush);
   }
+  // The border of a region, w by h logical units wide, inside it: the pixels of the region that
+  // are not in it once it is moved by w or h each way.
+  void frameRegion(const std::vector<GdiRect>& rects, const std::shared_ptr<GdiBrush>& brush, double w, double h) {
+    if (!brush || rects.empty() || !std::isfinite(w) || !std::isfinite(h)) return;
+    auto region = [&](double dx, double dy) {
+      std::vector<std::vector<GdiRegion::Point>> polys;
+      for (const GdiRect& r : rects) {
+        const DPoint a = page.map(r.left + dx, r.top + dy), c = page.map(r.right + dx, r.bottom + dy);
+        polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+      }
+      return GdiRegion::createPolygons(std::move(polys), ALTERNATE);
+    };
+    const std::shared_ptr<GdiRegion> whole = region(0, 0);
+    const double shifts[4][2] = {{w, 0}, {-w, 0}, {0, h}, {0, -h}};
+    for (const auto& shift : shifts) {
+      const int saved = m_dc.saveDC();
+      m_dc.extSelectClipRgn(whole, RGN_AND);
+      m_dc.extSelectClipRgn(region(shift[0], shift[1]), RGN_DIFF);
+      m_dc.fillRgn(whole, brush);
+      m_dc.restoreDC(saved);
+    }
+  }
+  // A region's pixels inverted.
+  void invertRegion(const std::vector<GdiRect>& rects) {
+    if (rects.empty()) return;
+    std::vector<GdiPoint> points;
+    std::vector<int> counts;
+    for (const GdiRect& r : rects) {
+      const GdiPoint a = at(r.left, r.top), c = at(r.right, r.bottom);
+      points.insert(points.end(), {a, {c.x, a.y}, c, {a.x, c.y}});
+      counts.push_back(4);
+    }
+    const int saved = m_dc.saveDC();
+    m_dc.selectObject(GdiPen::create(PS_NULL, 0, 0));
+    m_dc.selectObject(GdiBrush::createSolid(0));
+    m_dc.setROP2(R2_NOT);
+    m_dc.polyPolygon(points.data(), counts.data(), static_cast<int>(counts.size()));
+    m_dc.restoreDC(saved);
+  }
   void intersectClip(double l, double t, double r, double b) {
     const GdiPoint a = at(l, t), c = at(r, b);
     m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
@@ -931,6 +970,17 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.add(std::move(o));
         break;
       }
+      case 0x0429:  // META_FRAMEREGION: region, brush, height, width
+        if (need(8))
+          if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
+            if (const Object* brush = player.object(u16(p + 2)); brush && brush->kind == Object::Kind::kBrush)
+              player.frameRegion(region->rects, brush->brush, s16(p + 6), s16(p + 4));
+        break;
+      case 0x012A:  // META_INVERTREGION
+        if (need(2))
+          if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
+            player.invertRegion(region->rects);
+        break;
       case 0x0228:    // META_FILLREGION: region, brush
       case 0x012B: {  // META_PAINTREGION: region, with the selected brush
         if (!need(fn == 0x0228 ? 4 : 2)) break;
@@ -1720,8 +1770,10 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         if (need(16)) player.excludeClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
         break;
       case 71:    // EMR_FILLRGN: bounds, data size, brush, RGNDATA in logical units
+      case 72:    // EMR_FRAMERGN: bounds, data size, brush, width, height, RGNDATA
+      case 73:    // EMR_INVERTRGN: bounds, data size, RGNDATA
       case 74: {  // EMR_PAINTRGN: bounds, data size, RGNDATA, with the selected brush
-        const std::size_t dataAt = type == 71 ? 24 : 20;
+        const std::size_t dataAt = type == 71 ? 24 : type == 72 ? 32 : 20;
         if (!need(dataAt)) break;
         const std::uint32_t dataSize = u32(p + 16);
         if (dataSize < 32 || dataSize > n - dataAt) break;
@@ -1733,13 +1785,19 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
           boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
         }
+        std::shared_ptr<GdiBrush> brush;
         if (type == 74) {
-          player.fillRegion(boxes, dc.brush());
+          brush = dc.brush();
+        } else if (type == 73) {
+          player.invertRegion(boxes);
+          break;
         } else if (u32(p + 20) & 0x80000000u) {
-          player.fillRegion(boxes, Player::stockBrush(u32(p + 20) & 0x7FFFFFFF));
-        } else if (const Object* brush = player.object(u32(p + 20)); brush && brush->kind == Object::Kind::kBrush) {
-          player.fillRegion(boxes, brush->brush);
+          brush = Player::stockBrush(u32(p + 20) & 0x7FFFFFFF);
+        } else if (const Object* o = player.object(u32(p + 20)); o && o->kind == Object::Kind::kBrush) {
+          brush = o->brush;
         }
+        if (type == 72) player.frameRegion(boxes, brush, s32(p + 24), s32(p + 28));
+        else player.fillRegion(boxes, brush);
         break;
       }
       case 75: {  // EMR_EXTSELECTCLIPRGN: data size, mode, RGNDATA of rectangles in reference pixels

@@ -273,6 +273,11 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
        Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2}).rec(0x012C, {0})
            .brush(kRed).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
        {{25, 25, kRed}, {75, 25, kWhite}, {25, 75, kWhite}}},
+      // A border 10 units wide inside the region (10, 10)-(90, 90).
+      {"framed region",
+       Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 10, 10, 90, 90, 2, 10, 90, 10, 90, 2}).brush(kRed)
+           .rec(0x0429, {0, 1, 10, 10}).bytes(),
+       {{12, 50, kRed}, {50, 12, kRed}, {88, 50, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
       // The brush's colour is entry 1 of the palette selected.
       {"palette index colour",
        Wmf().window(100, 100).rec(0x00F7, {0x300, 2}, greenBlue).rec(0x0234, {0}).rec(0x02FC, {0, 1, 0x0100, 0}).select(1)
@@ -386,6 +391,11 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
       {"region painted with the selected brush",
        Emf().brush(kBlue).rec(74, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
        {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"framed region",
+       Emf().rec(39, {1, BS_SOLID, kRed, 0}).rec(72, {0, 0, 100, 100, 48, 1, 10, 10, 32, 1, 1, 16, 10, 10, 90, 90, 10, 10, 90, 90}).bytes(),
+       {{12, 50, kRed}, {50, 88, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
+      {"inverted region", Emf().rec(73, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
+       {{25, 25, 0x000000}, {75, 75, kWhite}}},
       {"palette colours", paletteDib, {{50, 25, kGreen}, {25, 75, kGreen}, {75, 75, kRed}}},
       {"opaque box of an empty text",
        Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
