@@ -612,6 +612,7 @@ class Player {
   }
   void selectPen(const GdiLogPen& logical) {
     std::uint32_t kind = logical.style & PS_STYLE_MASK;
+    const bool userStyle = kind == PS_USERSTYLE && !logical.dashes.empty() && logical.dashes.size() <= 16;
     if (kind > PS_DASHDOTDOT && kind != PS_NULL) kind = PS_SOLID;
     const bool geometric = (logical.style & PS_TYPE_MASK) == PS_GEOMETRIC;
     const double scale = (page.scaleX() + page.scaleY()) / 2;
@@ -621,6 +622,16 @@ class Player {
     std::shared_ptr<GdiPen> pen;
     if (logical.brush.style == BS_NULL || kind == PS_NULL) {
       pen = GdiPen::create(PS_NULL, 0, 0);
+    } else if (userStyle) {
+      // The entries of a geometric pen are logical lengths; a cosmetic pen's are pixels.
+      std::vector<std::uint32_t> dashes;
+      for (const std::uint32_t d : logical.dashes)
+        dashes.push_back(static_cast<std::uint32_t>(std::lround(std::clamp(geometric ? d * scale : double(d), 1.0, 1e4))));
+      const std::uint32_t style = geometric ? PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | PS_USERSTYLE
+                                            : PS_COSMETIC | PS_USERSTYLE;
+      pen = GdiPen::createExtended(style, geometric ? static_cast<std::uint32_t>(std::max(width, 1)) : 1,
+                                   GdiLogBrush{BS_SOLID, logical.brush.color, 0}, static_cast<std::uint32_t>(dashes.size()),
+                                   dashes.data());
     } else if (width > 1) {
       const std::uint32_t style = PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | kind;
       pen = GdiPen::createExtended(style, static_cast<std::uint32_t>(width), GdiLogBrush{BS_SOLID, logical.brush.color, 0},
@@ -1676,6 +1687,10 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         o.pen.width = u32(e + 4);
         o.pen.brush = GdiLogBrush{u32(e + 8) == BS_NULL || (u32(e) & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID,
                                   color(e + 12), 0};
+        // A user style's dash entries follow: at most 16 are meaningful.
+        const std::uint32_t entries = u32(e + 20);
+        if ((o.pen.style & PS_STYLE_MASK) == PS_USERSTYLE && entries >= 1 && entries <= 16 && need(20 + 24 + 4 * std::size_t(entries)))
+          for (std::uint32_t i = 0; i < entries; ++i) o.pen.dashes.push_back(u32(e + 24 + 4 * i));
         player.put(u32(p), std::move(o));
         break;
       }

@@ -396,6 +396,11 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
        {{12, 50, kRed}, {50, 88, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
       {"inverted region", Emf().rec(73, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
        {{25, 25, 0x000000}, {75, 75, kWhite}}},
+      // A cosmetic pen of the user style 10 pixels on, 10 off, along y 50 from the left edge.
+      {"user-styled pen",
+       Emf().rec(95, {1, 0, 0, 0, 0, PS_COSMETIC | PS_USERSTYLE, 1, BS_SOLID, kRed, 0, 2, 10, 10}).rec(37, {1})
+           .rec(27, {0, 50}).rec(54, {100, 50}).bytes(),
+       {{1, 50, kRed}, {5, 50, kWhite}, {8, 50, kRed}}},
       {"palette colours", paletteDib, {{50, 25, kGreen}, {25, 75, kGreen}, {75, 75, kRed}}},
       {"opaque box of an empty text",
        Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
