@@ -154,7 +154,12 @@ void ExGsGDIVectorizeDevicePDF::setColorIndex(OdUInt16 index) {
 }
 
 void ExGsGDIVectorizeDevicePDF::setEntityColor(OdUInt32 color) {
-  if (m_backEnd) m_backEnd->drawColor = gdiRgb(int((color >> 16) & 0xFF), int((color >> 8) & 0xFF), int(color & 0xFF));
+  if (m_backEnd) {
+    m_backEnd->drawColor = gdiRgb(int((color >> 16) & 0xFF), int((color >> 8) & 0xFF), int(color & 0xFF));
+    // A true colour has no index: the previous entity's must not make it count as indexed (an
+    // indexed colour sets its own through setColorIndex below).
+    m_backEnd->drawColorIndex = 0xFFFF;
+  }
   ExGsGDIVectorizeDevice::setEntityColor(color);
 }
 

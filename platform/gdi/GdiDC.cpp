@@ -439,6 +439,46 @@ int GdiDC::selectClipRgn(const std::shared_ptr<GdiRegion>& region) {
   return region ? COMPLEXREGION : SIMPLEREGION;
 }
 
+namespace {
+
+// Everything outside a region, within a frame beyond any device: the region's polygons inside
+// the frame under the alternate rule (a winding region through its rectangles, which never
+// overlap).
+std::shared_ptr<GdiRegion> complementOf(const GdiRegion& region) {
+  constexpr double kFar = 1e8;
+  std::vector<std::vector<GdiRegion::Point>> polys{{{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}}};
+  if (region.fillMode() == ALTERNATE) {
+    polys.insert(polys.end(), region.polygons().begin(), region.polygons().end());
+  } else {
+    std::vector<GdiRect> rects;
+    if (!region.rectangles(rects)) return nullptr;
+    for (const GdiRect& r : rects)
+      polys.push_back({{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
+                       {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}});
+  }
+  return GdiRegion::createPolygons(std::move(polys), ALTERNATE);
+}
+
+}  // namespace
+
+int GdiDC::excludeClipRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  const DPoint a = toDevice(l, t), c = toDevice(r, b);
+  auto rect = GdiRegion::createPolygons({{{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}}}, ALTERNATE);
+  if (!rect) return RGN_ERROR;
+  intersectClip(complementOf(*rect));
+  return COMPLEXREGION;
+}
+
+int GdiDC::extSelectClipRgn(const std::shared_ptr<GdiRegion>& region, int mode) {
+  if (mode == RGN_COPY) return selectClipRgn(region);
+  if (!region || (mode != RGN_AND && mode != RGN_DIFF)) return RGN_ERROR;
+  std::shared_ptr<GdiRegion> part = mode == RGN_AND ? GdiRegion::createPolygons(region->polygons(), region->fillMode())
+                                                    : complementOf(*region);
+  if (!part) return RGN_ERROR;
+  intersectClip(std::move(part));
+  return COMPLEXREGION;
+}
+
 // ---- Blits and text: accepted, nothing drawn ----
 
 bool GdiDC::bitBlt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const GdiDC*, std::int32_t,

@@ -126,6 +126,12 @@ class GdiDC {
                                 std::int32_t bottom);
   // SelectClipRgn: a copy of the region (device coordinates) replaces the clip; null removes it.
   virtual int selectClipRgn(const std::shared_ptr<GdiRegion>& region);
+  // ExcludeClipRect: the rectangle (logical coordinates) is taken out of the clip.
+  virtual int excludeClipRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+  // ExtSelectClipRgn (device coordinates) with RGN_COPY, RGN_AND or RGN_DIFF; RGN_OR and RGN_XOR
+  // answer RGN_ERROR and leave the clip, which is kept as an intersection of regions. A null
+  // region with RGN_COPY removes the clip.
+  virtual int extSelectClipRgn(const std::shared_ptr<GdiRegion>& region, int mode);
 
   // --- Blits (source pixels from a memory context; raster operations as ROP3 codes) ---
   virtual bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -14,9 +14,9 @@
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdi/GdiMetafilePlayer.h"
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRegion.h"
-#include "platform/gdi/GdiScratchDC.h"
 
 using namespace gdi;
 
@@ -200,176 +200,6 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
   return true;
 }
 
-// Device-space mapping of an enhanced metafile into a target rectangle.
-struct Fit {
-  double sx, sy, ox, oy;
-  GdiPoint operator()(const GdiDC& source, double x, double y) const {
-    const GdiDC::DPoint d = source.toDevice(x, y);
-    return GdiPoint{static_cast<std::int32_t>(std::lround(std::clamp(d.x * sx + ox, -1e9, 1e9))),
-                    static_cast<std::int32_t>(std::lround(std::clamp(d.y * sy + oy, -1e9, 1e9)))};
-  }
-};
-
-bool playEmf(const std::vector<std::uint8_t>& b, GdiDC& dc, const GdiRect& rect) {
-  std::vector<std::pair<std::size_t, std::size_t>> records;
-  if (!emfRecords(b, records)) return false;
-  const std::uint8_t* h = b.data();
-  const double bl = s32(h + 8), bt = s32(h + 12), br = s32(h + 16), bb = s32(h + 20);
-  const double bw = std::max(1.0, br - bl + 1), bh = std::max(1.0, bb - bt + 1);
-  Fit fit{(rect.right - rect.left) / bw, (rect.bottom - rect.top) / bh, 0, 0};
-  fit.ox = rect.left - bl * fit.sx;
-  fit.oy = rect.top - bt * fit.sy;
-  GdiScratchDC source;  // the metafile's own mapping and transform
-  source.setGraphicsMode(GM_ADVANCED);
-  std::vector<GdiHandle> objects;
-  const int saved = dc.saveDC();
-  auto object = [&](std::uint32_t index) -> GdiHandle {
-    if (index & 0x80000000u) {
-      switch (index & 0x7FFFFFFF) {
-        case 0: return GdiBrush::createSolid(0xFFFFFF);
-        case 4: return GdiBrush::createSolid(0);
-        case 5: return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0});
-        case 6: return GdiPen::create(PS_SOLID, 0, 0xFFFFFF);
-        case 7: return GdiPen::create(PS_SOLID, 0, 0);
-        case 8: return GdiPen::create(PS_NULL, 0, 0);
-        default: return nullptr;
-      }
-    }
-    return index < objects.size() ? objects[index] : nullptr;
-  };
-  auto store = [&](std::uint32_t index, GdiHandle o) {
-    if (index == 0 || index > 0xFFFF) return;
-    if (objects.size() <= index) objects.resize(index + 1);
-    objects[index] = std::move(o);
-  };
-  const double penScale = (std::abs(fit.sx) + std::abs(fit.sy)) / 2;
-  for (const auto& [at, size] : records) {
-    const std::uint8_t* r = b.data() + at;
-    const std::uint32_t type = u32(r);
-    const std::uint8_t* p = r + 8;
-    auto points = [&](const std::uint8_t* q, std::size_t count, bool small) {
-      std::vector<GdiPoint> out(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        const double x = small ? s16(q + 4 * i) : s32(q + 8 * i);
-        const double y = small ? s16(q + 4 * i + 2) : s32(q + 8 * i + 4);
-        out[i] = fit(source, x, y);
-      }
-      return out;
-    };
-    switch (type) {
-      case U_EMR_SETBKCOLOR: dc.setBkColor(color(p)); break;
-      case U_EMR_SETBKMODE: dc.setBkMode(s32(p)); break;
-      case U_EMR_SETTEXTCOLOR: dc.setTextColor(color(p)); break;
-      case U_EMR_SETPOLYFILLMODE: dc.setPolyFillMode(s32(p)); break;
-      case U_EMR_SETROP2: dc.setROP2(s32(p)); break;
-      case U_EMR_SETMAPMODE: source.setMapMode(s32(p)); break;
-      case U_EMR_SETWINDOWORGEX: source.setWindowOrgEx(s32(p), s32(p + 4), nullptr); break;
-      case U_EMR_SETWINDOWEXTEX: source.setWindowExtEx(s32(p), s32(p + 4), nullptr); break;
-      case U_EMR_SETVIEWPORTORGEX: source.setViewportOrgEx(s32(p), s32(p + 4), nullptr); break;
-      case U_EMR_SETVIEWPORTEXTEX: source.setViewportExtEx(s32(p), s32(p + 4), nullptr); break;
-      case U_EMR_SETWORLDTRANSFORM:
-      case U_EMR_MODIFYWORLDTRANSFORM: {
-        GdiXform x;
-        std::memcpy(&x, p, sizeof x);
-        if (type == U_EMR_SETWORLDTRANSFORM) source.setWorldTransform(x);
-        else source.modifyWorldTransform(&x, s32(p + 24));
-        break;
-      }
-      case U_EMR_SAVEDC: dc.saveDC(); source.saveDC(); break;
-      case U_EMR_RESTOREDC: dc.restoreDC(s32(p)); source.restoreDC(s32(p)); break;
-      case U_EMR_CREATEPEN: {
-        const double width = s32(p + 8) * penScale;
-        store(u32(p), GdiPen::create(u32(p + 4), static_cast<std::int32_t>(std::lround(width)), color(p + 16)));
-        break;
-      }
-      case U_EMR_EXTCREATEPEN: {
-        // EXTLOGPEN at its offset: style, width, brush style, colour, hatch, entries.
-        constexpr std::size_t offPen = 28;
-        if (offPen + 24 > size) break;
-        const std::uint8_t* e = r + offPen;
-        const std::uint32_t entries = u32(e + 20);
-        std::vector<std::uint32_t> dashes;
-        if (entries <= 16 && offPen + 24 + std::uint64_t(entries) * 4 <= size)
-          for (std::uint32_t i = 0; i < entries; ++i) dashes.push_back(static_cast<std::uint32_t>(u32(e + 24 + 4 * i) * penScale));
-        auto pen = GdiPen::createExtended(u32(e), static_cast<std::uint32_t>(std::lround(u32(e + 4) * penScale)),
-                                          GdiLogBrush{u32(e + 8), color(e + 12), u32(e + 16)},
-                                          static_cast<std::uint32_t>(dashes.size()), dashes.empty() ? nullptr : dashes.data());
-        if (!pen) pen = GdiPen::create(PS_SOLID, static_cast<std::int32_t>(std::lround(u32(e + 4) * penScale)), color(e + 12));
-        store(u32(p), pen);
-        break;
-      }
-      case U_EMR_CREATEBRUSHINDIRECT: {
-        auto brush = GdiBrush::createIndirect(GdiLogBrush{u32(p + 4), color(p + 8), u32(p + 12)});
-        store(u32(p), brush ? GdiHandle(brush) : GdiHandle(GdiBrush::createSolid(color(p + 8))));
-        break;
-      }
-      case U_EMR_SELECTOBJECT: dc.selectObject(object(u32(p))); break;
-      case U_EMR_DELETEOBJECT: store(u32(p), nullptr); break;
-      case U_EMR_MOVETOEX: { const GdiPoint q = fit(source, s32(p), s32(p + 4)); dc.moveToEx(q.x, q.y, nullptr); break; }
-      case U_EMR_LINETO: { const GdiPoint q = fit(source, s32(p), s32(p + 4)); dc.lineTo(q.x, q.y); break; }
-      case U_EMR_SETPIXELV: { const GdiPoint q = fit(source, s32(p), s32(p + 4)); dc.setPixel(q.x, q.y, color(p + 8)); break; }
-      case U_EMR_RECTANGLE: {
-        const GdiPoint a = fit(source, s32(p), s32(p + 4)), c = fit(source, s32(p + 8), s32(p + 12));
-        dc.rectangle(a.x, a.y, c.x, c.y);
-        break;
-      }
-      case U_EMR_INTERSECTCLIPRECT: {
-        const GdiPoint a = fit(source, s32(p), s32(p + 4)), c = fit(source, s32(p + 8), s32(p + 12));
-        dc.intersectClipRect(a.x, a.y, c.x, c.y);
-        break;
-      }
-      case U_EMR_POLYLINE:
-      case U_EMR_POLYGON:
-      case U_EMR_POLYLINE16:
-      case U_EMR_POLYGON16: {
-        const bool small = type == U_EMR_POLYLINE16 || type == U_EMR_POLYGON16;
-        if (size < 28 || u32(p + 16) > (size - 28) / (small ? 4 : 8)) break;
-        const auto pts = points(p + 20, u32(p + 16), small);
-        if (type == U_EMR_POLYLINE || type == U_EMR_POLYLINE16) dc.polyline(pts.data(), static_cast<int>(pts.size()));
-        else dc.polygon(pts.data(), static_cast<int>(pts.size()));
-        break;
-      }
-      case U_EMR_POLYPOLYGON:
-      case U_EMR_POLYPOLYGON16: {
-        const std::uint32_t polys = u32(p + 16), total = u32(p + 20);
-        const std::uint64_t room = size < 32 ? 0 : size - 32;
-        if (std::uint64_t(polys) * 4 + std::uint64_t(total) * (type == U_EMR_POLYPOLYGON16 ? 4 : 8) > room) break;
-        std::vector<int> counts(polys);
-        for (std::uint32_t i = 0; i < polys; ++i) counts[i] = static_cast<int>(u32(p + 24 + 4 * i));
-        const auto pts = points(p + 24 + 4 * polys, total, type == U_EMR_POLYPOLYGON16);
-        dc.polyPolygon(pts.data(), counts.data(), static_cast<int>(polys));
-        break;
-      }
-      case U_EMR_FILLRGN: {
-        const std::uint32_t brushIndex = u32(p + 20);
-        const std::uint8_t* rgn = p + 24;  // RGNDATAHEADER then the rectangles
-        if (size < 64) break;
-        const std::uint32_t count = u32(rgn + 8);
-        if (count > (size - 64) / 16) break;
-        std::vector<std::vector<GdiRegion::Point>> polys;
-        for (std::uint32_t i = 0; i < count; ++i) {
-          const std::uint8_t* q = rgn + 32 + 16 * std::size_t(i);
-          const GdiPoint a = fit(source, s32(q), s32(q + 4)), c = fit(source, s32(q + 8), s32(q + 12));
-          polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
-        }
-        auto brush = std::dynamic_pointer_cast<GdiBrush>(object(brushIndex));
-        if (brush) dc.fillRgn(GdiRegion::createPolygons(std::move(polys), ALTERNATE), brush);
-        break;
-      }
-      case U_EMR_BEGINPATH: dc.beginPath(); break;
-      case U_EMR_ENDPATH: dc.endPath(); break;
-      case U_EMR_ABORTPATH: dc.abortPath(); break;
-      case U_EMR_STROKEPATH: dc.strokePath(); break;
-      case U_EMR_FILLPATH: dc.fillPath(); break;
-      case U_EMR_STROKEANDFILLPATH: dc.strokeAndFillPath(); break;
-      case U_EMR_SELECTCLIPPATH: dc.selectClipPath(s32(p)); break;
-      default: break;
-    }
-  }
-  dc.restoreDC(saved);
-  return true;
-}
-
 void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
 }
@@ -431,5 +261,5 @@ GdiRect GdiMetafile::enhancedBounds() const {
 }
 
 bool GdiMetafile::play(GdiDC& dc, const GdiRect& rect) const {
-  return m_format == Format::kEmf && playEmf(m_bytes, dc, rect);
+  return m_format == Format::kEmf && playMetafile(dc, m_bytes.data(), m_bytes.size(), rect);
 }

@@ -5,7 +5,9 @@
 //
 // Metafile bytes from drawings are untrusted: every record's size is checked against what
 // remains before it is read, a metafile that fails the check is refused as a whole, and playing
-// stops at the end record or after a bounded number of records.
+// stops at the end record or after a bounded number of records. Converting a Windows metafile
+// to an enhanced one replays its records into a recorder, logical coordinates and mapping kept;
+// drawing goes through the one metafile player.
 
 #include <cstdint>
 #include <memory>
@@ -45,8 +47,8 @@ class GdiMetafile {
   std::shared_ptr<GdiMetafile> toEnhanced(const Picture* picture) const;
   // The bounds in device units that an enhanced metafile's header gives (rclBounds).
   GdiRect enhancedBounds() const;
-  // PlayEnhMetaFile: draws the records into the context, the picture's frame fitted to the
-  // rectangle (logical coordinates of the context). False for a Windows metafile.
+  // PlayEnhMetaFile: draws the records into the context through the metafile player, the
+  // picture's frame fitted to the rectangle (device pixels). False for a Windows metafile.
   bool play(GdiDC& dc, const GdiRect& rect) const;
 
  private:

@@ -40,7 +40,6 @@ float f32(const std::uint8_t* p) {
   std::memcpy(&value, &bits, sizeof value);
   return std::isfinite(value) ? value : 0.0f;
 }
-GdiColorRef color(const std::uint8_t* p) { return gdiRgb(p[0], p[1], p[2]); }
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
 
@@ -104,9 +103,10 @@ GdiPoint pixel(const DPoint& d) {
 // An object as the metafile made it; pens and fonts are realised when selected, under the page
 // of that moment, since their sizes are logical.
 struct Object {
-  enum class Kind { kNone, kPen, kBrush, kFont, kRegion, kOther } kind = Kind::kNone;
+  enum class Kind { kNone, kPen, kBrush, kFont, kRegion, kPalette, kOther } kind = Kind::kNone;
   GdiLogPen pen;
   std::vector<GdiRect> rects;  // a region's rectangles, logical
+  std::vector<GdiColorRef> palette;
   std::shared_ptr<GdiBrush> brush;
   GdiLogFont font;
 };
@@ -180,7 +180,52 @@ std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage) {
   return GdiBrush::createPattern(bitmap);
 }
 
+// The colours of the default palette (the stock one a context starts with).
+const GdiColorRef kDefaultPalette[20] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
+    0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+// Palette entries as a logical palette stores them: red, green, blue, flags.
+std::vector<GdiColorRef> paletteEntries(const std::uint8_t* p, std::size_t count) {
+  std::vector<GdiColorRef> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = gdiRgb(p[4 * i], p[4 * i + 1], p[4 * i + 2]);
+  return out;
+}
+
+// The pattern of an old device bitmap (a Windows metafile's pattern brush): its 14-byte header
+// (type, width, height, bytes a row, planes, bits a pixel, a pointer), 18 reserved bytes, then
+// the rows top down. Monochrome patterns draw their 0 bits in `ink`, 1 bits in `paper`. Null
+// for a form that is not a monochrome, 24- or 32-bit bitmap or whose rows fall short.
+std::shared_ptr<GdiBrush> deviceBitmapPattern(const std::uint8_t* p, std::size_t n, GdiColorRef ink, GdiColorRef paper);
+
 std::shared_ptr<GdiBrush> nullBrush() { return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0}); }
+
+std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage);
+
+std::shared_ptr<GdiBrush> deviceBitmapPattern(const std::uint8_t* p, std::size_t n, GdiColorRef ink, GdiColorRef paper) {
+  if (n < 32) return nullptr;
+  const std::int32_t width = s16(p + 2), height = s16(p + 4), rowBytes = s16(p + 6);
+  const std::uint8_t planes = p[8], bits = p[9];
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || planes != 1) return nullptr;
+  if (bits != 1 && bits != 24 && bits != 32) return nullptr;
+  const std::size_t used = (std::size_t(width) * bits + 7) / 8;
+  if (rowBytes <= 0 || std::size_t(rowBytes) < used || std::size_t(rowBytes) * std::size_t(height) > n - 32) return nullptr;
+  const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+  std::vector<std::uint8_t> rows(stride * std::size_t(height), 0);
+  for (std::int32_t y = 0; y < height; ++y) std::memcpy(rows.data() + stride * y, p + 32 + std::size_t(rowBytes) * y, used);
+  Dib d;
+  GdiBitmapInfoHeader& h = d.info.header;
+  h.width = width;
+  h.height = -height;  // the rows are top down
+  h.planes = 1;
+  h.bitCount = bits;
+  if (bits == 1)
+    for (const GdiColorRef c : {ink, paper})
+      d.info.colors.push_back(GdiRgbQuad{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 0});
+  d.bits = rows.data();
+  d.bitsSize = rows.size();
+  return patternBrush(d, DIB_RGB_COLORS);
+}
 
 class Player {
  public:
@@ -245,6 +290,48 @@ class Player {
       case Object::Kind::kFont: selectFont(o.font); break;
       default: break;
     }
+  }
+  // ---- Palettes ----
+  // The colour of an entry of the selected palette (the default one when none is); an index past
+  // its end takes the first entry.
+  GdiColorRef paletteColor(std::uint32_t index) const {
+    const Object* o = object(m_palette);
+    if (m_palette != kNoPalette && o && o->kind == Object::Kind::kPalette) {
+      if (o->palette.empty()) return 0;
+      return o->palette[index < o->palette.size() ? index : 0];
+    }
+    return kDefaultPalette[index < 20 ? index : 0];
+  }
+  // A colour reference as stored: an RGB value, or a palette index when its high byte is 1.
+  GdiColorRef colour(const std::uint8_t* p) const { return p[3] == 1 ? paletteColor(u16(p)) : gdiRgb(p[0], p[1], p[2]); }
+  void selectPalette(std::uint32_t index) { m_palette = index; }
+  void selectDefaultPalette() { m_palette = kNoPalette; }
+  // Entries set into the selected palette object, or into the one named.
+  void setPaletteEntries(std::uint32_t start, const std::vector<GdiColorRef>& entries) {
+    if (m_palette != kNoPalette) setPaletteEntriesOf(m_palette, start, entries);
+  }
+  void setPaletteEntriesOf(std::uint32_t index, std::uint32_t start, const std::vector<GdiColorRef>& entries) {
+    if (index >= m_objects.size()) return;
+    Object& o = m_objects[index];
+    if (o.kind != Object::Kind::kPalette || start >= o.palette.size()) return;
+    for (std::size_t i = 0; i < entries.size() && start + i < o.palette.size(); ++i) o.palette[start + i] = entries[i];
+  }
+  // A colour table of palette indices becomes the colours they stand for; the usage to draw with.
+  std::uint32_t resolveColors(Dib& d, std::uint32_t usage) const {
+    if (usage != DIB_PAL_COLORS) return usage;
+    for (GdiRgbQuad& q : d.info.colors) {
+      const GdiColorRef c = paletteColor(q.blue | (std::uint32_t(q.green) << 8));
+      q = GdiRgbQuad{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 0};
+    }
+    return DIB_RGB_COLORS;
+  }
+
+  // The stock brushes; null for another stock object.
+  static std::shared_ptr<GdiBrush> stockBrush(std::uint32_t which) {
+    static const GdiColorRef greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0};
+    if (which < 5) return GdiBrush::createSolid(greys[which]);
+    if (which == 5) return GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0});
+    return nullptr;
   }
   void selectStock(std::uint32_t which) {
     switch (which) {
@@ -376,26 +463,84 @@ class Player {
     }
     if (auto region = GdiRegion::createPolygons(std::move(polys), ALTERNATE)) m_dc.fillRgn(region, brush);
   }
+  // The border of a region, w by h logical units wide, inside it: the pixels of the region that
+  // are not in it once it is moved by w or h each way.
+  void frameRegion(const std::vector<GdiRect>& rects, const std::shared_ptr<GdiBrush>& brush, double w, double h) {
+    if (!brush || rects.empty() || !std::isfinite(w) || !std::isfinite(h)) return;
+    auto region = [&](double dx, double dy) {
+      std::vector<std::vector<GdiRegion::Point>> polys;
+      for (const GdiRect& r : rects) {
+        const DPoint a = page.map(r.left + dx, r.top + dy), c = page.map(r.right + dx, r.bottom + dy);
+        polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+      }
+      return GdiRegion::createPolygons(std::move(polys), ALTERNATE);
+    };
+    const std::shared_ptr<GdiRegion> whole = region(0, 0);
+    const double shifts[4][2] = {{w, 0}, {-w, 0}, {0, h}, {0, -h}};
+    for (const auto& shift : shifts) {
+      const int saved = m_dc.saveDC();
+      m_dc.extSelectClipRgn(whole, RGN_AND);
+      m_dc.extSelectClipRgn(region(shift[0], shift[1]), RGN_DIFF);
+      m_dc.fillRgn(whole, brush);
+      m_dc.restoreDC(saved);
+    }
+  }
+  // A region's pixels inverted.
+  void invertRegion(const std::vector<GdiRect>& rects) {
+    if (rects.empty()) return;
+    std::vector<GdiPoint> points;
+    std::vector<int> counts;
+    for (const GdiRect& r : rects) {
+      const GdiPoint a = at(r.left, r.top), c = at(r.right, r.bottom);
+      points.insert(points.end(), {a, {c.x, a.y}, c, {a.x, c.y}});
+      counts.push_back(4);
+    }
+    const int saved = m_dc.saveDC();
+    m_dc.selectObject(GdiPen::create(PS_NULL, 0, 0));
+    m_dc.selectObject(GdiBrush::createSolid(0));
+    m_dc.setROP2(R2_NOT);
+    m_dc.polyPolygon(points.data(), counts.data(), static_cast<int>(counts.size()));
+    m_dc.restoreDC(saved);
+  }
   void intersectClip(double l, double t, double r, double b) {
     const GdiPoint a = at(l, t), c = at(r, b);
     m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
   }
-  // The clip made of rectangles in the metafile's device pixels (before the fit), in place of the
-  // clip or intersected with it.
-  void clipToDeviceRects(const std::vector<GdiRect>& rects, bool replace) {
-    auto fitted = [&](double x, double y) { return DPoint{x * page.fsx + page.fox, y * page.fsy + page.foy}; };
-    if (!replace) {
-      const GdiPoint a = pixel(fitted(rects[0].left, rects[0].top)), c = pixel(fitted(rects[0].right, rects[0].bottom));
-      m_dc.intersectClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
-      return;
-    }
+  void excludeClip(double l, double t, double r, double b) {
+    const GdiPoint a = at(l, t), c = at(r, b);
+    m_dc.excludeClipRect(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
+  }
+  // A region of logical rectangles (a Windows metafile's region object) combined with the clip.
+  void clipToLogicalRects(const std::vector<GdiRect>& rects, int mode) {
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const GdiRect& r : rects) {
-      const DPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
-      polys.push_back({{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}});
+      const GdiPoint a = at(r.left, r.top), c = at(r.right, r.bottom);
+      polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
     }
-    m_dc.selectClipRgn(GdiRegion::createPolygons(std::move(polys), ALTERNATE));
-    clipToRect();
+    combineClip(std::move(polys), mode);
+  }
+  // The clip made of rectangles in the metafile's device pixels (before the fit), in place of the
+  // clip or intersected with it.
+  void clipToDeviceRects(const std::vector<GdiRect>& rects, int mode) {
+    auto fitted = [&](double x, double y) { return pixel(DPoint{x * page.fsx + page.fox, y * page.fsy + page.foy}); };
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const GdiRect& r : rects) {
+      const GdiPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
+      polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
+    }
+    combineClip(std::move(polys), mode);
+  }
+  // Rectangles in target pixels (never overlapping, as region data holds them) combined with the
+  // clip; a new clip stays inside the target rectangle. The clip is kept as an intersection of
+  // regions, so a union or an exclusive-or with it is not played.
+  void combineClip(std::vector<std::vector<GdiRegion::Point>> polys, int mode) {
+    std::shared_ptr<GdiRegion> region = GdiRegion::createPolygons(std::move(polys), ALTERNATE);
+    if (mode == RGN_COPY) {
+      m_dc.selectClipRgn(region);
+      clipToRect();
+    } else if (mode == RGN_AND || mode == RGN_DIFF) {
+      m_dc.extSelectClipRgn(region, mode);
+    }
   }
   void resetClip() {
     m_dc.selectClipRgn(nullptr);
@@ -432,9 +577,10 @@ class Player {
   }
   // A DIB stretched over the destination box given in logical units.
   void dib(double x, double y, double w, double h, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh,
-           const Dib& d, std::uint32_t usage, std::uint32_t rop) {
+           Dib d, std::uint32_t usage, std::uint32_t rop) {
     const DPoint a = page.map(x, y), c = page.map(x + w, y + h);
     const GdiPoint pa = pixel(a), pc = pixel(c);
+    usage = resolveColors(d, usage);
     m_dc.stretchDIBits(pa.x, pa.y, pc.x - pa.x, pc.y - pa.y, sx, sy, sw, sh, d.bits, d.bitsSize, d.info, usage, rop);
   }
   // Whether the selected font is the face the metafile named, not a stand-in.
@@ -443,6 +589,9 @@ class Player {
   std::uint8_t charSet() const { return m_charSet; }
   GdiDC& dc() { return m_dc; }
   DPoint current() const { return m_current; }
+  const GdiRect& rect() const { return m_rect; }
+  // A font whose sizes are pixels already.
+  void selectPixelFont(const GdiLogFont& font) { selectFont(font, false); }
 
  private:
   void clipToRect() {
@@ -463,6 +612,7 @@ class Player {
   }
   void selectPen(const GdiLogPen& logical) {
     std::uint32_t kind = logical.style & PS_STYLE_MASK;
+    const bool userStyle = kind == PS_USERSTYLE && !logical.dashes.empty() && logical.dashes.size() <= 16;
     if (kind > PS_DASHDOTDOT && kind != PS_NULL) kind = PS_SOLID;
     const bool geometric = (logical.style & PS_TYPE_MASK) == PS_GEOMETRIC;
     const double scale = (page.scaleX() + page.scaleY()) / 2;
@@ -472,6 +622,16 @@ class Player {
     std::shared_ptr<GdiPen> pen;
     if (logical.brush.style == BS_NULL || kind == PS_NULL) {
       pen = GdiPen::create(PS_NULL, 0, 0);
+    } else if (userStyle) {
+      // The entries of a geometric pen are logical lengths; a cosmetic pen's are pixels.
+      std::vector<std::uint32_t> dashes;
+      for (const std::uint32_t d : logical.dashes)
+        dashes.push_back(static_cast<std::uint32_t>(std::lround(std::clamp(geometric ? d * scale : double(d), 1.0, 1e4))));
+      const std::uint32_t style = geometric ? PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | PS_USERSTYLE
+                                            : PS_COSMETIC | PS_USERSTYLE;
+      pen = GdiPen::createExtended(style, geometric ? static_cast<std::uint32_t>(std::max(width, 1)) : 1,
+                                   GdiLogBrush{BS_SOLID, logical.brush.color, 0}, static_cast<std::uint32_t>(dashes.size()),
+                                   dashes.data());
     } else if (width > 1) {
       const std::uint32_t style = PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | kind;
       pen = GdiPen::createExtended(style, static_cast<std::uint32_t>(width), GdiLogBrush{BS_SOLID, logical.brush.color, 0},
@@ -513,8 +673,10 @@ class Player {
     if (made) m_dc.selectObject(made);
   }
 
+  static constexpr std::uint32_t kNoPalette = 0xFFFFFFFFu;
   GdiDC& m_dc;
   GdiRect m_rect;
+  std::uint32_t m_palette = kNoPalette;
   int m_saved = 0;
   std::vector<Page> m_stack;
   std::vector<Object> m_objects;
@@ -596,6 +758,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
     page.wex = window->right - window->left;
     page.wey = window->bottom - window->top;
   }
+  // Colours may name entries of the selected palette.
+  auto color = [&player](const std::uint8_t* q) { return player.colour(q); };
   std::size_t at = 18, count = 0;
   while (at + 6 <= size && count++ < kMaxRecords) {
     const std::uint64_t recordSize = std::uint64_t(u32(b + at)) * 2;
@@ -640,6 +804,12 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 0x0214: if (need(4)) player.moveTo(s16(p + 2), s16(p)); break;
       case 0x0213: if (need(4)) player.lineTo(s16(p + 2), s16(p)); break;
       case 0x0416: if (need(8)) player.intersectClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x0415: if (need(8)) player.excludeClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x012C:  // META_SELECTCLIPREGION
+        if (need(2))
+          if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
+            player.clipToLogicalRects(region->rects, RGN_COPY);
+        break;
       case 0x041B: if (need(8)) player.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
       case 0x0418: if (need(8)) player.ellipse(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
       case 0x061C:  // META_ROUNDRECT: height, width, bottom, right, top, left
@@ -768,23 +938,31 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         break;
       }
       case 0x0142:    // META_DIBCREATEPATTERNBRUSH: style, colour usage, DIB
-      case 0x01F9: {  // META_CREATEPATTERNBRUSH (an old device bitmap: not drawn)
+      case 0x01F9: {  // META_CREATEPATTERNBRUSH: an old device bitmap
         // A pattern that cannot be made still takes its slot, so that later numbers hold.
         Object o;
         o.kind = Object::Kind::kBrush;
         Dib d;
         if (fn == 0x0142 && need(4) && u16(p) != BS_PATTERN && readDib(p + 4, n - 4, nullptr, 0, u16(p + 2), d))
-          o.brush = patternBrush(d, u16(p + 2));
+          o.brush = patternBrush(d, player.resolveColors(d, u16(p + 2)));
+        if (fn == 0x01F9) o.brush = deviceBitmapPattern(p, n, dc.textColor(), dc.bkColor());
         if (!o.brush) o.brush = nullBrush();
         player.add(std::move(o));
         break;
       }
-      case 0x00F7: {  // META_CREATEPALETTE
+      case 0x00F7: {  // META_CREATEPALETTE: version, count, entries
         Object o;
-        o.kind = Object::Kind::kOther;
+        o.kind = Object::Kind::kPalette;
+        if (need(4) && need(4 + 4 * std::size_t(u16(p + 2)))) o.palette = paletteEntries(p + 4, u16(p + 2));
         player.add(std::move(o));
         break;
       }
+      case 0x0234:  // META_SELECTPALETTE
+        if (need(2)) player.selectPalette(u16(p));
+        break;
+      case 0x0037:  // META_SETPALENTRIES: start, count, entries
+        if (need(4) && need(4 + 4 * std::size_t(u16(p + 2)))) player.setPaletteEntries(u16(p), paletteEntries(p + 4, u16(p + 2)));
+        break;
       case 0x06FF: {  // META_CREATEREGION: a header, then scans of left-right pairs
         Object o;
         o.kind = Object::Kind::kRegion;
@@ -803,6 +981,17 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.add(std::move(o));
         break;
       }
+      case 0x0429:  // META_FRAMEREGION: region, brush, height, width
+        if (need(8))
+          if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
+            if (const Object* brush = player.object(u16(p + 2)); brush && brush->kind == Object::Kind::kBrush)
+              player.frameRegion(region->rects, brush->brush, s16(p + 6), s16(p + 4));
+        break;
+      case 0x012A:  // META_INVERTREGION
+        if (need(2))
+          if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
+            player.invertRegion(region->rects);
+        break;
       case 0x0228:    // META_FILLREGION: region, brush
       case 0x012B: {  // META_PAINTREGION: region, with the selected brush
         if (!need(fn == 0x0228 ? 4 : 2)) break;
@@ -827,6 +1016,557 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
   }
   return false;
 }
+
+// ---- EMF+ records (inside comment records) ----
+
+// The points of one cubic Bezier piece after its start (which `out` holds already).
+void bezierPiece(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3) {
+  constexpr int kSteps = 16;
+  for (int i = 1; i <= kSteps; ++i) {
+    const double t = double(i) / kSteps, u = 1 - t;
+    out.push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                   u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y});
+  }
+}
+
+//
+// A picture made only of EMF+ records has nothing else to draw, so its records are played; in a
+// dual picture the plain records draw the same and the EMF+ ones are passed over. Points go
+// through the world transform and the page unit and scale to the reference device's pixels, then
+// through the fit to the target rectangle.
+class EmfPlus {
+ public:
+  explicit EmfPlus(Player& player) : m_player(player) {}
+
+  // The records of one comment's data.
+  void play(const std::uint8_t* b, std::size_t size) {
+    std::size_t at = 0;
+    while (at + 12 <= size) {
+      const std::uint16_t type = u16(b + at), flags = u16(b + at + 2);
+      const std::uint32_t recordSize = u32(b + at + 4), dataSize = u32(b + at + 8);
+      if (recordSize < 12 || recordSize > size - at || dataSize > recordSize - 12) return;
+      record(type, flags, b + at + 12, dataSize);
+      at += recordSize;
+    }
+  }
+  bool active() const { return m_seenHeader && !m_dual; }
+
+ private:
+  struct Matrix {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    // This one, then `after`.
+    Matrix then(const Matrix& a) const {
+      return Matrix{m11 * a.m11 + m12 * a.m21, m11 * a.m12 + m12 * a.m22, m21 * a.m11 + m22 * a.m21,
+                    m21 * a.m12 + m22 * a.m22, dx * a.m11 + dy * a.m21 + a.dx, dx * a.m12 + dy * a.m22 + a.dy};
+    }
+  };
+  struct Figure {
+    std::vector<DPoint> points;
+    bool closed = false;
+  };
+  struct Thing {
+    enum class Kind { kNone, kBrush, kPen, kPath, kFont } kind = Kind::kNone;
+    std::uint32_t argb = 0xFF000000u;  // brushes and pens
+    double width = 0;                  // pens, in their unit
+    std::uint32_t unit = 0;
+    std::vector<Figure> figures;       // paths, in world units
+    int fillMode = ALTERNATE;
+    double emSize = 0;                 // fonts
+    std::uint32_t style = 0;
+    std::u16string family;
+  };
+  struct State {
+    std::uint32_t id;
+    Matrix world;
+    std::uint32_t unit;
+    double scale;
+  };
+
+  static double f(const std::uint8_t* p) { return f32(p); }
+  static GdiColorRef rgbOf(std::uint32_t argb) { return gdiRgb((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+  static bool visible(std::uint32_t argb) { return (argb >> 24) != 0; }
+
+  // Reference pixels per unit of the page (world and display units count as pixels).
+  double unitPixels(std::uint32_t unit, bool vertical) const {
+    const double dpi = vertical ? m_dpiY : m_dpiX;
+    switch (unit) {
+      case 3: return dpi / 72.0;    // point
+      case 4: return dpi;           // inch
+      case 5: return dpi / 300.0;   // document
+      case 6: return dpi / 25.4;    // millimetre
+      default: return 1.0;
+    }
+  }
+  DPoint toTarget(double x, double y) const {
+    const Matrix& w = m_world;
+    const double wx = x * w.m11 + y * w.m21 + w.dx, wy = x * w.m12 + y * w.m22 + w.dy;
+    const Page& page = m_player.page;
+    const double px = wx * m_scale * unitPixels(m_unit, false), py = wy * m_scale * unitPixels(m_unit, true);
+    return DPoint{px * page.fsx + page.fox, py * page.fsy + page.foy};
+  }
+  // Target pixels per world unit, and per unit of a physical measure.
+  double worldScale() const {
+    const DPoint o = toTarget(0, 0), a = toTarget(1, 0), c = toTarget(0, 1);
+    return (std::hypot(a.x - o.x, a.y - o.y) + std::hypot(c.x - o.x, c.y - o.y)) / 2;
+  }
+  double physicalScale(std::uint32_t unit) const {
+    const Page& page = m_player.page;
+    return unitPixels(unit, false) * (std::abs(page.fsx) + std::abs(page.fsy)) / 2;
+  }
+  double measure(double value, std::uint32_t unit) const {
+    return (unit == 0 || unit == 1 || unit == 2) ? value * worldScale() : value * physicalScale(unit);
+  }
+
+  // Points of a record: 16-bit integers under flag C, else floats; relative points are not read.
+  static bool readPoints(const std::uint8_t* p, std::size_t n, std::uint16_t flags, std::uint64_t count,
+                         std::vector<DPoint>& out) {
+    out.clear();
+    if (flags & 0x0800) return false;
+    const std::size_t each = (flags & 0x4000) ? 4 : 8;
+    if (count > n / each) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t* q = p + i * each;
+      out.push_back(each == 4 ? DPoint{double(s16(q)), double(s16(q + 2))} : DPoint{f(q), f(q + 4)});
+    }
+    return true;
+  }
+  static std::vector<DPoint> rectPoints(double x, double y, double w, double h) {
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  }
+  // Rectangles of a record as four corners each.
+  static bool readRects(const std::uint8_t* p, std::size_t n, std::uint16_t flags, std::uint64_t count,
+                        std::vector<std::vector<DPoint>>& out) {
+    std::vector<DPoint> corners;
+    if (!readPoints(p, n, flags & ~0x0800, count * 2, corners)) return false;
+    for (std::size_t i = 0; i + 1 < corners.size(); i += 2)
+      out.push_back(rectPoints(corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y));
+    return true;
+  }
+  static std::vector<DPoint> ellipsePoints(double x, double y, double w, double h, double start, double sweep, bool pie) {
+    std::vector<DPoint> out;
+    const double cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
+    sweep = std::clamp(sweep, -360.0, 360.0);
+    const int steps = std::max(8, static_cast<int>(std::abs(sweep) / 3));
+    if (pie) out.push_back({cx, cy});
+    for (int i = 0; i <= steps; ++i) {
+      // Angles run clockwise on the page from the x axis, in degrees.
+      const double a = (start + sweep * i / steps) * kPi / 180;
+      out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return out;
+  }
+
+  // The colour of a brush given inline (flag S) or by its object.
+  bool brushColor(std::uint16_t flags, std::uint32_t value, std::uint32_t& argb) const {
+    if (flags & 0x8000) {
+      argb = value;
+      return true;
+    }
+    if (value >= m_things.size() || m_things[value].kind != Thing::Kind::kBrush) return false;
+    argb = m_things[value].argb;
+    return true;
+  }
+  void fill(const std::vector<std::vector<DPoint>>& polygons, std::uint32_t argb, int fillMode) {
+    if (!visible(argb) || polygons.empty()) return;
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const auto& polygon : polygons) {
+      if (polygon.size() < 3) continue;
+      std::vector<GdiRegion::Point> out;
+      for (const DPoint& q : polygon) {
+        const DPoint t = toTarget(q.x, q.y);
+        out.push_back({t.x, t.y});
+      }
+      polys.push_back(std::move(out));
+    }
+    if (polys.empty()) return;
+    if (auto region = GdiRegion::createPolygons(std::move(polys), fillMode))
+      m_player.dc().fillRgn(region, GdiBrush::createSolid(rgbOf(argb)));
+  }
+  void stroke(const std::vector<DPoint>& points, bool closed, std::uint32_t penId) {
+    if (penId >= m_things.size() || m_things[penId].kind != Thing::Kind::kPen || points.size() < 2) return;
+    const Thing& pen = m_things[penId];
+    if (!visible(pen.argb)) return;
+    const double pixels = std::clamp(measure(pen.width, pen.unit), 0.0, 1e4);
+    const std::int32_t width = static_cast<std::int32_t>(std::lround(pixels));
+    std::shared_ptr<GdiPen> made =
+        width > 1 ? GdiPen::createExtended(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, static_cast<std::uint32_t>(width),
+                                           GdiLogBrush{BS_SOLID, rgbOf(pen.argb), 0}, 0, nullptr)
+                  : nullptr;
+    if (!made) made = GdiPen::create(PS_SOLID, 0, rgbOf(pen.argb));
+    GdiDC& dc = m_player.dc();
+    dc.selectObject(made);
+    std::vector<GdiPoint> out;
+    for (const DPoint& q : points) out.push_back(pixel(toTarget(q.x, q.y)));
+    if (closed) out.push_back(out.front());
+    dc.polyline(out.data(), static_cast<int>(out.size()));
+  }
+  void clip(std::vector<std::vector<DPoint>> polygons, std::uint32_t mode) {
+    // Replace, intersect and exclude; a union or exclusive-or with the clip is not played.
+    const int gdiMode = mode == 0 ? RGN_COPY : mode == 1 ? RGN_AND : mode == 4 ? RGN_DIFF : 0;
+    if (!gdiMode) return;
+    std::vector<std::vector<GdiRegion::Point>> polys;
+    for (const auto& polygon : polygons) {
+      std::vector<GdiRegion::Point> out;
+      for (const DPoint& q : polygon) {
+        const DPoint t = toTarget(q.x, q.y);
+        out.push_back({t.x, t.y});
+      }
+      if (out.size() >= 3) polys.push_back(std::move(out));
+    }
+    m_player.combineClip(std::move(polys), gdiMode);
+  }
+  std::vector<std::vector<DPoint>> pathPolygons(const Thing& path) const {
+    std::vector<std::vector<DPoint>> out;
+    for (const Figure& figure : path.figures) out.push_back(figure.points);
+    return out;
+  }
+
+  void object(std::uint16_t flags, const std::uint8_t* p, std::size_t n) {
+    if (flags & 0x8000) return;  // an object continued over several records is not read
+    const std::uint32_t id = flags & 0xFF, kind = (flags >> 8) & 0x7F;
+    if (id >= m_things.size()) return;
+    Thing thing;
+    switch (kind) {
+      case 1:  // brush
+        if (!readBrush(p, n, thing.argb)) return;
+        thing.kind = Thing::Kind::kBrush;
+        break;
+      case 2: {  // pen: version, type, flags, unit, width, the optional data its flags name, a brush
+        if (n < 20) return;
+        const std::uint32_t penFlags = u32(p + 8);
+        thing.unit = u32(p + 12);
+        thing.width = f(p + 16);
+        std::size_t at = 20;
+        const std::size_t fixed[] = {24, 4, 4, 4, 4, 4, 4, 4};
+        for (int bit = 0; bit < 8; ++bit)
+          if (penFlags & (1u << bit)) at += fixed[bit];
+        for (const std::uint32_t bit : {0x0100u, 0x0200u, 0x0400u, 0x0800u, 0x1000u}) {
+          if (!(penFlags & bit)) continue;
+          if (at + 4 > n) return;
+          const std::uint64_t count = u32(p + at);
+          if (bit == 0x0200u) {
+            at += 4;
+          } else {
+            const std::uint64_t bytes = (bit == 0x0800u || bit == 0x1000u) ? count : count * 4;
+            if (bytes > n - at - 4) return;
+            at += 4 + static_cast<std::size_t>(bytes);
+          }
+        }
+        if (at > n || !readBrush(p + at, n - at, thing.argb)) return;
+        thing.kind = Thing::Kind::kPen;
+        break;
+      }
+      case 3:  // path
+        if (!readPath(p, n, thing)) return;
+        thing.kind = Thing::Kind::kPath;
+        break;
+      case 6: {  // font: version, em size, unit, style, reserved, length, family
+        if (n < 24) return;
+        thing.emSize = f(p + 4);
+        thing.unit = u32(p + 8);
+        thing.style = u32(p + 12);
+        const std::uint32_t length = u32(p + 20);
+        if (length > (n - 24) / 2) return;
+        for (std::uint32_t i = 0; i < length && i < 31; ++i) thing.family.push_back(static_cast<char16_t>(u16(p + 24 + 2 * i)));
+        thing.kind = Thing::Kind::kFont;
+        break;
+      }
+      default: return;
+    }
+    m_things[id] = std::move(thing);
+  }
+  // A brush's colour: solid and hatched brushes their (fore) colour, gradients the middle of
+  // their two ends; textures are not drawn.
+  static bool readBrush(const std::uint8_t* p, std::size_t n, std::uint32_t& argb) {
+    if (n < 12) return false;
+    switch (u32(p + 4)) {
+      case 0: argb = u32(p + 8); return true;
+      case 1: if (n < 16) return false; argb = u32(p + 12); return true;
+      case 4: {  // linear gradient: flags, wrap, rectangle, start and end colours
+        if (n < 8 + 8 + 16 + 8) return false;
+        const std::uint32_t a = u32(p + 32), c = u32(p + 36);
+        argb = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+          argb |= ((((a >> shift) & 0xFF) + ((c >> shift) & 0xFF)) / 2) << shift;
+        return true;
+      }
+      case 3: {  // path gradient: flags, wrap, centre colour first
+        if (n < 20) return false;
+        argb = u32(p + 16);
+        return true;
+      }
+      default: return false;
+    }
+  }
+  // A path's points and their types; Bezier pieces are flattened. Relative points and
+  // run-length coded types are not read.
+  static bool readPath(const std::uint8_t* p, std::size_t n, Thing& path) {
+    if (n < 12) return false;
+    const std::uint32_t count = u32(p + 4), flags = u32(p + 8);
+    if (flags & 0x1800) return false;
+    std::vector<DPoint> points;
+    if (!readPoints(p + 12, n - 12, static_cast<std::uint16_t>(flags & 0x4000), count, points)) return false;
+    const std::size_t typesAt = 12 + std::size_t(count) * ((flags & 0x4000) ? 4 : 8);
+    if (count > n - typesAt) return false;
+    const std::uint8_t* types = p + typesAt;
+    Figure figure;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint8_t t = types[i] & 0x07;
+      if (t == 0 || figure.points.empty()) {
+        if (figure.points.size() >= 2) path.figures.push_back(std::move(figure));
+        figure = Figure{};
+        figure.points.push_back(points[i]);
+      } else if (t == 3 && i + 2 < count) {
+        bezierPiece(figure.points, figure.points.back(), points[i], points[i + 1], points[i + 2]);
+        i += 2;
+      } else {
+        figure.points.push_back(points[i]);
+      }
+      if (types[i] & 0x80) figure.closed = true;
+      if (path.figures.size() > 65536) return false;
+    }
+    if (figure.points.size() >= 2) path.figures.push_back(std::move(figure));
+    return true;
+  }
+
+  void record(std::uint16_t type, std::uint16_t flags, const std::uint8_t* p, std::size_t n) {
+    if (type == 0x4001) {  // header: version, flags (dual), dpi
+      if (n < 16) return;
+      m_seenHeader = true;
+      m_dual = (flags & 1) != 0;
+      if (u32(p + 8) > 0 && u32(p + 8) < 100000) m_dpiX = u32(p + 8);
+      if (u32(p + 12) > 0 && u32(p + 12) < 100000) m_dpiY = u32(p + 12);
+      return;
+    }
+    if (!active()) return;
+    const std::uint32_t low = flags & 0xFF;
+    std::vector<DPoint> points;
+    switch (type) {
+      case 0x4008: object(flags, p, n); break;
+      case 0x4009:  // clear: the whole picture in a colour
+        if (n >= 4) m_player.dc().fillRect(m_player.rect(), GdiBrush::createSolid(rgbOf(u32(p))));
+        break;
+      case 0x400A: {  // fill rects: brush, count, rectangles
+        std::uint32_t argb;
+        std::vector<std::vector<DPoint>> rects;
+        if (n < 8 || !brushColor(flags, u32(p), argb) || !readRects(p + 8, n - 8, flags, u32(p + 4), rects)) break;
+        fill(rects, argb, ALTERNATE);
+        break;
+      }
+      case 0x400B: {  // draw rects: count, rectangles
+        std::vector<std::vector<DPoint>> rects;
+        if (n < 4 || !readRects(p + 4, n - 4, flags, u32(p), rects)) break;
+        for (const auto& r : rects) stroke(r, true, low);
+        break;
+      }
+      case 0x400C: {  // fill polygon: brush, count, points
+        std::uint32_t argb;
+        if (n < 8 || !brushColor(flags, u32(p), argb) || !readPoints(p + 8, n - 8, flags, u32(p + 4), points)) break;
+        fill({points}, argb, ALTERNATE);
+        break;
+      }
+      case 0x400D:    // draw lines: count, points (flag 0x2000 closes them)
+      case 0x4019:    // draw Beziers
+      case 0x4018: {  // draw curve: tension, offset, segments, count, points (drawn through them)
+        const std::size_t at = type == 0x4018 ? 12 : 0;
+        if (n < at + 4 || !readPoints(p + at + 4, n - at - 4, flags, u32(p + at), points)) break;
+        if (type == 0x4019 && !points.empty()) {
+          std::vector<DPoint> line{points[0]};
+          for (std::size_t i = 1; i + 2 < points.size(); i += 3) bezierPiece(line, line.back(), points[i], points[i + 1], points[i + 2]);
+          points = std::move(line);
+        }
+        stroke(points, type == 0x400D && (flags & 0x2000), low);
+        break;
+      }
+      case 0x4016: {  // fill closed curve: brush, tension, count, points
+        std::uint32_t argb;
+        if (n < 12 || !brushColor(flags, u32(p), argb) || !readPoints(p + 12, n - 12, flags, u32(p + 8), points)) break;
+        fill({points}, argb, (flags & 0x2000) ? WINDING : ALTERNATE);
+        break;
+      }
+      case 0x4017:  // draw closed curve: tension, count, points
+        if (n < 8 || !readPoints(p + 8, n - 8, flags, u32(p + 4), points)) break;
+        stroke(points, true, low);
+        break;
+      case 0x400E:    // fill ellipse: brush, rectangle
+      case 0x4010: {  // fill pie: brush, start, sweep, rectangle
+        const std::size_t at = type == 0x4010 ? 12 : 4;
+        std::uint32_t argb;
+        std::vector<std::vector<DPoint>> rects;
+        if (n < at || !brushColor(flags, u32(p), argb) || !readRects(p + at, n - at, flags, 1, rects) || rects.empty()) break;
+        const auto& r = rects[0];
+        const double x = r[0].x, y = r[0].y, w = r[2].x - x, h = r[2].y - y;
+        fill({type == 0x400E ? ellipsePoints(x, y, w, h, 0, 360, false) : ellipsePoints(x, y, w, h, f(p + 4), f(p + 8), true)},
+             argb, ALTERNATE);
+        break;
+      }
+      case 0x400F:    // draw ellipse: rectangle
+      case 0x4011:    // draw pie: start, sweep, rectangle
+      case 0x4012: {  // draw arc: start, sweep, rectangle
+        const std::size_t at = type == 0x400F ? 0 : 8;
+        std::vector<std::vector<DPoint>> rects;
+        if (n < at || !readRects(p + at, n - at, flags, 1, rects) || rects.empty()) break;
+        const auto& r = rects[0];
+        const double x = r[0].x, y = r[0].y, w = r[2].x - x, h = r[2].y - y;
+        if (type == 0x400F) stroke(ellipsePoints(x, y, w, h, 0, 360, false), true, low);
+        else stroke(ellipsePoints(x, y, w, h, f(p), f(p + 4), type == 0x4011), type == 0x4011, low);
+        break;
+      }
+      case 0x4014: {  // fill path: brush; the path by the flags
+        std::uint32_t argb;
+        if (n < 4 || !brushColor(flags, u32(p), argb) || low >= m_things.size() || m_things[low].kind != Thing::Kind::kPath) break;
+        fill(pathPolygons(m_things[low]), argb, m_things[low].fillMode);
+        break;
+      }
+      case 0x4015:  // draw path: pen; the path by the flags
+        if (n < 4 || low >= m_things.size() || m_things[low].kind != Thing::Kind::kPath) break;
+        for (const Figure& figure : m_things[low].figures) stroke(figure.points, figure.closed, u32(p));
+        break;
+      case 0x401C: {  // draw string: brush, format, length, layout rectangle, characters
+        std::uint32_t argb;
+        if (n < 28 || !brushColor(flags, u32(p), argb)) break;
+        const std::uint32_t length = u32(p + 8);
+        if (length > (n - 28) / 2) break;
+        std::u16string text;
+        for (std::uint32_t i = 0; i < length; ++i) text.push_back(static_cast<char16_t>(u16(p + 28 + 2 * i)));
+        drawText(low, argb, {DPoint{f(p + 12), f(p + 16)}}, text, false);
+        break;
+      }
+      case 0x4036: {  // draw driver string: brush, options, matrix present, count, glyphs, positions
+        std::uint32_t argb;
+        if (n < 16 || !brushColor(flags, u32(p), argb)) break;
+        const std::uint32_t options = u32(p + 4), count = u32(p + 12);
+        // Without the character map flag the numbers are glyphs of a font not at hand.
+        if (!(options & 1) || count > (n - 16) / 10) break;
+        std::u16string text;
+        for (std::uint32_t i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(u16(p + 16 + 2 * i)));
+        std::vector<DPoint> at;
+        const std::uint8_t* q = p + 16 + 2 * std::size_t(count);
+        for (std::uint32_t i = 0; i < count; ++i) at.push_back({f(q + 8 * i), f(q + 8 * i + 4)});
+        drawText(low, argb, at, text, true);
+        break;
+      }
+      case 0x4025:  // save: stack index
+        if (n >= 4 && m_saved.size() < kMaxSaved) {
+          m_saved.push_back(State{u32(p), m_world, m_unit, m_scale});
+          m_levels.push_back(m_player.dc().saveDC());
+        }
+        break;
+      case 0x4027:  // begin container: destination, source, index
+      case 0x4028:  // begin container without parameters: index
+        if (n >= (type == 0x4027 ? 36u : 4u) && m_saved.size() < kMaxSaved) {
+          m_saved.push_back(State{u32(p + (type == 0x4027 ? 32 : 0)), m_world, m_unit, m_scale});
+          m_levels.push_back(m_player.dc().saveDC());
+          if (type == 0x4027) {
+            // The source rectangle (in the unit of the flags) maps onto the destination.
+            const double sx = f(p + 16), sy = f(p + 20), sw = f(p + 24), sh = f(p + 28);
+            const double dxr = f(p), dyr = f(p + 4), dw = f(p + 8), dh = f(p + 12);
+            if (sw != 0 && sh != 0) {
+              const Matrix m{dw / sw, 0, 0, dh / sh, dxr - sx * dw / sw, dyr - sy * dh / sh};
+              m_world = m.then(m_world);
+            }
+          }
+        }
+        break;
+      case 0x4026:    // restore: stack index
+      case 0x4029: {  // end container
+        if (n < 4) break;
+        for (std::size_t i = m_saved.size(); i-- > 0;)
+          if (m_saved[i].id == u32(p)) {
+            m_world = m_saved[i].world;
+            m_unit = m_saved[i].unit;
+            m_scale = m_saved[i].scale;
+            m_player.dc().restoreDC(m_levels[i]);
+            m_saved.resize(i);
+            m_levels.resize(i);
+            break;
+          }
+        break;
+      }
+      case 0x402A:  // set world transform
+        if (n >= 24) m_world = Matrix{f(p), f(p + 4), f(p + 8), f(p + 12), f(p + 16), f(p + 20)};
+        break;
+      case 0x402B: m_world = Matrix{}; break;
+      case 0x402C:    // multiply world transform (flag 0x2000: after the current one)
+      case 0x402D:    // translate
+      case 0x402E:    // scale
+      case 0x402F: {  // rotate (degrees)
+        Matrix m;
+        if (type == 0x402C) {
+          if (n < 24) break;
+          m = Matrix{f(p), f(p + 4), f(p + 8), f(p + 12), f(p + 16), f(p + 20)};
+        } else if (type == 0x402D || type == 0x402E) {
+          if (n < 8) break;
+          if (type == 0x402D) m = Matrix{1, 0, 0, 1, f(p), f(p + 4)};
+          else m = Matrix{f(p), 0, 0, f(p + 4), 0, 0};
+        } else {
+          if (n < 4) break;
+          const double a = f(p) * kPi / 180;
+          m = Matrix{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
+        }
+        m_world = (flags & 0x2000) ? m_world.then(m) : m.then(m_world);
+        break;
+      }
+      case 0x4030:  // set page transform: unit by the flags, scale
+        if (n >= 4 && std::isfinite(f(p)) && f(p) > 0) {
+          m_unit = low;
+          m_scale = f(p);
+        }
+        break;
+      case 0x4031: m_player.resetClip(); break;
+      case 0x4032:  // set clip rectangle: combine mode in the flags
+        if (n >= 16) clip({rectPoints(f(p), f(p + 4), f(p + 8), f(p + 12))}, (flags >> 8) & 0x0F);
+        break;
+      case 0x4033:  // set clip path
+        if (low < m_things.size() && m_things[low].kind == Thing::Kind::kPath) clip(pathPolygons(m_things[low]), (flags >> 8) & 0x0F);
+        break;
+      default: break;  // rendering hints, images, regions and the rest
+    }
+  }
+
+  // Characters at one place (a layout box's corner) or one each at positions on their baseline.
+  void drawText(std::uint32_t fontId, std::uint32_t argb, const std::vector<DPoint>& at, const std::u16string& text,
+                bool baseline) {
+    if (!visible(argb) || text.empty() || at.empty() || fontId >= m_things.size() || m_things[fontId].kind != Thing::Kind::kFont)
+      return;
+    const Thing& font = m_things[fontId];
+    GdiLogFont logical;
+    logical.height = -static_cast<std::int32_t>(std::lround(std::clamp(measure(font.emSize, font.unit), 1.0, 1e5)));
+    logical.weight = (font.style & 1) ? 700 : 400;
+    logical.italic = (font.style & 2) ? 1 : 0;
+    logical.underline = (font.style & 4) ? 1 : 0;
+    logical.strikeOut = (font.style & 8) ? 1 : 0;
+    std::copy(font.family.begin(), font.family.end(), logical.faceName);
+    GdiDC& dc = m_player.dc();
+    m_player.selectPixelFont(logical);
+    const std::uint32_t align = dc.textAlign();
+    dc.setTextAlign(baseline ? TA_BASELINE : TA_TOP);
+    dc.setTextColor(rgbOf(argb));
+    const int mode = dc.bkMode();
+    dc.setBkMode(TRANSPARENT);
+    if (baseline && at.size() == text.size()) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const GdiPoint q = pixel(toTarget(at[i].x, at[i].y));
+        dc.extTextOutW(q.x, q.y, 0, nullptr, &text[i], 1, nullptr);
+      }
+    } else {
+      const GdiPoint q = pixel(toTarget(at[0].x, at[0].y));
+      dc.extTextOutW(q.x, q.y, 0, nullptr, text.data(), static_cast<std::uint32_t>(text.size()), nullptr);
+    }
+    dc.setBkMode(mode);
+    dc.setTextAlign(align);
+  }
+
+  Player& m_player;
+  bool m_seenHeader = false, m_dual = false;
+  double m_dpiX = 96, m_dpiY = 96;
+  Matrix m_world;
+  std::uint32_t m_unit = 2;
+  double m_scale = 1;
+  std::vector<Thing> m_things = std::vector<Thing>(64);
+  std::vector<State> m_saved;
+  std::vector<int> m_levels;
+};
 
 // ---- Enhanced metafiles ----
 
@@ -853,6 +1593,8 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
   page.fox = rect.left - fl * page.fsx;
   page.foy = rect.top - ft * page.fsy;
 
+  auto color = [&player](const std::uint8_t* q) { return player.colour(q); };
+  EmfPlus plus(player);
   std::size_t at = 0, count = 0;
   while (at + 8 <= size && count++ < kMaxRecords) {
     const std::uint8_t* r = b + at;
@@ -885,6 +1627,9 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
     GdiDC& dc = player.dc();
     switch (type) {
       case 14: return true;  // EMR_EOF
+      case 70:  // EMR_COMMENT: data size, then the data; EMF+ records follow their signature
+        if (need(8) && u32(p) >= 4 && u32(p) <= n - 4 && u32(p + 4) == 0x2B464D45u) plus.play(p + 8, u32(p) - 4);
+        break;
       case 25: if (need(4)) dc.setBkColor(color(p)); break;    // EMR_SETBKCOLOR
       case 18: if (need(4)) dc.setBkMode(s32(p)); break;       // EMR_SETBKMODE
       case 24: if (need(4)) dc.setTextColor(color(p)); break;  // EMR_SETTEXTCOLOR
@@ -942,6 +1687,10 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         o.pen.width = u32(e + 4);
         o.pen.brush = GdiLogBrush{u32(e + 8) == BS_NULL || (u32(e) & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID,
                                   color(e + 12), 0};
+        // A user style's dash entries follow: at most 16 are meaningful.
+        const std::uint32_t entries = u32(e + 20);
+        if ((o.pen.style & PS_STYLE_MASK) == PS_USERSTYLE && entries >= 1 && entries <= 16 && need(20 + 24 + 4 * std::size_t(entries)))
+          for (std::uint32_t i = 0; i < entries; ++i) o.pen.dashes.push_back(u32(e + 24 + 4 * i));
         player.put(u32(p), std::move(o));
         break;
       }
@@ -960,7 +1709,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         Object o;
         o.kind = Object::Kind::kBrush;
         Dib d;
-        if (need(24) && recordDib(8, u32(p + 4), d)) o.brush = patternBrush(d, u32(p + 4));
+        if (need(24) && recordDib(8, u32(p + 4), d)) o.brush = patternBrush(d, player.resolveColors(d, u32(p + 4)));
         if (!o.brush) o.brush = nullBrush();
         player.put(u32(p), std::move(o));
         break;
@@ -987,6 +1736,27 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.put(u32(p), std::move(o));
         break;
       }
+      case 49: {  // EMR_CREATEPALETTE: index, version, count, entries
+        if (!need(8)) break;
+        Object o;
+        o.kind = Object::Kind::kPalette;
+        const std::size_t entries = u16(p + 6);
+        if (need(8 + 4 * entries)) o.palette = paletteEntries(p + 8, entries);
+        player.put(u32(p), std::move(o));
+        break;
+      }
+      case 48:  // EMR_SELECTPALETTE
+        if (!need(4)) break;
+        if (u32(p) & 0x80000000u) player.selectDefaultPalette();
+        else player.selectPalette(u32(p));
+        break;
+      case 50: {  // EMR_SETPALETTEENTRIES: index, start, count, entries
+        if (!need(12) || u32(p + 8) > (n - 12) / 4) break;
+        // Entries go into the palette named, which is the one in use when it is selected.
+        if (const Object* o = player.object(u32(p)); o && o->kind == Object::Kind::kPalette)
+          player.setPaletteEntriesOf(u32(p), u32(p + 4), paletteEntries(p + 12, u32(p + 8)));
+        break;
+      }
       case 37:  // EMR_SELECTOBJECT
         if (!need(4)) break;
         if (u32(p) & 0x80000000u) player.selectStock(u32(p) & 0x7FFFFFFF);
@@ -1011,6 +1781,40 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 30:  // EMR_INTERSECTCLIPRECT
         if (need(16)) player.intersectClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
         break;
+      case 29:  // EMR_EXCLUDECLIPRECT
+        if (need(16)) player.excludeClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
+        break;
+      case 71:    // EMR_FILLRGN: bounds, data size, brush, RGNDATA in logical units
+      case 72:    // EMR_FRAMERGN: bounds, data size, brush, width, height, RGNDATA
+      case 73:    // EMR_INVERTRGN: bounds, data size, RGNDATA
+      case 74: {  // EMR_PAINTRGN: bounds, data size, RGNDATA, with the selected brush
+        const std::size_t dataAt = type == 71 ? 24 : type == 72 ? 32 : 20;
+        if (!need(dataAt)) break;
+        const std::uint32_t dataSize = u32(p + 16);
+        if (dataSize < 32 || dataSize > n - dataAt) break;
+        const std::uint8_t* data = p + dataAt;
+        const std::uint32_t rects = u32(data + 8);
+        if (rects > (dataSize - 32) / 16) break;
+        std::vector<GdiRect> boxes;
+        for (std::uint32_t i = 0; i < rects; ++i) {
+          const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
+          boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
+        }
+        std::shared_ptr<GdiBrush> brush;
+        if (type == 74) {
+          brush = dc.brush();
+        } else if (type == 73) {
+          player.invertRegion(boxes);
+          break;
+        } else if (u32(p + 20) & 0x80000000u) {
+          brush = Player::stockBrush(u32(p + 20) & 0x7FFFFFFF);
+        } else if (const Object* o = player.object(u32(p + 20)); o && o->kind == Object::Kind::kBrush) {
+          brush = o->brush;
+        }
+        if (type == 72) player.frameRegion(boxes, brush, s32(p + 24), s32(p + 28));
+        else player.fillRegion(boxes, brush);
+        break;
+      }
       case 75: {  // EMR_EXTSELECTCLIPRGN: data size, mode, RGNDATA of rectangles in reference pixels
         if (!need(8)) break;
         const std::uint32_t dataSize = u32(p);
@@ -1019,7 +1823,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           if (mode == RGN_COPY) player.resetClip();
           break;
         }
-        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND)) break;
+        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND && mode != RGN_DIFF)) break;
         const std::uint8_t* data = p + 8;
         const std::uint32_t rects = u32(data + 8);
         if (rects == 0 || rects > (dataSize - 32) / 16) break;
@@ -1028,11 +1832,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           const std::uint8_t* q = data + 32 + 16 * std::size_t(i);
           boxes.push_back(GdiRect{s32(q), s32(q + 4), s32(q + 8), s32(q + 12)});
         }
-        // Several rectangles intersect with the clip through their bounds: the context
-        // intersects rectangles only.
-        if (mode == RGN_AND && boxes.size() > 1)
-          boxes = {GdiRect{s32(data + 16), s32(data + 20), s32(data + 24), s32(data + 28)}};
-        player.clipToDeviceRects(boxes, mode == RGN_COPY);
+        player.clipToDeviceRects(boxes, mode);
         break;
       }
       case 2: case 3: case 4: case 5: case 6:           // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO

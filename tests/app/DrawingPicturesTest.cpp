@@ -403,6 +403,33 @@ TEST(DrawingPictures, NegativePointSizeIsAShareOfTheViewHeight) {
   EXPECT_LT(heights[0], kHeight / 4 + 4);
 }
 
+TEST(DrawingPictures, TrueColourLinesTakeTheirLineweightWhateverWasDrawnBefore) {
+  // A red true-colour line with a lineweight of 1 mm (about four pixels at 100 dpi), alone or
+  // after a line of the index colour red (same RGB): the pen rule gives true colours their
+  // lineweight, so both pictures show the same thick line.
+  const std::string thick = lines({"0", "LINE", "8", "VIS", "100", "AcDbEntity", "62", "1", "420", "16711680", "370", "100",
+                                   "100", "AcDbLine", "10", "1", "20", "3", "30", "0", "11", "9", "21", "3", "31", "0"});
+  const std::string frame = line("VIS", 0, 0, 0, 10) + line("VIS", 10, 0, 10, 10);
+  struct Case {
+    const char* name;
+    std::string entities;
+  };
+  const Case cases[] = {
+      {"alone", frame + thick},
+      {"after an index colour", frame + line("VIS", 1, 7, 9, 7) + thick},
+  };
+  apptest::ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture picture = convert(folder, c.name, drawing("", c.entities));
+    ASSERT_TRUE(picture.image) << picture.log;
+    int rows = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y) rows += picture.inked(kWidth / 2, y);
+    EXPECT_GE(rows, 3);
+    EXPECT_LE(rows, 6);
+  }
+}
+
 TEST(DrawingPictures, CharactersAFontLacksComeFromAnInstalledFontThatHasThem) {
   // Styles that name a font file and no typeface, as most writers of drawings do: a TrueType file
   // the system has under another name, one it lacks altogether, and a stroke font it lacks.

@@ -225,6 +225,12 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
     const Bytes records = Wmf().brush(kGreen).select(0).nullPen().select(1).rec(0x041B, {25, 25, 0, 0}).bytes();
     placeable.insert(placeable.end(), records.begin(), records.end());
   }
+  // An old monochrome device bitmap of 8 x 8: each row's left half 0 bits, its right half 1 bits.
+  const Bytes monoRows(16, 0);
+  Bytes mono;
+  for (int y = 0; y < 8; ++y) mono.insert(mono.end(), {0x0F, 0x00});
+  // A palette of green and blue (entries stored red, green, blue, flags).
+  const Bytes greenBlue{0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
   const Case cases[] = {
       {"ellipse", Wmf().window(100, 100).brush(kGreen).select(0).nullPen().select(1).rec(0x0418, {90, 90, 10, 10}).bytes(),
        {{50, 50, kGreen}, {80, 50, kGreen}, {15, 15, kWhite}, {95, 50, kWhite}}},
@@ -259,6 +265,30 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
            .rec(0x041B, {100, 100, 0, 0}).bytes(),
        {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       {"placeable box", placeable, {{20, 20, kGreen}, {60, 60, kWhite}}},
+      {"excluded clip rectangle",
+       Wmf().window(100, 100).rec(0x0415, {75, 75, 25, 25}).brush(kRed).select(0).nullPen().select(1).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{50, 50, kWhite}, {10, 10, kRed}, {90, 90, kRed}, {50, 10, kRed}}},
+      // A region object of one scan (0, 0)-(50, 50) selected as the clip.
+      {"clip region object",
+       Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2}).rec(0x012C, {0})
+           .brush(kRed).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{25, 25, kRed}, {75, 25, kWhite}, {25, 75, kWhite}}},
+      // A border 10 units wide inside the region (10, 10)-(90, 90).
+      {"framed region",
+       Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 10, 10, 90, 90, 2, 10, 90, 10, 90, 2}).brush(kRed)
+           .rec(0x0429, {0, 1, 10, 10}).bytes(),
+       {{12, 50, kRed}, {50, 12, kRed}, {88, 50, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
+      // The brush's colour is entry 1 of the palette selected.
+      {"palette index colour",
+       Wmf().window(100, 100).rec(0x00F7, {0x300, 2}, greenBlue).rec(0x0234, {0}).rec(0x02FC, {0, 1, 0x0100, 0}).select(1)
+           .nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{50, 50, kBlue}}},
+      // 0 bits take the text colour, 1 bits the background colour.
+      {"device bitmap pattern",
+       Wmf().window(100, 100).rec(0x0209, {std::int32_t(kRed & 0xFFFF), 0}).rec(0x0201, {0, 0xFF})
+           .rec(0x01F9, {0, 8, 8, 2, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, mono).select(0).nullPen().select(1)
+           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       // Viewport records would move the picture out of its rectangle: they are left out.
       {"viewport records",
        Wmf().window(100, 100).rec(0x020E, {1, 1}).rec(0x020D, {500, 500}).brush(kRed).select(0).nullPen().select(1)
@@ -299,6 +329,28 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
     e.rec(94, {1, DIB_RGB_COLORS, 8 + 24, 40, 8 + 24 + 40, std::uint32_t(dib.size() - 40)}, dib).rec(37, {1}).nullPen().rec(43, {0, 0, 100, 100});
     pattern = e.bytes();
   }
+  Bytes paletteDib;
+  {
+    // Entries 1 and 0 of a palette of red and green as a 2 x 1 bitmap's colour table, drawn
+    // over the lower half, above a rectangle whose brush names entry 1.
+    Bytes dib;
+    put32(dib, 40);
+    put32(dib, 2);
+    put32(dib, 1);
+    put16(dib, 1);
+    put16(dib, 8);
+    for (std::uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u}) put32(dib, v);
+    put16(dib, 1);
+    put16(dib, 0);
+    for (std::uint8_t v : {0, 1, 0, 0}) dib.push_back(v);
+    const std::uint32_t header = 8 + 72;
+    paletteDib = Emf()
+                     .rec(49, {1, 0x00020300, 0x000000FF, 0x0000FF00})
+                     .rec(48, {1})
+                     .rec(39, {2, BS_SOLID, 0x01000001, 0}).rec(37, {2}).nullPen().rec(43, {0, 0, 100, 50})
+                     .rec(81, {0, 0, 99, 99, 0, 50, 0, 0, 2, 1, header, 44, header + 44, 4, DIB_PAL_COLORS, SRCCOPY, 100, 50}, dib)
+                     .bytes();
+  }
   const float half = 0.5f;
   std::uint32_t halfBits;
   std::memcpy(&halfBits, &half, 4);
@@ -322,6 +374,34 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
            .rec(75, {48, RGN_AND, 32, 1, 1, 16, 0, 0, 25, 100, 0, 0, 25, 100})
            .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {0, 0, 100, 100}).bytes(),
        {{10, 10, kBlue}, {40, 40, kRed}, {75, 75, kRed}, {75, 25, kWhite}, {25, 75, kWhite}, {10, 60, kWhite}}},
+      // An intersection with two rectangles keeps each, not their bounds.
+      {"clip of two rectangles intersected",
+       Emf().rec(75, {64, RGN_AND, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{10, 10, kRed}, {80, 80, kRed}, {50, 50, kWhite}, {80, 10, kWhite}}},
+      {"excluded clip rectangle",
+       Emf().rec(29, {25, 25, 75, 75}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{50, 50, kWhite}, {10, 10, kRed}, {90, 50, kRed}}},
+      {"clip difference",
+       Emf().rec(75, {48, RGN_DIFF, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 50, kWhite}, {75, 50, kRed}}},
+      {"region fill with a brush object",
+       Emf().rec(39, {1, BS_SOLID, kGreen, 0}).rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100}).bytes(),
+       {{10, 10, kGreen}, {80, 80, kGreen}, {50, 50, kWhite}}},
+      {"region painted with the selected brush",
+       Emf().brush(kBlue).rec(74, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"framed region",
+       Emf().rec(39, {1, BS_SOLID, kRed, 0}).rec(72, {0, 0, 100, 100, 48, 1, 10, 10, 32, 1, 1, 16, 10, 10, 90, 90, 10, 10, 90, 90}).bytes(),
+       {{12, 50, kRed}, {50, 88, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
+      {"inverted region", Emf().rec(73, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
+       {{25, 25, 0x000000}, {75, 75, kWhite}}},
+      // A cosmetic pen of the user style 10 pixels on, 10 off, along y 50 from the left edge.
+      {"user-styled pen",
+       Emf().rec(95, {1, 0, 0, 0, 0, PS_COSMETIC | PS_USERSTYLE, 1, BS_SOLID, kRed, 0, 2, 10, 10}).rec(37, {1})
+           .rec(27, {0, 50}).rec(54, {100, 50}).bytes(),
+       {{1, 50, kRed}, {5, 50, kWhite}, {8, 50, kRed}}},
+      {"palette colours", paletteDib, {{50, 25, kGreen}, {25, 75, kGreen}, {75, 75, kRed}}},
       {"opaque box of an empty text",
        Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
        {{30, 30, kGreen}, {60, 60, kWhite}}},
@@ -347,6 +427,116 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
   ASSERT_TRUE(metafileFrameSize(frame.data(), frame.size(), w, h));
   EXPECT_EQ(w, 2540);
   EXPECT_EQ(h, 2540);
+}
+
+namespace {
+
+Bytes floats(std::initializer_list<float> values) {
+  Bytes b;
+  for (float v : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    put32(b, bits);
+  }
+  return b;
+}
+Bytes words(std::initializer_list<std::uint32_t> values) {
+  Bytes b;
+  for (std::uint32_t v : values) put32(b, v);
+  return b;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// EMF+ records, carried by one comment record of an enhanced metafile.
+struct Plus {
+  Bytes body;
+  // The header: EMF+ only, or dual (the plain records draw the same), at 100 dpi.
+  explicit Plus(bool dual = false) { rec(0x4001, dual ? 1 : 0, words({0xDBC01002u, 0, 100, 100})); }
+  Plus& rec(std::uint16_t type, std::uint16_t flags, const Bytes& data) {
+    put16(body, type);
+    put16(body, flags);
+    put32(body, static_cast<std::uint32_t>(12 + data.size()));
+    put32(body, static_cast<std::uint32_t>(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    return *this;
+  }
+  Emf emf() const {
+    Emf e;
+    e.rec(70, {static_cast<std::uint32_t>(4 + body.size()), 0x2B464D45u}, body);
+    return e;
+  }
+};
+
+constexpr std::uint32_t kArgbRed = 0xFFFF0000u, kArgbGreen = 0xFF00FF00u, kArgbBlue = 0xFF0000FFu;
+const Bytes kWholeFrame = floats({0, 0, 100, 100});
+
+}  // namespace
+
+TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;  // in frame pixels (0..100)
+  };
+  const Bytes solidGreen = words({0xDBC01002u, 0, kArgbGreen});
+  const Bytes redPen = words({0xDBC01002u, 0, 0, 2}) + floats({4}) + words({0xDBC01002u, 0, kArgbRed});
+  const Bytes halfPath = words({0xDBC01002u, 4, 0}) + floats({0, 0, 100, 0, 100, 50, 0, 50}) + Bytes{0, 1, 1, 0x81};
+  Bytes runsPast = Plus().body;
+  {
+    // A fill whose size runs past its comment: nothing of it is read.
+    Plus bad;
+    bad.rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame);
+    runsPast = bad.body;
+    runsPast[16 + 16 + 4] = 0xFF;  // the fill's size
+  }
+  Emf pastEnd;
+  pastEnd.rec(70, {static_cast<std::uint32_t>(4 + runsPast.size()), 0x2B464D45u}, runsPast);
+  const Case cases[] = {
+      {"rectangles in an inline colour", Plus().rec(0x400A, 0x8000, words({kArgbBlue, 1}) + floats({0, 0, 50, 50})).emf().bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"brush object under a scaled world",
+       Plus().rec(0x4008, 0x0101, solidGreen).rec(0x402E, 0, floats({2, 2})).rec(0x400A, 0, words({1, 1}) + floats({0, 0, 25, 25}))
+           .emf().bytes(),
+       {{40, 40, kGreen}, {60, 60, kWhite}}},
+      {"lines with a pen object",
+       Plus().rec(0x4008, 0x0202, redPen).rec(0x400D, 0x0002, words({2}) + floats({10, 50, 90, 50})).emf().bytes(),
+       {{50, 50, kRed}, {50, 40, kWhite}}},
+      {"path filled", Plus().rec(0x4008, 0x0303, halfPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
+       {{50, 25, kRed}, {50, 75, kWhite}}},
+      {"clip rectangle intersected",
+       Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{25, 50, kRed}, {75, 50, kWhite}}},
+      {"ellipse", Plus().rec(0x400E, 0x8000, words({kArgbGreen}) + floats({10, 10, 80, 80})).emf().bytes(),
+       {{50, 50, kGreen}, {12, 12, kWhite}}},
+      // 12.7 mm at 100 dpi are 50 reference pixels.
+      {"page in millimetres",
+       Plus().rec(0x4030, 6, floats({1})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 12.7f, 12.7f})).emf().bytes(),
+       {{40, 40, kRed}, {60, 60, kWhite}}},
+      {"saved world restored",
+       Plus().rec(0x4025, 0, words({7})).rec(0x402E, 0, floats({4, 4})).rec(0x4026, 0, words({7}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 25, 25})).emf().bytes(),
+       {{10, 10, kRed}, {40, 40, kWhite}}},
+      {"dual picture drawn by its plain records",
+       Plus(true).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().brush(kBlue).nullPen().rec(43, {0, 0, 50, 50}).bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+      {"record running past its comment", pastEnd.bytes(), {{50, 50, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 300, 300);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+  }
+  // Text of a font object, placed at its layout box.
+  const Bytes font = words({0xDBC01002u}) + floats({20}) + words({2, 0, 0, 5}) + Bytes{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0, 0, 0};
+  const Bytes text = words({kArgbBlue, 0, 2}) + floats({10, 10, 80, 30}) + Bytes{'H', 0, 'I', 0};
+  Canvas written(Plus().rec(0x4008, 0x0604, font).rec(0x401C, 0x8004, text).emf().bytes(), 300, 300);
+  ASSERT_TRUE(written.played);
+  EXPECT_GT(written.inked(), 100);
 }
 
 TEST(GdiMetafilePlayer, TextIsDrawnInTheFontScaledToThePicture) {

@@ -90,7 +90,9 @@ TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
   EXPECT_EQ(m_backEnd.drawColor, 0x030000u);
   m_device->setEntityColor(0xC2102030u);
   EXPECT_EQ(m_backEnd.drawColor, gdiRgb(0x10, 0x20, 0x30));
-  EXPECT_EQ(m_backEnd.drawColorIndex, 3) << "a true colour leaves the index";
+  // A true colour has no index: one left from the colour before would make a true colour that
+  // equals the palette entry count as indexed, and its pen width depend on what came before.
+  EXPECT_GE(m_backEnd.drawColorIndex, 256) << "a true colour has no index";
   // The back end sizes its pens from the drawing's lineweight in hundredths of a millimetre, not
   // from the pixel width the device context draws with.
   m_device->setTraitsLineweight(50);
