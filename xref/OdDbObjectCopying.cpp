@@ -22,6 +22,7 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbSortentsTable.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "xref/OdDbCopyNotices.h"
 #include "xref/OdDbScaleMerge.h"
 
 namespace {
@@ -34,30 +35,48 @@ OdDbIdMappingImpl& mapImpl(OdDbIdMapping& idMap) {
 
 OdDbDatabase* databaseOf(const OdDbObjectId& id) { return id.isNull() ? nullptr : id.databasePtr(); }
 
-// Rolls the destination back and passes the error on, unless the copy finished.
+// Rolls the destination back and tells the reactors the copy was aborted when an error leaves
+// the copy unfinished. The scope the first call of a map begins stays open across deferred calls
+// and is closed by the call that translates.
 class CopyScope {
  public:
-  explicit CopyScope(OdDbDatabase* destination, bool begin) : m_destination(destination), m_open(begin) {
-    if (m_open) m_destination->beginTransactionScope();
+  CopyScope(OdDbDatabase* destination, OdDbIdMapping& idMap, bool begin)
+      : m_destination(destination), m_map(idMap), m_open(begin || destination->openTransactionCount() > 0) {
+    m_events = copyEventObject();
+    if (begin) {
+      if (!m_events.isNull()) m_events->notifyDeepCloneStarting(destination, idMap);
+      m_destination->beginTransactionScope();
+    }
   }
   ~CopyScope() {
-    if (m_open && m_destination->openTransactionCount() > 0) {
+    if (!m_done) {
+      try {
+        if (!m_events.isNull()) m_events->notifyDeepCloneAborted(m_map);
+      } catch (...) {
+      }
+    }
+    if (!m_done && m_open && m_destination->openTransactionCount() > 0) {
       try {
         m_destination->rollBackTransactionScope();
       } catch (...) {
       }
     }
   }
+  OdRxEventImpl* events() const { return m_events.get(); }
   void commit() {
-    if (!m_open) return;
+    m_done = true;
+    if (m_open && m_destination->openTransactionCount() > 0) m_destination->commitTransactionScope();
     m_open = false;
-    m_destination->commitTransactionScope();
+    if (!m_events.isNull()) m_events->notifyDeepCloneFinished(m_map);
   }
-  void release() { m_open = false; }
+  void release() { m_done = true; }
 
  private:
   OdDbDatabase* m_destination;
+  OdDbIdMapping& m_map;
+  OdSmartPtr<OdRxEventImpl> m_events;
   bool m_open;
+  bool m_done = false;
 };
 
 void finishCopy(OdDbIdMapping& idMap, CopyScope& scope, bool deferred) {
@@ -66,6 +85,7 @@ void finishCopy(OdDbIdMapping& idMap, CopyScope& scope, bool deferred) {
     scope.release();
     return;
   }
+  if (OdRxEventImpl* events = scope.events()) events->notifyDeepCloneTranslating(idMap);
   translateCopiedReferences(idMap);
   scope.commit();
 }
@@ -150,7 +170,7 @@ void duplicateObjects(OdDbDatabase* database, const OdArray<OdDbObjectId>& ids, 
     impl.setDestinationDatabase(database);
     impl.setOriginDatabase(database);
   }
-  CopyScope scope(database, firstUse);
+  CopyScope scope(database, idMap, firstUse);
   for (OdUInt32 i = 0; i < ids.length(); ++i) {
     OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
     if (object.isNull()) continue;
@@ -183,14 +203,18 @@ void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids
     throw OdError(eInvalidInput);
 
   OdDbDatabase* destination = ownerDatabase;
-  const bool firstUse = !impl.originDatabase();
+  OdDbDatabase* previousOrigin = impl.originDatabase();
+  const bool firstUse = !previousOrigin;
   if (firstUse) {
     if (impl.cloneContext() == 8) impl.setCloneContext(11);
     impl.setDuplicateRecordMode(duplicateRecordMode);
     impl.setOriginDatabase(origin);
   }
-  CopyScope scope(destination, firstUse);
+  CopyScope scope(destination, idMap, firstUse);
   mapRootObjects(idMap);
+  if (previousOrigin != origin) {
+    if (OdRxEventImpl* events = scope.events()) events->notifyCrossDatabaseCopyStarting(origin, idMap);
+  }
   if (origin && origin != destination) {
     // Blocks and dimension styles brought along go into the destination's own tables.
     const std::pair<OdDbObjectId, OdDbObjectId> tables[] = {
