@@ -9,6 +9,9 @@
 #include "database/blocks/OdDbBlockEnd.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbXlateFilerImpl.h"
 #include "database/object/OdDbIdMapping.h"
@@ -211,19 +214,9 @@ void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids
     impl.setOriginDatabase(origin);
   }
   CopyScope scope(destination, idMap, firstUse);
-  mapRootObjects(idMap);
+  mapCopyRootObjects(idMap);
   if (previousOrigin != origin) {
     if (OdRxEventImpl* events = scope.events()) events->notifyCrossDatabaseCopyStarting(origin, idMap);
-  }
-  if (origin && origin != destination) {
-    // Blocks and dimension styles brought along go into the destination's own tables.
-    const std::pair<OdDbObjectId, OdDbObjectId> tables[] = {
-        {origin->idOfBlockTable(), destination->idOfBlockTable()},
-        {origin->idOfDimStyleTable(), destination->idOfDimStyleTable()}};
-    for (const auto& [from, to] : tables) {
-      OdDbIdMapPair known(from);
-      if (!from.isNull() && !to.isNull() && !idMap.lookUpPair(known)) idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
-    }
   }
   for (OdUInt32 i = 0; i < ids.length(); ++i) {
     OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
@@ -245,6 +238,62 @@ void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids
     }
   }
   finishCopy(idMap, scope, deferTranslation);
+}
+
+namespace {
+
+void mapOntoKnown(OdDbIdMapping& idMap, const OdDbObjectId& from, const OdDbObjectId& to) {
+  if (from.isNull() || to.isNull()) return;
+  OdDbIdMapPair known(from);
+  if (idMap.lookUpPair(known) && !known.value.isNull()) return;
+  idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
+}
+
+OdDbObjectId namedEntry(OdDbDatabase* db, const OdChar* name, bool create) {
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+  if (named.isNull()) return OdDbObjectId();
+  OdDbObjectId id = named->entryId(OdString(name));
+  if (id.isNull() && create) {
+    named->upgradeToWrite();
+    OdDbDictionaryPtr made = OdDbDictionary::createObject();
+    id = named->putEntry(OdString(name), made.get());
+  }
+  return id;
+}
+
+}  // namespace
+
+void mapCopyRootObjects(OdDbIdMapping& idMap) {
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  OdDbDatabase* origin = idMap.originDatabase();
+  if (!destination) return;
+  if (!origin) throw OdError(eNoDatabase);
+  if (origin == destination) return;
+  mapRootObjects(idMap);
+  mapOntoKnown(idMap, origin->idOfBlockTable(), destination->idOfBlockTable());
+  mapOntoKnown(idMap, origin->idOfModelSpace(), destination->idOfModelSpace());
+  if (idMap.cloneContext() != 11) mapOntoKnown(idMap, origin->idOfPaperSpace(), destination->idOfPaperSpace());
+  mapOntoKnown(idMap, origin->idOfDimStyleTable(), destination->idOfDimStyleTable());
+  mapOntoKnown(idMap, origin->impl()->m_acadRegAppId, destination->impl()->m_acadRegAppId);
+  // Dictionaries the destination gets when the origin has them.
+  for (const OdChar* name : {OD_T("ACAD_GROUP"), OD_T("ACAD_LAYOUT"), OD_T("ACAD_PLOTSETTINGS"),
+                             OD_T("ACAD_PLOTSTYLENAME"), OD_T("ACAD_MLINESTYLE")}) {
+    const OdDbObjectId from = namedEntry(origin, name, false);
+    if (!from.isNull()) mapOntoKnown(idMap, from, namedEntry(destination, name, true));
+  }
+  // The default plot style name of the origin becomes the destination's.
+  const OdDbObjectId fromStyles = namedEntry(origin, OD_T("ACAD_PLOTSTYLENAME"), false);
+  if (!fromStyles.isNull()) {
+    OdDbDictionaryWithDefaultPtr from = OdDbDictionaryWithDefaultPtr::cast(fromStyles.fetchObject(OdDb::kForRead));
+    OdDbDictionaryWithDefaultPtr to =
+        OdDbDictionaryWithDefaultPtr::cast(namedEntry(destination, OD_T("ACAD_PLOTSTYLENAME"), false).fetchObject(OdDb::kForRead));
+    if (!from.isNull() && !to.isNull() && !from->defaultId().isErasedOrMissing())
+      mapOntoKnown(idMap, from->defaultId(), to->defaultId());
+  }
+  // Dictionaries mapped only when both drawings have them.
+  for (const OdChar* name : {OD_T("ACAD_IMAGE_DICT"), OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"),
+                             OD_T("ACAD_MLEADERSTYLE"), OD_T("ACAD_SCALELIST"), OD_T("ACAD_VISUALSTYLE")})
+    mapOntoKnown(idMap, namedEntry(origin, name, false), namedEntry(destination, name, false));
 }
 
 void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) {

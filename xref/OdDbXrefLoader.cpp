@@ -238,7 +238,10 @@ void mapXrefScales(OdDbIdMapping& idMap) {
   OdDbDatabase* host = idMap.destinationDatabase();
   if (!source || !host) throw OdError(eNoDatabase);
   const OdDbObjectId fromId = source->idOfScaleListDictionary(false);
-  if (fromId.isNull() || host->idOfScaleListDictionary(false).isNull()) return;
+  const OdDbObjectId toId = host->idOfScaleListDictionary(false);
+  if (fromId.isNull() || toId.isNull()) return;
+  OdDbIdMapPair listPair(fromId);
+  if (!idMap.lookUpPair(listPair) || listPair.value.isNull()) idMap.storePair(OdDbIdMapPair(fromId, toId, 0, 1));
   OdDbDictionaryPtr scales = OdDbDictionaryPtr::cast(fromId.fetchObject(OdDb::kForRead));
   if (scales.isNull()) return;
   std::vector<OdDbObjectId> ids;
