@@ -119,6 +119,35 @@ void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDb
   OdDbObjectId xrefBlock;
   idMap.extraId(xrefBlock);
   const bool forReference = !xrefBlock.isNull() && idMap.cloneContext() == 4;
+  const bool binding = !xrefBlock.isNull() && idMap.cloneContext() == 3;
+  const int mode = static_cast<int>(idMap.duplicateRecordMode());
+  if (binding || (xrefBlock.isNull() && mode == 4)) {
+    // Bound records take "block$n$name", mangled ones "$n$name", with the first n not taken.
+    const OdString prefix = binding ? recordNameOf(xrefBlock) : OdString();
+    table->upgradeToWrite();
+    for (int n = 0; n < 10000000; ++n) {
+      OdString candidate;
+      candidate.printFormatted(OD_T("%ls$%d$%ls"), prefix.wideChars(), n, name.wideChars());
+      if (!table->lookupId(candidate).isNull()) continue;
+      impl->storeName(candidate);
+      if (binding && impl->flagBit(RecordImpl::kDependent)) {
+        impl->setXrefBlockIdRaw(OdDbObjectId());
+        impl->setFlagBit(RecordImpl::kDependent, false);
+        impl->setFlagBit(RecordImpl::kResolved, false);
+      }
+      table->addRecord(copy);
+      return;
+    }
+    throw OdError(eOutOfRange);
+  }
+  if (xrefBlock.isNull() && mode == 5 && name.getLength() > 0 && name.codeUnitAt(0) == u'$') {
+    // Unmangling drops everything up to the second "$".
+    const int second = name.indexOfCharFrom(u'$', 1);
+    if (second > 0) {
+      name = name.substringFrom(second + 1);
+      impl->storeName(name);
+    }
+  }
   if (forReference) {
     // A record of a reference nested in the referenced drawing keeps its own "nested|name".
     if (name.indexOfChar(u'|') <= 0) {
