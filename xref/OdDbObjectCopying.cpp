@@ -161,7 +161,10 @@ void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDb
     impl->setFlagBit(RecordImpl::kResolved, isLayerRecord(copy));
   }
 
-  const OdDbObjectId existing = name.isEmpty() ? OdDbObjectId() : table->lookupId(name);
+  // Anonymous and layout blocks are always new: the table numbers their names.
+  const bool anonymousBlock = name.getLength() > 0 && name.codeUnitAt(0) == u'*' &&
+                              !OdDbBlockTableRecord::tryCast(copy).isNull();
+  const OdDbObjectId existing = name.isEmpty() || anonymousBlock ? OdDbObjectId() : table->lookupId(name);
   if (existing.isNull() || existing == copy->ownId()) {
     table->upgradeToWrite();
     table->addRecord(copy);

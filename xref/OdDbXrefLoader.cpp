@@ -13,6 +13,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbObjectDuplication.h"
 #include "database/core/OdDbXrefMerge.h"
 #include "database/filers/OdDbIdRefFiler.h"
 #include "database/object/OdDbIdMapping.h"
@@ -623,8 +624,10 @@ OdResult unloadXrefContents(OdDbBlockTableRecord* block) {
 void odDbInstallXrefLoader() {
   odDbRegisterXrefAttachmentClass();
   odDbSetXrefContentsLoader(loadXrefContents, unloadXrefContents);
+  odDbSetObjectDuplicators(duplicateObjects, duplicateObjectsInto);
 }
 void odDbRemoveXrefLoader() {
+  odDbSetObjectDuplicators(nullptr, nullptr);
   odDbSetXrefContentsLoader(nullptr, nullptr);
   odDbUnregisterXrefAttachmentClass();
 }
