@@ -9,6 +9,9 @@
 #include "database/blocks/OdDbBlockEnd.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbXlateFilerImpl.h"
 #include "database/object/OdDbIdMapping.h"
@@ -22,6 +25,7 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbSortentsTable.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "xref/OdDbCopyNotices.h"
 #include "xref/OdDbScaleMerge.h"
 
 namespace {
@@ -34,30 +38,48 @@ OdDbIdMappingImpl& mapImpl(OdDbIdMapping& idMap) {
 
 OdDbDatabase* databaseOf(const OdDbObjectId& id) { return id.isNull() ? nullptr : id.databasePtr(); }
 
-// Rolls the destination back and passes the error on, unless the copy finished.
+// Rolls the destination back and tells the reactors the copy was aborted when an error leaves
+// the copy unfinished. The scope the first call of a map begins stays open across deferred calls
+// and is closed by the call that translates.
 class CopyScope {
  public:
-  explicit CopyScope(OdDbDatabase* destination, bool begin) : m_destination(destination), m_open(begin) {
-    if (m_open) m_destination->beginTransactionScope();
+  CopyScope(OdDbDatabase* destination, OdDbIdMapping& idMap, bool begin)
+      : m_destination(destination), m_map(idMap), m_open(begin || destination->openTransactionCount() > 0) {
+    m_events = copyEventObject();
+    if (begin) {
+      if (!m_events.isNull()) m_events->notifyDeepCloneStarting(destination, idMap);
+      m_destination->beginTransactionScope();
+    }
   }
   ~CopyScope() {
-    if (m_open && m_destination->openTransactionCount() > 0) {
+    if (!m_done) {
+      try {
+        if (!m_events.isNull()) m_events->notifyDeepCloneAborted(m_map);
+      } catch (...) {
+      }
+    }
+    if (!m_done && m_open && m_destination->openTransactionCount() > 0) {
       try {
         m_destination->rollBackTransactionScope();
       } catch (...) {
       }
     }
   }
+  OdRxEventImpl* events() const { return m_events.get(); }
   void commit() {
-    if (!m_open) return;
+    m_done = true;
+    if (m_open && m_destination->openTransactionCount() > 0) m_destination->commitTransactionScope();
     m_open = false;
-    m_destination->commitTransactionScope();
+    if (!m_events.isNull()) m_events->notifyDeepCloneFinished(m_map);
   }
-  void release() { m_open = false; }
+  void release() { m_done = true; }
 
  private:
   OdDbDatabase* m_destination;
+  OdDbIdMapping& m_map;
+  OdSmartPtr<OdRxEventImpl> m_events;
   bool m_open;
+  bool m_done = false;
 };
 
 void finishCopy(OdDbIdMapping& idMap, CopyScope& scope, bool deferred) {
@@ -66,6 +88,7 @@ void finishCopy(OdDbIdMapping& idMap, CopyScope& scope, bool deferred) {
     scope.release();
     return;
   }
+  if (OdRxEventImpl* events = scope.events()) events->notifyDeepCloneTranslating(idMap);
   translateCopiedReferences(idMap);
   scope.commit();
 }
@@ -96,6 +119,35 @@ void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDb
   OdDbObjectId xrefBlock;
   idMap.extraId(xrefBlock);
   const bool forReference = !xrefBlock.isNull() && idMap.cloneContext() == 4;
+  const bool binding = !xrefBlock.isNull() && idMap.cloneContext() == 3;
+  const int mode = static_cast<int>(idMap.duplicateRecordMode());
+  if (binding || (xrefBlock.isNull() && mode == 4)) {
+    // Bound records take "block$n$name", mangled ones "$n$name", with the first n not taken.
+    const OdString prefix = binding ? recordNameOf(xrefBlock) : OdString();
+    table->upgradeToWrite();
+    for (int n = 0; n < 10000000; ++n) {
+      OdString candidate;
+      candidate.printFormatted(OD_T("%ls$%d$%ls"), prefix.wideChars(), n, name.wideChars());
+      if (!table->lookupId(candidate).isNull()) continue;
+      impl->storeName(candidate);
+      if (binding && impl->flagBit(RecordImpl::kDependent)) {
+        impl->setXrefBlockIdRaw(OdDbObjectId());
+        impl->setFlagBit(RecordImpl::kDependent, false);
+        impl->setFlagBit(RecordImpl::kResolved, false);
+      }
+      table->addRecord(copy);
+      return;
+    }
+    throw OdError(eOutOfRange);
+  }
+  if (xrefBlock.isNull() && mode == 5 && name.getLength() > 0 && name.codeUnitAt(0) == u'$') {
+    // Unmangling drops everything up to the second "$".
+    const int second = name.indexOfCharFrom(u'$', 1);
+    if (second > 0) {
+      name = name.substringFrom(second + 1);
+      impl->storeName(name);
+    }
+  }
   if (forReference) {
     // A record of a reference nested in the referenced drawing keeps its own "nested|name".
     if (name.indexOfChar(u'|') <= 0) {
@@ -109,7 +161,10 @@ void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDb
     impl->setFlagBit(RecordImpl::kResolved, isLayerRecord(copy));
   }
 
-  const OdDbObjectId existing = name.isEmpty() ? OdDbObjectId() : table->lookupId(name);
+  // Anonymous and layout blocks are always new: the table numbers their names.
+  const bool anonymousBlock = name.getLength() > 0 && name.codeUnitAt(0) == u'*' &&
+                              !OdDbBlockTableRecord::tryCast(copy).isNull();
+  const OdDbObjectId existing = name.isEmpty() || anonymousBlock ? OdDbObjectId() : table->lookupId(name);
   if (existing.isNull() || existing == copy->ownId()) {
     table->upgradeToWrite();
     table->addRecord(copy);
@@ -150,7 +205,7 @@ void duplicateObjects(OdDbDatabase* database, const OdArray<OdDbObjectId>& ids, 
     impl.setDestinationDatabase(database);
     impl.setOriginDatabase(database);
   }
-  CopyScope scope(database, firstUse);
+  CopyScope scope(database, idMap, firstUse);
   for (OdUInt32 i = 0; i < ids.length(); ++i) {
     OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
     if (object.isNull()) continue;
@@ -183,23 +238,17 @@ void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids
     throw OdError(eInvalidInput);
 
   OdDbDatabase* destination = ownerDatabase;
-  const bool firstUse = !impl.originDatabase();
+  OdDbDatabase* previousOrigin = impl.originDatabase();
+  const bool firstUse = !previousOrigin;
   if (firstUse) {
     if (impl.cloneContext() == 8) impl.setCloneContext(11);
     impl.setDuplicateRecordMode(duplicateRecordMode);
     impl.setOriginDatabase(origin);
   }
-  CopyScope scope(destination, firstUse);
-  mapRootObjects(idMap);
-  if (origin && origin != destination) {
-    // Blocks and dimension styles brought along go into the destination's own tables.
-    const std::pair<OdDbObjectId, OdDbObjectId> tables[] = {
-        {origin->idOfBlockTable(), destination->idOfBlockTable()},
-        {origin->idOfDimStyleTable(), destination->idOfDimStyleTable()}};
-    for (const auto& [from, to] : tables) {
-      OdDbIdMapPair known(from);
-      if (!from.isNull() && !to.isNull() && !idMap.lookUpPair(known)) idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
-    }
+  CopyScope scope(destination, idMap, firstUse);
+  mapCopyRootObjects(idMap);
+  if (previousOrigin != origin) {
+    if (OdRxEventImpl* events = scope.events()) events->notifyCrossDatabaseCopyStarting(origin, idMap);
   }
   for (OdUInt32 i = 0; i < ids.length(); ++i) {
     OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
@@ -221,6 +270,62 @@ void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids
     }
   }
   finishCopy(idMap, scope, deferTranslation);
+}
+
+namespace {
+
+void mapOntoKnown(OdDbIdMapping& idMap, const OdDbObjectId& from, const OdDbObjectId& to) {
+  if (from.isNull() || to.isNull()) return;
+  OdDbIdMapPair known(from);
+  if (idMap.lookUpPair(known) && !known.value.isNull()) return;
+  idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
+}
+
+OdDbObjectId namedEntry(OdDbDatabase* db, const OdChar* name, bool create) {
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+  if (named.isNull()) return OdDbObjectId();
+  OdDbObjectId id = named->entryId(OdString(name));
+  if (id.isNull() && create) {
+    named->upgradeToWrite();
+    OdDbDictionaryPtr made = OdDbDictionary::createObject();
+    id = named->putEntry(OdString(name), made.get());
+  }
+  return id;
+}
+
+}  // namespace
+
+void mapCopyRootObjects(OdDbIdMapping& idMap) {
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  OdDbDatabase* origin = idMap.originDatabase();
+  if (!destination) return;
+  if (!origin) throw OdError(eNoDatabase);
+  if (origin == destination) return;
+  mapRootObjects(idMap);
+  mapOntoKnown(idMap, origin->idOfBlockTable(), destination->idOfBlockTable());
+  mapOntoKnown(idMap, origin->idOfModelSpace(), destination->idOfModelSpace());
+  if (idMap.cloneContext() != 11) mapOntoKnown(idMap, origin->idOfPaperSpace(), destination->idOfPaperSpace());
+  mapOntoKnown(idMap, origin->idOfDimStyleTable(), destination->idOfDimStyleTable());
+  mapOntoKnown(idMap, origin->impl()->m_acadRegAppId, destination->impl()->m_acadRegAppId);
+  // Dictionaries the destination gets when the origin has them.
+  for (const OdChar* name : {OD_T("ACAD_GROUP"), OD_T("ACAD_LAYOUT"), OD_T("ACAD_PLOTSETTINGS"),
+                             OD_T("ACAD_PLOTSTYLENAME"), OD_T("ACAD_MLINESTYLE")}) {
+    const OdDbObjectId from = namedEntry(origin, name, false);
+    if (!from.isNull()) mapOntoKnown(idMap, from, namedEntry(destination, name, true));
+  }
+  // The default plot style name of the origin becomes the destination's.
+  const OdDbObjectId fromStyles = namedEntry(origin, OD_T("ACAD_PLOTSTYLENAME"), false);
+  if (!fromStyles.isNull()) {
+    OdDbDictionaryWithDefaultPtr from = OdDbDictionaryWithDefaultPtr::cast(fromStyles.fetchObject(OdDb::kForRead));
+    OdDbDictionaryWithDefaultPtr to =
+        OdDbDictionaryWithDefaultPtr::cast(namedEntry(destination, OD_T("ACAD_PLOTSTYLENAME"), false).fetchObject(OdDb::kForRead));
+    if (!from.isNull() && !to.isNull() && !from->defaultId().isErasedOrMissing())
+      mapOntoKnown(idMap, from->defaultId(), to->defaultId());
+  }
+  // Dictionaries mapped only when both drawings have them.
+  for (const OdChar* name : {OD_T("ACAD_IMAGE_DICT"), OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"),
+                             OD_T("ACAD_MLEADERSTYLE"), OD_T("ACAD_SCALELIST"), OD_T("ACAD_VISUALSTYLE")})
+    mapOntoKnown(idMap, namedEntry(origin, name, false), namedEntry(destination, name, false));
 }
 
 void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) {

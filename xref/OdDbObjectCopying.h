@@ -24,6 +24,10 @@ void duplicateObjects(OdDbDatabase* database, const OdArray<OdDbObjectId>& ids, 
 // database, 122 for an owner outside any database.
 void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids, const OdDbObjectId& ownerId,
                           OdDbIdMapping& idMap, OdUInt32 duplicateRecordMode, bool deferTranslation = false);
+// Maps the origin's root objects (tables, standard records, the root dictionaries) onto the
+// destination's, making the group, layout, plot settings, plot style name and multiline style
+// dictionaries there when the origin has them. Nothing within one drawing.
+void mapCopyRootObjects(OdDbIdMapping& idMap);
 // The translation pass: owners first (copies whose owner was not copied are discarded), then every
 // reference of the copies through the map.
 void translateCopiedReferences(OdDbIdMapping& idMap);

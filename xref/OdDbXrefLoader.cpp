@@ -13,12 +13,14 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbObjectDuplication.h"
 #include "database/core/OdDbXrefMerge.h"
 #include "database/filers/OdDbIdRefFiler.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
@@ -33,6 +35,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
+#include "xref/OdDbCopyNotices.h"
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbObjectCopying.h"
 
@@ -216,6 +219,43 @@ void mapXrefMaterials(OdDbIdMapping& idMap) {
   mapOnto(idMap, from->m_byLayerMaterialId, to->m_byLayerMaterialId);
   mapOnto(idMap, from->m_byBlockMaterialId, to->m_byBlockMaterialId);
   mapOnto(idMap, from->m_globalMaterialId, to->m_globalMaterialId);
+  // The other materials map onto the host's of the same name; the rest stay the referenced
+  // drawing's own.
+  const OdDbObjectId fromId = source->idOfMaterialDictionary(false);
+  const OdDbObjectId toId = host->idOfMaterialDictionary(false);
+  if (fromId.isNull() || toId.isNull()) return;
+  OdDbDictionaryPtr fromDict = OdDbDictionaryPtr::cast(fromId.fetchObject(OdDb::kForRead));
+  OdDbDictionaryPtr toDict = OdDbDictionaryPtr::cast(toId.fetchObject(OdDb::kForRead));
+  if (fromDict.isNull() || toDict.isNull()) return;
+  for (OdDbDictionaryIteratorPtr it = fromDict->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbIdMapPair known(it->entryObjectId());
+    if (idMap.lookUpPair(known) && !known.value.isNull()) continue;
+    mapOnto(idMap, it->entryObjectId(), toDict->entryId(it->entryName()));
+  }
+}
+
+void mapXrefScales(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* host = idMap.destinationDatabase();
+  if (!source || !host) throw OdError(eNoDatabase);
+  const OdDbObjectId fromId = source->idOfScaleListDictionary(false);
+  const OdDbObjectId toId = host->idOfScaleListDictionary(false);
+  if (fromId.isNull() || toId.isNull()) return;
+  OdDbIdMapPair listPair(fromId);
+  if (!idMap.lookUpPair(listPair) || listPair.value.isNull()) idMap.storePair(OdDbIdMapPair(fromId, toId, 0, 1));
+  OdDbDictionaryPtr scales = OdDbDictionaryPtr::cast(fromId.fetchObject(OdDb::kForRead));
+  if (scales.isNull()) return;
+  std::vector<OdDbObjectId> ids;
+  for (OdDbDictionaryIteratorPtr it = scales->makeIterator(); !it->isDone(); it->advance())
+    ids.push_back(it->entryObjectId());
+  // The copies keep the referenced list as their owner; the translation hands them to the merge
+  // with the host's list.
+  for (const OdDbObjectId& id : ids) {
+    OdDbIdMapPair known(id);
+    if (idMap.lookUpPair(known) && !known.value.isNull()) continue;
+    OdDbObjectPtr scale = id.fetchObject(OdDb::kForRead);
+    if (!scale.isNull()) scale->makeWblockCopy(idMap, true);
+  }
 }
 
 void mapShapeTextStyles(OdDbIdMapping& idMap, const OdDbObjectId& xrefBlockId) {
@@ -395,15 +435,17 @@ void attachIdMapping(OdDbDatabase* referenced, OdDbIdMapping* map, const OdDbObj
   }
 }
 
-// The merge of a freshly read referenced drawing into the host, inside the host's scope.
-void mergeIntoHost(OdDbIdMapping& map, OdDbBlockTableRecord* block) {
-  const OdDbObjectId blockId = block->ownId();
+// The merge steps a load and a rebind share, up to the translation pass.
+void mapIntoHost(OdDbIdMapping& map, const OdDbObjectId& blockId) {
   mapRootObjects(map);
   mapXrefRegApps(map);
   if (!map.originDatabase()->idOfPlotStyleNameDictionary(false).isNull()) mergePlotStyleNames(map);
   mapXrefMaterials(map);
   mapShapeTextStyles(map, blockId);
   cloneXrefLayers(map);
+}
+
+void finishMerge(OdDbIdMapping& map, OdDbBlockTableRecord* block) {
   translateCopiedReferences(map);
   resolveNestedXrefs(map, block);
   unmapSourceRootObjects(map);
@@ -474,10 +516,15 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
   }
 
   OdResult result = eOk;
-  host->beginTransactionScope();
-  impl->setStateBit(BlockImpl::kStateFileNotFound, false);
+  OdSmartPtr<OdRxEventImpl> events;
+  OdDbIdMappingPtr map;
   OdDbDatabasePtr referenced;
+  bool scopeOpen = false;
   try {
+    events = copyEventObject();
+    host->beginTransactionScope();
+    scopeOpen = true;
+    impl->setStateBit(BlockImpl::kStateFileNotFound, false);
     OdRxSystemServices* system = systemServices();
     OdDbHostAppServices* services = host->appServices();
     if (!system || !services) throw OdError(eNotInitializedYet);
@@ -485,20 +532,41 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
     referenced = services->readDrawingStream(stream.get(), false, false, OdString());
     if (referenced.isNull()) {
       // A host that reads no drawings itself: read it into a new database of the host's.
-      referenced = services->newDatabase(false, 0);
-      if (referenced.isNull()) throw OdError(eNoDatabase);
-      referenced->readDrawingStream(stream.get(), false, nullptr, OdString());
+      OdDbDatabasePtr fresh = services->newDatabase(false, 0);
+      if (fresh.isNull()) throw OdError(eNoDatabase);
+      fresh->readDrawingStream(stream.get(), false, nullptr, OdString());
+      referenced = fresh;
     }
-    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced.get(), host, 4, host->getVISRETAIN() ? 1 : 2, 0);
+    if (!events.isNull()) events->notifyXrefLoadStarting(host, stored, referenced.get());
+    map = OdDbIdMappingImpl::createObject(referenced.get(), host, 4, host->getVISRETAIN() ? 1 : 2, 0);
     static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(block->ownId());
-    mergeIntoHost(*map, block);
+    if (!events.isNull()) events->notifyDeepCloneStarting(host, *map);
+    mapIntoHost(*map, block->ownId());
+    mapXrefScales(*map);
+    if (!events.isNull()) {
+      events->notifyDeepCloneTranslating(*map);
+      events->notifyXrefLoadCloned(host, referenced.get());
+    }
+    finishMerge(*map, block);
     attachIdMapping(referenced.get(), map.get(), block->ownId(), depth);
     block->setXrefDatabase(referenced.get());
     if (host->getVISRETAIN()) purgeUnkeptRecords(host, block->ownId());
+    scopeOpen = false;
     host->commitTransactionScope();
+    if (!events.isNull()) {
+      events->notifyDeepCloneFinished(*map);
+      events->notifyXrefLoadFinished(host);
+    }
   } catch (const OdError& error) {
     try {
-      host->rollBackTransactionScope();
+      if (!events.isNull()) {
+        if (!map.isNull()) events->notifyDeepCloneAborted(*map);
+        events->notifyXrefLoadAborted(referenced.get());
+      }
+    } catch (const OdError&) {
+    }
+    try {
+      if (scopeOpen) host->rollBackTransactionScope();
     } catch (const OdError&) {
     }
     if (!referenced.isNull()) releaseXrefRedirections(referenced.get());
@@ -528,15 +596,9 @@ void rebindXrefAfterLongTransaction(OdDbDatabase* referenced) {
     OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced, host, 4, host->getVISRETAIN() ? 1 : 2, 0);
     static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(blockId);
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
-    mapRootObjects(*map);
-    mapXrefRegApps(*map);
-    if (!referenced->idOfPlotStyleNameDictionary(false).isNull()) mergePlotStyleNames(*map);
-    mapXrefMaterials(*map);
-    mapShapeTextStyles(*map, blockId);
-    cloneXrefLayers(*map);
-    translateCopiedReferences(*map);
-    resolveNestedXrefs(*map, block.get());
-    unmapSourceRootObjects(*map);
+    // Unlike a load, the scales are not merged again.
+    mapIntoHost(*map, blockId);
+    finishMerge(*map, block.get());
     // The model space of the referenced drawing must never resolve to the host's.
     map->removePair(referenced->idOfModelSpace());
     attachIdMapping(referenced, map.get(), blockId, depth);
@@ -562,8 +624,10 @@ OdResult unloadXrefContents(OdDbBlockTableRecord* block) {
 void odDbInstallXrefLoader() {
   odDbRegisterXrefAttachmentClass();
   odDbSetXrefContentsLoader(loadXrefContents, unloadXrefContents);
+  odDbSetObjectDuplicators(duplicateObjects, duplicateObjectsInto);
 }
 void odDbRemoveXrefLoader() {
+  odDbSetObjectDuplicators(nullptr, nullptr);
   odDbSetXrefContentsLoader(nullptr, nullptr);
   odDbUnregisterXrefAttachmentClass();
 }

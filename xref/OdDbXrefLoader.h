@@ -37,8 +37,10 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block);
 void mapShapeTextStyles(OdDbIdMapping& idMap, const OdDbObjectId& xrefBlockId);
 // Maps registered applications by name; the host gets the ones it lacks.
 void mapXrefRegApps(OdDbIdMapping& idMap);
-// Maps the ByLayer, ByBlock and Global materials onto the host's.
+// Maps the ByLayer, ByBlock and Global materials, and the others by name, onto the host's.
 void mapXrefMaterials(OdDbIdMapping& idMap);
+// Copies the referenced drawing's annotation scales for the merge with the host's scale list.
+void mapXrefScales(OdDbIdMapping& idMap);
 // Copies the referenced drawing's layers (but "0" and "Defpoints") into the host as "block|layer".
 void cloneXrefLayers(OdDbIdMapping& idMap);
 

@@ -22,6 +22,17 @@ class LockHold {
   RecursiveLock& m_lock;
 };
 
+struct CopyNotice {
+  OdDbDatabase* database;
+  OdDbIdMapping* map;
+};
+
+struct XrefNotice {
+  OdDbDatabase* host;
+  const OdString* path;
+  OdDbDatabase* referenced;
+};
+
 struct SysvarNotice {
   OdDbDatabase* database;
   const OdString* name;
@@ -134,4 +145,68 @@ void OdRxEventImpl::notifySysvarChanged(OdDbDatabase* database, const OdString& 
         static_cast<OdEditorReactor*>(r)->onSysvarChanged(a->database, *a->name);
       },
       &args, true);
+}
+
+void OdRxEventImpl::notifyDeepCloneStarting(OdDbDatabase* destination, OdDbIdMapping& idMap) {
+  CopyNotice args{destination, &idMap};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const CopyNotice* a = static_cast<const CopyNotice*>(c);
+        r->deepCloneStarting(a->database, *a->map);
+      },
+      &args, false);
+}
+
+void OdRxEventImpl::notifyDeepCloneTranslating(OdDbIdMapping& idMap) {
+  sendNotice([](OdRxEventReactor* r, void* m) { r->deepCloneTranslating(*static_cast<OdDbIdMapping*>(m)); }, &idMap,
+             false);
+}
+
+void OdRxEventImpl::notifyDeepCloneAborted(OdDbIdMapping& idMap) {
+  sendNotice([](OdRxEventReactor* r, void* m) { r->deepCloneAborted(*static_cast<OdDbIdMapping*>(m)); }, &idMap,
+             false);
+}
+
+void OdRxEventImpl::notifyDeepCloneFinished(OdDbIdMapping& idMap) {
+  sendNotice([](OdRxEventReactor* r, void* m) { r->deepCloneFinished(*static_cast<OdDbIdMapping*>(m)); }, &idMap,
+             false);
+}
+
+void OdRxEventImpl::notifyCrossDatabaseCopyStarting(OdDbDatabase* origin, OdDbIdMapping& idMap) {
+  CopyNotice args{origin, &idMap};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const CopyNotice* a = static_cast<const CopyNotice*>(c);
+        r->crossDatabaseCopyStarting(a->database, *a->map);
+      },
+      &args, false);
+}
+
+void OdRxEventImpl::notifyXrefLoadStarting(OdDbDatabase* host, const OdString& storedPath, OdDbDatabase* referenced) {
+  XrefNotice args{host, &storedPath, referenced};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const XrefNotice* a = static_cast<const XrefNotice*>(c);
+        r->xrefLoadStarting(a->host, *a->path, a->referenced);
+      },
+      &args, false);
+}
+
+void OdRxEventImpl::notifyXrefLoadCloned(OdDbDatabase* host, OdDbDatabase* referenced) {
+  XrefNotice args{host, nullptr, referenced};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const XrefNotice* a = static_cast<const XrefNotice*>(c);
+        r->xrefLoadCloned(a->host, a->referenced);
+      },
+      &args, false);
+}
+
+void OdRxEventImpl::notifyXrefLoadAborted(OdDbDatabase* referenced) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->xrefLoadAborted(static_cast<OdDbDatabase*>(db)); }, referenced,
+             false);
+}
+
+void OdRxEventImpl::notifyXrefLoadFinished(OdDbDatabase* host) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->xrefLoadFinished(static_cast<OdDbDatabase*>(db)); }, host, false);
 }

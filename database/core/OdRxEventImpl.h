@@ -11,6 +11,7 @@
 #include "runtime/containers/OdArray.h"
 #include "platform/RecursiveLock.h"
 
+class OdDbIdMapping;
 class OdEditorReactor;
 class OdString;
 
@@ -27,6 +28,15 @@ class OdRxEventImpl : public OdEditor {
   void notifyDxfReadStarted(OdDbDatabase* database);
   void notifyDxfReadAborted(OdDbDatabase* database);
   void notifyDxfReadCompleted(OdDbDatabase* database);
+  void notifyDeepCloneStarting(OdDbDatabase* destination, OdDbIdMapping& idMap);
+  void notifyDeepCloneTranslating(OdDbIdMapping& idMap);
+  void notifyDeepCloneAborted(OdDbIdMapping& idMap);
+  void notifyDeepCloneFinished(OdDbIdMapping& idMap);
+  void notifyCrossDatabaseCopyStarting(OdDbDatabase* origin, OdDbIdMapping& idMap);
+  void notifyXrefLoadStarting(OdDbDatabase* host, const OdString& storedPath, OdDbDatabase* referenced);
+  void notifyXrefLoadCloned(OdDbDatabase* host, OdDbDatabase* referenced);
+  void notifyXrefLoadAborted(OdDbDatabase* referenced);
+  void notifyXrefLoadFinished(OdDbDatabase* host);
   // Notices to the attached reactors that are editor reactors.
   void notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name);
   void notifySysvarChanged(OdDbDatabase* database, const OdString& name);

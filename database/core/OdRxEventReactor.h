@@ -4,6 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdDbDatabase;
+class OdDbIdMapping;
 class OdString;
 
 class OdRxEventReactor : public OdRxObject {
@@ -20,6 +21,21 @@ class OdRxEventReactor : public OdRxObject {
   virtual void dxfReadStarted(OdDbDatabase* database) { (void)database; }
   virtual void dxfReadAborted(OdDbDatabase* database) { (void)database; }
   virtual void dxfReadCompleted(OdDbDatabase* database) { (void)database; }
+  // A copy through the id map: begins, has made its copies (references not yet translated), ends
+  // by an error, ends.
+  virtual void deepCloneStarting(OdDbDatabase* destination, OdDbIdMapping& idMap) { (void)destination, (void)idMap; }
+  virtual void deepCloneTranslating(OdDbIdMapping& idMap) { (void)idMap; }
+  virtual void deepCloneAborted(OdDbIdMapping& idMap) { (void)idMap; }
+  virtual void deepCloneFinished(OdDbIdMapping& idMap) { (void)idMap; }
+  // The map starts taking objects of another origin database.
+  virtual void crossDatabaseCopyStarting(OdDbDatabase* origin, OdDbIdMapping& idMap) { (void)origin, (void)idMap; }
+  // Loading a referenced drawing into a host: read, merged, ended by an error, attached.
+  virtual void xrefLoadStarting(OdDbDatabase* host, const OdString& storedPath, OdDbDatabase* referenced) {
+    (void)host, (void)storedPath, (void)referenced;
+  }
+  virtual void xrefLoadCloned(OdDbDatabase* host, OdDbDatabase* referenced) { (void)host, (void)referenced; }
+  virtual void xrefLoadAborted(OdDbDatabase* referenced) { (void)referenced; }
+  virtual void xrefLoadFinished(OdDbDatabase* host) { (void)host; }
 };
 
 using OdRxEventReactorPtr = OdSmartPtr<OdRxEventReactor>;

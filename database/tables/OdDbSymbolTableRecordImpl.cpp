@@ -1,5 +1,8 @@
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+
 #include "database/tables/OdDbSymbolNameRanges.h"
 
 #include "database/object/OdAuditInfo.h"
@@ -205,7 +208,114 @@ bool OdDbSymbolTableRecordImpl::composeCloneName(int context, int mode, const Od
   return true;
 }
 
-void OdDbSymbolTableRecordImpl::auditXrefDependence(OdDbAuditInfo*) {}
+namespace {
+
+OdDbBlockTableRecordPtr blockRecordOf(const OdDbObjectId& id) {
+  if (id.isNull()) return OdDbBlockTableRecordPtr();
+  return OdDbBlockTableRecord::tryCast(id.fetchObject(OdDb::kForRead).get());
+}
+
+OdDbBlockTableRecordPtr blockRecordNamed(OdDbDatabase* db, const OdString& name) {
+  if (!db || name.isEmpty()) return OdDbBlockTableRecordPtr();
+  OdDbSymbolTablePtr blocks = OdDbSymbolTable::tryCast(db->idOfBlockTable().fetchObject(OdDb::kForRead).get());
+  if (blocks.isNull()) return OdDbBlockTableRecordPtr();
+  return blockRecordOf(blocks->lookupId(name));
+}
+
+bool isReferenceBlock(const OdDbBlockTableRecord* block) {
+  return block && (block->isExternalReference() || block->isOverlaidReference());
+}
+
+}  // namespace
+
+void OdDbSymbolTableRecordImpl::auditXrefDependence(OdDbAuditInfo* auditInfo) {
+  if (!auditInfo || m_id.isNull()) return;
+  OdDbObjectPtr object = m_id.fetchObject(OdDb::kForRead, true);
+  if (object.isNull()) return;
+  const bool fixing = auditInfo->fixErrors();
+  const OdString invalid = OdDbSymbolTableImpl::formatMessage(object, eMsgInvalid);
+  auto report = [&](const OdString& message, const OdString& fix) {
+    auditInfo->reportObjectError(object, message, invalid, fix);
+    auditInfo->countFoundErrors(1);
+    if (!fixing) return false;
+    auditInfo->countFixedErrors(1);
+    object->upgradeToWrite();
+    object->requireWritable(true, true);
+    return true;
+  };
+  auto message = [&](OdResult code, const OdString& argument) {
+    return OdDbSymbolTableImpl::formatMessage(object, code, argument);
+  };
+  const bool dependent = flagBit(kDependent);
+  const OdDbObjectId xref = m_xrefBlockId;
+  const int bar = m_name.indexOfChar(u'|');
+  const OdString beforeBar = bar > 0 ? m_name.leading(bar) : OdString();
+  bool checkBar = false;
+
+  if (!dependent) {
+    bool claimed = false;
+    if (xref.isNull()) {
+      if (bar > 0) {
+        OdDbBlockTableRecordPtr block = blockRecordNamed(m_pDatabase, beforeBar);
+        if (isReferenceBlock(block.get())) {
+          claimed = true;
+          if (report(message(eMsgIsNotExternallyDependentOnAnXrefButXRefBlockIdLs_624, describeObject(block.get())),
+                     message(eMsgSetToTrue, OdString()))) {
+            setFlagBit(kDependent, true);
+            setFlagBit(kResolved, OdDbBlockTableRecordImpl::getImpl(block.get())->flagBit(OdDbBlockTableRecordImpl::kXrefResolved));
+            m_xrefBlockId = block->ownId();
+          }
+        }
+      }
+    } else {
+      OdDbBlockTableRecordPtr block = blockRecordOf(xref);
+      if (!block.isNull() && bar >= 1 && beforeBar == block->recordName()) {
+        claimed = true;
+        if (report(message(eMsgIsNotExternallyDependentOnAnXrefButXRefBlockIdLs_624, describeObject(block.get())),
+                   message(eMsgSetToTrue, OdString())))
+          setFlagBit(kDependent, true);
+      } else if (report(message(eMsgIsNotExternallyDependentOnAnXrefButXRefBlockIdLs, describeObjectId(xref)),
+                        message(eMsgSetToNull, OdString()))) {
+        m_xrefBlockId = OdDbObjectId();
+      }
+    }
+    checkBar = !claimed;
+  } else {
+    OdDbBlockTableRecordPtr block = blockRecordOf(xref);
+    if (block.isNull() && bar >= 1) {
+      OdDbBlockTableRecordPtr named = blockRecordNamed(m_pDatabase, beforeBar);
+      if (!named.isNull() && named->isExternalReference() && !named->xrefPathName().isEmpty()) {
+        block = named;
+        if (report(message(eMsgIsExternallyDependentOnAnXrefButXRefBlockIdLs, beforeBar),
+                   message(eMsgCreated, OdString())))
+          m_xrefBlockId = block->ownId();
+      }
+    }
+    if (block.isNull() || !isReferenceBlock(block.get()) || block->xrefPathName().isEmpty()) {
+      if (report(message(eMsgIsExternallyDependentOnAnXrefButXrefBlockRecordL, describeObjectId(xref)),
+                 message(eMsgRemovedDependence, OdString()))) {
+        setFlagBit(kDependent, false);
+        setFlagBit(kResolved, false);
+        m_xrefBlockId = OdDbObjectId();
+      }
+      checkBar = true;
+    } else if (bar < 0) {
+      const OdString fixed = block->recordName() + OD_T("|") + m_name;
+      if (report(message(eMsgIsExternallyDependentOnAnXrefButNameLsHasNoVerti, m_name), fixed)) {
+        storeName(fixed);
+        markOwnerUnsorted();
+      }
+    }
+  }
+
+  if (checkBar && bar > 0) {
+    const OdString generated = odDbAuditGeneratedName(static_cast<OdUInt64>(m_id.handleValue()));
+    if (report(OdDbSymbolTableImpl::formatMessage(object, eMsgNonXrefDependentRecordContainsVerticalBar), generated)) {
+      storeName(generated);
+      markOwnerUnsorted();
+    }
+  }
+}
 
 OdString OdDbSymbolTableRecordImpl::advanceNameCounter(const OdString& counter) {
   static const char16_t kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

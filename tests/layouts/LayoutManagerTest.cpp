@@ -159,8 +159,10 @@ TEST_F(LayoutManager, CopyWithoutSourceSendsNothingAndAFailedCopyIsAborted) {
   EXPECT_TRUE(m_manager->copyLayout(m_db.get(), nullptr, OdString(OD_T("Copy")), 0).isNull());
   EXPECT_TRUE(m_journal.empty());
   OdDbLayoutPtr source = layoutNamed(OD_T("Layout1"));
-  EXPECT_TRUE(m_manager->copyLayout(m_db.get(), source.get(), OdString(OD_T("Copy")), 0).isNull());
+  // A name the drawing holds already makes the copy fail.
+  EXPECT_TRUE(m_manager->copyLayout(m_db.get(), source.get(), OdString(OD_T("Layout2")), 0).isNull());
   EXPECT_EQ(m_journal, (Journal{"lm.copying Layout1", "lm.copyAborted Layout1"}));
+  EXPECT_EQ(m_db->layoutCount(), 3);
 }
 
 }  // namespace

@@ -383,3 +383,65 @@ TEST_F(ScaleMerge, RefusesAListHoldingAnotherKindOfObject) {
 }
 
 }  // namespace xref_CopyTest
+
+namespace xref_CopyTest {
+
+// A layer copied into another drawing under each naming rule of the map.
+struct RecordNamingCase {
+  const char* label;
+  int context;           // the map's clone context
+  OdUInt32 mode;         // duplicate-record mode
+  bool bindBlock;        // the map names the host block "XREF" (binding a reference)
+  const char* source;    // the layer's name in the source
+  const char* taken;     // a layer the destination holds already ("" for none)
+  const char* expected;  // the name the copy's pair reaches
+  bool cloned;           // the pair reaches a new record, not the one the destination had
+};
+
+class RecordNaming : public Copying, public ::testing::WithParamInterface<RecordNamingCase> {};
+
+TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
+  const RecordNamingCase& c = GetParam();
+  const OdDbObjectId sourceLayer = ensureLayer(m_source.get(), c.source);
+  OdDbObjectId taken;
+  if (*c.taken) taken = ensureLayer(m_target.get(), c.taken);
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  OdDbIdMappingImpl* impl = dynamic_cast<OdDbIdMappingImpl*>(map.get());
+  ASSERT_NE(impl, nullptr);
+  impl->setCloneContext(c.context);
+  if (c.bindBlock) {
+    OdDbSymbolTablePtr blocks =
+        OdDbSymbolTable::castOrThrow(m_target->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+    block->setRecordName(OdString("XREF"));
+    impl->setExtraId(blocks->addRecord(block.get()));
+  }
+  OdArray<OdDbObjectId> ids;
+  ids.push_back(sourceLayer);
+  duplicateObjectsInto(m_source.get(), ids, m_target->idOfLayerTable(), *map, c.mode);
+
+  OdDbIdMapPair pair(sourceLayer);
+  ASSERT_TRUE(map->lookUpPair(pair));
+  EXPECT_EQ(pair.value, layerIdOf(m_target.get(), c.expected));
+  EXPECT_EQ(pair.flag1 != 0, c.cloned);
+  EXPECT_EQ(pair.value == taken, !c.cloned);
+  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(pair.value.fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_EQ(dbtest::narrow(record->recordName()), c.expected);
+  EXPECT_EQ(record->recordedOwnerId(), m_target->idOfLayerTable());
+  EXPECT_FALSE(record->isDependent());
+  if (*c.taken) { EXPECT_TRUE(hasLayer(m_target.get(), c.taken)); }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordNaming,
+    ::testing::Values(RecordNamingCase{"bind", 3, 1, true, "WALLS", "", "XREF$0$WALLS", true},
+                      RecordNamingCase{"bind_next_free", 3, 1, true, "WALLS", "XREF$0$WALLS", "XREF$1$WALLS", true},
+                      RecordNamingCase{"mangle", 0, 4, false, "WALLS", "", "$0$WALLS", true},
+                      RecordNamingCase{"mangle_next_free", 0, 4, false, "WALLS", "$0$WALLS", "$1$WALLS", true},
+                      RecordNamingCase{"unmangle", 0, 5, false, "$3$WALLS", "", "WALLS", true},
+                      RecordNamingCase{"unmangle_onto_own", 0, 5, false, "$3$WALLS", "WALLS", "WALLS", false},
+                      RecordNamingCase{"keep_own", 0, 1, false, "WALLS", "WALLS", "WALLS", false},
+                      RecordNamingCase{"plain", 0, 1, false, "WALLS", "", "WALLS", true}),
+    [](const ::testing::TestParamInfo<RecordNamingCase>& info) { return std::string(info.param.label); });
+
+}  // namespace xref_CopyTest

@@ -9,6 +9,9 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "tests/xref/XrefFixtures.h"
 #include "xref/OdDbXrefLoader.h"
@@ -242,6 +245,48 @@ TEST_F(XrefLoad, RebindingBringsLayersAddedToTheReferencedDrawing) {
   OdDbIdMapPair space(referenced->idOfModelSpace());
   EXPECT_FALSE(attachedXrefIdMapping(referenced.get())->lookUpPair(space) && !space.value.isNull());
   EXPECT_EQ(entityCount(walls.get()), 1);
+}
+
+}  // namespace xref_XrefLoadTest
+
+namespace xref_XrefLoadTest {
+
+// The referenced drawing's scales join the host's list: an equal one maps onto the host's, one
+// that differs arrives under a decorated name.
+TEST_F(XrefLoad, ReferencedScalesMergeWithTheHostsList) {
+  {
+    OdDbDatabasePtr walls = m_host.newDatabase(true, 1);
+    addLine(walls.get(), {"WALLS", 0, 0, 10, 10});
+    OdDbDictionaryPtr scales =
+        OdDbDictionaryPtr::cast(walls->idOfScaleListDictionary(true).fetchObjectOrThrow(OdDb::kForWrite));
+    for (OdDbDictionaryIteratorPtr it = scales->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbScalePtr scale = OdDbScalePtr::cast(it->openEntryObject(OdDb::kForWrite));
+      if (!scale.isNull() && scale->scaleName() == OdString("1:2")) scale->setDrawingUnits(3.0);
+    }
+    const std::string bytes = dbtest::writeDrawingBytes(walls.get(), 0, 23);
+    std::ofstream(at("walls.dwg"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  auto named = [&](const char* name) {
+    int n = 0;
+    OdDbDictionaryPtr scales =
+        OdDbDictionaryPtr::cast(host->idOfScaleListDictionary(true).fetchObjectOrThrow(OdDb::kForRead));
+    for (OdDbDictionaryIteratorPtr it = scales->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbScalePtr scale = OdDbScalePtr::cast(it->openEntryObject());
+      if (!scale.isNull() && scale->scaleName() == OdString(name)) ++n;
+    }
+    return n;
+  };
+  const int ones = named("1:1");
+  ASSERT_EQ(ones, 1);
+  EXPECT_EQ(named("1:2_XREF"), 0);
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  EXPECT_EQ(named("1:1"), 1);
+  EXPECT_EQ(named("1:2"), 1);
+  EXPECT_EQ(named("1:2_XREF"), 1);
+  EXPECT_EQ(named("1:1_XREF"), 0);
 }
 
 }  // namespace xref_XrefLoadTest
