@@ -1,7 +1,8 @@
 // Wipeouts, meshes, helices, OLE frames, shapes and arc-aligned text drawn by the software bitmap
 // device into small pictures, checked on pixels: what a wipeout hides in draw order and its frame
 // by WIPEOUTFRAME, a mesh's grid and a polyface's hidden edges, a helix seen along its axis, an OLE
-// frame without a presentation, and the characters of shapes and arc-aligned text.
+// frame without a presentation, an image clipped inside or outside its boundary, and the characters
+// of shapes and arc-aligned text.
 // With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/planar/OdDbTrace.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImageDef.h"
+#include "devices/gdi/OdGiSnapshotImageImpl.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/wipeout/OdDbWipeout.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -276,6 +280,48 @@ TEST_F(EntityPictures, OleFrameWithoutAPresentationDrawsItsFrame) {
   EXPECT_TRUE(p.drawnNear(0, 30));
   EXPECT_TRUE(p.drawnNear(100, 30));
   EXPECT_EQ(p.drawnIn(10, 10, 90, 50), 0);
+}
+
+TEST_F(EntityPictures, ImageClipKeepsTheInsideOrWhenInvertedTheOutside) {
+  // A white picture of 100 x 80 pixels, one unit a pixel, clipped by the pixel rectangle
+  // (20, 30)-(60, 50), which lies at the same height counted from the top or the bottom.
+  OdSmartPtr<OdGiSnapshotImageImpl> white = OdRxObjectImpl<OdGiSnapshotImageImpl>::createObject();
+  white->imageWidth = 100;
+  white->imageHeight = 80;
+  white->imagePixelFormat.redShift = 16;
+  white->imagePixelFormat.redBits = 8;
+  white->imagePixelFormat.greenShift = 8;
+  white->imagePixelFormat.greenBits = 8;
+  white->imagePixelFormat.blueBits = 8;
+  white->imagePixelFormat.bitsPerEntry = 24;
+  white->pixelData.assign(std::size_t(white->rowByteSize()) * 80, 0xFF);
+  OdDbRasterImageDefPtr definition = OdDbRasterImageDef::createObject();
+  m_db->addObjectToDatabase(definition.get(), m_db->idOfNamedObjectsDictionary());
+  definition->assignImage(white.get(), true);
+  OdDbRasterImagePtr image = OdDbRasterImage::createObject();
+  const OdDbObjectId id = append(modelSpaceId(), image.get());
+  image->assignDefinitionId(definition->ownId());
+  ASSERT_TRUE(image->assignOrientation(OdGePoint3d(0, 0, 0), OdGeVector3d(100, 0, 0), OdGeVector3d(0, 80, 0)));
+  image->assignDisplayOption(OdDbRasterImage::kShow, true);
+  image->assignDisplayOption(OdDbRasterImage::kClip, true);
+  OdArray<OdGeFlatPoint> clip;
+  clip.push_back({20, 30});
+  clip.push_back({60, 50});
+  image->assignClipBoundary(clip);
+  image = nullptr;
+  definition = nullptr;
+  // Two dots beyond the corners fix the picture's extents whatever the clip.
+  addLine(modelSpaceId(), OdGePoint3d(-5, -5, 0), OdGePoint3d(-4, -4, 0));
+  addLine(modelSpaceId(), OdGePoint3d(104, 84, 0), OdGePoint3d(105, 85, 0));
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    open<OdDbRasterImage>(id)->assignClipInverted(inverted);
+    const Picture p = draw(inverted ? "image_inverted" : "image_plain");
+    EXPECT_EQ(p.drawnAt(40, 40), !inverted) << "inside the boundary";
+    EXPECT_EQ(p.drawnAt(10, 40), inverted) << "left of it";
+    EXPECT_EQ(p.drawnAt(80, 70), inverted) << "above and right of it";
+    EXPECT_EQ(p.drawnAt(40, 10), inverted) << "below it";
+  }
 }
 
 TEST_F(EntityPictures, ShapesAndArcAlignedTextDrawTheirCharacters) {
