@@ -320,6 +320,13 @@ TEST_F(EmbeddedImages, DxfRecordsAreProxiesOfThemselvesAndTheDrawingKeepsThem) {
     EXPECT_FALSE(OdSmartPtr<AECIDbEmbeddedRasterImageDef>::cast(ids[1].fetchObject()).isNull());
     EXPECT_FALSE(OdSmartPtr<AECIDbEmbeddedRasterImage>::cast(ids[2].fetchObject()).isNull());
   }
+  // Outside a drawing the record is the object's own.
+  auto loose = created<AECIDbEmbeddedImageData>();
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2013);
+  loose->writeDxf(filer.get());
+  ASSERT_FALSE(filer->log().entries().empty());
+  EXPECT_EQ(filer->log().entries()[0].text, OdString(OD_T("AECIDBEMBEDDEDIMAGEDATA")));
+  for (const auto& entry : filer->log().entries()) EXPECT_NE(entry.groupCode, 95);
 }
 
 }  // namespace entities_embedded_image_test
