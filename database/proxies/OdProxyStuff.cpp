@@ -345,11 +345,21 @@ void OdProxyStuff::writeDxfData(OdDbDxfFiler* filer) {
       filer->writeInt32(96, static_cast<OdInt32>(m_stringBits));
     filer->writeBinaryChunk(311, m_strings.getPtr(), m_strings.size());
   }
+  // Files before R2007 have no string groups: the strings of newer data go back into the data bits,
+  // with their size fields, as the reader expects them.
+  OdBinaryData joined;
+  OdUInt32 joinedBits = m_dataBits;
+  const bool join = version < OdDb::kDwgVersionR2007 && (m_storedVersion & 0xFFFF) > OdDb::kDwgVersionR2004;
+  if (join) {
+    joined = m_data;
+    appendStringStream(joined, joinedBits, m_strings, m_stringBits);
+  }
+  const OdBinaryData& data = join ? joined : m_data;
   if (wide)
-    filer->writeInt64(161, m_dataBits);
+    filer->writeInt64(161, joinedBits);
   else
-    filer->writeInt32(93, static_cast<OdInt32>(m_dataBits));
-  if (m_dataBits != 0) filer->writeBinaryChunk(310, m_data.getPtr(), bytesForBits(m_dataBits));
+    filer->writeInt32(93, static_cast<OdInt32>(joinedBits));
+  if (joinedBits != 0) filer->writeBinaryChunk(310, data.getPtr(), bytesForBits(joinedBits));
   for (const OdProxyReference& ref : m_references) filer->writeObjectId(330 + 10 * ref.kind, ref.id);
   if (!m_references.isEmpty()) filer->writeInt32(94, 0);
 }

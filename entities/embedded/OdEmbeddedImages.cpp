@@ -3,9 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyStuff.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -303,6 +309,96 @@ OdResult AECIDbEmbeddedRasterImage::readDwgFields(OdDbDwgFiler* filer) {
 void AECIDbEmbeddedRasterImage::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbRasterImage::writeDwgFields(filer);
   filer->writeInt32(0);
+}
+
+// -------------------------------------------------------------------------------------------------
+// DXF records in proxy form. The record keeps the object's own identity (handle, owner, reactors,
+// extended data) and carries, in place of its own fields, the data of a proxy made of it; the proxy
+// stays outside the drawing, so writing changes nothing in it.
+
+class OdEmbeddedProxyWriting {
+ public:
+  static bool applies(const OdDbObject* object, const OdDbDxfFiler* filer) {
+    return !object->ownId().isNull() && object->residentDatabase() &&
+           static_cast<int>(filer->fileVersion()) > OdDb::kDwgVersionR12;
+  }
+
+  template <class T, class Base>
+  static void writeRecord(const T* object, OdDbDxfFiler* filer) {
+    if (!applies(object, filer)) {
+      object->Base::writeDxf(filer);
+      return;
+    }
+    OdRxObjectPtr proxy;
+    if constexpr (std::is_base_of_v<OdDbEntity, T>)
+      proxy = OdRxObjectPtr(makeProxyEntityFrom(object, kProxyVersion, kProxyMaintenance).get());
+    else
+      proxy = OdRxObjectPtr(makeProxyObjectFrom(object, kProxyVersion, kProxyMaintenance).get());
+    struct Reset {
+      const T* object;
+      ~Reset() { object->m_writingProxy = nullptr; }
+    } reset{object};
+    object->m_writingProxy = proxy;
+    object->Base::writeDxf(filer);
+  }
+
+  template <class T, class Base>
+  static void writeFields(const T* object, OdDbDxfFiler* filer) {
+    OdRxObject* proxy = object->m_writingProxy.get();
+    if (!proxy) {
+      object->Base::writeDxfFields(filer);
+      return;
+    }
+    if constexpr (std::is_base_of_v<OdDbEntity, T>) {
+      object->OdDbEntity::writeDxfFields(filer);
+      static_cast<OdDbProxyEntity*>(proxy)->proxyStuff()->writeDxfData(filer);
+    } else {
+      object->OdDbObject::writeDxfFields(filer);
+      static_cast<OdDbProxyObject*>(proxy)->proxyStuff()->writeDxfData(filer);
+    }
+  }
+
+  template <class T, class Base>
+  static OdRxClass* recordClass(const T* object, OdRxClass* cls) {
+    OdRxObject* proxy = object->m_writingProxy.get();
+    if (!proxy) return object->Base::forwardToImplPassThrough(cls);
+    if constexpr (std::is_base_of_v<OdDbEntity, T>) return OdDbProxyEntity::desc();
+    return OdDbProxyObject::desc();
+  }
+
+ private:
+  static constexpr OdInt32 kProxyVersion = 31;
+  static constexpr OdInt32 kProxyMaintenance = 8;
+};
+
+void AECIDbEmbeddedImageData::writeDxf(OdDbDxfFiler* filer) const {
+  OdEmbeddedProxyWriting::writeRecord<AECIDbEmbeddedImageData, OdDbObject>(this, filer);
+}
+void AECIDbEmbeddedImageData::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdEmbeddedProxyWriting::writeFields<AECIDbEmbeddedImageData, OdDbObject>(this, filer);
+}
+OdRxClass* AECIDbEmbeddedImageData::forwardToImplPassThrough(OdRxClass* cls) const {
+  return OdEmbeddedProxyWriting::recordClass<AECIDbEmbeddedImageData, OdDbObject>(this, cls);
+}
+
+void AECIDbEmbeddedRasterImageDef::writeDxf(OdDbDxfFiler* filer) const {
+  OdEmbeddedProxyWriting::writeRecord<AECIDbEmbeddedRasterImageDef, OdDbRasterImageDef>(this, filer);
+}
+void AECIDbEmbeddedRasterImageDef::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdEmbeddedProxyWriting::writeFields<AECIDbEmbeddedRasterImageDef, OdDbRasterImageDef>(this, filer);
+}
+OdRxClass* AECIDbEmbeddedRasterImageDef::forwardToImplPassThrough(OdRxClass* cls) const {
+  return OdEmbeddedProxyWriting::recordClass<AECIDbEmbeddedRasterImageDef, OdDbRasterImageDef>(this, cls);
+}
+
+void AECIDbEmbeddedRasterImage::writeDxf(OdDbDxfFiler* filer) const {
+  OdEmbeddedProxyWriting::writeRecord<AECIDbEmbeddedRasterImage, OdDbRasterImage>(this, filer);
+}
+void AECIDbEmbeddedRasterImage::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdEmbeddedProxyWriting::writeFields<AECIDbEmbeddedRasterImage, OdDbRasterImage>(this, filer);
+}
+OdRxClass* AECIDbEmbeddedRasterImage::forwardToImplPassThrough(OdRxClass* cls) const {
+  return OdEmbeddedProxyWriting::recordClass<AECIDbEmbeddedRasterImage, OdDbRasterImage>(this, cls);
 }
 
 namespace {

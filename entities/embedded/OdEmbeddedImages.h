@@ -20,6 +20,10 @@ class AECIDbEmbeddedImageData : public OdDbObject {
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  // In a drawing the record is written as the proxy of itself.
+  void writeDxf(OdDbDxfFiler* filer) const override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdRxClass* forwardToImplPassThrough(OdRxClass* cls) const override;
 
   OdInt64 m_stamps[2] = {0, 0};
   OdString m_textA, m_textB;
@@ -32,6 +36,10 @@ class AECIDbEmbeddedImageData : public OdDbObject {
 
  protected:
   ~AECIDbEmbeddedImageData() override = default;
+
+ private:
+  friend class OdEmbeddedProxyWriting;
+  mutable OdRxObjectPtr m_writingProxy;
 };
 
 class AECIDbEmbeddedRasterImageDef : public OdDbRasterImageDef {
@@ -50,11 +58,16 @@ class AECIDbEmbeddedRasterImageDef : public OdDbRasterImageDef {
   bool isImageLoaded() const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  void writeDxf(OdDbDxfFiler* filer) const override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdRxClass* forwardToImplPassThrough(OdRxClass* cls) const override;
 
  protected:
   ~AECIDbEmbeddedRasterImageDef() override = default;
 
  private:
+  friend class OdEmbeddedProxyWriting;
+  mutable OdRxObjectPtr m_writingProxy;
   OdString m_dataName;
   bool m_embeddedLoaded = true;
 };
@@ -67,9 +80,16 @@ class AECIDbEmbeddedRasterImage : public OdDbRasterImage {
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  void writeDxf(OdDbDxfFiler* filer) const override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdRxClass* forwardToImplPassThrough(OdRxClass* cls) const override;
 
  protected:
   ~AECIDbEmbeddedRasterImage() override = default;
+
+ private:
+  friend class OdEmbeddedProxyWriting;
+  mutable OdRxObjectPtr m_writingProxy;
 };
 
 // A double as the unsigned rational of the TIFF wrapper.

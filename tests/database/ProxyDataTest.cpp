@@ -146,12 +146,24 @@ TEST_F(ProxyDataTest, DxfGroupsByVersion) {
   EXPECT_EQ(lines[7], "wrInt64 162 8");
   EXPECT_EQ(lines[9], "wrInt64 161 10");
 
-  // Without references there is no group 94; before R2007 no string groups.
+  // Without references there is no group 94; before R2007 no string groups: the strings of data
+  // kept for R2007 and later go back into the data bits, then their 16-bit size and the flag 1.
   s->m_references.clear();
   auto r2004 = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
   s->writeDxfData(r2004);
   lines = dumpLines(r2004->dump());
   ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[7], "wrInt32 93 35");
+  EXPECT_EQ(lines.back(), "wrBinaryChunk 310 [ABC4820020]");
+  // Data kept for an older version has no string stream to put back.
+  s->m_storedVersion = OdDb::kDwgVersionR2004;
+  s->m_strings.clear();
+  s->m_stringBits = 0;
+  auto older = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
+  s->writeDxfData(older);
+  lines = dumpLines(older->dump());
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[7], "wrInt32 93 10");
   EXPECT_EQ(lines.back(), "wrBinaryChunk 310 [ABC0]");
 
   // R12 DXF holds no proxy entity groups at all.

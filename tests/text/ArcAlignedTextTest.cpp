@@ -2,6 +2,7 @@
 // character cache, following its arc, transformation, and its records through whole drawings.
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "text/arctext/OdArcTextLayout.h"
 #include "text/arctext/OdDbArcAlignedText.h"
 #include "text/rtext/RText.h"
@@ -274,6 +276,77 @@ TEST_F(ArcAlignedTextTest, FollowsItsArcUntilTheArcIsErased) {
   // Only arcs can be followed.
   OdDbArcAlignedTextPtr other = OdDbArcAlignedTextPtr::cast(textId.fetchObject(OdDb::kForWrite));
   EXPECT_THROW(other->assignArc(m_db->idOfModelSpace()), OdError);
+}
+
+TEST_F(ArcAlignedTextTest, OlderFilesTakeTheTextInTheBigFontsCodePage) {
+  OdDbArcAlignedTextPtr text = newText(u"A\u4E2D", 1);
+  m_db->addObjectToDatabase(text.get());
+  // The text written by the filer: the string entry that follows the big font name.
+  const auto written = [&](bool dxf, OdDbFiler::FilerKind kind, OdDb::DwgVersion version) {
+    OdString out;
+    if (dxf) {
+      auto filer = OdDbRecordingDxfFiler::createObject(kind, version);
+      filer->setDatabase(m_db.get());
+      text->writeDxfFields(filer.get());
+      for (const auto& entry : filer->log().entries())
+        if (entry.groupCode == 1) out = entry.text;
+      return out;
+    }
+    auto filer = OdDbRecordingDwgFiler::createObject(kind, version);
+    filer->setDatabase(m_db.get());
+    text->writeDwgFields(filer.get());
+    const OdString big = text->bigFontName();
+    bool next = false;
+    for (const auto& entry : filer->log().entries()) {
+      if (entry.type != OdDbFilerLog::kString) continue;
+      if (next) return entry.text;
+      next = entry.text == big && !big.isEmpty();
+    }
+    return out;
+  };
+  // The bytes a narrow file receives, what is not ASCII as <hex>; a wide text as its units.
+  const auto shown = [](const OdString& value, bool narrow) {
+    std::string out;
+    const auto put = [&](unsigned u) {
+      if (u < 128) {
+        out.push_back(static_cast<char>(u));
+      } else {
+        char hex[12];
+        std::snprintf(hex, sizeof hex, "<%X>", u);
+        out += hex;
+      }
+    };
+    if (narrow) {
+      const OdAnsiString bytes(value);
+      for (int i = 0; i < bytes.length(); ++i) put(static_cast<unsigned char>(bytes.c_str()[i]));
+    } else {
+      for (int i = 0; i < value.getLength(); ++i) put(value.codeUnitAt(i));
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char16_t* bigFont;
+    OdDbFiler::FilerKind kind;
+    OdDb::DwgVersion version;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"big font, version 26", u"chineset.shx", OdDbFiler::kFileFiler, OdDb::kDwgVersionAC701a, "A\\M+2A4A4"},
+      {"big font without extension", u"chineset", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000, "A\\M+2A4A4"},
+      {"big font, 2007 file", u"chineset.shx", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007, "A<4E2D>"},
+      {"big font, copy filer", u"chineset.shx", OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2000, "A<4E2D>"},
+  };
+  for (const Case& c : cases) {
+    text->assignBigFontName(OdString(c.bigFont));
+    for (const bool dxf : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dxf ? " DXF" : " DWG"));
+      const bool narrow = c.kind == OdDbFiler::kFileFiler && c.version <= OdDb::kDwgVersionAC701a;
+      EXPECT_EQ(shown(written(dxf, c.kind, c.version), narrow), c.expected);
+    }
+  }
+  // The entity keeps its own text whatever it wrote.
+  EXPECT_EQ(text->textString(), OdString(u"A\u4E2D"));
 }
 
 TEST_F(ArcAlignedTextTest, DrawingsKeepArcTextAndRTextAsThemselves) {

@@ -24,8 +24,11 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/strings/OdCodePage.h"
 #include "text/arctext/OdArcTextLayout.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "text/fonts/OdTextIterator.h"
 
 ODRX_DEFINE_MEMBERS(OdDbArcAlignedText, OdDbEntity, OD_T("AcDbArcAlignedText"), OdDbArcAlignedText::newPairedObject,
                     21, 0, 0, OD_T("ARCALIGNEDTEXT"), OD_T("ATEXT|AutoCAD Express Tool|expresstools@rastova.invalid"),
@@ -52,6 +55,27 @@ OdString numberText(double value) {
   OdString text;
   text.printFormatted(OD_T("%.7g"), value);
   return text;
+}
+
+// Files before the wide-text versions hold narrow text: in the big font's code page when there is
+// one (characters it cannot hold as escapes), else in the plain narrow form. Other filers and newer
+// files take the text as it is.
+OdString textForFiler(const OdArcAlignedTextImpl* self, const OdDbFiler* filer) {
+  if (versionOf(filer) > 26 || filer->kindOfFiler() != OdDbFiler::kFileFiler || self->m_text.isEmpty())
+    return self->m_text;
+  if (self->m_bigFontName.isEmpty()) {
+    OdAnsiString narrow;
+    narrow.assignFromString(self->m_text);
+    return OdString(narrow);
+  }
+  const OdDbDatabase* db = self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase();
+  const int drawing = db ? static_cast<int>(db->getDWGCODEPAGE()) : 0;
+  const int big = bigFontCodePage(self->m_bigFontName.c_str());
+  OdTextIterator it(self->m_text.c_str(), self->m_text.getLength(), true, drawing, nullptr, nullptr);
+  OdAnsiString narrow;
+  // A big font of no known code page: the drawing's stands in.
+  it.toNarrowText(narrow, big != 0 ? big : drawing);
+  return OdString(narrow);
 }
 
 OdString styleNameOf(const OdDbObjectId& id) {
@@ -305,7 +329,7 @@ void OdDbArcAlignedText::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeString(styleNameOf(self->resolvedStyleId()));
   filer->writeString(self->m_fontName);
   filer->writeString(self->m_bigFontName);
-  filer->writeString(self->m_text);
+  filer->writeString(textForFiler(self, filer));
   filer->writeString(numberText(self->m_offset));
   filer->writeString(numberText(self->m_rightOffset));
   filer->writeString(numberText(self->m_leftOffset));
@@ -395,7 +419,7 @@ void OdDbArcAlignedText::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
   OdArcAlignedTextImpl* self = implOf(this);
   filer->writeString(100, OdString(kMarker));
-  filer->writeString(1, self->m_text);
+  filer->writeString(1, textForFiler(self, filer));
   filer->writeName(2, self->m_fontName);
   filer->writeName(3, self->m_bigFontName);
   filer->writeString(7, styleNameOf(self->resolvedStyleId()));

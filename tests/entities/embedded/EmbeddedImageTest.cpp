@@ -3,9 +3,15 @@
 // finding its data object by name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "entities/embedded/OdEmbeddedImages.h"
@@ -195,6 +201,132 @@ TEST_F(EmbeddedImages, DefinitionFindsItsDataByName) {
       EXPECT_EQ(stream->streamLength(), 232u);
     }
   }
+}
+
+// One record of an ASCII DXF file: its name and its groups in order.
+struct DxfRecord {
+  std::string name;
+  std::vector<std::pair<int, std::string>> groups;
+  std::string first(int code) const {
+    for (const auto& g : groups)
+      if (g.first == code) return g.second;
+    return std::string();
+  }
+};
+
+std::string trimmed(const std::string& line) {
+  std::size_t a = 0, b = line.size();
+  while (a < b && (line[a] == ' ' || line[a] == '\r')) ++a;
+  while (b > a && (line[b - 1] == ' ' || line[b - 1] == '\r')) --b;
+  return line.substr(a, b - a);
+}
+
+std::vector<DxfRecord> dxfRecords(const std::string& text) {
+  std::vector<DxfRecord> records;
+  std::istringstream in(text);
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const int number = std::atoi(trimmed(code).c_str());
+    if (number == 0) {
+      records.push_back({trimmed(value), {}});
+    } else if (!records.empty()) {
+      records.back().groups.emplace_back(number, trimmed(value));
+    }
+  }
+  return records;
+}
+
+std::string handleText(const OdDbObjectId& id) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(OdUInt64(id.handleValue())));
+  return text;
+}
+
+TEST_F(EmbeddedImages, DxfRecordsAreProxiesOfThemselvesAndTheDrawingKeepsThem) {
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+  ASSERT_FALSE(named.isNull());
+  OdDbDictionaryPtr images = OdDbDictionary::createObject();
+  named->putEntry(OdString(OD_T("AECI_EMBED_IMAGE_DATA_DICT")), images.get());
+  auto data = created<AECIDbEmbeddedImageData>();
+  data->m_pixels.resize(40, 0x5A);
+  data->m_width = 64;
+  data->m_height = 32;
+  images->putEntry(OdString(OD_T("Picture1")), data.get());
+  auto definition = created<AECIDbEmbeddedRasterImageDef>();
+  named->putEntry(OdString(OD_T("EMBEDDED_DEFINITION")), definition.get());
+  definition->assignDataName(OdString(OD_T("Picture1")));
+  auto image = created<AECIDbEmbeddedRasterImage>();
+  image->assignOrientation(OdGePoint3d(1, 2, 0), OdGeVector3d(64, 0, 0), OdGeVector3d(0, 32, 0));
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+  space->addEntity(image.get());
+  image->assignDefinitionId(definition->ownId());
+  const OdDbObjectId ids[] = {data->ownId(), definition->ownId(), image->ownId()};
+  named = nullptr;
+  images = nullptr;
+  space = nullptr;
+  data = nullptr;
+  definition = nullptr;
+  image = nullptr;
+  for (const OdDbObjectId& id : ids) {
+    OdDbObjectPtr object = id.fetchObject();
+    ASSERT_FALSE(object.isNull());
+  }
+
+  struct Expected {
+    const char* record;
+    const char* className;
+  } const expected[] = {{"ACAD_PROXY_OBJECT", "AeciDbEmbeddedImageData"},
+                        {"ACAD_PROXY_OBJECT", "AeciDbEmbeddedRasterImageDef"},
+                        {"ACAD_PROXY_ENTITY", "AeciDbEmbeddedRasterImage"}};
+  struct File {
+    const char* name;
+    int version;
+    bool proxies;
+  } const files[] = {{"2013", OdDb::kDwgVersionR2013, true}, {"2000", OdDb::kDwgVersionR2000, true}};
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, f.version);
+    const std::vector<DxfRecord> records = dxfRecords(bytes);
+    // Class numbers count the CLASS records from 500.
+    std::vector<std::string> classes;
+    for (const DxfRecord& r : records)
+      if (r.name == "CLASS") classes.push_back(r.first(2));
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(expected[i].className);
+      const std::string handle = handleText(ids[i]);
+      const DxfRecord* found = nullptr;
+      for (const DxfRecord& r : records)
+        if (r.first(5) == handle && r.name != "CLASS") found = &r;
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->name, expected[i].record);
+      EXPECT_EQ(found->first(95), "524319");  // version 31, maintenance 8
+      const int number = std::atoi(found->first(91).c_str()) - 500;
+      ASSERT_GE(number, 0);
+      ASSERT_LT(number, static_cast<int>(classes.size()));
+      EXPECT_EQ(classes[static_cast<std::size_t>(number)], expected[i].className);
+    }
+    for (const DxfRecord& r : records) EXPECT_EQ(r.name.find("AECIDBEMBEDDED"), std::string::npos) << r.name;
+    // Read back, each record is the object again.
+    OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(loaded.isNull());
+    for (int i = 0; i < 3; ++i) {
+      OdDbObjectPtr object = loaded->idFromHandle(ids[i].handleValue()).fetchObject();
+      ASSERT_FALSE(object.isNull());
+      EXPECT_EQ(std::string(dbtest::narrow(object->classDescriptor()->className())), expected[i].className);
+    }
+    // Writing handed nothing over: the drawing still holds the objects themselves.
+    EXPECT_FALSE(OdSmartPtr<AECIDbEmbeddedImageData>::cast(ids[0].fetchObject()).isNull());
+    EXPECT_FALSE(OdSmartPtr<AECIDbEmbeddedRasterImageDef>::cast(ids[1].fetchObject()).isNull());
+    EXPECT_FALSE(OdSmartPtr<AECIDbEmbeddedRasterImage>::cast(ids[2].fetchObject()).isNull());
+  }
+  // Outside a drawing the record is the object's own.
+  auto loose = created<AECIDbEmbeddedImageData>();
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2013);
+  loose->writeDxf(filer.get());
+  ASSERT_FALSE(filer->log().entries().empty());
+  EXPECT_EQ(filer->log().entries()[0].text, OdString(OD_T("AECIDBEMBEDDEDIMAGEDATA")));
+  for (const auto& entry : filer->log().entries()) EXPECT_NE(entry.groupCode, 95);
 }
 
 }  // namespace entities_embedded_image_test

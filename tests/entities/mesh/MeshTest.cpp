@@ -430,3 +430,44 @@ TEST_F(Meshes, PolyfaceAuditRemovesBadRecordsAndMendsTheCounts) {
 }
 
 }  // namespace entities_mesh_test
+
+namespace entities_mesh_test {
+
+TEST_F(Meshes, OwnedRecordCountsOfFilesAreRefusedOrBoundedByTheRecord) {
+  // The list of owned vertex and face records of an R2004 record: the count, that many
+  // references, then the sequence end.
+  struct Case {
+    const char* name;
+    OdUInt32 count;
+    int references;
+    bool read;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, true},
+      {"two", 2, 2, true},
+      {"2^31, negative as written", 0x80000000u, 2, false},
+      {"2^31 - 1, more than the record holds", 0x7FFFFFFFu, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbPolyFaceMeshPtr source = OdDbPolyFaceMesh::createObject();
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
+    source->OdDbEntity::writeDwgFields(filer.get());
+    filer->writeInt16(static_cast<OdInt16>(c.references));
+    filer->writeInt16(0);
+    filer->writeInt32(static_cast<OdInt32>(c.count));
+    for (int i = 0; i < c.references; ++i) filer->writeHardOwnerRef(OdDbObjectId());
+    filer->writeHardOwnerRef(OdDbObjectId());
+    filer->rewind();
+    OdDbPolyFaceMeshPtr read = OdDbPolyFaceMesh::createObject();
+    OdResult result = eOk;
+    try {
+      result = read->readDwgFields(filer.get());
+    } catch (const OdError& error) {
+      result = error.code();
+    }
+    EXPECT_EQ(result == eOk, c.read) << result;
+  }
+}
+
+}  // namespace entities_mesh_test

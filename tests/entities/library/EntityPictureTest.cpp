@@ -1,0 +1,367 @@
+// Wipeouts, meshes, helices, OLE frames, shapes and arc-aligned text drawn by the software bitmap
+// device into small pictures, checked on pixels: what a wipeout hides in draw order and its frame
+// by WIPEOUTFRAME, a mesh's grid and a polyface's hidden edges, a helix seen along its axis, an OLE
+// frame without a presentation, an image clipped inside or outside its boundary, and the characters
+// of shapes and arc-aligned text.
+// With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/header/OdDbDictionaryVar.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/tables/OdDbTextStyleTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "devices/raster/ExRasterModule.h"
+#include "entities/frames/OdDbOle2Frame.h"
+#include "entities/helix/OdDbHelix.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
+#include "entities/planar/OdDbTrace.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImageDef.h"
+#include "devices/gdi/OdGiSnapshotImageImpl.h"
+#include "entities/shape/OdDbShape.h"
+#include "entities/wipeout/OdDbWipeout.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/devices/BitmapModelSpaceView.h"
+#include "tests/entities/BlockReferenceTestSupport.h"
+#include "text/arctext/OdDbArcAlignedText.h"
+
+namespace entities_picture_test {
+
+namespace {
+
+constexpr int kSize = 200;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Picture {
+  OdSmartPtr<ExBitmapDevice> device;
+  OdGeMatrix3d toDevice;
+  // Whether the pixel at the world point is drawn (not the black backdrop).
+  bool drawnAt(double x, double y) const {
+    OdGePoint3d p(x, y, 0);
+    p.transformBy(toDevice);
+    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
+    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
+    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+    return (q[0] | q[1] | q[2]) != 0;
+  }
+  // Drawn pixels within one pixel of the point (lines land on either side of a centre).
+  bool drawnNear(double x, double y) const {
+    OdGePoint3d p(x, y, 0);
+    p.transformBy(toDevice);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const long px = std::lround(p.x) + dx, row = kSize - std::lround(p.y) + dy;
+        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
+        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+        if ((q[0] | q[1] | q[2]) != 0) return true;
+      }
+    return false;
+  }
+  // Drawn pixels in the world rectangle.
+  int drawnIn(double x0, double y0, double x1, double y1) const {
+    OdGePoint3d a(x0, y0, 0), b(x1, y1, 0);
+    a.transformBy(toDevice);
+    b.transformBy(toDevice);
+    int drawn = 0;
+    for (long px = std::lround(std::min(a.x, b.x)); px <= std::lround(std::max(a.x, b.x)); ++px)
+      for (long y = std::lround(std::min(a.y, b.y)); y <= std::lround(std::max(a.y, b.y)); ++y) {
+        const long row = kSize - y;
+        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
+        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+        drawn += (q[0] | q[1] | q[2]) != 0;
+      }
+    return drawn;
+  }
+};
+
+std::string sharedFont(const char* name) {
+  const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/fonts/" + name;
+  return std::ifstream(path).good() ? path : std::string();
+}
+
+class EntityPictures : public BlockFixture {
+ protected:
+  void SetUp() override {
+    BlockFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_gi = bridge_graphics_modules::loadGiModule();
+    ASSERT_FALSE(m_gi.isNull());
+  }
+  void TearDown() override {
+    m_entities.clear();
+    m_context = nullptr;
+    m_gi = nullptr;
+    bridge_graphics_modules::dropGiModule();
+    BlockFixture::TearDown();
+  }
+
+  // Model space fitted into the picture, everything white on black.
+  Picture draw(const std::string& name) {
+    Picture picture;
+    m_entities.clear();
+    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+    m_context->bindDatabase(m_db.get(), true);
+    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+    std::vector<OdUInt32> palette(256, 0xFFFFFF);
+    palette[0] = 0;
+    picture.device->assignPalette(palette.data(), 256);
+    picture.device->assignBackdropColor(0);
+    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
+    picture.device->adoptView(made.get());
+    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
+    view->assignDrawingContext(m_context.get());
+    view->setLineweightPixelScale(0.0);
+    picture.device->setOutputRect({0, kSize, kSize, 0});
+    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
+    picture.device->updateDevice(nullptr);
+    picture.toDevice = view->combinedTransform();
+    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
+      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
+      module->initializeModule();
+      const std::string path = std::string(folder) + "/entity_" + name + ".png";
+      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
+                                                           OdString(path.c_str()), nullptr);
+      module->uninitializeModule();
+      module->deleteModule();
+    }
+    return picture;
+  }
+
+  OdDbObjectId addSolid(double x0, double y0, double x1, double y1) {
+    OdDbSolidPtr solid = OdDbSolid::createObject();
+    solid->assignPointAt(0, OdGePoint3d(x0, y0, 0));
+    solid->assignPointAt(1, OdGePoint3d(x1, y0, 0));
+    solid->assignPointAt(2, OdGePoint3d(x0, y1, 0));
+    solid->assignPointAt(3, OdGePoint3d(x1, y1, 0));
+    return append(modelSpaceId(), solid.get());
+  }
+
+  OdDbObjectId addWipeout(double x0, double y0, double x1, double y1) {
+    OdDbWipeoutPtr w = OdDbWipeout::createObject();
+    EXPECT_TRUE(w->assignOrientation(OdGePoint3d(x0, y0, 0), OdGeVector3d(x1 - x0, 0, 0), OdGeVector3d(0, y1 - y0, 0)));
+    OdArray<OdGeFlatPoint> clip;
+    for (const OdGeFlatPoint& p : {OdGeFlatPoint{0, 0}, OdGeFlatPoint{1, 0}, OdGeFlatPoint{1, 1}, OdGeFlatPoint{0, 1},
+                                   OdGeFlatPoint{0, 0}})
+      clip.push_back(p);
+    w->assignClipBoundary(clip);
+    return append(modelSpaceId(), w.get());
+  }
+
+  OdDbObjectId addStyle(const char* name, const std::string& file, bool shapeFile) {
+    OdDbTextStyleTablePtr table =
+        OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
+    record->setRecordName(OdString(name));
+    record->setFontFileName(OdString(file.c_str()));
+    record->setIsShapeFile(shapeFile);
+    return table->addRecord(record);
+  }
+
+  OdRxModulePtr m_gi;
+  OdSmartPtr<OdGiContextForDbDatabase> m_context;
+  std::vector<OdDbObjectPtr> m_entities;
+};
+
+}  // namespace
+
+TEST_F(EntityPictures, WipeoutHidesWhatComesBeforeItAndShowsItsFrameBySetting) {
+  // A solid 0..100 x 0..100; a wipeout 50..150 x 25..75 half over it, half beside it. A line above
+  // them keeps the picture's extents the same with and without the frame.
+  struct Case {
+    const char* name;
+    bool wipeoutFirst;
+    OdInt16 frameSetting;
+    bool coveredShown;  // the solid under the wipeout
+    bool frameShown;    // the wipeout's outline beside the solid
+  };
+  const Case cases[] = {
+      {"over, no frame", false, 0, false, false},
+      {"over, frame", false, 1, false, true},
+      {"over, frame on screen only", false, 2, false, true},
+      {"under", true, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setWIPEOUTFRAME(c.frameSetting);
+    std::vector<OdDbObjectId> made;
+    if (c.wipeoutFirst) made.push_back(addWipeout(50, 25, 150, 75));
+    made.push_back(addSolid(0, 0, 100, 100));
+    if (!c.wipeoutFirst) made.push_back(addWipeout(50, 25, 150, 75));
+    made.push_back(addLine(modelSpaceId(), OdGePoint3d(-20, 120, 0), OdGePoint3d(170, 120, 0)));
+    const Picture p = draw(std::string("wipeout_") + std::to_string(&c - cases));
+    EXPECT_TRUE(p.drawnAt(20, 50)) << "the solid beside the wipeout";
+    EXPECT_EQ(p.drawnAt(75, 50), c.coveredShown);
+    EXPECT_FALSE(p.drawnAt(125, 60)) << "inside the wipeout, beside the solid";
+    EXPECT_EQ(p.drawnNear(150, 60), c.frameShown);
+    EXPECT_EQ(p.drawnNear(125, 75), c.frameShown);
+    m_entities.clear();
+    for (const OdDbObjectId& id : made) open<OdDbEntity>(id)->setErasedState(true);
+  }
+}
+
+TEST_F(EntityPictures, MeshesDrawTheirGridAndKeepHiddenEdgesOut) {
+  // A 3 x 3 polygon mesh over 0..100: its grid lines, not the middle of its cells.
+  OdDbPolygonMeshPtr mesh = OdDbPolygonMesh::createObject();
+  mesh->assignMVertexCount(3);
+  mesh->assignNVertexCount(3);
+  append(modelSpaceId(), mesh.get());
+  for (int k = 0; k < 9; ++k) {
+    OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(50.0 * (k % 3), 50.0 * (k / 3), 0));
+    mesh->appendMeshVertex(vertex.get());
+  }
+  // A polyface beside it: two triangles over 150..250 whose shared diagonal is hidden (negative
+  // index) in both face records.
+  OdDbPolyFaceMeshPtr face = OdDbPolyFaceMesh::createObject();
+  append(modelSpaceId(), face.get());
+  for (const OdGePoint3d& corner : {OdGePoint3d(150, 0, 0), OdGePoint3d(250, 0, 0), OdGePoint3d(250, 100, 0),
+                                    OdGePoint3d(150, 100, 0)}) {
+    OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
+    vertex->assignPosition(corner);
+    face->appendPolyFaceVertex(vertex.get());
+  }
+  for (const std::vector<OdInt16>& indices : {std::vector<OdInt16>{1, 2, -3}, std::vector<OdInt16>{3, 4, -1}}) {
+    OdDbFaceRecordPtr record = OdDbFaceRecord::createObject();
+    for (OdUInt16 i = 0; i < indices.size(); ++i) record->assignVertexIndexAt(i, indices[i]);
+    face->appendFaceRecord(record.get());
+  }
+  mesh = nullptr;
+  face = nullptr;
+  const Picture p = draw("meshes");
+  for (double at : {0.0, 50.0, 100.0}) {
+    SCOPED_TRACE(at);
+    EXPECT_TRUE(p.drawnNear(at, 25)) << "a column line";
+    EXPECT_TRUE(p.drawnNear(25, at)) << "a row line";
+  }
+  EXPECT_FALSE(p.drawnAt(25, 25));
+  EXPECT_FALSE(p.drawnAt(75, 75));
+  EXPECT_TRUE(p.drawnNear(200, 0)) << "the polyface's outer edge";
+  EXPECT_TRUE(p.drawnNear(250, 50));
+  EXPECT_FALSE(p.drawnNear(200, 50)) << "the hidden diagonal";
+}
+
+TEST_F(EntityPictures, HelixSeenAlongItsAxisIsItsCircle) {
+  OdDbHelixPtr helix = OdDbHelix::createObject();
+  helix->assignStartPoint(OdGePoint3d(50, 0, 0));
+  helix->assignRadius(50);
+  helix->assignTurns(3);
+  helix->assignTurnHeight(10);
+  helix->regenerateCurve();
+  append(modelSpaceId(), helix.get());
+  helix = nullptr;
+  const Picture p = draw("helix");
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    const double a = k * kPi / 4;
+    EXPECT_TRUE(p.drawnNear(50 * std::cos(a), 50 * std::sin(a)));
+  }
+  EXPECT_EQ(p.drawnIn(-30, -30, 30, 30), 0) << "nothing inside the turns";
+}
+
+TEST_F(EntityPictures, OleFrameWithoutAPresentationDrawsItsFrame) {
+  OdDbOle2FramePtr frame = OdDbOle2Frame::createObject();
+  frame->assignFrameCorners({{0, 60, 0}, {100, 60, 0}, {0, 0, 0}, {100, 0, 0}});
+  append(modelSpaceId(), frame.get());
+  frame = nullptr;
+  const Picture p = draw("ole");
+  EXPECT_TRUE(p.drawnNear(50, 0));
+  EXPECT_TRUE(p.drawnNear(50, 60));
+  EXPECT_TRUE(p.drawnNear(0, 30));
+  EXPECT_TRUE(p.drawnNear(100, 30));
+  EXPECT_EQ(p.drawnIn(10, 10, 90, 50), 0);
+}
+
+TEST_F(EntityPictures, ImageClipKeepsTheInsideOrWhenInvertedTheOutside) {
+  // A white picture of 100 x 80 pixels, one unit a pixel, clipped by the pixel rectangle
+  // (20, 30)-(60, 50), which lies at the same height counted from the top or the bottom.
+  OdSmartPtr<OdGiSnapshotImageImpl> white = OdRxObjectImpl<OdGiSnapshotImageImpl>::createObject();
+  white->imageWidth = 100;
+  white->imageHeight = 80;
+  white->imagePixelFormat.redShift = 16;
+  white->imagePixelFormat.redBits = 8;
+  white->imagePixelFormat.greenShift = 8;
+  white->imagePixelFormat.greenBits = 8;
+  white->imagePixelFormat.blueBits = 8;
+  white->imagePixelFormat.bitsPerEntry = 24;
+  white->pixelData.assign(std::size_t(white->rowByteSize()) * 80, 0xFF);
+  OdDbRasterImageDefPtr definition = OdDbRasterImageDef::createObject();
+  m_db->addObjectToDatabase(definition.get(), m_db->idOfNamedObjectsDictionary());
+  definition->assignImage(white.get(), true);
+  OdDbRasterImagePtr image = OdDbRasterImage::createObject();
+  const OdDbObjectId id = append(modelSpaceId(), image.get());
+  image->assignDefinitionId(definition->ownId());
+  ASSERT_TRUE(image->assignOrientation(OdGePoint3d(0, 0, 0), OdGeVector3d(100, 0, 0), OdGeVector3d(0, 80, 0)));
+  image->assignDisplayOption(OdDbRasterImage::kShow, true);
+  image->assignDisplayOption(OdDbRasterImage::kClip, true);
+  OdArray<OdGeFlatPoint> clip;
+  clip.push_back({20, 30});
+  clip.push_back({60, 50});
+  image->assignClipBoundary(clip);
+  image = nullptr;
+  definition = nullptr;
+  // Two dots beyond the corners fix the picture's extents whatever the clip.
+  addLine(modelSpaceId(), OdGePoint3d(-5, -5, 0), OdGePoint3d(-4, -4, 0));
+  addLine(modelSpaceId(), OdGePoint3d(104, 84, 0), OdGePoint3d(105, 85, 0));
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    open<OdDbRasterImage>(id)->assignClipInverted(inverted);
+    const Picture p = draw(inverted ? "image_inverted" : "image_plain");
+    EXPECT_EQ(p.drawnAt(40, 40), !inverted) << "inside the boundary";
+    EXPECT_EQ(p.drawnAt(10, 40), inverted) << "left of it";
+    EXPECT_EQ(p.drawnAt(80, 70), inverted) << "above and right of it";
+    EXPECT_EQ(p.drawnAt(40, 10), inverted) << "below it";
+  }
+}
+
+TEST_F(EntityPictures, ShapesAndArcAlignedTextDrawTheirCharacters) {
+  const std::string font = sharedFont("iso3098.shx");
+  if (font.empty()) GTEST_SKIP() << "the shared fonts are absent";
+  // The shape of the letter's code in the font, 40 high at (0, 0), drawn beside nothing else.
+  const OdDbObjectId shapes = addStyle("SHAPES", font, true);
+  OdDbShapePtr shape = OdDbShape::createObject();
+  shape->assignStyleId(shapes);
+  shape->assignShapeNumber('H');
+  shape->assignSize(40);
+  append(modelSpaceId(), shape.get());
+  shape = nullptr;
+  // Text along the upper half of a circle of radius 100 about (200, 0), characters 20 high.
+  const OdDbObjectId letters = addStyle("LETTERS", font, false);
+  OdDbArcAlignedTextPtr text = OdDbArcAlignedText::createObject();
+  text->assignTextStyleId(letters);
+  text->assignTextString(OdString(OD_T("HHHHHHH")));
+  text->assignCenter(OdGePoint3d(200, 0, 0));
+  text->assignRadius(100);
+  text->assignStartAngle(0);
+  text->assignEndAngle(kPi);
+  text->assignTextHeight(20);
+  append(modelSpaceId(), text.get());
+  text = nullptr;
+  const Picture p = draw("shape_arctext");
+  EXPECT_GT(p.drawnIn(0, 0, 40, 40), 0) << "the shape";
+  // Drawn pixels on the convex side of the arc, in each of seven sectors; none well inside it.
+  const auto sectorDrawn = [&](double from, double to, double r0, double r1) {
+    for (double a = from; a <= to; a += kPi / 360)
+      for (double r = r0; r <= r1; r += 1.0)
+        if (p.drawnAt(200 + r * std::cos(a), r * std::sin(a))) return true;
+    return false;
+  };
+  for (int k = 0; k < 7; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(sectorDrawn(k * kPi / 7, (k + 1) * kPi / 7, 100, 122)) << "a character in the sector";
+  }
+  EXPECT_FALSE(sectorDrawn(0, kPi, 5, 95)) << "inside the arc";
+  EXPECT_FALSE(sectorDrawn(0, kPi, 128, 135)) << "beyond the characters' height";
+}
+
+}  // namespace entities_picture_test
