@@ -112,6 +112,8 @@ void OdDbAnnotativeObjectPE::setAnnotativeXData(OdDbObject* object, bool flag) {
 
 OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
   if (!object) throw OdError(eNullObjectPointer);
+  OdResult own = eOk;
+  if (odDbEntityHooks().setOwnAnnotative(object, flag, own)) return own;
   if (isBlockReference(object)) return eOk;
   if (isStyleRecord(object)) {
     setAnnotativeXData(object, flag);
