@@ -286,6 +286,34 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   m_db->setTILEMODE(1);
   ASSERT_GT(counts[1], 20);
   EXPECT_NEAR(2.0 * counts[0], counts[1], 3.0) << counts[0] << " " << counts[1];
+
+  // The strokes of 1:2 are kept in its record and drawn again from there; a change of the
+  // boundary drops them, and the next draw cuts the new boundary.
+  OdDbHatchScaleContextDataPtr halfRecord =
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), half.get()).get());
+  ASSERT_FALSE(halfRecord.isNull());
+  EXPECT_EQ(halfRecord->strokeStateOf(), 1);
+  EXPECT_EQ(int(halfRecord->strokeCount()), counts[0]);
+  m_db->setTILEMODE(0);
+  {
+    OdStaticRxObject<ViewportDrawStub> draw;
+    draw.viewport = viewportId.stub();
+    hatch->produceViewportGeometryImpl(&draw);
+    EXPECT_EQ(draw.geometry.lines, counts[0]);
+  }
+  hatch->dropLoopAt(0);
+  addSquare(hatch.get(), 0, 0, 50);
+  EXPECT_EQ(halfRecord->strokeStateOf(), 0);
+  EXPECT_EQ(halfRecord->strokeCount(), 0u);
+  {
+    OdStaticRxObject<ViewportDrawStub> draw;
+    draw.viewport = viewportId.stub();
+    hatch->produceViewportGeometryImpl(&draw);
+    EXPECT_GT(draw.geometry.lines, 0);
+    EXPECT_LT(draw.geometry.lines, counts[0]);
+    EXPECT_EQ(int(halfRecord->strokeCount()), draw.geometry.lines);
+  }
+  m_db->setTILEMODE(1);
 }
 
 }  // namespace
