@@ -9,6 +9,7 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -229,6 +230,31 @@ TEST_F(HatchContextData, TheRecordsFollowTheHatchsTransformation) {
   ASSERT_EQ(hatch->applyTransform(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 20, 0))), eOk);
   EXPECT_NEAR(record->patternLinesOf()[0].basePoint.x, before.x + 10, 1e-9);
   EXPECT_NEAR(record->patternLinesOf()[0].basePoint.y, before.y + 20, 1e-9);
+}
+
+// A view scale's context goes to the view collection as a record tied to a viewport; the
+// scales' own collection keeps its records.
+TEST_F(HatchContextData, AViewScaleGetsAViewRecordInItsOwnCollection) {
+  OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
+  addSquare(hatch.get(), 0, 0, 100);
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  OdDbAnnotationScaleViewPtr view = createAnnotationScaleView();
+  view->copyContentsFrom(half.get());
+  OdDbObjectContextInterface::addContext(hatch.get(), view.get());
+  OdDbContextDataStore* store = OdDbEntityImpl::getImpl(hatch.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 1u);
+  EXPECT_EQ(store->dataCount(OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"))), 1u);
+  EXPECT_FALSE(OdDbHatchViewContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), view.get()).get())
+                   .isNull());
+  // The view scale mirrors 1:2, which the hatch does not hold in its scales.
+  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(hatch.get(), half.get()));
+  OdDbHatchScaleContextDataPtr own =
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), one.get()).get());
+  ASSERT_FALSE(own.isNull());
+  EXPECT_TRUE(OdDbHatchViewContextDataPtr::cast(own.get()).isNull());
 }
 
 // The line segments a viewport drawing receives.
