@@ -112,6 +112,8 @@ void OdDbAnnotativeObjectPE::setAnnotativeXData(OdDbObject* object, bool flag) {
 
 OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
   if (!object) throw OdError(eNullObjectPointer);
+  OdResult own = eOk;
+  if (odDbEntityHooks().setOwnAnnotative(object, flag, own)) return own;
   if (isBlockReference(object)) return eOk;
   if (isStyleRecord(object)) {
     setAnnotativeXData(object, flag);
@@ -185,7 +187,7 @@ OdDbObjectContextDataPtr OdDbObjectContextInterface::contextDataFor(const OdDbOb
                                                                     const OdDbAnnotationScale* context) {
   const OdDbContextDataStore* store = storeOf(object);
   if (!store || !context) return OdDbObjectContextDataPtr();
-  const OdRxObjectPtr data = store->dataForContext(OdString(kAnnotationScalesCollection), context);
+  const OdRxObjectPtr data = store->dataForContext(context->nameOfCollection(), context);
   return data.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(data);
 }
 
@@ -202,7 +204,7 @@ OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdD
   if (!object || !OdDbObjectImpl::getImpl(object)->isEntityImpl()) return eNotApplicable;
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
-  const OdResult result = store->removeContext(OdString(kAnnotationScalesCollection), context);
+  const OdResult result = store->removeContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection), context);
   if (result != eOk) return result;
   // A block reference's attributes drop the scale with it.
   forEachAttribute(object, [context](OdDbObject* attribute) {
@@ -238,7 +240,8 @@ void OdDbObjectContextInterface::addContext(OdDbObject* object, const OdDbAnnota
   if (!entity->contextDataStore()) entity->resetScaleMap();
   if (!contextDataFor(object, context).isNull()) return;
   OdDbContextDataStore* store = entity->contextDataStore();
-  const OdString scales(kAnnotationScalesCollection);
+  // The context's own collection: a view scale's data go to the view collection.
+  const OdString scales(context->nameOfCollection());
   OdDbObjectContextDataPtr data = createContextData(object, context);
   const bool first = store->dataCount(scales) == 0;
   data->setDefaultFlag(first);

@@ -11,9 +11,11 @@ OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotation
 OdDbEntityPtr noRecordedPolyline(OdDbDwgFiler*) { return {}; }
 bool writeNoRecordedPolyline(const OdGiPolyline&, OdDbDwgFiler*) { return false; }
 OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
+bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 
 constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData,
-                                              noRecordedPolyline, writeNoRecordedPolyline, explodeNotApplicable};
+                                              noRecordedPolyline, writeNoRecordedPolyline, explodeNotApplicable,
+                                              noOwnAnnotative};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 
 }  // namespace

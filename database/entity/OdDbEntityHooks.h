@@ -36,6 +36,9 @@ struct OdDbEntityHooks {
   // What the entity draws, as new entities (the explode collector). Without the entities library:
   // 4, nothing added.
   OdResult (*explodeToEntities)(const OdDbEntity* entity, OdRxObjectPtrArray& pieces);
+  // Switches an object whose class keeps its annotative state itself (the result in result);
+  // false for every other object, which takes the common switch.
+  bool (*setOwnAnnotative)(OdDbObject* object, bool flag, OdResult& result);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

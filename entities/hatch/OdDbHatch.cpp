@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "entities/hatch/OdDbHatchContextData.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -84,6 +86,10 @@ void OdDbHatchImpl::dropEvaluationCaches() {
   m_segmentEnds.clear();
   releaseFillCache();
   m_evaluated = false;
+  // The strokes kept per scale were cut by the same boundary.
+  if (OdDbContextDataStore* store = contextDataStore())
+    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection)))
+      if (auto* record = dynamic_cast<OdDbHatchScaleContextData*>(data.get())) record->dropStrokes();
 }
 
 void OdDbHatchImpl::proxyGraphicsFor(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, int version) const {

@@ -300,7 +300,10 @@ void OdDbHatchViewContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
 
 OdDbObjectContextDataPtr hatchContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
   if (!asHatch(object)) return OdDbObjectContextDataPtr();
-  OdDbHatchScaleContextDataPtr data = OdDbHatchScaleContextData::createObject();
+  // A view scale gets the record tied to a viewport.
+  const bool view = context && context->nameOfCollection() == OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"));
+  OdDbHatchScaleContextDataPtr data = view ? OdDbHatchScaleContextDataPtr(OdDbHatchViewContextData::createObject().get())
+                                           : OdDbHatchScaleContextData::createObject();
   data->setContext(context);
   data->copyContentsFrom(object);
   // The pattern of the scale: the hatch's own at the reciprocal of the ratio, about the first line's

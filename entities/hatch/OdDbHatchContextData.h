@@ -18,7 +18,11 @@ class OdDbHatchScaleContextData : public OdDbObjectContextData {
   static OdSmartPtr<OdDbHatchScaleContextData> createObject();
 
   const OdHatchPattern& patternLinesOf() const { return m_patternLines; }
-  void assignPatternLines(const OdHatchPattern& lines) { m_patternLines = lines; }
+  // Other lines make other strokes: the cache is emptied.
+  void assignPatternLines(const OdHatchPattern& lines) {
+    m_patternLines = lines;
+    dropStrokes();
+  }
   double scaleReciprocalOf() const { return m_scaleReciprocal; }
   void assignScaleReciprocal(double value) { m_scaleReciprocal = value; }
   OdGeVector3d referenceDirectionOf() const { return m_referenceDirection; }
@@ -34,6 +38,15 @@ class OdDbHatchScaleContextData : public OdDbObjectContextData {
   void setStrokeState(bool flag) { m_strokeState = flag ? 0 : 1; }
   OdUInt8 strokeStateOf() const { return m_strokeState; }
   OdUInt32 strokeCount() const { return m_strokeStarts.length(); }
+  // The deviation the stored strokes were evaluated at; a draw at least that coarse takes them.
+  double strokeDeviationOf() const { return m_strokeDeviation; }
+  void assignStrokeDeviation(double deviation) { m_strokeDeviation = deviation; }
+  // Empties the cache (state 0), for a hatch whose boundary or pattern changed.
+  void dropStrokes() {
+    m_strokeStarts.clear();
+    m_strokeEnds.clear();
+    m_strokeState = 0;
+  }
   // OdError_InvalidIndex past either array.
   void strokeAt(OdUInt32 index, OdGeFlatPoint& start, OdGeFlatPoint& end) const;
   // The strokes as 2D points, the pattern lines (base point, offset, angle, dashes) and the loops
@@ -67,6 +80,7 @@ class OdDbHatchScaleContextData : public OdDbObjectContextData {
   OdGeFlatPointArray m_strokeStarts;
   OdGeFlatPointArray m_strokeEnds;
   OdUInt8 m_strokeState = 0;
+  double m_strokeDeviation = 0.0;
 };
 
 using OdDbHatchScaleContextDataPtr = OdSmartPtr<OdDbHatchScaleContextData>;

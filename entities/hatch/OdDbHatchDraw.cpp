@@ -234,9 +234,33 @@ void OdDbHatch::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
     if (!copy.isNull()) {
       OdDbHatchImpl* scaled = OdDbHatchImpl::getImpl(copy.get());
       scaled->m_patternLines = record->patternLinesOf();
-      scaled->dropEvaluationCaches();
+      // Only the copy's own caches: the records it shares keep their strokes.
+      scaled->m_segmentStarts.clear();
+      scaled->m_segmentEnds.clear();
+      scaled->releaseFillCache();
+      scaled->m_evaluated = false;
       scaled->m_evaluationDeviation = 1e10;
+      // The strokes of the scale are kept in its record: a draw no finer than the one that made
+      // them takes them instead of cutting the pattern again.
+      const bool cacheable = !self->hasBackgroundFill() && geometry;
+      if (cacheable && record->strokeStateOf() == 1) {
+        const double scale = geometry->stackedModelMatrix().largestAxisScale();
+        double dev = viewportDraw->tessellationDeviation(1, geOriginPoint + self->m_normal * self->m_elevation);
+        if (scale > 0.0) dev /= scale;
+        if (std::fabs(dev) <= 1e-10 || dev >= record->strokeDeviationOf()) {
+          record->takeStrokes(scaled->m_segmentStarts, scaled->m_segmentEnds);
+          scaled->m_evaluated = true;
+          scaled->m_tooDense = false;
+          scaled->m_evaluationDeviation = record->strokeDeviationOf();
+        }
+      }
+      const bool evaluatedHere = !scaled->m_evaluated;
       scaled->drawHatch(viewportDraw, geometry, this, true);
+      if (cacheable && evaluatedHere && scaled->m_evaluated && !scaled->m_tooDense &&
+          scaled->m_lastEvaluation == eOk) {
+        record->storeStrokes(scaled->m_segmentStarts, scaled->m_segmentEnds);
+        record->assignStrokeDeviation(scaled->m_evaluationDeviation);
+      }
       return;
     }
   }

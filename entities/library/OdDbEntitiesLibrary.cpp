@@ -73,8 +73,11 @@ OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces)
   return collector.gatherPieces(entity, pieces);
 }
 
+bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
+
 constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativeForSave, referenceContextData,
-                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities};
+                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities,
+                                    noOwnAnnotative};
 
 void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }
 void unregisterEntityClasses() { unregisterBuiltinClasses(kEntityClasses); }

@@ -2,6 +2,9 @@
 
 #include "entities/mleader/OdDbMLeader.h"
 
+#include <cmath>
+
+#include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -259,41 +262,68 @@ OdResult OdDbMLeader::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 
 namespace {
 
-void transformContext(OdDbMLeaderAnnotContextImpl& c, const OdGeMatrix3d& xform) {
-  const double scale = OdGeMatrix3d::transformVector(xform, OdGeVector3d(1.0, 0.0, 0.0)).length();
+OdGeVector3d unitOrSelf(OdGeVector3d v) {
+  if (!v.isNegligible()) v.makeUnitLength();
+  return v;
+}
+
+// Scale factors, normal and rotation of a block transform, as a block reference takes them.
+void decomposeBlockTransform(const OdGeMatrix3d& m, MLContent_Block& block) {
+  OdGeVector3d x = m.axisX(), y = m.axisY(), z = m.axisZ();
+  double sx = x.length();
+  const double sy = y.length(), sz = z.length();
+  if (!(sx > 0.0 && sy > 0.0 && sz > 0.0)) return;
+  if (m.determinantOf3x3() <= 0.0) sx = -sx;
+  x = x / sx;
+  block.m_scale = OdGeScale3d(sx, sy, sz);
+  block.m_normal = z / sz;
+  const OdGeVector3d ocsX = OdGeMatrix3d::transformVector(OdGeMatrix3d::worldToNormalFrame(block.m_normal), x);
+  double r = std::atan2(ocsX.y, ocsX.x);
+  if (r < 0.0) r += 2.0 * 3.14159265358979323846;
+  block.m_rotation = r;
+}
+
+// Places and directions follow the matrix; sizes (text height, arrowhead size, landing gap and
+// distances, scale) stay. eNotApplicable when the content record is of another kind than the
+// context says, with the roots, lines and plane already moved.
+OdResult transformContext(OdDbMLeaderAnnotContextImpl& c, const OdGeMatrix3d& xform, const OdGeVector3d& ucsX,
+                          const OdGeVector3d& ucsY, bool& textDirectionNegative) {
   for (MLeaderRoot& root : c.m_roots) {
     root.connectionPoint.transformBy(xform);
+    // Not made unit length again: a scaled leader keeps its landing in proportion.
     root.direction.transformBy(xform);
-    if (!root.direction.isNegligible()) root.direction.makeUnitLength();
-    root.landingDistance *= scale;
     for (MLeaderLine& line : root.lines)
       for (OdGePoint3d& vertex : line.vertices) vertex.transformBy(xform);
   }
-  c.m_contentBasePoint.transformBy(xform);
+  CMLContent* content = c.m_content.get();
+  const bool blockKind = c.m_contentKind == kMLeaderBlockContent;
+  const bool wasMirrored = blockKind && ucsX.dot(c.m_planeXAxis) < 0.0;
   c.m_planeOrigin.transformBy(xform);
-  c.m_planeXAxis.transformBy(xform);
-  c.m_planeYAxis.transformBy(xform);
-  if (!c.m_planeXAxis.isNegligible()) c.m_planeXAxis.makeUnitLength();
-  if (!c.m_planeYAxis.isNegligible()) c.m_planeYAxis.makeUnitLength();
-  c.m_textHeight *= scale;
-  c.m_landingGap *= scale;
-  c.m_arrowSize *= scale;
-  c.m_overallScale *= scale;
-  if (CMLContent* content = c.m_content.get()) {
-    content->m_location.transformBy(xform);
-    content->m_normal.transformBy(xform);
-    if (!content->m_normal.isNegligible()) content->m_normal.makeUnitLength();
-  }
-  if (MLContent_Text* text = c.textContent()) {
-    text->m_direction.transformBy(xform);
-    if (!text->m_direction.isNegligible()) text->m_direction.makeUnitLength();
-    text->m_width *= scale;
-    text->m_height *= scale;
-  }
+  // The plane's axes stay unit directions: the recompute and the connection span step along them.
+  c.m_planeXAxis = unitOrSelf(OdGeMatrix3d::transformVector(xform, c.m_planeXAxis));
+  c.m_planeYAxis = unitOrSelf(OdGeMatrix3d::transformVector(xform, c.m_planeYAxis));
+  if (!content) return eOk;
+  if (content->m_kind != c.m_contentKind) return eNotApplicable;
   if (MLContent_Block* block = c.blockContent()) {
-    block->m_scale = OdGeScale3d(block->m_scale.sx * scale, block->m_scale.sy * scale, block->m_scale.sz * scale);
+    block->m_location.transformBy(xform);
     block->m_transform.multiplyFromLeft(xform);
+    decomposeBlockTransform(block->m_transform, *block);
+    const bool a = ucsX.dot(c.m_planeXAxis) < 0.0;
+    const bool b = ucsY.dot(c.m_planeYAxis) < 0.0;
+    if (a != b) {
+      if (wasMirrored == a) {
+        c.m_planeYAxis = -c.m_planeYAxis;
+      } else {
+        c.m_planeXAxis = -c.m_planeXAxis;
+        textDirectionNegative = !textDirectionNegative;
+      }
+    }
+  } else if (MLContent_Text* text = c.textContent()) {
+    text->m_location.transformBy(xform);
+    text->m_normal = unitOrSelf(OdGeMatrix3d::transformVector(xform, text->m_normal));
+    text->m_direction = unitOrSelf(OdGeMatrix3d::transformVector(xform, text->m_direction));
   }
+  return eOk;
 }
 
 }  // namespace
@@ -308,10 +338,21 @@ OdResult OdDbMLeader::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   OdDbMLeaderImpl* self = impl(this);
-  transformContext(self->m_context, xform);
+  OdGeVector3d ucsX(1.0, 0.0, 0.0), ucsY(0.0, 1.0, 0.0);
+  if (OdDbDatabase* db = residentDatabase()) {
+    ucsX = db->getUCSXDIR();
+    ucsY = db->getUCSYDIR();
+  }
+  OdResult result =
+      transformContext(self->m_context, xform, ucsX, ucsY, self->m_textDirectionNegative);
+  if (result != eOk || !self->m_enableAnnotationScale) return result;
   if (OdDbContextDataStore* store = self->contextDataStore()) {
-    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection)))
-      if (auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get())) transformContext(record->context(), xform);
+    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection))) {
+      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
+      if (!record) continue;
+      result = transformContext(record->context(), xform, ucsX, ucsY, self->m_textDirectionNegative);
+      if (result != eOk) return result;
+    }
   }
   return eOk;
 }

@@ -79,6 +79,10 @@ class OdDbMLeader : public OdDbEntity {
   OdResult assignVertex(OdInt32 lineIndex, OdInt32 vertexIndex, const OdGePoint3d& point);
   // Also marks the landing length as the entity's own.
   void assignRootLandingDistance(OdInt32 rootIndex, double distance);
+  // Annotative on: an entity without per-scale data gets one for the drawing's current scale,
+  // as its default (OdError 122 outside a database); off: every per-scale data but the default
+  // goes. The enable-annotation-scale flag takes the value.
+  void applyAnnotativeFlag(bool flag);
   // Kind 0 moves everything, 1 all but the first vertex of each line, 2 no vertex; others nothing.
   OdResult moveMLeader(const OdGeVector3d& displacement, int moveKind);
 

@@ -160,8 +160,8 @@ static OdDbBlockReferencePtr odDbMLeaderContentBlock(const OdDbMLeader* entity, 
   if (!b->m_normal.isNegligible()) ref->assignNormal(b->m_normal);
   ref->assignPosition(b->m_location);
   if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
-  // The content's own scale is the one the file measured the leaders against.
-  ref->assignScaleFactors(b->m_scale);
+  const bool ownScale = (self->m_overrideFlags & kOverrideBlockScale) || !style;
+  ref->assignScaleFactors(ownScale ? b->m_scale : style->m_blockContentScale);
   const bool ownRotation = (self->m_overrideFlags & kOverrideBlockRotation) || !style;
   ref->assignRotation(ownRotation ? b->m_rotation : style->m_blockContentRotation);
   return ref;

@@ -7,7 +7,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -271,6 +273,32 @@ OdResult OdDbMLeader::moveMLeader(const OdGeVector3d& displacement, int moveKind
   return eOk;
 }
 
+void OdDbMLeader::applyAnnotativeFlag(bool flag) {
+  requireWritable();
+  OdDbMLeaderImpl* self = impl(this);
+  const OdString scales(kAnnotationScalesCollection);
+  OdDbContextDataStore* store = self->contextDataStore();
+  OdDbDatabase* db = residentDatabase();
+  if (flag && !db && (!store || store->dataCount(scales) == 0)) throw OdError(eNoDatabase);
+  // Like every other annotative kind, the entity gets its store when it first becomes annotative.
+  if (!store && flag) {
+    self->resetScaleMap();
+    store = self->contextDataStore();
+  }
+  if (store && !flag) {
+    store->removeAllData(scales, false);
+  } else if (store && store->dataCount(scales) == 0) {
+    OdSmartPtr<OdDbAnnotationScale> current = OdSmartPtr<OdDbAnnotationScale>::cast(db->attachAnnotationScales().get());
+    if (!current.isNull()) {
+      OdDbObjectContextDataPtr data = OdDbObjectContextInterface::createContextData(this, current.get());
+      data->setDefaultFlag(true);
+      store->addContextData(scales, data.get(), true);
+      (void)store->markDefaultContext(scales, current.get());
+    }
+  }
+  self->m_enableAnnotationScale = flag;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Styles
 
@@ -371,6 +399,10 @@ void OdDbMLeaderImpl::applyStyleValues(OdDbMLeader* entity) {
   if (!keep(kOverrideScaleFactor)) c.m_overallScale = s.m_scaleFactor;
   if (!keep(kOverrideLandingGap)) c.m_landingGap = s.m_landingGap;
   if (!keep(kOverrideFlag295)) m_flag295 = s.m_flag298;
+  if (!keep(kOverrideDefaultMText) && c.m_contentKind == kMLeaderMTextContent && c.textContent()) {
+    OdDbMTextPtr text = style->makeDefaultMText();
+    c.assignTextFromMText(text.get(), m_textStyleId);
+  }
   (void)entity;
 }
 
@@ -406,6 +438,10 @@ OdDbMLeaderStylePtr OdDbMLeaderImpl::effectiveStyle(const OdDbMLeader* entity) c
   if (own(kOverrideTextColor)) s->m_textColor = m_textColor;
   if (own(kOverrideTextHeight)) s->m_textHeight = c.m_textHeight;
   if (own(kOverrideTextFrame)) s->m_enableFrameText = m_enableFrameText;
+  if (own(kOverrideDefaultMText)) {
+    OdDbMTextPtr text = odDbMLeaderContentMText(entity, c);
+    if (!text.isNull()) result->assignFromMText(text.get());
+  }
   if (own(kOverrideBlockContent)) s->m_blockContentId = m_blockContentId;
   if (own(kOverrideBlockColor)) s->m_blockContentColor = entity->fetchBlockColor();
   if (own(kOverrideBlockScale)) s->m_blockContentScale = entity->fetchBlockScale();

@@ -11,6 +11,7 @@
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/RxInit.h"
+#include "text/mtext/OdDbMText.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMLeaderStyle, OdDbMLeaderStyleImpl, OdDbObject, OdDbObject)
 
@@ -73,6 +74,30 @@ void OdDbMLeaderStyle::rxUninit() {
   rxUninitCheck(g_classDesc);
   retireClassDescriptor(g_classDesc);
   g_classDesc = nullptr;
+}
+
+void OdDbMLeaderStyle::assignFromMText(const OdDbMText* text) {
+  requireWritable();
+  if (!text) throw OdError(eNullObjectPointer);
+  Impl* s = impl(this);
+  s->m_textLeftAttachmentType = OdInt16(text->anchorPoint());
+  s->m_textStyleId = text->textEntityStyle();
+  s->m_textColor = text->fetchColor();
+  s->m_textHeight = text->charHeight();
+  s->m_defaultMTextContents = text->rawContents();
+}
+
+OdDbMTextPtr OdDbMLeaderStyle::makeDefaultMText() const {
+  requireReadable();
+  const Impl* s = impl(this);
+  OdDbMTextPtr text = OdDbMText::createObject();
+  if (s->m_textLeftAttachmentType >= 1 && s->m_textLeftAttachmentType <= 9)
+    text->setAnchorPoint(s->m_textLeftAttachmentType);
+  text->setStyleId(s->m_textStyleId);
+  text->setColorFrom(s->m_textColor, true);
+  if (s->m_textHeight > 0.0 && s->m_textHeight < 1e100) text->setCharHeight(s->m_textHeight);
+  text->setRawContents(s->m_defaultMTextContents);
+  return text;
 }
 
 OdDbMLeaderStylePtr OdDbMLeaderStyle::createObject() {

@@ -10,6 +10,8 @@
 #include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
+class OdDbMText;
+using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 class OdDbMLeaderStyle;
 using OdDbMLeaderStylePtr = OdSmartPtr<OdDbMLeaderStyle>;
 
@@ -111,6 +113,13 @@ class OdDbMLeaderStyle : public OdDbObject {
   // Sides 1 left, 2 right, 3 top, 4 bottom; OdError 5 for another side.
   OdInt16 fetchTextAttachmentType(int side) const;
   void assignTextAttachmentType(OdInt16 value, int side);
+
+  // Takes an MText's attachment, text style, colour, height and raw contents as the style's
+  // left attachment, text style, text colour, text height and default contents.
+  void assignFromMText(const OdDbMText* text);
+  // A new MText of the style's default text: attachment, text style, colour, height, contents.
+  // An attachment outside 1..9 or a height not above 0 leaves the MText's own.
+  OdDbMTextPtr makeDefaultMText() const;
 
   // The key under which the owner dictionary holds the style; OdError 188 without an owner.
   OdString fetchName() const;

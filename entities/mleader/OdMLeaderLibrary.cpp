@@ -1,16 +1,50 @@
 #include "entities/mleader/OdMLeaderLibrary.h"
 
+#include "database/entity/OdDbEntityHooks.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
+
+namespace {
+
+// The hooks installed before this library; its own make the context data of multileaders and
+// switch their annotative state, and pass every other object on to them.
+OdDbEntityHooks g_previousHooks;
+OdDbEntityHooks g_mleaderHooks;
+
+OdDbObjectContextDataPtr contextDataOfMLeaders(const OdDbObject* object, const OdDbAnnotationScale* context) {
+  const OdDbMLeader* leader = dynamic_cast<const OdDbMLeader*>(object);
+  if (!leader) return g_previousHooks.referenceContextData ? g_previousHooks.referenceContextData(object, context)
+                                                           : OdDbObjectContextDataPtr();
+  OdSmartPtr<OdDbMLeaderObjectContextData> data = OdDbMLeaderObjectContextData::createObject();
+  data->setContext(context);
+  data->context() = OdDbMLeaderImpl::getImpl(leader)->m_context;
+  return OdDbObjectContextDataPtr(data.get());
+}
+
+bool setAnnotativeOfMLeaders(OdDbObject* object, bool flag, OdResult& result) {
+  OdDbMLeader* leader = dynamic_cast<OdDbMLeader*>(object);
+  if (!leader) return g_previousHooks.setOwnAnnotative && g_previousHooks.setOwnAnnotative(object, flag, result);
+  leader->applyAnnotativeFlag(flag);
+  result = eOk;
+  return true;
+}
+
+}  // namespace
 
 void odDbRegisterMLeaderLibrary() {
   OdDbMLeaderStyle::rxInit();
   OdDbMLeaderObjectContextData::rxInit();
   OdDbMLeader::rxInit();
+  g_previousHooks = odDbEntityHooks();
+  g_mleaderHooks = g_previousHooks;
+  g_mleaderHooks.referenceContextData = contextDataOfMLeaders;
+  g_mleaderHooks.setOwnAnnotative = setAnnotativeOfMLeaders;
+  odDbInstallEntityHooks(&g_mleaderHooks);
 }
 
 void odDbUnregisterMLeaderLibrary() {
+  odDbInstallEntityHooks(&g_previousHooks);
   OdDbMLeader::rxUninit();
   OdDbMLeaderObjectContextData::rxUninit();
   OdDbMLeaderStyle::rxUninit();

@@ -445,6 +445,70 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
 
 }  // namespace
 
+int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column, double cw, double ch,
+                                     double originX, double originY) const {
+  const OdDbTableContent* content = m_content.get();
+  if (!content) return 0;
+  const int n = std::min<int>(content->contentCount(row, column), int(kMaxListItems));
+  if (n <= 1) return 0;
+  const int kind = content->contentLayout(row, column);
+  const double gm = table->cellMargin(row, column, kind == 4 ? 16 : 32);
+  const double mL = table->cellMargin(row, column, 2);
+  const double mT = table->cellMargin(row, column, 1);
+  // The same measures as the regeneration's layout of the cell.
+  std::vector<CellContentLayout> items(static_cast<std::size_t>(n));
+  double fixedHeight = 0.0, fixedWidth = 0.0;
+  int autos = 0, texts = 0;
+  for (int i = 0; i < n; ++i) {
+    CellContentLayout& it = items[std::size_t(i)];
+    if (content->contentTypeAt(row, column, i) == kCellContentBlock) {
+      makeCellBlockItem(table, row, column, cw, ch, it, i);
+      if (!it.present) continue;
+      if (std::fabs(it.blockScale) > kTolerance) {
+        fixedHeight += it.height;
+        fixedWidth += it.width;
+      } else {
+        ++autos;
+      }
+    } else {
+      makeCellTextItem(table, row, column, kind == 2 ? cw / n : cw, kind == 4 ? ch / n : ch, it, i);
+      if (it.present) ++texts;
+    }
+  }
+  double W = 0.0, H = 0.0;
+  bool vertical = kind == 4;
+  if (kind == 4) {
+    H = ch - (n - 1) * gm - fixedHeight - 2 * mT;
+    if (autos > 0) H /= (autos + texts);
+    W = cw - 2 * mL;
+  } else {
+    W = cw - (n - 1) * gm - fixedWidth - 2 * mL;
+    if (autos > 0) W /= (autos + texts);
+    H = ch - 2 * mT;
+    if (kind != 2 && 2 * table->fetchCellTextHeight(row, column) > W) {
+      vertical = true;
+      W = cw - 2 * mL;
+    }
+  }
+  double cursor = vertical ? originY : originX;
+  const double hit = vertical ? m_lastHitPoint.y : m_lastHitPoint.x;
+  for (int i = 0; i < n; ++i) {
+    CellContentLayout& it = items[std::size_t(i)];
+    if (!it.present) continue;
+    double width = it.width, height = it.height;
+    if (!OdDbBlockReference::tryCast(it.entity.get()).isNull() && std::fabs(it.blockScale) <= kTolerance) {
+      double k = width > kTolerance ? W / width : 1.0;
+      if ((kind == 2 || kind == 4) && height > kTolerance) k = std::min(k, H / height);
+      width *= k;
+      height *= k;
+    }
+    const double end = cursor + (vertical ? height : width);
+    if (end > hit) return i;
+    cursor = end + gm;
+  }
+  return n - 1;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Breaks
 

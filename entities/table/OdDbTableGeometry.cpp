@@ -265,6 +265,14 @@ bool OdDbTable::hitTestCellContent(const OdGePoint3d& point, const OdGeVector3d&
       return true;
     }
   }
+  if (content->contentCount(row, column) > 1) {
+    double x0 = 0.0, y0 = 0.0, width = 0.0, height = 0.0;
+    for (int i = 0; i < column; ++i) x0 += content->columnWidth(i);
+    for (int j = 0; j < row; ++j) y0 += content->rowHeight(j);
+    for (int i = column; i <= lastColumn && i < content->columnCount(); ++i) width += content->columnWidth(i);
+    for (int j = row; j <= lastRow && j < content->rowCount(); ++j) height += content->rowHeight(j);
+    contentIndex = self->pickContentInCell(this, row, column, width, height, x0, y0);
+  }
   hitType = 1;
   return true;
 }

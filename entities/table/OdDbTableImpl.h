@@ -149,6 +149,11 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
   void makeCellBlockItem(const OdDbTable* table, int row, int column, double width, double height,
                          CellContentLayout& layout, int index) const;
 
+  // The index of the content of a cell with several contents that the last hit point falls in,
+  // the contents measured as the block regeneration lays them out from the cell origin.
+  int pickContentInCell(const OdDbTable* table, int row, int column, double cellWidth, double cellHeight,
+                        double originX, double originY) const;
+
   // Regeneration into a block record (resident or not); 0 on success.
   OdResult buildBlock(OdDbTable* table, OdDbBlockTableRecord* record);
   OdDbObjectId putBlockEntity(OdDbBlockTableRecord* record, OdDbEntity* entity);

@@ -63,6 +63,37 @@ Recorded recordedKind(const OdGsEntityNode* node, const OdGiDrawable* drawable, 
   return Recorded::kReference;
 }
 
+bool isDimensionLike(const OdGiDrawable* drawable) {
+  const OdUInt32 dimensionLike = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+  return drawable && (drawable->setDrawTraits(nullptr) & dimensionLike) == dimensionLike;
+}
+
+// An entity that nests other drawables (a leader's arrow block) but is cached as one plain
+// recording: the recording flattens what it nests, so only drawing it reports the nested ones.
+bool nestsUnderPlainRecording(const OdGsEntityNode* node, const OdGiDrawable* drawable, OdInt32 viewIndex) {
+  return drawable && (drawable->setDrawTraits(nullptr) & kGiAttrCompound) &&
+         recordedKind(node, drawable, viewIndex) == Recorded::kEntity;
+}
+
+// Whether a reference's content, at any depth, holds a dimension or another entity whose flat
+// recording would hide what it nests: such a reference is drawn, as selecting the whole space does.
+bool holdsNestingEntity(const OdGsBlockReferenceNode& reference, OdGsBaseVectorizer& v, OdInt32 viewIndex,
+                        int depth) {
+  if (depth > OdGsBlockReferenceNode::kMaxNesting) return true;
+  std::vector<OdGsEntityNode*> nodes;
+  reference.collectSelectable(nodes);
+  for (const OdGsEntityNode* node : nodes) {
+    if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return false;
+    if (node->isBlockReferenceNode()) {
+      if (holdsNestingEntity(*static_cast<const OdGsBlockReferenceNode*>(node), v, viewIndex, depth + 1)) return true;
+      continue;
+    }
+    OdSmartPtr<OdGiDrawable> d = drawableOf(*node, v);
+    if (isDimensionLike(d.get()) || nestsUnderPlainRecording(node, d.get(), viewIndex)) return true;
+  }
+  return false;
+}
+
 // A cached node as the selection stage sees it: the drawable's identity, drawn by playing what
 // the node recorded for the view. A block reference plays its own recordings, its block's nodes
 // where the block belongs (under the block's descriptor and each its own, as drawing the
@@ -93,6 +124,7 @@ public:
     if (kind == Recorded::kNone) return kind;
     const auto* reference =
         kind == Recorded::kReference ? static_cast<const OdGsBlockReferenceNode*>(node) : nullptr;
+    if (reference && holdsNestingEntity(*reference, v, viewIndex, 0)) return Recorded::kNone;
     OdStaticRxObject<RecordedDrawable> recorded(drawable, *node, reference, v, viewIndex);
     v.drawNestedDrawable(&recorded);
     return kind;
@@ -148,18 +180,6 @@ private:
   OdGsBaseVectorizer& m_v;
   OdInt32 m_viewIndex;
 };
-
-bool isDimensionLike(const OdGiDrawable* drawable) {
-  const OdUInt32 dimensionLike = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
-  return drawable && (drawable->setDrawTraits(nullptr) & dimensionLike) == dimensionLike;
-}
-
-// An entity that nests other drawables (a leader's arrow block) but is cached as one plain
-// recording: the recording flattens what it nests, so only drawing it reports the nested ones.
-bool nestsUnderPlainRecording(const OdGsEntityNode* node, const OdGiDrawable* drawable, OdInt32 viewIndex) {
-  return drawable && (drawable->setDrawTraits(nullptr) & kGiAttrCompound) &&
-         recordedKind(node, drawable, viewIndex) == Recorded::kEntity;
-}
 
 // A child that can meet the area, and its node when the cache holds one.
 struct Candidate {

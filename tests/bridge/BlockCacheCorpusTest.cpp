@@ -27,6 +27,8 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"
@@ -294,6 +296,80 @@ TEST_P(BlockCacheCorpusTest, SelectionThroughTheCacheFindsWhatDirectSelectionFin
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, BlockCacheCorpusTest, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
+
+// A block holding a dimension (whose own block is one line from (0,0) to (10,0)) and a line
+// from (0,5) to (10,5), inserted once at (100,0) and once scaled by 2 at (200,0).
+std::string nestedDimensionDrawing() {
+  std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+  s += "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
+       "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n";
+  s += "0\nBLOCK\n8\n0\n2\nHOLDER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nHOLDER\n"
+       "0\nDIMENSION\n8\n0\n2\n*D1\n10\n10\n20\n0\n30\n0\n"
+       "11\n5\n21\n1\n31\n0\n70\n33\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n"
+       "0\nLINE\n8\n0\n10\n0\n20\n5\n30\n0\n11\n10\n21\n5\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  s += "0\nSECTION\n2\nENTITIES\n"
+       "0\nINSERT\n8\n0\n2\nHOLDER\n10\n100\n20\n0\n30\n0\n"
+       "0\nINSERT\n8\n0\n2\nHOLDER\n10\n200\n20\n0\n30\n0\n41\n2\n42\n2\n43\n2\n0\nENDSEC\n0\nEOF\n";
+  return s;
+}
+
+class NestedDimensionSelectionTest : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_gi = bridge_graphics_modules::loadGiModule();
+  }
+  void TearDown() override {
+    m_gi = nullptr;
+    bridge_graphics_modules::dropGiModule();
+    DatabaseModuleFixture::TearDown();
+  }
+  OdRxModulePtr m_gi;
+};
+
+// A dimension inside a block reference is selected by what its own block draws, through the
+// cache as when the whole space is drawn.
+TEST_F(NestedDimensionSelectionTest, DimensionsInsideReferencesAreSelectedByWhatTheyNest) {
+  ASSERT_FALSE(m_gi.isNull());
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  std::string bytes = nestedDimensionDrawing();
+  db->readDrawingStream(OdFlatMemStream::createOver(bytes.data(), bytes.size()).get(), false, nullptr, OdString());
+  Showing cached(db.get(), false);
+  OdGeExtents3d extents;
+  ASSERT_TRUE(cached.lookAtEverything(extents));
+  Showing direct(db.get(), false);
+  direct.view->detachAllDrawables();
+  direct.view->attachDrawable(direct.space.get(), nullptr);
+  direct.lookAt(extents);
+  direct.update();
+  auto select = [](Showing& s, const OdGePoint3d& world, OdInt32 mode) {
+    const OdGeMatrix3d toDevice = s.view->eyeToDeviceTransform() * s.view->worldToEyeMatrix();
+    const OdGePoint3d a = OdGeMatrix3d::transformPoint(toDevice, world + OdGeVector3d(-0.5, -0.5, 0));
+    const OdGePoint3d b = OdGeMatrix3d::transformPoint(toDevice, world + OdGeVector3d(0.5, 0.5, 0));
+    const std::vector<OdGeFlatPoint> points = {OdGeFlatPoint(a.x, a.y), OdGeFlatPoint(b.x, b.y)};
+    gstest::Picked picked;
+    OdGsCacheSelection::selectNodes(static_cast<OdGsBaseViewVectorizer*>(s.view)->vectorizer(), points.data(),
+                                    int(points.size()), mode, &picked);
+    return picked.ids;
+  };
+  struct Case {
+    const char* what;
+    OdGePoint3d at;
+  } cases[] = {
+      {"the dimension's line in the plain reference", {105, 0, 0}},
+      {"the block's own line in the plain reference", {105, 5, 0}},
+      {"the dimension's line in the scaled reference", {210, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (OdInt32 mode : {0, 1}) {
+      const std::set<OdDbIdStub*> want = select(direct, c.at, mode);
+      if (mode == 1) EXPECT_FALSE(want.empty());
+      EXPECT_EQ(select(cached, c.at, mode), want);
+    }
+  }
+}
 
 // A pool whose threads note the threading modes of the drawings when the run hands them work.
 struct ModeProbe {

@@ -9,6 +9,7 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -231,6 +232,31 @@ TEST_F(HatchContextData, TheRecordsFollowTheHatchsTransformation) {
   EXPECT_NEAR(record->patternLinesOf()[0].basePoint.y, before.y + 20, 1e-9);
 }
 
+// A view scale's context goes to the view collection as a record tied to a viewport; the
+// scales' own collection keeps its records.
+TEST_F(HatchContextData, AViewScaleGetsAViewRecordInItsOwnCollection) {
+  OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
+  addSquare(hatch.get(), 0, 0, 100);
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  OdDbAnnotationScaleViewPtr view = createAnnotationScaleView();
+  view->copyContentsFrom(half.get());
+  OdDbObjectContextInterface::addContext(hatch.get(), view.get());
+  OdDbContextDataStore* store = OdDbEntityImpl::getImpl(hatch.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 1u);
+  EXPECT_EQ(store->dataCount(OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"))), 1u);
+  EXPECT_FALSE(OdDbHatchViewContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), view.get()).get())
+                   .isNull());
+  // The view scale mirrors 1:2, which the hatch does not hold in its scales.
+  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(hatch.get(), half.get()));
+  OdDbHatchScaleContextDataPtr own =
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), one.get()).get());
+  ASSERT_FALSE(own.isNull());
+  EXPECT_TRUE(OdDbHatchViewContextDataPtr::cast(own.get()).isNull());
+}
+
 // The line segments a viewport drawing receives.
 class CountedLines : public OdGiViewportGeometry {
  public:
@@ -286,6 +312,34 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   m_db->setTILEMODE(1);
   ASSERT_GT(counts[1], 20);
   EXPECT_NEAR(2.0 * counts[0], counts[1], 3.0) << counts[0] << " " << counts[1];
+
+  // The strokes of 1:2 are kept in its record and drawn again from there; a change of the
+  // boundary drops them, and the next draw cuts the new boundary.
+  OdDbHatchScaleContextDataPtr halfRecord =
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), half.get()).get());
+  ASSERT_FALSE(halfRecord.isNull());
+  EXPECT_EQ(halfRecord->strokeStateOf(), 1);
+  EXPECT_EQ(int(halfRecord->strokeCount()), counts[0]);
+  m_db->setTILEMODE(0);
+  {
+    OdStaticRxObject<ViewportDrawStub> draw;
+    draw.viewport = viewportId.stub();
+    hatch->produceViewportGeometryImpl(&draw);
+    EXPECT_EQ(draw.geometry.lines, counts[0]);
+  }
+  hatch->dropLoopAt(0);
+  addSquare(hatch.get(), 0, 0, 50);
+  EXPECT_EQ(halfRecord->strokeStateOf(), 0);
+  EXPECT_EQ(halfRecord->strokeCount(), 0u);
+  {
+    OdStaticRxObject<ViewportDrawStub> draw;
+    draw.viewport = viewportId.stub();
+    hatch->produceViewportGeometryImpl(&draw);
+    EXPECT_GT(draw.geometry.lines, 0);
+    EXPECT_LT(draw.geometry.lines, counts[0]);
+    EXPECT_EQ(int(halfRecord->strokeCount()), draw.geometry.lines);
+  }
+  m_db->setTILEMODE(1);
 }
 
 }  // namespace

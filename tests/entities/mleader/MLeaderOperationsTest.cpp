@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
 #include "runtime/errors/OdError.h"
@@ -172,6 +175,63 @@ TEST_F(MLeaderOperationsTest, StyleValuesFillWhatTheEntityDoesNotOverride) {
     effective = self->effectiveStyle(leader.get());
     EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 7.0);
   }
+}
+
+TEST_F(MLeaderOperationsTest, DefaultTextOfTheStyleUnlessTheEntityKeepsItsOwn) {
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->applyDatabaseDefaults(m_db.get());
+  style->assign_defaultMTextContents(OdString(OD_T("Default note")));
+  style->assign_textHeight(3.0);
+  const OdDbObjectId styleId = style->addToDatabase(m_db.get(), OdString(OD_T("NOTE")));
+  style = nullptr;
+  struct Case {
+    const char* what;
+    OdUInt32 overrides;
+    const OdChar* contents;
+  } cases[] = {
+      {"the style's text", 0, OD_T("Default note")},
+      {"the entity's own text", kOverrideDefaultMText, OD_T("Own")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_context.textContent()->m_contents = OdString(OD_T("Own"));
+    self->m_overrideFlags = c.overrides;
+    self->applyStyleValues(leader.get());
+    EXPECT_EQ(self->m_context.textContent()->m_contents, OdString(c.contents));
+    EXPECT_DOUBLE_EQ(self->m_context.m_textHeight, 3.0);
+    // The effective style carries the entity's own text only when it keeps it.
+    addToSpace(leader.get());
+    m_db->setCMLEADERSTYLE(styleId);
+    EXPECT_EQ(self->effectiveStyle(leader.get())->fetch_defaultMTextContents(),
+              OdString(c.overrides ? OD_T("Own") : OD_T("Default note")));
+  }
+}
+
+TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
+  OdDbMLeaderPtr leader = sample();
+  // Outside a database there is no current scale to take.
+  EXPECT_THROW(leader->applyAnnotativeFlag(true), OdError);
+  EXPECT_FALSE(leader->fetchIsAnnotative());
+  addToSpace(leader.get());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), true), eOk);
+  EXPECT_TRUE(leader->fetchIsAnnotative());
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::isAnnotative(leader.get()));
+  OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(leader.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  const OdString scales(kAnnotationScalesCollection);
+  ASSERT_EQ(store->dataCount(scales), 1u);
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(store->defaultData(scales).get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->context().m_roots.length(), 2u);
+  // Switching again adds nothing; off keeps the default and clears the flag.
+  leader->applyAnnotativeFlag(true);
+  EXPECT_EQ(store->dataCount(scales), 1u);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
+  EXPECT_FALSE(leader->fetchIsAnnotative());
+  EXPECT_EQ(store->dataCount(scales), 1u);
 }
 
 TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {

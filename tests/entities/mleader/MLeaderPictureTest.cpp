@@ -16,6 +16,7 @@
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/ExRasterModule.h"
 #include "entities/mleader/OdDbMLeader.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "text/attributes/OdDbAttribute.h"
@@ -274,6 +275,30 @@ TEST_F(MLeaderPictureTest, BlockContentShowsItsAttributeValues) {
                            });
     EXPECT_FALSE(picture.drawnIn(20.5, 0.5, 26, 2.5));
   } catch (const OdError&) {
+  }
+}
+
+// Block content naming a block that does not open, or the space that holds the multileader
+// itself: the leader is still drawn and the drawing ends.
+TEST_F(MLeaderPictureTest, BlockContentThatIsMissingOrHoldsTheMultileaderEnds) {
+  struct Case {
+    const char* name;
+    std::function<OdDbObjectId(OdDbDatabase*)> block;
+  } cases[] = {
+      {"block that is missing", [](OdDbDatabase*) { return OdDbObjectId(); }},
+      {"block holding the multileader", [](OdDbDatabase* db) { return db->idOfModelSpace(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), c.name, [&](OdDbDatabase* db, OdDbMLeaderImpl* self) {
+      useBlockContent(db, self, nullptr);
+      self->m_context.blockContent()->m_blockId = c.block(db);
+    });
+    EXPECT_TRUE(picture.drawnAt(8, -10));
+    OdGeExtents3d extents;
+    for (const OdDbObjectPtr& entity : m_entities)
+      if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull())
+        EXPECT_EQ(leader->geometricExtents(extents), eOk);
   }
 }
 

@@ -157,11 +157,14 @@ TEST_F(MLeaderRecomputeTest, BlockConnectionPointsLieOnTheBlocksSide) {
     const char* what;
     const char* block;
     double scale;
+    bool ownScale;
     OdGePoint3d connection;
   } cases[] = {
       // Half the block's world width left of the centre of its extents, and the landing.
-      {"block as drawn", "BOX1", 1.0, {16, 1, 0}},
-      {"block scaled", "BOX2", 2.0, {16, 2, 0}},
+      {"block as drawn", "BOX1", 1.0, true, {16, 1, 0}},
+      {"block scaled", "BOX2", 2.0, true, {16, 2, 0}},
+      // Without the override the block is drawn, and measured, at the style's scale (1).
+      {"content scale not overridden", "BOX3", 2.0, false, {16, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +174,7 @@ TEST_F(MLeaderRecomputeTest, BlockConnectionPointsLieOnTheBlocksSide) {
       block->m_location = OdGePoint3d(20, 0, 0);
       block->m_scale = OdGeScale3d(c.scale, c.scale, c.scale);
       self->m_contentType = kMLeaderBlockContent;
-      self->m_overrideFlags |= kOverrideBlockScale;
+      if (c.ownScale) self->m_overrideFlags |= kOverrideBlockScale;
     });
     const OdDbMLeaderAnnotContextImpl& ctx = context(id);
     ASSERT_EQ(ctx.m_roots.length(), 1u);

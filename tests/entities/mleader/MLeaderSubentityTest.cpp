@@ -216,6 +216,64 @@ TEST_F(MLeaderSubentityTest, NonUniformMatricesAreRefused) {
   EXPECT_FALSE(OdDbMLeaderPtr::cast(copy.get()).isNull());
 }
 
+TEST_F(MLeaderSubentityTest, TransformMovesPlacesAndKeepsSizes) {
+  OdDbMLeaderPtr leader = sample();
+  OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  OdDbMLeaderAnnotContextImpl& c = self->m_context;
+  c.m_planeXAxis = OdGeVector3d(1, 0, 0);
+  c.m_planeYAxis = OdGeVector3d(0, 1, 0);
+  c.m_textHeight = 2.5;
+  c.m_arrowSize = 0.75;
+  c.m_landingGap = 0.5;
+  c.m_overallScale = 1.0;
+  c.m_contentBasePoint = OdGePoint3d(1, 1, 0);
+  c.textContent()->m_direction = OdGeVector3d(1, 0, 0);
+  c.textContent()->m_width = 6.0;
+  ASSERT_EQ(leader->applyTransform(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 2, 2))), eOk);
+  EXPECT_EQ(c.m_roots[0].connectionPoint, OdGePoint3d(20, 0, 0));
+  // The root's direction comes out twice as long; the landing distance stays.
+  EXPECT_EQ(c.m_roots[0].direction, OdGeVector3d(2, 0, 0));
+  EXPECT_DOUBLE_EQ(c.m_roots[0].landingDistance, 2.0);
+  EXPECT_EQ(c.m_roots[0].lines[0].vertices[1], OdGePoint3d(4, -16, 0));
+  EXPECT_EQ(c.textContent()->m_location, OdGePoint3d(24, 2, 0));
+  EXPECT_EQ(c.textContent()->m_direction, OdGeVector3d(1, 0, 0));
+  EXPECT_DOUBLE_EQ(c.textContent()->m_width, 6.0);
+  EXPECT_DOUBLE_EQ(c.m_textHeight, 2.5);
+  EXPECT_DOUBLE_EQ(c.m_arrowSize, 0.75);
+  EXPECT_DOUBLE_EQ(c.m_landingGap, 0.5);
+  EXPECT_DOUBLE_EQ(c.m_overallScale, 1.0);
+  EXPECT_EQ(c.m_contentBasePoint, OdGePoint3d(1, 1, 0));
+  EXPECT_EQ(c.m_planeXAxis, OdGeVector3d(1, 0, 0));
+}
+
+TEST_F(MLeaderSubentityTest, MirroredBlockContentFlipsThePlaneAndTheTextDirection) {
+  OdDbMLeaderPtr leader = sample();
+  OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  OdDbMLeaderAnnotContextImpl& c = self->m_context;
+  c.m_planeXAxis = OdGeVector3d(1, 0, 0);
+  c.m_planeYAxis = OdGeVector3d(0, 1, 0);
+  auto* block = static_cast<MLContent_Block*>(c.setContentKind(kMLeaderBlockContent));
+  block->m_location = OdGePoint3d(20, 0, 0);
+  block->m_scale = OdGeScale3d(1, 1, 1);
+  self->m_contentType = kMLeaderBlockContent;
+  const OdGeMatrix3d mirror = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1, 1, 1));
+  ASSERT_EQ(leader->applyTransform(mirror), eOk);
+  EXPECT_EQ(block->m_location, OdGePoint3d(-20, 0, 0));
+  EXPECT_DOUBLE_EQ(block->m_scale.sx, -1.0);
+  EXPECT_DOUBLE_EQ(block->m_scale.sy, 1.0);
+  // The X axis came out against the UCS while Y did not: X is turned back and the text runs backwards.
+  EXPECT_EQ(c.m_planeXAxis, OdGeVector3d(1, 0, 0));
+  EXPECT_EQ(c.m_planeYAxis, OdGeVector3d(0, 1, 0));
+  EXPECT_TRUE(self->m_textDirectionNegative);
+  EXPECT_EQ(c.m_roots[1].connectionPoint, OdGePoint3d(-30, 0, 0));
+
+  // A content record of another kind than the context names stops the transform.
+  OdDbMLeaderPtr other = sample();
+  OdDbMLeaderImpl::getImpl(other.get())->m_context.m_contentKind = kMLeaderBlockContent;
+  EXPECT_EQ(other->applyTransform(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 0, 0))), eNotApplicable);
+  EXPECT_EQ(OdDbMLeaderImpl::getImpl(other.get())->m_context.m_roots[0].connectionPoint, OdGePoint3d(11, 0, 0));
+}
+
 }  // namespace
 
 }  // namespace entities_mleader_subentity_test

@@ -2,6 +2,7 @@
 // the second falls off it), moving to the adjacent cell, and the snaps to a merged sub-selection.
 #include <gtest/gtest.h>
 
+#include "entities/table/OdDbFormattedTableData.h"
 #include "entities/table/OdDbTable.h"
 #include "runtime/errors/OdError.h"
 #include "tests/entities/table/TableTestSupport.h"
@@ -34,6 +35,36 @@ TEST_F(TableSelectionTest, APickSelectsItsCellOrAnswersTheMiss) {
   EXPECT_EQ(table->selectCellAt(OdGePoint3d(-50, 50, 0), kView, 0, 0, true, row, column, nullptr), eOk);
   EXPECT_EQ(row, 0);
   EXPECT_EQ(column, 0);
+}
+
+TEST_F(TableSelectionTest, APickInsideACellOfSeveralContentsNamesTheContentUnderIt) {
+  OdDbTablePtr table = newTable(2, 2);
+  table->assignAllColumnWidths(30.0);
+  OdSmartPtr<OdDbTableContent> content = table->tableContent();
+  for (OdInt32 i = 0; i < 3; ++i) {
+    content->createContent(0, 0, i);
+    content->setTextAt(0, 0, i, OdString(OD_T("W")));
+  }
+  content->setContentLayout(0, 0, 2);  // side by side, from the cell's left edge
+  content->setText(1, 1, OdString(OD_T("only")));
+  struct Case {
+    const char* what;
+    OdGePoint3d at;
+    int row, column, contentIndex;
+  } cases[] = {
+      {"at the left edge of the first content", OdGePoint3d(0.01, -2, 0), 0, 0, 0},
+      {"past every content", OdGePoint3d(29.5, -2, 0), 0, 0, 2},
+      {"a cell of one content", OdGePoint3d(59.5, -6, 0), 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int row = -1, column = -1, index = -1, hit = -1;
+    ASSERT_TRUE(table->hitTestCellContent(c.at, kView, 0, 0, row, column, index, hit));
+    EXPECT_EQ(hit, 1);
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(index, c.contentIndex);
+  }
 }
 
 TEST_F(TableSelectionTest, AWindowSelectsTheCellsBetweenItsPicks) {
