@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,7 +208,7 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        "<Canvas " + square + "><Path Data=\"M 60,60 L 90,90\" Stroke=\"#FF000000\"/></Canvas>", {}},
       {"a fill is cut to the clip",
        "<Canvas " + square + "><Path Data=\"M 25,25 L 75,25 75,75 25,75 Z\" Fill=\"#FF000000\"/></Canvas>",
-       {{{2500, 5000}, {2500, 7500}, {5000, 7500}, {5000, 5000}}}},
+       {{{5000, 5000}, {2500, 5000}, {2500, 7500}, {5000, 7500}}}},
       {"a clip within a clip narrows it",
        "<Canvas " + square + "><Canvas Clip=\"M 20,0 L 90,0 90,90 20,90 Z\">"
        "<Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas></Canvas>",
@@ -216,6 +217,17 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        "<Canvas RenderTransform=\"1,0,0,1,10,0\" " + square + "><Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/>"
        "</Canvas>",
        {{{1000, 9000}, {6000, 9000}}}},
+      {"a triangular clip cuts a stroke at its slanted side",
+       "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Path Data=\"M 10,20 L 100,20\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 8000}, {8000, 8000}}}},
+      {"a fill is cut to a triangle",
+       "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Path Data=\"M 50,0 L 100,0 100,50 50,50 Z\" "
+       "Fill=\"#FF000000\"/></Canvas>",
+       {{{5000, 10000}, {10000, 10000}, {5000, 5000}}}},
+      {"a stroke crosses the notch of an L-shaped clip in two runs",
+       "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z\"><Path Data=\"M 10,50 L 60,50 60,90\" "
+       "Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 5000}, {2000, 5000}}, {{6000, 2000}, {6000, 1000}}}},
       {"an unreadable clip clips nothing",
        "<Canvas Clip=\"M x\"><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
        {{{1000, 9000}, {10000, 9000}}}},
@@ -236,6 +248,104 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
       "Fill=\"#FF000000\"/></Canvas>", 100, 100));
   ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
   EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
+  // A fill under an L-shaped clip keeps only the arm it covers, in pieces that together make it.
+  const ReadPage arm = readPage(fixedPage(
+      "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z\"><Path Data=\"M 40,0 L 100,0 100,100 40,100 Z\" "
+      "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+  ASSERT_EQ(arm.types, (std::vector<WT_Type>{WT_Type::Contour_Set}));
+  const auto& pieces = static_cast<const WT_Contour_Set&>(*arm.objects[0]);
+  double area = 0.0;
+  size_t at = 0;
+  for (int32_t count : pieces.m_counts) {
+    ASSERT_LE(at + size_t(count), pieces.m_points.size());
+    for (int32_t i = 0; i < count; ++i) {
+      const WT_Logical_Point& p = pieces.m_points[at + size_t(i)];
+      const WT_Logical_Point& q = pieces.m_points[at + size_t((i + 1) % count)];
+      EXPECT_TRUE(p.m_x >= 4000 && p.m_x <= 10000 && p.m_y >= 0 && p.m_y <= 2000);
+      area += (double(p.m_x) * q.m_y - double(q.m_x) * p.m_y) / 2.0;
+    }
+    at += size_t(count);
+  }
+  EXPECT_NEAR(std::fabs(area), 6000.0 * 2000.0, 1.0);
+  // Inside the triangle's box but beyond its slanted side.
+  const ReadPage slanted = readPage(fixedPage(
+      "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Glyphs OriginX=\"80\" OriginY=\"80\" FontRenderingEmSize=\"5\" "
+      "UnicodeString=\"out\" Fill=\"#FF000000\"/></Canvas>", 100, 100));
+  EXPECT_TRUE(slanted.types.empty());
+}
+
+// Opacity of elements and brushes multiplies into the colour's alpha; what ends transparent is left out.
+TEST(DwfXamlReaderTest, OpacityGoesIntoTheColoursAlpha) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<uint32_t> colors;  // of each object drawn
+  };
+  const std::string line = "Data=\"M 0,0 L 10,10\"";
+  const std::vector<Case> cases = {
+      {"an opaque stroke", "<Path " + line + " Stroke=\"#FF102030\"/>", {0xFF102030u}},
+      {"half a canvas's opacity", "<Canvas Opacity=\"0.5\"><Path " + line + " Stroke=\"#FF102030\"/></Canvas>",
+       {0x80102030u}},
+      {"nested opacities multiply",
+       "<Canvas Opacity=\"0.5\"><Path Opacity=\"0.5\" " + line + " Stroke=\"#FF102030\"/></Canvas>",
+       {0x40102030u}},
+      {"a brush's opacity and its colour's alpha",
+       "<Path " + line + "><Path.Stroke><SolidColorBrush Color=\"#80102030\" Opacity=\"0.5\"/></Path.Stroke></Path>",
+       {0x40102030u}},
+      {"an opacity written 0.0 hides", "<Path Opacity=\"0.0\" " + line + " Stroke=\"#FF102030\"/>", {}},
+      {"a brush of opacity zero paints nothing",
+       "<Path " + line + "><Path.Stroke><SolidColorBrush Color=\"#FF102030\" Opacity=\"0\"/></Path.Stroke></Path>", {}},
+      {"an unreadable opacity is opaque, a negative one hides", "<Path Opacity=\"x\" " + line + " Stroke=\"#FF102030\"/>"
+       "<Path Opacity=\"-2\" " + line + " Stroke=\"#FF102030\"/>", {0xFF102030u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage(c.body));
+    ASSERT_EQ(page.opened, WT_Result::Success);
+    std::vector<uint32_t> colors;
+    for (const WT_Rendition& r : page.renditions) colors.push_back(r.m_color);
+    EXPECT_EQ(colors, c.colors);
+  }
+}
+
+// With a page transform (logical to paper) the page's points come back as the logical points of
+// its W2D form; a transform that cannot serve leaves the plain mapping.
+TEST(DwfXamlReaderTest, ThePageTransformGivesLogicalPoints) {
+  struct Case {
+    const char* what;
+    std::vector<double> transform;
+    WT_Logical_Point first, second;
+  };
+  // An 8.5 x 11 inch page (816 x 1056 page units): a line from (96,96) to (192,96), one inch up
+  // from the top's... y down, so (1, 10) to (2, 10) inches from the bottom left.
+  const std::vector<Case> cases = {
+      {"1200 points an inch", {1.0 / 1200, 0, 0, 1.0 / 1200, 0, 0}, {1200, 12000}, {2400, 12000}},
+      {"moved and scaled", {1.0 / 1000, 0, 0, 1.0 / 1000, -1.0, 2.0}, {2000, 8000}, {3000, 8000}},
+      {"turned a quarter", {0, 1.0 / 1200, -1.0 / 1200, 0, 0, 0}, {12000, -1200}, {12000, -2400}},
+      {"identity: too coarse", {1, 0, 0, 1, 0, 0}, {9600, 96000}, {19200, 96000}},
+      {"singular", {1.0 / 1200, 0, 1.0 / 1200, 0, 0, 0}, {9600, 96000}, {19200, 96000}},
+      {"beyond the logical range", {1e-12, 0, 0, 1e-12, 0, 0}, {9600, 96000}, {19200, 96000}},
+  };
+  const std::string xaml = fixedPage("<Path Data=\"M 96,96 L 192,96\" Stroke=\"#FF000000\"/>", 816, 1056);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DWFCore::DWFBufferInputStream stream(std::vector<uint8_t>(xaml.begin(), xaml.end()));
+    WT_XAML_File file;
+    file.set_file_mode(WT_File::File_Read);
+    file.set_xaml_stream(&stream);
+    file.set_page_transform(c.transform.data(), 8.5, 11.0, 1.0);
+    ReadPage page;
+    ASSERT_EQ(file.open(), WT_Result::Success);
+    file.set_user_data(&page);
+    for (int t = 0; t < int(WT_Type::Count); ++t) file.set_action(WT_Type(t), collect);
+    while (file.get_next_object() == WT_Result::Success) {
+    }
+    ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
+    const WT_Point_Set& line = pointsAt(page, 0);
+    ASSERT_EQ(line.count(), 2);
+    EXPECT_EQ(line.points()[0], c.first);
+    EXPECT_EQ(line.points()[1], c.second);
+  }
 }
 
 TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
@@ -266,6 +376,35 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
   // Each part is asked for once, by its full name.
   EXPECT_EQ(parts.asked, (std::vector<std::string>{"./Documents/1/Resources/red.png", "./Documents/1/Pages/photo.jpg",
                                                    "./Documents/1/Pages/missing.png"}));
+  EXPECT_TRUE(image.m_clip.empty());
+
+  // Under clips an image keeps the part of its rectangle inside them as its own clip.
+  struct Case {
+    const char* what;
+    std::string clip;
+    bool drawn;
+    std::vector<WT_Logical_Point> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a clip around the whole image", "M 0,0 L 100,0 100,100 0,100 Z", true, {}},
+      {"a clip over its left half", "M 0,0 L 25,0 25,100 0,100 Z", true,
+       {{1000, 7000}, {2500, 7000}, {2500, 9000}, {1000, 9000}}},
+      {"a triangle cutting a corner off", "M 0,0 L 60,0 0,60 Z", true,
+       {{1000, 7000}, {3000, 7000}, {4000, 8000}, {4000, 9000}, {1000, 9000}}},
+      {"a clip beside it", "M 60,60 L 90,60 90,90 60,90 Z", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapMaterializer red;
+    red.parts["./Documents/1/Pages/red.png"] = kPng;
+    const ReadPage clipped = readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\">" + withSource("red.png") + "</Canvas>", 100, 100), &red);
+    if (!c.drawn) {
+      EXPECT_TRUE(clipped.types.empty());
+      continue;
+    }
+    ASSERT_EQ(clipped.types, (std::vector<WT_Type>{WT_Type::PNG_Group4_Image}));
+    EXPECT_EQ(static_cast<const WT_Image&>(*clipped.objects[0]).m_clip, c.shown);
+  }
 }
 
 TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
