@@ -539,6 +539,43 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
   EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
 }
 
+// Translucent paths keep their opacity as the entity's transparency; a clipped image shows only
+// the part inside the clip, through a clip boundary of its own in pixels.
+TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
+  const std::string page = fixedPage(
+      "<Path Data=\"M 10,10 L 100,10 100,100 Z\" Fill=\"#FF0000FF\" Opacity=\"0.5\"/>"
+      "<Path Data=\"M 10,200 L 700,200\" Stroke=\"#FF000000\"/>"
+      "<Canvas Clip=\"M 0,0 L 600,0 600,800 0,800 Z\"><Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\">"
+      "<Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" Viewport=\"500,350,200,150\" "
+      "ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>");
+  ASSERT_EQ(importBytes(xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}})), 0u);
+  std::map<std::string, std::vector<OdUInt32>> transparencies;
+  std::vector<OdGeFlatPoint> clip;
+  bool clipShown = false;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    if (entity.isNull()) return;
+    transparencies[dwftest::narrow(object->classDescriptor()->className())].push_back(entity->fetchTransparency());
+    OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(object.get());
+    if (raster.isNull()) return;
+    for (const OdGeFlatPoint& p : raster->clipBoundary()) clip.push_back(p);
+    clipShown = raster->hasDisplayOption(OdDbRasterImage::kClip);
+  });
+  ASSERT_EQ(transparencies["AcDbHatch"].size(), 1u);
+  EXPECT_EQ(transparencies["AcDbHatch"][0], 0x02000080u);
+  ASSERT_EQ(transparencies["AcDbPolyline"].size(), 1u);
+  EXPECT_NE(transparencies["AcDbPolyline"][0] & 0xFF000000u, 0x02000000u);
+  // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows.
+  EXPECT_TRUE(clipShown);
+  ASSERT_EQ(clip.size(), 4u);
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+  for (const OdGeFlatPoint& p : clip) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  EXPECT_NEAR(x0, -0.5, 1e-3);
+  EXPECT_NEAR(x1, 1.0, 1e-3);
+  EXPECT_NEAR(y0, -0.5, 1e-3);
+  EXPECT_NEAR(y1, 1.5, 1e-3);
+}
+
 // Dashed strokes take a linetype of their dashes, in proportion and a length of so many stroke
 // thicknesses; equal dashes share one linetype, solid strokes stay continuous.
 TEST_F(DwfxImportTest, DashedStrokesTakeLinetypesOfTheirDashes) {
