@@ -1063,14 +1063,26 @@ private:
       image->m_max = {std::max(image->m_max.m_x, c.m_x), std::max(image->m_max.m_y, c.m_y)};
     }
     if (!m_clips.empty()) {
-      // The image's rectangle cut by the clips (one that is not convex by its box) becomes the
-      // image's own clip; an image the clips leave nothing of is not drawn.
+      // The image's rectangle cut by the clips becomes the image's own clip; an image the clips
+      // leave nothing of is not drawn. The first clip that is not convex is cut to what is left
+      // (convex so far); after that, and for clips of several figures, a clip's box serves.
       std::vector<Pt> rect = {{double(image->m_min.m_x), double(image->m_min.m_y)},
                               {double(image->m_max.m_x), double(image->m_min.m_y)},
                               {double(image->m_max.m_x), double(image->m_max.m_y)},
                               {double(image->m_min.m_x), double(image->m_max.m_y)}};
       const double whole = signedArea(rect);
-      for (const ClipRegion& clip : m_clips) rect = clipConvex(rect, clip.convex ? clip.pieces[0] : clip.boxPolygon());
+      bool convexSoFar = true;
+      for (const ClipRegion& clip : m_clips) {
+        if (clip.convex) {
+          rect = clipConvex(rect, clip.pieces[0]);
+        } else if (convexSoFar && clip.figures.size() == 1) {
+          rect = clipConvex(clip.figures[0], rect);
+          convexSoFar = false;
+        } else {
+          rect = clipConvex(rect, clip.boxPolygon());
+        }
+      }
+      if (signedArea(rect) < 0) std::reverse(rect.begin(), rect.end());
       std::vector<WT_Logical_Point> cut = toLogical(rect);
       if (cut.size() < 3 || !(signedArea(toPts(cut)) > 0.0)) return;
       if (signedArea(toPts(cut)) < whole * (1.0 - 1e-9)) image->m_clip = std::move(cut);

@@ -391,6 +391,8 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
        {{1000, 7000}, {2500, 7000}, {2500, 9000}, {1000, 9000}}},
       {"a triangle cutting a corner off", "M 0,0 L 60,0 0,60 Z", true,
        {{1000, 7000}, {3000, 7000}, {4000, 8000}, {4000, 9000}, {1000, 9000}}},
+      {"an L-shaped clip keeps its arms over the image", "M 0,0 L 20,0 20,20 100,20 100,100 0,100 Z", true,
+       {{4000, 8000}, {2000, 8000}, {2000, 9000}, {1000, 9000}, {1000, 7000}, {4000, 7000}}},
       {"a clip beside it", "M 60,60 L 90,60 90,90 60,90 Z", false, {}},
   };
   for (const Case& c : cases) {
