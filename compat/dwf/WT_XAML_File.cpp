@@ -121,8 +121,8 @@ double signedArea(const std::vector<Pt>& polygon) {
 constexpr size_t kMaxExactClipPoints = 1024;
 
 // An element's clip in logical coordinates: its figures (even-odd), their box, and for fills the
-// convex pieces that tile it (one piece for a convex clip, triangles for another simple polygon,
-// none when it can only be taken as its box).
+// convex pieces that tile it (one piece for a convex clip, trapezoids for another, none when it
+// can only be taken as its box).
 struct ClipRegion {
   std::vector<std::vector<Pt>> figures;
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -187,33 +187,44 @@ bool isConvex(const std::vector<Pt>& p) {
   return std::fabs(turning - 2 * kPi) < 1e-6;
 }
 
-bool inTriangle(const Pt& p, const Pt& a, const Pt& b, const Pt& c) {
-  return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
-}
+// Pieces that tile a clip region of any figures (even-odd) exactly when its edges do not cross:
+// between each two neighbouring corner heights, each span inside is a trapezoid. Empty when
+// there would be more than kMaxClipPieces of them.
+constexpr size_t kMaxClipPieces = 4096;
 
-// Ear clipping of a simple counter-clockwise polygon; empty when it finds no ear (the polygon
-// crosses itself).
-std::vector<std::vector<Pt>> triangles(std::vector<Pt> p) {
+std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figures) {
+  std::vector<double> heights;
+  for (const auto& f : figures)
+    for (const Pt& p : f) heights.push_back(p.y);
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  struct Crossing {
+    double middle, low, high;
+  };
   std::vector<std::vector<Pt>> out;
-  while (p.size() > 3) {
-    bool found = false;
-    for (size_t i = 0, n = p.size(); i < n; ++i) {
-      const Pt& a = p[(i + n - 1) % n];
-      const Pt& b = p[i];
-      const Pt& c = p[(i + 1) % n];
-      if (cross(a, b, c) <= 0) continue;
-      bool ear = true;
-      for (size_t k = 0; k < n && ear; ++k)
-        if (k != i && k != (i + n - 1) % n && k != (i + 1) % n && inTriangle(p[k], a, b, c)) ear = false;
-      if (!ear) continue;
-      out.push_back({a, b, c});
-      p.erase(p.begin() + long(i));
-      found = true;
-      break;
+  std::vector<Crossing> crossings;
+  for (size_t k = 1; k < heights.size(); ++k) {
+    const double y0 = heights[k - 1], y1 = heights[k], ym = (y0 + y1) / 2.0;
+    crossings.clear();
+    for (const auto& f : figures)
+      for (size_t i = 0, n = f.size(); i < n; ++i) {
+        const Pt& a = f[i];
+        const Pt& b = f[(i + 1) % n];
+        if ((a.y < ym) == (b.y < ym)) continue;
+        const auto at = [&](double y) { return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y); };
+        crossings.push_back({at(ym), at(y0), at(y1)});
+      }
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.middle < r.middle; });
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const Crossing& l = crossings[i];
+      const Crossing& r = crossings[i + 1];
+      std::vector<Pt> piece = {{l.low, y0}, {r.low, y0}, {r.high, y1}, {l.high, y1}};
+      piece = simplified(std::move(piece));
+      if (piece.size() < 3) continue;
+      if (out.size() >= kMaxClipPieces) return {};
+      out.push_back(std::move(piece));
     }
-    if (!found) return {};
   }
-  if (p.size() == 3 && cross(p[0], p[1], p[2]) > 0) out.push_back(p);
   return out;
 }
 
@@ -242,10 +253,10 @@ ClipRegion makeRegion(std::vector<std::vector<Pt>> figures) {
     if (isConvex(polygon)) {
       region.convex = true;
       region.pieces = {polygon};
-    } else {
-      region.pieces = triangles(polygon);
+      return region;
     }
   }
+  if (!region.figures.empty()) region.pieces = trapezoids(region.figures);
   return region;
 }
 

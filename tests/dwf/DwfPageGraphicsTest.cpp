@@ -228,6 +228,10 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z\"><Path Data=\"M 10,50 L 60,50 60,90\" "
        "Stroke=\"#FF000000\"/></Canvas>",
        {{{1000, 5000}, {2000, 5000}}, {{6000, 2000}, {6000, 1000}}}},
+      {"a stroke through a clip with a hole is cut around the hole",
+       "<Canvas Clip=\"M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z\"><Path Data=\"M 0,50 L 100,50\" "
+       "Stroke=\"#FF000000\"/></Canvas>",
+       {{{0, 5000}, {2500, 5000}}, {{7500, 5000}, {10000, 5000}}}},
       {"an unreadable clip clips nothing",
        "<Canvas Clip=\"M x\"><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
        {{{1000, 9000}, {10000, 9000}}}},
@@ -248,25 +252,56 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
       "Fill=\"#FF000000\"/></Canvas>", 100, 100));
   ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
   EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
-  // A fill under an L-shaped clip keeps only the arm it covers, in pieces that together make it.
-  const ReadPage arm = readPage(fixedPage(
-      "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z\"><Path Data=\"M 40,0 L 100,0 100,100 40,100 Z\" "
-      "Fill=\"#FF000000\"/></Canvas>", 100, 100));
-  ASSERT_EQ(arm.types, (std::vector<WT_Type>{WT_Type::Contour_Set}));
-  const auto& pieces = static_cast<const WT_Contour_Set&>(*arm.objects[0]);
-  double area = 0.0;
-  size_t at = 0;
-  for (int32_t count : pieces.m_counts) {
-    ASSERT_LE(at + size_t(count), pieces.m_points.size());
-    for (int32_t i = 0; i < count; ++i) {
-      const WT_Logical_Point& p = pieces.m_points[at + size_t(i)];
-      const WT_Logical_Point& q = pieces.m_points[at + size_t((i + 1) % count)];
-      EXPECT_TRUE(p.m_x >= 4000 && p.m_x <= 10000 && p.m_y >= 0 && p.m_y <= 2000);
-      area += (double(p.m_x) * q.m_y - double(q.m_x) * p.m_y) / 2.0;
+  // Fills under clips that are not convex keep what the clip covers, in pieces that together make
+  // it: the arm of an L, a square's ring around the hole of a clip of two figures.
+  struct Area {
+    const char* what;
+    std::string clip;
+    double x0, y0, x1, y1;  // the box every piece lies in
+    double area;
+    std::pair<double, double> outside;  // a point no piece may hold
+  };
+  const std::vector<Area> areas = {
+      {"an L-shaped clip", "M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z", 4000, 0, 10000, 2000, 6000.0 * 2000.0,
+       {5000, 5000}},
+      {"a clip with a hole", "M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z", 4000, 0, 10000, 10000,
+       6000.0 * 10000.0 - 3500.0 * 5000.0, {5000, 5000}},
+  };
+  for (const Area& c : areas) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 40,0 L 100,0 100,100 40,100 Z\" "
+                                             "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+    std::vector<std::vector<WT_Logical_Point>> pieces;
+    for (const auto& object : page.objects) {
+      if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get())) pieces.emplace_back(set->points(), set->points() + set->count());
+      if (const auto* contours = dynamic_cast<const WT_Contour_Set*>(object.get())) {
+        size_t at = 0;
+        for (int32_t count : contours->m_counts) {
+          ASSERT_LE(at + size_t(count), contours->m_points.size());
+          pieces.emplace_back(contours->m_points.begin() + long(at), contours->m_points.begin() + long(at + size_t(count)));
+          at += size_t(count);
+        }
+      }
     }
-    at += size_t(count);
+    ASSERT_FALSE(pieces.empty());
+    double area = 0.0;
+    for (const auto& piece : pieces) {
+      double own = 0.0;
+      bool inside = false;
+      for (size_t i = 0, j = piece.size() - 1; i < piece.size(); j = i++) {
+        const WT_Logical_Point& p = piece[i];
+        const WT_Logical_Point& q = piece[j];
+        EXPECT_TRUE(p.m_x >= c.x0 && p.m_x <= c.x1 && p.m_y >= c.y0 && p.m_y <= c.y1);
+        own += (double(q.m_x) * p.m_y - double(p.m_x) * q.m_y) / 2.0;
+        if ((p.m_y > c.outside.second) != (q.m_y > c.outside.second) &&
+            c.outside.first < double(q.m_x - p.m_x) * (c.outside.second - p.m_y) / double(q.m_y - p.m_y) + p.m_x)
+          inside = !inside;
+      }
+      EXPECT_FALSE(inside);
+      area += std::fabs(own);
+    }
+    EXPECT_NEAR(area, c.area, 1.0);
   }
-  EXPECT_NEAR(std::fabs(area), 6000.0 * 2000.0, 1.0);
   // Inside the triangle's box but beyond its slanted side.
   const ReadPage slanted = readPage(fixedPage(
       "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Glyphs OriginX=\"80\" OriginY=\"80\" FontRenderingEmSize=\"5\" "
