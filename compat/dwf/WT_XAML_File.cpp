@@ -150,23 +150,31 @@ struct ClipRegion {
 };
 
 // The points without repeats and without corners that lie on a straight run.
-std::vector<Pt> simplified(std::vector<Pt> points) {
+std::vector<Pt> simplified(const std::vector<Pt>& points) {
+  const auto straight = [](const Pt& a, const Pt& b, const Pt& c) {
+    return std::fabs(cross(a, b, c)) <= 1e-9 * (std::fabs(a.x - c.x) + std::fabs(a.y - c.y) + 1.0);
+  };
   std::vector<Pt> out;
-  for (const Pt& p : points)
-    if (out.empty() || out.back().x != p.x || out.back().y != p.y) out.push_back(p);
+  for (const Pt& p : points) {
+    if (!out.empty() && out.back().x == p.x && out.back().y == p.y) continue;
+    while (out.size() >= 2 && straight(out[out.size() - 2], out.back(), p)) out.pop_back();
+    out.push_back(p);
+  }
   while (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y) out.pop_back();
+  // Where the figure closes: corners on a straight run through the first point.
+  size_t first = 0;
   bool changed = true;
-  while (changed && out.size() >= 3) {
+  while (changed && out.size() - first >= 3) {
     changed = false;
-    for (size_t i = 0; i < out.size() && out.size() >= 3; ++i) {
-      const Pt& a = out[(i + out.size() - 1) % out.size()];
-      const Pt& c = out[(i + 1) % out.size()];
-      if (std::fabs(cross(a, out[i], c)) <= 1e-9 * (std::fabs(a.x - c.x) + std::fabs(a.y - c.y) + 1.0)) {
-        out.erase(out.begin() + long(i));
-        changed = true;
-      }
+    if (straight(out[out.size() - 2], out.back(), out[first])) {
+      out.pop_back();
+      changed = true;
+    } else if (straight(out.back(), out[first], out[first + 1])) {
+      ++first;
+      changed = true;
     }
   }
+  out.erase(out.begin(), out.begin() + long(first));
   return out;
 }
 
@@ -229,16 +237,18 @@ std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figu
 }
 
 // The region of the figures; the caller has checked that there is at least one point.
-ClipRegion makeRegion(std::vector<std::vector<Pt>> figures) {
+// Work is what is left of the page's budget for cutting; the pieces cost corners times edges.
+ClipRegion makeRegion(std::vector<std::vector<Pt>> figures, size_t& work) {
   ClipRegion region;
   size_t total = 0;
-  for (auto& f : figures) {
-    f = simplified(std::move(f));
+  for (const auto& f : figures) {
     total += f.size();
     for (const Pt& p : f)
       region.x0 = std::min(region.x0, p.x), region.y0 = std::min(region.y0, p.y), region.x1 = std::max(region.x1, p.x),
       region.y1 = std::max(region.y1, p.y);
   }
+  if (total <= kMaxExactClipPoints)
+    for (auto& f : figures) f = simplified(f);
   figures.erase(std::remove_if(figures.begin(), figures.end(), [](const auto& f) { return f.size() < 3; }),
                 figures.end());
   if (figures.empty() || total > kMaxExactClipPoints) {
@@ -256,7 +266,10 @@ ClipRegion makeRegion(std::vector<std::vector<Pt>> figures) {
       return region;
     }
   }
-  if (!region.figures.empty()) region.pieces = trapezoids(region.figures);
+  if (!region.figures.empty() && total * total <= work) {
+    work -= total * total;
+    region.pieces = trapezoids(region.figures);
+  }
   return region;
 }
 
@@ -721,7 +734,7 @@ private:
         }
       }
     // A clip that cannot be read clips nothing.
-    if (found && ok) m_clips.push_back(makeRegion(std::move(figures)));
+    if (found && ok) m_clips.push_back(makeRegion(std::move(figures), m_clipWork));
     double x0 = -1e300, y0 = -1e300, x1 = 1e300, y1 = 1e300;
     for (const ClipRegion& c : m_clips) {
       if (c.figures.empty()) return false;
@@ -805,9 +818,16 @@ private:
     return out;
   }
 
-  bool insideClips(const WT_Logical_Point& p) const {
-    for (const ClipRegion& clip : m_clips)
-      if (!clip.contains({double(p.m_x), double(p.m_y)})) return false;
+  // Past the cutting budget only the clips' boxes are asked.
+  bool insideClips(const WT_Logical_Point& p) {
+    const Pt q{double(p.m_x), double(p.m_y)};
+    for (const ClipRegion& clip : m_clips) {
+      size_t edges = 0;
+      for (const auto& f : clip.figures) edges += f.size();
+      const bool exact = edges <= m_clipWork;
+      m_clipWork -= std::min(m_clipWork, edges);
+      if (exact ? !clip.contains(q) : !clip.inBox(q)) return false;
+    }
     return true;
   }
 

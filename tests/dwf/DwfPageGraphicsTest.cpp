@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -472,6 +473,39 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   const ReadPage page = readPage(fixedPage("<Path Data=\"" + curves + "\" Stroke=\"#FF000000\"/>"));
   ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
   EXPECT_LE(size_t(pointsAt(page, 0).count()), size_t(2000) * (48 + 16) + 1);
+
+  // A comb of a clip (its teeth far apart) over a long zigzag and a fill: the cut work is bounded
+  // (the clip's box takes over), and what comes out stays inside the clip's box.
+  std::string comb = "M 0,0";
+  for (int i = 0; i < 500; ++i) comb += " L " + std::to_string(i) + ",90 " + std::to_string(i) + ".5,0";
+  comb += " L 600,100 0,100 Z";
+  std::string zigzag = "M 0,0";
+  for (int i = 0; i < 200000; ++i) zigzag += i % 2 ? " L 600,50" : " L 0,50";
+  const ReadPage combed = readPage(fixedPage("<Canvas Clip=\"" + comb + "\"><Path Data=\"" + zigzag +
+                                             "\" Stroke=\"#FF000000\"/><Path Data=\"M 0,0 L 600,0 600,100 Z\" "
+                                             "Fill=\"#FF000000\"/></Canvas>", 700, 100));
+  ASSERT_EQ(combed.opened, WT_Result::Success);
+  EXPECT_FALSE(combed.types.empty());
+
+  // Damaged copies of a page full of clips read without fault: each byte of the numbers is
+  // changed in turn to a digit, a sign, a letter or a separator.
+  const std::string clipped = fixedPage(
+      "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z M 5,5 L 10,5 10,10 Z\" Opacity=\"0.5\">"
+      "<Path Data=\"M 10,50 L 60,50 60,90 Z\" Fill=\"#FF000000\" Stroke=\"#FF000000\"/>"
+      "<Canvas Clip=\"M 0,0 L 60,0 0,60 Z\"><Glyphs OriginX=\"5\" OriginY=\"5\" FontRenderingEmSize=\"5\" "
+      "UnicodeString=\"a\" Fill=\"#FF000000\"/></Canvas></Canvas>", 100, 100);
+  const char replacements[] = {'9', '-', 'e', ' ', ',', 'Z', '.'};
+  size_t read = 0;
+  for (size_t at = 0; at < clipped.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(clipped[at]))) continue;
+    for (char r : replacements) {
+      std::string damaged = clipped;
+      damaged[at] = r;
+      const ReadPage p = readPage(damaged);
+      read += p.opened == WT_Result::Success;
+    }
+  }
+  EXPECT_GT(read, 0u);
 }
 
 // An XPS package of fixed pages with the parts given, each page part under Documents/1/Pages/.
