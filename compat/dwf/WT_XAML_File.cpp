@@ -1119,6 +1119,9 @@ private:
       if (signedArea(toPts(cut)) < whole * (1.0 - 1e-9)) image->m_clip = std::move(cut);
     }
     image->m_data = std::move(bytes);
+    // The image's opacity travels in the colour's alpha byte as a stroke's does.
+    const uint32_t alpha = alphaByte(255, m_opacity * opacityOf(brush.attribute("Opacity", "1")));
+    add([alpha](WT_Rendition& r) { r.m_color = (alpha << 24) | (r.m_color & 0xFFFFFFu); });
     add(nullptr, std::move(image));
   }
 

@@ -615,10 +615,11 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
 TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   const std::string page = fixedPage(
       "<Path Data=\"M 10,10 L 100,10 100,100 Z\" Fill=\"#FF0000FF\" Opacity=\"0.5\"/>"
-      "<Path Data=\"M 10,200 L 700,200\" Stroke=\"#FF000000\"/>"
       "<Canvas Clip=\"M 0,0 L 600,0 600,800 0,800 Z\"><Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\">"
       "<Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" Viewport=\"500,350,200,150\" "
-      "ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>");
+      "ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>"
+      "<Path Data=\"M 10,200 L 700,200\" Stroke=\"#FF000000\"/>"
+      "<Path Data=\"M 10,300 L 200,300\" Stroke=\"#FF000000\" Opacity=\"0.25\"/>");
   ASSERT_EQ(importBytes(xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}})), 0u);
   std::map<std::string, std::vector<OdUInt32>> transparencies;
   std::vector<OdGeFlatPoint> clip;
@@ -634,8 +635,13 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   });
   ASSERT_EQ(transparencies["AcDbHatch"].size(), 1u);
   EXPECT_EQ(transparencies["AcDbHatch"][0], 0x02000080u);
-  ASSERT_EQ(transparencies["AcDbPolyline"].size(), 1u);
+  // An image and an opaque line after the translucent fill stay opaque; a line of a quarter's
+  // opacity is three quarters transparent.
+  ASSERT_EQ(transparencies["AcDbPolyline"].size(), 2u);
   EXPECT_NE(transparencies["AcDbPolyline"][0] & 0xFF000000u, 0x02000000u);
+  EXPECT_EQ(transparencies["AcDbPolyline"][1], 0x02000040u);
+  ASSERT_EQ(transparencies["AcDbRasterImage"].size(), 1u);
+  EXPECT_NE(transparencies["AcDbRasterImage"][0] & 0xFF000000u, 0x02000000u);
   // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows.
   EXPECT_TRUE(clipShown);
   ASSERT_EQ(clip.size(), 4u);
