@@ -188,6 +188,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   std::ostringstream log;
   std::ostringstream errors;
   converter.services.clearMissingFonts();
+  converter.services.clearWarnings();
   converter.layoutOutcomes.clear();
   converter.lastOpenRecovered = false;
   converter.lastOpenError.clear();
@@ -263,6 +264,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   }
   const std::string& missing = converter.services.missingFonts();
   if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
+  for (const std::string& warning : converter.services.warnings()) log << "Warning: " << warning << '\n';
   result.log = log.str();
   result.errors = errors.str();
   result.allConverted = converted;

@@ -1,5 +1,7 @@
 #include "app/MyServices.h"
 
+#include <algorithm>
+
 #include "app/AppText.h"
 #include "runtime/strings/OdCodePage.h"
 
@@ -28,6 +30,13 @@ std::string missingEntry(const OdString& bare) {
 }
 
 }  // namespace
+
+void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
+  ExHostAppServices::warnWithCode(prefix, code);
+  const std::string line = narrowText(prefix) + ": " + narrowText(errorText(code));
+  if (m_warnings.size() < kMaxWarnings && std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
+    m_warnings.push_back(line);
+}
 
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   OdString found = ExHostAppServices::locateFile(fileName, database, hint);

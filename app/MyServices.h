@@ -38,6 +38,12 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // Bare names of SHX fonts not found, each followed by ",", in UTF-8.
   const std::string& missingFonts() const { return m_missingFonts; }
   void clearMissingFonts() { m_missingFonts.clear(); }
+  // Warnings the engine gives with a result code (such as an underlay document that cannot be
+  // opened): "prefix: message" in UTF-8, each text once, at most kMaxWarnings of them.
+  void warnWithCode(const OdString& prefix, OdResult code) override;
+  static constexpr std::size_t kMaxWarnings = 64;
+  const std::vector<std::string>& warnings() const { return m_warnings; }
+  void clearWarnings() { m_warnings.clear(); }
 
  protected:
   ~MyServices() override;
@@ -51,5 +57,6 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
  private:
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
+  std::vector<std::string> m_warnings;
   PasswordPrompt m_passwordPrompt;
 };

@@ -154,6 +154,8 @@ public:
   WT_Logical_Point m_max;
   std::vector<uint32_t> m_color_map;
   std::vector<uint8_t> m_data;
+  // The part of the image shown, in logical points; empty shows all of it.
+  std::vector<WT_Logical_Point> m_clip;
   bool bounds(WT_Logical_Box& box) const override;
 };
 

@@ -102,86 +102,259 @@ struct Figure {
   bool filled = true;
 };
 
-// An axis-parallel clip in logical coordinates.
-struct ClipBox {
-  double x0, y0, x1, y1;
-  bool empty() const { return !(x0 <= x1 && y0 <= y1); }
-  bool contains(const WT_Logical_Point& p) const { return p.m_x >= x0 && p.m_x <= x1 && p.m_y >= y0 && p.m_y <= y1; }
-};
-
 WT_Logical_Point roundedPoint(double x, double y) { return {int32_t(std::lround(x)), int32_t(std::lround(y))}; }
 
-// The polygon's part inside the box (one edge of the box after the other).
-std::vector<WT_Logical_Point> clipPolygon(const std::vector<WT_Logical_Point>& polygon, const ClipBox& box) {
-  std::vector<std::pair<double, double>> points;
-  for (const WT_Logical_Point& p : polygon) points.emplace_back(double(p.m_x), double(p.m_y));
-  for (int side = 0; side < 4 && !points.empty(); ++side) {
-    const auto inside = [&](const std::pair<double, double>& p) {
-      switch (side) {
-        case 0: return p.first >= box.x0;
-        case 1: return p.first <= box.x1;
-        case 2: return p.second >= box.y0;
-        default: return p.second <= box.y1;
+struct Pt {
+  double x, y;
+};
+
+double cross(const Pt& o, const Pt& a, const Pt& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+double signedArea(const std::vector<Pt>& polygon) {
+  double area = 0.0;
+  for (size_t i = 0, n = polygon.size(); i < n; ++i)
+    area += polygon[i].x * polygon[(i + 1) % n].y - polygon[(i + 1) % n].x * polygon[i].y;
+  return area / 2.0;
+}
+
+// Clip polygons larger than this are taken as their box: the exact cut costs their size per point.
+constexpr size_t kMaxExactClipPoints = 1024;
+
+// An element's clip in logical coordinates: its figures (even-odd), their box, and for fills the
+// convex pieces that tile it (one piece for a convex clip, trapezoids for another, none when it
+// can only be taken as its box).
+struct ClipRegion {
+  std::vector<std::vector<Pt>> figures;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  std::vector<std::vector<Pt>> pieces;
+  bool convex = false;
+
+  bool empty() const { return !(x0 <= x1 && y0 <= y1); }
+  bool inBox(const Pt& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+  // Even-odd over every figure; points on an edge count as inside.
+  bool contains(const Pt& p) const {
+    if (!inBox(p)) return false;
+    bool inside = false;
+    for (const auto& f : figures)
+      for (size_t i = 0, j = f.size() - 1; i < f.size(); j = i++) {
+        const Pt& a = f[i];
+        const Pt& b = f[j];
+        if (std::fabs(cross(a, b, p)) < 1e-9 && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
+            p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y))
+          return true;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
       }
-    };
-    const auto cut = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
-      const double edge = side == 0 ? box.x0 : side == 1 ? box.x1 : side == 2 ? box.y0 : box.y1;
-      const double t = side < 2 ? (edge - a.first) / (b.first - a.first) : (edge - a.second) / (b.second - a.second);
-      return std::make_pair(a.first + t * (b.first - a.first), a.second + t * (b.second - a.second));
-    };
-    std::vector<std::pair<double, double>> out;
+    return inside;
+  }
+  std::vector<Pt> boxPolygon() const { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+};
+
+// The points without repeats and without corners that lie on a straight run.
+std::vector<Pt> simplified(const std::vector<Pt>& points) {
+  const auto straight = [](const Pt& a, const Pt& b, const Pt& c) {
+    return std::fabs(cross(a, b, c)) <= 1e-9 * (std::fabs(a.x - c.x) + std::fabs(a.y - c.y) + 1.0);
+  };
+  std::vector<Pt> out;
+  for (const Pt& p : points) {
+    if (!out.empty() && out.back().x == p.x && out.back().y == p.y) continue;
+    while (out.size() >= 2 && straight(out[out.size() - 2], out.back(), p)) out.pop_back();
+    out.push_back(p);
+  }
+  while (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y) out.pop_back();
+  // Where the figure closes: corners on a straight run through the first point.
+  size_t first = 0;
+  bool changed = true;
+  while (changed && out.size() - first >= 3) {
+    changed = false;
+    if (straight(out[out.size() - 2], out.back(), out[first])) {
+      out.pop_back();
+      changed = true;
+    } else if (straight(out.back(), out[first], out[first + 1])) {
+      ++first;
+      changed = true;
+    }
+  }
+  out.erase(out.begin(), out.begin() + long(first));
+  return out;
+}
+
+// True for a convex polygon that turns once (counter-clockwise order assumed).
+bool isConvex(const std::vector<Pt>& p) {
+  if (p.size() < 3) return false;
+  double turning = 0.0;
+  for (size_t i = 0, n = p.size(); i < n; ++i) {
+    const Pt& a = p[i];
+    const Pt& b = p[(i + 1) % n];
+    const Pt& c = p[(i + 2) % n];
+    if (cross(a, b, c) < 0) return false;
+    double t = std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x);
+    while (t <= -kPi) t += 2 * kPi;
+    while (t > kPi) t -= 2 * kPi;
+    turning += t;
+  }
+  return std::fabs(turning - 2 * kPi) < 1e-6;
+}
+
+// Pieces that tile a clip region of any figures (even-odd) exactly when its edges do not cross:
+// between each two neighbouring corner heights, each span inside is a trapezoid. Empty when
+// there would be more than kMaxClipPieces of them.
+constexpr size_t kMaxClipPieces = 4096;
+
+std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figures) {
+  std::vector<double> heights;
+  for (const auto& f : figures)
+    for (const Pt& p : f) heights.push_back(p.y);
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  struct Crossing {
+    double middle, low, high;
+  };
+  std::vector<std::vector<Pt>> out;
+  std::vector<Crossing> crossings;
+  for (size_t k = 1; k < heights.size(); ++k) {
+    const double y0 = heights[k - 1], y1 = heights[k], ym = (y0 + y1) / 2.0;
+    crossings.clear();
+    for (const auto& f : figures)
+      for (size_t i = 0, n = f.size(); i < n; ++i) {
+        const Pt& a = f[i];
+        const Pt& b = f[(i + 1) % n];
+        if ((a.y < ym) == (b.y < ym)) continue;
+        const auto at = [&](double y) { return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y); };
+        crossings.push_back({at(ym), at(y0), at(y1)});
+      }
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.middle < r.middle; });
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const Crossing& l = crossings[i];
+      const Crossing& r = crossings[i + 1];
+      std::vector<Pt> piece = {{l.low, y0}, {r.low, y0}, {r.high, y1}, {l.high, y1}};
+      piece = simplified(std::move(piece));
+      if (piece.size() < 3) continue;
+      if (out.size() >= kMaxClipPieces) return {};
+      out.push_back(std::move(piece));
+    }
+  }
+  return out;
+}
+
+// The region of the figures; the caller has checked that there is at least one point.
+// Work is what is left of the page's budget for cutting; the pieces cost corners times edges.
+ClipRegion makeRegion(std::vector<std::vector<Pt>> figures, size_t& work) {
+  ClipRegion region;
+  size_t total = 0;
+  for (const auto& f : figures) {
+    total += f.size();
+    for (const Pt& p : f)
+      region.x0 = std::min(region.x0, p.x), region.y0 = std::min(region.y0, p.y), region.x1 = std::max(region.x1, p.x),
+      region.y1 = std::max(region.y1, p.y);
+  }
+  if (total <= kMaxExactClipPoints)
+    for (auto& f : figures) f = simplified(f);
+  figures.erase(std::remove_if(figures.begin(), figures.end(), [](const auto& f) { return f.size() < 3; }),
+                figures.end());
+  if (figures.empty() || total > kMaxExactClipPoints) {
+    // Too large, or a clip of no area: its box.
+    if (!region.empty()) figures = {region.boxPolygon()};
+    else figures.clear();
+  }
+  region.figures = std::move(figures);
+  if (region.figures.size() == 1) {
+    std::vector<Pt> polygon = region.figures[0];
+    if (signedArea(polygon) < 0) std::reverse(polygon.begin(), polygon.end());
+    if (isConvex(polygon)) {
+      region.convex = true;
+      region.pieces = {polygon};
+      return region;
+    }
+  }
+  if (!region.figures.empty() && total * total <= work) {
+    work -= total * total;
+    region.pieces = trapezoids(region.figures);
+  }
+  return region;
+}
+
+// The part of the polygon on the left of each edge of a convex counter-clockwise polygon.
+std::vector<Pt> clipConvex(std::vector<Pt> points, const std::vector<Pt>& convex) {
+  for (size_t e = 0, n = convex.size(); e < n && !points.empty(); ++e) {
+    const Pt& a = convex[e];
+    const Pt& b = convex[(e + 1) % n];
+    const auto side = [&](const Pt& p) { return cross(a, b, p); };
+    std::vector<Pt> out;
     for (size_t i = 0; i < points.size(); ++i) {
-      const auto& a = points[(i + points.size() - 1) % points.size()];
-      const auto& b = points[i];
-      if (inside(b)) {
-        if (!inside(a)) out.push_back(cut(a, b));
-        out.push_back(b);
-      } else if (inside(a)) {
-        out.push_back(cut(a, b));
+      const Pt& p = points[(i + points.size() - 1) % points.size()];
+      const Pt& q = points[i];
+      const double sp = side(p), sq = side(q);
+      if (sq >= 0) {
+        if (sp < 0) out.push_back({p.x + (q.x - p.x) * sp / (sp - sq), p.y + (q.y - p.y) * sp / (sp - sq)});
+        out.push_back(q);
+      } else if (sp >= 0) {
+        out.push_back({p.x + (q.x - p.x) * sp / (sp - sq), p.y + (q.y - p.y) * sp / (sp - sq)});
       }
     }
     points.swap(out);
   }
-  std::vector<WT_Logical_Point> result;
-  for (const auto& p : points) result.push_back(roundedPoint(p.first, p.second));
-  return result;
+  return points;
 }
 
-// The runs of the polyline inside the box.
-std::vector<std::vector<WT_Logical_Point>> clipPolyline(const std::vector<WT_Logical_Point>& line,
-                                                        const ClipBox& box) {
-  std::vector<std::vector<WT_Logical_Point>> runs;
-  std::vector<WT_Logical_Point> run;
+std::vector<Pt> toPts(const std::vector<WT_Logical_Point>& points) {
+  std::vector<Pt> out;
+  out.reserve(points.size());
+  for (const WT_Logical_Point& p : points) out.push_back({double(p.m_x), double(p.m_y)});
+  return out;
+}
+
+std::vector<WT_Logical_Point> toLogical(const std::vector<Pt>& points) {
+  std::vector<WT_Logical_Point> out;
+  for (const Pt& p : points) {
+    const WT_Logical_Point l = roundedPoint(p.x, p.y);
+    if (out.empty() || !(out.back() == l)) out.push_back(l);
+  }
+  if (out.size() > 1 && out.front() == out.back()) out.pop_back();
+  return out;
+}
+
+// The runs of the polyline inside the region: each segment is cut where it crosses the region's
+// edges and the pieces whose middles lie inside are kept.
+std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const ClipRegion& region) {
+  std::vector<std::vector<Pt>> runs;
+  std::vector<Pt> run;
   const auto flush = [&] {
     if (run.size() >= 2) runs.push_back(std::move(run));
     run.clear();
   };
+  std::vector<double> cuts;
   for (size_t i = 1; i < line.size(); ++i) {
-    const double ax = line[i - 1].m_x, ay = line[i - 1].m_y, dx = line[i].m_x - ax, dy = line[i].m_y - ay;
-    double t0 = 0.0, t1 = 1.0;
-    bool visible = true;
-    for (const auto& [p, q] : {std::make_pair(-dx, ax - box.x0), std::make_pair(dx, box.x1 - ax),
-                               std::make_pair(-dy, ay - box.y0), std::make_pair(dy, box.y1 - ay)}) {
-      if (p == 0.0) {
-        if (q < 0.0) visible = false;
+    const Pt a = line[i - 1], b = line[i];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    cuts.assign({0.0, 1.0});
+    for (const auto& f : region.figures)
+      for (size_t k = 0, n = f.size(); k < n; ++k) {
+        const Pt& c = f[k];
+        const Pt& d = f[(k + 1) % n];
+        const double ex = d.x - c.x, ey = d.y - c.y;
+        const double den = dx * ey - dy * ex;
+        if (den == 0.0) continue;
+        const double t = ((c.x - a.x) * ey - (c.y - a.y) * ex) / den;
+        const double u = ((c.x - a.x) * dy - (c.y - a.y) * dx) / den;
+        if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0) cuts.push_back(t);
+      }
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t k = 1; k < cuts.size(); ++k) {
+      const double t0 = cuts[k - 1], t1 = cuts[k];
+      if (t1 - t0 <= 0.0) continue;
+      const double tm = (t0 + t1) / 2.0;
+      if (!region.contains({a.x + tm * dx, a.y + tm * dy})) {
+        flush();
         continue;
       }
-      const double t = q / p;
-      if (p < 0.0) t0 = std::max(t0, t);
-      else t1 = std::min(t1, t);
+      const Pt from = t0 > 0.0 ? Pt{a.x + t0 * dx, a.y + t0 * dy} : a;
+      const Pt to = t1 < 1.0 ? Pt{a.x + t1 * dx, a.y + t1 * dy} : b;
+      if (run.empty() || run.back().x != from.x || run.back().y != from.y) {
+        flush();
+        run.push_back(from);
+      }
+      run.push_back(to);
     }
-    if (!visible || t0 > t1) {
-      flush();
-      continue;
-    }
-    const WT_Logical_Point from = t0 > 0.0 ? roundedPoint(ax + t0 * dx, ay + t0 * dy) : line[i - 1];
-    const WT_Logical_Point to = t1 < 1.0 ? roundedPoint(ax + t1 * dx, ay + t1 * dy) : line[i];
-    if (run.empty() || !(run.back() == from)) {
-      flush();
-      run.push_back(from);
-    }
-    run.push_back(to);
-    if (t1 < 1.0) flush();
   }
   flush();
   return runs;
@@ -396,6 +569,39 @@ std::string resolveReference(const std::string& page, const std::string& referen
   return out;
 }
 
+// Page coordinates (1/96 inch, y down) to logical points. With a page transform (logical points
+// to paper units) that is usable, a page point goes to paper units by the ratio of the paper to
+// the page and back through the transform, so that logical points are those of the page's W2D
+// form; otherwise it is kLogicalPerPageUnit points a page unit, y up from the page's bottom.
+Affine pageToLogical(const double t[6], double paperWidth, double paperHeight, double pageWidth, double pageHeight) {
+  const double k = WT_XAML_File::kLogicalPerPageUnit;
+  const Affine fallback{k, 0, 0, -k, 0, pageHeight * k};
+  if (!(pageWidth > 0 && pageHeight > 0 && std::isfinite(paperWidth) && std::isfinite(paperHeight) &&
+        paperWidth > 0 && paperHeight > 0))
+    return fallback;
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(t[i])) return fallback;
+  const double det = t[0] * t[3] - t[1] * t[2];
+  if (!std::isfinite(det) || det == 0.0) return fallback;
+  // The inverse of x' = a x + c y + e, y' = b x + d y + f.
+  Affine inverse{t[3] / det, -t[1] / det, -t[2] / det, t[0] / det, 0, 0};
+  inverse.e = -(inverse.a * t[4] + inverse.c * t[5]);
+  inverse.f = -(inverse.b * t[4] + inverse.d * t[5]);
+  const double sx = paperWidth / pageWidth, sy = paperHeight / pageHeight;
+  const Affine toLogical = Affine{sx, 0, 0, -sy, 0, pageHeight * sy}.then(inverse);
+  // The page's corners must land in the logical range, at least a thousand points apart each way.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& [x, y] : {std::make_pair(0.0, 0.0), std::make_pair(pageWidth, 0.0),
+                             std::make_pair(pageWidth, pageHeight), std::make_pair(0.0, pageHeight)}) {
+    double lx, ly;
+    toLogical.apply(x, y, lx, ly);
+    if (!std::isfinite(lx) || !std::isfinite(ly) || std::fabs(lx) > 2.1e9 || std::fabs(ly) > 2.1e9) return fallback;
+    x0 = std::min(x0, lx), y0 = std::min(y0, ly), x1 = std::max(x1, lx), y1 = std::max(y1, ly);
+  }
+  if (x1 - x0 < 1000.0 || y1 - y0 < 1000.0) return fallback;
+  return toLogical;
+}
+
 }  // namespace
 
 bool imagePixelSize(const std::vector<uint8_t>& data, uint32_t& columns, uint32_t& rows, int& format) {
@@ -436,19 +642,23 @@ bool imagePixelSize(const std::vector<uint8_t>& data, uint32_t& columns, uint32_
 // Walks the page's elements and turns them into W2D objects.
 class WT_XAML_File::Builder {
 public:
-  Builder(WT_XAML_File& file, double pageHeight) : m_file(file), m_pageHeight(pageHeight) {}
+  // toLogical maps page coordinates (y down) to logical points (y up).
+  Builder(WT_XAML_File& file, const Affine& toLogical) : m_file(file), m_toLogical(toLogical) {}
 
   void walk(const DWFXmlElement& e, const Affine& outer) {
     if (m_budget == 0) return;
     collectResources(e);
-    if (e.attribute("Opacity", "1") == "0") return;
+    // Opacity multiplies down the tree; what ends fully transparent is not drawn.
+    const double opacity = m_opacity * opacityOf(e.attribute("Opacity", "1"));
+    if (alphaByte(255, opacity) == 0) return;
     const char* property = e.name == "Path" ? "Path.RenderTransform"
                            : e.name == "Glyphs" ? "Glyphs.RenderTransform" : "Canvas.RenderTransform";
     const Affine m = elementTransform(e, "RenderTransform", property).then(outer);
     // An element's clip is in its own coordinates and holds for what it draws and contains.
     const size_t clips = m_clips.size();
-    pushClip(e, m);
-    if (m_clips.empty() || !m_clips.back().empty()) {
+    const double saved = m_opacity;
+    m_opacity = opacity;
+    if (pushClip(e, m)) {
       if (e.name == "Canvas" || e.name == "FixedPage") {
         for (const auto& c : e.children) walk(*c, m);
       } else if (e.name == "Path") {
@@ -457,6 +667,7 @@ public:
         glyphs(e, m);
       }
     }
+    m_opacity = saved;
     m_clips.resize(clips);
   }
 
@@ -481,45 +692,143 @@ private:
     return it == m_resources.end() ? nullptr : it->second;
   }
 
+  // Values beyond [0, 1] are taken at the nearer end; one that cannot be read is opaque.
+  static double opacityOf(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0;
+  }
+  static uint32_t alphaByte(uint32_t alpha, double opacity) {
+    return uint32_t(std::lround(std::clamp(double(alpha) * opacity, 0.0, 255.0)));
+  }
+
   WT_Logical_Point logical(const Affine& m, double x, double y, bool& ok) const {
     double px, py;
-    m.apply(x, y, px, py);
-    const double lx = px * kLogicalPerPageUnit, ly = (m_pageHeight - py) * kLogicalPerPageUnit;
-    if (!std::isfinite(lx) || !std::isfinite(ly) || std::fabs(lx) > 2.1e9 || std::fabs(ly) > 2.1e9) {
+    m.then(m_toLogical).apply(x, y, px, py);
+    if (!std::isfinite(px) || !std::isfinite(py) || std::fabs(px) > 2.1e9 || std::fabs(py) > 2.1e9) {
       ok = false;
       return {};
     }
-    return {int32_t(std::lround(lx)), int32_t(std::lround(ly))};
+    return {int32_t(std::lround(px)), int32_t(std::lround(py))};
   }
+  // Logical units per page unit under the element transform.
+  double logicalScale(const Affine& m) const { return m.then(m_toLogical).scale(); }
 
-  // The box of the element's clip geometry, narrowed by the clips around it. A clip that is not an
-  // upright rectangle clips to its box.
-  void pushClip(const DWFXmlElement& e, const Affine& m) {
+  // The element's clip, added to the clips around it; false when together they leave nothing.
+  bool pushClip(const DWFXmlElement& e, const Affine& m) {
     std::string text = e.attribute("Clip");
-    if (text.empty()) return;
-    if (text[0] == '{') {
+    if (!text.empty() && text[0] == '{') {
       const DWFXmlElement* element = resource(text);
       text = element && element->name == "PathGeometry" ? element->attribute("Figures") : std::string();
     }
-    ClipBox box{1e300, 1e300, -1e300, -1e300};
+    std::vector<std::vector<Pt>> figures;
     bool ok = true, found = false;
-    for (const Figure& f : GeometryParser(text, m_budget).parse()) {
-      for (const PagePoint& p : f.points) {
-        found = true;
-        const WT_Logical_Point l = logical(m, p.x, p.y, ok);
-        if (!ok) return;
-        box = {std::min(box.x0, double(l.m_x)), std::min(box.y0, double(l.m_y)), std::max(box.x1, double(l.m_x)),
-               std::max(box.y1, double(l.m_y))};
+    if (!text.empty())
+      for (const Figure& f : GeometryParser(text, m_budget).parse()) {
+        figures.emplace_back();
+        for (const PagePoint& p : f.points) {
+          found = true;
+          const WT_Logical_Point l = logical(m, p.x, p.y, ok);
+          if (!ok) break;
+          figures.back().push_back({double(l.m_x), double(l.m_y)});
+        }
+      }
+    // A clip that cannot be read clips nothing.
+    if (found && ok) m_clips.push_back(makeRegion(std::move(figures), m_clipWork));
+    double x0 = -1e300, y0 = -1e300, x1 = 1e300, y1 = 1e300;
+    for (const ClipRegion& c : m_clips) {
+      if (c.figures.empty()) return false;
+      x0 = std::max(x0, c.x0), y0 = std::max(y0, c.y0), x1 = std::min(x1, c.x1), y1 = std::min(y1, c.y1);
+    }
+    return x0 <= x1 && y0 <= y1;
+  }
+
+  // The clip's convex pieces for cutting fills: its own, else its box. A cut whose work would pass
+  // what is left of the budget takes the box as well.
+  std::vector<std::vector<Pt>> fillPieces(const ClipRegion& clip, size_t points) {
+    size_t edges = 0;
+    for (const auto& piece : clip.pieces) edges += piece.size();
+    if (clip.pieces.empty() || points * edges > m_clipWork) {
+      m_clipWork -= std::min(m_clipWork, points * 4);
+      return {clip.boxPolygon()};
+    }
+    m_clipWork -= points * edges;
+    return clip.pieces;
+  }
+
+  // The polygon cut by every clip around it, in pieces that do not overlap one another.
+  std::vector<std::vector<WT_Logical_Point>> clippedFill(const std::vector<WT_Logical_Point>& outline) {
+    std::vector<std::vector<Pt>> pieces = {toPts(outline)};
+    for (const ClipRegion& clip : m_clips) {
+      size_t points = 0;
+      for (const auto& p : pieces) points += p.size();
+      std::vector<std::vector<Pt>> next;
+      for (const auto& convex : fillPieces(clip, points))
+        for (const auto& piece : pieces) {
+          std::vector<Pt> cut = clipConvex(piece, convex);
+          if (cut.size() >= 3 && next.size() < kMaxPagePoints) next.push_back(std::move(cut));
+        }
+      pieces.swap(next);
+    }
+    std::vector<std::vector<WT_Logical_Point>> out;
+    for (const auto& piece : pieces) {
+      std::vector<WT_Logical_Point> l = toLogical(piece);
+      if (l.size() >= 3 && l.size() <= m_budget) {
+        m_budget -= l.size();
+        out.push_back(std::move(l));
       }
     }
-    // A clip that cannot be read clips nothing.
-    if (!found) return;
-    if (!m_clips.empty()) {
-      const ClipBox& around = m_clips.back();
-      box = {std::max(box.x0, around.x0), std::max(box.y0, around.y0), std::min(box.x1, around.x1),
-             std::min(box.y1, around.y1)};
+    return out;
+  }
+
+  // The runs of the line inside every clip around it.
+  std::vector<std::vector<WT_Logical_Point>> clippedLine(std::vector<WT_Logical_Point> line) {
+    if (m_clips.empty()) return {std::move(line)};
+    std::vector<std::vector<Pt>> runs = {toPts(line)};
+    for (const ClipRegion& clip : m_clips) {
+      size_t points = 0, edges = 0;
+      for (const auto& r : runs) points += r.size();
+      for (const auto& f : clip.figures) edges += f.size();
+      ClipRegion box;
+      const ClipRegion* use = &clip;
+      if (points * edges > m_clipWork) {
+        box = clip;
+        box.figures = {clip.boxPolygon()};
+        use = &box;
+        edges = 4;
+      }
+      m_clipWork -= std::min(m_clipWork, points * edges);
+      std::vector<std::vector<Pt>> next;
+      for (const auto& run : runs)
+        for (auto& piece : clipPolyline(run, *use)) next.push_back(std::move(piece));
+      runs.swap(next);
     }
-    m_clips.push_back(box);
+    std::vector<std::vector<WT_Logical_Point>> out;
+    for (const auto& run : runs) {
+      std::vector<WT_Logical_Point> l;
+      for (const Pt& p : run) {
+        const WT_Logical_Point q = roundedPoint(p.x, p.y);
+        if (l.empty() || !(l.back() == q)) l.push_back(q);
+      }
+      if (l.size() >= 2 && l.size() <= m_budget) {
+        m_budget -= l.size();
+        out.push_back(std::move(l));
+      }
+    }
+    return out;
+  }
+
+  // Past the cutting budget only the clips' boxes are asked.
+  bool insideClips(const WT_Logical_Point& p) {
+    const Pt q{double(p.m_x), double(p.m_y)};
+    for (const ClipRegion& clip : m_clips) {
+      size_t edges = 0;
+      for (const auto& f : clip.figures) edges += f.size();
+      const bool exact = edges <= m_clipWork;
+      m_clipWork -= std::min(m_clipWork, edges);
+      if (exact ? !clip.contains(q) : !clip.inBox(q)) return false;
+    }
+    return true;
   }
 
   std::vector<Figure> geometry(const DWFXmlElement& path) {
@@ -580,22 +889,36 @@ private:
     return nullptr;
   }
 
+  // The brush's colour with the element's and the brush's opacity in its alpha byte; false for no
+  // colour or one that is fully transparent.
   bool brushColor(const DWFXmlElement& e, const char* attribute, const std::string& property, uint32_t& rgba,
                   const DWFXmlElement** image) const {
     std::string text;
     const DWFXmlElement* brush = brushElement(e, attribute, property, text);
     if (image) *image = nullptr;
-    if (!text.empty()) return parseColor(text, rgba) && (rgba >> 24) != 0;
-    if (!brush) return false;
-    if (brush->name == "SolidColorBrush") return parseColor(brush->attribute("Color"), rgba) && (rgba >> 24) != 0;
-    if (brush->name == "ImageBrush") {
-      if (image) *image = brush;
+    bool found = false;
+    double opacity = m_opacity;
+    if (!text.empty()) {
+      found = parseColor(text, rgba);
+    } else if (!brush) {
       return false;
+    } else {
+      opacity *= opacityOf(brush->attribute("Opacity", "1"));
+      if (brush->name == "SolidColorBrush") {
+        found = parseColor(brush->attribute("Color"), rgba);
+      } else if (brush->name == "ImageBrush") {
+        if (image && alphaByte(255, opacity) != 0) *image = brush;
+        return false;
+      } else {
+        // A gradient is shown in its first stop's colour.
+        std::vector<const DWFXmlElement*> stops;
+        brush->collect("GradientStop", stops);
+        found = !stops.empty() && parseColor(stops.front()->attribute("Color"), rgba);
+      }
     }
-    // A gradient is shown in its first stop's colour.
-    std::vector<const DWFXmlElement*> stops;
-    brush->collect("GradientStop", stops);
-    return !stops.empty() && parseColor(stops.front()->attribute("Color"), rgba) && (rgba >> 24) != 0;
+    if (!found) return false;
+    rgba = (alphaByte(rgba >> 24, opacity) << 24) | (rgba & 0xFFFFFF);
+    return (rgba >> 24) != 0;
   }
 
   void setColor(uint32_t rgba) {
@@ -618,7 +941,8 @@ private:
       std::vector<WT_Logical_Point> points;
       bool ok = true;
       for (const PagePoint& p : f.points) points.push_back(logical(m, p.x, p.y, ok));
-      if (!ok || points.size() < 2) continue;
+      if (!ok || points.size() < 2 || points.size() > m_budget) continue;
+      m_budget -= points.size();
       outlines.push_back(std::move(points));
       closed.push_back(f.closed);
       filled.push_back(f.filled);
@@ -629,8 +953,11 @@ private:
       std::vector<std::vector<WT_Logical_Point>> fills;
       for (size_t i = 0; i < outlines.size(); ++i) {
         if (!filled[i] || outlines[i].size() < 3) continue;
-        fills.push_back(m_clips.empty() ? outlines[i] : clipPolygon(outlines[i], m_clips.back()));
-        if (fills.back().size() < 3) fills.pop_back();
+        if (m_clips.empty()) {
+          fills.push_back(outlines[i]);
+          continue;
+        }
+        for (auto& piece : clippedFill(outlines[i])) fills.push_back(std::move(piece));
       }
       if (!fills.empty()) {
         setColor(rgba);
@@ -654,7 +981,7 @@ private:
     }
     if (brushColor(e, "Stroke", "Path.Stroke", rgba, nullptr)) {
       const double thickness = std::strtod(e.attribute("StrokeThickness", "1").c_str(), nullptr);
-      const double weight = std::isfinite(thickness) ? std::clamp(thickness * m.scale() * kLogicalPerPageUnit, 0.0, 1e9) : 0.0;
+      const double weight = std::isfinite(thickness) ? std::clamp(thickness * logicalScale(m), 0.0, 1e9) : 0.0;
       setColor(rgba);
       add([weight](WT_Rendition& r) {
         r.m_fill = false;
@@ -664,12 +991,7 @@ private:
       for (size_t i = 0; i < outlines.size(); ++i) {
         std::vector<WT_Logical_Point> points = outlines[i];
         if (closed[i] && !(points.front() == points.back())) points.push_back(points.front());
-        std::vector<std::vector<WT_Logical_Point>> runs;
-        if (m_clips.empty())
-          runs.push_back(std::move(points));
-        else
-          runs = clipPolyline(points, m_clips.back());
-        for (auto& run : runs) {
+        for (auto& run : clippedLine(std::move(points))) {
           auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
           line->m_points = std::move(run);
           add(nullptr, std::move(line));
@@ -693,7 +1015,7 @@ private:
       if (!std::isfinite(v) || v < 0) return false;
       sum += v;
     }
-    const double length = sum * thickness * m.scale() * kLogicalPerPageUnit;
+    const double length = sum * thickness * logicalScale(m);
     if (!(sum > 0.0) || !std::isfinite(length) || length < 1.0 || length > 1e9) return false;
     WT_Dash_Pattern dash;
     // Weights are shares of the pattern; equal patterns get equal numbers on every page.
@@ -771,7 +1093,35 @@ private:
       image->m_min = {std::min(image->m_min.m_x, c.m_x), std::min(image->m_min.m_y, c.m_y)};
       image->m_max = {std::max(image->m_max.m_x, c.m_x), std::max(image->m_max.m_y, c.m_y)};
     }
+    if (!m_clips.empty()) {
+      // The image's rectangle cut by the clips becomes the image's own clip; an image the clips
+      // leave nothing of is not drawn. The first clip that is not convex is cut to what is left
+      // (convex so far); after that, and for clips of several figures, a clip's box serves.
+      std::vector<Pt> rect = {{double(image->m_min.m_x), double(image->m_min.m_y)},
+                              {double(image->m_max.m_x), double(image->m_min.m_y)},
+                              {double(image->m_max.m_x), double(image->m_max.m_y)},
+                              {double(image->m_min.m_x), double(image->m_max.m_y)}};
+      const double whole = signedArea(rect);
+      bool convexSoFar = true;
+      for (const ClipRegion& clip : m_clips) {
+        if (clip.convex) {
+          rect = clipConvex(rect, clip.pieces[0]);
+        } else if (convexSoFar && clip.figures.size() == 1) {
+          rect = clipConvex(clip.figures[0], rect);
+          convexSoFar = false;
+        } else {
+          rect = clipConvex(rect, clip.boxPolygon());
+        }
+      }
+      if (signedArea(rect) < 0) std::reverse(rect.begin(), rect.end());
+      std::vector<WT_Logical_Point> cut = toLogical(rect);
+      if (cut.size() < 3 || !(signedArea(toPts(cut)) > 0.0)) return;
+      if (signedArea(toPts(cut)) < whole * (1.0 - 1e-9)) image->m_clip = std::move(cut);
+    }
     image->m_data = std::move(bytes);
+    // The image's opacity travels in the colour's alpha byte as a stroke's does.
+    const uint32_t alpha = alphaByte(255, m_opacity * opacityOf(brush.attribute("Opacity", "1")));
+    add([alpha](WT_Rendition& r) { r.m_color = (alpha << 24) | (r.m_color & 0xFFFFFFu); });
     add(nullptr, std::move(image));
   }
 
@@ -789,7 +1139,7 @@ private:
     auto label = std::make_unique<WT_Text>();
     label->m_position = logical(m, x, y, ok);
     // A run that starts outside the clip is left out whole.
-    if (!ok || (!m_clips.empty() && !m_clips.back().contains(label->m_position))) return;
+    if (!ok || !insideClips(label->m_position)) return;
     label->m_string = widenW2dText(text);
 
     auto font = std::make_unique<WT_Font_Object>();
@@ -800,10 +1150,11 @@ private:
     if (const size_t dot = uri.rfind('.'); dot != std::string::npos) uri.erase(dot);
     const bool guid = uri.size() == 36 && std::count(uri.begin(), uri.end(), '-') == 4;
     font->m_font.m_name = uri.empty() || guid ? u"Arial" : widenW2dText(uri);
-    const double height = std::min(size * m.scale() * kLogicalPerPageUnit, 2.0e9);
+    const double height = std::min(size * logicalScale(m), 2.0e9);
     font->m_font.m_height = int32_t(std::lround(height));
     // The base line's direction in logical coordinates (y up).
-    const double angle = std::atan2(-m.b, m.a);
+    const Affine toLogical = m.then(m_toLogical);
+    const double angle = std::atan2(toLogical.b, toLogical.a);
     const double turns = angle < 0 ? angle + 2 * kPi : angle;
     font->m_font.m_rotation = uint16_t(int64_t(std::lround(turns / (2 * kPi) * 65536.0)) & 0xFFFF);
     const std::string style = e.attribute("StyleSimulations");
@@ -818,12 +1169,15 @@ private:
   }
 
   WT_XAML_File& m_file;
-  double m_pageHeight;
+  Affine m_toLogical;
+  double m_opacity = 1.0;
   size_t m_budget = kMaxPagePoints;
+  // Point-by-edge steps left for cutting geometry by clips.
+  size_t m_clipWork = size_t(1) << 27;
   std::map<std::string, const DWFXmlElement*> m_resources;
   std::map<std::string, std::pair<int, std::vector<uint8_t>>> m_images;
-  // The clips of the elements being walked, each narrowed by those around it.
-  std::vector<ClipBox> m_clips;
+  // The clips of the elements being walked, outermost first; what is drawn lies inside all of them.
+  std::vector<ClipRegion> m_clips;
 };
 
 WT_XAML_File::WT_XAML_File() = default;
@@ -843,8 +1197,11 @@ WT_Result WT_XAML_File::open() {
     const std::vector<uint8_t> bytes = DWFCore::readAll(*m_xaml, kMaxStreamBytes);
     std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(bytes);
     if (root->name != "FixedPage" && root->name != "Canvas") return WT_Result::Not_A_DWF_File_Error;
-    const double height = std::strtod(root->attribute("Height", "0").c_str(), nullptr);
-    Builder builder(*this, std::isfinite(height) && height > 0 ? height : 0.0);
+    double width = std::strtod(root->attribute("Width", "0").c_str(), nullptr);
+    double height = std::strtod(root->attribute("Height", "0").c_str(), nullptr);
+    if (!(std::isfinite(width) && width > 0)) width = 0.0;
+    if (!(std::isfinite(height) && height > 0)) height = 0.0;
+    Builder builder(*this, pageToLogical(m_transform, m_pageWidth * m_scale, m_pageHeight * m_scale, width, height));
     builder.walk(*root, Affine());
   } catch (const DWFException&) {
     m_steps.clear();

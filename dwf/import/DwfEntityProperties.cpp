@@ -212,6 +212,9 @@ void DwfEntitySink::addWithRendition(OdDbEntity* entity, WT_File& file) {
     color.setTrueColorRgb(OdUInt8(r.m_color >> 16), OdUInt8(r.m_color >> 8), OdUInt8(r.m_color));
   }
   entity->setColorFrom(color, true);
+  // A DWFx page keeps its opacity in the colour's alpha byte (255 opaque).
+  if (importer->isDwfx && r.m_color_from_stream && (r.m_color >> 24) < 255)
+    entity->setTransparencyValue(0x02000000u | (r.m_color >> 24), true);
   if (!r.m_visible) entity->setVisibilityState(1, true);
   entity->setLinetypeById(importer->linetypes.linetypeForRendition(file), true);
   entity->setLineweightValue(lineweightForRendition(file), true);

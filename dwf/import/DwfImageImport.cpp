@@ -207,6 +207,16 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
   const OdGePoint3d p = importer.mapper.mapPoint(image.m_min);
   const OdGePoint3d q = importer.mapper.mapPoint(image.m_max);
   placeImage(raster.get(), p, OdGeVector3d(q.x - p.x, 0, 0), OdGeVector3d(0, q.y - p.y, 0), image.m_columns, image.m_rows);
+  const double spanX = double(image.m_max.m_x) - image.m_min.m_x, spanY = double(image.m_max.m_y) - image.m_min.m_y;
+  if (image.m_clip.size() >= 3 && image.m_clip.size() <= 4096 && spanX > 0 && spanY > 0) {
+    // The shown part in pixels: x from the left, y down from the top row.
+    OdArray<OdGeFlatPoint> clip;
+    for (const WT_Logical_Point& c : image.m_clip)
+      clip.append(OdGeFlatPoint((c.m_x - image.m_min.m_x) / spanX * image.m_columns - 0.5,
+                                (image.m_max.m_y - c.m_y) / spanY * image.m_rows - 0.5));
+    raster->assignClipBoundary(clip);
+    raster->assignDisplayOption(OdDbRasterImage::kClip, true);
+  }
   const int f = image.m_format;
   raster->assignDisplayOption(8, f == 7 || f == 9 || f == 12 || f == 13);
 }

@@ -2,6 +2,7 @@
 // follows itself: layers, fill patterns, object nodes, plot info and units.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "dwf/import/DwfImporter.h"
@@ -22,8 +23,9 @@ const char16_t* const kUnitsNames[21] = {
     u"Kilometers", u"Microinches", u"Mils",       u"Yards",      u"Angstroms",   u"Nanometers",         u"Microns",
     u"Decimeters", u"Decameters",  u"Hectometers", u"Gigameters", u"Astronomical Units", u"Light Years", u"Parsecs"};
 
-// Image identifiers for images that carry none; counts up for the whole process.
-OdInt32 g_nextImageIdentifier = 65535;
+// Image identifiers for images that carry none; counts up for the whole process (batch workers
+// import side by side).
+std::atomic<OdInt32> g_nextImageIdentifier{65535};
 
 int unitsIndexFromName(const std::u16string& name) {
   for (int i = 0; i < 21; ++i)
@@ -125,7 +127,7 @@ WT_Result onW2dImage(WT_Object& object, WT_File& file) {
   }
   const auto& image = static_cast<const WT_Image&>(object);
   OdInt32 identifier = image.m_identifier;
-  if (identifier == 0) identifier = g_nextImageIdentifier++;
+  if (identifier == 0) identifier = g_nextImageIdentifier.fetch_add(1);
   importW2dImage(image, identifier, file);
   return WT_Result::Success;
 }

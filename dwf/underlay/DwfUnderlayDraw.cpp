@@ -2,6 +2,7 @@
 // and listing its units and layers. W2D points are integer page units; only an "INITIAL" named
 // view maps them elsewhere.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,20 +68,56 @@ bool applyDwfRendition(WT_File& file) {
   return true;
 }
 
+// The width of the current object's lines in page units (the rendition's line weight).
+double lineWidth(WT_File& file) { return double(file.rendition().m_line_weight); }
+
 void fillMode(DwfUPageState& state, bool on) {
   if (state.traits) state.traits->assignFillMode(on ? 1 : 0);
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-void drawDwfPolyline(DwfUPageState& state, const OdGePoint3d* points, size_t count) {
-  if (count == 0) return;
-  state.geometry->drawPolylinePoints(OdInt32(count), points, nullptr, -1);
+// A line of some width as filled pieces: a band along each segment, a bevel at each corner and a
+// round end at each end (a dot is a disc).
+void drawWideLine(DwfUPageState& state, const OdGePoint3d* points, size_t count, double width) {
+  const double half = width / 2.0;
+  const OdGeVector3d normal(0.0, 0.0, 1.0);
+  std::vector<OdGePoint3d> kept;
+  for (size_t i = 0; i < count; ++i)
+    if (kept.empty() || !kept.back().isEqualTo(points[i])) kept.push_back(points[i]);
+  if (kept.empty()) return;
+  OdGeVector3d previous;
+  for (size_t i = 1; i < kept.size(); ++i) {
+    const OdGePoint3d& a = kept[i - 1];
+    const OdGePoint3d& b = kept[i];
+    const OdGeVector3d along = b - a;
+    const double length = along.length();
+    if (!(length > 0.0) || !std::isfinite(length)) continue;
+    const OdGeVector3d side = OdGeVector3d(-along.y, along.x, 0.0) * (half / length);
+    const OdGePoint3d band[4] = {a + side, b + side, b - side, a - side};
+    state.geometry->drawPolygonPoints(4, band);
+    if (i > 1) {
+      const OdGePoint3d outer[3] = {a, a + previous, a + side};
+      const OdGePoint3d inner[3] = {a, a - previous, a - side};
+      state.geometry->drawPolygonPoints(3, outer);
+      state.geometry->drawPolygonPoints(3, inner);
+    }
+    previous = side;
+  }
+  state.geometry->drawCircleByCenter(kept.front(), half, normal);
+  if (kept.size() > 1) state.geometry->drawCircleByCenter(kept.back(), half, normal);
 }
 
-void drawDot(DwfUPageState& state, const OdGePoint3d& p) {
+// Lines of no width are plain polylines; wider ones are outlined.
+void drawDwfPolyline(DwfUPageState& state, const OdGePoint3d* points, size_t count, double width) {
+  if (count == 0) return;
+  if (std::fabs(width) > 1e-10) drawWideLine(state, points, count, std::fabs(width));
+  else state.geometry->drawPolylinePoints(OdInt32(count), points, nullptr, -1);
+}
+
+void drawDot(DwfUPageState& state, const OdGePoint3d& p, double width) {
   const OdGePoint3d two[2] = {p, p};
-  drawDwfPolyline(state, two, 2);
+  drawDwfPolyline(state, two, 2, width);
 }
 
 WT_Result onPolyline(WT_Object& object, WT_File& file) {
@@ -93,14 +130,19 @@ WT_Result onPolyline(WT_Object& object, WT_File& file) {
     const OdGePoint3d q = pointOf(p);
     if (kept.empty() || !kept.back().isEqualTo(q)) kept.push_back(q);
   }
-  if (kept.size() == 1) drawDot(state, kept.front());
-  else drawDwfPolyline(state, kept.data(), kept.size());
+  if (kept.size() == 1) {
+    drawDot(state, kept.front(), lineWidth(file));
+  } else {
+    fillMode(state, true);
+    drawDwfPolyline(state, kept.data(), kept.size(), lineWidth(file));
+  }
   return WT_Result::Success;
 }
 
 WT_Result onPolymarker(WT_Object& object, WT_File& file) {
   if (!applyDwfRendition(file)) return WT_Result::Success;
-  for (const WT_Logical_Point& p : static_cast<const WT_Point_Set&>(object).m_points) drawDot(stateOf(file), pointOf(p));
+  for (const WT_Logical_Point& p : static_cast<const WT_Point_Set&>(object).m_points)
+    drawDot(stateOf(file), pointOf(p), lineWidth(file));
   return WT_Result::Success;
 }
 
@@ -217,10 +259,10 @@ WT_Result onPolygon(WT_Object& object, WT_File& file) {
   DwfUPageState& state = stateOf(file);
   if (set.m_points.empty()) return WT_Result::Success;
   if (set.m_points.size() == 1) {
-    drawDot(state, pointOf(set.m_points[0]));
+    drawDot(state, pointOf(set.m_points[0]), lineWidth(file));
   } else if (set.m_points.size() == 2) {
     const OdGePoint3d two[2] = {pointOf(set.m_points[0]), pointOf(set.m_points[1])};
-    drawDwfPolyline(state, two, 2);
+    drawDwfPolyline(state, two, 2, lineWidth(file));
   } else {
     drawFilledLoops(file, {{set.m_points.data(), set.m_points.size()}});
   }
@@ -250,14 +292,14 @@ WT_Result onEllipse(WT_Object& object, WT_File& file) {
   const OdGePoint3d centre = pointOf(e.m_position);
   double a = e.m_major, b = e.m_minor;
   if (a == 0.0) {
-    drawDot(state, centre);
+    drawDot(state, centre, lineWidth(file));
     return WT_Result::Success;
   }
   double theta = double(float(e.m_rotation) * 6.283185308f / 65536.0f);
   if (b == 0.0) {
     const double dx = std::trunc(a * std::cos(theta)), dy = std::trunc(a * std::sin(theta));
     const OdGePoint3d two[2] = {OdGePoint3d(centre.x - dx, centre.y - dy, 0.0), OdGePoint3d(centre.x + dx, centre.y + dy, 0.0)};
-    drawDwfPolyline(state, two, 2);
+    drawDwfPolyline(state, two, 2, lineWidth(file));
     return WT_Result::Success;
   }
   double start = 0.0, end = kTurn;
@@ -279,7 +321,25 @@ WT_Result onEllipse(WT_Object& object, WT_File& file) {
     state.geometry->drawEllipticalArc(arc, nullptr, 0);
     fillMode(state, false);
   }
-  state.geometry->drawEllipticalArc(arc, nullptr, 0);
+  const double width = lineWidth(file);
+  if (std::fabs(width) <= 1e-10) {
+    state.geometry->drawEllipticalArc(arc, nullptr, 0);
+    return WT_Result::Success;
+  }
+  // A wide outline: the arc sampled within the view's deviation (a 64th of a turn at most), outlined.
+  const double deviation = state.draw ? state.draw->tessellationDeviation(0, centre) : 0.0;
+  double step = kTurn / 64.0;
+  if (deviation > 0.0 && deviation < a) step = std::min(step, 2.0 * std::acos(1.0 - deviation / a));
+  const double sweep = end - start;
+  const int pieces = int(std::clamp(std::ceil(std::fabs(sweep) / std::max(step, 1e-3)), 1.0, 4096.0));
+  std::vector<OdGePoint3d> points;
+  points.reserve(size_t(pieces) + 1);
+  for (int i = 0; i <= pieces; ++i) {
+    const double t = start + sweep * i / pieces;
+    points.push_back(centre + major * (a * std::cos(t)) + minor * (b * std::sin(t)));
+  }
+  fillMode(state, true);
+  drawDwfPolyline(state, points.data(), points.size(), width);
   return WT_Result::Success;
 }
 
@@ -305,7 +365,7 @@ WT_Result onText(WT_Object& object, WT_File& file) {
   style.assignTextHeight(height);
   const OdString string(text.m_string.c_str(), int(text.m_string.size()));
   state.geometry->drawTextStyled(pointOf(text.m_position), OdGeVector3d(0.0, 0.0, 1.0), direction, string.c_str(),
-                                 string.getLength(), true, &style);
+                                 string.getLength(), false, &style);
   return WT_Result::Success;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,7 +209,7 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        "<Canvas " + square + "><Path Data=\"M 60,60 L 90,90\" Stroke=\"#FF000000\"/></Canvas>", {}},
       {"a fill is cut to the clip",
        "<Canvas " + square + "><Path Data=\"M 25,25 L 75,25 75,75 25,75 Z\" Fill=\"#FF000000\"/></Canvas>",
-       {{{2500, 5000}, {2500, 7500}, {5000, 7500}, {5000, 5000}}}},
+       {{{5000, 5000}, {2500, 5000}, {2500, 7500}, {5000, 7500}}}},
       {"a clip within a clip narrows it",
        "<Canvas " + square + "><Canvas Clip=\"M 20,0 L 90,0 90,90 20,90 Z\">"
        "<Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas></Canvas>",
@@ -216,6 +218,21 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        "<Canvas RenderTransform=\"1,0,0,1,10,0\" " + square + "><Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/>"
        "</Canvas>",
        {{{1000, 9000}, {6000, 9000}}}},
+      {"a triangular clip cuts a stroke at its slanted side",
+       "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Path Data=\"M 10,20 L 100,20\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 8000}, {8000, 8000}}}},
+      {"a fill is cut to a triangle",
+       "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Path Data=\"M 50,0 L 100,0 100,50 50,50 Z\" "
+       "Fill=\"#FF000000\"/></Canvas>",
+       {{{5000, 10000}, {10000, 10000}, {5000, 5000}}}},
+      {"a stroke crosses the notch of an L-shaped clip in two runs",
+       "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z\"><Path Data=\"M 10,50 L 60,50 60,90\" "
+       "Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 5000}, {2000, 5000}}, {{6000, 2000}, {6000, 1000}}}},
+      {"a stroke through a clip with a hole is cut around the hole",
+       "<Canvas Clip=\"M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z\"><Path Data=\"M 0,50 L 100,50\" "
+       "Stroke=\"#FF000000\"/></Canvas>",
+       {{{0, 5000}, {2500, 5000}}, {{7500, 5000}, {10000, 5000}}}},
       {"an unreadable clip clips nothing",
        "<Canvas Clip=\"M x\"><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
        {{{1000, 9000}, {10000, 9000}}}},
@@ -236,6 +253,135 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
       "Fill=\"#FF000000\"/></Canvas>", 100, 100));
   ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
   EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
+  // Fills under clips that are not convex keep what the clip covers, in pieces that together make
+  // it: the arm of an L, a square's ring around the hole of a clip of two figures.
+  struct Area {
+    const char* what;
+    std::string clip;
+    double x0, y0, x1, y1;  // the box every piece lies in
+    double area;
+    std::pair<double, double> outside;  // a point no piece may hold
+  };
+  const std::vector<Area> areas = {
+      {"an L-shaped clip", "M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z", 4000, 0, 10000, 2000, 6000.0 * 2000.0,
+       {5000, 5000}},
+      {"a clip with a hole", "M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z", 4000, 0, 10000, 10000,
+       6000.0 * 10000.0 - 3500.0 * 5000.0, {5000, 5000}},
+  };
+  for (const Area& c : areas) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 40,0 L 100,0 100,100 40,100 Z\" "
+                                             "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+    std::vector<std::vector<WT_Logical_Point>> pieces;
+    for (const auto& object : page.objects) {
+      if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get())) pieces.emplace_back(set->points(), set->points() + set->count());
+      if (const auto* contours = dynamic_cast<const WT_Contour_Set*>(object.get())) {
+        size_t at = 0;
+        for (int32_t count : contours->m_counts) {
+          ASSERT_LE(at + size_t(count), contours->m_points.size());
+          pieces.emplace_back(contours->m_points.begin() + long(at), contours->m_points.begin() + long(at + size_t(count)));
+          at += size_t(count);
+        }
+      }
+    }
+    ASSERT_FALSE(pieces.empty());
+    double area = 0.0;
+    for (const auto& piece : pieces) {
+      double own = 0.0;
+      bool inside = false;
+      for (size_t i = 0, j = piece.size() - 1; i < piece.size(); j = i++) {
+        const WT_Logical_Point& p = piece[i];
+        const WT_Logical_Point& q = piece[j];
+        EXPECT_TRUE(p.m_x >= c.x0 && p.m_x <= c.x1 && p.m_y >= c.y0 && p.m_y <= c.y1);
+        own += (double(q.m_x) * p.m_y - double(p.m_x) * q.m_y) / 2.0;
+        if ((p.m_y > c.outside.second) != (q.m_y > c.outside.second) &&
+            c.outside.first < double(q.m_x - p.m_x) * (c.outside.second - p.m_y) / double(q.m_y - p.m_y) + p.m_x)
+          inside = !inside;
+      }
+      EXPECT_FALSE(inside);
+      area += std::fabs(own);
+    }
+    EXPECT_NEAR(area, c.area, 1.0);
+  }
+  // Inside the triangle's box but beyond its slanted side.
+  const ReadPage slanted = readPage(fixedPage(
+      "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Glyphs OriginX=\"80\" OriginY=\"80\" FontRenderingEmSize=\"5\" "
+      "UnicodeString=\"out\" Fill=\"#FF000000\"/></Canvas>", 100, 100));
+  EXPECT_TRUE(slanted.types.empty());
+}
+
+// Opacity of elements and brushes multiplies into the colour's alpha; what ends transparent is left out.
+TEST(DwfXamlReaderTest, OpacityGoesIntoTheColoursAlpha) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<uint32_t> colors;  // of each object drawn
+  };
+  const std::string line = "Data=\"M 0,0 L 10,10\"";
+  const std::vector<Case> cases = {
+      {"an opaque stroke", "<Path " + line + " Stroke=\"#FF102030\"/>", {0xFF102030u}},
+      {"half a canvas's opacity", "<Canvas Opacity=\"0.5\"><Path " + line + " Stroke=\"#FF102030\"/></Canvas>",
+       {0x80102030u}},
+      {"nested opacities multiply",
+       "<Canvas Opacity=\"0.5\"><Path Opacity=\"0.5\" " + line + " Stroke=\"#FF102030\"/></Canvas>",
+       {0x40102030u}},
+      {"a brush's opacity and its colour's alpha",
+       "<Path " + line + "><Path.Stroke><SolidColorBrush Color=\"#80102030\" Opacity=\"0.5\"/></Path.Stroke></Path>",
+       {0x40102030u}},
+      {"an opacity written 0.0 hides", "<Path Opacity=\"0.0\" " + line + " Stroke=\"#FF102030\"/>", {}},
+      {"a brush of opacity zero paints nothing",
+       "<Path " + line + "><Path.Stroke><SolidColorBrush Color=\"#FF102030\" Opacity=\"0\"/></Path.Stroke></Path>", {}},
+      {"an unreadable opacity is opaque, a negative one hides", "<Path Opacity=\"x\" " + line + " Stroke=\"#FF102030\"/>"
+       "<Path Opacity=\"-2\" " + line + " Stroke=\"#FF102030\"/>", {0xFF102030u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage(c.body));
+    ASSERT_EQ(page.opened, WT_Result::Success);
+    std::vector<uint32_t> colors;
+    for (const WT_Rendition& r : page.renditions) colors.push_back(r.m_color);
+    EXPECT_EQ(colors, c.colors);
+  }
+}
+
+// With a page transform (logical to paper) the page's points come back as the logical points of
+// its W2D form; a transform that cannot serve leaves the plain mapping.
+TEST(DwfXamlReaderTest, ThePageTransformGivesLogicalPoints) {
+  struct Case {
+    const char* what;
+    std::vector<double> transform;
+    WT_Logical_Point first, second;
+  };
+  // An 8.5 x 11 inch page (816 x 1056 page units): a line from (96,96) to (192,96), one inch up
+  // from the top's... y down, so (1, 10) to (2, 10) inches from the bottom left.
+  const std::vector<Case> cases = {
+      {"1200 points an inch", {1.0 / 1200, 0, 0, 1.0 / 1200, 0, 0}, {1200, 12000}, {2400, 12000}},
+      {"moved and scaled", {1.0 / 1000, 0, 0, 1.0 / 1000, -1.0, 2.0}, {2000, 8000}, {3000, 8000}},
+      {"turned a quarter", {0, 1.0 / 1200, -1.0 / 1200, 0, 0, 0}, {12000, -1200}, {12000, -2400}},
+      {"identity: too coarse", {1, 0, 0, 1, 0, 0}, {9600, 96000}, {19200, 96000}},
+      {"singular", {1.0 / 1200, 0, 1.0 / 1200, 0, 0, 0}, {9600, 96000}, {19200, 96000}},
+      {"beyond the logical range", {1e-12, 0, 0, 1e-12, 0, 0}, {9600, 96000}, {19200, 96000}},
+  };
+  const std::string xaml = fixedPage("<Path Data=\"M 96,96 L 192,96\" Stroke=\"#FF000000\"/>", 816, 1056);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DWFCore::DWFBufferInputStream stream(std::vector<uint8_t>(xaml.begin(), xaml.end()));
+    WT_XAML_File file;
+    file.set_file_mode(WT_File::File_Read);
+    file.set_xaml_stream(&stream);
+    file.set_page_transform(c.transform.data(), 8.5, 11.0, 1.0);
+    ReadPage page;
+    ASSERT_EQ(file.open(), WT_Result::Success);
+    file.set_user_data(&page);
+    for (int t = 0; t < int(WT_Type::Count); ++t) file.set_action(WT_Type(t), collect);
+    while (file.get_next_object() == WT_Result::Success) {
+    }
+    ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
+    const WT_Point_Set& line = pointsAt(page, 0);
+    ASSERT_EQ(line.count(), 2);
+    EXPECT_EQ(line.points()[0], c.first);
+    EXPECT_EQ(line.points()[1], c.second);
+  }
 }
 
 TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
@@ -266,6 +412,37 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
   // Each part is asked for once, by its full name.
   EXPECT_EQ(parts.asked, (std::vector<std::string>{"./Documents/1/Resources/red.png", "./Documents/1/Pages/photo.jpg",
                                                    "./Documents/1/Pages/missing.png"}));
+  EXPECT_TRUE(image.m_clip.empty());
+
+  // Under clips an image keeps the part of its rectangle inside them as its own clip.
+  struct Case {
+    const char* what;
+    std::string clip;
+    bool drawn;
+    std::vector<WT_Logical_Point> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a clip around the whole image", "M 0,0 L 100,0 100,100 0,100 Z", true, {}},
+      {"a clip over its left half", "M 0,0 L 25,0 25,100 0,100 Z", true,
+       {{1000, 7000}, {2500, 7000}, {2500, 9000}, {1000, 9000}}},
+      {"a triangle cutting a corner off", "M 0,0 L 60,0 0,60 Z", true,
+       {{1000, 7000}, {3000, 7000}, {4000, 8000}, {4000, 9000}, {1000, 9000}}},
+      {"an L-shaped clip keeps its arms over the image", "M 0,0 L 20,0 20,20 100,20 100,100 0,100 Z", true,
+       {{4000, 8000}, {2000, 8000}, {2000, 9000}, {1000, 9000}, {1000, 7000}, {4000, 7000}}},
+      {"a clip beside it", "M 60,60 L 90,60 90,90 60,90 Z", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapMaterializer red;
+    red.parts["./Documents/1/Pages/red.png"] = kPng;
+    const ReadPage clipped = readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\">" + withSource("red.png") + "</Canvas>", 100, 100), &red);
+    if (!c.drawn) {
+      EXPECT_TRUE(clipped.types.empty());
+      continue;
+    }
+    ASSERT_EQ(clipped.types, (std::vector<WT_Type>{WT_Type::PNG_Group4_Image}));
+    EXPECT_EQ(static_cast<const WT_Image&>(*clipped.objects[0]).m_clip, c.shown);
+  }
 }
 
 TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
@@ -296,6 +473,39 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   const ReadPage page = readPage(fixedPage("<Path Data=\"" + curves + "\" Stroke=\"#FF000000\"/>"));
   ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
   EXPECT_LE(size_t(pointsAt(page, 0).count()), size_t(2000) * (48 + 16) + 1);
+
+  // A comb of a clip (its teeth far apart) over a long zigzag and a fill: the cut work is bounded
+  // (the clip's box takes over), and what comes out stays inside the clip's box.
+  std::string comb = "M 0,0";
+  for (int i = 0; i < 500; ++i) comb += " L " + std::to_string(i) + ",90 " + std::to_string(i) + ".5,0";
+  comb += " L 600,100 0,100 Z";
+  std::string zigzag = "M 0,0";
+  for (int i = 0; i < 200000; ++i) zigzag += i % 2 ? " L 600,50" : " L 0,50";
+  const ReadPage combed = readPage(fixedPage("<Canvas Clip=\"" + comb + "\"><Path Data=\"" + zigzag +
+                                             "\" Stroke=\"#FF000000\"/><Path Data=\"M 0,0 L 600,0 600,100 Z\" "
+                                             "Fill=\"#FF000000\"/></Canvas>", 700, 100));
+  ASSERT_EQ(combed.opened, WT_Result::Success);
+  EXPECT_FALSE(combed.types.empty());
+
+  // Damaged copies of a page full of clips read without fault: each byte of the numbers is
+  // changed in turn to a digit, a sign, a letter or a separator.
+  const std::string clipped = fixedPage(
+      "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z M 5,5 L 10,5 10,10 Z\" Opacity=\"0.5\">"
+      "<Path Data=\"M 10,50 L 60,50 60,90 Z\" Fill=\"#FF000000\" Stroke=\"#FF000000\"/>"
+      "<Canvas Clip=\"M 0,0 L 60,0 0,60 Z\"><Glyphs OriginX=\"5\" OriginY=\"5\" FontRenderingEmSize=\"5\" "
+      "UnicodeString=\"a\" Fill=\"#FF000000\"/></Canvas></Canvas>", 100, 100);
+  const char replacements[] = {'9', '-', 'e', ' ', ',', 'Z', '.'};
+  size_t read = 0;
+  for (size_t at = 0; at < clipped.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(clipped[at]))) continue;
+    for (char r : replacements) {
+      std::string damaged = clipped;
+      damaged[at] = r;
+      const ReadPage p = readPage(damaged);
+      read += p.opened == WT_Result::Success;
+    }
+  }
+  EXPECT_GT(read, 0u);
 }
 
 // An XPS package of fixed pages with the parts given, each page part under Documents/1/Pages/.
@@ -398,6 +608,49 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
   EXPECT_EQ(decoded, 1u);
   // Two fonts give two text styles besides the standard one.
   EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
+}
+
+// Translucent paths keep their opacity as the entity's transparency; a clipped image shows only
+// the part inside the clip, through a clip boundary of its own in pixels.
+TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
+  const std::string page = fixedPage(
+      "<Path Data=\"M 10,10 L 100,10 100,100 Z\" Fill=\"#FF0000FF\" Opacity=\"0.5\"/>"
+      "<Canvas Clip=\"M 0,0 L 600,0 600,800 0,800 Z\"><Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\">"
+      "<Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" Viewport=\"500,350,200,150\" "
+      "ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>"
+      "<Path Data=\"M 10,200 L 700,200\" Stroke=\"#FF000000\"/>"
+      "<Path Data=\"M 10,300 L 200,300\" Stroke=\"#FF000000\" Opacity=\"0.25\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}})), 0u);
+  std::map<std::string, std::vector<OdUInt32>> transparencies;
+  std::vector<OdGeFlatPoint> clip;
+  bool clipShown = false;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    if (entity.isNull()) return;
+    transparencies[dwftest::narrow(object->classDescriptor()->className())].push_back(entity->fetchTransparency());
+    OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(object.get());
+    if (raster.isNull()) return;
+    for (const OdGeFlatPoint& p : raster->clipBoundary()) clip.push_back(p);
+    clipShown = raster->hasDisplayOption(OdDbRasterImage::kClip);
+  });
+  ASSERT_EQ(transparencies["AcDbHatch"].size(), 1u);
+  EXPECT_EQ(transparencies["AcDbHatch"][0], 0x02000080u);
+  // An image and an opaque line after the translucent fill stay opaque; a line of a quarter's
+  // opacity is three quarters transparent.
+  ASSERT_EQ(transparencies["AcDbPolyline"].size(), 2u);
+  EXPECT_NE(transparencies["AcDbPolyline"][0] & 0xFF000000u, 0x02000000u);
+  EXPECT_EQ(transparencies["AcDbPolyline"][1], 0x02000040u);
+  ASSERT_EQ(transparencies["AcDbRasterImage"].size(), 1u);
+  EXPECT_NE(transparencies["AcDbRasterImage"][0] & 0xFF000000u, 0x02000000u);
+  // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows.
+  EXPECT_TRUE(clipShown);
+  ASSERT_EQ(clip.size(), 4u);
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+  for (const OdGeFlatPoint& p : clip) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  EXPECT_NEAR(x0, -0.5, 1e-3);
+  EXPECT_NEAR(x1, 1.0, 1e-3);
+  EXPECT_NEAR(y0, -0.5, 1e-3);
+  EXPECT_NEAR(y1, 1.5, 1e-3);
 }
 
 // Dashed strokes take a linetype of their dashes, in proportion and a length of so many stroke

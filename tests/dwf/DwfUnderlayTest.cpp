@@ -187,6 +187,32 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
     const std::vector<std::string> calls = drawn(c.opcodes);
     if (!c.prefix.empty()) EXPECT_EQ(only(calls, c.prefix), c.expected);
   }
+  // Lines of a width are outlined: a band per segment, a bevel each way at each corner, round ends;
+  // a dot is a disc.
+  struct Wide {
+    const char* what;
+    std::string opcodes;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Wide> wide = {
+      {"a wide line", "(LineWeight 10)L 0,0 100,0",
+       {"fill 1", "polygon (0,5,0) (100,5,0) (100,-5,0) (0,-5,0)", "circle (0,0,0) r=5 n=(0,0,1)",
+        "circle (100,0,0) r=5 n=(0,0,1)"}},
+      {"a wide corner", "(LineWeight 4)P 3 0,0 10,0 10,10",
+       {"fill 1", "polygon (0,2,0) (10,2,0) (10,-2,0) (0,-2,0)", "polygon (8,0,0) (8,10,0) (12,10,0) (12,0,0)",
+        "polygon (10,0,0) (10,2,0) (8,0,0)", "polygon (10,0,0) (10,-2,0) (12,0,0)", "circle (0,0,0) r=2 n=(0,0,1)",
+        "circle (10,10,0) r=2 n=(0,0,1)"}},
+      {"a wide dot", "(LineWeight 6)P 2 7,7 7,7", {"circle (7,7,0) r=3 n=(0,0,1)"}},
+  };
+  for (const Wide& c : wide) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> shapes;
+    for (const std::string& call : drawn(c.opcodes))
+      if (call.rfind("polygon", 0) == 0 || call.rfind("circle", 0) == 0 || call == "fill 1" ||
+          call.rfind("polyline", 0) == 0)
+        shapes.push_back(call);
+    EXPECT_EQ(shapes, c.expected);
+  }
   // Clips and transforms pushed by the stream are popped before the drawing ends.
   const std::vector<std::string> calls =
       drawn("(NamedView 0,0 100,100 'INITIAL')(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))L 0,0 5,5");
@@ -270,7 +296,8 @@ TEST_F(DwfUnderlayTest, SharedSamplePageDraws) {
   drawtest::Recorder recorder;
   recorder.context.database = m_db.get();
   item->drawInViewport(&recorder.viewport, OdDbUnderlayDrawParams());
-  EXPECT_FALSE(only(recorder.log.calls, "polyline").empty());
+  // Its lines have widths: they come as filled bands.
+  EXPECT_FALSE(only(recorder.log.calls, "polygon").empty());
   EXPECT_FALSE(only(recorder.log.calls, "raster").empty());
 }
 
@@ -301,8 +328,10 @@ TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
   EXPECT_EQ(clip[1].y, 7000.0);
   ASSERT_FALSE(recorder.log.stackedMatrices.empty());
   EXPECT_NEAR(recorder.log.stackedMatrices[0].largestAxisScale(), 0.01, 1e-12);
+  // The page's lines are wide (filled bands); the frame is the last polyline.
+  EXPECT_FALSE(only(recorder.log.calls, "polygon").empty());
   const std::vector<std::string> lines = only(recorder.log.calls, "polyline");
-  ASSERT_GT(lines.size(), 1u);
+  ASSERT_GE(lines.size(), 1u);
   EXPECT_EQ(lines.back(), "polyline (2.14747e+09,0,0) (2.14747e+09,7000,0) (2.14748e+09,7000,0) (2.14748e+09,0,0) "
                           "(2.14747e+09,0,0) n=none m=-1");
 }

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "entities/hatch/OdDbHatch.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -325,6 +328,7 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
   };
   const std::vector<Case> cases = {
       {"pages.dwfx", {}},
+      {"clips.dwfx", {}},
       {"model.dwf",
        {{"*MODEL_SPACE", "AcDbBlockReference"}, {"HOUSE", "AcDbPolyFaceMesh"}, {"ROOF", "AcDbSolid"},
         {"GARDEN", "AcDbCircle"}, {"GARDEN", "AcDbArc"}, {"GARDEN", "AcDb3dPolyline"}, {"GARDEN", "AcDbText"}}},
@@ -345,6 +349,19 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
             std::find(entities.begin(), entities.end(), "AcDbMText") != entities.end())
           ++pages;
       EXPECT_EQ(pages, 2u);
+    }
+    if (std::string(c.file) == "clips.dwfx") {
+      // The image under the triangle shows a triangle of itself; the red band is half transparent.
+      std::vector<size_t> imageClips;
+      std::vector<OdUInt32> hatchTransparencies;
+      dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+        if (OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(object.get()); !raster.isNull())
+          imageClips.push_back(raster->clipBoundary().length());
+        if (OdSmartPtr<OdDbHatch> hatch = OdSmartPtr<OdDbHatch>::cast(object.get()); !hatch.isNull())
+          hatchTransparencies.push_back(hatch->fetchTransparency());
+      });
+      EXPECT_EQ(imageClips, (std::vector<size_t>{3}));
+      EXPECT_EQ(std::count(hatchTransparencies.begin(), hatchTransparencies.end(), 0x02000080u), 1);
     }
   }
 }

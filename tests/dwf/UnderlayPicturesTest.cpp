@@ -41,6 +41,7 @@ std::string hostDrawing(int frameSetting, int flags, const std::string& file) {
 
 struct Inks {
   bool red = false, green = false, blue = false;
+  std::string log;
 };
 
 Inks convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf) {
@@ -59,6 +60,7 @@ Inks convert(const apptest::ScratchFolder& folder, const std::string& name, cons
   app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
   app.settings.stopKit();
   Inks inks;
+  inks.log = out.str();
   EXPECT_EQ(status, 0) << out.str() << err.str();
   std::unique_ptr<GpImage> image = GpImage::load(folder / (name + ".png"));
   if (!image) return inks;
@@ -81,14 +83,15 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     int frameSetting, flags;
     const char* file;
     bool page, green;  // green: the frame, or the texts that tell of a missing document
+    const char* warning;  // the log's warning line, if any
   };
   const Case cases[] = {
-      {"shown", 2, 0x0B, "page.w2d", true, true},
-      {"frameplotted", 1, 0x0B, "page.w2d", true, true},
-      {"framehidden", 0, 0x0B, "page.w2d", true, false},
-      {"underlayoff", 2, 0x09, "page.w2d", false, true},
-      {"missing", 2, 0x0B, "absent.w2d", false, true},
-      {"outside", 2, 0x0B, "../../page.w2d", true, true},
+      {"shown", 2, 0x0B, "page.w2d", true, true, nullptr},
+      {"frameplotted", 1, 0x0B, "page.w2d", true, true, nullptr},
+      {"framehidden", 0, 0x0B, "page.w2d", true, false, nullptr},
+      {"underlayoff", 2, 0x09, "page.w2d", false, true, nullptr},
+      {"missing", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n"},
+      {"outside", 2, 0x0B, "../../page.w2d", true, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +99,14 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     EXPECT_TRUE(inks.red);
     EXPECT_EQ(inks.blue, c.page);
     EXPECT_EQ(inks.green, c.green);
+    // A document that cannot be opened is told in the log, once, however often it is drawn.
+    const size_t at = inks.log.find("Warning: ");
+    if (!c.warning) {
+      EXPECT_EQ(at, std::string::npos) << inks.log;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << inks.log;
+    EXPECT_EQ(inks.log.compare(at, std::string::npos, c.warning), 0) << inks.log;
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the DWF fixtures of this folder: pages.dwfx (two fixed pages: outlines, filled
-polygons, a polygon with a hole, text in two fonts, an image) and model.dwf (an eModel section
+polygons, a polygon with a hole, text in two fonts, an image), clips.dwfx (one page: geometry
+and an image under a triangular and an L-shaped clip, a translucent fill over lines) and model.dwf (an eModel section
 whose W3D stream holds nested segments, a shell, a polygon, circles and text)."""
 import struct, zipfile, zlib, os
 
@@ -38,6 +39,43 @@ page2 = fixed_page(
     'UnicodeString="Page two" Fill="#FF000000"/>')
 
 checks = png(16, 16, lambda x, y: (40, 40, 40) if (x // 4 + y // 4) % 2 else (230, 230, 230))
+
+clips_page = fixed_page(
+    '<Path Data="M 48,48 L 1008,48 1008,768 48,768 Z" Stroke="#FF000000" StrokeThickness="3"/>'
+    # A triangle clips a blue square, a grid of lines and the image.
+    '<Canvas Clip="M 96,96 L 480,96 96,480 Z">'
+    '<Path Data="M 96,96 L 400,96 400,400 96,400 Z" Fill="#FF3060C0"/>'
+    '<Path Data="M 96,300 L 480,300 M 300,96 L 300,480" Stroke="#FF000000" StrokeThickness="4"/>'
+    '</Canvas>'
+    '<Canvas Clip="M 96,500 L 400,500 96,760 Z"><Path Data="M 96,500 L 400,500 400,760 96,760 Z">'
+    '<Path.Fill><ImageBrush ImageSource="../Resources/checks.png" Viewbox="0,0,16,16" ViewboxUnits="Absolute" '
+    'Viewport="96,500,304,260" ViewportUnits="Absolute"/></Path.Fill></Path></Canvas>'
+    # An L-shaped clip keeps two arms of an orange square and of a diagonal.
+    '<Canvas Clip="M 560,96 L 640,96 640,400 960,400 960,480 560,480 Z">'
+    '<Path Data="M 560,96 L 960,96 960,480 560,480 Z" Fill="#FFF08000"/>'
+    '<Path Data="M 560,96 L 960,480" Stroke="#FF008000" StrokeThickness="6"/>'
+    '</Canvas>'
+    # A half-transparent red band over three black lines.
+    '<Path Data="M 560,560 L 960,560 M 560,620 L 960,620 M 560,680 L 960,680" Stroke="#FF000000" StrokeThickness="6"/>'
+    '<Path Data="M 600,540 L 920,540 920,700 600,700 Z" Fill="#FFFF0000" Opacity="0.5"/>')
+
+with zipfile.ZipFile(os.path.join(HERE, 'clips.dwfx'), 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('[Content_Types].xml',
+               '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+               '<Default Extension="fpage" ContentType="application/vnd.ms-package.xps-fixedpage+xml"/>'
+               '<Default Extension="png" ContentType="image/png"/></Types>')
+    z.writestr('_rels/.rels',
+               '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Type="http://schemas.microsoft.com/xps/2005/06/fixedrepresentation" '
+               'Target="/FixedDocumentSequence.fdseq" Id="R0"/></Relationships>')
+    z.writestr('FixedDocumentSequence.fdseq',
+               '<FixedDocumentSequence xmlns="http://schemas.microsoft.com/xps/2005/06">'
+               '<DocumentReference Source="/Documents/1/FixedDocument.fdoc"/></FixedDocumentSequence>')
+    z.writestr('Documents/1/FixedDocument.fdoc',
+               '<FixedDocument xmlns="http://schemas.microsoft.com/xps/2005/06">'
+               '<PageContent Source="Pages/1.fpage"/></FixedDocument>')
+    z.writestr('Documents/1/Pages/1.fpage', clips_page)
+    z.writestr('Documents/1/Resources/checks.png', checks)
 
 with zipfile.ZipFile(os.path.join(HERE, 'pages.dwfx'), 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('[Content_Types].xml',
