@@ -26,6 +26,18 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
   // in the drawing's code page; from R2010 on UTF-16.
   virtual void appendSummaryText(Bytes& out, const OdString& text) const;
 
+  // One named section of the file and how its pages are made.
+  struct SectionData {
+    enum Kind { kOther, kSummary, kPreview };
+    const char16_t* name;
+    Bytes data;
+    OdUInt32 pageSize;
+    bool compressed;
+    Kind kind;
+  };
+  // The sections' contents, in the order the file holds them.
+  std::vector<SectionData> sectionContents();
+
  private:
   // The summary record of the database.
   Bytes summaryInfoData() const;
@@ -33,6 +45,8 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
   Bytes auxHeaderData() const;
 };
 
+// Also writes R2007 (file version 27), whose texts and object streams it shares, in the container
+// of that version: pages protected by Reed-Solomon codewords and checked by 64-bit CRCs.
 class OdDwgR24FileWriter : public OdDwgR18FileWriter {
  public:
   static OdSmartPtr<OdDwgR24FileWriter> createObject();
@@ -43,6 +57,11 @@ class OdDwgR24FileWriter : public OdDwgR18FileWriter {
   bool writesVersion(OdInt32 version) const override;
   int writerClassIndex() const override;
   void appendSummaryText(Bytes& out, const OdString& text) const override;
+  void writeContainer() override;
+
+ private:
+  // The R2007 container of the sections.
+  void writeR21Container();
 };
 
 class OdDwgR27FileWriter : public OdDwgR24FileWriter {

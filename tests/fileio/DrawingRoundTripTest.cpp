@@ -101,9 +101,8 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   const int version = db->loadedFileVersion();
-  if (version != OdDb::kDwgVersionR2000 && version != OdDb::kDwgVersionR2004 && version != OdDb::kDwgVersionR2010 &&
-      version != OdDb::kDwgVersionR2013)
-    GTEST_SKIP() << drawing.file << " is of a version written only by the DXF writer";
+  if (version < OdDb::kDwgVersionR2000)
+    GTEST_SKIP() << drawing.file << " is older than R2000, whose DWG files keep one paper layout";
   for (const std::string& line : roundTripDifferences(db.get(), kDwg, version))
     ADD_FAILURE() << drawing.file << ": " << line;
 }
@@ -223,7 +222,6 @@ TEST_F(DrawingWrite, KindsAndVersionsWithoutAWriterAreRefused) {
   };
   const Case cases[] = {
       {"DWG of R12", kDwg, OdDb::kDwgVersionR12, "", eInvalidFileVersion},
-      {"DWG of R2007", kDwg, OdDb::kDwgVersionR2007, "", eInvalidFileVersion},
       {"DWG of a version without a name", kDwg, OdDb::kDwgVersion28, "", eInvalidFileVersion},
       {"DXF of a version without a name", kDxf, OdDb::kDwgVersionAC1010, "", eInvalidFileVersion},
       {"binary DXF newer than R2013", kBinaryDxf, OdDb::kDwgVersionR2013 + 1, "", eInvalidFileVersion},
@@ -253,6 +251,7 @@ TEST_F(DrawingWrite, ANewDatabaseWrittenReadsAgain) {
   const Case cases[] = {
       {"DWG of R2000", kDwg, OdDb::kDwgVersionR2000},
       {"DWG of R2004", kDwg, OdDb::kDwgVersionR2004},
+      {"DWG of R2007", kDwg, OdDb::kDwgVersionR2007},
       {"DWG of R2010", kDwg, OdDb::kDwgVersionR2010},
       {"DWG of R2013", kDwg, OdDb::kDwgVersionR2013},
       {"DXF of R2000", kDxf, OdDb::kDwgVersionR2000},

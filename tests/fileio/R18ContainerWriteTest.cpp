@@ -12,6 +12,8 @@
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
+#include "fileio/dwg/r21/OdDwgR21FileController.h"
+#include "fileio/dwg/r21/OdDwgR21FileSection.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
@@ -200,6 +202,50 @@ TEST_F(R18ContainerWrite, DrawingsOfEachPagedVersionHaveTheirSections) {
     } catch (const OdError& e) {
       EXPECT_EQ(e.code(), eDwgFileNeedsRecovery);
     }
+  }
+}
+
+// A new drawing written as R2007: the container reads with its sections; a byte damaged in a page
+// of the objects is corrected by its codeword, while many damaged bytes fail a check.
+TEST_F(R18ContainerWrite, DrawingsOfR2007HaveTheirSectionsInCodewords) {
+  std::string written = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2007);
+  ASSERT_GT(written.size(), 0x480u);
+  EXPECT_EQ(written.compare(0, 6, "AC1021"), 0);
+  OdUInt64 objectsAt = 0;
+  {
+    OdDwgR21FileController reader;
+    reader.setFileStream(OdFlatMemStream::createOver(written.data(), written.size()).get());
+    reader.readFileHeader();
+    for (const char16_t* name : {u"AcDb:Header", u"AcDb:Classes", u"AcDb:Handles", u"AcDb:AcDbObjects",
+                                 u"AcDb:Template", u"AcDb:AuxHeader", u"AcDb:SummaryInfo"}) {
+      OdDwgR21FileSectionPtr section = reader.findSection(OdString(name));
+      ASSERT_FALSE(section.isNull());
+      EXPECT_GT(section->streamLength(), 0u);
+    }
+    OdDwgR21FileSectionPtr objects = reader.findSection(OdString(u"AcDb:AcDbObjects"));
+    ASSERT_FALSE(objects->pages().empty());
+    objectsAt = reader.pageFilePosition(objects->pages()[0].id);
+    reader.setFileStream(nullptr);
+  }
+  struct Case {
+    const char* what;
+    int damagedBytes;
+    bool loads;
+  };
+  const Case cases[] = {{"one byte", 1, true}, {"a run of bytes", 600, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = written;
+    for (int i = 0; i < c.damagedBytes; ++i) {
+      const std::size_t at = static_cast<std::size_t>(objectsAt) + 3 + static_cast<std::size_t>(i);
+      if (at < damaged.size()) damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+    }
+    bool loaded = false;
+    try {
+      loaded = !dbtest::loadDrawingBytes(damaged).isNull();
+    } catch (const OdError&) {
+    }
+    EXPECT_EQ(loaded, c.loads);
   }
 }
 
