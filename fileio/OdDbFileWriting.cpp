@@ -2,6 +2,7 @@
 
 #include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgFileWriter.h"
+#include "fileio/dwg/OdDwgR18FileWriter.h"
 #include "runtime/errors/OdError.h"
 #include "fileio/dxf/OdDbDxfWriter.h"
 
@@ -20,7 +21,8 @@ class FileWriterFactory : public OdDbWriterFactory {
     }
     if (kind != OdDbSaveKind::kDwg) throw OdError(eInvalidInput);
     if (!password.isEmpty()) throw OdError(eInvalidInput);
-    OdDwgFileWriterPtr writer = OdDwgFileWriter::createObject();
+    OdDwgFileWriterPtr writer = newDwgFileWriterFor(version);
+    if (writer.isNull()) throw OdError(eInvalidFileVersion);
     writer->writeDrawing(database, stream, static_cast<OdDb::DwgVersion>(version));
   }
 };

@@ -86,7 +86,7 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
 
 #define ODDB_SOLID_COMMON(CLASS)                                                                       \
   OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createThrough<OdDb##CLASS>(); }                \
-  void OdDb##CLASS::writeDwgFields(OdDbDwgFiler* filer) const { writeModelDwg(this, filer); }          \
+  void OdDb##CLASS::writeDwgFields(OdDbDwgFiler* filer) const { writeModelDwgFields(this, filer); }    \
   OdResult OdDb##CLASS::readDxfFields(OdDbDxfFiler* filer) { return readModelDxfFields(this, filer); } \
   bool OdDb##CLASS::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                         \
     return drawModel(this, worldDraw);                                                                 \
@@ -119,6 +119,14 @@ OdResult readModelDxfFields(OdDb3dSolid* solid, OdDbDxfFiler* filer) {
     }
   }
   return eOk;
+}
+
+void writeModelDwgFields(const OdDbEntity* entity, OdDbDwgFiler* filer) { writeModelDwg(entity, filer); }
+
+// A solid of R2007 and later files names its history object after the model, as its reader takes it.
+void writeModelDwgFields(const OdDb3dSolid* solid, OdDbDwgFiler* filer) {
+  writeModelDwg(solid, filer);
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004) filer->writeHardOwnerRef(implOf<OdDb3dSolidImpl>(solid)->m_historyId);
 }
 
 }  // namespace

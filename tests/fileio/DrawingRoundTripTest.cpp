@@ -1,4 +1,4 @@
-// Shared drawings are written back (DWG of R2000 in its own version; DXF, ASCII and binary, in
+// Shared drawings are written back (DWG in its own version where a writer lays it out, and as R2000; DXF, ASCII and binary, in
 // their own version), read again, and give the same summary. The handle seed is the written
 // database's: writing makes what the version needs (the variable dictionary and its entries) before
 // the header goes out.
@@ -101,8 +101,20 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   const int version = db->loadedFileVersion();
-  if (version != OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is not of R2000";
+  if (version < OdDb::kDwgVersionR2000)
+    GTEST_SKIP() << drawing.file << " is older than R2000, whose DWG files keep one paper layout";
   for (const std::string& line : roundTripDifferences(db.get(), kDwg, version))
+    ADD_FAILURE() << drawing.file << ": " << line;
+}
+
+// Drawings newer than R2000 written as R2000 DWG files read again with the same summary.
+TEST_P(DrawingRoundTrip, NewerDrawingsWrittenAsR2000ReadAgain) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  if (db->loadedFileVersion() <= OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is not newer than R2000";
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000))
     ADD_FAILURE() << drawing.file << ": " << line;
 }
 
@@ -210,7 +222,7 @@ TEST_F(DrawingWrite, KindsAndVersionsWithoutAWriterAreRefused) {
   };
   const Case cases[] = {
       {"DWG of R12", kDwg, OdDb::kDwgVersionR12, "", eInvalidFileVersion},
-      {"DWG of R2004", kDwg, OdDb::kDwgVersionR2004, "", eInvalidFileVersion},
+      {"DWG of a version without a name", kDwg, OdDb::kDwgVersion28, "", eInvalidFileVersion},
       {"DXF of a version without a name", kDxf, OdDb::kDwgVersionAC1010, "", eInvalidFileVersion},
       {"binary DXF newer than R2013", kBinaryDxf, OdDb::kDwgVersionR2013 + 1, "", eInvalidFileVersion},
       {"DXF with a password", kDxf, OdDb::kDwgVersionR2000, "secret", eInvalidInput},
@@ -238,6 +250,10 @@ TEST_F(DrawingWrite, ANewDatabaseWrittenReadsAgain) {
   };
   const Case cases[] = {
       {"DWG of R2000", kDwg, OdDb::kDwgVersionR2000},
+      {"DWG of R2004", kDwg, OdDb::kDwgVersionR2004},
+      {"DWG of R2007", kDwg, OdDb::kDwgVersionR2007},
+      {"DWG of R2010", kDwg, OdDb::kDwgVersionR2010},
+      {"DWG of R2013", kDwg, OdDb::kDwgVersionR2013},
       {"DXF of R2000", kDxf, OdDb::kDwgVersionR2000},
       {"DXF of R2004", kDxf, OdDb::kDwgVersionR2004},
       {"DXF of R2007", kDxf, OdDb::kDwgVersionR2007},

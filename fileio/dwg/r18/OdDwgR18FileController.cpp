@@ -170,6 +170,46 @@ OdDwgR18FileSectionPtr OdDwgR18FileController::findSection(const OdString& name)
   return OdDwgR18FileSectionPtr(static_cast<OdDwgR18FileSection*>(found.get()));
 }
 
+OdDwgPageMapEntry OdDwgR18FileController::appendPage(OdUInt32 fileSize) {
+  const OdDwgPageMapEntry& last = m_pageMap[m_pageMap.size() - 1];
+  const OdUInt64 position = last.filePosition + last.pageSize;
+  // The page map keeps 32-bit positions.
+  if (position + fileSize > 0x7FFFFFFFu || m_pageMap.size() > 0x7FFFFFFEu) throw OdError(eOutOfMemory);
+  const OdDwgPageMapEntry entry{static_cast<OdInt32>(m_pageMap.size()), fileSize, position};
+  m_pageMap.append(entry);
+  return entry;
+}
+
+void OdDwgR18FileController::makeSystemPage(OdUInt32 type, const OdUInt8* data, OdUInt32 size, OdArray<OdUInt8>& page) {
+  if (size < 4) throw OdError(eInvalidInput);
+  OdArray<OdUInt8> packed;
+  m_codec.compressR18Data(data, size, packed);
+  OdUInt8 header[kR18SystemPageHeaderSize] = {};
+  putU32(header, type);
+  putU32(header + 4, size);
+  putU32(header + 8, packed.size());
+  putU32(header + 0x0C, 2);
+  const OdUInt32 seed = computeAdler32(0, header, sizeof(header));
+  putU32(header + 0x10, computeAdler32(seed, packed.getPtr(), packed.size()));
+  const OdUInt32 used = kR18SystemPageHeaderSize + packed.size();
+  const OdUInt32 padding = (32 - used % 32) % 32;
+  page.resize(used + padding);
+  OdUInt8* out = page.asArrayPtr();
+  std::memcpy(out, header, sizeof(header));
+  if (packed.size()) std::memcpy(out + kR18SystemPageHeaderSize, packed.getPtr(), packed.size());
+  std::memcpy(out + used, m_mask, padding);
+}
+
+void OdDwgR18FileController::writePageBytes(const OdDwgPageMapEntry& entry, const OdUInt8* bytes, OdUInt32 size) {
+  if (m_file.isNull()) throw OdError(eInvalidInput);
+  m_file->seekTo(static_cast<OdInt64>(entry.filePosition), OdStreamBuf::kSeekFromStart);
+  if (size) m_file->writeBytes(bytes, size);
+}
+
+void OdDwgR18FileController::encodeHeaderBlock(const OdDwgR18HeaderData& data, OdUInt8* block) const {
+  encodeR18HeaderBlock(data, m_mask, block);
+}
+
 OdUInt8* OdDwgR18FileController::compressedBuffer(OdUInt64 size) { return m_pageCompressed.reserve(size); }
 
 void OdDwgR18FileController::decipherPageData(OdUInt8*, OdUInt32) { throw OdError(eHostAppCannotDecryptData); }

@@ -55,6 +55,17 @@ class OdDwgR18FileController {
   // (grown to at least the size; OdError 9 when it cannot be).
   OdDwgR18LzCodec& lzCodec() { return m_codec; }
   OdUInt8* compressedBuffer(OdUInt64 size);
+  // Writing. Enters a page of that size in the file after the last page of the page map and
+  // returns its entry (its number is the next one).
+  OdDwgPageMapEntry appendPage(OdUInt32 fileSize);
+  // The stored form of a system page: its header, the compressed data and mask bytes up to a
+  // multiple of 32 bytes. The data are at least 4 bytes long (OdError 5).
+  void makeSystemPage(OdUInt32 type, const OdUInt8* data, OdUInt32 size, OdArray<OdUInt8>& page);
+  // Writes the bytes at the file position of the entry.
+  void writePageBytes(const OdDwgPageMapEntry& entry, const OdUInt8* bytes, OdUInt32 size);
+  // The encoded header block (0x6C bytes) of the data: masked, with its CRC-32.
+  void encodeHeaderBlock(const OdDwgR18HeaderData& data, OdUInt8* block) const;
+
   // Deciphers page data of an enciphered section in place. No cryptography service is registered
   // in this system, so this raises OdError 307 "HostApp cannot decrypt data".
   void decipherPageData(OdUInt8* data, OdUInt32 size);

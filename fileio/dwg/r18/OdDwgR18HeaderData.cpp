@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "fileio/dwg/r18/OdStreamWithCrc32.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
@@ -65,4 +66,32 @@ void decodeR18HeaderBlock(const OdUInt8* block, const OdUInt8* mask, OdDwgR18Hea
   if (~s->crc() != storedCrc) throw OdError(eCRCDoesNotMatch);
   d.crc = storedCrc;
   data = d;
+}
+
+void encodeR18HeaderBlock(const OdDwgR18HeaderData& d, const OdUInt8* mask, OdUInt8* block) {
+  OdUInt8* p = block;
+  std::memset(block, 0, kR18HeaderBlockSize);
+  std::memcpy(p, kFileId, sizeof(kFileId));
+  putU32(p + 0x0C, 0);
+  putU32(p + 0x10, 0x6C);
+  putU32(p + 0x14, 0x04);
+  putU32(p + 0x18, d.rootGap);
+  putU32(p + 0x1C, d.lowestLeftGap);
+  putU32(p + 0x20, d.lowestRightGap);
+  putU32(p + 0x24, d.unknown24);
+  putU32(p + 0x28, d.lastPageNumber);
+  putU64(p + 0x2C, d.lastPageEndPosition);
+  putU64(p + 0x34, d.secondHeaderPosition);
+  putU32(p + 0x3C, d.gapCount);
+  putU32(p + 0x40, d.sectionPageCount);
+  putU32(p + 0x44, 0x20);
+  putU32(p + 0x48, 0x80);
+  putU32(p + 0x4C, 0x40);
+  putU32(p + 0x50, d.pageMapPageNumber);
+  putU64(p + 0x54, d.pageMapPosition - 0x100);
+  putU32(p + 0x5C, d.sectionMapPageNumber);
+  putU32(p + 0x60, d.pageArraySize);
+  putU32(p + 0x64, d.gapArraySize);
+  putU32(p + kCrcOffset, ~updateCrc32(0xFFFFFFFFu, block, kR18HeaderBlockSize));
+  xorWithMask(block, mask);
 }

@@ -255,3 +255,152 @@ void OdDwgR18PagedStream::loadPage(OdDwgR18SectionPage& page) {
   }
   page.buffer = buffer;
 }
+
+// -------------------------------------------------------------------------------------------------
+// Writing.
+
+void OdDwgR18PagedStream::beginWriting(OdUInt32 pageSize, bool compressed, OdUInt32 sectionId) {
+  if (pageSize < 32) throw OdError(eInvalidInput);
+  freePages();
+  m_pages.clear();
+  m_totalSize = 0;
+  m_pageSize = pageSize;
+  m_description = 1;
+  m_compression = compressed ? kCompressed : 1;
+  m_sectionId = sectionId;
+  m_encryption = 0;
+  m_currentPage = 0;
+  m_pageOffset = 0;
+  m_writing = true;
+}
+
+void OdDwgR18PagedStream::startPage() {
+  if (!m_writing) throw OdError(eNotApplicable);
+  OdDwgR18SectionPage page;
+  const OdUInt32 n = m_pages.size();
+  if (n) page.startPosition = m_pages[n - 1].startPosition + m_pages[n - 1].validBytes;
+  page.buffer = static_cast<OdUInt8*>(allocateMemory(m_pageSize));
+  if (!page.buffer) throw OdError(eOutOfMemory);
+  std::memset(page.buffer, 0, m_pageSize);
+  page.validBytes = 0;
+  m_pages.append(page);
+  m_currentPage = n;
+  m_pageOffset = 0;
+}
+
+void OdDwgR18PagedStream::writeOneByte(OdUInt8 value) { writeBytes(&value, 1); }
+
+void OdDwgR18PagedStream::writeBytes(const void* buffer, OdUInt32 count) {
+  if (!m_writing) throw OdError(eNotApplicable);
+  // Written pages are in the file already: only the end takes bytes.
+  if (currentPosition() != m_totalSize) throw OdError(eNotApplicable);
+  const OdUInt8* in = static_cast<const OdUInt8*>(buffer);
+  while (count > 0) {
+    if (m_currentPage >= m_pages.size()) startPage();
+    OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
+    const OdUInt32 room = m_pageSize - static_cast<OdUInt32>(page.validBytes);
+    const OdUInt32 n = room < count ? room : count;
+    std::memcpy(page.buffer + page.validBytes, in, n);
+    page.validBytes += n;
+    m_pageOffset = page.validBytes;
+    m_totalSize += n;
+    in += n;
+    count -= n;
+    if (page.validBytes == m_pageSize) flushPage();
+  }
+}
+
+void OdDwgR18PagedStream::truncateHere() {
+  if (!m_writing) throw OdError(eNotApplicable);
+  if (m_currentPage >= m_pages.size()) return;
+  OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
+  if (!page.buffer) return;
+  // A page of zeros reads back as zeros without being stored. Zeros are looked for byte by byte:
+  // a checksum of 0 does not prove them.
+  bool zeros = true;
+  for (OdUInt64 i = 0; i < page.validBytes && zeros; ++i) zeros = page.buffer[i] == 0;
+  if (zeros) {
+    freeMemory(page.buffer);
+    page.buffer = nullptr;
+    page.pageNumber = 0;
+    page.dataSize = 0;
+    m_currentPage = m_pages.size();
+    m_pageOffset = 0;
+    return;
+  }
+  flushPage();
+}
+
+void OdDwgR18PagedStream::flushPage() {
+  if (!m_writing || !m_controller) throw OdError(eNotApplicable);
+  if (m_currentPage >= m_pages.size()) return;
+  OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
+  if (!page.buffer) return;
+  if (m_encryption == kEnciphered) throw OdError(eNotImplementedYet);
+  // The whole page goes in: its unused end is zeros.
+  OdArray<OdUInt8> packed;
+  const OdUInt8* data = page.buffer;
+  OdUInt32 dataSize = m_pageSize;
+  if (m_compression == kCompressed) {
+    m_controller->lzCodec().compressR18Data(page.buffer, m_pageSize, packed);
+    data = packed.getPtr();
+    dataSize = packed.size();
+  }
+  const OdUInt32 used = kR18DataPageHeaderSize + dataSize;
+  const OdUInt32 padding = (32 - used % 32) % 32;
+  const OdDwgPageMapEntry entry = m_controller->appendPage(used + padding);
+
+  const OdUInt32 dataChecksum = computeAdler32(0, data, dataSize);
+  OdUInt8 header[kR18DataPageHeaderSize] = {};
+  putU32(header, kR18DataPageType);
+  putU32(header + 4, m_sectionId);
+  putU32(header + 8, dataSize);
+  putU32(header + 0x0C, used + padding);
+  putU64(header + 0x10, page.startPosition);
+  putU32(header + 0x1C, dataChecksum);
+  putU32(header + 0x18, computeAdler32(dataChecksum, header, sizeof(header)));
+  const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(entry.filePosition);
+  for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
+
+  OdArray<OdUInt8> stored;
+  stored.resize(used + padding);
+  OdUInt8* out = stored.asArrayPtr();
+  std::memcpy(out, header, sizeof(header));
+  std::memcpy(out + kR18DataPageHeaderSize, data, dataSize);
+  if (m_compression == kCompressed) std::memcpy(out + used, m_controller->headerMask(), padding);
+  else std::memset(out + used, 0, padding);
+  m_controller->writePageBytes(entry, out, stored.size());
+
+  page.pageNumber = static_cast<OdUInt32>(entry.pageNumber);
+  page.dataSize = dataSize;
+  freeMemory(page.buffer);
+  page.buffer = nullptr;
+  m_currentPage = m_pages.size();
+  m_pageOffset = 0;
+}
+
+void OdDwgR18PagedStream::writeDescription(OdArray<OdUInt8>& map, const OdString& name) const {
+  OdUInt32 stored = 0;
+  for (const OdDwgR18SectionPage& page : m_pages)
+    if (!page.isZeroPage()) ++stored;
+  OdUInt8 fixed[0x60] = {};
+  putU64(fixed, m_totalSize);
+  putU32(fixed + 0x08, stored);
+  putU32(fixed + 0x0C, m_pageSize);
+  putU32(fixed + 0x10, m_description);
+  putU32(fixed + 0x14, m_compression);
+  putU32(fixed + 0x18, m_sectionId);
+  putU32(fixed + 0x1C, m_encryption);
+  const int length = name.getLength();
+  if (length >= static_cast<int>(kNameSize)) throw OdError(eInvalidInput);
+  for (int i = 0; i < length; ++i) fixed[0x20 + i] = static_cast<OdUInt8>(name.c_str()[i]);
+  for (OdUInt8 b : fixed) map.append(b);
+  for (const OdDwgR18SectionPage& page : m_pages) {
+    if (page.isZeroPage()) continue;
+    OdUInt8 record[kPageRecordSize];
+    putU32(record, page.pageNumber);
+    putU32(record + 4, page.dataSize);
+    putU64(record + 8, page.startPosition);
+    for (OdUInt8 b : record) map.append(b);
+  }
+}

@@ -1,7 +1,9 @@
 #pragma once
 // One named section of a paged DWG file as an ordinary seekable stream of its decompressed bytes.
 // A page is read from the file, checked and decompressed the first time one of its bytes is
-// needed, and kept until the section is released.
+// needed, and kept until the section is released. A section made for writing takes its bytes in
+// order, page by page: each full page is compressed, checksummed and written to the file at the
+// next place of the controller's page map.
 
 #include "fileio/dwg/r18/OdDwgR18SectionPage.h"
 #include "runtime/containers/OdArray.h"
@@ -22,6 +24,23 @@ class OdDwgR18PagedStream : public OdStreamBuf {
   // OdError 46 at the end, or when the bytes asked for pass it.
   OdUInt8 readOneByte() override;
   void readBytes(void* buffer, OdUInt32 count) override;
+
+  // Appends at the end of a section made for writing (bytes written before the end are never
+  // changed: OdError 4).
+  void writeOneByte(OdUInt8 value) override;
+  void writeBytes(const void* buffer, OdUInt32 count) override;
+  // Writes out the page being filled; a page holding only zeros is not stored (it reads as zeros).
+  void truncateHere() override;
+
+  // Makes the stream an empty section to be written with pages of that size (at least 32 bytes).
+  void beginWriting(OdUInt32 pageSize, bool compressed, OdUInt32 sectionId);
+  // A new page after the last one, empty and current.
+  void startPage();
+  // Writes the current page to the file (compressed when the section is) and enters it in the
+  // controller's page map; the stream then stands after it.
+  void flushPage();
+  // The description of the section for the section map, with the name and its stored pages.
+  void writeDescription(OdArray<OdUInt8>& map, const OdString& name) const;
 
   // Reads one section description from the section map and builds the page list. Inconsistent
   // descriptions (a page size of 0 for a non-empty section, page records out of order or counts and
@@ -60,5 +79,6 @@ class OdDwgR18PagedStream : public OdStreamBuf {
   OdArray<OdDwgR18SectionPage> m_pages;
   OdUInt64 m_pageOffset = 0;
   OdUInt32 m_currentPage = 0;  // == page count: at the end
+  bool m_writing = false;
   OdDwgR18FileController* m_controller = nullptr;  // not counted; outlives its sections
 };
