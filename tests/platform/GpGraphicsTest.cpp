@@ -3,9 +3,11 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/gdiplus/GpBitmap.h"
@@ -129,6 +131,39 @@ TEST(GpImageCodecs, TiffCarriesLzwCompressionWithAndWithoutTheParameter) {
     EXPECT_EQ(compression, COMPRESSION_LZW);
     EXPECT_NEAR(xres, 300.0f, 0.6f);
   }
+}
+
+// The encoder pads the directory of a TIFF to an even offset by seeking past the byte after the
+// pixels: that byte is a zero in the file, not what the heap held before.
+TEST(GpImageCodecs, TiffPaddingBytesAreZeros) {
+  const int tiff = GpImageCodecs::findEncoder(u"image/tiff");
+  int padded = 0;
+  for (int width = 5; width < 40; ++width) {
+    SCOPED_TRACE(width);
+    GpBitmap bitmap(width, 3);
+    GpGraphics(bitmap).clear(0xFF336699u + GpArgb(width));
+    const std::string path = tempPath("p.tif");
+    ASSERT_EQ(GpImageCodecs::save(bitmap, path, tiff), GpStatus::kOk);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets) && TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts));
+    std::uint64_t end = 0;
+    for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(t); ++strip) end = std::max(end, offsets[strip] + counts[strip]);
+    TIFFClose(t);
+    const std::uint32_t directory = std::uint32_t(std::uint8_t(bytes[4])) | std::uint32_t(std::uint8_t(bytes[5])) << 8 |
+                                    std::uint32_t(std::uint8_t(bytes[6])) << 16 | std::uint32_t(std::uint8_t(bytes[7])) << 24;
+    ASSERT_LE(directory, bytes.size());
+    for (std::uint64_t at = end; at < directory; ++at) {
+      ++padded;
+      EXPECT_EQ(bytes[at], '\0') << "at " << at;
+    }
+  }
+  EXPECT_GT(padded, 0) << "no picture needed a pad byte";
 }
 
 TEST(GpImageCodecs, UnknownTypesAndParametersAreRefused) {
