@@ -5,6 +5,11 @@ struct OdGeTolerance {
   double vectorTolerance;  // directions, vector equality, zero length, matrix entries
   double pointTolerance;   // point equality by distance, on-entity tests
 
+  // Made with parentheses as well as braces: compilers before parenthesised aggregate
+  // initialisation refuse OdGeTolerance(a, b) otherwise.
+  OdGeTolerance() = default;
+  constexpr OdGeTolerance(double vector, double point) : vectorTolerance(vector), pointTolerance(point) {}
+
   constexpr double equalVector() const { return vectorTolerance; }
   constexpr double equalPoint() const { return pointTolerance; }
   void setEqualVector(double v) { vectorTolerance = v; }
