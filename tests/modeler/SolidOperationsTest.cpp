@@ -187,6 +187,31 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
   EXPECT_EQ(solid->setSubentityColor(1, 99, green), eInvalidInput);
 }
 
+// A body that keeps its model's bytes until needed (as a loaded solid holds) answers sub-entity
+// colours and materials through the real body it becomes.
+TEST_F(SolidOperationsTest, BodiesKeptAsBytesAnswerSubentityAttributes) {
+  OdSmartPtr<OdModelerGeometryImpl> source = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  source->makeBox(1, 1, 1);
+  source->dropColorAttributes();
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1024);
+  ASSERT_EQ(source->writeModel(stream.get(), 0, true), eOk);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  OdModelerGeometryPtr holder;
+  holder = createOnDemandModeler(&holder);
+  ASSERT_FALSE(holder.isNull());
+  ASSERT_EQ(holder->readModel(stream.get(), nullptr, true), eOk);
+  OdModelerGeometryPtr kept = holder;
+  OdCmColor color;
+  EXPECT_EQ(kept->subentityColor(1, 1, color), eNotApplicable);
+  color.setColorIndexValue(6);
+  EXPECT_EQ(kept->setDefaultColor(color), eOk);
+  OdCmColor back;
+  EXPECT_EQ(holder->subentityColor(1, 1, back), eOk);
+  EXPECT_EQ(back.colorIndexValue(), 6);
+  OdUInt64 handle = 0;
+  EXPECT_EQ(holder->faceMaterial(1, 1, handle), eDeletedEntry);
+}
+
 // The profile operations check what they are given before the modeler, which builds none of these
 // solids and says so; nothing is counted then.
 TEST_F(SolidOperationsTest, ProfileOperationsCheckTheirArguments) {
