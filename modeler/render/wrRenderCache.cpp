@@ -525,7 +525,7 @@ void wrRenderCache::replay(OdGiCommonDraw* draw) const {
   for (const wrFaceMesh& mesh : faces) {
     if (mesh.triangles.empty()) continue;
     wrFaceColorGuard color(traits, mesh.rawColor);
-    if (traits) {
+    if (traits && mesh.withTraits) {
       // The mapper's matrix follows what moved the body since the faces were made.
       if (mesh.mapper && placed.pushed()) {
         OdGiMapper moved = *mesh.mapper;
@@ -535,8 +535,8 @@ void wrRenderCache::replay(OdGiCommonDraw* draw) const {
         traits->assignMapper(mesh.mapper.get());
       }
       traits->assignMaterial(mesh.material);
-      traits->assignSelectionMarker(mesh.marker);
     }
+    if (traits) traits->assignSelectionMarker(mesh.marker);
     mesh.drawShell(*geometry);
   }
 }
@@ -599,6 +599,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       mesh.classifyEdges();
       if (traits) {
         // The face's own material and mapping, else what the entity draws with.
+        mesh.withTraits = true;
         mesh.material = traits->currentMaterial();
         OdUInt64 handle = 0;
         try {

@@ -207,6 +207,38 @@ TEST(ShadedFaces, FaceMaterialsAndMappersApplyPerFace) {
   EXPECT_EQ(plain.entityTraits()->currentMapper(), nullptr);
 }
 
+// Faces cached for the silhouettes, without a draw, know no material or mapper: a shaded draw
+// that replays them keeps the entity's own instead of clearing them.
+TEST(ShadedFaces, FacesCachedForSilhouettesKeepTheEntityMaterial) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(2, 1, 1, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrepRendererImpl renderer;
+  renderer.attachBrep(&brep);
+  renderer.turnCacheOn();
+  RecordingViewportDraw viewport;
+  viewport.viewport.direction = OdGeVector3d(1, 0, 0);
+  ASSERT_TRUE(renderer.drawSilhouettes(&viewport));
+  ASSERT_NE(renderer.cache(), nullptr);
+  const OdUInt64 cached = renderer.cache()->triangleCount();
+  RecordingDraw draw;
+  OdDbIdStub* const material = fakeId(0x33);
+  OdGiMapper mapper;
+  mapper.projection = 3;
+  draw.entityTraits()->assignMaterial(material);
+  draw.entityTraits()->assignMapper(&mapper);
+  renderer.drawBrep(&draw, kBrepDrawShaded, nullptr);
+  // The faces were replayed, not made again.
+  EXPECT_EQ(draw.drawn.triangles, cached);
+  ASSERT_EQ(draw.drawn.shellStates.size(), 3u);
+  for (const ShellState& shell : draw.drawn.shellStates) {
+    EXPECT_EQ(shell.material, material);
+    ASSERT_TRUE(shell.hasMapper);
+    EXPECT_EQ(shell.mapper.projection, 3);
+  }
+}
+
 // Sub-entity colours read back as they were set; a face's colour also goes to its edges; missing
 // sub-entities, other kinds and an empty body are refused.
 TEST(ShadedFaces, SubentityColoursAndMaterialsReadBack) {
