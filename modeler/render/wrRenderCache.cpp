@@ -535,20 +535,26 @@ void wrRenderCache::replay(OdGiCommonDraw* draw) const {
   wrModelTransformGuard placed(transform, geometry);
   AutoMaterial material(draw);
   OdGiSubEntityTraits* traits = draw->entityTraits();
+  // The draw's own mapper, for faces made without a draw that have none of their own.
+  std::shared_ptr<const OdGiMapper> drawMapper;
+  if (traits)
+    if (const OdGiMapper* current = traits->currentMapper()) drawMapper = std::make_shared<OdGiMapper>(*current);
   for (const wrFaceMesh& mesh : faces) {
     if (mesh.triangles.empty()) continue;
     wrFaceColorGuard color(traits, mesh.rawColor);
-    if (traits && mesh.withTraits) {
-      // The mapper's matrix follows what moved the body since the faces were made.
-      if (mesh.mapper && placed.pushed()) {
-        OdGiMapper moved = *mesh.mapper;
+    if (traits) {
+      const bool own = mesh.withTraits || mesh.ownMapper;
+      const OdGiMapper* mapper = own ? mesh.mapper.get() : drawMapper.get();
+      // The face's mapper follows what moved the body since the faces were made.
+      if (own && mapper && placed.pushed()) {
+        OdGiMapper moved = *mapper;
         moved.transform.multiplyFromLeft(transform);
         traits->assignMapper(&moved);
       } else {
-        traits->assignMapper(mesh.mapper.get());
+        traits->assignMapper(mapper);
       }
-      traits->assignMaterial(mesh.material);
     }
+    if (traits && mesh.withTraits) traits->assignMaterial(mesh.material);
     if (traits) traits->assignSelectionMarker(mesh.marker);
     mesh.drawShell(*geometry);
   }
@@ -610,8 +616,26 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       orientTriangles(mesh, planeNormal);
       if (mesh.planar && !planeNormal.isNegligible()) mesh.triangleNormals.assign(1, planeNormal);
       mesh.classifyEdges();
+      // The face's own mapping; without one, what the entity draws with (when a draw is given).
+      OdGeMatrix3d mapping;
+      OdInt32 projection = 0, tiling = 0, automatic = 0;
+      bool mapped = false;
+      try {
+        mapped = face.fetchMaterialMapping(mapping, projection, tiling, automatic);
+      } catch (...) {
+      }
+      if (mapped) {
+        auto mapper = std::make_shared<OdGiMapper>();
+        mapper->projection = projection;
+        mapper->uTiling = tiling;
+        mapper->vTiling = tiling;
+        mapper->autoTransform = automatic;
+        mapper->transform = mapping;
+        mesh.mapper = std::move(mapper);
+        mesh.ownMapper = true;
+      }
       if (traits) {
-        // The face's own material and mapping, else what the entity draws with.
+        // The face's own material, else the entity's; the material handle needs the context.
         mesh.withTraits = true;
         mesh.material = traits->currentMaterial();
         OdUInt64 handle = 0;
@@ -619,24 +643,8 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
           if (context && face.fetchMaterial(handle)) mesh.material = context->objectIdForHandle(handle);
         } catch (...) {
         }
-        OdGeMatrix3d mapping;
-        OdInt32 projection = 0, tiling = 0, automatic = 0;
-        bool mapped = false;
-        try {
-          mapped = face.fetchMaterialMapping(mapping, projection, tiling, automatic);
-        } catch (...) {
-        }
-        if (mapped) {
-          auto mapper = std::make_shared<OdGiMapper>();
-          mapper->projection = projection;
-          mapper->uTiling = tiling;
-          mapper->vTiling = tiling;
-          mapper->autoTransform = automatic;
-          mapper->transform = mapping;
-          mesh.mapper = std::move(mapper);
-        } else if (const OdGiMapper* current = traits->currentMapper()) {
-          mesh.mapper = std::make_shared<OdGiMapper>(*current);
-        }
+        if (!mapped)
+          if (const OdGiMapper* current = traits->currentMapper()) mesh.mapper = std::make_shared<OdGiMapper>(*current);
       }
       mesh.points.shrink_to_fit();
       mesh.vertexNormals.shrink_to_fit();

@@ -78,6 +78,8 @@ struct wrFaceMesh {
   // What the draw that made the element had as material and mapper for the face. An element made
   // without a draw (for silhouettes) knows neither, and leaves the replaying draw's own in place.
   bool withTraits = false;
+  // The mapper is the face's own mapping.
+  bool ownMapper = false;
   OdDbIdStub* material = nullptr;
   std::shared_ptr<const OdGiMapper> mapper;
 

@@ -249,6 +249,36 @@ TEST(ShadedFaces, FacesCachedForSilhouettesKeepTheEntityMaterial) {
   }
 }
 
+// A face's own mapping is kept in a cache made without a draw; the faces after it get the
+// replaying draw's mapper back, or none when it has none.
+TEST(ShadedFaces, OwnMappingsSurviveACacheMadeForSilhouettes) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(1, 1, 1);
+  ASSERT_EQ(body->setFaceMaterialMapping(1, 1, OdGeMatrix3d(), 5, 1, 1), eOk);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrepRendererImpl renderer;
+  renderer.attachBrep(&brep);
+  renderer.turnCacheOn();
+  RecordingViewportDraw viewport;
+  ASSERT_TRUE(renderer.drawSilhouettes(&viewport));
+  for (bool withMapper : {true, false}) {
+    RecordingDraw draw;
+    OdGiMapper mapper;
+    mapper.projection = 3;
+    if (withMapper) draw.entityTraits()->assignMapper(&mapper);
+    renderer.drawBrep(&draw, kBrepDrawShaded, nullptr);
+    ASSERT_EQ(draw.drawn.shellStates.size(), 6u);
+    ASSERT_TRUE(draw.drawn.shellStates[0].hasMapper);
+    EXPECT_EQ(draw.drawn.shellStates[0].mapper.projection, 5);
+    for (size_t i = 1; i < 6; ++i) {
+      EXPECT_EQ(draw.drawn.shellStates[i].hasMapper, withMapper) << i;
+      if (withMapper) EXPECT_EQ(draw.drawn.shellStates[i].mapper.projection, 3) << i;
+    }
+    EXPECT_EQ(draw.entityTraits()->currentMapper() != nullptr, withMapper);
+  }
+}
+
 // Sub-entity colours read back as they were set; a face's colour also goes to its edges; missing
 // sub-entities, other kinds and an empty body are refused.
 TEST(ShadedFaces, SubentityColoursAndMaterialsReadBack) {
