@@ -752,9 +752,11 @@ OdResult OdDbSolidModelImpl::setSubentityColor(OdInt32 kind, OdInt32 index, cons
   if (model.isNull()) return eNotApplicable;
   const OdResult result = model->setSubentityColor(kind, index, color);
   if (result != eOk) return result;
-  // The cached wires of that sub-entity take the colour at once.
-  for (wrWire& wire : m_isolineCache.wires)
-    if (wire.id == -index) wire.color = color.rawValue();
+  // The cached wires of that face take the colour at once. The cache holds face isolines only, and
+  // their ids share numbers with edges: an edge's colour must leave them alone.
+  if (kind == 1)
+    for (wrWire& wire : m_isolineCache.wires)
+      if (wire.id == -index) wire.color = color.rawValue();
   ++m_modificationCount;
   return eOk;
 }
