@@ -3,6 +3,7 @@
 // the entity's, and the entity's colour is back after every wire.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "entities/solid/OdSolidWires.h"
@@ -18,6 +19,8 @@ class ColourTraits : public OdStaticRxObject<OdGiSubEntityTraits> {
  public:
   void assignTrueColor(const OdCmRawColor& color) override { m_color = color; }
   OdCmRawColor currentTrueColor() const override { return m_color; }
+  void assignSelectionMarker(OdInt32 marker) override { markers.push_back(marker); }
+  std::vector<OdInt32> markers;
 
  private:
   OdCmRawColor m_color;
@@ -61,6 +64,28 @@ TEST(SolidWires, EachWireDrawsInItsColourWord) {
   ASSERT_EQ(geometry.colors.size(), sizeof(cases) / sizeof(cases[0]));
   for (size_t i = 0; i < geometry.colors.size(); ++i) EXPECT_EQ(geometry.colors[i], cases[i].drawn) << i;
   EXPECT_EQ(traits.currentTrueColor().rawValue(), entity);
+}
+
+// Each wire names its sub-entity by the marker 1 - 4 id; an id read from a file whose marker
+// does not fit in 32 bits draws with no marker.
+TEST(SolidWires, WiresNameTheirSubentityByMarker) {
+  struct Case {
+    OdInt32 id, marker;
+  };
+  const Case cases[] = {{0, 1},          {-3, 13},        {-536870912, 0}, {-536870911, 2147483645},
+                        {INT32_MIN, 0},  {INT32_MAX, 0}};
+  wrWireArray wires;
+  for (const Case& c : cases) {
+    wrWire wire;
+    wire.kind = wrWire::kPolyline;
+    wire.id = c.id;
+    wires.append(wire);
+  }
+  ColourTraits traits;
+  ColourGeometry geometry(traits);
+  drawWires(wires, OdGeMatrix3d(), geometry, &traits);
+  ASSERT_EQ(traits.markers.size(), sizeof(cases) / sizeof(cases[0]));
+  for (size_t i = 0; i < traits.markers.size(); ++i) EXPECT_EQ(traits.markers[i], cases[i].marker) << i;
 }
 
 }  // namespace entities_solid_wires_test
