@@ -1,5 +1,6 @@
 #include "entities/solid/OdDbSurface.h"
 
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbRecordingFiler.h"
@@ -12,6 +13,7 @@
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSurfaceImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
@@ -223,6 +225,58 @@ OdResult OdDbSurface::writeModelToStream(OdStreamBuf* stream) const {
   OdModelerGeometryPtr model = surfaceImpl(this)->ensureModelerGeometry();
   if (model.isNull()) return eOk;
   return model->writeModel(stream, 0, true);
+}
+
+OdResult OdDbSurface::setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
+  if (kind != 1 && kind != 2) return eInvalidInput;
+  requireWritable();
+  return surfaceImpl(this)->setSubentityColor(kind, index, color);
+}
+
+OdResult OdDbSurface::subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const {
+  if (kind != 1 && kind != 2) return eInvalidInput;
+  requireReadable();
+  return surfaceImpl(this)->subentityColor(kind, index, color);
+}
+
+OdResult OdDbSurface::setSubentityMaterial(OdInt32 kind, OdInt32 index, const OdDbObjectId& materialId) {
+  if (kind != 1) return eInvalidInput;
+  requireWritable();
+  return surfaceImpl(this)->setSubentityMaterial(kind, index, static_cast<OdUInt64>(materialId.handleValue()));
+}
+
+OdResult OdDbSurface::subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const {
+  requireReadable();
+  OdDbDatabase* db = residentDatabase();
+  // The handle means nothing outside a database.
+  if (kind != 1 || !db) return eInvalidInput;
+  OdUInt64 handle = 0;
+  const OdResult result = surfaceImpl(this)->subentityMaterial(kind, index, handle);
+  if (result == eOk) materialId = db->idFromHandle(OdObjectHandle(handle));
+  return result;
+}
+
+OdResult OdDbSurface::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper) {
+  if (kind != 1) return eInvalidInput;
+  requireWritable();
+  return surfaceImpl(this)->setSubentityMapper(kind, index, mapper.transform, static_cast<OdUInt8>(mapper.projection),
+                                               static_cast<OdUInt8>(mapper.uTiling),
+                                               static_cast<OdUInt8>(mapper.autoTransform));
+}
+
+OdResult OdDbSurface::subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const {
+  if (kind != 1) return eInvalidInput;
+  requireReadable();
+  OdUInt8 projection = 0, tiling = 0, automatic = 0;
+  const OdResult result =
+      surfaceImpl(this)->subentityMapper(kind, index, mapper.transform, projection, tiling, automatic);
+  if (result == eOk) {
+    mapper.projection = projection;
+    mapper.uTiling = tiling;
+    mapper.vTiling = tiling;
+    mapper.autoTransform = automatic;
+  }
+  return result;
 }
 
 // The load step of every surface: a plain surface whose round-trip record says it was a NURBS

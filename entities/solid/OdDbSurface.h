@@ -20,6 +20,7 @@ class OdDbRevolvedSurface;
 class OdDbSweptSurface;
 class OdDbRegion;
 class OdStreamBuf;
+struct OdGiMapper;
 using OdDbSurfacePtr = OdSmartPtr<OdDbSurface>;
 using OdDbNurbSurfacePtr = OdSmartPtr<OdDbNurbSurface>;
 using OdDbPlaneSurfacePtr = OdSmartPtr<OdDbPlaneSurface>;
@@ -114,6 +115,15 @@ class OdDbSurface : public OdDbEntity {
   OdResult readModelFromStream(OdStreamBuf* stream);
   // Writes the model as SAT text of its own version (read check).
   OdResult writeModelToStream(OdStreamBuf* stream) const;
+
+  // Face (kind 1) and edge (kind 2) colours; materials and mappers of faces only. Other kinds
+  // answer 5; a material is read only while the surface is in a database.
+  OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color);
+  OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const;
+  OdResult setSubentityMaterial(OdInt32 kind, OdInt32 index, const OdDbObjectId& materialId);
+  OdResult subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const;
+  OdResult setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper);
+  OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const;
 
  protected:
   ~OdDbSurface() override = default;

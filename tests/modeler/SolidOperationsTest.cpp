@@ -8,7 +8,10 @@
 #include "app/OdEngineModules.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/color/OdCmColor.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbRegion.h"
@@ -183,7 +186,18 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
   EXPECT_NEAR(read.transform.translation().z, 5.0, 1e-12);
   EXPECT_EQ(solid->subentityMapper(1, 2, read), eDeletedEntry);
   OdDbObjectId material;
+  // Outside a database a material handle names nothing.
+  EXPECT_EQ(solid->subentityMaterial(1, 1, material), eInvalidInput);
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  modelSpace->addEntity(solid.get());
   EXPECT_EQ(solid->subentityMaterial(1, 1, material), eDeletedEntry);
+  const OdDbObjectId dictionary = db->idOfMaterialDictionary(true);
+  ASSERT_EQ(solid->setSubentityMaterial(1, 1, dictionary), eOk);
+  EXPECT_EQ(solid->subentityMaterial(1, 1, material), eOk);
+  EXPECT_EQ(material, dictionary);
   EXPECT_EQ(solid->setSubentityColor(1, 99, green), eInvalidInput);
 }
 
@@ -353,6 +367,57 @@ TEST_F(SolidOperationsTest, SurfacesDrawTheirIsolinePair) {
   const int dense = drawnWith(12, 12);
   EXPECT_GT(bare, 0);
   EXPECT_GT(dense, bare);
+}
+
+// A surface answers face and edge colours, face materials and mappers like a solid; a face's
+// material is read back only while the surface is in a database.
+TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 1, 1);
+  OdMemoryStreamPtr model = OdMemoryStream::createWithPageSize(2048);
+  ASSERT_EQ(box->modelerGeometry()->writeModel(model.get(), 0, true), eOk);
+  model->rewind();
+  OdDbSurfacePtr surface = OdDbSurface::createObject();
+  ASSERT_EQ(surface->readModelFromStream(model.get()), eOk);
+  OdCmColor green;
+  green.setColorIndexValue(3);
+  OdGiMapper mapper;
+  mapper.projection = 2;
+  mapper.uTiling = 3;
+  struct KindCase {
+    OdInt32 kind;
+    OdResult color, face;
+  };
+  const KindCase kinds[] = {{0, eInvalidInput, eInvalidInput},
+                            {1, eOk, eOk},
+                            {2, eOk, eInvalidInput},
+                            {3, eInvalidInput, eInvalidInput}};
+  for (const KindCase& k : kinds) {
+    EXPECT_EQ(surface->setSubentityColor(k.kind, 2, green), k.color) << k.kind;
+    OdCmColor back;
+    EXPECT_EQ(surface->subentityColor(k.kind, 2, back), k.color) << k.kind;
+    if (k.color == eOk) EXPECT_EQ(back.colorIndexValue(), 3) << k.kind;
+    EXPECT_EQ(surface->setSubentityMapper(k.kind, 2, mapper), k.face) << k.kind;
+    OdGiMapper read;
+    EXPECT_EQ(surface->subentityMapper(k.kind, 2, read), k.face) << k.kind;
+    if (k.face == eOk) EXPECT_EQ(read.projection, 2) << k.kind;
+  }
+  EXPECT_EQ(surface->setSubentityColor(1, 99, green), eInvalidInput);
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  const OdDbObjectId material = db->idOfMaterialDictionary(true);
+  ASSERT_FALSE(material.isNull());
+  ASSERT_EQ(surface->setSubentityMaterial(1, 2, material), eOk);
+  EXPECT_EQ(surface->setSubentityMaterial(2, 2, material), eInvalidInput);
+  OdDbObjectId found;
+  EXPECT_EQ(surface->subentityMaterial(1, 2, found), eInvalidInput);
+  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  modelSpace->addEntity(surface.get());
+  EXPECT_EQ(surface->subentityMaterial(1, 2, found), eOk);
+  EXPECT_EQ(found, material);
+  EXPECT_EQ(surface->subentityMaterial(1, 3, found), eDeletedEntry);
+  EXPECT_EQ(surface->subentityMaterial(2, 2, found), eInvalidInput);
 }
 
 }  // namespace modeler_solid_operations_test
