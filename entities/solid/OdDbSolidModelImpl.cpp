@@ -690,6 +690,16 @@ bool ownsMaterial(const OdDbEntityImpl* impl) {
 
 }  // namespace
 
+OdResult OdDbSolidModelImpl::combineWithObject(int operation, OdModelerGeometry* other,
+                                               OdRxObjectPtrArray& results) {
+  if (static_cast<unsigned>(operation) > 2u || !other) return eInvalidInput;
+  // Held for the call: the modeler may let go of it.
+  OdModelerGeometryPtr operand(other);
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->combineWithObject(operation, operand.get(), results);
+}
+
 OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* other, OdDbEntity* self,
                                          OdDbEntity* otherEntity) {
   if (!other || static_cast<unsigned>(operation) > 2u) return eInvalidInput;

@@ -10,6 +10,8 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSurfaceImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
@@ -277,6 +279,81 @@ OdResult OdDbSurface::subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& m
     mapper.autoTransform = automatic;
   }
   return result;
+}
+
+namespace {
+
+// The model an entity holds, or null; one waiting to be made on demand does not count.
+OdModelerGeometryPtr heldModel(const OdDbEntity* entity) {
+  auto* impl = static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(entity));
+  if (!impl || !impl->holdsModelerGeometry()) return OdModelerGeometryPtr();
+  return OdModelerGeometryPtr(impl->modelerGeometryObject());
+}
+
+// A combination whose first result, when there is one, is handed out as a surface.
+OdResult combineIntoSurface(const OdDbSurface* self, int operation, OdModelerGeometry* operand,
+                            OdDbSurfacePtr& result) {
+  if (!operand) return eInvalidInput;
+  OdRxObjectPtrArray results;
+  const OdResult answer = surfaceImpl(self)->combineWithObject(operation, operand, results);
+  if (answer == eOk && !results.isEmpty()) {
+    OdDbSurfacePtr surface = OdDbSurfacePtr::cast(results[0].get());
+    if (surface.isNull()) throw OdError(eNotThatKindOfClass);
+    result = surface;
+  }
+  return answer;
+}
+
+}  // namespace
+
+OdResult OdDbSurface::combineWithModelEntity(OdRxObjectPtrArray& results, OdDbEntity* entity) const {
+  requireReadable();
+  if (!entity) return eInvalidInput;
+  OdDbEntityPtr hold(entity);
+  const bool modelled = !OdSmartPtr<OdDbSurface>::cast(entity).isNull() ||
+                        !OdSmartPtr<OdDb3dSolid>::cast(entity).isNull() ||
+                        !OdSmartPtr<OdDbRegion>::cast(entity).isNull() || !OdSmartPtr<OdDbBody>::cast(entity).isNull();
+  if (!modelled) return eInvalidInput;
+  OdModelerGeometryPtr operand = heldModel(entity);
+  if (operand.isNull()) return eInvalidInput;
+  return surfaceImpl(this)->combineWithObject(1, operand.get(), results);
+}
+
+OdResult OdDbSurface::combineSurfaceZero(OdDbSurface* surface, OdDbSurfacePtr& result) const {
+  if (!surface) return eInvalidInput;
+  OdDbSurfacePtr hold(surface);
+  surface->requireReadable();
+  return combineIntoSurface(this, 0, heldModel(surface).get(), result);
+}
+
+OdResult OdDbSurface::combineSolidTwo(OdDb3dSolid* solid, OdDbSurfacePtr& result) const {
+  if (!solid) return eInvalidInput;
+  OdDb3dSolidPtr hold(solid);
+  return combineIntoSurface(this, 2, heldModel(solid).get(), result);
+}
+
+OdResult OdDbSurface::combineSurfaceTwo(OdDbSurface* surface, OdDbSurfacePtr& result) const {
+  if (!surface) return eInvalidInput;
+  OdDbSurfacePtr hold(surface);
+  surface->requireReadable();
+  return combineIntoSurface(this, 2, heldModel(surface).get(), result);
+}
+
+OdResult OdDbSurface::combineSolidOne(OdDb3dSolid* solid, OdRxObjectPtrArray& results) const {
+  if (!solid) return eInvalidInput;
+  OdDb3dSolidPtr hold(solid);
+  OdModelerGeometryPtr operand = heldModel(solid);
+  if (operand.isNull()) return eInvalidInput;
+  return surfaceImpl(this)->combineWithObject(1, operand.get(), results);
+}
+
+OdResult OdDbSurface::combineSurfaceOne(OdDbSurface* surface, OdRxObjectPtrArray& results) const {
+  if (!surface) return eInvalidInput;
+  OdDbSurfacePtr hold(surface);
+  surface->requireReadable();
+  OdModelerGeometryPtr operand = heldModel(surface);
+  if (operand.isNull()) return eInvalidInput;
+  return surfaceImpl(this)->combineWithObject(1, operand.get(), results);
 }
 
 // The load step of every surface: a plain surface whose round-trip record says it was a NURBS

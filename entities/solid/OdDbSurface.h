@@ -19,6 +19,7 @@ class OdDbExtrudedSurface;
 class OdDbRevolvedSurface;
 class OdDbSweptSurface;
 class OdDbRegion;
+class OdDb3dSolid;
 class OdStreamBuf;
 struct OdGiMapper;
 using OdDbSurfacePtr = OdSmartPtr<OdDbSurface>;
@@ -124,6 +125,15 @@ class OdDbSurface : public OdDbEntity {
   OdResult subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const;
   OdResult setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper);
   OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const;
+
+  // Combinations with another entity's model (0 union, 1 intersection, 2 subtraction). An operand
+  // without a model, or not a surface, solid, region or body, answers 5; the modeler here answers 3.
+  OdResult combineWithModelEntity(OdRxObjectPtrArray& results, OdDbEntity* entity) const;
+  OdResult combineSurfaceZero(OdDbSurface* surface, OdDbSurfacePtr& result) const;
+  OdResult combineSolidTwo(OdDb3dSolid* solid, OdDbSurfacePtr& result) const;
+  OdResult combineSurfaceTwo(OdDbSurface* surface, OdDbSurfacePtr& result) const;
+  OdResult combineSolidOne(OdDb3dSolid* solid, OdRxObjectPtrArray& results) const;
+  OdResult combineSurfaceOne(OdDbSurface* surface, OdRxObjectPtrArray& results) const;
 
  protected:
   ~OdDbSurface() override = default;

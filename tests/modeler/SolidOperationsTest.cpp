@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/OdEngineModules.h"
 #include "entities/polylines/OdDb3dPolyline.h"
@@ -418,6 +419,84 @@ TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
   EXPECT_EQ(found, material);
   EXPECT_EQ(surface->subentityMaterial(1, 3, found), eDeletedEntry);
   EXPECT_EQ(surface->subentityMaterial(2, 2, found), eInvalidInput);
+}
+
+// Combinations of a surface with another entity's model check the operand: none, one of another
+// class or one without a model answers 5; with a model the modeler answers 3 and hands out nothing.
+TEST_F(SolidOperationsTest, SurfaceCombinationsCheckTheirOperand) {
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 1, 1);
+  OdMemoryStreamPtr model = OdMemoryStream::createWithPageSize(2048);
+  ASSERT_EQ(box->modelerGeometry()->writeModel(model.get(), 0, true), eOk);
+  model->rewind();
+  OdDbSurfacePtr self = OdDbSurface::createObject();
+  ASSERT_EQ(self->readModelFromStream(model.get()), eOk);
+  model->rewind();
+  OdDbSurfacePtr modelled = OdDbSurface::createObject();
+  ASSERT_EQ(modelled->readModelFromStream(model.get()), eOk);
+  OdDbSurfacePtr emptySurface = OdDbSurface::createObject();
+  OdDb3dSolidPtr emptySolid = OdDb3dSolid::createObject();
+  OdDb3dPolylinePtr line = OdDb3dPolyline::createObject();
+  struct Case {
+    const char* name;
+    std::function<OdResult(OdDbSurfacePtr&, OdRxObjectPtrArray&)> run;
+    OdResult expected;
+  };
+  const Case cases[] = {
+      {"entity none", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, nullptr); },
+       eInvalidInput},
+      {"entity polyline", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, line.get()); },
+       eInvalidInput},
+      {"entity empty solid",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, emptySolid.get()); },
+       eInvalidInput},
+      {"entity solid", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, box.get()); },
+       eNotImplementedYet},
+      {"entity surface",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, modelled.get()); },
+       eNotImplementedYet},
+      {"union none", [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceZero(nullptr, out); },
+       eInvalidInput},
+      {"union empty",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceZero(emptySurface.get(), out); },
+       eInvalidInput},
+      {"union", [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceZero(modelled.get(), out); },
+       eNotImplementedYet},
+      {"minus empty solid",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSolidTwo(emptySolid.get(), out); },
+       eInvalidInput},
+      {"minus solid", [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSolidTwo(box.get(), out); },
+       eNotImplementedYet},
+      {"minus empty surface",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceTwo(emptySurface.get(), out); },
+       eInvalidInput},
+      {"minus surface",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceTwo(modelled.get(), out); },
+       eNotImplementedYet},
+      {"common none", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(nullptr, r); },
+       eInvalidInput},
+      {"common empty solid",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(emptySolid.get(), r); }, eInvalidInput},
+      {"common solid", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(box.get(), r); },
+       eNotImplementedYet},
+      {"common empty surface",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSurfaceOne(emptySurface.get(), r); },
+       eInvalidInput},
+      {"common surface",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSurfaceOne(modelled.get(), r); },
+       eNotImplementedYet},
+  };
+  for (const Case& c : cases) {
+    OdDbSurfacePtr out;
+    OdRxObjectPtrArray results;
+    EXPECT_EQ(c.run(out, results), c.expected) << c.name;
+    EXPECT_TRUE(out.isNull()) << c.name;
+    EXPECT_TRUE(results.isEmpty()) << c.name;
+  }
+  // The operands keep their models.
+  double length = 0;
+  ASSERT_EQ(box->modelerGeometry()->edgeLengthSum(length), eOk);
+  EXPECT_NEAR(length, 12.0, 1e-9);
 }
 
 }  // namespace modeler_solid_operations_test
