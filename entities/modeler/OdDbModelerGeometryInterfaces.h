@@ -120,6 +120,11 @@ class OdModelerGeometry : public OdRxObject {
     (void)operation, (void)other;
     return eNotImplementedYet;
   }
+  // The model combined with another (codes as booleanWith) into new entities; 3 here.
+  virtual OdResult combineWithObject(int operation, OdModelerGeometry* other, OdRxObjectPtrArray& results) {
+    (void)operation, (void)other, (void)results;
+    return eNotImplementedYet;
+  }
   // The sum of the lengths of the model's edges; 3 here.
   virtual OdResult edgeLengthSum(double& length) const {
     (void)length;

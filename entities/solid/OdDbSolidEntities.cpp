@@ -224,14 +224,14 @@ OdResult OdDb3dSolid::setSubentityMaterial(OdInt32 kind, OdInt32 index, const Od
 }
 
 OdResult OdDb3dSolid::subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const {
-  if (kind != 1) return eInvalidInput;
   requireReadable();
+  OdDbDatabase* db = residentDatabase();
+  // The handle means nothing outside a database.
+  if (kind != 1 || !db) return eInvalidInput;
   OdUInt64 handle = 0;
   const OdResult result = modelImpl(this)->subentityMaterial(kind, index, handle);
-  if (result != eOk) return result;
-  OdDbDatabase* db = residentDatabase();
-  materialId = db ? db->idFromHandle(OdObjectHandle(handle)) : OdDbObjectId();
-  return eOk;
+  if (result == eOk) materialId = db->idFromHandle(OdObjectHandle(handle));
+  return result;
 }
 
 OdResult OdDb3dSolid::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper) {

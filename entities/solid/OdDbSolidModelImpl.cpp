@@ -690,6 +690,16 @@ bool ownsMaterial(const OdDbEntityImpl* impl) {
 
 }  // namespace
 
+OdResult OdDbSolidModelImpl::combineWithObject(int operation, OdModelerGeometry* other,
+                                               OdRxObjectPtrArray& results) {
+  if (static_cast<unsigned>(operation) > 2u || !other) return eInvalidInput;
+  // Held for the call: the modeler may let go of it.
+  OdModelerGeometryPtr operand(other);
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->combineWithObject(operation, operand.get(), results);
+}
+
 OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* other, OdDbEntity* self,
                                          OdDbEntity* otherEntity) {
   if (!other || static_cast<unsigned>(operation) > 2u) return eInvalidInput;
@@ -752,9 +762,11 @@ OdResult OdDbSolidModelImpl::setSubentityColor(OdInt32 kind, OdInt32 index, cons
   if (model.isNull()) return eNotApplicable;
   const OdResult result = model->setSubentityColor(kind, index, color);
   if (result != eOk) return result;
-  // The cached wires of that sub-entity take the colour at once.
-  for (wrWire& wire : m_isolineCache.wires)
-    if (wire.id == -index) wire.color = color.rawValue();
+  // The cached wires of that face take the colour at once. The cache holds face isolines only, and
+  // their ids share numbers with edges: an edge's colour must leave them alone.
+  if (kind == 1)
+    for (wrWire& wire : m_isolineCache.wires)
+      if (wire.id == -index) wire.color = color.rawValue();
   ++m_modificationCount;
   return eOk;
 }

@@ -49,6 +49,8 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   void makePrimitive(void (*make)(OdModelerGeometry*, const double*), const double* values);
   // The boolean moves each entity's colour, material and mapper into its model first, so that the
   // result keeps them per face; the other entity's body is consumed on success.
+  // This body combined with another model into new entities: 5 for a bad code or no model.
+  OdResult combineWithObject(int operation, OdModelerGeometry* other, OdRxObjectPtrArray& results);
   OdResult booleanWith(int operation, OdDbSolidModelImpl* other, OdDbEntity* self = nullptr,
                        OdDbEntity* otherEntity = nullptr);
   // Sub-entity colours (faces 1, edges 2), face materials (by the material's handle) and mappings,

@@ -1,5 +1,6 @@
 #include "entities/solid/OdDbSurface.h"
 
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbRecordingFiler.h"
@@ -9,9 +10,12 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSurfaceImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
@@ -223,6 +227,133 @@ OdResult OdDbSurface::writeModelToStream(OdStreamBuf* stream) const {
   OdModelerGeometryPtr model = surfaceImpl(this)->ensureModelerGeometry();
   if (model.isNull()) return eOk;
   return model->writeModel(stream, 0, true);
+}
+
+OdResult OdDbSurface::setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
+  if (kind != 1 && kind != 2) return eInvalidInput;
+  requireWritable();
+  return surfaceImpl(this)->setSubentityColor(kind, index, color);
+}
+
+OdResult OdDbSurface::subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const {
+  if (kind != 1 && kind != 2) return eInvalidInput;
+  requireReadable();
+  return surfaceImpl(this)->subentityColor(kind, index, color);
+}
+
+OdResult OdDbSurface::setSubentityMaterial(OdInt32 kind, OdInt32 index, const OdDbObjectId& materialId) {
+  if (kind != 1) return eInvalidInput;
+  requireWritable();
+  return surfaceImpl(this)->setSubentityMaterial(kind, index, static_cast<OdUInt64>(materialId.handleValue()));
+}
+
+OdResult OdDbSurface::subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const {
+  requireReadable();
+  OdDbDatabase* db = residentDatabase();
+  // The handle means nothing outside a database.
+  if (kind != 1 || !db) return eInvalidInput;
+  OdUInt64 handle = 0;
+  const OdResult result = surfaceImpl(this)->subentityMaterial(kind, index, handle);
+  if (result == eOk) materialId = db->idFromHandle(OdObjectHandle(handle));
+  return result;
+}
+
+OdResult OdDbSurface::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper) {
+  if (kind != 1) return eInvalidInput;
+  requireWritable();
+  return surfaceImpl(this)->setSubentityMapper(kind, index, mapper.transform, static_cast<OdUInt8>(mapper.projection),
+                                               static_cast<OdUInt8>(mapper.uTiling),
+                                               static_cast<OdUInt8>(mapper.autoTransform));
+}
+
+OdResult OdDbSurface::subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const {
+  if (kind != 1) return eInvalidInput;
+  requireReadable();
+  OdUInt8 projection = 0, tiling = 0, automatic = 0;
+  const OdResult result =
+      surfaceImpl(this)->subentityMapper(kind, index, mapper.transform, projection, tiling, automatic);
+  if (result == eOk) {
+    mapper.projection = projection;
+    mapper.uTiling = tiling;
+    mapper.vTiling = tiling;
+    mapper.autoTransform = automatic;
+  }
+  return result;
+}
+
+namespace {
+
+// The model an entity holds, or null; one waiting to be made on demand does not count.
+OdModelerGeometryPtr heldModel(const OdDbEntity* entity) {
+  auto* impl = static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(entity));
+  if (!impl || !impl->holdsModelerGeometry()) return OdModelerGeometryPtr();
+  return OdModelerGeometryPtr(impl->modelerGeometryObject());
+}
+
+// A combination whose first result, when there is one, is handed out as a surface.
+OdResult combineIntoSurface(const OdDbSurface* self, int operation, OdModelerGeometry* operand,
+                            OdDbSurfacePtr& result) {
+  if (!operand) return eInvalidInput;
+  OdRxObjectPtrArray results;
+  const OdResult answer = surfaceImpl(self)->combineWithObject(operation, operand, results);
+  if (answer == eOk && !results.isEmpty()) {
+    OdDbSurfacePtr surface = OdDbSurfacePtr::cast(results[0].get());
+    if (surface.isNull()) throw OdError(eNotThatKindOfClass);
+    result = surface;
+  }
+  return answer;
+}
+
+}  // namespace
+
+OdResult OdDbSurface::combineWithModelEntity(OdRxObjectPtrArray& results, OdDbEntity* entity) const {
+  requireReadable();
+  if (!entity) return eInvalidInput;
+  OdDbEntityPtr hold(entity);
+  const bool modelled = !OdSmartPtr<OdDbSurface>::cast(entity).isNull() ||
+                        !OdSmartPtr<OdDb3dSolid>::cast(entity).isNull() ||
+                        !OdSmartPtr<OdDbRegion>::cast(entity).isNull() || !OdSmartPtr<OdDbBody>::cast(entity).isNull();
+  if (!modelled) return eInvalidInput;
+  OdModelerGeometryPtr operand = heldModel(entity);
+  if (operand.isNull()) return eInvalidInput;
+  return surfaceImpl(this)->combineWithObject(1, operand.get(), results);
+}
+
+OdResult OdDbSurface::combineSurfaceZero(OdDbSurface* surface, OdDbSurfacePtr& result) const {
+  if (!surface) return eInvalidInput;
+  OdDbSurfacePtr hold(surface);
+  surface->requireReadable();
+  return combineIntoSurface(this, 0, heldModel(surface).get(), result);
+}
+
+OdResult OdDbSurface::combineSolidTwo(OdDb3dSolid* solid, OdDbSurfacePtr& result) const {
+  if (!solid) return eInvalidInput;
+  OdDb3dSolidPtr hold(solid);
+  return combineIntoSurface(this, 2, heldModel(solid).get(), result);
+}
+
+OdResult OdDbSurface::combineSurfaceTwo(OdDbSurface* surface, OdDbSurfacePtr& result) const {
+  if (!surface) return eInvalidInput;
+  OdDbSurfacePtr hold(surface);
+  surface->requireReadable();
+  return combineIntoSurface(this, 2, heldModel(surface).get(), result);
+}
+
+OdResult OdDbSurface::combineSolidOne(OdDb3dSolid* solid, OdRxObjectPtrArray& results) const {
+  if (!solid) return eInvalidInput;
+  OdDb3dSolidPtr hold(solid);
+  OdModelerGeometryPtr operand = heldModel(solid);
+  if (operand.isNull()) return eInvalidInput;
+  return surfaceImpl(this)->combineWithObject(1, operand.get(), results);
+}
+
+OdResult OdDbSurface::combineSurfaceOne(OdDbSurface* surface, OdRxObjectPtrArray& results) const {
+  if (!surface) return eInvalidInput;
+  OdDbSurfacePtr hold(surface);
+  surface->requireReadable();
+  OdModelerGeometryPtr operand = heldModel(surface);
+  if (operand.isNull()) return eInvalidInput;
+  return surfaceImpl(this)->combineWithObject(1, operand.get(), results);
 }
 
 // The load step of every surface: a plain surface whose round-trip record says it was a NURBS

@@ -19,7 +19,9 @@ class OdDbExtrudedSurface;
 class OdDbRevolvedSurface;
 class OdDbSweptSurface;
 class OdDbRegion;
+class OdDb3dSolid;
 class OdStreamBuf;
+struct OdGiMapper;
 using OdDbSurfacePtr = OdSmartPtr<OdDbSurface>;
 using OdDbNurbSurfacePtr = OdSmartPtr<OdDbNurbSurface>;
 using OdDbPlaneSurfacePtr = OdSmartPtr<OdDbPlaneSurface>;
@@ -114,6 +116,24 @@ class OdDbSurface : public OdDbEntity {
   OdResult readModelFromStream(OdStreamBuf* stream);
   // Writes the model as SAT text of its own version (read check).
   OdResult writeModelToStream(OdStreamBuf* stream) const;
+
+  // Face (kind 1) and edge (kind 2) colours; materials and mappers of faces only. Other kinds
+  // answer 5; a material is read only while the surface is in a database.
+  OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color);
+  OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const;
+  OdResult setSubentityMaterial(OdInt32 kind, OdInt32 index, const OdDbObjectId& materialId);
+  OdResult subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const;
+  OdResult setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper);
+  OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const;
+
+  // Combinations with another entity's model (0 union, 1 intersection, 2 subtraction). An operand
+  // without a model, or not a surface, solid, region or body, answers 5; the modeler here answers 3.
+  OdResult combineWithModelEntity(OdRxObjectPtrArray& results, OdDbEntity* entity) const;
+  OdResult combineSurfaceZero(OdDbSurface* surface, OdDbSurfacePtr& result) const;
+  OdResult combineSolidTwo(OdDb3dSolid* solid, OdDbSurfacePtr& result) const;
+  OdResult combineSurfaceTwo(OdDbSurface* surface, OdDbSurfacePtr& result) const;
+  OdResult combineSolidOne(OdDb3dSolid* solid, OdRxObjectPtrArray& results) const;
+  OdResult combineSurfaceOne(OdDbSurface* surface, OdRxObjectPtrArray& results) const;
 
  protected:
   ~OdDbSurface() override = default;

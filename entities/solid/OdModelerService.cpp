@@ -278,6 +278,33 @@ OdResult OdModelerGeometryOnDemand::modelPlane(OdGePlane& plane) const {
   return body.isNull() ? eNotImplementedYet : body->modelPlane(plane);
 }
 
+// The sub-entity attributes are the real body's; without a modeler there is none to ask.
+#define ODDB_ON_DEMAND_FORWARD(Signature, Call)             \
+  OdResult OdModelerGeometryOnDemand::Signature {           \
+    OdModelerGeometryPtr body = materialize();              \
+    return body.isNull() ? eNotImplementedYet : body->Call; \
+  }
+ODDB_ON_DEMAND_FORWARD(setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color),
+                       setSubentityColor(kind, index, color))
+ODDB_ON_DEMAND_FORWARD(subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const,
+                       subentityColor(kind, index, color))
+ODDB_ON_DEMAND_FORWARD(setFaceMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle),
+                       setFaceMaterial(kind, index, materialHandle))
+ODDB_ON_DEMAND_FORWARD(faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const,
+                       faceMaterial(kind, index, materialHandle))
+ODDB_ON_DEMAND_FORWARD(setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping,
+                                              OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform),
+                       setFaceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform))
+ODDB_ON_DEMAND_FORWARD(faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
+                                           OdUInt8& tiling, OdUInt8& autoTransform) const,
+                       faceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform))
+ODDB_ON_DEMAND_FORWARD(setDefaultColor(const OdCmColor& color), setDefaultColor(color))
+ODDB_ON_DEMAND_FORWARD(setDefaultMaterial(OdUInt64 materialHandle), setDefaultMaterial(materialHandle))
+ODDB_ON_DEMAND_FORWARD(setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
+                                                 OdUInt8 autoTransform),
+                       setDefaultMaterialMapping(mapping, projection, tiling, autoTransform))
+#undef ODDB_ON_DEMAND_FORWARD
+
 void OdModelerGeometryOnDemand::dropColorAttributes() {
   OdModelerGeometryPtr body = materialize();
   if (!body.isNull()) body->dropColorAttributes();

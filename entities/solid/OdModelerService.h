@@ -60,6 +60,18 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   void dropColorAttributes() override;
   void dropMaterialAttributes() override;
   void dropMapperAttributes() override;
+  OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) override;
+  OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const override;
+  OdResult setFaceMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle) override;
+  OdResult faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const override;
+  OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
+                                  OdUInt8 tiling, OdUInt8 autoTransform) override;
+  OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
+                               OdUInt8& tiling, OdUInt8& autoTransform) const override;
+  OdResult setDefaultColor(const OdCmColor& color) override;
+  OdResult setDefaultMaterial(OdUInt64 materialHandle) override;
+  OdResult setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
+                                     OdUInt8 autoTransform) override;
 
   // The real body made from the stored bytes, put into the holder; null without a modeler.
   OdModelerGeometryPtr materialize() const;

@@ -1,5 +1,6 @@
 #include "entities/solid/OdSolidWires.h"
 
+#include <cstdint>
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
@@ -144,9 +145,17 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometr
   if (transformed) geometry.stackMatrix(matrix);
   const OdCmRawColor entityColor = traits ? traits->currentTrueColor() : OdCmRawColor();
   for (const wrWire& w : wires) {
-    const bool ownColor = traits && (w.color >> 24) != 0xC8 && (w.color >> 24) != 0xC0 && (w.color >> 24) != 0xC1;
+    // By-layer and by-block words go to the traits as they are, which resolve them against the
+    // entity's layer and block reference, as the first (grabbing) draw did; "none" keeps the
+    // entity's colour.
+    const OdUInt32 method = w.color >> 24;
+    const bool ownColor = traits && method != OdCmRawColor::kNone && w.color != 0xC3000101u;
     if (ownColor) traits->assignTrueColor(OdCmRawColor(w.color));
-    if (traits) traits->assignSelectionMarker(1 - 4 * w.id);
+    if (traits) {
+      // Ids come from files too: one whose marker would not fit draws with none.
+      const OdInt64 marker = 1 - 4 * static_cast<OdInt64>(w.id);
+      traits->assignSelectionMarker(marker >= INT32_MIN && marker <= INT32_MAX ? static_cast<OdInt32>(marker) : 0);
+    }
     if (w.transform) geometry.stackMatrix(w.transform->matrix());
     const OdGePoint3d* p = w.points.isEmpty() ? nullptr : &w.points[0];
     switch (w.kind) {

@@ -401,34 +401,47 @@ void wrFaceMesh::classifyEdges() {
     triangleNormals.push_back(normal);
   }
   if (triangleNormals.empty()) triangleNormals.push_back(OdGeVector3d());
-  // The triangles on each side of every edge, by its two corner indices.
+  // The triangles on each side of every edge: the edges sorted by their two corner indices, so
+  // that the uses of one edge come together in triangle order; the first two uses are its sides.
   const size_t edgeCount = 3 * count;
-  std::map<std::pair<OdInt32, OdInt32>, std::pair<OdInt32, OdInt32> > sides;
+  std::vector<std::pair<OdUInt64, OdUInt32> > uses(edgeCount);
   for (size_t e = 0; e < edgeCount; ++e) {
     const size_t t = e / 3, k = e % 3;
-    const OdInt32 a = triangles[3 * t + k], b = triangles[3 * t + (k + 1) % 3];
-    auto& entry = sides.try_emplace(std::minmax(a, b), std::make_pair(-1, -1)).first->second;
-    if (entry.first < 0) entry.first = static_cast<OdInt32>(t);
-    else if (entry.second < 0) entry.second = static_cast<OdInt32>(t);
+    const auto ends = std::minmax(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3]);
+    uses[e] = {(static_cast<OdUInt64>(static_cast<OdUInt32>(ends.first)) << 32) | static_cast<OdUInt32>(ends.second),
+               static_cast<OdUInt32>(e)};
   }
+  std::sort(uses.begin(), uses.end());
+  // The unit normals, made once rather than per edge.
+  const OdGeTolerance tolerance{1e-8, 1e-8};
+  std::vector<OdGeVector3d> units(triangleNormals.size());
+  std::vector<bool> usable(triangleNormals.size());
+  for (size_t i = 0; i < triangleNormals.size(); ++i) {
+    usable[i] = !triangleNormals[i].isNegligible(tolerance);
+    if (usable[i]) units[i] = triangleNormals[i].normal();
+  }
+  auto unitOf = [&](size_t t) -> size_t { return triangleNormals.size() == 1 ? 0 : t; };
   neighbours.reset(edgeCount, edgeCount);
   std::vector<OdUInt8> flags(edgeCount, 0);
-  const OdGeTolerance tolerance{1e-8, 1e-8};
-  for (size_t e = 0; e < edgeCount; ++e) {
-    const size_t t = e / 3, k = e % 3;
-    const OdInt32 a = triangles[3 * t + k], b = triangles[3 * t + (k + 1) % 3];
-    const auto& entry = sides.find(std::minmax(a, b))->second;
-    if (entry.second < 0) {
-      flags[e] = 1;
+  for (size_t g = 0; g < edgeCount;) {
+    size_t end = g + 1;
+    while (end < edgeCount && uses[end].first == uses[g].first) ++end;
+    if (end - g == 1) {
+      flags[uses[g].second] = 1;
+      g = end;
       continue;
     }
-    const OdInt32 other = entry.first == static_cast<OdInt32>(t) ? entry.second : entry.first;
-    neighbours.set(e, other + 1);
-    const OdGeVector3d& n0 = triangleNormal(static_cast<size_t>(entry.first));
-    const OdGeVector3d& n1 = triangleNormal(static_cast<size_t>(entry.second));
-    const bool smooth = !n0.isNegligible(tolerance) && !n1.isNegligible(tolerance) &&
-                        n0.normal().isParallelTo(n1.normal(), tolerance);
-    flags[e] = smooth ? 0 : 2;
+    const size_t first = uses[g].second / 3, second = uses[g + 1].second / 3;
+    const size_t n0 = unitOf(first), n1 = unitOf(second);
+    if (n0 >= units.size() || n1 >= units.size()) throw OdError(eInvalidIndex);
+    const bool smooth = usable[n0] && usable[n1] && units[n0].isParallelTo(units[n1], tolerance);
+    for (size_t u = g; u < end; ++u) {
+      const size_t e = uses[u].second, t = e / 3;
+      const size_t other = t == first ? second : first;
+      neighbours.set(e, static_cast<OdInt32>(other) + 1);
+      flags[e] = smooth ? 0 : 2;
+    }
+    g = end;
   }
   edgeFlags.pack(flags);
 }
@@ -522,21 +535,27 @@ void wrRenderCache::replay(OdGiCommonDraw* draw) const {
   wrModelTransformGuard placed(transform, geometry);
   AutoMaterial material(draw);
   OdGiSubEntityTraits* traits = draw->entityTraits();
+  // The draw's own mapper, for faces made without a draw that have none of their own.
+  std::shared_ptr<const OdGiMapper> drawMapper;
+  if (traits)
+    if (const OdGiMapper* current = traits->currentMapper()) drawMapper = std::make_shared<OdGiMapper>(*current);
   for (const wrFaceMesh& mesh : faces) {
     if (mesh.triangles.empty()) continue;
     wrFaceColorGuard color(traits, mesh.rawColor);
     if (traits) {
-      // The mapper's matrix follows what moved the body since the faces were made.
-      if (mesh.mapper && placed.pushed()) {
-        OdGiMapper moved = *mesh.mapper;
+      const bool own = mesh.withTraits || mesh.ownMapper;
+      const OdGiMapper* mapper = own ? mesh.mapper.get() : drawMapper.get();
+      // The face's mapper follows what moved the body since the faces were made.
+      if (own && mapper && placed.pushed()) {
+        OdGiMapper moved = *mapper;
         moved.transform.multiplyFromLeft(transform);
         traits->assignMapper(&moved);
       } else {
-        traits->assignMapper(mesh.mapper.get());
+        traits->assignMapper(mapper);
       }
-      traits->assignMaterial(mesh.material);
-      traits->assignSelectionMarker(mesh.marker);
     }
+    if (traits && mesh.withTraits) traits->assignMaterial(mesh.material);
+    if (traits) traits->assignSelectionMarker(mesh.marker);
     mesh.drawShell(*geometry);
   }
 }
@@ -597,32 +616,35 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       orientTriangles(mesh, planeNormal);
       if (mesh.planar && !planeNormal.isNegligible()) mesh.triangleNormals.assign(1, planeNormal);
       mesh.classifyEdges();
+      // The face's own mapping; without one, what the entity draws with (when a draw is given).
+      OdGeMatrix3d mapping;
+      OdInt32 projection = 0, tiling = 0, automatic = 0;
+      bool mapped = false;
+      try {
+        mapped = face.fetchMaterialMapping(mapping, projection, tiling, automatic);
+      } catch (...) {
+      }
+      if (mapped) {
+        auto mapper = std::make_shared<OdGiMapper>();
+        mapper->projection = projection;
+        mapper->uTiling = tiling;
+        mapper->vTiling = tiling;
+        mapper->autoTransform = automatic;
+        mapper->transform = mapping;
+        mesh.mapper = std::move(mapper);
+        mesh.ownMapper = true;
+      }
       if (traits) {
-        // The face's own material and mapping, else what the entity draws with.
+        // The face's own material, else the entity's; the material handle needs the context.
+        mesh.withTraits = true;
         mesh.material = traits->currentMaterial();
         OdUInt64 handle = 0;
         try {
           if (context && face.fetchMaterial(handle)) mesh.material = context->objectIdForHandle(handle);
         } catch (...) {
         }
-        OdGeMatrix3d mapping;
-        OdInt32 projection = 0, tiling = 0, automatic = 0;
-        bool mapped = false;
-        try {
-          mapped = face.fetchMaterialMapping(mapping, projection, tiling, automatic);
-        } catch (...) {
-        }
-        if (mapped) {
-          auto mapper = std::make_shared<OdGiMapper>();
-          mapper->projection = projection;
-          mapper->uTiling = tiling;
-          mapper->vTiling = tiling;
-          mapper->autoTransform = automatic;
-          mapper->transform = mapping;
-          mesh.mapper = std::move(mapper);
-        } else if (const OdGiMapper* current = traits->currentMapper()) {
-          mesh.mapper = std::make_shared<OdGiMapper>(*current);
-        }
+        if (!mapped)
+          if (const OdGiMapper* current = traits->currentMapper()) mesh.mapper = std::make_shared<OdGiMapper>(*current);
       }
       mesh.points.shrink_to_fit();
       mesh.vertexNormals.shrink_to_fit();

@@ -75,7 +75,11 @@ struct wrFaceMesh {
   // Per triangle edge (from corner k to k + 1): the triangle across it + 1, 0 for none.
   wrCompactIndexArray neighbours;
   wrPackedFlags edgeFlags;
-  // What the draw that made the element had as material and mapper for the face; none without a draw.
+  // What the draw that made the element had as material and mapper for the face. An element made
+  // without a draw (for silhouettes) knows neither, and leaves the replaying draw's own in place.
+  bool withTraits = false;
+  // The mapper is the face's own mapping.
+  bool ownMapper = false;
   OdDbIdStub* material = nullptr;
   std::shared_ptr<const OdGiMapper> mapper;
 

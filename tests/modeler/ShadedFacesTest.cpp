@@ -32,20 +32,25 @@ OdCmColor colorOf(OdUInt32 raw) {
 
 }  // namespace
 
-// The normals of every face point away from the centre of a convex body: the triangles' own
-// (p - q) x (r - q), and the vertex normals of curved faces.
+// The normals of every face point out of the body: away from the centre of the convex bodies and
+// from the core circle of a torus; the triangles' own (p - q) x (r - q) and the vertex normals of
+// curved faces alike.
 TEST(ShadedFaces, NormalsPointOutOfTheBody) {
+  // Convex bodies are seen from the centre of their points, the torus from its core circle.
+  const bool centre = false, core = true;
   struct Case {
     const char* name;
     void (*make)(OdModelerGeometryImpl&);
+    bool torus;
   };
   const Case cases[] = {
-      {"box", [](OdModelerGeometryImpl& b) { b.makeBox(1, 2, 3); }},
-      {"cylinder", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 1, 1, 1); }},
-      {"cone", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 1, 1, 0); }},
-      {"frustum", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 2, 2, 1); }},
-      {"sphere", [](OdModelerGeometryImpl& b) { b.makeSphere(1.5); }},
-      {"wedge", [](OdModelerGeometryImpl& b) { b.makeWedge(2, 2, 2); }},
+      {"box", [](OdModelerGeometryImpl& b) { b.makeBox(1, 2, 3); }, centre},
+      {"cylinder", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 1, 1, 1); }, centre},
+      {"cone", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 1, 1, 0); }, centre},
+      {"frustum", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 2, 2, 1); }, centre},
+      {"sphere", [](OdModelerGeometryImpl& b) { b.makeSphere(1.5); }, centre},
+      {"wedge", [](OdModelerGeometryImpl& b) { b.makeWedge(2, 2, 2); }, centre},
+      {"torus", [](OdModelerGeometryImpl& b) { b.makeTorus(3, 1); }, core},
   };
   for (const Case& c : cases) {
     OdSmartPtr<OdModelerGeometryImpl> body = newBody();
@@ -55,15 +60,19 @@ TEST(ShadedFaces, NormalsPointOutOfTheBody) {
     wrRenderCache cache;
     wrTessellateBrep(brep, wrRenderSettings(), 1e-3, cache);
     ASSERT_FALSE(cache.faces.empty()) << c.name;
-    // The centre of the body's points.
     OdGeVector3d sum;
-    size_t count = 0;
+    double count = 0.0;
     for (const wrFaceMesh& face : cache.faces)
       for (const OdGePoint3d& p : face.points) {
         sum += p.asVector();
-        ++count;
+        count += 1.0;
       }
-    const OdGePoint3d centre = OdGePoint3d() + sum / static_cast<double>(count);
+    const OdGePoint3d middleOfPoints = OdGePoint3d() + sum / count;
+    auto inside = [&](const OdGePoint3d& p) {
+      if (!c.torus) return middleOfPoints;
+      const OdGeVector3d radial(p.x, p.y, 0.0);
+      return radial.isNegligible() ? OdGePoint3d() : OdGePoint3d() + radial.normal() * 3.0;
+    };
     int outward = 0, inward = 0, badVertexNormals = 0;
     for (const wrFaceMesh& face : cache.faces) {
       EXPECT_EQ(face.vertexNormals.empty(), face.planar) << c.name;
@@ -74,12 +83,13 @@ TEST(ShadedFaces, NormalsPointOutOfTheBody) {
         const OdGeVector3d n = (p - q).crossProduct(r - q);
         if (n.length() < 1e-12) continue;
         const OdGePoint3d middle = OdGePoint3d() + (p.asVector() + q.asVector() + r.asVector()) / 3.0;
-        (n.dot(middle - centre) > 0.0 ? outward : inward) += 1;
+        (n.dot(middle - inside(middle)) > 0.0 ? outward : inward) += 1;
         EXPECT_GT(n.normal().dot(face.triangleNormal(t / 3).normal()), 0.99) << c.name;
       }
       for (size_t i = 0; i < face.vertexNormals.size(); ++i) {
         const OdGeVector3d& n = face.vertexNormals[i];
-        if (std::fabs(n.length() - 1.0) > 1e-9 || n.dot(face.points[i] - centre) <= 0.0) ++badVertexNormals;
+        if (std::fabs(n.length() - 1.0) > 1e-9 || n.dot(face.points[i] - inside(face.points[i])) <= 0.0)
+          ++badVertexNormals;
       }
     }
     EXPECT_GT(outward, 0) << c.name;
@@ -205,6 +215,68 @@ TEST(ShadedFaces, FaceMaterialsAndMappersApplyPerFace) {
   RecordingDraw plain;
   renderer.drawBrep(&plain, kBrepDrawShaded, nullptr);
   EXPECT_EQ(plain.entityTraits()->currentMapper(), nullptr);
+}
+
+// Faces cached for the silhouettes, without a draw, know no material or mapper: a shaded draw
+// that replays them keeps the entity's own instead of clearing them.
+TEST(ShadedFaces, FacesCachedForSilhouettesKeepTheEntityMaterial) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(2, 1, 1, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrepRendererImpl renderer;
+  renderer.attachBrep(&brep);
+  renderer.turnCacheOn();
+  RecordingViewportDraw viewport;
+  viewport.viewport.direction = OdGeVector3d(1, 0, 0);
+  ASSERT_TRUE(renderer.drawSilhouettes(&viewport));
+  ASSERT_NE(renderer.cache(), nullptr);
+  const OdUInt64 cached = renderer.cache()->triangleCount();
+  RecordingDraw draw;
+  OdDbIdStub* const material = fakeId(0x33);
+  OdGiMapper mapper;
+  mapper.projection = 3;
+  draw.entityTraits()->assignMaterial(material);
+  draw.entityTraits()->assignMapper(&mapper);
+  renderer.drawBrep(&draw, kBrepDrawShaded, nullptr);
+  // The faces were replayed, not made again.
+  EXPECT_EQ(draw.drawn.triangles, cached);
+  ASSERT_EQ(draw.drawn.shellStates.size(), 3u);
+  for (const ShellState& shell : draw.drawn.shellStates) {
+    EXPECT_EQ(shell.material, material);
+    ASSERT_TRUE(shell.hasMapper);
+    EXPECT_EQ(shell.mapper.projection, 3);
+  }
+}
+
+// A face's own mapping is kept in a cache made without a draw; the faces after it get the
+// replaying draw's mapper back, or none when it has none.
+TEST(ShadedFaces, OwnMappingsSurviveACacheMadeForSilhouettes) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(1, 1, 1);
+  ASSERT_EQ(body->setFaceMaterialMapping(1, 1, OdGeMatrix3d(), 5, 1, 1), eOk);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrepRendererImpl renderer;
+  renderer.attachBrep(&brep);
+  renderer.turnCacheOn();
+  RecordingViewportDraw viewport;
+  ASSERT_TRUE(renderer.drawSilhouettes(&viewport));
+  for (bool withMapper : {true, false}) {
+    RecordingDraw draw;
+    OdGiMapper mapper;
+    mapper.projection = 3;
+    if (withMapper) draw.entityTraits()->assignMapper(&mapper);
+    renderer.drawBrep(&draw, kBrepDrawShaded, nullptr);
+    ASSERT_EQ(draw.drawn.shellStates.size(), 6u);
+    ASSERT_TRUE(draw.drawn.shellStates[0].hasMapper);
+    EXPECT_EQ(draw.drawn.shellStates[0].mapper.projection, 5);
+    for (size_t i = 1; i < 6; ++i) {
+      EXPECT_EQ(draw.drawn.shellStates[i].hasMapper, withMapper) << i;
+      if (withMapper) EXPECT_EQ(draw.drawn.shellStates[i].mapper.projection, 3) << i;
+    }
+    EXPECT_EQ(draw.entityTraits()->currentMapper() != nullptr, withMapper);
+  }
 }
 
 // Sub-entity colours read back as they were set; a face's colour also goes to its edges; missing

@@ -10,7 +10,10 @@
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
@@ -103,6 +106,38 @@ class ShadedPictureTest : public ::testing::Test {
   OdRxModulePtr m_gi;
 };
 
+// The lit pixels (red, green, blue) of the picture of the drawable seen from above.
+std::vector<OdUInt32> litPixels(OdDbDatabase* db, OdGiDrawable* drawable, const OdGePoint3d& target) {
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(db, true);
+  OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+  std::vector<OdUInt32> palette(256, 0x808080);
+  palette[0] = 0;
+  palette[1] = 0xFF0000;
+  palette[3] = 0x00FF00;
+  palette[7] = 0xFFFFFF;
+  device->assignPalette(palette.data(), 256);
+  device->assignBackdropColor(0);
+  OdGsViewPtr view = device->makeView(nullptr, nullptr);
+  device->adoptView(view.get());
+  auto* bitmapView = static_cast<OdGsBitmapVectorizeView*>(view.get());
+  bitmapView->assignDrawingContext(context.get());
+  bitmapView->setLineweightPixelScale(0.0);
+  device->setOutputRect({0, kSize, kSize, 0});
+  bitmapView->attachDrawable(drawable, nullptr);
+  bitmapView->placeCamera(target + OdGeVector3d(0, 0, 10), target, OdGeVector3d(0, 1, 0), 3.0, 3.0, 0);
+  device->updateDevice(nullptr);
+  std::vector<OdUInt32> lit;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const OdUInt8* q = device->canvas().pixelAt(x, y);
+      const OdUInt32 rgb = (OdUInt32(q[0]) << 16) | (OdUInt32(q[1]) << 8) | q[2];
+      if (rgb) lit.push_back(rgb);
+    }
+  bitmapView->detachDrawable(drawable);
+  return lit;
+}
+
 // Red, green and blue of the pixel in the middle of the picture of the solid seen from above.
 OdUInt32 middlePixel(OdDbDatabase* db, OdDb3dSolid* solid) {
   OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
@@ -175,6 +210,49 @@ TEST_F(ShadedPictureTest, FacesDrawInTheirOwnEntityLayerAndBlockColours) {
     solid->applyDatabaseDefaults(db.get());
     ASSERT_EQ(solid->setColorFrom(colorOf(0xC200FF00u)), eOk);
     EXPECT_EQ(middlePixel(db.get(), solid.get()), c.middle) << c.name;
+  }
+}
+
+// Inside a red block reference, the wires of a green (index 3) solid whose faces and edges are by block
+// draw red, drawn anew and replayed from the entity's wire cache: the by-block words reach the
+// traits, which take the reference's colour.
+TEST_F(ShadedPictureTest, ByBlockFacesInABlockDrawInTheReferenceColour) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  OdSmartPtr<OdDbBlockTable> table(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("SOLIDS")));
+  const OdDbObjectId blockId = table->addRecord(block.get());
+  table = nullptr;
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeBox(1, 1, 1);
+  OdModelerGeometry* model = solid->modelerGeometry();
+  ASSERT_NE(model, nullptr);
+  model->dropColorAttributes();
+  for (OdInt32 face = 1; face <= 6; ++face)
+    ASSERT_EQ(model->setSubentityColor(1, face, colorOf(0xC1000000u)), eOk);
+  solid->applyDatabaseDefaults(db.get());
+  // An indexed colour: a true colour would make every draw go through the modeler again.
+  ASSERT_EQ(solid->setColorFrom(colorOf(0xC3000003u)), eOk);
+  block->addEntity(solid.get());
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  reference->applyDatabaseDefaults(db.get());
+  reference->assignBlockRecord(blockId);
+  reference->assignPosition(OdGePoint3d(10, 0, 0));
+  ASSERT_EQ(reference->setColorIndexValue(1), eOk);
+  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  modelSpace->addEntity(reference.get());
+  modelSpace = nullptr;
+  solid = nullptr;
+  block = nullptr;
+  // A second picture of the same drawing must come out the same as the first.
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<OdUInt32> lit = litPixels(db.get(), reference.get(), OdGePoint3d(10, 0, 0));
+    int red = 0, other = 0;
+    for (OdUInt32 rgb : lit) (rgb == 0xFF0000 ? red : other) += 1;
+    EXPECT_GT(red, kSize) << pass;
+    EXPECT_EQ(other, 0) << pass;
   }
 }
 

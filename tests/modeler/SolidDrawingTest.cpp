@@ -196,6 +196,36 @@ TEST_F(SolidDrawingTest, StandardDisplayKeepsItsIsolinesAndDrawsTheEdges) {
   EXPECT_EQ(impl(fresh.get())->m_isolineCache.isolineCount, -1);
 }
 
+// A colour set on a face reaches that face's kept isolines at once; one set on the edge that
+// shares the face's number leaves them as they were.
+TEST_F(SolidDrawingTest, KeptIsolinesTakeTheirFaceColourButNotAnEdgeColour) {
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeFrustum(4, 1, 1, 1);
+  WorldDraw draw(m_context, 2);
+  solid->produceWorldGeometry(&draw);
+  const ModelerWireCache& cache = impl(solid.get())->m_isolineCache;
+  ASSERT_FALSE(cache.wires.isEmpty());
+  const OdInt32 side = -cache.wires[0].id;
+  ASSERT_GT(side, 0);
+  const OdUInt32 before = cache.wires[0].color;
+  struct ColourCase {
+    OdInt32 kind;
+    OdInt16 index;
+    bool reachesIsolines;
+  };
+  const ColourCase cases[] = {{2, 1, false}, {1, 3, true}, {2, 5, false}};
+  OdUInt32 expected = before;
+  for (const ColourCase& c : cases) {
+    OdCmColor colour;
+    colour.setColorIndexValue(c.index);
+    ASSERT_EQ(solid->setSubentityColor(c.kind, side, colour), eOk) << c.kind;
+    if (c.reachesIsolines) expected = colour.rawValue();
+    for (const wrWire& wire : cache.wires)
+      if (wire.id == -side) EXPECT_EQ(wire.color, expected) << c.kind << " " << c.index;
+  }
+  EXPECT_NE(expected, before);
+}
+
 // DISPSILH on: the view from +x shows the lines where the side turns away, at y = -1 and 1; they
 // are kept for the viewport and replayed while its view holds, and made anew for another view.
 TEST_F(SolidDrawingTest, ViewportsAddTheirSilhouetteWhenDispsilhIsOn) {

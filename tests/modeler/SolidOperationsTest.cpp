@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/OdEngineModules.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/color/OdCmColor.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbRegion.h"
@@ -183,8 +187,44 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
   EXPECT_NEAR(read.transform.translation().z, 5.0, 1e-12);
   EXPECT_EQ(solid->subentityMapper(1, 2, read), eDeletedEntry);
   OdDbObjectId material;
+  // Outside a database a material handle names nothing.
+  EXPECT_EQ(solid->subentityMaterial(1, 1, material), eInvalidInput);
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  modelSpace->addEntity(solid.get());
   EXPECT_EQ(solid->subentityMaterial(1, 1, material), eDeletedEntry);
+  const OdDbObjectId dictionary = db->idOfMaterialDictionary(true);
+  ASSERT_EQ(solid->setSubentityMaterial(1, 1, dictionary), eOk);
+  EXPECT_EQ(solid->subentityMaterial(1, 1, material), eOk);
+  EXPECT_EQ(material, dictionary);
   EXPECT_EQ(solid->setSubentityColor(1, 99, green), eInvalidInput);
+}
+
+// A body that keeps its model's bytes until needed (as a loaded solid holds) answers sub-entity
+// colours and materials through the real body it becomes.
+TEST_F(SolidOperationsTest, BodiesKeptAsBytesAnswerSubentityAttributes) {
+  OdSmartPtr<OdModelerGeometryImpl> source = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  source->makeBox(1, 1, 1);
+  source->dropColorAttributes();
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1024);
+  ASSERT_EQ(source->writeModel(stream.get(), 0, true), eOk);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  OdModelerGeometryPtr holder;
+  holder = createOnDemandModeler(&holder);
+  ASSERT_FALSE(holder.isNull());
+  ASSERT_EQ(holder->readModel(stream.get(), nullptr, true), eOk);
+  OdModelerGeometryPtr kept = holder;
+  OdCmColor color;
+  EXPECT_EQ(kept->subentityColor(1, 1, color), eNotApplicable);
+  color.setColorIndexValue(6);
+  EXPECT_EQ(kept->setDefaultColor(color), eOk);
+  OdCmColor back;
+  EXPECT_EQ(holder->subentityColor(1, 1, back), eOk);
+  EXPECT_EQ(back.colorIndexValue(), 6);
+  OdUInt64 handle = 0;
+  EXPECT_EQ(holder->faceMaterial(1, 1, handle), eDeletedEntry);
 }
 
 // The profile operations check what they are given before the modeler, which builds none of these
@@ -328,6 +368,135 @@ TEST_F(SolidOperationsTest, SurfacesDrawTheirIsolinePair) {
   const int dense = drawnWith(12, 12);
   EXPECT_GT(bare, 0);
   EXPECT_GT(dense, bare);
+}
+
+// A surface answers face and edge colours, face materials and mappers like a solid; a face's
+// material is read back only while the surface is in a database.
+TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 1, 1);
+  OdMemoryStreamPtr model = OdMemoryStream::createWithPageSize(2048);
+  ASSERT_EQ(box->modelerGeometry()->writeModel(model.get(), 0, true), eOk);
+  model->rewind();
+  OdDbSurfacePtr surface = OdDbSurface::createObject();
+  ASSERT_EQ(surface->readModelFromStream(model.get()), eOk);
+  OdCmColor green;
+  green.setColorIndexValue(3);
+  OdGiMapper mapper;
+  mapper.projection = 2;
+  mapper.uTiling = 3;
+  struct KindCase {
+    OdInt32 kind;
+    OdResult color, face;
+  };
+  const KindCase kinds[] = {{0, eInvalidInput, eInvalidInput},
+                            {1, eOk, eOk},
+                            {2, eOk, eInvalidInput},
+                            {3, eInvalidInput, eInvalidInput}};
+  for (const KindCase& k : kinds) {
+    EXPECT_EQ(surface->setSubentityColor(k.kind, 2, green), k.color) << k.kind;
+    OdCmColor back;
+    EXPECT_EQ(surface->subentityColor(k.kind, 2, back), k.color) << k.kind;
+    if (k.color == eOk) EXPECT_EQ(back.colorIndexValue(), 3) << k.kind;
+    EXPECT_EQ(surface->setSubentityMapper(k.kind, 2, mapper), k.face) << k.kind;
+    OdGiMapper read;
+    EXPECT_EQ(surface->subentityMapper(k.kind, 2, read), k.face) << k.kind;
+    if (k.face == eOk) EXPECT_EQ(read.projection, 2) << k.kind;
+  }
+  EXPECT_EQ(surface->setSubentityColor(1, 99, green), eInvalidInput);
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  const OdDbObjectId material = db->idOfMaterialDictionary(true);
+  ASSERT_FALSE(material.isNull());
+  ASSERT_EQ(surface->setSubentityMaterial(1, 2, material), eOk);
+  EXPECT_EQ(surface->setSubentityMaterial(2, 2, material), eInvalidInput);
+  OdDbObjectId found;
+  EXPECT_EQ(surface->subentityMaterial(1, 2, found), eInvalidInput);
+  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  modelSpace->addEntity(surface.get());
+  EXPECT_EQ(surface->subentityMaterial(1, 2, found), eOk);
+  EXPECT_EQ(found, material);
+  EXPECT_EQ(surface->subentityMaterial(1, 3, found), eDeletedEntry);
+  EXPECT_EQ(surface->subentityMaterial(2, 2, found), eInvalidInput);
+}
+
+// Combinations of a surface with another entity's model check the operand: none, one of another
+// class or one without a model answers 5; with a model the modeler answers 3 and hands out nothing.
+TEST_F(SolidOperationsTest, SurfaceCombinationsCheckTheirOperand) {
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 1, 1);
+  OdMemoryStreamPtr model = OdMemoryStream::createWithPageSize(2048);
+  ASSERT_EQ(box->modelerGeometry()->writeModel(model.get(), 0, true), eOk);
+  model->rewind();
+  OdDbSurfacePtr self = OdDbSurface::createObject();
+  ASSERT_EQ(self->readModelFromStream(model.get()), eOk);
+  model->rewind();
+  OdDbSurfacePtr modelled = OdDbSurface::createObject();
+  ASSERT_EQ(modelled->readModelFromStream(model.get()), eOk);
+  OdDbSurfacePtr emptySurface = OdDbSurface::createObject();
+  OdDb3dSolidPtr emptySolid = OdDb3dSolid::createObject();
+  OdDb3dPolylinePtr line = OdDb3dPolyline::createObject();
+  struct Case {
+    const char* name;
+    std::function<OdResult(OdDbSurfacePtr&, OdRxObjectPtrArray&)> run;
+    OdResult expected;
+  };
+  const Case cases[] = {
+      {"entity none", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, nullptr); },
+       eInvalidInput},
+      {"entity polyline", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, line.get()); },
+       eInvalidInput},
+      {"entity empty solid",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, emptySolid.get()); },
+       eInvalidInput},
+      {"entity solid", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, box.get()); },
+       eNotImplementedYet},
+      {"entity surface",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, modelled.get()); },
+       eNotImplementedYet},
+      {"union none", [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceZero(nullptr, out); },
+       eInvalidInput},
+      {"union empty",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceZero(emptySurface.get(), out); },
+       eInvalidInput},
+      {"union", [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceZero(modelled.get(), out); },
+       eNotImplementedYet},
+      {"minus empty solid",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSolidTwo(emptySolid.get(), out); },
+       eInvalidInput},
+      {"minus solid", [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSolidTwo(box.get(), out); },
+       eNotImplementedYet},
+      {"minus empty surface",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceTwo(emptySurface.get(), out); },
+       eInvalidInput},
+      {"minus surface",
+       [&](OdDbSurfacePtr& out, OdRxObjectPtrArray&) { return self->combineSurfaceTwo(modelled.get(), out); },
+       eNotImplementedYet},
+      {"common none", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(nullptr, r); },
+       eInvalidInput},
+      {"common empty solid",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(emptySolid.get(), r); }, eInvalidInput},
+      {"common solid", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(box.get(), r); },
+       eNotImplementedYet},
+      {"common empty surface",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSurfaceOne(emptySurface.get(), r); },
+       eInvalidInput},
+      {"common surface",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSurfaceOne(modelled.get(), r); },
+       eNotImplementedYet},
+  };
+  for (const Case& c : cases) {
+    OdDbSurfacePtr out;
+    OdRxObjectPtrArray results;
+    EXPECT_EQ(c.run(out, results), c.expected) << c.name;
+    EXPECT_TRUE(out.isNull()) << c.name;
+    EXPECT_TRUE(results.isEmpty()) << c.name;
+  }
+  // The operands keep their models.
+  double length = 0;
+  ASSERT_EQ(box->modelerGeometry()->edgeLengthSum(length), eOk);
+  EXPECT_NEAR(length, 12.0, 1e-9);
 }
 
 }  // namespace modeler_solid_operations_test
