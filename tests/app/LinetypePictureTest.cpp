@@ -230,6 +230,30 @@ TEST(LinetypePicture, EveryViewportOfALayoutIsDrawn) {
   EXPECT_EQ(runsOfBands(*image), (std::vector<int>{1, 1}));
 }
 
+TEST(LinetypePicture, AViewNotPlacedOnThePictureLeavesNoMark) {
+  // Layouts drawn with their own overlay view (flags 0x200) among others; nothing is inked in the
+  // picture's corners, where a view given no place would land.
+  const std::string entities = modelLine("FFF2", 5000, 5000, "") + viewport("FFF3", "2", 100, 100, 100, 50, 5050, 5000, 100);
+  const char* flagsCases[] = {"1", "513", "512"};
+  apptest::ScratchFolder folder;
+  for (const char* flags : flagsCases) {
+    SCOPED_TRACE(flags);
+    const std::string dxf = layoutDrawing(entities, flags);
+    if (dxf.empty()) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+    std::string log;
+    std::unique_ptr<GpImage> image = convertLayout(folder, std::string("overlay") + flags, dxf, log);
+    ASSERT_TRUE(image) << log;
+    const int w = image->width(), h = image->height();
+    int marks = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((x < 8 || x >= w - 8) && (y < 8 || y >= h - 8))
+          marks += (image->premultipliedData()[y * w + x] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(marks, 0);
+    EXPECT_EQ(runsOfBands(*image), (std::vector<int>{1}));
+  }
+}
+
 TEST(LinetypePicture, PaperScaledLinetypesInAViewportAreMeasuredOnThePaper) {
   // A DASHED line (5 on, 2.5 off) 100 model units long seen through two viewports, at half scale
   // (50 paper units long) and at full scale (100). With the layout's paper-scaled linetypes the
