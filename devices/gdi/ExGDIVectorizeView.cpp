@@ -55,7 +55,9 @@ void ExGDIVectorizer::startViewPass() {
   const OdGsDCRect r = view()->deviceViewportCorners();
   d->pushClipRect(GdiPoint{std::min(r.minX, r.maxX), std::max(r.minY, r.maxY)},
                   GdiPoint{std::max(r.minX, r.maxX), std::min(r.minY, r.maxY)});
-  m_clipPushed = d->attachedDc() != nullptr;
+  // Taken back at the end of the pass even without a device context: an output back end
+  // clips its picture too, and the next view's clip must not be cut by this one's.
+  m_clipPushed = true;
   d->setInfiniteLineBounds(GdiRect{r.minX, r.minY, r.maxX, r.maxY});
 }
 

@@ -1,6 +1,7 @@
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -176,8 +177,12 @@ void ExGsGDIVectorizeDevicePDF::clipBackEndToRects(int count, const GdiRect* rec
   if (!m_backEnd || count <= 0 || !rectangles) return;
   for (int i = 0; i < count; ++i) {
     const GdiRect& r = rectangles[i];
-    const std::int32_t x0 = std::min(r.left, r.right) - 1, x1 = std::max(r.left, r.right) + 1;
-    const std::int32_t y0 = std::min(r.top, r.bottom) - 1, y1 = std::max(r.top, r.bottom) + 1;
+    // A rectangle of a pixel or less (a view not placed on the device) lets nothing through;
+    // others grow by a pixel each way for the lines along their edges.
+    const bool none = std::abs(r.right - r.left) <= 1 && std::abs(r.bottom - r.top) <= 1;
+    const std::int32_t grow = none ? 0 : 1;
+    const std::int32_t x0 = std::min(r.left, r.right) - grow, x1 = none ? x0 : std::max(r.left, r.right) + grow;
+    const std::int32_t y0 = std::min(r.top, r.bottom) - grow, y1 = none ? y0 : std::max(r.top, r.bottom) + grow;
     const GdiPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const int four = 4;
     m_backEnd->fillSolid = false;

@@ -101,6 +101,7 @@ void OdGiBaseVectorizer::applyLinetype() {
   } catch (const OdError&) {
     // A context without a drawing scales by the entity alone.
   }
+  scale *= viewLinetypeScale();
   if (!std::isfinite(scale) || scale < 0.0) scale = 0.0;
   m_linetyper->setLinetype(traits.linetype, scale, threshold);
 }

@@ -302,6 +302,9 @@ protected:
   // A linetype pattern shorter than this (model units) draws continuous; below 0 every linetype
   // does (extents and other vectorizers that show nothing need no dashes).
   virtual double linetypeDensityThreshold() const { return -1.0; }
+  // What the view multiplies linetype scales by (a paper-space viewport with paper-scaled
+  // linetypes: model units per paper unit).
+  virtual double viewLinetypeScale() const { return 1.0; }
 
   OdGiContext* m_context;
   OdGiEffectiveTraitsData m_set;

@@ -108,6 +108,7 @@ public:
   void traitsChangedNotice() override;
   // About a pixel of the view: finer patterns would only grey the line.
   double linetypeDensityThreshold() const override;
+  double viewLinetypeScale() const override;
   virtual void deviceTraitsChanged() {}
 
   // The plot style values of the effective traits, asked of the context only when the style
