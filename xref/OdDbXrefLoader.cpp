@@ -9,6 +9,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/blocks/OdDbPlaceholderBlock.h"
 #include "database/blocks/OdDbXrefContentsLoader.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -181,13 +182,7 @@ bool samePathIgnoringCase(const OdString& a, const OdString& b) {
 // ---------------------------------------------------------------------------------------------
 // Merge steps.
 
-OdDbObjectId newPlaceholderBlock(OdDbDatabase* host) {
-  if (!host) throw OdError(eNoDatabase);
-  OdDbSymbolTablePtr blocks = openTable(host->idOfBlockTable(), OdDb::kForWrite);
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
-  block->setRecordName(OdString(OD_T("*U")));
-  return blocks->addRecord(block.get());
-}
+OdDbObjectId newPlaceholderBlock(OdDbDatabase* host) { return odDbPlaceholderBlockId(host); }
 
 void mapXrefRegApps(OdDbIdMapping& idMap) {
   OdDbDatabase* source = idMap.originDatabase();

@@ -177,7 +177,7 @@
   R(All, Direction, Hv, PUCSXDIR)                          \
   R(All, Direction, Hv, PUCSYDIR)                          \
   R(All, HardPointer, Hv, PUCSNAME)                        \
-  R(From22, HardPointer, Extra, pucsOrthoReference)        \
+  R(From22, HardPointer, Db, m_pucsOrthoRef)                \
   R(From22, Int16, Hv, PUCSORTHOVIEW)                      \
   R(From22, HardPointer, Hv, PUCSBASE)                     \
   R(From22, Point3d, Hv, PUCSORGTOP)                       \
@@ -229,7 +229,7 @@
   R(To21, Int16, Dim, DIMALTTD)                            \
   R(To21, HardPointer, Dim, DIMTXSTY)                      \
   /* Back to every version. */                             \
-  R(From22, HardPointer, Extra, ucsOrthoReference)         \
+  R(From22, HardPointer, Db, m_ucsOrthoRef)                 \
   R(From22, Int16, Hv, UCSORTHOVIEW)                       \
   R(From22, HardPointer, Hv, UCSBASE)                      \
   R(From22, Point3d, Hv, UCSORGTOP)                        \
