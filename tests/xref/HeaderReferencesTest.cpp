@@ -109,3 +109,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, OrthoReferences,
                          [](const ::testing::TestParamInfo<OrthoCase>& info) { return std::string(info.param.label); });
 
 }  // namespace xref_HeaderReferencesTest
+
+namespace xref_HeaderReferencesTest {
+
+// Notes the flags and 16-bit values written, in a version of choice.
+class ValueFiler : public OdIdFiler {
+ public:
+  explicit ValueFiler(int version) : m_version(version) {}
+  OdDbFiler::FilerKind kindOfFiler() const override { return kCopyFiler; }
+  OdDb::DwgVersion fileVersion(OdInt32* maintenance = nullptr) const override {
+    if (maintenance) *maintenance = 0;
+    return static_cast<OdDb::DwgVersion>(m_version);
+  }
+  void writeBool(bool value) override { values.push_back(value ? 1 : 0); }
+  void writeInt16(OdInt16 value) override { values.push_back(value); }
+  std::vector<int> values;
+
+ private:
+  int m_version;
+};
+
+// R14 files carry the application settings in their header; later files do not.
+TEST_F(HeaderReferences, OldFilesTakeTheApplicationSettingsFromTheHost) {
+  for (int version : {21, 23}) {
+    auto written = [&](OdInt16 osmode, bool blips) {
+      m_host.setOSMODE(osmode);
+      m_host.setBLIPMODE(blips);
+      OdStaticRxObject<ValueFiler> filer(version);
+      m_db->writeDwgFields(&filer);
+      return filer.values;
+    };
+    const std::vector<int> before = written(37, false);
+    const std::vector<int> after = written(7, true);
+    EXPECT_EQ(after != before, version == 21) << "version " << version;
+    if (version == 21) {
+      // Exactly two values changed: the flag and the snap mode.
+      ASSERT_EQ(after.size(), before.size());
+      int changed = 0;
+      for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1 : 0;
+      EXPECT_EQ(changed, 2);
+    }
+  }
+  m_host.setOSMODE(37);
+  m_host.setBLIPMODE(false);
+}
+
+}  // namespace xref_HeaderReferencesTest
