@@ -487,8 +487,16 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
   if (!impl->stateBit(BlockImpl::kStateUnloaded) && impl->xrefDatabase()) return eOk;
   OdDbDatabase* host = block->residentDatabase();
   if (!host) return eNoDatabase;
+  host->recordXrefStateForUndo(block->ownId(), impl->xrefDatabase() != nullptr,
+                               impl->stateBit(BlockImpl::kStateUnloaded));
   impl->setStateBit(BlockImpl::kStateUnloaded, false);
   if (impl->xrefDatabase()) return eOk;
+  // The load itself is not undone piece by piece.
+  struct UndoSuppression {
+    OdDbDatabase* db;
+    explicit UndoSuppression(OdDbDatabase* d) : db(d) { db->suppressUndo(true); }
+    ~UndoSuppression() { db->suppressUndo(false); }
+  } suppression(host);
 
   const OdString stored = block->pathName();
   const int depth = nestingDepth(host, block->ownId());

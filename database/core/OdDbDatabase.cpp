@@ -322,6 +322,15 @@ void OdDbDatabase::recordLayoutSwitch(const OdDbObjectId& first, const OdDbObjec
   }
 }
 
+void OdDbDatabase::recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded) {
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
+    recorder->writeInt16(3);
+    recorder->writeSoftPointerRef(blockId);
+    recorder->writeBool(attached);
+    recorder->writeBool(unloaded);
+  }
+}
+
 void OdDbDatabase::recordLongTransactionEnd() {
   if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) recorder->writeInt16(12);
 }

@@ -290,3 +290,33 @@ TEST_F(XrefLoad, ReferencedScalesMergeWithTheHostsList) {
 }
 
 }  // namespace xref_XrefLoadTest
+
+namespace xref_XrefLoadTest {
+
+// An explicit load of an attached reference marked unloaded only clears the mark, and undo brings
+// the mark back.
+TEST_F(XrefLoad, ClearingTheUnloadedMarkIsUndone) {
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbDatabase* referenced = walls->fetchXrefDatabase();
+  ASSERT_NE(referenced, nullptr);
+  walls->upgradeToWrite();
+  Impl::getImpl(walls.get())->setStateBit(Impl::kStateUnloaded, true);
+  host->impl()->suspendUndo(false);
+  host->finishUndoStep();
+  const int searches = m_host.searches;
+  EXPECT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  EXPECT_FALSE(walls->isUnloaded());
+  EXPECT_EQ(walls->fetchXrefDatabase(), referenced);
+  EXPECT_EQ(m_host.searches, searches);
+  walls = nullptr;
+  ASSERT_TRUE(dbtest::replayNewestUndoRecord(host.get()));
+  walls = blockNamed(host.get(), "WALLS");
+  EXPECT_TRUE(walls->isUnloaded());
+  EXPECT_EQ(walls->fetchXrefDatabase(), referenced);
+}
+
+}  // namespace xref_XrefLoadTest
