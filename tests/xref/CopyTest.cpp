@@ -396,6 +396,7 @@ struct RecordNamingCase {
   const char* taken;     // a layer the destination holds already ("" for none)
   const char* expected;  // the name the copy's pair reaches
   bool cloned;           // the pair reaches a new record, not the one the destination had
+  bool replaces = false;  // the copy took the place and id of the destination's record
 };
 
 class RecordNaming : public Copying, public ::testing::WithParamInterface<RecordNamingCase> {};
@@ -403,6 +404,10 @@ class RecordNaming : public Copying, public ::testing::WithParamInterface<Record
 TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   const RecordNamingCase& c = GetParam();
   const OdDbObjectId sourceLayer = ensureLayer(m_source.get(), c.source);
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(sourceLayer.fetchObjectOrThrow(OdDb::kForWrite).get());
+    layer->setLineWeight(50);
+  }
   OdDbObjectId taken;
   if (*c.taken) taken = ensureLayer(m_target.get(), c.taken);
   OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
@@ -423,9 +428,13 @@ TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   OdDbIdMapPair pair(sourceLayer);
   ASSERT_TRUE(map->lookUpPair(pair));
   EXPECT_EQ(pair.value, layerIdOf(m_target.get(), c.expected));
-  EXPECT_EQ(pair.flag1 != 0, c.cloned);
+  EXPECT_EQ(pair.flag1 != 0, c.cloned || c.replaces);
   EXPECT_EQ(pair.value == taken, !c.cloned);
   OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(pair.value.fetchObjectOrThrow(OdDb::kForRead).get());
+  // The source layer's lineweight marks which record holds the id now.
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(record.get());
+  ASSERT_FALSE(layer.isNull());
+  EXPECT_EQ(layer->lineWeight() == 50, c.cloned || c.replaces);
   EXPECT_EQ(dbtest::narrow(record->recordName()), c.expected);
   EXPECT_EQ(record->recordedOwnerId(), m_target->idOfLayerTable());
   EXPECT_FALSE(record->isDependent());
@@ -441,6 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordNamingCase{"unmangle", 0, 5, false, "$3$WALLS", "", "WALLS", true},
                       RecordNamingCase{"unmangle_onto_own", 0, 5, false, "$3$WALLS", "WALLS", "WALLS", false},
                       RecordNamingCase{"keep_own", 0, 1, false, "WALLS", "WALLS", "WALLS", false},
+                      RecordNamingCase{"replace_own", 0, 2, false, "WALLS", "WALLS", "WALLS", false, true},
                       RecordNamingCase{"plain", 0, 1, false, "WALLS", "", "WALLS", true}),
     [](const ::testing::TestParamInfo<RecordNamingCase>& info) { return std::string(info.param.label); });
 
