@@ -170,6 +170,16 @@ void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDb
     table->addRecord(copy);
     return;
   }
+  if (!forReference && !binding && mode == 2) {
+    // Replacing: the copy takes the place and the id of the record of its name, which goes.
+    const OdDbObjectId former = copy->ownId();
+    copy->assignOwnerId(table->ownId());
+    copy->swapIdentityWith(existing, true, true);
+    idPair.value = existing;
+    idMap.storePair(idPair);
+    OdDbObjectId(former).markPermanentlyErased();
+    return;
+  }
   // The table keeps its record; references to the copy go to it.
   idPair.value = existing;
   if (forReference && idMap.duplicateRecordMode() == 2) {

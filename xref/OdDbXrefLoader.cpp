@@ -9,6 +9,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/blocks/OdDbPlaceholderBlock.h"
 #include "database/blocks/OdDbXrefContentsLoader.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -181,13 +182,7 @@ bool samePathIgnoringCase(const OdString& a, const OdString& b) {
 // ---------------------------------------------------------------------------------------------
 // Merge steps.
 
-OdDbObjectId newPlaceholderBlock(OdDbDatabase* host) {
-  if (!host) throw OdError(eNoDatabase);
-  OdDbSymbolTablePtr blocks = openTable(host->idOfBlockTable(), OdDb::kForWrite);
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
-  block->setRecordName(OdString(OD_T("*U")));
-  return blocks->addRecord(block.get());
-}
+OdDbObjectId newPlaceholderBlock(OdDbDatabase* host) { return odDbPlaceholderBlockId(host); }
 
 void mapXrefRegApps(OdDbIdMapping& idMap) {
   OdDbDatabase* source = idMap.originDatabase();
@@ -492,8 +487,16 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
   if (!impl->stateBit(BlockImpl::kStateUnloaded) && impl->xrefDatabase()) return eOk;
   OdDbDatabase* host = block->residentDatabase();
   if (!host) return eNoDatabase;
+  host->recordXrefStateForUndo(block->ownId(), impl->xrefDatabase() != nullptr,
+                               impl->stateBit(BlockImpl::kStateUnloaded));
   impl->setStateBit(BlockImpl::kStateUnloaded, false);
   if (impl->xrefDatabase()) return eOk;
+  // The load itself is not undone piece by piece.
+  struct UndoSuppression {
+    OdDbDatabase* db;
+    explicit UndoSuppression(OdDbDatabase* d) : db(d) { db->suppressUndo(true); }
+    ~UndoSuppression() { db->suppressUndo(false); }
+  } suppression(host);
 
   const OdString stored = block->pathName();
   const int depth = nestingDepth(host, block->ownId());

@@ -44,7 +44,7 @@ void mapXrefScales(OdDbIdMapping& idMap);
 // Copies the referenced drawing's layers (but "0" and "Defpoints") into the host as "block|layer".
 void cloneXrefLayers(OdDbIdMapping& idMap);
 
-// A new empty anonymous block, which overlays and broken circular references map to.
+// The host's empty anonymous block, which overlays and broken circular references map to.
 OdDbObjectId newPlaceholderBlock(OdDbDatabase* host);
 // Undoes the redirections of a referenced drawing and releases its id map.
 void releaseXrefRedirections(OdDbDatabase* referenced);

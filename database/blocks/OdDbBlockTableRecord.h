@@ -75,6 +75,7 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   void applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) override;
   // A record whose entity list changed brings its draw order table in line when it is closed.
   void beforeCloseHook() override;
+  OdDbObjectPtr makeWblockCopyDefault(OdDbIdMapping& idMap) const override;
 
   // The one operation the record adds: moves entities of other blocks of the same drawing into
   // this one, keeping their ids. Nothing moves when a check fails.

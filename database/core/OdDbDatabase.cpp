@@ -9,6 +9,8 @@
 #include "database/nongraphical/OdDbLayerStateManager.h"
 
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/header/OdDbDatabaseHeaderAccess.h"
 #include "database/header/OdDbSysVarHost.h"
@@ -101,9 +103,30 @@ void OdDbDatabase::releaseReference() {
 
 // The audit entry is with the database audit (database/audit/OdDbAuditController.cpp).
 
-OdResult OdDbDatabase::readDwgFields(OdDbDwgFiler*) { return eOk; }
+OdResult OdDbDatabase::readDwgFields(OdDbDwgFiler* filer) {
+  OdString blockNames[3];
+  return impl()->readDwgHeaderVariables(filer, blockNames);
+}
 
-void OdDbDatabase::writeDwgFields(OdDbDwgFiler*) const {}
+// The header as an object: its references keep the tables, the current records and the root
+// dictionaries alive for the filers that collect references; the other filers get the whole
+// header variables layout of their version.
+void OdDbDatabase::writeDwgFields(OdDbDwgFiler* filer) const {
+  const OdDbDatabaseImpl* self = impl();
+  {
+    OdDbObjectPtr named = self->m_namedObjectsDictionaryId.fetchObject(OdDb::kForRead);
+    if (!named.isNull() && OdDbDictionaryPtr::cast(named).isNull())
+      throw OdError_NotThatKindOfClass(named->classDescriptor(), OdDbDictionary::desc());
+  }
+  self->writeDwgHeaderVariables(filer);
+  const OdDbFiler::FilerKind kind = filer->kindOfFiler();
+  if (kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler) {
+    // The layout keeps the paper space block for files only; the collectors need it too.
+    filer->writeHardOwnerRef(self->m_fontTableId);
+    filer->writeHardPointerRef(idOfPaperSpace());
+  }
+  if (kind == OdDbFiler::kWblockCloneFiler) filer->noteReference(self->m_acadRegAppId, OdDb::kHardPointerRef);
+}
 
 void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) {
   if (recordClass != OdDbDatabase::desc()) {
@@ -296,6 +319,15 @@ void OdDbDatabase::recordLayoutSwitch(const OdDbObjectId& first, const OdDbObjec
     recorder->writeInt16(2);
     recorder->writeSoftPointerRef(first);
     recorder->writeSoftPointerRef(second);
+  }
+}
+
+void OdDbDatabase::recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded) {
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
+    recorder->writeInt16(3);
+    recorder->writeSoftPointerRef(blockId);
+    recorder->writeBool(attached);
+    recorder->writeBool(unloaded);
   }
 }
 

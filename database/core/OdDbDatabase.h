@@ -178,6 +178,9 @@ class OdDbDatabase : public OdDbObject {
   // Database undo records. Each runs the write check first and writes only while undo is recording.
   // Record 2: the two ids of a layout switch.
   void recordLayoutSwitch(const OdDbObjectId& first, const OdDbObjectId& second);
+  // The reference state of an external reference block before a load changes it: whether a
+  // referenced drawing was attached and its unloaded bit. Undo restores the bit.
+  void recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded);
   // Record 12.
   void recordLongTransactionEnd();
   // Record -4; clears undo state bit 0x20 in any case.

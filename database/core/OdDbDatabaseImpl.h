@@ -297,6 +297,12 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdString m_fileName;
   OdDbObjectId m_anonymousWorkBlockId;
   OdDbObjectId m_xrefHostBlockId;
+  // The UCS records the orthographic views of model and of paper space are relative to
+  // (UCSORTHOREF, PUCSORTHOREF); stored directly, they have no setter.
+  OdDbObjectId m_ucsOrthoRef;
+  OdDbObjectId m_pucsOrthoRef;
+  // The one anonymous block that overlaid and circular references copied in map to.
+  OdDbObjectId m_placeholderBlockId;
   OdDbUnitsFormatterImpl m_unitsFormatter;
   OdUInt8 m_constructedFlag = 0;
   bool m_fileReadInProgress = false;

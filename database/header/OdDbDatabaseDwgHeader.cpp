@@ -10,7 +10,9 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/xdata/OdBinaryData.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -85,6 +87,18 @@ void readLegacyDimfit(OdDbDwgFiler* filer, OdDimensionInfo& d) { d.applyLegacyDi
 void readLegacyDimunit(OdDbDwgFiler* filer, OdDimensionInfo& d) { d.applyLegacyDimunit(filer->readInt16()); }
 
 // What the layout's places and conditions name.
+// The application settings that R14 and older files hold in their header.
+struct HostSettings {
+  bool BLIPMODE = false;
+  bool ATTREQ = true;
+  bool ATTDIA = false;
+  bool DELOBJ = true;
+  OdInt16 DRAGMODE = 2;
+  OdInt16 OSMODE = 37;
+  OdInt16 COORDS = 1;
+  OdInt16 PICKSTYLE = 1;
+};
+
 struct ReadContext {
   OdDbDatabaseImpl& db;
   OdDbHeaderVariables& h;
@@ -94,6 +108,7 @@ struct ReadContext {
   bool fileFiler;
   Unused unused;
   OdDbObjectId unusedId;
+  HostSettings host;
 };
 
 }  // namespace
@@ -107,7 +122,7 @@ OdInt32 dwgLineweightFromIndex(OdUInt32 index) {
 
 void readDwgHeaderSequence(OdDbDatabaseImpl& db, OdDbDwgFiler* filer, OdDbDwgHeaderExtras& extras) {
   ReadContext c{db, db.m_header, db.m_roundTrip, extras, filer->fileVersion(),
-                filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}};
+                filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}, {}};
 #define ODDB_DWGHV_READ(when, filing, place, name) \
   if (ODDB_DWGHV_WHEN(when, c)) read##filing(filer, ODDB_DWGHV_PLACE(place, c, name));
   ODDB_DWG_HEADER_LAYOUT(ODDB_DWGHV_READ)
@@ -188,13 +203,29 @@ struct WriteContext {
   bool fileFiler;
   Unused unused;
   OdDbObjectId unusedId;
+  HostSettings host;
 };
+
+HostSettings hostSettingsOf(const OdDbDatabaseImpl& db) {
+  HostSettings values;
+  const OdDbHostAppServices* services = db.m_pDatabase ? db.m_pDatabase->appServices() : nullptr;
+  if (!services) return values;
+  values.BLIPMODE = services->getBLIPMODE();
+  values.ATTREQ = services->getATTREQ();
+  values.ATTDIA = services->getATTDIA();
+  values.DELOBJ = services->getDELOBJ();
+  values.DRAGMODE = services->getDRAGMODE();
+  values.OSMODE = services->getOSMODE();
+  values.COORDS = services->getCOORDS();
+  values.PICKSTYLE = services->getPICKSTYLE();
+  return values;
+}
 
 }  // namespace
 
 void writeDwgHeaderSequence(const OdDbDatabaseImpl& db, OdDbDwgFiler* filer, const OdDbDwgHeaderExtras& extras) {
-  const WriteContext c{db, db.m_header, db.m_roundTrip, extras, filer->fileVersion(),
-                       filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}};
+  const WriteContext c{db,  db.m_header, db.m_roundTrip, extras, filer->fileVersion(),
+                       filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}, hostSettingsOf(db)};
 #define ODDB_DWGHV_WRITE(when, filing, place, name) \
   if (ODDB_DWGHV_WHEN(when, c)) write##filing(filer, ODDB_DWGHV_PLACE(place, c, name));
   ODDB_DWG_HEADER_LAYOUT(ODDB_DWGHV_WRITE)

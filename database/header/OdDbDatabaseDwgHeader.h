@@ -18,8 +18,6 @@ struct OdDbDwgHeaderExtras {
   OdString blockNames[3];
   OdDbObjectId viewportEntityHeader;    // current viewport entity header (version 23 and older)
   OdDbObjectId paperSpaceBlock;         // the block table keeps it once loaded
-  OdDbObjectId pucsOrthoReference;      // PUCSORTHOREF
-  OdDbObjectId ucsOrthoReference;       // UCSORTHOREF
   OdDbObjectId unnamedReference;        // version 30 and later
 };
 

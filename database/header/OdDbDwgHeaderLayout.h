@@ -24,7 +24,8 @@
 // implementation), Kept (a member of its round-trip values), Extra (a member of the extras that the
 // caller resolves), FileExtra (an extra that only a file filer keeps), Header and Dims (the whole
 // header or dimension variables, for the conversions), Unused (read and dropped; the name says what
-// it was, or "_").
+// it was, or "_"), Host (an application setting of the host services: dropped when read, taken
+// from the services when written).
 //
 // The expansions of when and place below read a context c with the members version, fileFiler, h
 // (the header variables), db (the database implementation), kept, extras, unused and unusedId.
@@ -51,6 +52,7 @@
 #define ODDB_DWGHV_PLACE_Header(c, name) ((c).h)
 #define ODDB_DWGHV_PLACE_Dims(c, name) ((c).db)
 #define ODDB_DWGHV_PLACE_Unused(c, name) ((c).unused)
+#define ODDB_DWGHV_PLACE_Host(c, name) ((c).host.name)
 #define ODDB_DWGHV_PLACE(place, c, name) ODDB_DWGHV_PLACE_##place(c, name)
 
 #define ODDB_DWG_HEADER_LAYOUT(R)                          \
@@ -77,35 +79,35 @@
   R(All, Bool, Hv, QTEXTMODE)                              \
   R(All, Bool, Hv, PSLTSCALE)                              \
   R(All, Bool, Hv, LIMCHECK)                               \
-  R(To21, Bool, Unused, BLIPMODE)                          \
+  R(To21, Bool, Host, BLIPMODE)                          \
   R(From24, Bool, Unused, _)                               \
   R(All, Bool, Hv, USRTIMER)                               \
   R(All, Bool, Hv, SKPOLY)                                 \
   R(All, Bool, Hv, ANGDIR)                                 \
   R(All, Bool, Hv, SPLFRAME)                               \
-  R(To21, Bool, Unused, ATTREQ)                            \
-  R(To21, Bool, Unused, ATTDIA)                            \
+  R(To21, Bool, Host, ATTREQ)                            \
+  R(To21, Bool, Host, ATTDIA)                            \
   R(All, Bool, Hv, MIRRTEXT)                               \
   R(All, Bool, Hv, WORLDVIEW)                              \
   R(To21, Bool, Unused, _)                                 \
   R(All, Bool, Hv, TILEMODE)                               \
   R(All, Bool, Hv, PLIMCHECK)                              \
   R(All, Bool, Hv, VISRETAIN)                              \
-  R(To21, Bool, Unused, DELOBJ)                            \
+  R(To21, Bool, Host, DELOBJ)                            \
   R(All, Bool, Hv, DISPSILH)                               \
   R(All, Bool, Hv, PELLIPSE)                               \
   R(All, Int16, Hv, PROXYGRAPHICS)                         \
-  R(To21, Int16, Unused, DRAGMODE)                         \
+  R(To21, Int16, Host, DRAGMODE)                         \
   R(All, Int16, Hv, TREEDEPTH)                             \
   R(All, Int16, Hv, LUNITS)                                \
   R(All, Int16, Hv, LUPREC)                                \
   R(All, Int16, Hv, AUNITS)                                \
   R(All, Int16, Hv, AUPREC)                                \
-  R(To21, Int16, Unused, OSMODE)                           \
+  R(To21, Int16, Host, OSMODE)                           \
   R(All, Int16, Hv, ATTMODE)                               \
-  R(To21, Int16, Unused, COORDS)                           \
+  R(To21, Int16, Host, COORDS)                           \
   R(All, Int16, Hv, PDMODE)                                \
-  R(To21, Int16, Unused, PICKSTYLE)                        \
+  R(To21, Int16, Host, PICKSTYLE)                        \
   R(From24, Int32, Unused, _)                              \
   R(From24, Int32, Unused, _)                              \
   R(From24, Int32, Unused, _)                              \
@@ -177,7 +179,7 @@
   R(All, Direction, Hv, PUCSXDIR)                          \
   R(All, Direction, Hv, PUCSYDIR)                          \
   R(All, HardPointer, Hv, PUCSNAME)                        \
-  R(From22, HardPointer, Extra, pucsOrthoReference)        \
+  R(From22, HardPointer, Db, m_pucsOrthoRef)                \
   R(From22, Int16, Hv, PUCSORTHOVIEW)                      \
   R(From22, HardPointer, Hv, PUCSBASE)                     \
   R(From22, Point3d, Hv, PUCSORGTOP)                       \
@@ -229,7 +231,7 @@
   R(To21, Int16, Dim, DIMALTTD)                            \
   R(To21, HardPointer, Dim, DIMTXSTY)                      \
   /* Back to every version. */                             \
-  R(From22, HardPointer, Extra, ucsOrthoReference)         \
+  R(From22, HardPointer, Db, m_ucsOrthoRef)                 \
   R(From22, Int16, Hv, UCSORTHOVIEW)                       \
   R(From22, HardPointer, Hv, UCSBASE)                      \
   R(From22, Point3d, Hv, UCSORGTOP)                        \

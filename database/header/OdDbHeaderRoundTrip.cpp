@@ -242,13 +242,19 @@ void readHeaderRoundTrip(OdDbDatabase* database) {
     if (take(OD_T("VERSIONGUID"), kStringCode)) database->setVERSIONGUID(chain->stringValue());
     if (take(OD_T("PSVPSCALE"), kRealCode)) database->setPSVPSCALE(chain->doubleValue());
     if (take(OD_T("PUCSORTHOVIEW"), kInt16Code)) database->setPUCSORTHOVIEW(chain->int16Value());
-    // The header keeps no orthographic reference records; the entries are taken all the same.
-    take(OD_T("PUCSORTHOREF"), kHandleCode);
+    // The orthographic reference records have no setter: stored directly.
+    if (take(OD_T("PUCSORTHOREF"), kHandleCode)) {
+      const OdDbObjectId ucs = ucsRecordOf(database, chain.get());
+      if (!ucs.isNull()) impl->m_pucsOrthoRef = ucs;
+    }
     if (take(OD_T("PUCSBASE"), kHandleCode)) {
       const OdDbObjectId ucs = ucsRecordOf(database, chain.get());
       if (!ucs.isNull()) database->setPUCSBASE(ucs);
     }
-    take(OD_T("UCSORTHOREF"), kHandleCode);
+    if (take(OD_T("UCSORTHOREF"), kHandleCode)) {
+      const OdDbObjectId ucs = ucsRecordOf(database, chain.get());
+      if (!ucs.isNull()) impl->m_ucsOrthoRef = ucs;
+    }
     if (take(OD_T("UCSBASE"), kHandleCode)) {
       const OdDbObjectId ucs = ucsRecordOf(database, chain.get());
       if (!ucs.isNull()) database->setUCSBASE(ucs);

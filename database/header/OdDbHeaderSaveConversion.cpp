@@ -174,8 +174,7 @@ void writeHeaderRoundTrip(OdDbDatabase* database) {
   putRecord(db, rt, OD_T("FINGERPRINTGUID"), OdResBuf::newWithString(1, db->getFINGERPRINTGUID()));
   putRecord(db, rt, OD_T("VERSIONGUID"), OdResBuf::newWithString(1, db->getVERSIONGUID()));
   putRecord(db, rt, OD_T("PSVPSCALE"), OdResBuf::newWithDouble(40, db->getPSVPSCALE()));
-  // The header keeps no orthographic reference records: their entries hold a null reference.
-  putRecord(db, rt, OD_T("PUCSORTHOREF"), handleItem(OdDbObjectId()));
+  putRecord(db, rt, OD_T("PUCSORTHOREF"), handleItem(db->impl()->m_pucsOrthoRef));
   putRecord(db, rt, OD_T("PUCSORTHOVIEW"), OdResBuf::newWithInt16(70, db->getPUCSORTHOVIEW()));
   putRecord(db, rt, OD_T("PUCSBASE"), handleItem(db->getPUCSBASE()));
   const struct {
@@ -188,7 +187,7 @@ void writeHeaderRoundTrip(OdDbDatabase* database) {
                {OD_T("UCSORGLEFT"), db->getUCSORGLEFT()},   {OD_T("UCSORGRIGHT"), db->getUCSORGRIGHT()},
                {OD_T("UCSORGFRONT"), db->getUCSORGFRONT()}, {OD_T("UCSORGBACK"), db->getUCSORGBACK()}};
   for (const auto& origin : paper) putRecord(db, rt, origin.key, OdResBuf::newWithPoint3d(10, origin.value));
-  putRecord(db, rt, OD_T("UCSORTHOREF"), handleItem(OdDbObjectId()));
+  putRecord(db, rt, OD_T("UCSORTHOREF"), handleItem(db->impl()->m_ucsOrthoRef));
   putRecord(db, rt, OD_T("UCSORTHOVIEW"), OdResBuf::newWithInt16(70, db->getUCSORTHOVIEW()));
   putRecord(db, rt, OD_T("UCSBASE"), handleItem(db->getUCSBASE()));
   for (const auto& origin : model) putRecord(db, rt, origin.key, OdResBuf::newWithPoint3d(10, origin.value));

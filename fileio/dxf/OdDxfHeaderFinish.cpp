@@ -212,7 +212,9 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
     db->setUCSBASE(lookUp(ucsTable, kept.ucsBaseName));
     db->setPUCSBASE(lookUp(ucsTable, kept.paperUcsBaseName));
     db->setPUCSNAME(lookUp(ucsTable, kept.paperUcsName));
-    // The header keeps no orthographic reference records; their names are not looked up.
+    // The orthographic reference records have no setter: stored directly.
+    impl->m_ucsOrthoRef = lookUp(ucsTable, kept.ucsOrthoRefName);
+    impl->m_pucsOrthoRef = lookUp(ucsTable, kept.paperUcsOrthoRefName);
   }
 
   {

@@ -167,7 +167,9 @@ bool writesAction(HeaderWriteContext& c, const char* action, const char* name) {
   if (kind == "LegacyDimfit" || kind == "LegacyDimunit") return c.version <= OdDb::kDwgVersionR14;
   if (kind == "Summary") return c.version > OdDb::kDwgVersionR12;
   if (kind == "MaintenanceVersion") return c.version > OdDb::kDwgVersionR12;
-  if (kind.rfind("Held", 0) == 0 && std::string(name).find("ORTHOREF") != std::string::npos) return false;
+  // The orthographic reference records are written only when the header names one.
+  if (std::string(name) == "$UCSORTHOREF") return !c.impl->m_ucsOrthoRef.isNull();
+  if (std::string(name) == "$PUCSORTHOREF") return !c.impl->m_pucsOrthoRef.isNull();
   // The view and snap settings come from the "*Active" viewport record.
   if ((kind == "HeldInt16" || kind == "HeldReal" || kind == "HeldAngle" || kind == "HeldPoint2" ||
        kind == "HeldPoint3") &&
@@ -195,6 +197,8 @@ void writeHeldTextOf(HeaderWriteContext& c, const char* name) {
   else if (n == "$DIMTXSTY") text = recordName(c.impl->m_DIMTXSTY);
   else if (n == "$PUCSBASE") text = recordName(h.PUCSBASE);
   else if (n == "$PUCSNAME") text = recordName(h.PUCSNAME);
+  else if (n == "$PUCSORTHOREF") text = recordName(c.impl->m_pucsOrthoRef);
+  else if (n == "$UCSORTHOREF") text = recordName(c.impl->m_ucsOrthoRef);
   else if (n == "$TEXTSTYLE") text = recordName(h.TEXTSTYLE);
   else if (n == "$UCSBASE") text = recordName(h.UCSBASE);
   else if (n == "$UCSNAME") text = recordName(h.UCSNAME);

@@ -370,7 +370,7 @@ TEST_P(DwgHeaderVersionTest, EveryValueIsTakenAndLandsInItsField) {
   } else {
     EXPECT_EQ(h.PSVPSCALE, w.real("PSVPSCALE"));
     EXPECT_EQ(h.PUCSORGBACK, w.point("PUCSORGBACK"));
-    EXPECT_EQ(extras.ucsOrthoReference, w.id("UCSORTHOREF"));
+    EXPECT_EQ(impl->m_ucsOrthoRef, w.id("UCSORTHOREF"));
     EXPECT_EQ(h.UCSORTHOVIEW, w.value("UCSORTHOVIEW"));
     EXPECT_EQ(impl->m_DIMALTRND, w.real("DIMALTRND"));
     EXPECT_EQ(impl->m_DIMDSEP, w.value("DIMDSEP"));

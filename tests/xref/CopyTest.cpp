@@ -396,6 +396,7 @@ struct RecordNamingCase {
   const char* taken;     // a layer the destination holds already ("" for none)
   const char* expected;  // the name the copy's pair reaches
   bool cloned;           // the pair reaches a new record, not the one the destination had
+  bool replaces = false;  // the copy took the place and id of the destination's record
 };
 
 class RecordNaming : public Copying, public ::testing::WithParamInterface<RecordNamingCase> {};
@@ -403,6 +404,10 @@ class RecordNaming : public Copying, public ::testing::WithParamInterface<Record
 TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   const RecordNamingCase& c = GetParam();
   const OdDbObjectId sourceLayer = ensureLayer(m_source.get(), c.source);
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(sourceLayer.fetchObjectOrThrow(OdDb::kForWrite).get());
+    layer->setLineWeight(50);
+  }
   OdDbObjectId taken;
   if (*c.taken) taken = ensureLayer(m_target.get(), c.taken);
   OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
@@ -423,9 +428,13 @@ TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   OdDbIdMapPair pair(sourceLayer);
   ASSERT_TRUE(map->lookUpPair(pair));
   EXPECT_EQ(pair.value, layerIdOf(m_target.get(), c.expected));
-  EXPECT_EQ(pair.flag1 != 0, c.cloned);
+  EXPECT_EQ(pair.flag1 != 0, c.cloned || c.replaces);
   EXPECT_EQ(pair.value == taken, !c.cloned);
   OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(pair.value.fetchObjectOrThrow(OdDb::kForRead).get());
+  // The source layer's lineweight marks which record holds the id now.
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(record.get());
+  ASSERT_FALSE(layer.isNull());
+  EXPECT_EQ(layer->lineWeight() == 50, c.cloned || c.replaces);
   EXPECT_EQ(dbtest::narrow(record->recordName()), c.expected);
   EXPECT_EQ(record->recordedOwnerId(), m_target->idOfLayerTable());
   EXPECT_FALSE(record->isDependent());
@@ -441,7 +450,88 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordNamingCase{"unmangle", 0, 5, false, "$3$WALLS", "", "WALLS", true},
                       RecordNamingCase{"unmangle_onto_own", 0, 5, false, "$3$WALLS", "WALLS", "WALLS", false},
                       RecordNamingCase{"keep_own", 0, 1, false, "WALLS", "WALLS", "WALLS", false},
+                      RecordNamingCase{"replace_own", 0, 2, false, "WALLS", "WALLS", "WALLS", false, true},
                       RecordNamingCase{"plain", 0, 1, false, "WALLS", "", "WALLS", true}),
     [](const ::testing::TestParamInfo<RecordNamingCase>& info) { return std::string(info.param.label); });
+
+}  // namespace xref_CopyTest
+
+namespace xref_CopyTest {
+
+// An insert of a reference block copied into another drawing: what its block becomes there.
+struct ReferenceBlockCase {
+  const char* label;
+  bool overlay;       // the source block is an overlay
+  bool forReference;  // the map serves a reference block (it names one)
+  bool targetHasIt;   // the destination has an external reference block of the same name
+  const char* reached;  // "same": the destination's own, "copy": a new copy, "placeholder": its "*U"
+};
+
+class ReferenceBlockCopy : public Copying, public ::testing::WithParamInterface<ReferenceBlockCase> {};
+
+TEST_P(ReferenceBlockCopy, MapsOntoWhatTheDestinationHas) {
+  using Impl = OdDbBlockTableRecordImpl;
+  const ReferenceBlockCase& c = GetParam();
+  const OdDbObjectId sourceBlock = addXref(m_source.get(), {"WALLS", "walls.dwg", c.overlay, 3, 0});
+  {
+    // As if its drawing were loaded.
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(sourceBlock.fetchObjectOrThrow(OdDb::kForWrite).get());
+    Impl::getImpl(block.get())->setFlagBit(Impl::kXrefResolved, true);
+  }
+  OdDbObjectId own;
+  if (c.targetHasIt) {
+    own = addXref(m_target.get(), {"WALLS", "walls.dwg", c.overlay, 0, 0});
+  }
+  const std::vector<OdDbObjectId> entities = modelSpaceEntities(m_source.get());
+  OdArray<OdDbObjectId> ids;
+  ids.push_back(entities.back());
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  if (c.forReference) {
+    OdDbIdMappingImpl* impl = dynamic_cast<OdDbIdMappingImpl*>(map.get());
+    ASSERT_NE(impl, nullptr);
+    impl->setExtraId(m_target->idOfModelSpace());
+  }
+  duplicateObjectsInto(m_source.get(), ids, m_target->idOfModelSpace(), *map, 1);
+
+  OdDbIdMapPair insertPair(ids[0]);
+  ASSERT_TRUE(map->lookUpPair(insertPair));
+  OdDbBlockReferencePtr insert = OdDbBlockReference::tryCast(insertPair.value.fetchObjectOrThrow(OdDb::kForRead).get());
+  ASSERT_FALSE(insert.isNull());
+  const OdDbObjectId reached = insert->fetchBlockRecordId();
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(reached.fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_EQ(block->residentDatabase(), m_target.get());
+  const std::string kind = c.reached;
+  if (kind == "same") {
+    EXPECT_EQ(reached, own);
+  } else if (kind == "placeholder") {
+    EXPECT_TRUE(block->isAnonymous());
+    EXPECT_FALSE(block->isExternalReference());
+    EXPECT_EQ(entityCount(block.get()), 0);
+    // A second overlay copied in reaches the same placeholder.
+    const OdDbObjectId other = addXref(m_source.get(), {"PIPES", "pipes.dwg", true, 0, 0});
+    OdArray<OdDbObjectId> more;
+    more.push_back(modelSpaceEntities(m_source.get()).back());
+    duplicateObjectsInto(m_source.get(), more, m_target->idOfModelSpace(), *map, 1);
+    OdDbIdMapPair otherPair(other);
+    ASSERT_TRUE(map->lookUpPair(otherPair));
+    EXPECT_EQ(otherPair.value, reached);
+  } else {
+    EXPECT_NE(reached, own);
+    EXPECT_TRUE(block->isExternalReference());
+    EXPECT_EQ(dbtest::narrow(block->recordName()), "WALLS");
+    EXPECT_EQ(dbtest::narrow(block->pathName()), "walls.dwg");
+    // The copy has not loaded anything.
+    EXPECT_FALSE(Impl::getImpl(block.get())->flagBit(Impl::kXrefResolved));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceBlockCopy,
+    ::testing::Values(ReferenceBlockCase{"onto_same_name", false, false, true, "same"},
+                      ReferenceBlockCase{"overlay_onto_same_name", true, false, true, "same"},
+                      ReferenceBlockCase{"copied_unresolved", false, false, false, "copy"},
+                      ReferenceBlockCase{"overlay_for_reference", true, true, false, "placeholder"},
+                      ReferenceBlockCase{"attached_for_reference", false, true, true, "same"}),
+    [](const ::testing::TestParamInfo<ReferenceBlockCase>& info) { return std::string(info.param.label); });
 
 }  // namespace xref_CopyTest

@@ -12,6 +12,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbScale.h"
+#include "render/OdDbMaterial.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "tests/xref/XrefFixtures.h"
 #include "xref/OdDbXrefLoader.h"
@@ -287,6 +288,90 @@ TEST_F(XrefLoad, ReferencedScalesMergeWithTheHostsList) {
   EXPECT_EQ(named("1:2"), 1);
   EXPECT_EQ(named("1:2_XREF"), 1);
   EXPECT_EQ(named("1:1_XREF"), 0);
+}
+
+}  // namespace xref_XrefLoadTest
+
+namespace xref_XrefLoadTest {
+
+// An explicit load of an attached reference marked unloaded only clears the mark, and undo brings
+// the mark back.
+TEST_F(XrefLoad, ClearingTheUnloadedMarkIsUndone) {
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbDatabase* referenced = walls->fetchXrefDatabase();
+  ASSERT_NE(referenced, nullptr);
+  walls->upgradeToWrite();
+  Impl::getImpl(walls.get())->setStateBit(Impl::kStateUnloaded, true);
+  host->impl()->suspendUndo(false);
+  host->finishUndoStep();
+  const int searches = m_host.searches;
+  EXPECT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  EXPECT_FALSE(walls->isUnloaded());
+  EXPECT_EQ(walls->fetchXrefDatabase(), referenced);
+  EXPECT_EQ(m_host.searches, searches);
+  walls = nullptr;
+  ASSERT_TRUE(dbtest::replayNewestUndoRecord(host.get()));
+  walls = blockNamed(host.get(), "WALLS");
+  EXPECT_TRUE(walls->isUnloaded());
+  EXPECT_EQ(walls->fetchXrefDatabase(), referenced);
+}
+
+}  // namespace xref_XrefLoadTest
+
+namespace xref_XrefLoadTest {
+
+// A referenced layer's material becomes the host's material of the same name; one the host lacks
+// is not carried over.
+TEST_F(XrefLoad, ReferencedLayersFindTheHostsMaterialsByName) {
+  auto addMaterial = [](OdDbDatabase* db, const char* name) {
+    OdDbDictionaryPtr materials =
+        OdDbDictionaryPtr::cast(db->idOfMaterialDictionary(true).fetchObjectOrThrow(OdDb::kForWrite));
+    OdSmartPtr<OdDbMaterial> material = OdDbMaterial::newInstance();
+    material->setName(OdString(name));
+    return materials->putEntry(OdString(name), material.get());
+  };
+  auto setMaterial = [](OdDbDatabase* db, const char* layer, const OdDbObjectId& material) {
+    OdDbLayerTableRecordPtr record =
+        OdDbLayerTableRecord::tryCast(ensureLayer(db, layer).fetchObjectOrThrow(OdDb::kForWrite).get());
+    record->setMaterialId(material);
+  };
+  {
+    OdDbDatabasePtr walls = m_host.newDatabase(true, 1);
+    addLine(walls.get(), {"WALLS", 0, 0, 10, 10});
+    addLine(walls.get(), {"WINDOWS", 0, 0, 5, 5});
+    setMaterial(walls.get(), "WALLS", addMaterial(walls.get(), "BRICK"));
+    setMaterial(walls.get(), "WINDOWS", addMaterial(walls.get(), "GLASS"));
+    const std::string bytes = dbtest::writeDrawingBytes(walls.get(), 1, 31);
+    std::ofstream(at("walls.dxf"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  OdDbObjectId hostBrick;
+  {
+    OdDbDatabasePtr host = m_host.newDatabase(true, 1);
+    addXref(host.get(), {"WALLS", "walls.dxf", false, 0, 0});
+    addMaterial(host.get(), "BRICK");
+    const std::string bytes = dbtest::writeDrawingBytes(host.get(), 1, 31);
+    std::ofstream(at("host.dxf"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  OdDbDatabasePtr host = open("host.dxf");
+  hostBrick = OdDbDictionaryPtr::cast(host->idOfMaterialDictionary(false).fetchObjectOrThrow(OdDb::kForRead))
+                  ->entryId(OdString("BRICK"));
+  ASSERT_FALSE(hostBrick.isNull());
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  auto materialOf = [&](const char* layer) {
+    OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(host->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+    const OdDbObjectId id = layers->lookupId(OdString(layer));
+    EXPECT_FALSE(id.isNull()) << layer;
+    if (id.isNull()) return OdDbObjectId();
+    return OdDbLayerTableRecord::tryCast(id.fetchObjectOrThrow(OdDb::kForRead).get())->materialId();
+  };
+  EXPECT_EQ(materialOf("WALLS|WALLS"), hostBrick);
+  const OdDbObjectId glass = materialOf("WALLS|WINDOWS");
+  EXPECT_TRUE(glass.isNull() || glass.databasePtr() == host.get());
 }
 
 }  // namespace xref_XrefLoadTest
