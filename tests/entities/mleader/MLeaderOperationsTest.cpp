@@ -4,6 +4,11 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -232,6 +237,68 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
+}
+
+// Switched annotative and given a second scale, a multileader keeps both records, with their own
+// leaders, through the DXF files (text and binary) of the versions that hold multileaders.
+TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(OdString(OD_T("1:4 test")));
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(4.0);
+  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  object = nullptr;
+  list = nullptr;
+  ASSERT_FALSE(quarter.isNull());
+  OdDbObjectId id;
+  {
+    OdDbMLeaderPtr leader = sample();
+    leader->applyDatabaseDefaults(m_db.get());
+    id = addToSpace(leader.get());
+    leader->applyAnnotativeFlag(true);
+    OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
+    auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
+        OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+    ASSERT_NE(record, nullptr);
+    record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(-40, -40, 0);
+  }
+  struct Save {
+    const char* what;
+    int kind;
+    int version;
+  } saves[] = {{"DXF 2007", 1, OdDb::kDwgVersionR2007},
+               {"DXF 2010", 1, OdDb::kDwgVersionR2010},
+               {"binary DXF 2013", 2, OdDb::kDwgVersionR2013}};
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, save.version);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(again.isNull());
+    OdDbMLeaderPtr back = OdDbMLeader::tryCast(again->idFromHandle(id.handleValue()).fetchObject().get());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_TRUE(back->fetchIsAnnotative());
+    const OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(back.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    bool moved = false, kept = false;
+    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection))) {
+      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
+      ASSERT_NE(record, nullptr);
+      // The close may have moved lines between roots: every vertex of the record is looked at.
+      bool hasMoved = false, hasKept = false;
+      for (const MLeaderRoot& root : record->context().m_roots)
+        for (const MLeaderLine& line : root.lines)
+          for (const OdGePoint3d& v : line.vertices) {
+            hasMoved = hasMoved || v.isEqualTo(OdGePoint3d(-40, -40, 0));
+            hasKept = hasKept || v.isEqualTo(OdGePoint3d(0, -10, 0));
+          }
+      if (record->fetchDefaultFlag()) kept = hasKept && !hasMoved;
+      else moved = hasMoved && !hasKept;
+    }
+    EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 2u);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(kept);
+  }
 }
 
 TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
