@@ -2,6 +2,8 @@
 // by line index, moving, the style's values and the effective style, class defaults and audit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbAnnotationScale.h"
@@ -14,6 +16,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "entities/mleader/OdDbMLeader.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
@@ -299,6 +302,34 @@ TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
     EXPECT_TRUE(moved);
     EXPECT_TRUE(kept);
   }
+
+  // A file whose 1:4 record names a scale that is not there: the drawing loads and the default
+  // record still serves (the stray one matches no scale in force).
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2010);
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(OdUInt64(quarter->scaleId().handleValue())));
+  int changed = 0;
+  for (const char* eol : {"\r\n", "\n"}) {
+    const std::string from = std::string("AcDbAnnotScaleObjectContextData") + eol + "340" + eol + hex + eol;
+    const std::string to = std::string("AcDbAnnotScaleObjectContextData") + eol + "340" + eol + "FFFFF0" + eol;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+      bytes.replace(at, from.size(), to);
+      ++changed;
+    }
+  }
+  ASSERT_EQ(changed, 1);
+  OdDbDatabasePtr damaged = dbtest::loadDrawingBytes(bytes);
+  ASSERT_FALSE(damaged.isNull());
+  OdDbMLeaderPtr back = OdDbMLeader::tryCast(damaged->idFromHandle(id.handleValue()).fetchObject().get());
+  ASSERT_FALSE(back.isNull());
+  const OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(back.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  const OdRxObjectPtr fallback = store->defaultData(OdString(kAnnotationScalesCollection));
+  ASSERT_FALSE(fallback.isNull());
+  EXPECT_NE(dynamic_cast<OdDbMLeaderObjectContextData*>(fallback.get()), nullptr);
+  EXPECT_TRUE(back->fetchIsAnnotative());
+  OdGeExtents3d extents;
+  EXPECT_EQ(back->geometricExtents(extents), eOk);
 }
 
 TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
