@@ -21,6 +21,7 @@
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
 #include "runtime/errors/OdError.h"
+#include "text/mtext/OdDbMText.h"
 #include "tests/entities/mleader/MLeaderTestSupport.h"
 
 namespace entities_mleader_operations_test {
@@ -330,6 +331,44 @@ TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
   EXPECT_TRUE(back->fetchIsAnnotative());
   OdGeExtents3d extents;
   EXPECT_EQ(back->geometricExtents(extents), eOk);
+}
+
+// A style takes its default text from an MText and gives it back; a style naming no text style
+// leaves the new MText's own.
+TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
+  const OdDbObjectId standard = m_db->getTEXTSTYLE();
+  ASSERT_FALSE(standard.isNull());
+  struct Case {
+    const char* what;
+    bool named;  // the MText the style takes from names a text style
+  } cases[] = {{"a named text style", true}, {"no text style", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbMTextPtr source = OdDbMText::createObject();
+    source->setAnchorPoint(5);
+    source->setCharHeight(2.5);
+    source->setRawContents(OdString(OD_T("abc")));
+    if (c.named) source->setStyleId(standard);
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->assignFromMText(source.get());
+    EXPECT_EQ(style->fetch_textLeftAttachmentType(), 5);
+    EXPECT_DOUBLE_EQ(style->fetch_textHeight(), 2.5);
+    OdDbMTextPtr made;
+    ASSERT_NO_THROW(made = style->makeDefaultMText());
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->anchorPoint(), 5);
+    EXPECT_DOUBLE_EQ(made->charHeight(), 2.5);
+    EXPECT_TRUE(made->rawContents() == OdString(OD_T("abc")));
+    EXPECT_EQ(made->textEntityStyle(), c.named ? standard : OdDbMText::createObject()->textEntityStyle());
+  }
+  // An attachment outside 1..9 and a height not above 0 leave the MText's own.
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->assign_textLeftAttachmentType(12);
+  style->assign_textHeight(-1.0);
+  OdDbMTextPtr made = style->makeDefaultMText();
+  OdDbMTextPtr fresh = OdDbMText::createObject();
+  EXPECT_EQ(made->anchorPoint(), fresh->anchorPoint());
+  EXPECT_DOUBLE_EQ(made->charHeight(), fresh->charHeight());
 }
 
 TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
