@@ -14,6 +14,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "dimrecompute/OdDimRecomputor.h"
+#include "runtime/errors/OdError.h"
 
 namespace dimtext {
 
@@ -33,6 +34,11 @@ std::string fixedDigits(double v, int decimals) {
 
 // The whole number as text; values beyond 64 bits are bounded.
 std::string wholeText(long long v) { return std::to_string(v); }
+// A built text's length as a string takes it; longer than a string holds is out of memory.
+int checkedCount(std::size_t n) {
+  if (n > std::size_t(std::numeric_limits<int>::max() / 2)) throw OdError(eOutOfMemory);
+  return int(n);
+}
 long long boundedWhole(double v) {
   if (!std::isfinite(v)) return 0;
   constexpr double kBound = 9.0e15;
@@ -62,42 +68,45 @@ OdChar separatorOr(OdChar dsep, OdChar fallback) { return dsep ? dsep : fallback
 
 OdString replaceAll(const OdString& text, const OdString& what, const OdString& with) {
   if (what.isEmpty()) return text;
-  OdString out;
+  // Built in one buffer: a text of many matches must not be copied once per match.
+  std::basic_string<OdChar> out;
+  const OdChar* source = text.c_str();
   int from = 0;
   const int n = what.getLength();
   for (;;) {
     const int at = text.indexOfTextFrom(what.c_str(), from);
     if (at < 0) break;
-    out += text.substring(from, at - from);
-    out += with;
+    out.append(source + from, std::size_t(at - from));
+    out.append(with.c_str(), std::size_t(with.getLength()));
     from = at + n;
   }
-  out += text.substringFrom(from);
-  return out;
+  out.append(source + from, std::size_t(text.getLength() - from));
+  return OdString(out.data(), checkedCount(out.size()));
 }
 
 OdString convertPercentCodes(const OdString& text) {
-  OdString out;
+  std::basic_string<OdChar> out;
   int underline = 0, overline = 0;
   const int n = text.getLength();
+  out.reserve(std::size_t(n));
   for (int i = 0; i < n; ++i) {
     const OdChar c = text.codeUnitAt(i);
     if (c == u'%' && i + 2 < n && text.codeUnitAt(i + 1) == u'%') {
       const OdChar k = text.codeUnitAt(i + 2);
       if (k == u'U' || k == u'u') {
-        out += (underline++ % 2 == 0) ? OD_T("\\L") : OD_T("\\l");
+        out.append((underline++ % 2 == 0) ? OD_T("\\L") : OD_T("\\l"));
         i += 2;
         continue;
       }
       if (k == u'O' || k == u'o') {
-        out += (overline++ % 2 == 0) ? OD_T("\\O") : OD_T("\\o");
+        out.append((overline++ % 2 == 0) ? OD_T("\\O") : OD_T("\\o"));
         i += 2;
         continue;
       }
     }
-    out += c;
+    out.push_back(c);
   }
-  return out;
+  return OdString(out.data(), checkedCount(out.size()));
 }
 
 double roundMeasurement(double value, double roundoff, int precision) {

@@ -216,7 +216,7 @@ OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdD
 OdResult OdDbObjectContextInterface::setDefaultContext(OdDbObject* object, const OdDbAnnotationScale* context) {
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
-  (void)store->markDefaultContext(OdString(kAnnotationScalesCollection), context);
+  (void)store->markDefaultContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection), context);
   forEachAttribute(object, [context](OdDbObject* attribute) {
     if (OdDbContextDataStore* own = storeOf(attribute)) (void)own->markDefaultContext(OdString(kAnnotationScalesCollection), context);
   });

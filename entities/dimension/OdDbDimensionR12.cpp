@@ -44,6 +44,9 @@ class DxfLoadResolverForDimension : public DxfLoadResolver {
     const OdDbObjectId blockId =
         blockOfFileName(OdDbDxfLoadController::loaderOf(filer()), m_blockName, m_dimensionId.databaseOf());
     dimension->assignDimBlockId(blockId, true);
+    // A name the file lacks leaves the dimension without a block: it is built from the dimension's
+    // own values, as for a dimension that names none.
+    if (blockId.isNull()) dimension->recomputeDimBlock(true);
   }
 
  private:

@@ -350,7 +350,10 @@ OdResult OdDbMLeader::applyTransformDefault(const OdGeMatrix3d& xform) {
     for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection))) {
       auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
       if (!record) continue;
-      result = transformContext(record->context(), xform, ucsX, ucsY, self->m_textDirectionNegative);
+      // The text direction is the entity's, turned once by the embedded context: a toggle per
+      // record would turn it back for every second one.
+      bool perRecord = self->m_textDirectionNegative;
+      result = transformContext(record->context(), xform, ucsX, ucsY, perRecord);
       if (result != eOk) return result;
     }
   }

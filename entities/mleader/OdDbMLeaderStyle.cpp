@@ -93,7 +93,7 @@ OdDbMTextPtr OdDbMLeaderStyle::makeDefaultMText() const {
   OdDbMTextPtr text = OdDbMText::createObject();
   if (s->m_textLeftAttachmentType >= 1 && s->m_textLeftAttachmentType <= 9)
     text->setAnchorPoint(s->m_textLeftAttachmentType);
-  text->setStyleId(s->m_textStyleId);
+  if (!s->m_textStyleId.isNull()) text->setStyleId(s->m_textStyleId);
   text->setColorFrom(s->m_textColor, true);
   if (s->m_textHeight > 0.0 && s->m_textHeight < 1e100) text->setCharHeight(s->m_textHeight);
   text->setRawContents(s->m_defaultMTextContents);

@@ -68,6 +68,33 @@ class DimensionText : public RecomputeFixture {
   }
 };
 
+// The user text's under- and overline codes, and replacing every occurrence of a part, also in
+// texts far longer than a dimension needs.
+TEST(DimensionTextCodes, PercentCodesAndReplacementsCoverTheWholeText) {
+  struct Case {
+    const char* what;
+    std::u16string in, out;
+  } codes[] = {
+      {"underline on and off", u"%%uA%%uB", u"\\LA\\lB"},
+      {"overline, either case", u"%%OA%%o", u"\\OA\\o"},
+      {"other codes stay", u"%%c5 %%d", u"%%c5 %%d"},
+      {"a lone percent at the end", u"50%%", u"50%%"},
+      {"empty", u"", u""},
+  };
+  for (const Case& c : codes) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dimtext::convertPercentCodes(OdString(c.in.c_str())), OdString(c.out.c_str()));
+  }
+  EXPECT_EQ(dimtext::replaceAll(OdString(u"<>+<>"), OdString(u"<>"), OdString(u"12.5")), OdString(u"12.5+12.5"));
+  EXPECT_EQ(dimtext::replaceAll(OdString(u"none"), OdString(u"<>"), OdString(u"1")), OdString(u"none"));
+  std::u16string many;
+  for (int i = 0; i < 100000; ++i) many += u"%%u<>";
+  const OdString converted = dimtext::replaceAll(dimtext::convertPercentCodes(OdString(many.c_str())), OdString(u"<>"),
+                                                 OdString(u"7"));
+  ASSERT_EQ(converted.getLength(), 100000 * 3);
+  EXPECT_EQ(converted.substring(0, 6), OdString(u"\\L7\\l7"));
+}
+
 TEST_F(DimensionText, LinearFormsFollowTheirVariables) {
   const TextCase cases[] = {
       {"decimal", base, 12.5, "", "12.50"},

@@ -135,4 +135,37 @@ TEST_F(StrippedBlocks, EveryDimensionDraws) {
   if (covered == 0) GTEST_SKIP() << "the shared test drawings are absent";
 }
 
+// An R12 dimension that names a block the file lacks is left with none by the file: it gets a
+// block built from its own values, as a dimension that names no block does.
+TEST_F(StrippedBlocks, AMissingNamedBlockIsRebuilt) {
+  struct Case {
+    const char* what;
+    const char* name;
+  } cases[] = {
+      {"an anonymous name", "*D9"},
+      {"a plain name", "NOSUCHBLOCK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                        "0\nDIMENSION\n8\n0\n2\n";
+    bytes += c.name;
+    bytes += "\n10\n10\n20\n5\n30\n0\n11\n5\n21\n5\n31\n0\n70\n1\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n"
+             "0\nENDSEC\n0\nEOF\n";
+    OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(db.isNull());
+    int dimensions = 0;
+    dbtest::forEachBlockEntity(db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbDimension* dimension = OdDbDimension::cast(object.get());
+      if (!dimension) return;
+      ++dimensions;
+      EXPECT_FALSE(dimension->fetchDimBlockId().isNull());
+      bool hasEntities = false;
+      EXPECT_TRUE(blockcmp::storedShape(dimension, hasEntities).finite);
+      EXPECT_TRUE(hasEntities);
+    });
+    EXPECT_EQ(dimensions, 1);
+  }
+}
+
 }  // namespace stripped_blocks_test

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -195,6 +198,57 @@ TEST_F(DimensionR12, TwoLineArcPointIsFiledInPlaneCoordinates) {
   for (const OdDbFilerLog::Entry& e : plain->log().entries())
     if (e.groupCode == 16) found = near(P(e.real[0], e.real[1], e.real[2]), world);
   EXPECT_TRUE(found);
+}
+
+
+// An R12 file names each dimension's block: a block that is there is taken as it is, with no block
+// made at load beside it.
+TEST_F(DimensionR12, BlocksNamedByTheFileAreBoundAfterLoading) {
+  auto file = [](const char* name) {
+    std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+                    "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\n";
+    s += name;
+    s += "\n10\n10\n20\n5\n30\n0\n11\n5\n21\n5\n31\n0\n70\n1\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+    return s;
+  };
+  struct Case {
+    const char* what;
+    const char* name;
+    bool named;  // the block named by the file
+    int anonymous;  // "*D" blocks after loading
+  } cases[] = {
+      {"a block the file holds", "*D1", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = file(c.name);
+    OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(db.isNull());
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+    OdDbDimensionPtr dimension;
+    for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      if (dimension.isNull()) dimension = OdDbDimensionPtr::cast(it->openCurrent().get());
+    ASSERT_FALSE(dimension.isNull());
+    const OdDbObjectId block = dimension->fetchDimBlockId();
+    ASSERT_FALSE(block.isNull());
+    // The file's block holds its one line; a block made by the recompute holds the dimension's
+    // lines, arrowheads and text.
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecordPtr::cast(block.fetchObject().get());
+    ASSERT_FALSE(record.isNull());
+    int entities = 0;
+    for (OdSmartPtr<OdDbObjectIterator> it = record->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) ++entities;
+    EXPECT_EQ(entities == 1, c.named) << entities;
+    int anonymous = 0;
+    OdDbSymbolTablePtr blocks = OdDbSymbolTable::tryCast(db->idOfBlockTable().fetchObject().get());
+    for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbSymbolTableRecordPtr record = it->openCurrent();
+      if (!record.isNull() && record->recordName().substring(0, 2).compareWith(OdString(OD_T("*D"))) == 0) ++anonymous;
+    }
+    EXPECT_EQ(anonymous, c.anonymous);
+  }
 }
 
 }  // namespace

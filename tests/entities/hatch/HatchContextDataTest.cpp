@@ -257,6 +257,32 @@ TEST_F(HatchContextData, AViewScaleGetsAViewRecordInItsOwnCollection) {
   EXPECT_TRUE(OdDbHatchViewContextDataPtr::cast(own.get()).isNull());
 }
 
+// Making a view scale the default marks it in the view collection and leaves the scales' own
+// default as it was.
+TEST_F(HatchContextData, AViewScaleMadeDefaultIsTheViewCollectionsDefault) {
+  OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
+  addSquare(hatch.get(), 0, 0, 100);
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  OdDbAnnotationScaleViewPtr first = createAnnotationScaleView(), second = createAnnotationScaleView();
+  first->copyContentsFrom(half.get());
+  second->copyContentsFrom(one.get());
+  OdDbObjectContextInterface::addContext(hatch.get(), first.get());
+  OdDbObjectContextInterface::addContext(hatch.get(), second.get());
+  OdDbContextDataStore* store = OdDbEntityImpl::getImpl(hatch.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  const OdString views(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"));
+  ASSERT_EQ(store->dataCount(views), 2u);
+  const OdRxObjectPtr ownDefault = store->defaultData(OdString(kAnnotationScalesCollection));
+  ASSERT_FALSE(ownDefault.isNull());
+  EXPECT_EQ(OdDbObjectContextInterface::setDefaultContext(hatch.get(), second.get()), eOk);
+  const OdRxObjectPtr secondData = OdDbObjectContextInterface::contextDataFor(hatch.get(), second.get());
+  ASSERT_FALSE(secondData.isNull());
+  EXPECT_EQ(store->defaultData(views).get(), secondData.get());
+  EXPECT_EQ(store->defaultData(OdString(kAnnotationScalesCollection)).get(), ownDefault.get());
+}
+
 // The line segments a viewport drawing receives.
 class CountedLines : public OdGiViewportGeometry {
  public:

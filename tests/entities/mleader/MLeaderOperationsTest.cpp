@@ -2,17 +2,26 @@
 // by line index, moving, the style's values and the effective style, class defaults and audit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "entities/mleader/OdDbMLeader.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
 #include "runtime/errors/OdError.h"
+#include "text/mtext/OdDbMText.h"
 #include "tests/entities/mleader/MLeaderTestSupport.h"
 
 namespace entities_mleader_operations_test {
@@ -232,6 +241,134 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
+}
+
+// Switched annotative and given a second scale, a multileader keeps both records, with their own
+// leaders, through the DXF files (text and binary) of the versions that hold multileaders.
+TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(OdString(OD_T("1:4 test")));
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(4.0);
+  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  object = nullptr;
+  list = nullptr;
+  ASSERT_FALSE(quarter.isNull());
+  OdDbObjectId id;
+  {
+    OdDbMLeaderPtr leader = sample();
+    leader->applyDatabaseDefaults(m_db.get());
+    id = addToSpace(leader.get());
+    leader->applyAnnotativeFlag(true);
+    OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
+    auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
+        OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+    ASSERT_NE(record, nullptr);
+    record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(-40, -40, 0);
+  }
+  struct Save {
+    const char* what;
+    int kind;
+    int version;
+  } saves[] = {{"DXF 2007", 1, OdDb::kDwgVersionR2007},
+               {"DXF 2010", 1, OdDb::kDwgVersionR2010},
+               {"binary DXF 2013", 2, OdDb::kDwgVersionR2013}};
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, save.version);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(again.isNull());
+    OdDbMLeaderPtr back = OdDbMLeader::tryCast(again->idFromHandle(id.handleValue()).fetchObject().get());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_TRUE(back->fetchIsAnnotative());
+    const OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(back.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    bool moved = false, kept = false;
+    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection))) {
+      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
+      ASSERT_NE(record, nullptr);
+      // The close may have moved lines between roots: every vertex of the record is looked at.
+      bool hasMoved = false, hasKept = false;
+      for (const MLeaderRoot& root : record->context().m_roots)
+        for (const MLeaderLine& line : root.lines)
+          for (const OdGePoint3d& v : line.vertices) {
+            hasMoved = hasMoved || v.isEqualTo(OdGePoint3d(-40, -40, 0));
+            hasKept = hasKept || v.isEqualTo(OdGePoint3d(0, -10, 0));
+          }
+      if (record->fetchDefaultFlag()) kept = hasKept && !hasMoved;
+      else moved = hasMoved && !hasKept;
+    }
+    EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 2u);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(kept);
+  }
+
+  // A file whose 1:4 record names a scale that is not there: the drawing loads and the default
+  // record still serves (the stray one matches no scale in force).
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2010);
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(OdUInt64(quarter->scaleId().handleValue())));
+  int changed = 0;
+  for (const char* eol : {"\r\n", "\n"}) {
+    const std::string from = std::string("AcDbAnnotScaleObjectContextData") + eol + "340" + eol + hex + eol;
+    const std::string to = std::string("AcDbAnnotScaleObjectContextData") + eol + "340" + eol + "FFFFF0" + eol;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+      bytes.replace(at, from.size(), to);
+      ++changed;
+    }
+  }
+  ASSERT_EQ(changed, 1);
+  OdDbDatabasePtr damaged = dbtest::loadDrawingBytes(bytes);
+  ASSERT_FALSE(damaged.isNull());
+  OdDbMLeaderPtr back = OdDbMLeader::tryCast(damaged->idFromHandle(id.handleValue()).fetchObject().get());
+  ASSERT_FALSE(back.isNull());
+  const OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(back.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  const OdRxObjectPtr fallback = store->defaultData(OdString(kAnnotationScalesCollection));
+  ASSERT_FALSE(fallback.isNull());
+  EXPECT_NE(dynamic_cast<OdDbMLeaderObjectContextData*>(fallback.get()), nullptr);
+  EXPECT_TRUE(back->fetchIsAnnotative());
+  OdGeExtents3d extents;
+  EXPECT_EQ(back->geometricExtents(extents), eOk);
+}
+
+// A style takes its default text from an MText and gives it back; a style naming no text style
+// leaves the new MText's own.
+TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
+  const OdDbObjectId standard = m_db->getTEXTSTYLE();
+  ASSERT_FALSE(standard.isNull());
+  struct Case {
+    const char* what;
+    bool named;  // the MText the style takes from names a text style
+  } cases[] = {{"a named text style", true}, {"no text style", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbMTextPtr source = OdDbMText::createObject();
+    source->setAnchorPoint(5);
+    source->setCharHeight(2.5);
+    source->setRawContents(OdString(OD_T("abc")));
+    if (c.named) source->setStyleId(standard);
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->assignFromMText(source.get());
+    EXPECT_EQ(style->fetch_textLeftAttachmentType(), 5);
+    EXPECT_DOUBLE_EQ(style->fetch_textHeight(), 2.5);
+    OdDbMTextPtr made;
+    ASSERT_NO_THROW(made = style->makeDefaultMText());
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->anchorPoint(), 5);
+    EXPECT_DOUBLE_EQ(made->charHeight(), 2.5);
+    EXPECT_TRUE(made->rawContents() == OdString(OD_T("abc")));
+    EXPECT_EQ(made->textEntityStyle(), c.named ? standard : OdDbMText::createObject()->textEntityStyle());
+  }
+  // An attachment outside 1..9 and a height not above 0 leave the MText's own.
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->assign_textLeftAttachmentType(12);
+  style->assign_textHeight(-1.0);
+  OdDbMTextPtr made = style->makeDefaultMText();
+  OdDbMTextPtr fresh = OdDbMText::createObject();
+  EXPECT_EQ(made->anchorPoint(), fresh->anchorPoint());
+  EXPECT_DOUBLE_EQ(made->charHeight(), fresh->charHeight());
 }
 
 TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {

@@ -15,6 +15,11 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/ExRasterModule.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
@@ -114,7 +119,9 @@ class MLeaderPictureTest : public DatabaseModuleFixture {
       OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject());
       for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
         OdDbMLeaderPtr leader = OdDbMLeader::tryCast(it->openCurrent(OdDb::kForWrite).get());
+        m_changing = leader.get();
         if (!leader.isNull()) change(m_db.get(), OdDbMLeaderImpl::getImpl(leader.get()));
+        m_changing = nullptr;
       }
     }
     Picture picture;
@@ -158,6 +165,7 @@ class MLeaderPictureTest : public DatabaseModuleFixture {
   OdSmartPtr<OdGiContextForDbDatabase> m_context;
   std::vector<OdDbObjectPtr> m_entities;
   int m_leaders = 0;
+  OdDbMLeader* m_changing = nullptr;  // the multileader a change runs on
 };
 
 TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
@@ -299,6 +307,46 @@ TEST_F(MLeaderPictureTest, BlockContentThatIsMissingOrHoldsTheMultileaderEnds) {
     for (const OdDbObjectPtr& entity : m_entities)
       if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull())
         EXPECT_EQ(leader->geometricExtents(extents), eOk);
+  }
+}
+
+// An annotative multileader with records for 1:1 and 1:2, whose 1:2 leader comes from above:
+// the drawing's current scale chooses the leader drawn.
+TEST_F(MLeaderPictureTest, AnnotativeMultileaderDrawsTheRecordOfTheCurrentScale) {
+  struct Case {
+    const char* name;
+    const char16_t* current;
+    bool below, above;
+  } cases[] = {
+      {"current scale 1:1", u"1:1", true, false},
+      {"current scale 1:2", u"1:2", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), c.name, [&](OdDbDatabase* db, OdDbMLeaderImpl* self) {
+      auto scaleNamed = [db](const char16_t* name, double drawingUnits) {
+        const OdDbObjectId existing = odDbScaleListEntryNamed(db, OdString(name));
+        if (!existing.isNull()) return odDbAnnotationScaleOf(existing);
+        OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+        OdDbScalePtr object = OdDbScale::newInstance();
+        object->setScaleName(OdString(name));
+        object->setPaperUnits(1.0);
+        object->setDrawingUnits(drawingUnits);
+        return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+      };
+      const OdDbAnnotationScalePtr one = scaleNamed(u"1:1", 1.0), half = scaleNamed(u"1:2", 2.0);
+      db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+      m_changing->applyAnnotativeFlag(true);
+      OdDbObjectContextInterface::addContext(m_changing, half.get());
+      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
+          OdDbObjectContextInterface::contextDataFor(m_changing, half.get()).get());
+      ASSERT_NE(record, nullptr);
+      record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(0, 20, 0);
+      db->setCANNOSCALE(OdRxObjectPtr((c.current == std::u16string(u"1:1") ? one : half).get()));
+      (void)self;
+    });
+    EXPECT_EQ(picture.drawnAt(8, -10), c.below);
+    EXPECT_EQ(picture.drawnAt(8, 10), c.above);
   }
 }
 

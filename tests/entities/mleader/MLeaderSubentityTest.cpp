@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/curves/OdDbSpline.h"
@@ -266,6 +267,19 @@ TEST_F(MLeaderSubentityTest, MirroredBlockContentFlipsThePlaneAndTheTextDirectio
   EXPECT_EQ(c.m_planeYAxis, OdGeVector3d(0, 1, 0));
   EXPECT_TRUE(self->m_textDirectionNegative);
   EXPECT_EQ(c.m_roots[1].connectionPoint, OdGePoint3d(-30, 0, 0));
+
+  // Annotative with a second scale record: the text direction still turns once.
+  OdDbMLeaderPtr annotative = sample();
+  OdDbMLeaderImpl* a = OdDbMLeaderImpl::getImpl(annotative.get());
+  a->m_context.m_planeXAxis = OdGeVector3d(1, 0, 0);
+  a->m_context.m_planeYAxis = OdGeVector3d(0, 1, 0);
+  a->m_context.setContentKind(kMLeaderBlockContent);
+  a->m_contentType = kMLeaderBlockContent;
+  annotative->applyAnnotativeFlag(true);
+  ASSERT_NE(a->contextDataStore(), nullptr);
+  ASSERT_EQ(a->contextDataStore()->dataCount(OdString(kAnnotationScalesCollection)), 1u);
+  ASSERT_EQ(annotative->applyTransform(mirror), eOk);
+  EXPECT_TRUE(a->m_textDirectionNegative);
 
   // A content record of another kind than the context names stops the transform.
   OdDbMLeaderPtr other = sample();
