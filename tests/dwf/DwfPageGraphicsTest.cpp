@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/dwf/DWFPackageReader.h"
@@ -18,7 +20,12 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "app/DwfImporterAccess.h"
+#include "dwf/OdDwfImport.h"
+#include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfXamlAccess.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 
 namespace dwf_page_graphics_test {
@@ -651,6 +658,37 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   EXPECT_NEAR(x1, 1.0, 1e-3);
   EXPECT_NEAR(y0, -0.5, 1e-3);
   EXPECT_NEAR(y1, 1.5, 1e-3);
+}
+
+// Batch workers import side by side: pages with images, each into its own drawing, all import
+// whole and every drawing's image reactor goes with its drawing.
+TEST_F(DwfxImportTest, PagesWithImagesImportSideBySide) {
+  const std::string page = fixedPage(
+      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" "
+      "Viewport=\"500,350,200,150\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>");
+  const std::string bytes = xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}});
+  const size_t before = TD_DWF_IMPORT::dwfEventReactorCount();
+  std::atomic<int> imported{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 12; ++i) {
+        OdDbDatabasePtr db = dbtest::newDatabase();
+        db->createInitialContents(0);
+        std::string copy = bytes;
+        OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(&copy[0], copy.size());
+        TD_DWF_IMPORT::OdDwfImportPtr importer;
+        acquireDwfImporter(importer);
+        if (importer.isNull()) return;
+        OdRxDictionaryPtr properties = importer->importProperties();
+        properties->storeByKey(OdString(OD_T("Database")), db.get());
+        properties->storeByKey(OdString(OD_T("Stream")), stream.get());
+        if (importer->runImport() == 0) ++imported;
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  EXPECT_EQ(imported.load(), 48);
+  EXPECT_EQ(TD_DWF_IMPORT::dwfEventReactorCount(), before);
 }
 
 // Dashed strokes take a linetype of their dashes, in proportion and a length of so many stroke
