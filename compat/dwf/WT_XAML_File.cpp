@@ -199,6 +199,8 @@ bool isConvex(const std::vector<Pt>& p) {
 // between each two neighbouring corner heights, each span inside is a trapezoid. Empty when
 // there would be more than kMaxClipPieces of them.
 constexpr size_t kMaxClipPieces = 4096;
+// Pieces one fill may be cut into; beyond them the rest of the fill is dropped.
+constexpr size_t kMaxFillPieces = 65536;
 
 std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figures) {
   std::vector<double> heights;
@@ -314,8 +316,9 @@ std::vector<WT_Logical_Point> toLogical(const std::vector<Pt>& points) {
 }
 
 // The runs of the polyline inside the region: each segment is cut where it crosses the region's
-// edges and the pieces whose middles lie inside are kept.
-std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const ClipRegion& region) {
+// edges and the pieces whose middles lie inside are kept; at most `points` points come out
+// (the count is taken from it).
+std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const ClipRegion& region, size_t& points) {
   std::vector<std::vector<Pt>> runs;
   std::vector<Pt> run;
   const auto flush = [&] {
@@ -339,21 +342,34 @@ std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const Cli
         if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0) cuts.push_back(t);
       }
     std::sort(cuts.begin(), cuts.end());
+    // Crossing one edge changes sides; where cuts meet (a corner, a touch) the next piece is asked.
+    bool known = false, inside = false;
     for (size_t k = 1; k < cuts.size(); ++k) {
       const double t0 = cuts[k - 1], t1 = cuts[k];
-      if (t1 - t0 <= 0.0) continue;
+      if (t1 - t0 <= 1e-9) {
+        known = false;
+        continue;
+      }
       const double tm = (t0 + t1) / 2.0;
-      if (!region.contains({a.x + tm * dx, a.y + tm * dy})) {
+      inside = known ? !inside : region.contains({a.x + tm * dx, a.y + tm * dy});
+      known = true;
+      if (!inside) {
         flush();
         continue;
       }
       const Pt from = t0 > 0.0 ? Pt{a.x + t0 * dx, a.y + t0 * dy} : a;
       const Pt to = t1 < 1.0 ? Pt{a.x + t1 * dx, a.y + t1 * dy} : b;
+      if (points < 2) {
+        flush();
+        return runs;
+      }
       if (run.empty() || run.back().x != from.x || run.back().y != from.y) {
         flush();
         run.push_back(from);
+        --points;
       }
       run.push_back(to);
+      --points;
     }
   }
   flush();
@@ -766,7 +782,7 @@ private:
       for (const auto& convex : fillPieces(clip, points))
         for (const auto& piece : pieces) {
           std::vector<Pt> cut = clipConvex(piece, convex);
-          if (cut.size() >= 3 && next.size() < kMaxPagePoints) next.push_back(std::move(cut));
+          if (cut.size() >= 3 && next.size() < kMaxFillPieces) next.push_back(std::move(cut));
         }
       pieces.swap(next);
     }
@@ -799,8 +815,9 @@ private:
       }
       m_clipWork -= std::min(m_clipWork, points * edges);
       std::vector<std::vector<Pt>> next;
+      size_t left = m_budget;
       for (const auto& run : runs)
-        for (auto& piece : clipPolyline(run, *use)) next.push_back(std::move(piece));
+        for (auto& piece : clipPolyline(run, *use, left)) next.push_back(std::move(piece));
       runs.swap(next);
     }
     std::vector<std::vector<WT_Logical_Point>> out;

@@ -481,8 +481,8 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
   EXPECT_LE(size_t(pointsAt(page, 0).count()), size_t(2000) * (48 + 16) + 1);
 
-  // A comb of a clip (its teeth far apart) over a long zigzag and a fill: the cut work is bounded
-  // (the clip's box takes over), and what comes out stays inside the clip's box.
+  // A comb of a clip over a long zigzag across its teeth and a fill: the cut work and what comes
+  // out are bounded (past the work budget the clip's box takes over).
   std::string comb = "M 0,0";
   for (int i = 0; i < 500; ++i) comb += " L " + std::to_string(i) + ",90 " + std::to_string(i) + ".5,0";
   comb += " L 600,100 0,100 Z";
@@ -493,6 +493,10 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
                                              "Fill=\"#FF000000\"/></Canvas>", 700, 100));
   ASSERT_EQ(combed.opened, WT_Result::Success);
   EXPECT_FALSE(combed.types.empty());
+  size_t combedPoints = 0;
+  for (const auto& object : combed.objects)
+    if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get())) combedPoints += size_t(set->count());
+  EXPECT_LE(combedPoints, WT_XAML_File::kMaxPagePoints);
 
   // Damaged copies of a page full of clips read without fault: each byte of the numbers is
   // changed in turn to a digit, a sign, a letter or a separator.
