@@ -764,7 +764,7 @@ private:
   std::vector<std::vector<Pt>> fillPieces(const ClipRegion& clip, size_t points) {
     size_t edges = 0;
     for (const auto& piece : clip.pieces) edges += piece.size();
-    if (clip.pieces.empty() || points * edges > m_clipWork) {
+    if (clip.pieces.empty() || points * edges > m_clipWork || m_cutPoints == 0) {
       m_clipWork -= std::min(m_clipWork, points * 4);
       return {clip.boxPolygon()};
     }
@@ -791,6 +791,7 @@ private:
       std::vector<WT_Logical_Point> l = toLogical(piece);
       if (l.size() >= 3 && l.size() <= m_budget) {
         m_budget -= l.size();
+        m_cutPoints -= std::min(m_cutPoints, l.size());
         out.push_back(std::move(l));
       }
     }
@@ -807,7 +808,8 @@ private:
       for (const auto& f : clip.figures) edges += f.size();
       ClipRegion box;
       const ClipRegion* use = &clip;
-      if (points * edges > m_clipWork) {
+      const bool exact = points * edges <= m_clipWork && m_cutPoints > 0;
+      if (!exact) {
         box = clip;
         box.figures = {clip.boxPolygon()};
         use = &box;
@@ -815,9 +817,12 @@ private:
       }
       m_clipWork -= std::min(m_clipWork, points * edges);
       std::vector<std::vector<Pt>> next;
-      size_t left = m_budget;
+      // An exact cut may give many pieces (a comb of a clip): what it gives is bounded per page.
+      size_t left = exact ? std::min(m_budget, m_cutPoints) : m_budget;
+      const size_t before = left;
       for (const auto& run : runs)
         for (auto& piece : clipPolyline(run, *use, left)) next.push_back(std::move(piece));
+      if (exact) m_cutPoints -= std::min(m_cutPoints, before - left);
       runs.swap(next);
     }
     std::vector<std::vector<WT_Logical_Point>> out;
@@ -1189,8 +1194,9 @@ private:
   Affine m_toLogical;
   double m_opacity = 1.0;
   size_t m_budget = kMaxPagePoints;
-  // Point-by-edge steps left for cutting geometry by clips.
+  // Point-by-edge steps left for cutting geometry by clips, and points exact cuts may still give.
   size_t m_clipWork = size_t(1) << 27;
+  size_t m_cutPoints = size_t(1) << 17;
   std::map<std::string, const DWFXmlElement*> m_resources;
   std::map<std::string, std::pair<int, std::vector<uint8_t>>> m_images;
   // The clips of the elements being walked, outermost first; what is drawn lies inside all of them.
