@@ -497,6 +497,15 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   for (const auto& object : combed.objects)
     if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get())) combedPoints += size_t(set->count());
   EXPECT_LE(combedPoints, WT_XAML_File::kMaxPagePoints);
+  // Within the work budget, a comb cuts each pass of a shorter zigzag into 500 pieces: the pieces
+  // exact cuts give are bounded for the page, and the rest is cut by the clip's box.
+  std::string shortZigzag = "M 0,50";
+  for (int i = 0; i < 1000; ++i) shortZigzag += i % 2 ? " L 0,50" : " L 600,50";
+  const ReadPage cut = readPage(fixedPage("<Canvas Clip=\"" + comb + "\"><Path Data=\"" + shortZigzag +
+                                          "\" Stroke=\"#FF000000\"/></Canvas>", 700, 100));
+  ASSERT_EQ(cut.opened, WT_Result::Success);
+  EXPECT_GT(cut.objects.size(), 1000u);
+  EXPECT_LE(cut.objects.size(), (size_t(1) << 16) + 1000);
 
   // Damaged copies of a page full of clips read without fault: each byte of the numbers is
   // changed in turn to a digit, a sign, a letter or a separator.
