@@ -204,8 +204,25 @@ constexpr size_t kMaxFillPieces = 65536;
 
 std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figures) {
   std::vector<double> heights;
+  std::vector<std::pair<Pt, Pt>> edges;
   for (const auto& f : figures)
-    for (const Pt& p : f) heights.push_back(p.y);
+    for (size_t i = 0; i < f.size(); ++i) {
+      heights.push_back(f[i].y);
+      edges.emplace_back(f[i], f[(i + 1) % f.size()]);
+    }
+  // Where edges cross (a clip that crosses itself) the order of the spans changes: a small clip
+  // gets those heights as well.
+  if (edges.size() <= 256)
+    for (size_t i = 0; i < edges.size(); ++i)
+      for (size_t j = i + 1; j < edges.size(); ++j) {
+        const auto& [a, b] = edges[i];
+        const auto& [c, d] = edges[j];
+        const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+        if (den == 0.0) continue;
+        const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+        const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+        if (t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0) heights.push_back(a.y + t * (b.y - a.y));
+      }
   std::sort(heights.begin(), heights.end());
   heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
   struct Crossing {

@@ -261,7 +261,8 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
   ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
   EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
   // Fills under clips that are not convex keep what the clip covers, in pieces that together make
-  // it: the arm of an L, a square's ring around the hole of a clip of two figures.
+  // it: the arm of an L, a square's ring around the hole of a clip of two figures, both wings of a
+  // bow tie.
   struct Area {
     const char* what;
     std::string clip;
@@ -274,6 +275,8 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        {5000, 5000}},
       {"a clip with a hole", "M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z", 4000, 0, 10000, 10000,
        6000.0 * 10000.0 - 3500.0 * 5000.0, {5000, 5000}},
+      {"a clip that crosses itself (a bow tie)", "M 0,0 L 100,100 100,0 0,100 Z", 4000, 0, 10000, 10000,
+       2600.0 * 10000.0, {6000, 8000}},
   };
   for (const Area& c : areas) {
     SCOPED_TRACE(c.what);
