@@ -199,11 +199,30 @@ bool isConvex(const std::vector<Pt>& p) {
 // between each two neighbouring corner heights, each span inside is a trapezoid. Empty when
 // there would be more than kMaxClipPieces of them.
 constexpr size_t kMaxClipPieces = 4096;
+// Pieces one fill may be cut into; beyond them the rest of the fill is dropped.
+constexpr size_t kMaxFillPieces = 65536;
 
 std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figures) {
   std::vector<double> heights;
+  std::vector<std::pair<Pt, Pt>> edges;
   for (const auto& f : figures)
-    for (const Pt& p : f) heights.push_back(p.y);
+    for (size_t i = 0; i < f.size(); ++i) {
+      heights.push_back(f[i].y);
+      edges.emplace_back(f[i], f[(i + 1) % f.size()]);
+    }
+  // Where edges cross (a clip that crosses itself) the order of the spans changes: a small clip
+  // gets those heights as well.
+  if (edges.size() <= 256)
+    for (size_t i = 0; i < edges.size(); ++i)
+      for (size_t j = i + 1; j < edges.size(); ++j) {
+        const auto& [a, b] = edges[i];
+        const auto& [c, d] = edges[j];
+        const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+        if (den == 0.0) continue;
+        const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+        const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+        if (t > 0.0 && t < 1.0 && u > 0.0 && u < 1.0) heights.push_back(a.y + t * (b.y - a.y));
+      }
   std::sort(heights.begin(), heights.end());
   heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
   struct Crossing {
@@ -314,8 +333,9 @@ std::vector<WT_Logical_Point> toLogical(const std::vector<Pt>& points) {
 }
 
 // The runs of the polyline inside the region: each segment is cut where it crosses the region's
-// edges and the pieces whose middles lie inside are kept.
-std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const ClipRegion& region) {
+// edges and the pieces whose middles lie inside are kept; at most `points` points come out
+// (the count is taken from it).
+std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const ClipRegion& region, size_t& points) {
   std::vector<std::vector<Pt>> runs;
   std::vector<Pt> run;
   const auto flush = [&] {
@@ -339,21 +359,34 @@ std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const Cli
         if (t > 0.0 && t < 1.0 && u >= 0.0 && u <= 1.0) cuts.push_back(t);
       }
     std::sort(cuts.begin(), cuts.end());
+    // Crossing one edge changes sides; where cuts meet (a corner, a touch) the next piece is asked.
+    bool known = false, inside = false;
     for (size_t k = 1; k < cuts.size(); ++k) {
       const double t0 = cuts[k - 1], t1 = cuts[k];
-      if (t1 - t0 <= 0.0) continue;
+      if (t1 - t0 <= 1e-9) {
+        known = false;
+        continue;
+      }
       const double tm = (t0 + t1) / 2.0;
-      if (!region.contains({a.x + tm * dx, a.y + tm * dy})) {
+      inside = known ? !inside : region.contains({a.x + tm * dx, a.y + tm * dy});
+      known = true;
+      if (!inside) {
         flush();
         continue;
       }
       const Pt from = t0 > 0.0 ? Pt{a.x + t0 * dx, a.y + t0 * dy} : a;
       const Pt to = t1 < 1.0 ? Pt{a.x + t1 * dx, a.y + t1 * dy} : b;
+      if (points < 2) {
+        flush();
+        return runs;
+      }
       if (run.empty() || run.back().x != from.x || run.back().y != from.y) {
         flush();
         run.push_back(from);
+        --points;
       }
       run.push_back(to);
+      --points;
     }
   }
   flush();
@@ -748,7 +781,7 @@ private:
   std::vector<std::vector<Pt>> fillPieces(const ClipRegion& clip, size_t points) {
     size_t edges = 0;
     for (const auto& piece : clip.pieces) edges += piece.size();
-    if (clip.pieces.empty() || points * edges > m_clipWork) {
+    if (clip.pieces.empty() || points * edges > m_clipWork || m_cutPoints == 0) {
       m_clipWork -= std::min(m_clipWork, points * 4);
       return {clip.boxPolygon()};
     }
@@ -766,7 +799,7 @@ private:
       for (const auto& convex : fillPieces(clip, points))
         for (const auto& piece : pieces) {
           std::vector<Pt> cut = clipConvex(piece, convex);
-          if (cut.size() >= 3 && next.size() < kMaxPagePoints) next.push_back(std::move(cut));
+          if (cut.size() >= 3 && next.size() < kMaxFillPieces) next.push_back(std::move(cut));
         }
       pieces.swap(next);
     }
@@ -775,6 +808,7 @@ private:
       std::vector<WT_Logical_Point> l = toLogical(piece);
       if (l.size() >= 3 && l.size() <= m_budget) {
         m_budget -= l.size();
+        m_cutPoints -= std::min(m_cutPoints, l.size());
         out.push_back(std::move(l));
       }
     }
@@ -791,7 +825,8 @@ private:
       for (const auto& f : clip.figures) edges += f.size();
       ClipRegion box;
       const ClipRegion* use = &clip;
-      if (points * edges > m_clipWork) {
+      const bool exact = points * edges <= m_clipWork && m_cutPoints > 0;
+      if (!exact) {
         box = clip;
         box.figures = {clip.boxPolygon()};
         use = &box;
@@ -799,8 +834,12 @@ private:
       }
       m_clipWork -= std::min(m_clipWork, points * edges);
       std::vector<std::vector<Pt>> next;
+      // An exact cut may give many pieces (a comb of a clip): what it gives is bounded per page.
+      size_t left = exact ? std::min(m_budget, m_cutPoints) : m_budget;
+      const size_t before = left;
       for (const auto& run : runs)
-        for (auto& piece : clipPolyline(run, *use)) next.push_back(std::move(piece));
+        for (auto& piece : clipPolyline(run, *use, left)) next.push_back(std::move(piece));
+      if (exact) m_cutPoints -= std::min(m_cutPoints, before - left);
       runs.swap(next);
     }
     std::vector<std::vector<WT_Logical_Point>> out;
@@ -1172,8 +1211,9 @@ private:
   Affine m_toLogical;
   double m_opacity = 1.0;
   size_t m_budget = kMaxPagePoints;
-  // Point-by-edge steps left for cutting geometry by clips.
+  // Point-by-edge steps left for cutting geometry by clips, and points exact cuts may still give.
   size_t m_clipWork = size_t(1) << 27;
+  size_t m_cutPoints = size_t(1) << 17;
   std::map<std::string, const DWFXmlElement*> m_resources;
   std::map<std::string, std::pair<int, std::vector<uint8_t>>> m_images;
   // The clips of the elements being walked, outermost first; what is drawn lies inside all of them.

@@ -1,6 +1,7 @@
 #include "dwf/import/DwfEmbeddedImages.h"
 
 #include <map>
+#include <mutex>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdRxEvent.h"
@@ -26,6 +27,12 @@ namespace {
 std::map<OdDbDatabase*, DwfEventReactor*>& reactors() {
   static std::map<OdDbDatabase*, DwfEventReactor*> map;
   return map;
+}
+
+// Batch workers import into their own drawings side by side; the map of reactors is shared.
+std::mutex& reactorsMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 // The image decoded by the raster services, or null when they are missing or cannot read it.
@@ -99,7 +106,10 @@ void EmbeddedImageDef::writeImageFile(const OdString& drawingPath) {
 void DwfEventReactor::onDatabaseToBeDestroyed(OdDbDatabase* destroyed) {
   if (destroyed != database) return;
   if (Dwf7ImportModule* module = dwfImportModule()) module->releaseReference();
-  reactors().erase(database);
+  {
+    const std::lock_guard<std::mutex> lock(reactorsMutex());
+    reactors().erase(database);
+  }
   OdSmartPtr<DwfEventReactor> keep(this);
   if (OdSmartPtr<OdRxEvent> events = findRxEventObject(); !events.isNull()) events->removeReactor(this);
 }
@@ -111,7 +121,10 @@ void DwfEventReactor::onDatabaseWritten(OdDbDatabase* written, const OdString& f
 
 DwfEventReactor* reactorForDatabase(OdDbDatabase* database) {
   auto& map = reactors();
-  if (auto it = map.find(database); it != map.end()) return it->second;
+  {
+    const std::lock_guard<std::mutex> lock(reactorsMutex());
+    if (auto it = map.find(database); it != map.end()) return it->second;
+  }
   OdSmartPtr<DwfEventReactor> reactor = OdRxObjectImpl<DwfEventReactor>::createObject();
   OdSmartPtr<OdRxEvent> events = findRxEventObject();
   // Without a broadcaster nobody would ever release the reactor: it is not made then.
@@ -119,11 +132,15 @@ DwfEventReactor* reactorForDatabase(OdDbDatabase* database) {
   events->addReactor(reactor.get());
   if (Dwf7ImportModule* module = dwfImportModule()) module->addReference();
   reactor->database = database;
+  const std::lock_guard<std::mutex> lock(reactorsMutex());
   map[database] = reactor.get();
   return reactor.get();
 }
 
-size_t dwfEventReactorCount() { return reactors().size(); }
+size_t dwfEventReactorCount() {
+  const std::lock_guard<std::mutex> lock(reactorsMutex());
+  return reactors().size();
+}
 
 void registerEmbeddedImageClasses() {
   EmbeddedImageDef::rxInit();

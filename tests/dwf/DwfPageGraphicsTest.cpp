@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/dwf/DWFPackageReader.h"
@@ -18,7 +20,12 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "app/DwfImporterAccess.h"
+#include "dwf/OdDwfImport.h"
+#include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfXamlAccess.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 
 namespace dwf_page_graphics_test {
@@ -254,7 +261,8 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
   ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
   EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
   // Fills under clips that are not convex keep what the clip covers, in pieces that together make
-  // it: the arm of an L, a square's ring around the hole of a clip of two figures.
+  // it: the arm of an L, a square's ring around the hole of a clip of two figures, both wings of a
+  // bow tie.
   struct Area {
     const char* what;
     std::string clip;
@@ -267,6 +275,8 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        {5000, 5000}},
       {"a clip with a hole", "M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z", 4000, 0, 10000, 10000,
        6000.0 * 10000.0 - 3500.0 * 5000.0, {5000, 5000}},
+      {"a clip that crosses itself (a bow tie)", "M 0,0 L 100,100 100,0 0,100 Z", 4000, 0, 10000, 10000,
+       2600.0 * 10000.0, {6000, 8000}},
   };
   for (const Area& c : areas) {
     SCOPED_TRACE(c.what);
@@ -474,8 +484,8 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
   EXPECT_LE(size_t(pointsAt(page, 0).count()), size_t(2000) * (48 + 16) + 1);
 
-  // A comb of a clip (its teeth far apart) over a long zigzag and a fill: the cut work is bounded
-  // (the clip's box takes over), and what comes out stays inside the clip's box.
+  // A comb of a clip over a long zigzag across its teeth and a fill: the cut work and what comes
+  // out are bounded (past the work budget the clip's box takes over).
   std::string comb = "M 0,0";
   for (int i = 0; i < 500; ++i) comb += " L " + std::to_string(i) + ",90 " + std::to_string(i) + ".5,0";
   comb += " L 600,100 0,100 Z";
@@ -486,6 +496,19 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
                                              "Fill=\"#FF000000\"/></Canvas>", 700, 100));
   ASSERT_EQ(combed.opened, WT_Result::Success);
   EXPECT_FALSE(combed.types.empty());
+  size_t combedPoints = 0;
+  for (const auto& object : combed.objects)
+    if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get())) combedPoints += size_t(set->count());
+  EXPECT_LE(combedPoints, WT_XAML_File::kMaxPagePoints);
+  // Within the work budget, a comb cuts each pass of a shorter zigzag into 500 pieces: the pieces
+  // exact cuts give are bounded for the page, and the rest is cut by the clip's box.
+  std::string shortZigzag = "M 0,50";
+  for (int i = 0; i < 1000; ++i) shortZigzag += i % 2 ? " L 0,50" : " L 600,50";
+  const ReadPage cut = readPage(fixedPage("<Canvas Clip=\"" + comb + "\"><Path Data=\"" + shortZigzag +
+                                          "\" Stroke=\"#FF000000\"/></Canvas>", 700, 100));
+  ASSERT_EQ(cut.opened, WT_Result::Success);
+  EXPECT_GT(cut.objects.size(), 1000u);
+  EXPECT_LE(cut.objects.size(), (size_t(1) << 16) + 1000);
 
   // Damaged copies of a page full of clips read without fault: each byte of the numbers is
   // changed in turn to a digit, a sign, a letter or a separator.
@@ -651,6 +674,37 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   EXPECT_NEAR(x1, 1.0, 1e-3);
   EXPECT_NEAR(y0, -0.5, 1e-3);
   EXPECT_NEAR(y1, 1.5, 1e-3);
+}
+
+// Batch workers import side by side: pages with images, each into its own drawing, all import
+// whole and every drawing's image reactor goes with its drawing.
+TEST_F(DwfxImportTest, PagesWithImagesImportSideBySide) {
+  const std::string page = fixedPage(
+      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" "
+      "Viewport=\"500,350,200,150\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>");
+  const std::string bytes = xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}});
+  const size_t before = TD_DWF_IMPORT::dwfEventReactorCount();
+  std::atomic<int> imported{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 12; ++i) {
+        OdDbDatabasePtr db = dbtest::newDatabase();
+        db->createInitialContents(0);
+        std::string copy = bytes;
+        OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(&copy[0], copy.size());
+        TD_DWF_IMPORT::OdDwfImportPtr importer;
+        acquireDwfImporter(importer);
+        if (importer.isNull()) return;
+        OdRxDictionaryPtr properties = importer->importProperties();
+        properties->storeByKey(OdString(OD_T("Database")), db.get());
+        properties->storeByKey(OdString(OD_T("Stream")), stream.get());
+        if (importer->runImport() == 0) ++imported;
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  EXPECT_EQ(imported.load(), 48);
+  EXPECT_EQ(TD_DWF_IMPORT::dwfEventReactorCount(), before);
 }
 
 // Dashed strokes take a linetype of their dashes, in proportion and a length of so many stroke
