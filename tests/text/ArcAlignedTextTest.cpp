@@ -280,6 +280,7 @@ TEST_F(ArcAlignedTextTest, FollowsItsArcUntilTheArcIsErased) {
 
 TEST_F(ArcAlignedTextTest, OlderFilesTakeTheTextInTheBigFontsCodePage) {
   OdDbArcAlignedTextPtr text = newText(u"A\u4E2D", 1);
+  text->assignFontName(OdString(u"txt.shx"));
   m_db->addObjectToDatabase(text.get());
   // The text written by the filer: the string entry that follows the big font name.
   const auto written = [&](bool dxf, OdDbFiler::FilerKind kind, OdDb::DwgVersion version) {
@@ -295,12 +296,12 @@ TEST_F(ArcAlignedTextTest, OlderFilesTakeTheTextInTheBigFontsCodePage) {
     auto filer = OdDbRecordingDwgFiler::createObject(kind, version);
     filer->setDatabase(m_db.get());
     text->writeDwgFields(filer.get());
-    const OdString big = text->bigFontName();
-    bool next = false;
+    // The font name, the big font name, then the text.
+    int after = -1;
     for (const auto& entry : filer->log().entries()) {
       if (entry.type != OdDbFilerLog::kString) continue;
-      if (next) return entry.text;
-      next = entry.text == big && !big.isEmpty();
+      if (after >= 0 && ++after == 2) return entry.text;
+      if (after < 0 && entry.text == OdString(u"txt.shx")) after = 0;
     }
     return out;
   };
@@ -334,6 +335,7 @@ TEST_F(ArcAlignedTextTest, OlderFilesTakeTheTextInTheBigFontsCodePage) {
   const Case cases[] = {
       {"big font, version 26", u"chineset.shx", OdDbFiler::kFileFiler, OdDb::kDwgVersionAC701a, "A\\M+2A4A4"},
       {"big font without extension", u"chineset", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000, "A\\M+2A4A4"},
+      {"no big font, version 26", u"", OdDbFiler::kFileFiler, OdDb::kDwgVersionAC701a, "A\\U+4E2D"},
       {"big font, 2007 file", u"chineset.shx", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007, "A<4E2D>"},
       {"big font, copy filer", u"chineset.shx", OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2000, "A<4E2D>"},
   };
