@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "acis/file/ABException.h"
+#include "acis/file/AUXStreamBinary.h"
 #include "acis/file/AUXStreamText.h"
 #include "acis/file/File.h"
 #include "acis/geometry/AnalyticCurves.h"
@@ -65,28 +66,59 @@ std::vector<std::string> tokensOf(const std::string& text) {
   return tokens;
 }
 
-// The sub-type as written at the version (the numbering of sub-types restarted first).
-std::string subtypeText(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version) {
+// The sub-type as written at the version (the numbering of sub-types restarted first), as text
+// or binary.
+std::string subtypeBytes(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version, bool binary) {
   file.resetSubtypes();
-  return textOf(version, [&](ACIS::AUXStreamOut& out) { ACIS::writeSubtype(subtype, out); });
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
+  {
+    ACIS::AUXStreamBufODOutImpl buffer(stream.get());
+    std::unique_ptr<ACIS::AUXStreamOut> out;
+    if (binary)
+      out.reset(new ACIS::AUXStreamOutBinaryOD(&buffer, version));
+    else
+      out.reset(new ACIS::AUXStreamOutTextOD(&buffer, version));
+    ACIS::writeSubtype(subtype, *out);
+    if (!binary) out->writeTypeName("#");
+  }
+  std::string bytes(static_cast<size_t>(stream->streamLength()), '\0');
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
 }
 
-// The sub-type read from the text at the version, owned by the file; null when the reader raises.
-ACIS::SUBTYPE_OBJECT* readSubtypeText(ACIS::File& file, std::string text, int32_t version, int32_t* code = nullptr) {
+std::string subtypeText(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version) {
+  std::string text = subtypeBytes(file, subtype, version, false);
+  text.resize(text.rfind('#'));
+  return text;
+}
+
+// The sub-type read from the bytes at the version, owned by the file; null when the reader raises.
+ACIS::SUBTYPE_OBJECT* readSubtypeBytes(ACIS::File& file, std::string bytes, int32_t version, bool binary,
+                                       int32_t* code = nullptr) {
   file.resetSubtypes();
-  text += " #";
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   ACIS::AUXStreamBufODInImpl buffer(stream.get());
-  ACIS::AUXStreamInTextOD in(&buffer, version);
-  in.setVersion(version);
+  buffer.setBinary(binary);
+  std::unique_ptr<ACIS::AUXStreamIn> in;
+  if (binary)
+    in.reset(new ACIS::AUXStreamInBinaryOD(&buffer));
+  else
+    in.reset(new ACIS::AUXStreamInTextOD(&buffer, version));
+  in->setVersion(version);
   try {
-    ACIS::SUBTYPE_OBJECT* subtype = ACIS::makeSubtypeByName(&file, in);
+    ACIS::SUBTYPE_OBJECT* subtype = ACIS::makeSubtypeByName(&file, *in);
     if (code) *code = 0;
     return subtype;
   } catch (const ACIS::ABException& e) {
     if (code) *code = e.code();
     return nullptr;
   }
+}
+
+ACIS::SUBTYPE_OBJECT* readSubtypeText(ACIS::File& file, const std::string& text, int32_t version,
+                                      int32_t* code = nullptr) {
+  return readSubtypeBytes(file, text + " #", version, false, code);
 }
 
 int countOf(const std::vector<std::string>& tokens, const std::string& word) {
@@ -496,26 +528,27 @@ TEST(PipeSweep, ArcSpineGivesATorusPiece) {
 // definition missing) refuse with code 6 instead of writing what cannot be read.
 TEST(Subtypes, EveryRowWritesWhatItReads) {
   for (const ACIS::SubtypeRow* row = ACIS::subtypeNameTable(); row->name; ++row) {
-    for (int32_t version : {400, 700, 20800, 21200, 21500, 21800}) {
-      SCOPED_TRACE(testing::Message() << row->name << " at " << version);
-      ACIS::File file;
-      ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
-      ASSERT_NE(made, nullptr);
-      std::string text;
-      try {
-        text = subtypeText(file, made, version);
-      } catch (const ACIS::ABException& e) {
-        EXPECT_EQ(e.code(), 6);
-        continue;
+    for (bool binary : {false, true})
+      for (int32_t version : {400, 700, 20800, 21200, 21500, 21800}) {
+        SCOPED_TRACE(testing::Message() << row->name << " at " << version << (binary ? " binary" : " text"));
+        ACIS::File file;
+        ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
+        ASSERT_NE(made, nullptr);
+        std::string bytes;
+        try {
+          bytes = subtypeBytes(file, made, version, binary);
+        } catch (const ACIS::ABException& e) {
+          EXPECT_EQ(e.code(), 6);
+          continue;
+        }
+        int32_t code = -1;
+        ACIS::SUBTYPE_OBJECT* back = readSubtypeBytes(file, bytes, version, binary, &code);
+        ASSERT_NE(back, nullptr) << "code " << code;
+        const std::string second = subtypeBytes(file, back, version, binary);
+        ACIS::SUBTYPE_OBJECT* third = readSubtypeBytes(file, second, version, binary, &code);
+        ASSERT_NE(third, nullptr) << "code " << code;
+        EXPECT_EQ(subtypeBytes(file, third, version, binary), second);
       }
-      int32_t code = -1;
-      ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version, &code);
-      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
-      const std::string second = subtypeText(file, back, version);
-      ACIS::SUBTYPE_OBJECT* third = readSubtypeText(file, second, version, &code);
-      ASSERT_NE(third, nullptr) << "code " << code << ": " << second;
-      EXPECT_EQ(subtypeText(file, third, version), second);
-    }
   }
 }
 
