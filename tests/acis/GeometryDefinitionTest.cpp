@@ -725,5 +725,39 @@ TEST(NurbsBuilders, MergedRangeReportsReversal) {
   EXPECT_TRUE(reversed);
 }
 
+// A profile whose middle control point lies on the axis still revolves into a surface whose points
+// are the profile's turned about the axis.
+TEST(NurbsBuilders, RevolvedProfileThroughTheAxis) {
+  OdGeKnotSequence knots(1e-9);
+  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(1, 0, 0));
+  points.append(OdGePoint3d(0, 0, 1));
+  points.append(OdGePoint3d(1, 0, 2));
+  OdGeNurbCurve3d ge;
+  ge.set(2, knots, points, OdGeDoubleArray(), false);
+  const ACIS::ABc_NURBSCurve profile = ACIS::ABc_NURBSCurve::fromGeCurve(ge);
+  for (double end : {kPi / 2, 1.5 * kPi, 2 * kPi}) {
+    SCOPED_TRACE(end);
+    const ACIS::ABc_NURBSSurface revolved =
+        ACIS::ABc_NURBSSurface::revolve(OdGePoint3d(), OdGeVector3d(0, 0, 1), profile, 0.0, 1.0, 0.0, end);
+    OdGeNurbSurface surface;
+    revolved.toGeSurface(surface);
+    OdGeParamInterval u, v;
+    surface.getEnvelope(u, v);
+    ASSERT_TRUE(u.hasBothBounds() && v.hasBothBounds());
+    for (int a = 0; a <= 4; ++a)
+      for (int b = 0; b <= 4; ++b) {
+        const OdGePoint3d p =
+            surface.evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() * a / 4, v.lowerLimit() + v.length() * b / 4));
+        // The profile point at the same height has the same distance from the axis.
+        const double t = 0.5 * p.z;
+        const OdGePoint3d q = ge.evalPoint(t);
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_NEAR(std::hypot(p.x, p.y), std::hypot(q.x, q.y), 1e-9) << a << " " << b;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace geometrydefinition
