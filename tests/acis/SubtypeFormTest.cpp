@@ -263,6 +263,46 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   EXPECT_NE(dynamic_cast<ACIS::Exact_spl_sur*>(exact), nullptr);
 }
 
+// An intcurve stored only as a summary is completed from a surface and its parameter curve: the
+// curve it gives runs over the surface's points of the parameter curve.
+TEST(Intcurves, SummaryIsCompletedFromASurfaceAndItsParameterCurve) {
+  const std::string plane = "plane 1 2 3 0 0 1 1 0 0 forward_v I I I I";
+  const std::string line2d = "nubs 1 open 2 0 1 1 1 0 0 3 4";
+  struct Case {
+    const char* what;
+    std::string fields;
+    bool completes;
+  } cases[] = {
+      {"from the first surface", plane + " null_surface " + line2d + " nullbs", true},
+      {"from the second surface", "null_surface " + plane + " nullbs " + line2d, true},
+      {"without a parameter curve", plane + " null_surface nullbs nullbs", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File file;
+    int32_t code = -1;
+    auto* exact = dynamic_cast<ACIS::Int_cur*>(readSubtypeText(
+        file, "{ exact_int_cur 21500 summary 3 0 0.5 1 0.001 OPEN " + c.fields + " I I 0 0 0 0 I I UNEXTENDED UNEXTENDED }",
+        21800, &code));
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(exact, nullptr);
+    ASSERT_TRUE(exact->paramRange.hasBothBounds());
+    EXPECT_EQ(exact->paramRange.lowerLimit(), 0.0);
+    EXPECT_EQ(exact->paramRange.upperLimit(), 1.0);
+    ACIS::BS3_Curve* curve = exact->approximation();
+    const OdGeCurve3d* evaluation = exact->evaluationCurve();
+    ASSERT_EQ(curve != nullptr || evaluation != nullptr, c.completes);
+    if (!c.completes) continue;
+    // On the plane z = 3 through (1, 2, 3): the line from (1, 2, 3) to (4, 6, 3), in the plane's
+    // u and v directions.
+    for (double t : {0.0, 0.25, 0.5, 1.0}) {
+      const OdGePoint3d p = curve ? curve->curve().evalPoint(t) : evaluation->evalPoint(t);
+      EXPECT_NEAR(p.z, 3.0, 1e-9) << t;
+      EXPECT_NEAR(OdGePoint3d(1, 2, 3).distanceTo(p), 5.0 * t, 1e-9) << t;
+    }
+  }
+}
+
 // ---- parameter curves
 
 TEST(ParameterCurves, LawRangeAndNamesByVersion) {
