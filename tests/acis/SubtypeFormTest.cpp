@@ -303,6 +303,59 @@ TEST(Intcurves, SummaryIsCompletedFromASurfaceAndItsParameterCurve) {
   }
 }
 
+TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
+  // A law curve of version 400 whose two bounds are equal spans its approximation.
+  {
+    ACIS::File file;
+    int32_t code = -1;
+    auto* law = dynamic_cast<ACIS::Law_int_cur*>(readSubtypeText(
+        file,
+        "{ lawintcur nubs 1 open 2 0 1 6.2831853071795862 1 0 0 0 1 0 0 0.001 null_surface null_surface nullbs "
+        "nullbs I I 0 0 0 0 0 1 X 0 0 }",
+        400, &code));
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(law, nullptr);
+    EXPECT_EQ(law->lawStart, 0.0);
+    EXPECT_DOUBLE_EQ(law->lawEnd, 2 * kPi);
+    EXPECT_EQ(law->law.lawText, "X");
+  }
+  // An exact curve of version 200 ends with the base fields; from 21500 an interval and two
+  // extension words follow them.
+  struct Case {
+    int32_t version;
+    std::string text;
+  } cases[] = {
+      {200, "{ exactcur nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs I I }"},
+      {21500, "{ exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs "
+              "I I 0 0 0 0 F 0 F 1 UNEXTENDED EXTEND_G1 }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ACIS::File file;
+    int32_t code = -1;
+    ACIS::SUBTYPE_OBJECT* exact = readSubtypeText(file, c.text, c.version, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(dynamic_cast<ACIS::Exact_int_cur*>(exact), nullptr);
+    EXPECT_EQ(tokensOf(subtypeText(file, exact, c.version)), tokensOf(c.text));
+  }
+  // Reversed, the intcurve runs over the negated knots.
+  ACIS::File file;
+  ACIS::IntcurveDef reversed(&file);
+  std::string text = "reversed { exact_int_cur 21500 full nubs 1 open 2 2 1 5 1 0 0 0 1 0 0 0 null_surface "
+                           "null_surface nullbs nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #";
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
+  ACIS::AUXStreamBufODInImpl buffer(stream.get());
+  ACIS::AUXStreamInTextOD in(&buffer, 21800);
+  in.setVersion(21800);
+  reversed.readFrom(in);
+  EXPECT_EQ(reversed.startParam(), -5.0);
+  EXPECT_EQ(reversed.endParam(), -2.0);
+  OdGeNurbCurve3d nurbs;
+  ASSERT_TRUE(reversed.getNurbCurve(nurbs, OdGeParamInterval(1e-12)));
+  EXPECT_TRUE(nurbs.evalPoint(-5.0).isEqualTo(OdGePoint3d(1, 0, 0)));
+  EXPECT_TRUE(nurbs.evalPoint(-2.0).isEqualTo(OdGePoint3d(0, 0, 0)));
+}
+
 // ---- parameter curves
 
 TEST(ParameterCurves, LawRangeAndNamesByVersion) {
