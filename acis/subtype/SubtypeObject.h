@@ -41,16 +41,23 @@ class SUBTYPE_OBJECT : public BASE_OBJECT {
   AUXLogicalTF m_tailFlag;
 };
 
-// A sub-type of a name no class answers to: it keeps the name and has no fields.
+// A sub-type of a name no class answers to: it keeps the name and, unread, everything up to the
+// end of its block, and writes both back, so that a model holding one still reads and writes.
 class SubUnknown : public SUBTYPE_OBJECT {
  public:
   SubUnknown(File* file, const std::string& name) : SUBTYPE_OBJECT(file), m_name(name) {}
-  AUXStreamIn& readFrom(AUXStreamIn& in) override { return in; }
-  AUXStreamOut& writeTo(AUXStreamOut& out) override { return out; }
+  AUXStreamIn& readFrom(AUXStreamIn& in) override {
+    m_tokens.clear();
+    return in.readRawBlockTokens(m_tokens);
+  }
+  // The block's end follows as a mark of its own, outside any text section.
+  AUXStreamOut& writeTo(AUXStreamOut& out) override { return out.writeRawTokens(m_tokens).endTextSection(); }
   std::string subtypeName(int32_t) const override { return m_name; }
+  const RawTokenList& rawTokens() const { return m_tokens; }
 
  private:
   std::string m_name;
+  RawTokenList m_tokens;
 };
 
 typedef SUBTYPE_OBJECT* (*SubtypeCreator)(File* file, const char* name);

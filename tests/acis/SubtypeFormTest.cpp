@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AcisTestSupport.h"
 #include "acis/file/ABException.h"
 #include "acis/file/AUXStreamBinary.h"
 #include "acis/file/AUXStreamText.h"
@@ -247,7 +248,49 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   ASSERT_EQ(code, 0);
   ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(unknown), nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, unknown, 21800)), (std::vector<std::string>{"{", "fancy_int_cur", "}"}));
-  // A name is found whatever its letter case.
+  // What an unknown sub-type holds, nested sub-types too, is kept and written back as text and
+  // as binary.
+  const std::string held = "{ fancy_spl_sur 21500 3 -2.5 $-1 @3 abc forward_v "
+                           "{ exact_int_cur 21500 full nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0 0 "
+                           "I I UNEXTENDED UNEXTENDED } 1.5e-300 }";
+  ACIS::SUBTYPE_OBJECT* fancy = readSubtypeText(file, held, 21800, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(fancy), nullptr);
+  const std::string text = subtypeText(file, fancy, 21800);
+  EXPECT_EQ(tokensOf(text), tokensOf(held));
+  ACIS::SUBTYPE_OBJECT* viaBinary =
+      readSubtypeBytes(file, subtypeBytes(file, fancy, 21800, true), 21800, true, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(viaBinary, nullptr);
+  EXPECT_EQ(tokensOf(subtypeText(file, viaBinary, 21800)), tokensOf(held));
+  // A block that never closes fails instead of reading on.
+  for (const char* cut : {"{ fancy_spl_sur 1 2", "{ fancy_spl_sur 1 { 2 }", "{ fancy_spl_sur 1 2 { }"}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(readSubtypeBytes(file, std::string(cut) + " #", 21800, false, &code), nullptr);
+    EXPECT_EQ(code, 2);
+  }
+}
+
+// A model whose spline surface has a sub-type of unknown name reads, and writes it back.
+TEST(Subtypes, ModelWithAnUnknownSubtypeWritesItBack) {
+  for (int32_t word : {acistest::textVersion(21800), acistest::binaryVersion(21800)}) {
+    SCOPED_TRACE(word);
+    ACIS::File model;
+    ASSERT_TRUE(acistest::readModel(
+        model, acistest::satText(21800, {"spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 0.25 } I I I I #"})));
+    const std::string written = acistest::writeModel(model, word);
+    ASSERT_FALSE(written.empty());
+    ACIS::File again;
+    ASSERT_TRUE(acistest::readModel(again, written));
+    EXPECT_EQ(acistest::recordLine(acistest::writeModel(again, acistest::textVersion(21800)), "spline-surface"),
+              "spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 0.25 } I I I I #");
+  }
+}
+
+// A name is found whatever its letter case.
+TEST(Subtypes, NamesAreFoundWhateverTheirCase) {
+  ACIS::File file;
+  int32_t code = -1;
   auto* helix = new ACIS::Helix_spl_line(&file);
   helix->setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
   helix->setVRange(OdGeParamInterval(0.0, kPi, 1e-12));
