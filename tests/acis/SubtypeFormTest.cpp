@@ -287,6 +287,31 @@ TEST(Subtypes, ModelWithAnUnknownSubtypeWritesItBack) {
   }
 }
 
+// Cut anywhere, or with a byte changed, a model holding unknown sub-types reads or fails, and what
+// reads writes again.
+TEST(Subtypes, DamagedUnknownSubtypesReadOrFail) {
+  ACIS::File source;
+  ASSERT_TRUE(acistest::readModel(
+      source, acistest::satText(21800, {"spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 @2 ab "
+                                        "{ inner 1 { deeper 2.5 } } 0.25 } I I I I #"})));
+  for (int32_t word : {acistest::textVersion(21800), acistest::binaryVersion(21800)}) {
+    SCOPED_TRACE(word);
+    const std::string bytes = acistest::writeModel(source, word);
+    ASSERT_FALSE(bytes.empty());
+    for (size_t at = 0; at < bytes.size(); ++at) {
+      for (int change = 0; change < 3; ++change) {
+        std::string damaged = bytes;
+        if (change == 0)
+          damaged.resize(at);
+        else
+          damaged[at] = change == 1 ? '}' : static_cast<char>(0x0F);
+        ACIS::File model;
+        if (acistest::readModel(model, damaged)) (void)acistest::writeModel(model, word);
+      }
+    }
+  }
+}
+
 // A name is found whatever its letter case.
 TEST(Subtypes, NamesAreFoundWhateverTheirCase) {
   ACIS::File file;
