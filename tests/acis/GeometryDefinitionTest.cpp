@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -155,6 +156,38 @@ TEST(CurveDefinitions, EllipseAxesRadiiAndBounds) {
   OdGeNurbCurve3d nurbs;
   ASSERT_TRUE(ellipse.getNurbCurve(nurbs, OdGeParamInterval(0.0, kPi / 2, 1e-12)));
   EXPECT_TRUE(nurbs.evalPoint(nurbs.endParam()).isEqualTo(OdGePoint3d(0, 1.5, 0), OdGeTolerance{1e-9, 1e-9}));
+}
+
+// An ellipse as the drawings carry it, far from the origin and slanted, writes back the numbers it
+// was read with.
+TEST(CurveDefinitions, EllipseWritesBackWhatItRead) {
+  const char* const texts[] = {
+      "4236.288473425040138 14168.84255366055731 4 0 0 1 12.345678901234567 -3.2999999999999998 0 0.33333333333333331 I I",
+      "-54.0547453292673481 11789.64909083308157 7.25 0.57735026918962573 0.57735026918962573 0.57735026918962573 "
+      "0.70710678118654746 -0.70710678118654746 0 1 F 0 F 3.1415926535897931",
+      "1 2 3 0.2672612419124244 0.53452248382484879 0.80178372573727319 6.0999999999999996 0 -2.0333333333333332 "
+      "0.75 I I",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ACIS::File file;
+    ACIS::EllipseDef ellipse(&file);
+    ASSERT_EQ(readText(700, text, [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }), 0);
+    const Tokens read = tokensOf(text);
+    const Tokens written = writtenTokens(700, [&](ACIS::AUXStreamOut& out) { ellipse.writeTo(out); });
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (read[i] == written[i]) continue;
+      EXPECT_EQ(std::strtod(read[i].c_str(), nullptr), std::strtod(written[i].c_str(), nullptr))
+          << "token " << i << ": " << written[i];
+    }
+    // An arc changed after reading writes its own vectors.
+    ellipse.arc() = OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0), 2.0, 1.0);
+    Tokens changed = writtenTokens(700, [&](ACIS::AUXStreamOut& out) { ellipse.writeTo(out); });
+    ASSERT_GE(changed.size(), 10u);
+    changed.resize(10);  // the range read stays
+    EXPECT_EQ(changed, (Tokens{"0", "0", "0", "0", "0", "1", "0", "2", "0", "0.5"}));
+  }
 }
 
 TEST(CurveDefinitions, NullAndDegenerateCurves) {
