@@ -308,6 +308,7 @@ void BS3_Surface::reset() {
   vClosure.setValue(0);
   uSingularity.setValue(0);
   vSingularity.setValue(0);
+  rationalWord.clear();
 }
 
 AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
@@ -322,6 +323,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   if (rational) {
     std::string which;
     in.readTypeName(which);
+    rationalWord = equalNoCase(which, "u") ? "u" : equalNoCase(which, "v") ? "v" : "";
     if (equalNoCase(which, "both")) {
       uFlags += 8;
       vFlags += 8;
@@ -373,7 +375,8 @@ AUXStreamOut& BS3_Surface::writeTo(AUXStreamOut& out) {
   if (nu <= 0 || nv <= 0) return out;
   out.writeLong(degreeInU());
   out.writeLong(degreeInV());
-  if (ru || rv) out.writeTypeName(ru && rv ? "both" : ru ? "u" : "v");
+  // The geometry library keeps one rational flag for both directions: the direction read is kept.
+  if (ru || rv) out.writeTypeName(!rationalWord.empty() ? rationalWord : ru && rv ? "both" : ru ? "u" : "v");
   writeClosureWord(out, uClosure);
   writeClosureWord(out, vClosure);
   writeClosureWord(out, uSingularity);

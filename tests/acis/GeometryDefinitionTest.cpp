@@ -619,6 +619,11 @@ TEST(BsplineData, SurfaceRationalDirectionAndNullSurface) {
   ACIS::BS3_Surface back;
   ASSERT_EQ(readText(700, joined(written), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
   EXPECT_TRUE(back.isRationalAlongU());
+  // A file that names one rational direction gets it back.
+  Tokens inU = written;
+  inU[3] = "u";
+  ASSERT_EQ(readText(700, joined(inU), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
+  EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { back.writeTo(out); }), inU);
   EXPECT_TRUE(back.evalPoint(OdGeFlatPoint(0.5, 0.5)).isEqualTo(surface.evalPoint(OdGeFlatPoint(0.5, 0.5))));
   // "nullbs" empties a surface that held one.
   ASSERT_EQ(readText(700, "nullbs", [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
