@@ -690,7 +690,7 @@ TEST(PipeSweep, ArcSpineGivesATorusPiece) {
 TEST(Subtypes, EveryRowWritesWhatItReads) {
   for (const ACIS::SubtypeRow* row = ACIS::subtypeNameTable(); row->name; ++row) {
     for (bool binary : {false, true})
-      for (int32_t version : {400, 700, 20800, 21200, 21500, 21800}) {
+      for (int32_t version : {106, 200, 300, 400, 500, 700, 20800, 21000, 21200, 21500, 21800}) {
         SCOPED_TRACE(testing::Message() << row->name << " at " << version << (binary ? " binary" : " text"));
         ACIS::File file;
         ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
