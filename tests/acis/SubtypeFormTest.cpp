@@ -575,6 +575,28 @@ TEST(HelixSurface, StationsTurnsAndTaper) {
   EXPECT_NEAR(axisDistance(netPoint(tapered, 0, 19), OdGePoint3d(), OdGeVector3d(0, 0, 1)), 4.0, 1e-9);
 }
 
+// A surface kept as a summary whose range is the built surface's moved by whole lengths takes the
+// summary's range; any other summary leaves the built range.
+TEST(HelixSurface, SummaryRangeMovesTheBuiltSurface) {
+  struct Case {
+    std::vector<double> uValues;
+    double lower, upper;
+  } cases[] = {{{10, 15, 20}, 10, 20}, {{-20, -10}, -20, -10}, {{10, 19}, 0, 10}, {{}, 0, 10}};
+  for (const Case& c : cases) {
+    ACIS::File file;
+    ACIS::Helix_spl_line* helix = newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.0);
+    helix->setURange(OdGeParamInterval(0.0, 10.0, 1e-12));
+    OdGeDoubleArray u;
+    for (double value : c.uValues) u.append(value);
+    helix->summary.setKnots(u, OdGeDoubleArray());
+    helix->approxLevel.setValue(1);
+    ACIS::BS3_Surface* surface = helix->bsplineSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_DOUBLE_EQ(surface->uParamRange().lowerLimit(), c.lower);
+    EXPECT_DOUBLE_EQ(surface->uParamRange().upperLimit(), c.upper);
+  }
+}
+
 TEST(HelixSurface, WrittenOldAsAnExactSurfaceNewAsItself) {
   ACIS::File file;
   ACIS::Helix_spl_line* helix = newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.0);
