@@ -46,9 +46,14 @@ class SUBTYPE_OBJECT : public BASE_OBJECT {
 class SubUnknown : public SUBTYPE_OBJECT {
  public:
   SubUnknown(File* file, const std::string& name) : SUBTYPE_OBJECT(file), m_name(name) {}
+  // References to records could not follow the records' new numbers on writing: a block that holds
+  // one (other than the null reference) is refused with code 2.
   AUXStreamIn& readFrom(AUXStreamIn& in) override {
     m_tokens.clear();
-    return in.readRawBlockTokens(m_tokens);
+    in.readRawBlockTokens(m_tokens);
+    for (const RawToken& token : m_tokens)
+      if (token.type == 12 && token.text != "-1") raise(2);
+    return in;
   }
   // The block's end follows as a mark of its own, outside any text section.
   AUXStreamOut& writeTo(AUXStreamOut& out) override { return out.writeRawTokens(m_tokens).endTextSection(); }

@@ -263,8 +263,10 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   ASSERT_EQ(code, 0);
   ASSERT_NE(viaBinary, nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, viaBinary, 21800)), tokensOf(held));
-  // A block that never closes fails instead of reading on.
-  for (const char* cut : {"{ fancy_spl_sur 1 2", "{ fancy_spl_sur 1 { 2 }", "{ fancy_spl_sur 1 2 { }"}) {
+  // A block that never closes fails instead of reading on; one that refers to a record fails too,
+  // as the reference could not follow the record's number on writing.
+  for (const char* cut : {"{ fancy_spl_sur 1 2", "{ fancy_spl_sur 1 { 2 }", "{ fancy_spl_sur 1 2 { }",
+                          "{ fancy_spl_sur 1 $4 2 }"}) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(readSubtypeBytes(file, std::string(cut) + " #", 21800, false, &code), nullptr);
     EXPECT_EQ(code, 2);
