@@ -424,6 +424,15 @@ TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
   ASSERT_TRUE(reversed.getNurbCurve(nurbs, OdGeParamInterval(1e-12)));
   EXPECT_TRUE(nurbs.evalPoint(-5.0).isEqualTo(OdGePoint3d(1, 0, 0)));
   EXPECT_TRUE(nurbs.evalPoint(-2.0).isEqualTo(OdGePoint3d(0, 0, 0)));
+  // A curve over part of the range, and the parameter of a point, in the reversed parameters.
+  std::unique_ptr<OdGeCurve3d> part(reversed.newGeCurve(OdGeParamInterval(-4.0, -3.0, 1e-12)));
+  ASSERT_TRUE(part);
+  OdGeParamInterval interval;
+  part->getInterval(interval);
+  EXPECT_DOUBLE_EQ(interval.lowerLimit(), -4.0);
+  EXPECT_DOUBLE_EQ(interval.upperLimit(), -3.0);
+  EXPECT_TRUE(part->evalPoint(-4.0).isEqualTo(OdGePoint3d(2.0 / 3, 0, 0), OdGeTolerance{1e-9, 1e-9}));
+  EXPECT_NEAR(reversed.paramOf(OdGePoint3d(1.0 / 3, 0, 0)), -3.0, 1e-9);
 }
 
 // ---- parameter curves
