@@ -314,6 +314,39 @@ TEST(Subtypes, DamagedUnknownSubtypesReadOrFail) {
   }
 }
 
+// An exact surface by version: the built net alone at 200, with its two intervals from 201.
+TEST(Subtypes, ExactSurfaceIntervalsByVersion) {
+  const std::string net = "nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0 0.001";
+  struct Case {
+    int32_t version;
+    std::string text;
+  } cases[] = {
+      {200, "{ exactsur " + net + " }"},
+      {201, "{ exactsur " + net + " F 0 F 1 I I }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ACIS::File file;
+    int32_t code = -1;
+    auto* exact = dynamic_cast<ACIS::Spl_sur*>(readSubtypeText(file, c.text, c.version, &code));
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(tokensOf(subtypeText(file, exact, c.version)), tokensOf(c.text));
+    ACIS::BS3_Surface* surface = exact->bsplineSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->evalPoint(OdGeFlatPoint(0.5, 0.5)).isEqualTo(OdGePoint3d(0.5, 0.5, 0)));
+    // Written newer, it reads back to the same surface and writes the same again.
+    for (int32_t newer : {700, 21100, 21800}) {
+      const std::string text = subtypeText(file, exact, newer);
+      auto* again = dynamic_cast<ACIS::Spl_sur*>(readSubtypeText(file, text, newer, &code));
+      ASSERT_NE(again, nullptr) << text;
+      EXPECT_EQ(subtypeText(file, again, newer), text);
+      ASSERT_NE(again->bsplineSurface(), nullptr);
+      EXPECT_TRUE(again->bsplineSurface()->evalPoint(OdGeFlatPoint(0.25, 0.75)).isEqualTo(OdGePoint3d(0.25, 0.75, 0)));
+    }
+  }
+}
+
 // A name is found whatever its letter case.
 TEST(Subtypes, NamesAreFoundWhateverTheirCase) {
   ACIS::File file;
