@@ -23,7 +23,10 @@
 #include "acis/nurbs/ABcNurbs.h"
 #include "acis/parcur/ParCur.h"
 #include "acis/spline/BSpline.h"
+#include "acis/blend/BlendGeometry.h"
+#include "acis/law/VarRadius.h"
 #include "acis/splsur/ExactSweepRotation.h"
+#include "acis/splsur/SubsetSumBlend.h"
 #include "acis/splsur/NetLoft.h"
 #include "acis/splsur/RotationView.h"
 #include "acis/splsur/SkinHelix.h"
@@ -566,6 +569,85 @@ TEST(ConstructionCurves, HostileSectionsAreRefused) {
       code = e.code();
     }
     EXPECT_NE(code, 0);
+  }
+}
+
+// ---- blends
+
+// A rolling-ball blend between the planes x = 0 and y = 0 along the line (1, 1, z), with the
+// radius count of the case.
+ACIS::Rb_Blend_spl_sur* newBlend(ACIS::File& file, int radiusCount) {
+  auto* blend = new ACIS::Rb_Blend_spl_sur(&file);  // the file owns it
+  for (int side = 0; side < 2; ++side) {
+    auto* support = new ACIS::BlendSupport_sur(&file);
+    auto* plane = new ACIS::PlaneDef(&file);
+    plane->normal = side == 0 ? OdGeVector3d(1, 0, 0) : OdGeVector3d(0, 1, 0);
+    plane->uDirection = side == 0 ? OdGeVector3d(0, 1, 0) : OdGeVector3d(0, 0, 1);
+    support->surface = plane;
+    support->distance = 1.0;
+    (side == 0 ? blend->support1 : blend->support2) = support;
+  }
+  auto* spine = new ACIS::StraightDef(&file);
+  spine->setLine(OdGePoint3d(1, 1, 0), OdGeVector3d(0, 0, 1));
+  spine->range() = OdGeParamInterval(0.0, 3.0, 1e-12);
+  blend->spine = spine;
+  blend->offset1 = blend->offset2 = 1.0;  // the distances the supports read back with
+  blend->radiusCount.setValue(radiusCount);
+  if (radiusCount >= 0) {
+    auto* first = new ACIS::Var_rad_two_ends(&file);
+    first->startRadius = first->endRadius = 1.0;
+    blend->radius1 = first;
+  }
+  if (radiusCount == 1) {
+    auto* second = new ACIS::Var_rad_fixed_width(&file);
+    second->width = 2.0;
+    blend->radius2 = second;
+  }
+  return blend;
+}
+
+TEST(Blends, RadiiAndCrossSectionsByRadiusCount) {
+  struct Case {
+    int count;
+    const char* word;
+    int radii;
+  } cases[] = {{-1, "no_radius", 0}, {0, "single_radius", 1}, {1, "two_radii", 2}};
+  for (const Case& c : cases) {
+    for (int32_t version : {400, 21200, 21800}) {
+      SCOPED_TRACE(testing::Message() << c.word << " at " << version);
+      ACIS::File file;
+      ACIS::Rb_Blend_spl_sur* blend = newBlend(file, c.count);
+      std::string text;
+      try {
+        text = subtypeText(file, blend, version);
+      } catch (const ACIS::ABException& e) {
+        ADD_FAILURE() << "code " << e.code();
+        continue;
+      }
+      const std::vector<std::string> tokens = tokensOf(text);
+      EXPECT_EQ(countOf(tokens, c.word), 1) << text;
+      EXPECT_EQ(countOf(tokens, "two_ends") + countOf(tokens, "fixed_width"), c.radii) << text;
+      int32_t code = -1;
+      auto* back = dynamic_cast<ACIS::Rb_Blend_spl_sur*>(readSubtypeText(file, text, version, &code));
+      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
+      EXPECT_EQ(back->radiusCount.value(), c.count);
+      EXPECT_EQ(back->radius1 != nullptr, c.radii >= 1);
+      EXPECT_EQ(back->radius2 != nullptr, c.radii == 2);
+      // Stable from the second writing on (a made surface's data version 0 reads as the default).
+      const std::string second = subtypeText(file, back, version);
+      ACIS::SUBTYPE_OBJECT* third = readSubtypeText(file, second, version, &code);
+      ASSERT_NE(third, nullptr);
+      EXPECT_EQ(subtypeText(file, third, version), second);
+      // The blend is still the round fillet of radius 1 about (1, 1, z).
+      auto* spline = dynamic_cast<ACIS::Spl_sur*>(third);
+      ASSERT_NE(spline, nullptr);
+      ACIS::BS3_Surface* surface = spline->bsplineSurface();
+      ASSERT_NE(surface, nullptr);
+      OdGeParamInterval u, v;
+      surface->getEnvelope(u, v);
+      const OdGePoint3d p = surface->evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() / 3, v.lowerLimit() + v.length() / 2));
+      EXPECT_NEAR(axisDistance(p, OdGePoint3d(1, 1, 0), OdGeVector3d(0, 0, 1)), 1.0, 1e-4);
+    }
   }
 }
 
