@@ -564,12 +564,21 @@ TEST(BsplineData, HostileCurvesAreRefused) {
       {"an unknown closure word", "nubs 1 sideways 2 0 0 1 0 0 0 0 1 1 1"},
       {"no control points", "nubs 1 open 2 0 0 1 0"},
       {"fewer control points than the degree needs", "nubs 2 open 2 0 1 1 1 0 0 0 1 1 1"},
+      {"an end knot repeated past the degree", "nubs 1 open 2 0 3 1 1 0 0 0 1 0 0 2 0 0 3 0 0"},
+      {"an inner knot repeated past the degree",
+       "nubs 1 open 3 0 1 1 3 2 1 0 0 0 1 0 0 2 0 0 3 0 0 4 0 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ACIS::BS3_Curve curve;
     EXPECT_NE(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }), 0);
   }
+  // A break: an inner knot once more than the degree still reads.
+  ACIS::BS3_Curve broken;
+  ASSERT_EQ(readText(700, "nubs 1 open 3 0 1 1 2 2 1 0 0 0 1 0 0 1 1 0 2 1 0",
+                     [&](ACIS::AUXStreamIn& in) { broken.readFrom(in); }),
+            0);
+  EXPECT_EQ(broken.numControlPoints(), 4);
 }
 
 OdGeNurbSurface netOf(int nu, int nv, bool rational) {
@@ -642,6 +651,9 @@ TEST(BsplineData, HostileSurfacesAreRefused) {
       {"a v knot count beyond the data", "nubs 1 1 open open none none 2 90000000 0 1 1 1"},
       {"fewer u points than the degree needs", "nubs 2 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0"},
       {"a v knot that goes back", "nubs 1 1 open open none none 2 2 0 1 1 1 1 1 0 1"},
+      {"a degree of zero along u", "nubs 0 1 open open none none 2 2 0 0 1 0 0 1 1 1 0 0 0 0 1 0"},
+      {"a u end knot repeated past the degree",
+       "nubs 1 1 open open none none 2 2 0 3 1 1 0 1 1 1 0 0 0 1 0 0 2 0 0 3 0 0 0 1 0 1 1 0 2 1 0 3 1 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

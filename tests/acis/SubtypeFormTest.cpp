@@ -975,5 +975,52 @@ TEST(RotationView, ParametersDerivativesAndKinds) {
   EXPECT_NEAR(normal.length(), 1.0, 1e-12);
 }
 
+
+// Each token of a blend, a helix surface (written with its B-spline as an exact surface) and a
+// helix curve cut off or changed to a hostile value: the sub-type reads or is refused, and what
+// reads builds its geometry and writes again.
+TEST(Subtypes, DamagedRichSubtypesReadOrAreRefused) {
+  std::vector<std::string> samples;
+  const int32_t version = 21000;
+  {
+    ACIS::File file;
+    samples.push_back(subtypeText(file, newBlend(file, 1), version));
+    samples.push_back(subtypeText(file, newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.5), version));
+    ACIS::Helix_int_cur& helix = *new ACIS::Helix_int_cur(&file);  // the file owns it
+    helix.setHelix(OdGeParamInterval(0.0, 3.0, 1e-12), OdGePoint3d(1, 2, 3), OdGeVector3d(2, 0, 0),
+                   OdGeVector3d(0, 2, 0), OdGeVector3d(0, 0, 5), 0.5);
+    helix.approximation();
+    samples.push_back(subtypeText(file, &helix, version));
+  }
+  const char* const replacements[] = {"-1", "0", "1e308", "2147483647", "$5"};
+  for (const std::string& sample : samples) {
+    const std::vector<std::string> tokens = tokensOf(sample);
+    const auto survives = [&](const std::string& text) {
+      ACIS::File file;
+      try {
+        ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version);
+        if (!back) return;
+        if (auto* spline = dynamic_cast<ACIS::Spl_sur*>(back)) spline->bsplineSurface();
+        if (auto* curve = dynamic_cast<ACIS::Int_cur*>(back)) curve->approximation();
+        subtypeText(file, back, version);
+      } catch (const ACIS::ABException&) {
+      } catch (const OdError&) {
+        // The geometry library refuses numbers it cannot build from.
+      }
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << tokens[0] << " " << tokens[1] << " token " << i);
+      std::string cut;
+      for (size_t k = 0; k < i; ++k) cut += tokens[k] + " ";
+      survives(cut);
+      for (const char* r : replacements) {
+        std::string changed;
+        for (size_t k = 0; k < tokens.size(); ++k) changed += (k == i ? std::string(r) : tokens[k]) + " ";
+        survives(changed);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace subtypeform
