@@ -157,6 +157,8 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
   if (equalNoCase(word, "nullbs")) return in;
   const bool rational = equalNoCase(word, "nurbs");
   const int degree = readDegree(in);
+  // The geometry library builds no piecewise-constant curve.
+  if (degree < 1) raise(2);
   Enum::Bs_Form closure;
   readClosureWord(in, closure);
   m_closure.setValue(closure.value());

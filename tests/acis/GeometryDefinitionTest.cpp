@@ -564,6 +564,7 @@ TEST(BsplineData, HostileCurvesAreRefused) {
       {"an unknown closure word", "nubs 1 sideways 2 0 0 1 0 0 0 0 1 1 1"},
       {"no control points", "nubs 1 open 2 0 0 1 0"},
       {"fewer control points than the degree needs", "nubs 2 open 2 0 1 1 1 0 0 0 1 1 1"},
+      {"a degree of zero", "nubs 0 open 3 0 0 1 1 2 0 5 5 5 6 6 6"},
       {"an end knot repeated past the degree", "nubs 1 open 2 0 3 1 1 0 0 0 1 0 0 2 0 0 3 0 0"},
       {"an inner knot repeated past the degree",
        "nubs 1 open 3 0 1 1 3 2 1 0 0 0 1 0 0 2 0 0 3 0 0 4 0 0"},
