@@ -717,6 +717,21 @@ TEST(NurbsBuilders, EllipseSegmentsAndWeights) {
     EXPECT_TRUE(first.isEqualTo(circle.evalPoint(c.start), OdGeTolerance{1e-12, 1e-12}));
     EXPECT_TRUE(last.isEqualTo(circle.evalPoint(c.end), OdGeTolerance{1e-12, 1e-12}));
   }
+  // An end far before the start wraps at once: the sweep is what the turns leave over.
+  const struct {
+    double start, end;
+    int segments;
+  } farOff[] = {{21.5 * kPi, kPi / 2, 2}, {1e12, 0.0, 0}, {1e308, kPi, 0}};
+  for (const auto& c : farOff) {
+    SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+    const ACIS::ABc_NURBSEllipse arc(circle, c.start, c.end);
+    if (c.segments) EXPECT_EQ(arc.segmentCount, c.segments);
+    EXPECT_GE(arc.segmentCount, 1);
+    EXPECT_LE(arc.segmentCount, 4);
+    EXPECT_LE(arc.segmentSweep * arc.segmentCount, 2 * kPi + 1e-12);
+    for (const ACIS::AUXpPoint& p : arc.controlPoints)
+      EXPECT_TRUE(std::isfinite(p.point().x) && std::isfinite(p.point().y) && std::isfinite(p.w));
+  }
   // The whole turn in mode 1: knots at the quarter angles, each doubled inside.
   const ACIS::ABc_NURBSEllipse whole(circle, 0.0, 2 * kPi);
   const double expected[] = {0, 0, 0, kPi / 2, kPi / 2, kPi, kPi, 1.5 * kPi, 1.5 * kPi, 2 * kPi, 2 * kPi, 2 * kPi};
