@@ -58,7 +58,7 @@ void BdyGeom_Plane::writeOwn(AUXStreamOut& out) {
   out.writeVector(planeNormal);
   out.writeDouble(planeValue1);
   out.writeDouble(planeValue2);
-  writeNamedObject(planeCurve, out);
+  writeCurveDefOrNull(planeCurve, out);
 }
 
 void BdyGeom_PCurve::readOwn(AUXStreamIn& in) {
@@ -69,7 +69,7 @@ void BdyGeom_PCurve::readOwn(AUXStreamIn& in) {
 }
 
 void BdyGeom_PCurve::writeOwn(AUXStreamOut& out) {
-  writeNamedObject(supportSurface, out);
+  writeSurfaceDefOrNull(supportSurface, out);
   pcurve.writeTo(out);
   out.writeLogical(pcurveReversed);
   out.writeDouble(pcurveValue);
@@ -125,7 +125,7 @@ void BdyGeom_Circle::readOwn(AUXStreamIn& in) {
 }
 
 void BdyGeom_Circle::writeOwn(AUXStreamOut& out) {
-  writeNamedObject(circleCurve, out);
+  writeCurveDefOrNull(circleCurve, out);
   const int32_t version = out.version();
   if (version == 106) {
     out.writeLong(circleLong1);
@@ -222,8 +222,8 @@ AUXStreamIn& BlendSupport::readFrom(AUXStreamIn& in) {
 }
 
 AUXStreamOut& BlendSupport::writeTo(AUXStreamOut& out) {
-  writeNamedObject(surface, out);
-  writeNamedObject(curve, out);
+  writeSurfaceDefOrNull(surface, out);
+  writeCurveDefOrNull(curve, out);
   supportCurve1.writeTo(out);
   out.writePosition(supportPoint);
   if (out.version() >= 21200) {

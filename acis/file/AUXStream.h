@@ -162,6 +162,9 @@ class AUXStreamIn : public AUXStream {
   virtual AUXStreamIn& readBlockEnd() = 0;
   virtual AUXStreamIn& readBlockStart() = 0;
   virtual AUXStreamIn& readRawTokens(RawTokenList& tokens) = 0;
+  // The tokens up to the end of the block being read (nested blocks included), which is left to
+  // be read; a record end or the end of the stream before it raises code 2.
+  virtual AUXStreamIn& readRawBlockTokens(RawTokenList& tokens) = 0;
   virtual AUXStreamIn& readRawString(std::string& text) = 0;
   virtual AUXStreamIn& readCountedString(std::string& text) = 0;
   virtual AUXStreamIn& readVector(OdGeVector3d& v) = 0;

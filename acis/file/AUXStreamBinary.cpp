@@ -68,7 +68,9 @@ AUXStreamOut& AUXStreamOutBinaryOD::endTextSection() {
 
 AUXStreamOut& AUXStreamOutBinaryOD::writeRawTokens(const RawTokenList& tokens) {
   for (const RawToken& t : tokens) {
-    const bool typed = (t.type >= 4 && t.type <= 12 && t.type != 5) || t.type == 21 || t.type == 19 || t.type == 20;
+    // Block marks too end a text section: inside one they would be written as words.
+    const bool typed = (t.type >= 4 && t.type <= 12 && t.type != 5) || t.type == 21 || t.type == 19 ||
+                       t.type == 20 || t.type == 15 || t.type == 16;
     if (typed && m_textSectionOpen) endTextSection();
     switch (t.type) {
       case 4:
@@ -511,6 +513,62 @@ AUXStreamIn& AUXStreamInBinaryOD::readLong(int32_t& n) {
   return *this;
 }
 
+void AUXStreamInBinaryOD::readOneRawToken(int tag, RawTokenList& tokens) {
+  switch (tag) {
+    case kLong:
+      tokens.push_back(RawToken{4, decimalText(longValue())});
+      break;
+    case kDouble:
+      tokens.push_back(RawToken{6, generalText17(doubleValue())});
+      break;
+    case kString8:
+    case kString16:
+    case kString32: {
+      std::string text;
+      readCountedString(text);
+      tokens.push_back(RawToken{tag, text});
+      break;
+    }
+    case kTrue:
+    case kFalse: {
+      AUXLogical value;
+      readLogical(value);
+      tokens.push_back(RawToken{tag, value.word()});
+      break;
+    }
+    case kPointer: {
+      AUXPointer p;
+      readPointer(p);
+      tokens.push_back(RawToken{12, decimalText(p.storedIndex())});
+      break;
+    }
+    case kText: {
+      std::string text;
+      readRawString(text);
+      // The blank that followed the last word of the section comes back with the word on writing.
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      tokens.push_back(RawToken{18, text});
+      break;
+    }
+    case kEnum: {
+      Enum::Unknown value;
+      readEnum(value);
+      tokens.push_back(RawToken{21, value.word()});
+      break;
+    }
+    case kPosition:
+    case kVector: {
+      // Kept as the three coordinates, so that they are written back with their own tag.
+      OdGePoint3d p;
+      readPosition(p);
+      tokens.push_back(RawToken{tag, generalText17(p.x) + " " + generalText17(p.y) + " " + generalText17(p.z)});
+      break;
+    }
+    default:
+      raise(2);
+  }
+}
+
 AUXStreamIn& AUXStreamInBinaryOD::readRawTokens(RawTokenList& tokens) {
   m_buffer->setBinary(true);
   m_textBytesLeft = 0;
@@ -518,64 +576,52 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawTokens(RawTokenList& tokens) {
     const int tag = m_buffer->readTag();
     m_buffer->pushBack(1);
     switch (tag) {
-      case kLong:
-        tokens.push_back(RawToken{4, decimalText(longValue())});
-        break;
-      case kDouble:
-        tokens.push_back(RawToken{6, generalText17(doubleValue())});
-        break;
-      case kString8:
-      case kString16:
-      case kString32: {
-        std::string text;
-        readCountedString(text);
-        tokens.push_back(RawToken{tag, text});
-        break;
-      }
-      case kTrue:
-      case kFalse: {
-        AUXLogical value;
-        readLogical(value);
-        tokens.push_back(RawToken{tag, value.word()});
-        break;
-      }
-      case kPointer: {
-        AUXPointer p;
-        readPointer(p);
-        tokens.push_back(RawToken{12, decimalText(p.storedIndex())});
-        break;
-      }
-      case kText: {
-        std::string text;
-        readRawString(text);
-        // The blank that followed the last word of the section comes back with the word on writing.
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        tokens.push_back(RawToken{18, text});
-        break;
-      }
-      case kEnum: {
-        Enum::Unknown value;
-        readEnum(value);
-        tokens.push_back(RawToken{21, value.word()});
-        break;
-      }
       case kNameLast:
       case kNameMore:
       case kRecordEnd:
         return *this;
-      case kPosition:
-      case kVector: {
-        // Kept as the three coordinates, so that they are written back with their own tag.
-        OdGePoint3d p;
-        readPosition(p);
-        tokens.push_back(
-            RawToken{tag, generalText17(p.x) + " " + generalText17(p.y) + " " + generalText17(p.z)});
-        break;
-      }
       case kBlockStart:
       case kBlockEnd:
         m_buffer->readTag();
         tokens.push_back(RawToken{tag, tag == kBlockStart ? "{" : "}"});
+        break;
+      default:
+        readOneRawToken(tag, tokens);
+    }
+  }
+}
+
+AUXStreamIn& AUXStreamInBinaryOD::readRawBlockTokens(RawTokenList& tokens) {
+  // Words of a text section are not split into tokens here.
+  if (inText()) raise(2);
+  int depth = 0;
+  for (;;) {
+    if (m_buffer->remaining() <= 0) raise(2);
+    const int tag = m_buffer->readTag();
+    m_buffer->pushBack(1);
+    switch (tag) {
+      case kBlockStart:
+      case kBlockEnd:
+        if (tag == kBlockEnd && depth == 0) return *this;
+        m_buffer->readTag();
+        depth += tag == kBlockStart ? 1 : -1;
+        if (depth > kMaxNesting) raise(2);
+        tokens.push_back(RawToken{tag, tag == kBlockStart ? "{" : "}"});
+        break;
+      case kLong:
+      case kDouble:
+      case kString8:
+      case kString16:
+      case kString32:
+      case kTrue:
+      case kFalse:
+      case kPointer:
+      case kEnum:
+      case kPosition:
+      case kVector:
+      case kText:
+        // The record reader's forms: one token read the way it reads a record's.
+        readOneRawToken(tag, tokens);
         break;
       default:
         raise(2);

@@ -76,6 +76,7 @@ class AUXStreamInBinaryOD : public AUXStreamIn {
   AUXStreamIn& readBlockEnd() override;
   AUXStreamIn& readBlockStart() override;
   AUXStreamIn& readRawTokens(RawTokenList& tokens) override;
+  AUXStreamIn& readRawBlockTokens(RawTokenList& tokens) override;
   AUXStreamIn& readRawString(std::string& text) override;
   AUXStreamIn& readCountedString(std::string& text) override;
   AUXStreamIn& readVector(OdGeVector3d& v) override;
@@ -91,6 +92,8 @@ class AUXStreamInBinaryOD : public AUXStreamIn {
 
  private:
   bool inText() const { return !m_buffer->isBinary(); }
+  // One value of the given tag as a raw token; code 2 for a tag that is no value.
+  void readOneRawToken(int tag, RawTokenList& tokens);
   void openTextSection();
   // Counts the bytes a text read consumed; the section ends when they are used up.
   void consumed(int64_t before);

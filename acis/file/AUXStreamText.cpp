@@ -445,4 +445,56 @@ AUXStreamIn& AUXStreamInTextOD::readRawTokens(RawTokenList& tokens) {
   return *this;
 }
 
+AUXStreamIn& AUXStreamInTextOD::readRawBlockTokens(RawTokenList& tokens) {
+  int depth = 0;
+  for (;;) {
+    m_buffer->skipWhitespace();
+    const int c = m_buffer->peekChar();
+    if (c < 0 || c == '#') raise(2);
+    if (c == '}' && depth == 0) return *this;
+    if (c == '{' || c == '}') {
+      m_buffer->readChar();
+      depth += c == '{' ? 1 : -1;
+      if (depth > kMaxNesting) raise(2);
+      tokens.push_back(RawToken{c == '{' ? 15 : 16, c == '{' ? "{" : "}"});
+      continue;
+    }
+    // One token at a time, in the forms the record reader keeps.
+    RawTokenList one;
+    if (c == '$' || c == '@') {
+      const int64_t at = m_buffer->position();
+      try {
+        if (c == '$') {
+          AUXPointer p;
+          readPointer(p);
+          one.push_back(RawToken{12, decimalText(p.storedIndex())});
+        } else {
+          std::string text;
+          readCountedString(text);
+          one.push_back(RawToken{countedStringTag(text.size()), text});
+        }
+      } catch (const ABException& e) {
+        if (e.code() != 2) throw;
+        m_buffer->seek(at, 0);
+        one.clear();
+      }
+    }
+    if (one.empty()) {
+      std::string text;
+      readRawString(text);
+      // A closing brace written against the last word of the block.
+      while (text.size() > 1 && text.back() == '}') {
+        text.pop_back();
+        m_buffer->pushBack(1);
+      }
+      if (text.empty()) raise(2);
+      if (m_version < 700)
+        for (char& ch : text)
+          if (ch == '$') ch = '_';
+      one.push_back(RawToken{18, text});
+    }
+    tokens.insert(tokens.end(), one.begin(), one.end());
+  }
+}
+
 }  // namespace ACIS

@@ -93,6 +93,7 @@ class AUXStreamInTextOD : public AUXStreamIn {
   AUXStreamIn& readBlockEnd() override;
   AUXStreamIn& readBlockStart() override;
   AUXStreamIn& readRawTokens(RawTokenList& tokens) override;
+  AUXStreamIn& readRawBlockTokens(RawTokenList& tokens) override;
   AUXStreamIn& readRawString(std::string& text) override;
   AUXStreamIn& readCountedString(std::string& text) override;
   AUXStreamIn& readVector(OdGeVector3d& v) override;

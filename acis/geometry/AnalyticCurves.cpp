@@ -89,11 +89,34 @@ AUXStreamIn& EllipseDef::readFrom(AUXStreamIn& in) {
   const OdGeVector3d unitMinor = minorLength > 0.0 ? minorDirection / minorLength : minorDirection;
   m_arc.set(centre, unitMajor, unitMinor, majorRadius, minorRadius);
   m_cachedNurbCurve.reset();
+  m_readForm.reset(new ReadForm{centre, unitMajor, unitMinor, majorRadius, minorRadius, normal, major, ratio});
+  // A normal that is not of unit length is written made so.
+  if (std::fabs(normal.length() - 1.0) > 1e-15) m_readForm->normal = normal.normal();
+  if (!arcIsAsRead()) m_readForm.reset();
   return CurveDef::readFrom(in);
+}
+
+bool EllipseDef::arcIsAsRead() const {
+  if (!m_readForm) return false;
+  const ReadForm& r = *m_readForm;
+  OdGeVector3d major, minor;
+  majorAxis(major);
+  minorAxis(minor);
+  // Exact comparisons: any change to the arc since it was read drops the read form.
+  return m_arc.center().x == r.centre.x && m_arc.center().y == r.centre.y && m_arc.center().z == r.centre.z &&
+         major.x == r.unitMajor.x && major.y == r.unitMajor.y && major.z == r.unitMajor.z &&
+         minor.x == r.unitMinor.x && minor.y == r.unitMinor.y && minor.z == r.unitMinor.z &&
+         majorRadius() == r.majorRadius && minorRadius() == r.minorRadius;
 }
 
 AUXStreamOut& EllipseDef::writeTo(AUXStreamOut& out) {
   out.writePosition(m_arc.center());
+  if (arcIsAsRead()) {
+    out.writeVector(m_readForm->normal);
+    out.writeVector(m_readForm->major);
+    out.writeDouble(m_readForm->ratio);
+    return CurveDef::writeTo(out);
+  }
   OdGeVector3d n;
   normal(n);
   out.writeVector(n.normal());

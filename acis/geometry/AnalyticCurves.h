@@ -67,8 +67,20 @@ class EllipseDef : public CurveDef {
   double minorRadius() const { return m_arc.semiMinorLength(); }
 
  private:
+  // The vectors and ratio as read, written back while the arc is still the one they made, so that
+  // a model writes the digits it was read with.
+  struct ReadForm {
+    OdGePoint3d centre;
+    OdGeVector3d unitMajor, unitMinor;
+    double majorRadius = 0.0, minorRadius = 0.0;
+    OdGeVector3d normal, major;
+    double ratio = 0.0;
+  };
+  bool arcIsAsRead() const;
+
   OdGeEllipArc3d m_arc;
   mutable std::unique_ptr<OdGeNurbCurve3d> m_cachedNurbCurve;
+  std::unique_ptr<ReadForm> m_readForm;
 };
 
 class Null_curveDef : public CurveDef {

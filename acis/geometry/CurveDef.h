@@ -119,4 +119,19 @@ void writeNamedObject(Def* definition, AUXStreamOut& out) {
   definition->writeTo(out);
 }
 
+// The same for a definition that every reader of the field expects: a missing one is written as
+// the null definition of its kind, so that what follows is still read in its place.
+inline void writeCurveDefOrNull(CurveDef* definition, AUXStreamOut& out) {
+  if (definition)
+    writeNamedObject(definition, out);
+  else
+    out.writeTypeName("null_curve");
+}
+inline void writeSurfaceDefOrNull(SurfaceDef* definition, AUXStreamOut& out) {
+  if (definition)
+    writeNamedObject(definition, out);
+  else
+    out.writeTypeName("null_surface");
+}
+
 }  // namespace ACIS

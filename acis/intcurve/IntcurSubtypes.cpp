@@ -367,9 +367,9 @@ AUXStreamOut& Helix_int_cur::writeTo(AUXStreamOut& out) {
   if (out.version() >= 21200) {
     out.writeVector(axisDirection);
     out.newLineIndent();
-    writeNamedObject(surface1(), out);
+    writeSurfaceDefOrNull(surface1(), out);
     out.newLineIndent();
-    writeNamedObject(surface2(), out);
+    writeSurfaceDefOrNull(surface2(), out);
     out.newLineIndent();
     pcurve1.writeTo(out);
     out.newLineIndent();

@@ -55,7 +55,7 @@ AUXStreamIn& Curve_law_data::readFrom(AUXStreamIn& in) {
 }
 
 AUXStreamOut& Curve_law_data::writeTo(AUXStreamOut& out) {
-  writeNamedObject(curve, out);
+  writeCurveDefOrNull(curve, out);
   out.writeDouble(firstValue);
   out.writeDouble(secondValue);
   return out;
@@ -73,7 +73,7 @@ AUXStreamIn& Surface_law_data::readFrom(AUXStreamIn& in) {
 }
 
 AUXStreamOut& Surface_law_data::writeTo(AUXStreamOut& out) {
-  writeNamedObject(surface, out);
+  writeSurfaceDefOrNull(surface, out);
   out.writeInterval(uRange);
   out.writeInterval(vRange);
   return out;

@@ -393,9 +393,13 @@ ABc_NURBSEllipse::ABc_NURBSEllipse(const OdGeEllipArc3d& arc, double start, doub
                                    double rangeUpper, int minimumSegments) {
   minimumSegments = std::max(1, std::min(4, minimumSegments));
   startAngle = start;
-  if (std::fabs(end - start) > 1e-8) {
-    while (end <= start) end += 2 * kPi;
-    const double sweep = end - start;
+  if (std::isfinite(start) && std::isfinite(end) && std::fabs(end - start) > 1e-8) {
+    // An end at or before the start goes round once more; far-off angles wrap in one step.
+    double sweep = end - start;
+    if (sweep <= 0.0) {
+      sweep = std::fmod(sweep, 2 * kPi);
+      if (sweep <= 0.0) sweep += 2 * kPi;
+    }
     segmentCount = std::max(quadrantCount(sweep), minimumSegments);
     segmentSweep = sweep / segmentCount;
   } else {

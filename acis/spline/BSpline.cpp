@@ -69,6 +69,16 @@ void readKnotEntries(AUXStreamIn& in, int32_t n, OdGeKnotSequence& knots) {
   if (knots.length() > 0 && !(knots.lastKnot() > knots.firstKnot())) raise(2);
 }
 
+// A knot repeated more than once past the degree leaves basis functions with no span; the
+// evaluator cannot build such a spline.
+void checkMultiplicities(const OdGeKnotSequence& knots, int degree) {
+  int run = 0;
+  for (int i = 0; i < knots.length(); ++i) {
+    run = i > 0 && std::fabs(knots.knotAt(i) - knots.knotAt(i - 1)) <= knots.tolerance() ? run + 1 : 1;
+    if (run > degree + 1) raise(2);
+  }
+}
+
 // Control points and weights of a spline: finite, and weights above zero.
 void checkControlValue(const OdGePoint3d& p, const double* weight) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) raise(2);
@@ -147,11 +157,14 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
   if (equalNoCase(word, "nullbs")) return in;
   const bool rational = equalNoCase(word, "nurbs");
   const int degree = readDegree(in);
+  // The geometry library builds no piecewise-constant curve.
+  if (degree < 1) raise(2);
   Enum::Bs_Form closure;
   readClosureWord(in, closure);
   m_closure.setValue(closure.value());
   OdGeKnotSequence knots(1e-9);
   readKnots(in, knots);
+  checkMultiplicities(knots, degree);
   // A spline needs one more control point than its degree; fewer leave it no parameter span.
   const int count = knots.length() - degree - 1;
   if (count < degree + 1) raise(2);
@@ -308,6 +321,7 @@ void BS3_Surface::reset() {
   vClosure.setValue(0);
   uSingularity.setValue(0);
   vSingularity.setValue(0);
+  rationalWord.clear();
 }
 
 AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
@@ -318,10 +332,13 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   const bool rational = equalNoCase(word, "nurbs");
   const int uDegree = readDegree(in);
   const int vDegree = readDegree(in);
+  // Piecewise-constant patches are no surface the evaluator can build.
+  if (uDegree < 1 || vDegree < 1) raise(2);
   int uFlags = 0, vFlags = 0;
   if (rational) {
     std::string which;
     in.readTypeName(which);
+    rationalWord = equalNoCase(which, "u") ? "u" : equalNoCase(which, "v") ? "v" : "";
     if (equalNoCase(which, "both")) {
       uFlags += 8;
       vFlags += 8;
@@ -345,6 +362,8 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   OdGeKnotSequence uKnots(1e-9), vKnots(1e-9);
   readKnotEntries(in, uCount, uKnots);
   readKnotEntries(in, vCount, vKnots);
+  checkMultiplicities(uKnots, uDegree);
+  checkMultiplicities(vKnots, vDegree);
   const int nu = uKnots.length() - uDegree - 1;
   const int nv = vKnots.length() - vDegree - 1;
   if (nu < uDegree + 1 || nv < vDegree + 1) raise(2);
@@ -373,7 +392,8 @@ AUXStreamOut& BS3_Surface::writeTo(AUXStreamOut& out) {
   if (nu <= 0 || nv <= 0) return out;
   out.writeLong(degreeInU());
   out.writeLong(degreeInV());
-  if (ru || rv) out.writeTypeName(ru && rv ? "both" : ru ? "u" : "v");
+  // The geometry library keeps one rational flag for both directions: the direction read is kept.
+  if (ru || rv) out.writeTypeName(!rationalWord.empty() ? rationalWord : ru && rv ? "both" : ru ? "u" : "v");
   writeClosureWord(out, uClosure);
   writeClosureWord(out, vClosure);
   writeClosureWord(out, uSingularity);

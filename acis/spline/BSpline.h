@@ -137,6 +137,8 @@ class BS3_Surface : public OdGeNurbSurface {
   Enum::Bs_Form vClosure;
   Enum::Bs_Sing uSingularity;
   Enum::Bs_Sing vSingularity;
+  // "u" or "v" when the file named one rational direction; empty otherwise.
+  std::string rationalWord;
 };
 
 class Summary_BS3_Surface {

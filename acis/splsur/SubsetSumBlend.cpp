@@ -157,6 +157,7 @@ AUXStreamOut& Vbl_spl_sur::writeTo(AUXStreamOut& out) {
   out.writeLong(static_cast<int32_t>(boundaries.length()));
   out.newLineIndent();
   for (unsigned i = 0; i < boundaries.length(); ++i) {
+    if (!boundaries[i]) raise(6);
     writeNamedObject(boundaries[i], out);
     out.newLineIndent();
   }

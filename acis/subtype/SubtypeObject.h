@@ -41,16 +41,28 @@ class SUBTYPE_OBJECT : public BASE_OBJECT {
   AUXLogicalTF m_tailFlag;
 };
 
-// A sub-type of a name no class answers to: it keeps the name and has no fields.
+// A sub-type of a name no class answers to: it keeps the name and, unread, everything up to the
+// end of its block, and writes both back, so that a model holding one still reads and writes.
 class SubUnknown : public SUBTYPE_OBJECT {
  public:
   SubUnknown(File* file, const std::string& name) : SUBTYPE_OBJECT(file), m_name(name) {}
-  AUXStreamIn& readFrom(AUXStreamIn& in) override { return in; }
-  AUXStreamOut& writeTo(AUXStreamOut& out) override { return out; }
+  // References to records could not follow the records' new numbers on writing: a block that holds
+  // one (other than the null reference) is refused with code 2.
+  AUXStreamIn& readFrom(AUXStreamIn& in) override {
+    m_tokens.clear();
+    in.readRawBlockTokens(m_tokens);
+    for (const RawToken& token : m_tokens)
+      if (token.type == 12 && token.text != "-1") raise(2);
+    return in;
+  }
+  // The block's end follows as a mark of its own, outside any text section.
+  AUXStreamOut& writeTo(AUXStreamOut& out) override { return out.writeRawTokens(m_tokens).endTextSection(); }
   std::string subtypeName(int32_t) const override { return m_name; }
+  const RawTokenList& rawTokens() const { return m_tokens; }
 
  private:
   std::string m_name;
+  RawTokenList m_tokens;
 };
 
 typedef SUBTYPE_OBJECT* (*SubtypeCreator)(File* file, const char* name);

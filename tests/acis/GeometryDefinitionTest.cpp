@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -155,6 +156,38 @@ TEST(CurveDefinitions, EllipseAxesRadiiAndBounds) {
   OdGeNurbCurve3d nurbs;
   ASSERT_TRUE(ellipse.getNurbCurve(nurbs, OdGeParamInterval(0.0, kPi / 2, 1e-12)));
   EXPECT_TRUE(nurbs.evalPoint(nurbs.endParam()).isEqualTo(OdGePoint3d(0, 1.5, 0), OdGeTolerance{1e-9, 1e-9}));
+}
+
+// An ellipse as the drawings carry it, far from the origin and slanted, writes back the numbers it
+// was read with.
+TEST(CurveDefinitions, EllipseWritesBackWhatItRead) {
+  const char* const texts[] = {
+      "4236.288473425040138 14168.84255366055731 4 0 0 1 12.345678901234567 -3.2999999999999998 0 0.33333333333333331 I I",
+      "-54.0547453292673481 11789.64909083308157 7.25 0.57735026918962573 0.57735026918962573 0.57735026918962573 "
+      "0.70710678118654746 -0.70710678118654746 0 1 F 0 F 3.1415926535897931",
+      "1 2 3 0.2672612419124244 0.53452248382484879 0.80178372573727319 6.0999999999999996 0 -2.0333333333333332 "
+      "0.75 I I",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ACIS::File file;
+    ACIS::EllipseDef ellipse(&file);
+    ASSERT_EQ(readText(700, text, [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }), 0);
+    const Tokens read = tokensOf(text);
+    const Tokens written = writtenTokens(700, [&](ACIS::AUXStreamOut& out) { ellipse.writeTo(out); });
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (read[i] == written[i]) continue;
+      EXPECT_EQ(std::strtod(read[i].c_str(), nullptr), std::strtod(written[i].c_str(), nullptr))
+          << "token " << i << ": " << written[i];
+    }
+    // An arc changed after reading writes its own vectors.
+    ellipse.arc() = OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0), 2.0, 1.0);
+    Tokens changed = writtenTokens(700, [&](ACIS::AUXStreamOut& out) { ellipse.writeTo(out); });
+    ASSERT_GE(changed.size(), 10u);
+    changed.resize(10);  // the range read stays
+    EXPECT_EQ(changed, (Tokens{"0", "0", "0", "0", "0", "1", "0", "2", "0", "0.5"}));
+  }
 }
 
 TEST(CurveDefinitions, NullAndDegenerateCurves) {
@@ -531,12 +564,22 @@ TEST(BsplineData, HostileCurvesAreRefused) {
       {"an unknown closure word", "nubs 1 sideways 2 0 0 1 0 0 0 0 1 1 1"},
       {"no control points", "nubs 1 open 2 0 0 1 0"},
       {"fewer control points than the degree needs", "nubs 2 open 2 0 1 1 1 0 0 0 1 1 1"},
+      {"a degree of zero", "nubs 0 open 3 0 0 1 1 2 0 5 5 5 6 6 6"},
+      {"an end knot repeated past the degree", "nubs 1 open 2 0 3 1 1 0 0 0 1 0 0 2 0 0 3 0 0"},
+      {"an inner knot repeated past the degree",
+       "nubs 1 open 3 0 1 1 3 2 1 0 0 0 1 0 0 2 0 0 3 0 0 4 0 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ACIS::BS3_Curve curve;
     EXPECT_NE(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }), 0);
   }
+  // A break: an inner knot once more than the degree still reads.
+  ACIS::BS3_Curve broken;
+  ASSERT_EQ(readText(700, "nubs 1 open 3 0 1 1 2 2 1 0 0 0 1 0 0 1 1 0 2 1 0",
+                     [&](ACIS::AUXStreamIn& in) { broken.readFrom(in); }),
+            0);
+  EXPECT_EQ(broken.numControlPoints(), 4);
 }
 
 OdGeNurbSurface netOf(int nu, int nv, bool rational) {
@@ -586,6 +629,11 @@ TEST(BsplineData, SurfaceRationalDirectionAndNullSurface) {
   ACIS::BS3_Surface back;
   ASSERT_EQ(readText(700, joined(written), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
   EXPECT_TRUE(back.isRationalAlongU());
+  // A file that names one rational direction gets it back.
+  Tokens inU = written;
+  inU[3] = "u";
+  ASSERT_EQ(readText(700, joined(inU), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
+  EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { back.writeTo(out); }), inU);
   EXPECT_TRUE(back.evalPoint(OdGeFlatPoint(0.5, 0.5)).isEqualTo(surface.evalPoint(OdGeFlatPoint(0.5, 0.5))));
   // "nullbs" empties a surface that held one.
   ASSERT_EQ(readText(700, "nullbs", [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
@@ -604,6 +652,9 @@ TEST(BsplineData, HostileSurfacesAreRefused) {
       {"a v knot count beyond the data", "nubs 1 1 open open none none 2 90000000 0 1 1 1"},
       {"fewer u points than the degree needs", "nubs 2 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0"},
       {"a v knot that goes back", "nubs 1 1 open open none none 2 2 0 1 1 1 1 1 0 1"},
+      {"a degree of zero along u", "nubs 0 1 open open none none 2 2 0 0 1 0 0 1 1 1 0 0 0 0 1 0"},
+      {"a u end knot repeated past the degree",
+       "nubs 1 1 open open none none 2 2 0 3 1 1 0 1 1 1 0 0 0 1 0 0 2 0 0 3 0 0 0 1 0 1 1 0 2 1 0 3 1 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -666,6 +717,21 @@ TEST(NurbsBuilders, EllipseSegmentsAndWeights) {
     EXPECT_TRUE(first.isEqualTo(circle.evalPoint(c.start), OdGeTolerance{1e-12, 1e-12}));
     EXPECT_TRUE(last.isEqualTo(circle.evalPoint(c.end), OdGeTolerance{1e-12, 1e-12}));
   }
+  // An end far before the start wraps at once: the sweep is what the turns leave over.
+  const struct {
+    double start, end;
+    int segments;
+  } farOff[] = {{21.5 * kPi, kPi / 2, 2}, {1e12, 0.0, 0}, {1e308, kPi, 0}};
+  for (const auto& c : farOff) {
+    SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+    const ACIS::ABc_NURBSEllipse arc(circle, c.start, c.end);
+    if (c.segments) EXPECT_EQ(arc.segmentCount, c.segments);
+    EXPECT_GE(arc.segmentCount, 1);
+    EXPECT_LE(arc.segmentCount, 4);
+    EXPECT_LE(arc.segmentSweep * arc.segmentCount, 2 * kPi + 1e-12);
+    for (const ACIS::AUXpPoint& p : arc.controlPoints)
+      EXPECT_TRUE(std::isfinite(p.point().x) && std::isfinite(p.point().y) && std::isfinite(p.w));
+  }
   // The whole turn in mode 1: knots at the quarter angles, each doubled inside.
   const ACIS::ABc_NURBSEllipse whole(circle, 0.0, 2 * kPi);
   const double expected[] = {0, 0, 0, kPi / 2, kPi / 2, kPi, kPi, 1.5 * kPi, 1.5 * kPi, 2 * kPi, 2 * kPi, 2 * kPi};
@@ -723,6 +789,40 @@ TEST(NurbsBuilders, MergedRangeReportsReversal) {
   bool reversed = false;
   ACIS::mergeParamRange(OdGeParamInterval(-1.0, 0.0, 1e-12), lower, upper, reversed);
   EXPECT_TRUE(reversed);
+}
+
+// A profile whose middle control point lies on the axis still revolves into a surface whose points
+// are the profile's turned about the axis.
+TEST(NurbsBuilders, RevolvedProfileThroughTheAxis) {
+  OdGeKnotSequence knots(1e-9);
+  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(1, 0, 0));
+  points.append(OdGePoint3d(0, 0, 1));
+  points.append(OdGePoint3d(1, 0, 2));
+  OdGeNurbCurve3d ge;
+  ge.set(2, knots, points, OdGeDoubleArray(), false);
+  const ACIS::ABc_NURBSCurve profile = ACIS::ABc_NURBSCurve::fromGeCurve(ge);
+  for (double end : {kPi / 2, 1.5 * kPi, 2 * kPi}) {
+    SCOPED_TRACE(end);
+    const ACIS::ABc_NURBSSurface revolved =
+        ACIS::ABc_NURBSSurface::revolve(OdGePoint3d(), OdGeVector3d(0, 0, 1), profile, 0.0, 1.0, 0.0, end);
+    OdGeNurbSurface surface;
+    revolved.toGeSurface(surface);
+    OdGeParamInterval u, v;
+    surface.getEnvelope(u, v);
+    ASSERT_TRUE(u.hasBothBounds() && v.hasBothBounds());
+    for (int a = 0; a <= 4; ++a)
+      for (int b = 0; b <= 4; ++b) {
+        const OdGePoint3d p =
+            surface.evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() * a / 4, v.lowerLimit() + v.length() * b / 4));
+        // The profile point at the same height has the same distance from the axis.
+        const double t = 0.5 * p.z;
+        const OdGePoint3d q = ge.evalPoint(t);
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_NEAR(std::hypot(p.x, p.y), std::hypot(q.x, q.y), 1e-9) << a << " " << b;
+      }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "AcisTestSupport.h"
 #include "acis/file/ABException.h"
+#include "acis/file/AUXStreamBinary.h"
 #include "acis/file/AUXStreamText.h"
 #include "acis/file/File.h"
 #include "acis/geometry/AnalyticCurves.h"
@@ -21,7 +23,10 @@
 #include "acis/nurbs/ABcNurbs.h"
 #include "acis/parcur/ParCur.h"
 #include "acis/spline/BSpline.h"
+#include "acis/blend/BlendGeometry.h"
+#include "acis/law/VarRadius.h"
 #include "acis/splsur/ExactSweepRotation.h"
+#include "acis/splsur/SubsetSumBlend.h"
 #include "acis/splsur/NetLoft.h"
 #include "acis/splsur/RotationView.h"
 #include "acis/splsur/SkinHelix.h"
@@ -65,28 +70,59 @@ std::vector<std::string> tokensOf(const std::string& text) {
   return tokens;
 }
 
-// The sub-type as written at the version (the numbering of sub-types restarted first).
-std::string subtypeText(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version) {
+// The sub-type as written at the version (the numbering of sub-types restarted first), as text
+// or binary.
+std::string subtypeBytes(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version, bool binary) {
   file.resetSubtypes();
-  return textOf(version, [&](ACIS::AUXStreamOut& out) { ACIS::writeSubtype(subtype, out); });
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
+  {
+    ACIS::AUXStreamBufODOutImpl buffer(stream.get());
+    std::unique_ptr<ACIS::AUXStreamOut> out;
+    if (binary)
+      out.reset(new ACIS::AUXStreamOutBinaryOD(&buffer, version));
+    else
+      out.reset(new ACIS::AUXStreamOutTextOD(&buffer, version));
+    ACIS::writeSubtype(subtype, *out);
+    if (!binary) out->writeTypeName("#");
+  }
+  std::string bytes(static_cast<size_t>(stream->streamLength()), '\0');
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
 }
 
-// The sub-type read from the text at the version, owned by the file; null when the reader raises.
-ACIS::SUBTYPE_OBJECT* readSubtypeText(ACIS::File& file, std::string text, int32_t version, int32_t* code = nullptr) {
+std::string subtypeText(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t version) {
+  std::string text = subtypeBytes(file, subtype, version, false);
+  text.resize(text.rfind('#'));
+  return text;
+}
+
+// The sub-type read from the bytes at the version, owned by the file; null when the reader raises.
+ACIS::SUBTYPE_OBJECT* readSubtypeBytes(ACIS::File& file, std::string bytes, int32_t version, bool binary,
+                                       int32_t* code = nullptr) {
   file.resetSubtypes();
-  text += " #";
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   ACIS::AUXStreamBufODInImpl buffer(stream.get());
-  ACIS::AUXStreamInTextOD in(&buffer, version);
-  in.setVersion(version);
+  buffer.setBinary(binary);
+  std::unique_ptr<ACIS::AUXStreamIn> in;
+  if (binary)
+    in.reset(new ACIS::AUXStreamInBinaryOD(&buffer));
+  else
+    in.reset(new ACIS::AUXStreamInTextOD(&buffer, version));
+  in->setVersion(version);
   try {
-    ACIS::SUBTYPE_OBJECT* subtype = ACIS::makeSubtypeByName(&file, in);
+    ACIS::SUBTYPE_OBJECT* subtype = ACIS::makeSubtypeByName(&file, *in);
     if (code) *code = 0;
     return subtype;
   } catch (const ACIS::ABException& e) {
     if (code) *code = e.code();
     return nullptr;
   }
+}
+
+ACIS::SUBTYPE_OBJECT* readSubtypeText(ACIS::File& file, const std::string& text, int32_t version,
+                                      int32_t* code = nullptr) {
+  return readSubtypeBytes(file, text + " #", version, false, code);
 }
 
 int countOf(const std::vector<std::string>& tokens, const std::string& word) {
@@ -215,7 +251,109 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   ASSERT_EQ(code, 0);
   ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(unknown), nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, unknown, 21800)), (std::vector<std::string>{"{", "fancy_int_cur", "}"}));
-  // A name is found whatever its letter case.
+  // What an unknown sub-type holds, nested sub-types too, is kept and written back as text and
+  // as binary.
+  const std::string held = "{ fancy_spl_sur 21500 3 -2.5 $-1 @3 abc forward_v "
+                           "{ exact_int_cur 21500 full nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0 0 "
+                           "I I UNEXTENDED UNEXTENDED } 1.5e-300 }";
+  ACIS::SUBTYPE_OBJECT* fancy = readSubtypeText(file, held, 21800, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(fancy), nullptr);
+  const std::string text = subtypeText(file, fancy, 21800);
+  EXPECT_EQ(tokensOf(text), tokensOf(held));
+  ACIS::SUBTYPE_OBJECT* viaBinary =
+      readSubtypeBytes(file, subtypeBytes(file, fancy, 21800, true), 21800, true, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(viaBinary, nullptr);
+  EXPECT_EQ(tokensOf(subtypeText(file, viaBinary, 21800)), tokensOf(held));
+  // A block that never closes fails instead of reading on; one that refers to a record fails too,
+  // as the reference could not follow the record's number on writing.
+  for (const char* cut : {"{ fancy_spl_sur 1 2", "{ fancy_spl_sur 1 { 2 }", "{ fancy_spl_sur 1 2 { }",
+                          "{ fancy_spl_sur 1 $4 2 }"}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(readSubtypeBytes(file, std::string(cut) + " #", 21800, false, &code), nullptr);
+    EXPECT_EQ(code, 2);
+  }
+}
+
+// A model whose spline surface has a sub-type of unknown name reads, and writes it back.
+TEST(Subtypes, ModelWithAnUnknownSubtypeWritesItBack) {
+  for (int32_t word : {acistest::textVersion(21800), acistest::binaryVersion(21800)}) {
+    SCOPED_TRACE(word);
+    ACIS::File model;
+    ASSERT_TRUE(acistest::readModel(
+        model, acistest::satText(21800, {"spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 0.25 } I I I I #"})));
+    const std::string written = acistest::writeModel(model, word);
+    ASSERT_FALSE(written.empty());
+    ACIS::File again;
+    ASSERT_TRUE(acistest::readModel(again, written));
+    EXPECT_EQ(acistest::recordLine(acistest::writeModel(again, acistest::textVersion(21800)), "spline-surface"),
+              "spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 0.25 } I I I I #");
+  }
+}
+
+// Cut anywhere, or with a byte changed, a model holding unknown sub-types reads or fails, and what
+// reads writes again.
+TEST(Subtypes, DamagedUnknownSubtypesReadOrFail) {
+  ACIS::File source;
+  ASSERT_TRUE(acistest::readModel(
+      source, acistest::satText(21800, {"spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 @2 ab "
+                                        "{ inner 1 { deeper 2.5 } } 0.25 } I I I I #"})));
+  for (int32_t word : {acistest::textVersion(21800), acistest::binaryVersion(21800)}) {
+    SCOPED_TRACE(word);
+    const std::string bytes = acistest::writeModel(source, word);
+    ASSERT_FALSE(bytes.empty());
+    for (size_t at = 0; at < bytes.size(); ++at) {
+      for (int change = 0; change < 3; ++change) {
+        std::string damaged = bytes;
+        if (change == 0)
+          damaged.resize(at);
+        else
+          damaged[at] = change == 1 ? '}' : static_cast<char>(0x0F);
+        ACIS::File model;
+        if (acistest::readModel(model, damaged)) (void)acistest::writeModel(model, word);
+      }
+    }
+  }
+}
+
+// An exact surface by version: the built net alone at 200, with its two intervals from 201.
+TEST(Subtypes, ExactSurfaceIntervalsByVersion) {
+  const std::string net = "nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0 0.001";
+  struct Case {
+    int32_t version;
+    std::string text;
+  } cases[] = {
+      {200, "{ exactsur " + net + " }"},
+      {201, "{ exactsur " + net + " F 0 F 1 I I }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ACIS::File file;
+    int32_t code = -1;
+    auto* exact = dynamic_cast<ACIS::Spl_sur*>(readSubtypeText(file, c.text, c.version, &code));
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(tokensOf(subtypeText(file, exact, c.version)), tokensOf(c.text));
+    ACIS::BS3_Surface* surface = exact->bsplineSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->evalPoint(OdGeFlatPoint(0.5, 0.5)).isEqualTo(OdGePoint3d(0.5, 0.5, 0)));
+    // Written newer, it reads back to the same surface and writes the same again.
+    for (int32_t newer : {700, 21100, 21800}) {
+      const std::string text = subtypeText(file, exact, newer);
+      auto* again = dynamic_cast<ACIS::Spl_sur*>(readSubtypeText(file, text, newer, &code));
+      ASSERT_NE(again, nullptr) << text;
+      EXPECT_EQ(subtypeText(file, again, newer), text);
+      ASSERT_NE(again->bsplineSurface(), nullptr);
+      EXPECT_TRUE(again->bsplineSurface()->evalPoint(OdGeFlatPoint(0.25, 0.75)).isEqualTo(OdGePoint3d(0.25, 0.75, 0)));
+    }
+  }
+}
+
+// A name is found whatever its letter case.
+TEST(Subtypes, NamesAreFoundWhateverTheirCase) {
+  ACIS::File file;
+  int32_t code = -1;
   auto* helix = new ACIS::Helix_spl_line(&file);
   helix->setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
   helix->setVRange(OdGeParamInterval(0.0, kPi, 1e-12));
@@ -229,6 +367,108 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   ACIS::SUBTYPE_OBJECT* exact = readSubtypeText(file, text, 20800, &code);
   EXPECT_EQ(code, 0);
   EXPECT_NE(dynamic_cast<ACIS::Exact_spl_sur*>(exact), nullptr);
+}
+
+// An intcurve stored only as a summary is completed from a surface and its parameter curve: the
+// curve it gives runs over the surface's points of the parameter curve.
+TEST(Intcurves, SummaryIsCompletedFromASurfaceAndItsParameterCurve) {
+  const std::string plane = "plane 1 2 3 0 0 1 1 0 0 forward_v I I I I";
+  const std::string line2d = "nubs 1 open 2 0 1 1 1 0 0 3 4";
+  struct Case {
+    const char* what;
+    std::string fields;
+    bool completes;
+  } cases[] = {
+      {"from the first surface", plane + " null_surface " + line2d + " nullbs", true},
+      {"from the second surface", "null_surface " + plane + " nullbs " + line2d, true},
+      {"without a parameter curve", plane + " null_surface nullbs nullbs", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File file;
+    int32_t code = -1;
+    auto* exact = dynamic_cast<ACIS::Int_cur*>(readSubtypeText(
+        file, "{ exact_int_cur 21500 summary 3 0 0.5 1 0.001 OPEN " + c.fields + " I I 0 0 0 0 I I UNEXTENDED UNEXTENDED }",
+        21800, &code));
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(exact, nullptr);
+    ASSERT_TRUE(exact->paramRange.hasBothBounds());
+    EXPECT_EQ(exact->paramRange.lowerLimit(), 0.0);
+    EXPECT_EQ(exact->paramRange.upperLimit(), 1.0);
+    ACIS::BS3_Curve* curve = exact->approximation();
+    const OdGeCurve3d* evaluation = exact->evaluationCurve();
+    ASSERT_EQ(curve != nullptr || evaluation != nullptr, c.completes);
+    if (!c.completes) continue;
+    // On the plane z = 3 through (1, 2, 3): the line from (1, 2, 3) to (4, 6, 3), in the plane's
+    // u and v directions.
+    for (double t : {0.0, 0.25, 0.5, 1.0}) {
+      const OdGePoint3d p = curve ? curve->curve().evalPoint(t) : evaluation->evalPoint(t);
+      EXPECT_NEAR(p.z, 3.0, 1e-9) << t;
+      EXPECT_NEAR(OdGePoint3d(1, 2, 3).distanceTo(p), 5.0 * t, 1e-9) << t;
+    }
+  }
+}
+
+TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
+  // A law curve of version 400 whose two bounds are equal spans its approximation.
+  {
+    ACIS::File file;
+    int32_t code = -1;
+    auto* law = dynamic_cast<ACIS::Law_int_cur*>(readSubtypeText(
+        file,
+        "{ lawintcur nubs 1 open 2 0 1 6.2831853071795862 1 0 0 0 1 0 0 0.001 null_surface null_surface nullbs "
+        "nullbs I I 0 0 0 0 0 1 X 0 0 }",
+        400, &code));
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(law, nullptr);
+    EXPECT_EQ(law->lawStart, 0.0);
+    EXPECT_DOUBLE_EQ(law->lawEnd, 2 * kPi);
+    EXPECT_EQ(law->law.lawText, "X");
+  }
+  // An exact curve of version 200 ends with the base fields; from 21500 an interval and two
+  // extension words follow them.
+  struct Case {
+    int32_t version;
+    std::string text;
+  } cases[] = {
+      {200, "{ exactcur nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs I I }"},
+      {21500, "{ exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs "
+              "I I 0 0 0 0 F 0 F 1 UNEXTENDED EXTEND_G1 }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ACIS::File file;
+    int32_t code = -1;
+    ACIS::SUBTYPE_OBJECT* exact = readSubtypeText(file, c.text, c.version, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(dynamic_cast<ACIS::Exact_int_cur*>(exact), nullptr);
+    EXPECT_EQ(tokensOf(subtypeText(file, exact, c.version)), tokensOf(c.text));
+  }
+  // Reversed, the intcurve runs over the negated knots.
+  ACIS::File file;
+  ACIS::IntcurveDef reversed(&file);
+  std::string text = "reversed { exact_int_cur 21500 full nubs 1 open 2 2 1 5 1 0 0 0 1 0 0 0 null_surface "
+                           "null_surface nullbs nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #";
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
+  ACIS::AUXStreamBufODInImpl buffer(stream.get());
+  ACIS::AUXStreamInTextOD in(&buffer, 21800);
+  in.setVersion(21800);
+  reversed.readFrom(in);
+  EXPECT_EQ(reversed.startParam(), -5.0);
+  EXPECT_EQ(reversed.endParam(), -2.0);
+  OdGeNurbCurve3d nurbs;
+  ASSERT_TRUE(reversed.getNurbCurve(nurbs, OdGeParamInterval(1e-12)));
+  EXPECT_TRUE(nurbs.evalPoint(-5.0).isEqualTo(OdGePoint3d(1, 0, 0)));
+  EXPECT_TRUE(nurbs.evalPoint(-2.0).isEqualTo(OdGePoint3d(0, 0, 0)));
+  // A curve over part of the range, and the parameter of a point, in the reversed parameters.
+  std::unique_ptr<OdGeCurve3d> part(reversed.newGeCurve(OdGeParamInterval(-4.0, -3.0, 1e-12)));
+  ASSERT_TRUE(part);
+  OdGeParamInterval interval;
+  part->getInterval(interval);
+  EXPECT_DOUBLE_EQ(interval.lowerLimit(), -4.0);
+  EXPECT_DOUBLE_EQ(interval.upperLimit(), -3.0);
+  EXPECT_TRUE(part->evalPoint(-4.0).isEqualTo(OdGePoint3d(2.0 / 3, 0, 0), OdGeTolerance{1e-9, 1e-9}));
+  EXPECT_NEAR(reversed.paramOf(OdGePoint3d(1.0 / 3, 0, 0)), -3.0, 1e-9);
 }
 
 // ---- parameter curves
@@ -332,6 +572,85 @@ TEST(ConstructionCurves, HostileSectionsAreRefused) {
   }
 }
 
+// ---- blends
+
+// A rolling-ball blend between the planes x = 0 and y = 0 along the line (1, 1, z), with the
+// radius count of the case.
+ACIS::Rb_Blend_spl_sur* newBlend(ACIS::File& file, int radiusCount) {
+  auto* blend = new ACIS::Rb_Blend_spl_sur(&file);  // the file owns it
+  for (int side = 0; side < 2; ++side) {
+    auto* support = new ACIS::BlendSupport_sur(&file);
+    auto* plane = new ACIS::PlaneDef(&file);
+    plane->normal = side == 0 ? OdGeVector3d(1, 0, 0) : OdGeVector3d(0, 1, 0);
+    plane->uDirection = side == 0 ? OdGeVector3d(0, 1, 0) : OdGeVector3d(0, 0, 1);
+    support->surface = plane;
+    support->distance = 1.0;
+    (side == 0 ? blend->support1 : blend->support2) = support;
+  }
+  auto* spine = new ACIS::StraightDef(&file);
+  spine->setLine(OdGePoint3d(1, 1, 0), OdGeVector3d(0, 0, 1));
+  spine->range() = OdGeParamInterval(0.0, 3.0, 1e-12);
+  blend->spine = spine;
+  blend->offset1 = blend->offset2 = 1.0;  // the distances the supports read back with
+  blend->radiusCount.setValue(radiusCount);
+  if (radiusCount >= 0) {
+    auto* first = new ACIS::Var_rad_two_ends(&file);
+    first->startRadius = first->endRadius = 1.0;
+    blend->radius1 = first;
+  }
+  if (radiusCount == 1) {
+    auto* second = new ACIS::Var_rad_fixed_width(&file);
+    second->width = 2.0;
+    blend->radius2 = second;
+  }
+  return blend;
+}
+
+TEST(Blends, RadiiAndCrossSectionsByRadiusCount) {
+  struct Case {
+    int count;
+    const char* word;
+    int radii;
+  } cases[] = {{-1, "no_radius", 0}, {0, "single_radius", 1}, {1, "two_radii", 2}};
+  for (const Case& c : cases) {
+    for (int32_t version : {400, 21200, 21800}) {
+      SCOPED_TRACE(testing::Message() << c.word << " at " << version);
+      ACIS::File file;
+      ACIS::Rb_Blend_spl_sur* blend = newBlend(file, c.count);
+      std::string text;
+      try {
+        text = subtypeText(file, blend, version);
+      } catch (const ACIS::ABException& e) {
+        ADD_FAILURE() << "code " << e.code();
+        continue;
+      }
+      const std::vector<std::string> tokens = tokensOf(text);
+      EXPECT_EQ(countOf(tokens, c.word), 1) << text;
+      EXPECT_EQ(countOf(tokens, "two_ends") + countOf(tokens, "fixed_width"), c.radii) << text;
+      int32_t code = -1;
+      auto* back = dynamic_cast<ACIS::Rb_Blend_spl_sur*>(readSubtypeText(file, text, version, &code));
+      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
+      EXPECT_EQ(back->radiusCount.value(), c.count);
+      EXPECT_EQ(back->radius1 != nullptr, c.radii >= 1);
+      EXPECT_EQ(back->radius2 != nullptr, c.radii == 2);
+      // Stable from the second writing on (a made surface's data version 0 reads as the default).
+      const std::string second = subtypeText(file, back, version);
+      ACIS::SUBTYPE_OBJECT* third = readSubtypeText(file, second, version, &code);
+      ASSERT_NE(third, nullptr);
+      EXPECT_EQ(subtypeText(file, third, version), second);
+      // The blend is still the round fillet of radius 1 about (1, 1, z).
+      auto* spline = dynamic_cast<ACIS::Spl_sur*>(third);
+      ASSERT_NE(spline, nullptr);
+      ACIS::BS3_Surface* surface = spline->bsplineSurface();
+      ASSERT_NE(surface, nullptr);
+      OdGeParamInterval u, v;
+      surface->getEnvelope(u, v);
+      const OdGePoint3d p = surface->evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() / 3, v.lowerLimit() + v.length() / 2));
+      EXPECT_NEAR(axisDistance(p, OdGePoint3d(1, 1, 0), OdGeVector3d(0, 0, 1)), 1.0, 1e-4);
+    }
+  }
+}
+
 // ---- helix surfaces
 
 ACIS::Helix_spl_line* newHelixSurface(ACIS::File& file, double turnAngle, const OdGeVector3d& hand, double taper) {
@@ -380,6 +699,28 @@ TEST(HelixSurface, StationsTurnsAndTaper) {
   EXPECT_GT(netPoint(right, 0, 4).y, 0.0);
   EXPECT_LT(netPoint(left, 0, 4).y, 0.0);
   EXPECT_NEAR(axisDistance(netPoint(tapered, 0, 19), OdGePoint3d(), OdGeVector3d(0, 0, 1)), 4.0, 1e-9);
+}
+
+// A surface kept as a summary whose range is the built surface's moved by whole lengths takes the
+// summary's range; any other summary leaves the built range.
+TEST(HelixSurface, SummaryRangeMovesTheBuiltSurface) {
+  struct Case {
+    std::vector<double> uValues;
+    double lower, upper;
+  } cases[] = {{{10, 15, 20}, 10, 20}, {{-20, -10}, -20, -10}, {{10, 19}, 0, 10}, {{}, 0, 10}};
+  for (const Case& c : cases) {
+    ACIS::File file;
+    ACIS::Helix_spl_line* helix = newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.0);
+    helix->setURange(OdGeParamInterval(0.0, 10.0, 1e-12));
+    OdGeDoubleArray u;
+    for (double value : c.uValues) u.append(value);
+    helix->summary.setKnots(u, OdGeDoubleArray());
+    helix->approxLevel.setValue(1);
+    ACIS::BS3_Surface* surface = helix->bsplineSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_DOUBLE_EQ(surface->uParamRange().lowerLimit(), c.lower);
+    EXPECT_DOUBLE_EQ(surface->uParamRange().upperLimit(), c.upper);
+  }
 }
 
 TEST(HelixSurface, WrittenOldAsAnExactSurfaceNewAsItself) {
@@ -496,26 +837,27 @@ TEST(PipeSweep, ArcSpineGivesATorusPiece) {
 // definition missing) refuse with code 6 instead of writing what cannot be read.
 TEST(Subtypes, EveryRowWritesWhatItReads) {
   for (const ACIS::SubtypeRow* row = ACIS::subtypeNameTable(); row->name; ++row) {
-    for (int32_t version : {400, 700, 20800, 21200, 21500, 21800}) {
-      SCOPED_TRACE(testing::Message() << row->name << " at " << version);
-      ACIS::File file;
-      ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
-      ASSERT_NE(made, nullptr);
-      std::string text;
-      try {
-        text = subtypeText(file, made, version);
-      } catch (const ACIS::ABException& e) {
-        EXPECT_EQ(e.code(), 6);
-        continue;
+    for (bool binary : {false, true})
+      for (int32_t version : {106, 200, 300, 400, 500, 700, 20800, 21000, 21200, 21500, 21800}) {
+        SCOPED_TRACE(testing::Message() << row->name << " at " << version << (binary ? " binary" : " text"));
+        ACIS::File file;
+        ACIS::SUBTYPE_OBJECT* made = row->creator(&file, row->name);
+        ASSERT_NE(made, nullptr);
+        std::string bytes;
+        try {
+          bytes = subtypeBytes(file, made, version, binary);
+        } catch (const ACIS::ABException& e) {
+          EXPECT_EQ(e.code(), 6);
+          continue;
+        }
+        int32_t code = -1;
+        ACIS::SUBTYPE_OBJECT* back = readSubtypeBytes(file, bytes, version, binary, &code);
+        ASSERT_NE(back, nullptr) << "code " << code;
+        const std::string second = subtypeBytes(file, back, version, binary);
+        ACIS::SUBTYPE_OBJECT* third = readSubtypeBytes(file, second, version, binary, &code);
+        ASSERT_NE(third, nullptr) << "code " << code;
+        EXPECT_EQ(subtypeBytes(file, third, version, binary), second);
       }
-      int32_t code = -1;
-      ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version, &code);
-      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
-      const std::string second = subtypeText(file, back, version);
-      ACIS::SUBTYPE_OBJECT* third = readSubtypeText(file, second, version, &code);
-      ASSERT_NE(third, nullptr) << "code " << code << ": " << second;
-      EXPECT_EQ(subtypeText(file, third, version), second);
-    }
   }
 }
 
@@ -631,6 +973,53 @@ TEST(RotationView, ParametersDerivativesAndKinds) {
   ASSERT_EQ(apex.length(), 2u);
   EXPECT_TRUE(apex[1].isEqualTo(OdGeVector3d(0, 1, 0)));
   EXPECT_NEAR(normal.length(), 1.0, 1e-12);
+}
+
+
+// Each token of a blend, a helix surface (written with its B-spline as an exact surface) and a
+// helix curve cut off or changed to a hostile value: the sub-type reads or is refused, and what
+// reads builds its geometry and writes again.
+TEST(Subtypes, DamagedRichSubtypesReadOrAreRefused) {
+  std::vector<std::string> samples;
+  const int32_t version = 21000;
+  {
+    ACIS::File file;
+    samples.push_back(subtypeText(file, newBlend(file, 1), version));
+    samples.push_back(subtypeText(file, newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.5), version));
+    ACIS::Helix_int_cur& helix = *new ACIS::Helix_int_cur(&file);  // the file owns it
+    helix.setHelix(OdGeParamInterval(0.0, 3.0, 1e-12), OdGePoint3d(1, 2, 3), OdGeVector3d(2, 0, 0),
+                   OdGeVector3d(0, 2, 0), OdGeVector3d(0, 0, 5), 0.5);
+    helix.approximation();
+    samples.push_back(subtypeText(file, &helix, version));
+  }
+  const char* const replacements[] = {"-1", "0", "1e308", "2147483647", "$5"};
+  for (const std::string& sample : samples) {
+    const std::vector<std::string> tokens = tokensOf(sample);
+    const auto survives = [&](const std::string& text) {
+      ACIS::File file;
+      try {
+        ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version);
+        if (!back) return;
+        if (auto* spline = dynamic_cast<ACIS::Spl_sur*>(back)) spline->bsplineSurface();
+        if (auto* curve = dynamic_cast<ACIS::Int_cur*>(back)) curve->approximation();
+        subtypeText(file, back, version);
+      } catch (const ACIS::ABException&) {
+      } catch (const OdError&) {
+        // The geometry library refuses numbers it cannot build from.
+      }
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << tokens[0] << " " << tokens[1] << " token " << i);
+      std::string cut;
+      for (size_t k = 0; k < i; ++k) cut += tokens[k] + " ";
+      survives(cut);
+      for (const char* r : replacements) {
+        std::string changed;
+        for (size_t k = 0; k < tokens.size(); ++k) changed += (k == i ? std::string(r) : tokens[k]) + " ";
+        survives(changed);
+      }
+    }
+  }
 }
 
 }  // namespace
