@@ -28,18 +28,6 @@ static void StringCopyAndWrite(benchmark::State& state) {
 }
 BENCHMARK(StringCopyAndWrite);
 
-// A string built one character at a time: linear in its length when appends grow the buffer
-// geometrically.
-void StringAppendChars(benchmark::State& state) {
-  for (auto _ : state) {
-    OdString built;
-    for (int64_t i = 0; i < state.range(0); ++i) built += OdChar(u'a' + i % 26);
-    benchmark::DoNotOptimize(built.characterCount());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(StringAppendChars)->Arg(1000)->Arg(100000)->Arg(1000000);
-
 static void StringFormat(benchmark::State& state) {
   for (auto _ : state) {
     OdString s;

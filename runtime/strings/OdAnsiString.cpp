@@ -231,11 +231,7 @@ OdAnsiString& OdAnsiString::appendText(const char* text, int count) {
   if (!isSharedEmpty() && h->refCount.value() == 1 && newLength <= h->capacity) {
     std::memmove(m_chars + h->length, text, static_cast<std::size_t>(count));
   } else {
-    // Room for half as much again when the string grows by appends: building one piece by piece
-    // stays linear.
-    const std::int64_t limit = INT_MAX - static_cast<std::int64_t>(sizeof(OdAnsiStringHeader)) - 1;
-    const std::int64_t room = h->length > 0 ? std::min(newLength + newLength / 2, limit) : newLength;
-    char* fresh = allocateBlock(std::max(room, newLength));
+    char* fresh = allocateBlock(newLength);
     std::memcpy(fresh, m_chars, static_cast<std::size_t>(h->length));
     std::memcpy(fresh + h->length, text, static_cast<std::size_t>(count));
     headerOf(fresh)->codePage = h->codePage;

@@ -389,10 +389,7 @@ OdString& OdString::appendChars(const OdChar* text, int count) {
     dropNarrow(block);
     std::memmove(block->wide + block->length, text, static_cast<std::size_t>(count) * sizeof(OdChar));
   } else {
-    // A string that grows by appends gets room for half as much again, so that building one
-    // piece by piece costs linear time, not a copy of everything so far per piece.
-    const std::int64_t room = block->length > 0 ? std::min(newLength + newLength / 2, kMaxCapacity) : newLength;
-    OdStringBlock* fresh = newBlockWith(block->wide, block->length, std::max(room, newLength));
+    OdStringBlock* fresh = newBlockWith(block->wide, block->length, newLength);
     std::memcpy(fresh->wide + block->length, text, static_cast<std::size_t>(count) * sizeof(OdChar));
     replaceBlock(fresh);
     block = fresh;
