@@ -75,6 +75,30 @@ void OdDbAttributeImpl::storeTextString(const OdString& text) {
   if (!m_mtext.isNull()) m_mtext->setRawContents(text);
 }
 
+void OdDbAttributeImpl::setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectContextData* context) {
+  const OdGePoint3d before = entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  OdDbTextImpl::setBasePoint(worldPoint, context);
+  OdGeVector3d up(-std::sin(m_rotation), std::cos(m_rotation), 0.0);
+  up.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
+  if (context) {
+    OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(context);
+    if (data.isNull()) throw OdError_NotThatKindOfClass(context->classDescriptor(), OdDbMTextAttributeObjectContextData::desc());
+    OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
+    if (!embedded.isNull()) {
+      embedded->assignLocation(worldPoint + up * m_height);
+      embedded->assignAttachment(1);
+    }
+  }
+  if (m_mtext.isNull() || (context && !context->fetchDefaultFlag())) return;
+  // The MText moves with the base point. Its place is not taken from the alignment point: a
+  // left-baseline attribute never sets that point, and its MText would land at the origin.
+  OdDbMTextImpl* mtext = OdDbMTextImpl::getImpl(m_mtext.get());
+  mtext->emptyFragmentCache();
+  const OdGePoint3d after = entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  // The attribute owns its MText: no write check of its own.
+  mtext->location = mtext->location + (after - before);
+}
+
 void OdDbAttributeImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) {
   OdDbTextImpl::transformWithMirror(xform, mirrorText, flipY);
   if (m_mtext.isNull()) return;

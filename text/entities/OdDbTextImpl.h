@@ -9,6 +9,7 @@
 
 class OdDbText;
 class OdDbDatabase;
+class OdDbObjectContextData;
 class OdDbDxfFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
@@ -41,6 +42,13 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // The string that alignment and drawing use.
   virtual OdString displayString() const { return m_text; }
   virtual void storePosition(const OdGePoint3d& ocsPoint);
+  // A world base point goes into the scale data given (null: none) and, unless that data is not the
+  // default one, into the text's own position; the elevation takes its height above the plane
+  // either way.
+  virtual void setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectContextData* context);
+  // The alignment point in world coordinates: that of the scale data when it is not the default
+  // one, the text's own otherwise, at the text's elevation.
+  OdGePoint3d alignmentPointInWorld(const OdDbObjectContextData* context) const;
   virtual void storeTextString(const OdString& text) { m_text = text; }
   // Transforms the text's own values; the mirror rules keep it readable unless mirrorText.
   virtual void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);

@@ -163,21 +163,28 @@ void OdDbMText::setAnchorPoint(int attachment) {
   impl(this)->dropCache();
 }
 
-int OdDbMText::horizontalModeOfAttachment() const {
-  requireReadable();
-  switch (impl(this)->attachment) {
+int horizontalModeOfAttachment(int attachment) {
+  switch (attachment) {
     case 2: case 5: case 8: return 1;
     case 3: case 6: case 9: return 2;
     default: return 0;
   }
 }
 
+int verticalModeOfAttachment(int attachment) {
+  if (attachment >= 4 && attachment <= 6) return 2;
+  if (attachment >= 7 && attachment <= 9) return 1;
+  return 3;
+}
+
+int OdDbMText::horizontalModeOfAttachment() const {
+  requireReadable();
+  return ::horizontalModeOfAttachment(impl(this)->attachment);
+}
+
 int OdDbMText::verticalModeOfAttachment() const {
   requireReadable();
-  const int a = impl(this)->attachment;
-  if (a >= 4 && a <= 6) return 2;
-  if (a >= 7 && a <= 9) return 1;
-  return 3;
+  return ::verticalModeOfAttachment(impl(this)->attachment);
 }
 
 void OdDbMText::setHorizontalMode(int mode) {

@@ -22,6 +22,12 @@ class OdDbDxfFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
 
+// The single-line text modes of an attachment point (1 to 9 in reading order from top left):
+// horizontal 0 left, 1 centre, 2 right; vertical 3 top, 2 middle, 1 bottom. Other values are left
+// and top.
+int horizontalModeOfAttachment(int attachment);
+int verticalModeOfAttachment(int attachment);
+
 // The layout parameters of an MText.
 struct OdMTextRendererData {
   double referenceWidth = 0.0;
@@ -136,6 +142,7 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   // The unit axes of the text's plane.
   OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }
+  void emptyFragmentCache() { dropCache(); }
 
   // What older file versions lack goes into "ACAD" extended data blocks and contents xrecords,
   // columns into MText entities of their own; loading takes them back.
