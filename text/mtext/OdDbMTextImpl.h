@@ -17,6 +17,7 @@ class OdDbMText;
 class OdDbDatabase;
 class OdDbXrecord;
 struct MTextXDataBlock;
+class OdDbAuditInfo;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdGiGeometry;
@@ -143,6 +144,9 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }
   void emptyFragmentCache() { dropCache(); }
+  // An x direction read from a file: kept when of unit length, else made so (a zero one becomes
+  // the x axis), each repair reported to the audit given as one error found and fixed.
+  void assignXDirectionAudited(const OdGeVector3d& read, OdDbAuditInfo* audit, const OdDbObject* owner);
 
   // What older file versions lack goes into "ACAD" extended data blocks and contents xrecords,
   // columns into MText entities of their own; loading takes them back.
