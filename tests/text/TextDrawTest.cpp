@@ -607,6 +607,45 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
   }
 }
 
+// An annotative text with no data for the scale in force shows only when the drawing shows the
+// annotation of every scale, or when it is drawn for extents or explode.
+TEST_F(AnnotativeTextDraw, TextsWithoutTheScaleInForceShowOnlyWhenAllAreVisible) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setStyleId(m_styleId);
+  text->setPlainString(OdString(u"ABC"));
+  modelSpace()->addEntity(text.get());
+  OdDbObjectContextInterface::addContext(text.get(), one.get());
+  OdDbTextPtr plain = OdDbText::createObject();
+  plain->setStyleId(m_styleId);
+  plain->setPlainString(OdString(u"DEF"));
+  modelSpace()->addEntity(plain.get());
+  struct Case {
+    const OdDbAnnotationScale* inForce;
+    bool allVisible;
+    OdInt32 kind;
+    bool shown;
+  };
+  const Case cases[] = {
+      {half.get(), false, kGiRegenStandardDisplay, false}, {half.get(), true, kGiRegenStandardDisplay, true},
+      {half.get(), false, kGiRegenForExtents, true},       {half.get(), false, kGiRegenForExplode, true},
+      {one.get(), false, kGiRegenStandardDisplay, true},
+  };
+  for (const Case& c : cases) {
+    m_db->setCANNOSCALE(OdRxObjectPtr(const_cast<OdDbAnnotationScale*>(c.inForce)));
+    m_db->setANNOALLVISIBLE(c.allVisible);
+    RecordingWorldDraw draw;
+    draw.kind = c.kind;
+    text->produceWorldGeometryImpl(&draw);
+    EXPECT_EQ(draw.geometry.texts.size(), c.shown ? 1u : 0u) << c.allVisible << " " << c.kind;
+    RecordingWorldDraw other;
+    plain->produceWorldGeometryImpl(&other);
+    EXPECT_EQ(other.geometry.texts.size(), 1u) << "a text that is not annotative always shows";
+  }
+  m_db->setANNOALLVISIBLE(true);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+}
+
 }  // namespace
 
 }  // namespace text_text_draw_test

@@ -8,6 +8,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbField.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -278,6 +279,7 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
 }
 
 void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const {
+  if (!shownAtScaleInForce(this, text, draw)) return;
   OdString drawn = displayString();
   OdString fieldString;
   const OdGiContext* context = draw ? draw->drawContext() : nullptr;

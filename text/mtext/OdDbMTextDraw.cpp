@@ -143,6 +143,7 @@ void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiComm
 bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
+  if (!shownAtScaleInForce(OdDbMTextImpl::getImpl(this), this, worldDraw)) return true;
   // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
   const OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
