@@ -112,6 +112,10 @@ struct MTextFragment {
   OdArray<OdGePoint3d> fieldBox;
 };
 
+struct MTextFragmentRecord;
+// The record the fragment walk hands out for a fragment; its font-change code is left alone.
+void fragmentToExplodeRecord(const MTextFragment& fragment, MTextFragmentRecord& record);
+
 // Every "\U+XXXX" escape replaced by its character.
 OdString decodeUnicodeEscapes(const OdString& contents);
 
