@@ -3,6 +3,8 @@
 // kept by the block record.
 #include <gtest/gtest.h>
 
+#include "database/xdata/OdResBuf.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -361,6 +363,39 @@ TEST_F(BlockReferenceExplode, NestedReferenceFoldsItsTransform) {
   ASSERT_FALSE(nested.isNull());
   EXPECT_TRUE(near(nested->fetchPosition(), OdGePoint3d(3, 5, 0)));
   EXPECT_TRUE(near(nested->fetchScaleFactors().sx, 3.0));
+}
+
+TEST_F(BlockReferenceExplode, PiecesOfAnEntityExplodedFurtherKeepItsExtendedData) {
+  // A rotated nested reference cannot fold into a non-uniform scale: it is exploded one level
+  // further and its pieces take its extended data; entities placed directly keep their own.
+  const OdDbObjectId inner = makeBlock(OdString(OD_T("INNER")));
+  addLine(inner, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  addLine(inner, OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
+  const OdDbObjectId outer = makeBlock(OdString(OD_T("OUTER")));
+  const OdDbObjectId nestedId = addReference(outer, inner, OdGePoint3d(1, 0, 0), OdGeScale3d(), 0.5);
+  const OdDbObjectId plainId = addLine(outer, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0));
+  OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
+  open<OdDbEntity>(nestedId)->replaceXData(xdata.get());
+  ASSERT_TRUE(open<OdDbEntity>(plainId, OdDb::kForRead)->xDataFor(OdString(OD_T("ACAD"))).isNull());
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), outer, OdGePoint3d(0, 0, 0), OdGeScale3d(1, 2, 1)), OdDb::kForRead);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  int carrying = 0;
+  for (const OdRxObjectPtr& p : pieces) {
+    OdDbLinePtr line = OdDbLinePtr::cast(p.get());
+    ASSERT_FALSE(line.isNull());
+    OdResBufPtr kept = line->xDataFor(OdString(OD_T("ACAD")));
+    const bool fromNested = line->fetchStartPoint().y < 4.0;
+    EXPECT_EQ(!kept.isNull(), fromNested);
+    if (kept.isNull()) continue;
+    ++carrying;
+    ASSERT_FALSE(kept->next().isNull());
+    EXPECT_EQ(kept->next()->stringValue(), OdString(OD_T("kept")));
+  }
+  EXPECT_EQ(carrying, 2);
 }
 
 TEST_F(BlockReferenceExplode, NotExplodableAndIntoOwner) {
