@@ -3,6 +3,7 @@
 // which the placement, the box and the columns are filed.
 
 #include "database/entity/OdDbContextDataObject.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 class OdDbDwgFiler;
@@ -105,12 +106,6 @@ double heightAtScale(double stored, const OdDbObjectContextData& adopted, const 
 // the entity's own values are in force (no scale data, or the default data answers).
 OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* entity,
                                  OdDbObjectContextDataPtr& defaultData, const OdGiCommonDraw* draw = nullptr);
-
-// False when an annotative entity has no data for the annotation scale in force where it is drawn
-// and the drawing shows only the annotation of that scale: ANNOALLVISIBLE 0 in model space, the
-// current layout's own setting (its "AcadAnnoAV" mark; the drawing's when it has none) when TILEMODE
-// is off. Draws for explode, recording and extents show every entity.
-bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, const OdGiCommonDraw* draw);
 
 // The MText as it looks at the drawing's current annotation scale ("CANNOSCALE"): a copy, outside
 // the database, that holds the values of that scale's data. Null when the MText's own values are in
