@@ -412,6 +412,38 @@ TEST_F(MTextLayout, BackgroundsOfBadValuesDrawNothingOrStayBounded) {
   EXPECT_LT(many.polygons.size(), 100000u);
 }
 
+TEST_F(MTextLayout, ColumnBackgroundsCoverTheColumnsTheTextFills) {
+  struct Case {
+    const char* name;
+    OdInt32 type;
+    const char16_t* contents;
+    std::size_t frames;
+  };
+  // Three columns of width 4: static ones all show; dynamic ones only as far as the text goes.
+  const Case cases[] = {{"static", 1, u"abc", 3},
+                        {"dynamic, one column of text", 2, u"abc", 1},
+                        {"dynamic, two columns of text", 2, u"abc\\Ndef", 2}};
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = make(c.contents, 4.0);
+    m->setMaskFilled(true);
+    m->setMaskBorderScale(1.0);
+    OdDbMTextImpl* p = OdDbMTextImpl::getImpl(m.get());
+    p->m_columns.type = c.type;
+    p->m_columns.autoHeight = true;
+    p->m_columns.count = 3;
+    p->m_columns.width = 4.0;
+    p->m_columns.gutter = 1.0;
+    p->dropCache();
+    TextCalls draw;
+    m->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.polygons.size(), c.frames) << c.name;
+    for (std::size_t i = 0; i < draw.polygons.size(); ++i) {
+      EXPECT_NEAR(draw.polygons[i][0].x, 5.0 * static_cast<double>(i), 1e-9) << c.name;
+      EXPECT_LT(draw.polygons[i][1].y, draw.polygons[i][0].y) << c.name << ": a frame of some height";
+    }
+  }
+}
+
 TEST_F(MTextLayout, ExplodeGivesOneTextPerFragment) {
   OdDbMTextPtr m = make(u"aaaa\\Pbbbb\\P  \\Pcccc");
   m->setInsertionPoint(OdGePoint3d(1, 2, 0));

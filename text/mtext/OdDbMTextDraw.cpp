@@ -102,9 +102,12 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
     else if (a == 3 || a == 6 || a == 9) X -= total;
     const double e = (s - 1.0) * t;
     double l = measuredHeight;
-    for (OdInt32 i = 0; i < n; ++i) {
+    // The columns the layout filled: a dynamic text may leave some of them empty.
+    const OdInt32 last = std::min(columnIndex, kMaxColumnFrames - 1);
+    for (OdInt32 i = 0; i <= last; ++i) {
       if (m_columns.type == 2 && !m_columns.autoHeight && static_cast<OdUInt32>(i) < m_columns.heights.size())
         l = m_columns.heights[static_cast<unsigned>(i)];
+      if (i == columnIndex && std::fabs(l) <= kTol) l = m_columns.lastHeight;
       const double top = (a >= 4 && a <= 6) ? y + l / 2.0 : (a >= 7 && a <= 9) ? y + l : y;
       const OdGePoint3d polygon[4] = {OdGePoint3d(X - e, top + e, z), OdGePoint3d(X - e, top - l - e, z),
                                       OdGePoint3d(X + cw + e, top - l - e, z), OdGePoint3d(X + cw + e, top + e, z)};
