@@ -14,6 +14,10 @@
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
@@ -168,6 +172,58 @@ TEST_F(BlockReferenceTest, TransformCarriesMirrorInXScale) {
   ASSERT_FALSE(copied.isNull());
   EXPECT_TRUE(near(copied->fetchScaleFactors().sx, 3.0));
   EXPECT_EQ(copied->fetchBlockRecordId(), block);
+}
+
+TEST_F(BlockReferenceTest, ScalePlacementsFollowTheTransform) {
+  OdGeMatrix3d triple;
+  triple.setToScalingAbout(OdGeVector3d(3, 3, 3));
+  const OdDbObjectId block = makeBlock(OdString(OD_T("B")));
+  struct Case {
+    const char* what;
+    OdGeMatrix3d m;
+    OdGePoint3d position;
+    double rotation;
+    OdGeScale3d scale;
+  };
+  const Case cases[] = {
+      {"move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(11, 2, 0), 0.3,
+       OdGeScale3d(2, 2, 2)},
+      {"quarter turn", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), OdGePoint3d(-2, 1, 0),
+       0.3 + kPi / 2, OdGeScale3d(2, 2, 2)},
+      {"uniform scale", triple, OdGePoint3d(3, 6, 0), 0.3, OdGeScale3d(6, 6, 6)},
+  };
+  for (const bool copy : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      OdDbBlockReferencePtr ref =
+          open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(5, 5, 0)));
+      OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
+      impl->resetScaleMap();
+      OdSmartPtr<OdDbBlkRefObjectContextData> data = OdDbBlkRefObjectContextData::createObject();
+      data->assignContextPosition(OdGePoint3d(1, 2, 0));
+      data->assignContextRotation(0.3);
+      data->assignContextScaleFactors(OdGeScale3d(2, 2, 2));
+      OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("1:2")));
+      data->setContext(static_cast<OdDbAnnotationScale*>(scale.get()));
+      impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), data.get());
+      OdDbEntityPtr moved = ref;
+      if (copy) {
+        ASSERT_EQ(ref->transformedCopy(c.m, moved), eOk);
+      } else {
+        ASSERT_EQ(ref->applyTransform(c.m), eOk);
+      }
+      const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(moved.get())->contextDataStore();
+      ASSERT_NE(store, nullptr);
+      const std::vector<OdRxObjectPtr> list = store->dataList(OdString(kAnnotationScalesCollection));
+      ASSERT_EQ(list.size(), 1u);
+      const OdDbBlkRefObjectContextData* after = dynamic_cast<const OdDbBlkRefObjectContextData*>(list[0].get());
+      ASSERT_NE(after, nullptr);
+      EXPECT_TRUE(near(after->fetchContextPosition(), c.position, 1e-9)) << copy;
+      EXPECT_TRUE(near(after->fetchContextRotation(), c.rotation, 1e-9)) << copy;
+      EXPECT_TRUE(near(after->fetchContextScaleFactors().sx, c.scale.sx, 1e-9)) << copy;
+      EXPECT_TRUE(near(after->fetchContextScaleFactors().sy, c.scale.sy, 1e-9)) << copy;
+    }
+  }
 }
 
 TEST_F(BlockReferenceTest, PlaneNeedsTheBlock) {
