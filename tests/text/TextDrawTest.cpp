@@ -24,6 +24,7 @@
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "text/entities/OdDbText.h"
@@ -604,6 +605,49 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
     EXPECT_LE(text->basePoint().distanceTo(OdGePoint3d(100, 100, 0)), 1e-9);
     EXPECT_NEAR(text->charHeight(), 2.5, 1e-9);
     m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  }
+}
+
+// Transforming an annotative text carries the placement of every scale with it.
+TEST_F(AnnotativeTextDraw, TransformsMoveEveryScalesPlacement) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  struct Case {
+    const char* what;
+    OdGeMatrix3d m;
+    OdGePoint3d own, atHalf;
+    double halfRotation;
+  };
+  const Case cases[] = {
+      {"move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(110, 100, 0),
+       OdGePoint3d(90, 40, 0), kPi / 2},
+      {"quarter turn", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), OdGePoint3d(-100, 100, 0),
+       OdGePoint3d(-40, 80, 0), kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(u"ABC"));
+    text->setBasePoint(OdGePoint3d(100, 100, 0));
+    modelSpace()->addEntity(text.get());
+    OdDbObjectContextInterface::addContext(text.get(), one.get());
+    OdDbObjectContextInterface::addContext(text.get(), half.get());
+    const OdDbContextDataStore* store = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    OdDbTextObjectContextDataPtr atHalf = OdDbTextObjectContextDataPtr::cast(
+        store->dataForContext(OdString(kAnnotationScalesCollection), half.get()).get());
+    ASSERT_FALSE(atHalf.isNull());
+    atHalf->assignPosition(OdGeFlatPoint(80, 40));
+    atHalf->assignRotation(kPi / 2);
+    ASSERT_EQ(text->applyTransform(c.m), eOk);
+    EXPECT_LE(text->basePoint().distanceTo(c.own), 1e-9);
+    EXPECT_NEAR(atHalf->positionOf().x, c.atHalf.x, 1e-9);
+    EXPECT_NEAR(atHalf->positionOf().y, c.atHalf.y, 1e-9);
+    EXPECT_NEAR(atHalf->rotationOf(), c.halfRotation, 1e-9);
+    OdDbTextObjectContextDataPtr atOne = OdDbTextObjectContextDataPtr::cast(
+        store->dataForContext(OdString(kAnnotationScalesCollection), one.get()).get());
+    ASSERT_FALSE(atOne.isNull());
+    EXPECT_NEAR(atOne->positionOf().x, c.own.x, 1e-9) << "the default scale's data move as the text does";
   }
 }
 

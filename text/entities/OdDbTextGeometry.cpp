@@ -20,6 +20,8 @@
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "text/entities/OdDbTextContextData.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "text/entities/OdTextExtents.h"
 
 namespace {
@@ -505,11 +507,59 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
   }
 }
 
+void OdDbTextImpl::transformScaleRepresentations(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) {
+  const OdDbContextDataStore* store = contextDataStore();
+  const OdString scales(kAnnotationScalesCollection);
+  if (!store || store->dataCount(scales) == 0) return;
+  const OdDbObjectContextDataPtr defaultData = odDbContextDataOf(store->defaultData(scales));
+  // Everything the transformation touches, to be put back.
+  const OdGeVector3d normal = m_normal;
+  const double thickness = m_thickness, elevation = m_elevation, height = m_height, rotation = m_rotation;
+  const double widthFactor = m_widthFactor, oblique = m_oblique;
+  const OdGeFlatPoint position = m_position, alignment = m_alignment;
+  const OdUInt8 horizontal = m_horizontalMode, vertical = m_verticalMode, flags = m_generationFlags;
+  for (const OdRxObjectPtr& item : store->dataList(scales)) {
+    OdDbTextObjectContextData* data = dynamic_cast<OdDbTextObjectContextData*>(item.get());
+    if (!data) continue;
+    m_normal = normal;
+    m_thickness = thickness;
+    m_elevation = elevation;
+    m_widthFactor = widthFactor;
+    m_oblique = oblique;
+    m_verticalMode = vertical;
+    m_generationFlags = flags;
+    m_height = heightAtScale(height, *data, defaultData.get());
+    m_position = data->positionOf();
+    m_alignment = data->alignmentPointOf();
+    m_rotation = data->rotationOf();
+    m_horizontalMode = static_cast<OdUInt8>(data->horizontalModeOf());
+    // The text part only: an attribute moves its MText and that MText's scale data once, itself.
+    OdDbTextImpl::transformWithMirror(xform, mirrorText, flipY);
+    data->assignPosition(m_position);
+    data->assignAlignmentPoint(m_alignment);
+    data->assignRotation(m_rotation);
+    data->assignHorizontalMode(m_horizontalMode);
+  }
+  m_normal = normal;
+  m_thickness = thickness;
+  m_elevation = elevation;
+  m_height = height;
+  m_rotation = rotation;
+  m_widthFactor = widthFactor;
+  m_oblique = oblique;
+  m_position = position;
+  m_alignment = alignment;
+  m_horizontalMode = horizontal;
+  m_verticalMode = vertical;
+  m_generationFlags = flags;
+}
+
 OdResult OdDbText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
   OdDbDatabase* db = impl(this)->m_pDatabase;
   const bool mirrorText = db ? db->getMIRRTEXT() != 0 : false;
+  impl(this)->transformScaleRepresentations(xform, mirrorText, false);
   impl(this)->transformWithMirror(xform, mirrorText, false);
   transformXDataPoints(this, xform);
   return eOk;

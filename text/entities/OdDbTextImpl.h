@@ -52,6 +52,10 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   virtual void storeTextString(const OdString& text) { m_text = text; }
   // Transforms the text's own values; the mirror rules keep it readable unless mirrorText.
   virtual void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);
+  // Before the text itself is transformed: the placement kept for each annotation scale takes the
+  // same transformation (each is loaded into the text, transformed and stored back; the text's own
+  // values are put back afterwards).
+  void transformScaleRepresentations(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);
 
   // The style id, with a null id replaced by the first text style of the database.
   OdDbObjectId effectiveStyleId() const;
