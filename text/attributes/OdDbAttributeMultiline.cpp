@@ -33,13 +33,6 @@ OdDbMTextAttributeObjectContextDataPtr attributeScaleData(OdRxObject* data) {
   return found;
 }
 
-// A length measured along a plane axis, after the transformation.
-double transformedLength(const OdGeMatrix3d& xform, double length, const OdGeVector3d& axis) {
-  OdGeVector3d v = axis * length;
-  v.transformBy(xform);
-  return v.length();
-}
-
 }  // namespace
 
 OdString mtextContentsAsSingleLine(const OdString& contents) {
@@ -119,18 +112,7 @@ void OdDbAttributeImpl::transformScaleMTextData(const OdGeMatrix3d& xform) const
     if (data.isNull()) continue;
     OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
     if (embedded.isNull()) continue;
-    OdGePoint3d location = embedded->locationOf();
-    location.transformBy(xform);
-    embedded->assignLocation(location);
-    OdGeVector3d x = embedded->xDirectionOf();
-    x.transformBy(xform);
-    const double length = x.length();
-    if (length > 1e-10) embedded->assignXDirection(x / length);
-    const OdGeVector3d across(1.0, 0.0, 0.0), down(0.0, 1.0, 0.0);
-    embedded->assignBoxWidth(transformedLength(xform, embedded->boxWidthOf(), across));
-    embedded->assignBoxHeight(transformedLength(xform, embedded->boxHeightOf(), down));
-    embedded->assignColumnWidth(transformedLength(xform, embedded->columnWidthOf(), across));
-    embedded->assignColumnGutter(transformedLength(xform, embedded->columnGutterOf(), across));
+    transformMTextScaleData(*embedded, xform);
   }
 }
 

@@ -13,6 +13,8 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMText, OdDbMTextImpl, OdDbEntity, OdDbEntity)
@@ -537,6 +539,12 @@ OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   OdDbMTextImpl* p = impl(this);
   if (!p->m_pDatabase) throw OdError(eNoDatabase);
+  // The placement kept for each annotation scale moves with the MText. An attribute's embedded
+  // MText (never in the drawing) shares its data with the attribute, which moves them itself.
+  if (const OdDbContextDataStore* store = ownId().isNull() ? nullptr : p->contextDataStore())
+    for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection)))
+      if (OdDbMTextObjectContextData* data = dynamic_cast<OdDbMTextObjectContextData*>(item.get()))
+        transformMTextScaleData(*data, xform);
   transformMText(p, xform, mirrorTextOf(p->m_pDatabase));
   transformXDataPoints(this, xform);
   return eOk;
