@@ -41,3 +41,11 @@ bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, c
   return own < 0 ? database->getANNOALLVISIBLE() : own == 1;
 }
 
+
+bool hasAnnotationPaperOrientation(const OdDbObject* object) {
+  if (!object) return false;
+  OdResBufPtr item = object->xDataFor(OdString(OD_T("AcadAnnoPO")));
+  if (item.isNull()) return false;
+  item = item->next();
+  return !item.isNull() && item->typeCode() == 1070 && item->int16Value() == 1;
+}

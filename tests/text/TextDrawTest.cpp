@@ -8,10 +8,14 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbScale.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -605,6 +609,63 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
     EXPECT_LE(text->basePoint().distanceTo(OdGePoint3d(100, 100, 0)), 1e-9);
     EXPECT_NEAR(text->charHeight(), 2.5, 1e-9);
     m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  }
+}
+
+// A viewport turned a quarter about the view axis, and a viewport draw that hands it out.
+class TurnedViewport : public OdGiViewport {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  OdGeMatrix3d modelToEyeMatrix() const override { return eyeToModelMatrix().inverse(); }
+  OdGeMatrix3d eyeToModelMatrix() const override {
+    return OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1));
+  }
+  OdGeMatrix3d worldToEyeMatrix() const override { return modelToEyeMatrix(); }
+  void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
+    lowerLeft = OdGeFlatPoint(0, 0);
+    upperRight = OdGeFlatPoint(100, 100);
+  }
+};
+
+class TurnedViewportDraw : public RecordingViewportDraw {
+ public:
+  mutable TurnedViewport viewport;
+  OdGiViewport* currentViewport() const override { return &viewport; }
+};
+
+// An annotative text with the paper-orientation mark lies in the view plane of the viewport it is
+// drawn in; without the mark, or not annotative, it keeps its own direction.
+TEST_F(AnnotativeTextDraw, PaperOrientedTextsLieInTheView) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0);
+  struct Case {
+    bool annotative;
+    OdInt16 mark;
+    bool turned;
+  };
+  const Case cases[] = {{true, 1, true}, {true, 0, false}, {true, -1, false}, {false, 1, false}};
+  for (const Case& c : cases) {
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(u"ABC"));
+    modelSpace()->addEntity(text.get());
+    if (c.mark >= 0) {
+      OdXDataLookups::registerApp(m_db.get(), OdString(u"AcadAnnoPO"));
+      OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(u"AcadAnnoPO"));
+      xdata->linkNext(OdResBuf::newWithInt16(1070, c.mark).get());
+      text->replaceXData(xdata.get());
+    }
+    if (c.annotative) {
+      OdDbObjectContextInterface::addContext(text.get(), one.get());
+      ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(text.get(), true), eOk);
+    }
+    m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+    TurnedViewportDraw draw;
+    text->produceViewportGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.texts.size(), 1u);
+    const OdGeVector3d expected = c.turned ? OdGeVector3d(0, 1, 0) : OdGeVector3d(1, 0, 0);
+    EXPECT_TRUE(draw.geometry.texts[0].direction.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9}))
+        << c.annotative << " " << c.mark;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "database/object/OdDbObjectXData.h"
@@ -250,7 +251,7 @@ void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
 }
 
 void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text,
-                            const OdString& fieldString) const {
+                            const OdString& fieldString, const OdGiViewport* layInView) const {
   if (!geometry) return;
   OdGiTextStyle style;
   workingStyle(style, m_pDatabase);
@@ -276,8 +277,18 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
   const OdGePoint3d position =
       entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  OdGeVector3d normal = m_normal;
+  if (layInView) {
+    const OdGeMatrix3d eyeToModel = layInView->eyeToModelMatrix();
+    OdGeVector3d z = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(0.0, 0.0, 1.0));
+    OdGeVector3d x = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(1.0, 0.0, 0.0));
+    if (!z.isNegligible() && !x.isNegligible()) {
+      normal = z.normal();
+      direction = x.normal();
+    }
+  }
   if (!fieldString.isEmpty()) drawFieldBackgrounds(geometry, draw, style, position, direction, fieldString);
-  geometry->drawTextStyled(position, m_normal, direction, text.c_str(), text.getLength(), false, &style);
+  geometry->drawTextStyled(position, normal, direction, text.c_str(), text.getLength(), false, &style);
 }
 
 void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const {
@@ -304,7 +315,13 @@ void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, 
 void OdDbTextImpl::drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw,
                                       const OdString& text, const OdString& fieldString) const {
   const OdDbTextPtr scaled = atCurrentScale(self, draw);
-  (scaled.isNull() ? this : getImpl(scaled.get()))->drawText(geometry, draw, text, fieldString);
+  // An annotative text with the paper-orientation mark lies in the view of the viewport it is drawn in.
+  const OdGiViewport* inView = nullptr;
+  if (draw && draw->regenerationKind() < kGiRegenForExplode && isAnnotativeImpl() && hasAnnotationPaperOrientation(self)) {
+    OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);
+    if (!viewportDraw.isNull()) inView = viewportDraw->currentViewport();
+  }
+  (scaled.isNull() ? this : getImpl(scaled.get()))->drawText(geometry, draw, text, fieldString, inView);
 }
 
 void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,

@@ -13,6 +13,7 @@ class OdDbObjectContextData;
 class OdDbDxfFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
+class OdGiViewport;
 
 class OdDbTextImpl : public OdDb2dEntityImpl {
  public:
@@ -83,7 +84,9 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // last alignment (the style's change counter differs from the stamp), without being marked
   // modified and in the open mode it had.
   void checkStyleChange(const OdDbText* text) const;
-  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString) const;
+  // Given a viewport, the text is laid in its view plane (normal and direction from its eye frame).
+  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString,
+                const OdGiViewport* layInView = nullptr) const;
   // drawText at the placement and height of the annotation scale in force for the draw: that of
   // the paper-space viewport being drawn, else the drawing's current one.
   void drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text,
