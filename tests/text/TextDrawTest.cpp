@@ -32,6 +32,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "text/entities/OdDbText.h"
+#include "text/mtext/OdDbMText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdTextExtents.h"
 #include "text/fonts/OdTextIterator.h"
@@ -666,6 +667,40 @@ TEST_F(AnnotativeTextDraw, PaperOrientedTextsLieInTheView) {
     const OdGeVector3d expected = c.turned ? OdGeVector3d(0, 1, 0) : OdGeVector3d(1, 0, 0);
     EXPECT_TRUE(draw.geometry.texts[0].direction.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9}))
         << c.annotative << " " << c.mark;
+  }
+}
+
+// A world draw that also answers as the viewport draw of the turned viewport, as a vectorizer does.
+class OrientingWorldDraw : public RecordingWorldDraw {
+ public:
+  mutable TurnedViewportDraw companion;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (asked == OdGiViewportDraw::desc()) return &companion;
+    return RecordingWorldDraw::queryInterface(asked);
+  }
+};
+
+// An annotative MText with the mark is laid out in the view plane about its location.
+TEST_F(AnnotativeTextDraw, PaperOrientedMTextsLieInTheView) {
+  for (const bool marked : {true, false}) {
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setRawContents(OdString(u"ABC"));
+    m->setStyleId(m_styleId);
+    m->setInsertionPoint(OdGePoint3d(10, 20, 0));
+    modelSpace()->addEntity(m.get());
+    if (marked) {
+      OdXDataLookups::registerApp(m_db.get(), OdString(u"AcadAnnoPO"));
+      OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(u"AcadAnnoPO"));
+      xdata->linkNext(OdResBuf::newWithInt16(1070, 1).get());
+      m->replaceXData(xdata.get());
+    }
+    ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+    OrientingWorldDraw draw;
+    m->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.texts.size(), 1u) << marked;
+    const OdGeVector3d expected = marked ? OdGeVector3d(0, 1, 0) : OdGeVector3d(1, 0, 0);
+    EXPECT_TRUE(draw.geometry.texts[0].direction.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9})) << marked;
+    EXPECT_TRUE(m->xAxisDirection().isEqualTo(OdGeVector3d(1, 0, 0))) << "the MText keeps its own axes";
   }
 }
 

@@ -9,6 +9,9 @@
 #include "runtime/errors/OdError.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/MTextBackgroundFill.h"
 #include "text/mtext/OdDbMTextContextData.h"
@@ -149,7 +152,30 @@ bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if (!shownAtScaleInForce(OdDbMTextImpl::getImpl(this), this, worldDraw)) return true;
   // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
-  const OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
+  OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
+  // With the paper-orientation mark an annotative MText is laid out in the view plane of the
+  // viewport it is drawn in, about its own location.
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(this);
+  if (worldDraw->regenerationKind() < kGiRegenForExplode && own->isAnnotativeImpl() &&
+      hasAnnotationPaperOrientation(this)) {
+    OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(worldDraw);
+    const OdGiViewport* viewport = viewportDraw.isNull() ? nullptr : viewportDraw->currentViewport();
+    if (viewport) {
+      const OdGeMatrix3d eyeToModel = viewport->eyeToModelMatrix();
+      OdGeVector3d z = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(0.0, 0.0, 1.0));
+      OdGeVector3d x = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(1.0, 0.0, 0.0));
+      if (!z.isNegligible() && !x.isNegligible()) {
+        if (scaled.isNull()) {
+          scaled = OdDbMText::createObject();
+          scaled->copyContentsFrom(this);
+        }
+        OdDbMTextImpl* laid = OdDbMTextImpl::getImpl(scaled.get());
+        laid->normal = z.normal();
+        laid->xDirection = x.normal();
+        laid->dropCache();
+      }
+    }
+  }
   drawMTextInto(scaled.isNull() ? this : scaled.get(), this, worldDraw, worldDraw->worldGeometry());
   return true;
 }
