@@ -11,6 +11,7 @@
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewport.h"
+#include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
@@ -116,4 +117,25 @@ void odBridgeUnregisterViewExtensions() {
   OdDbAbstractViewportData::rxUninit();
   OdAbstractViewPeForGsView::rxUninit();
   OdAbstractViewPE::rxUninit();
+}
+
+void resetOverallView(OdGsView* view, const OdDbViewport* viewport) {
+  if (!view || !viewport) return;
+  const int mask = OdDbViewport::nonPlanSettings(viewport);
+  if (mask == 0) return;
+  OdAbstractViewPEPtr viewPE;
+  try {
+    viewPE = viewExtensionOf(view);
+  } catch (const OdError_NotThatKindOfClass&) {
+    return;
+  }
+  if (mask & (1 | 4)) {
+    const OdAbstractViewPEPtr viewportPE = viewExtensionOf(viewport);
+    const OdGePoint3d target = viewport->fetchViewTarget();
+    const OdGeFlatPoint centre = viewport->fetchViewCenter();
+    viewPE->placeView(view, OdGePoint3d(centre.x + target.x, centre.y + target.y, target.z), OdGeVector3d(0, 0, 1),
+                      OdGeVector3d(0, 1, 0), viewportPE->fetchFieldWidth(viewport),
+                      viewportPE->fetchFieldHeight(viewport), false, OdGeFlatVector());
+  }
+  if (mask & 2) viewPE->assignRenderMode(view, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
@@ -147,6 +148,7 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
     // reference's own fields are drawn with here, so the data matter only by their presence.
     OdRxObjectPtr data = OdDbContextDataStore::scaleDataInForce(this, viewportReference, draw);
     if (isAnnotativeImpl() && data.isNull()) return;
+    if (!shownAtScaleInForce(this, viewportReference, draw)) return;
   }
 
   OdDbBlockTableRecord::loadXrefIfNeeded(record.get());

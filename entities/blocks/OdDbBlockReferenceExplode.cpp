@@ -2,6 +2,7 @@
 // list or into the block that owns the reference.
 #include <cmath>
 
+#include "database/xdata/OdResBuf.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -52,6 +53,20 @@ static OdResult transformEntityOrCopy(OdDbEntity* entity, const OdGeMatrix3d& xf
 
 namespace {
 
+// The pieces an entity was exploded into carry its extended data, as the entity did.
+void copyExtendedDataToPieces(OdRxObjectPtrArray& pieces, const OdDbEntity* source) {
+  const OdResBufPtr chain = source->xDataFor(OdString());
+  if (chain.isNull()) return;
+  for (const OdRxObjectPtr& p : pieces) {
+    OdDbEntityPtr piece = entityOf(p);
+    // A piece the data cannot be stored on keeps what it has.
+    if (!piece.isNull()) try {
+        piece->replaceXData(chain.get());
+      } catch (const OdError&) {
+      }
+  }
+}
+
 // A nested reference is folded into one reference when it can be, else exploded one level further
 // (guarded against blocks inside themselves); other entities are exploded and each piece placed.
 bool explodeAndTransform(OdDbEntity* entity, const OdGeMatrix3d& xform, OdRxObjectPtrArray& pieces) {
@@ -90,6 +105,7 @@ bool explodeAndTransform(OdDbEntity* entity, const OdGeMatrix3d& xform, OdRxObje
     }
     if (!explodeAndTransform(piece.get(), xform, placed)) return false;
   }
+  copyExtendedDataToPieces(placed, entity);
   for (const OdRxObjectPtr& p : placed) pieces.append(p);
   return true;
 }

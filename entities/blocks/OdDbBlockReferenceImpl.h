@@ -72,6 +72,9 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   // B from the reference's own fields.
   OdGeMatrix3d composeBlockTransform() const;
   OdGePoint3d ocsPosition() const;
+  // The placement kept for each annotation scale follows the matrix, built about the reference's
+  // present normal.
+  void transformContextData(const OdGeMatrix3d& xform);
   // Position, scale, rotation and normal from a block transform (the base point folded in first).
   void setFromBlockTransform(const OdGeMatrix3d& xform);
   // Enters the reference's id in its block record's list of references (or takes it out); the

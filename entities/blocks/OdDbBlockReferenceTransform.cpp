@@ -3,7 +3,9 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbObjectXData.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/blocks/OdEntityContainer.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
@@ -80,6 +82,60 @@ OdResult blockEntitiesExtents(const OdDbBlockTableRecord* record, OdGeExtents3d&
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Column lengths of the matrix's 3x3 part, the x one negated when the determinant is not positive;
+// the columns are divided by them.
+OdGeScale3d extractScaleFromMatrix(OdGeMatrix3d& q) {
+  double lengths[3];
+  for (int c = 0; c < 3; ++c) {
+    lengths[c] = std::sqrt(q(0, c) * q(0, c) + q(1, c) * q(1, c) + q(2, c) * q(2, c));
+    if (!(lengths[c] > 0.0)) lengths[c] = 1.0;
+  }
+  if (!(q.determinantOf3x3() > 0.0)) lengths[0] = -lengths[0];
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) q(r, c) /= lengths[c];
+  return OdGeScale3d(lengths[0], lengths[1], lengths[2]);
+}
+
+// Position (OCS of the normal), normal, scale and rotation of a block transform without base point.
+void decomposeReferenceMatrix(const OdGeMatrix3d& n, OdGePoint3d& ocsPosition, OdGeVector3d& normal,
+                              OdGeScale3d& scale, double& rotation) {
+  const OdGePoint3d position(n(0, 3), n(1, 3), n(2, 3));
+  normal = OdGeVector3d(n(0, 2), n(1, 2), n(2, 2));
+  if (normal.isNegligible()) normal = OdGeVector3d(0.0, 0.0, 1.0);
+  else normal.makeUnitLength();
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToNormalFrame(normal);
+  OdGeMatrix3d q = toPlane * n;
+  scale = extractScaleFromMatrix(q);
+  rotation = std::atan2(q(1, 0), q(0, 0));
+  if (rotation < 0.0) rotation += blockref::kTwoPi;
+  ocsPosition = OdGeMatrix3d::transformPoint(toPlane, position);
+}
+
+}  // namespace
+
+void OdDbBlockReferenceImpl::transformContextData(const OdGeMatrix3d& xform) {
+  const OdDbContextDataStore* store = contextDataStore();
+  if (!store) return;
+  const OdGeMatrix3d toWorld = OdGeMatrix3d::normalFrameToWorld(m_normal);
+  for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection))) {
+    OdDbBlkRefObjectContextData* data = dynamic_cast<OdDbBlkRefObjectContextData*>(item.get());
+    if (!data) continue;
+    const OdGePoint3d world = OdGeMatrix3d::transformPoint(toWorld, data->fetchContextPosition());
+    const OdGeMatrix3d n =
+        xform * blockref::composeTransform(world, data->fetchContextScaleFactors(), data->fetchContextRotation(), m_normal);
+    OdGePoint3d position;
+    OdGeVector3d normal;
+    OdGeScale3d scale;
+    double rotation = 0.0;
+    decomposeReferenceMatrix(n, position, normal, scale, rotation);
+    data->assignContextPosition(position);
+    data->assignContextRotation(rotation);
+    data->assignContextScaleFactors(scale);
+  }
+}
+
 OdResult OdDbBlockReference::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!blockref::isUniformOrthogonal(xform)) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
@@ -115,6 +171,7 @@ OdResult OdDbBlockReference::applyTransformDefault(const OdGeMatrix3d& xform) {
   self->m_rotation = rotation;
   self->m_scale = OdGeScale3d(nsx, nsy, nsz);
   transformAttributes(self, xform);
+  self->transformContextData(xform);
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -134,6 +191,7 @@ OdResult OdDbBlockReference::makeTransformedCopy(const OdGeMatrix3d& xform, OdDb
   const OdResult result = reference->assignBlockTransform(xform * impl(this)->composeBlockTransform());
   if (result != eOk) return result;
   transformXDataPoints(reference.get(), xform);
+  impl(reference.get())->transformContextData(xform);
   transformAttributes(impl(reference.get()), xform);
   copy = OdDbEntityPtr(reference.get());
   return eOk;

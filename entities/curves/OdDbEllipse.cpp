@@ -1,10 +1,15 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbEllipseImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -245,4 +250,211 @@ OdResult OdDbEllipse::pointForParam(double param, OdGePoint3d& point) const {
   requireReadable();
   point = impl(this)->pointAt(param);
   return eOk;
+}
+
+namespace {
+
+constexpr double kParamTol = 1e-7;
+
+// The parameter brought into [start - 1e-7, start + 2pi + 1e-7].
+double wrapParamIntoTurn(double t, double start) {
+  if (t < start - kParamTol) t += std::ceil((start - kParamTol - t) / kTwoPi) * kTwoPi;
+  if (t > start + kTwoPi + kParamTol) t -= std::ceil((t - start - kTwoPi - kParamTol) / kTwoPi) * kTwoPi;
+  return t;
+}
+
+// The speed of the parameter at t.
+double speedAt(const OdDbEllipseImpl* e, double t) {
+  const double x = e->m_majorRadius * std::sin(t), y = e->m_minorRadius * std::cos(t);
+  return std::sqrt(x * x + y * y);
+}
+
+double simpson(double a, double b, double fa, double fm, double fb) {
+  return (b - a) / 6.0 * (fa + 4.0 * fm + fb);
+}
+
+// Adaptive Simpson with a bounded depth: the radii come from a file.
+double adaptiveLength(const OdDbEllipseImpl* e, double a, double b, double fa, double fm, double fb, double whole,
+                      double tol, int depth) {
+  const double m = (a + b) / 2.0, lm = (a + m) / 2.0, rm = (m + b) / 2.0;
+  const double flm = speedAt(e, lm), frm = speedAt(e, rm);
+  const double left = simpson(a, m, fa, flm, fm), right = simpson(m, b, fm, frm, fb);
+  if (depth <= 0 || std::fabs(left + right - whole) <= 15.0 * tol) return left + right + (left + right - whole) / 15.0;
+  return adaptiveLength(e, a, m, fa, flm, fm, left, tol / 2.0, depth - 1) +
+         adaptiveLength(e, m, b, fm, frm, fb, right, tol / 2.0, depth - 1);
+}
+
+// The arc length between two parameters, a <= b, in pieces of at most a quarter turn.
+double lengthBetween(const OdDbEllipseImpl* e, double a, double b) {
+  if (!(b > a)) return 0.0;
+  const int pieces = static_cast<int>(std::min(4096.0, std::ceil((b - a) / (kTwoPi / 4.0))));
+  const double step = (b - a) / pieces, tol = 1e-13 * std::max(1.0, e->m_majorRadius);
+  double total = 0.0;
+  for (int i = 0; i < pieces; ++i) {
+    const double lo = a + step * i, hi = i + 1 == pieces ? b : lo + step;
+    const double flo = speedAt(e, lo), fhi = speedAt(e, hi), fm = speedAt(e, (lo + hi) / 2.0);
+    total += adaptiveLength(e, lo, hi, flo, fm, fhi, simpson(lo, hi, flo, fm, fhi), tol, 40);
+  }
+  return total;
+}
+
+void reportEllipse(OdDbAuditInfo* audit, const OdDbObject* self, const OdString& value, const OdString& validation,
+                   const OdString& fix) {
+  audit->reportObjectError(self, value, validation, fix);
+  audit->countFoundErrors(1);
+}
+
+}  // namespace
+
+void OdDbEllipse::fetchDefinition(OdGePoint3d& center, OdGeVector3d& normal, OdGeVector3d& majorAxis, double& ratio,
+                                  double& startAngle, double& endAngle) const {
+  center = fetchCenter();
+  normal = fetchNormal();
+  majorAxis = fetchMajorAxisScaled();
+  ratio = fetchRadiusRatio();
+  startAngle = fetchStartAngle();
+  endAngle = fetchEndAngle();
+}
+
+void OdDbEllipse::assignStartParam(double param) {
+  requireWritable();
+  OdDbEllipseImpl* e = impl(this);
+  const double start = e->m_start, end = e->m_start + e->m_sweep;
+  if (!std::isfinite(param) || std::fabs(param - end) <= kParamTol) return;
+  double t = wrapParamIntoTurn(param, start);
+  if (!(t < end - kParamTol)) t -= kTwoPi;
+  e->setParams(t, end);
+}
+
+void OdDbEllipse::assignEndParam(double param) {
+  requireWritable();
+  OdDbEllipseImpl* e = impl(this);
+  const double start = e->m_start;
+  if (!std::isfinite(param) || std::fabs(param - start) <= kParamTol) return;
+  double t = wrapParamIntoTurn(param, start);
+  if (!(start < t - kParamTol)) t += kTwoPi;
+  e->setParams(start, t);
+}
+
+OdResult OdDbEllipse::paramForPoint(const OdGePoint3d& point, double& param) const {
+  requireReadable();
+  const OdDbEllipseImpl* e = impl(this);
+  if (!(e->m_majorRadius > 0.0) || !(e->m_minorRadius > 0.0)) return eInvalidInput;
+  const OdGeVector3d d = point - e->m_center;
+  double t = std::atan2(d.dot(e->m_minor) / e->m_minorRadius, d.dot(e->m_major) / e->m_majorRadius);
+  if (!std::isfinite(t)) return eInvalidInput;
+  const double start = e->m_start, end = e->m_start + e->m_sweep;
+  if (t < start - 1e-10) t += std::ceil((start - 1e-10 - t) / kTwoPi) * kTwoPi;
+  if (t > end + 1e-10) t -= kTwoPi;
+  if (t < start - 1e-10 || t > end + 1e-10) return eInvalidInput;
+  // The point comparison allows for the size of the numbers involved.
+  const double scale = std::max({1.0, std::fabs(e->m_center.x), std::fabs(e->m_center.y), std::fabs(e->m_center.z),
+                                 e->m_majorRadius});
+  if (e->pointAt(t).distanceTo(point) > 1e-10 * scale) return eInvalidInput;
+  param = t;
+  return eOk;
+}
+
+OdResult OdDbEllipse::distanceForParam(double param, double& distance) const {
+  requireReadable();
+  const OdDbEllipseImpl* e = impl(this);
+  if (!std::isfinite(param)) return eInvalidInput;
+  const double t = std::clamp(param, e->m_start, e->m_start + e->m_sweep);
+  distance = lengthBetween(e, e->m_start, t);
+  return eOk;
+}
+
+OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
+  requireReadable();
+  const OdDbEllipseImpl* e = impl(this);
+  if (!std::isfinite(distance) || distance < 0.0) return eInvalidInput;
+  const double turn = lengthBetween(e, 0.0, kTwoPi);
+  if (!(turn > 0.0)) return eInvalidInput;
+  // Whole turns first, then the rest by halving the interval of one turn.
+  const double turns = std::floor(distance / turn);
+  if (turns > 1e6) return eInvalidInput;
+  const double rest = distance - turns * turn;
+  const double base = e->m_start + turns * kTwoPi;
+  double lo = base, hi = base + kTwoPi;
+  for (int i = 0; i < 80 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++i) {
+    const double mid = (lo + hi) / 2.0;
+    if (lengthBetween(e, base, mid) < rest) lo = mid;
+    else hi = mid;
+  }
+  param = (lo + hi) / 2.0;
+  return eOk;
+}
+
+OdResult OdDbEllipse::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
+  requireReadable();
+  const OdDbEllipseImpl* e = impl(this);
+  const double t = param + kTwoPi / 4.0;
+  derivative = e->m_major * (std::cos(t) * e->m_majorRadius) + e->m_minor * (std::sin(t) * e->m_minorRadius);
+  return eOk;
+}
+
+OdResult OdDbEllipse::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
+  requireReadable();
+  const OdDbEllipseImpl* e = impl(this);
+  const double t = param + kTwoPi / 2.0;
+  derivative = e->m_major * (std::cos(t) * e->m_majorRadius) + e->m_minor * (std::sin(t) * e->m_minorRadius);
+  return eOk;
+}
+
+OdResult OdDbEllipse::fetchArea(double& area) const {
+  requireReadable();
+  const OdDbEllipseImpl* e = impl(this);
+  const double ab = e->m_majorRadius * e->m_minorRadius;
+  if (!std::isfinite(ab)) return eNotApplicable;
+  if (isClosedCurve()) {
+    area = kTwoPi / 2.0 * ab;
+    return eOk;
+  }
+  // The sector less the triangle of the centre and the two ends; both are a circle's scaled by ab.
+  area = ab / 2.0 * (e->m_sweep - std::sin(e->m_sweep));
+  return eOk;
+}
+
+OdResult OdDbEllipse::planeOf(OdGePlane& plane, OdInt32& planarity) const {
+  requireReadable();
+  plane = OdGePlane(impl(this)->m_center, impl(this)->normal());
+  planarity = 1;
+  return eOk;
+}
+
+void OdDbEllipseImpl::auditImpl(OdDbAuditInfo* auditInfo) {
+  OdDbEntityImpl::auditImpl(auditInfo);
+  if (!auditInfo) return;
+  OdDbObjectPtr self;
+  m_id.openObject(self, OdDb::kForRead, true);
+  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+  const OdString removed = host.formatCodeMessage(eMsgRemoved);
+  const bool fix = auditInfo->fixErrors();
+  if (!(std::fabs(m_majorRadius) > 0.0)) {
+    reportEllipse(auditInfo, self.get(), OdString(OD_T("Zero radius is invalid")), host.formatCodeMessage(eMsgNot0),
+                  removed);
+    if (fix && !self.isNull()) {
+      self->setErasedState(true);
+      auditInfo->countFixedErrors(1);
+    }
+    return;
+  }
+  const double r = ratio();
+  if (!(r <= 1.0000000001 && r >= 1e-6)) {
+    reportEllipse(auditInfo, self.get(), host.formatCodeMessage(eMsgRatioLf, r),
+                  host.formatCodeMessage(eMsgNotGG, 1e-6, 1.0), removed);
+    if (fix) {
+      m_minorRadius = m_majorRadius;
+      auditInfo->countFixedErrors(1);
+    }
+  }
+  if (!(std::fabs(m_sweep) >= 1e-6)) {
+    reportEllipse(auditInfo, self.get(),
+                  host.formatCodeMessage(eMsgStartAngleLfAndEndAngleAreEqualDegenerateGeometr, m_start),
+                  host.formatCodeMessage(eMsgInvalid), removed);
+    if (fix && !self.isNull()) {
+      self->setErasedState(true);
+      auditInfo->countFixedErrors(1);
+    }
+  }
 }

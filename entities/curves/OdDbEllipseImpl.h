@@ -48,6 +48,8 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
     setParams(start, end);
     return true;
   }
+  // Zero radius (erased), a ratio outside [1e-6, 1] (made 1) and equal parameters (erased).
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
   // R12 has no ellipse record: older targets get the entities it draws in its place.
   void downgradeForSave(OdDbObject* object, int format, int version) override {
     downgradeToSaveReplacement(this, object, format, version);

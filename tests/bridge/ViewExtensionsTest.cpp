@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "bridge/view/OdAbstractViewPeForGsView.h"
+#include "bridge/view/OdBridgeViewExtensions.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "runtime/errors/OdError.h"
 #include "entities/planar/OdDbPoint.h"
@@ -148,6 +149,53 @@ TEST_F(ViewExtensions, GraphicsViewRoundTripKeepsViewportPan) {
   pe->applyViewFrom(viewport.get(), view.get());
   EXPECT_TRUE(nearPoint(viewport->fetchViewTarget(), storedTarget));
   EXPECT_TRUE(near(viewport->fetchViewCenter().x, 7.0) && near(viewport->fetchViewCenter().y, 9.0));
+}
+
+TEST_F(ViewExtensions, OverallViewBackToPlan) {
+  struct Case {
+    const char* what;
+    OdGeVector3d direction;
+    int renderMode;
+    bool moved;
+    int renderAfter;
+  };
+  const Case cases[] = {{"plan stays as it is", OdGeVector3d(0, 0, 1), 0, false, 3},
+                        {"tilted view looks down again", OdGeVector3d(1, 1, 1), 0, true, 3},
+                        {"shaded view goes wireframe", OdGeVector3d(0, 0, 1), 2, false, 0},
+                        {"both", OdGeVector3d(0, -1, 1), 2, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbViewportPtr overall = OdDbViewportPtr(overallViewportId().isNull()
+                                                  ? addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true).get()
+                                                  : overallViewportId().fetchObjectOrThrow(OdDb::kForWrite).get());
+    ASSERT_TRUE(overall->isOverallViewport());
+    overall->setViewTargetValue(OdGePoint3d(1, 2, 3));
+    overall->setViewCenterValue(OdGeFlatPoint(10, 20));
+    overall->setViewDirectionValue(c.direction);
+    overall->setRenderModeChecked(c.renderMode);
+    OdGsViewImplPtr view = newGsView();
+    OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+    gs->placeView(view.get(), OdGePoint3d(-5, -5, -5), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1), 3, 3, false,
+                  OdGeFlatVector());
+    gs->assignRenderMode(view.get(), 3);
+    resetOverallView(view.get(), overall.get());
+    if (c.moved) {
+      EXPECT_TRUE(nearPoint(gs->fetchViewTarget(view.get()), OdGePoint3d(11, 22, 3)));
+      EXPECT_TRUE(nearVector(gs->fetchViewDirection(view.get()), OdGeVector3d(0, 0, 1)));
+      EXPECT_TRUE(nearVector(gs->fetchUpVector(view.get()), OdGeVector3d(0, 1, 0)));
+    } else {
+      EXPECT_TRUE(nearPoint(gs->fetchViewTarget(view.get()), OdGePoint3d(-5, -5, -5)));
+    }
+    EXPECT_EQ(gs->fetchRenderMode(view.get()), c.renderAfter);
+  }
+  // A floating viewport is not the overall one: its view is left alone.
+  OdDbViewportPtr floating = addFloatingViewport(4, 2);
+  floating->setViewDirectionValue(OdGeVector3d(1, 1, 1));
+  OdGsViewImplPtr view = newGsView();
+  OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+  const OdGeVector3d before = gs->fetchViewDirection(view.get());
+  resetOverallView(view.get(), floating.get());
+  EXPECT_TRUE(nearVector(gs->fetchViewDirection(view.get()), before));
 }
 
 TEST_F(ViewExtensions, TransferRulesForClipsAndDeviceArea) {

@@ -196,6 +196,31 @@ TEST_F(AttributeScales, TheMTextDataOfEveryScaleFollowsTheTransformation) {
   }
 }
 
+// An MText of its own carries its scale data with it alike.
+TEST_F(AttributeScales, AnMTextsScaleDataFollowItsTransformation) {
+  OdDbMTextPtr mtext = OdDbMText::createObject();
+  mtext->setRawContents(OdString(u"abc"));
+  open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(mtext.get());
+  OdDbEntityImpl* impl = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(mtext.get()));
+  impl->resetScaleMap();
+  OdDbMTextObjectContextDataPtr m = OdDbMTextObjectContextData::createObject();
+  m->setContext(OdDbAnnotationScale::createScale(OdString(u"1:2")).get());
+  m->assignLocation(OdGePoint3d(5, 6, 0));
+  m->assignXDirection(OdGeVector3d(1, 0, 0));
+  m->assignBoxWidth(10.0);
+  impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), m.get());
+  ASSERT_EQ(mtext->applyTransform(OdGeMatrix3d::makeRotationMatrix(M_PI / 2.0, OdGeVector3d(0, 0, 1)) *
+                                  OdGeMatrix3d::makeUniformScaling(2.0)),
+            eOk);
+  const std::vector<OdRxObjectPtr> list = impl->contextDataStore()->dataList(OdString(kAnnotationScalesCollection));
+  ASSERT_EQ(list.size(), 1u);
+  OdDbMTextObjectContextDataPtr after = OdDbMTextObjectContextDataPtr::cast(list[0].get());
+  ASSERT_FALSE(after.isNull());
+  EXPECT_TRUE(near(after->locationOf(), OdGePoint3d(-12, 10, 0)));
+  EXPECT_TRUE((after->xDirectionOf() - OdGeVector3d(0, 1, 0)).length() <= kTol);
+  EXPECT_NEAR(after->boxWidthOf(), 20.0, kTol);
+}
+
 TEST_F(AttributeScales, TheMTextTakesTheMTextDataOfTheAttributesScales) {
   OdDbAttributePtr a = attribute();
   a->convertMultiline(true);

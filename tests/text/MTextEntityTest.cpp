@@ -13,6 +13,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/nongraphical/OdDbField.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbFieldList.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "database/filers/OdDwgFileStream.h"
@@ -140,6 +141,62 @@ bool hasGroup(const std::vector<std::pair<int, std::string>>& groups, int code) 
   for (const auto& g : groups)
     if (g.first == code) return true;
   return false;
+}
+
+namespace {
+
+// Keeps the texts of the last error reported.
+class RecordingAudit : public OdDbAuditInfo {
+ public:
+  RecordingAudit() : OdDbAuditInfo(true) {}
+  void reportNamedError(const OdString& name, const OdString& value, const OdString& validation,
+                        const OdString& defaultText) override {
+    last = {name, value, validation, defaultText, true};
+  }
+  AuditMessageRecord last;
+};
+
+}  // namespace
+
+TEST_F(MTextEntity, ReadXDirectionsAreMadeUnitLengthAndReported) {
+  const double nan = std::nan("");
+  struct Case {
+    OdGeVector3d read, kept;
+    const char* fix;  // the report's last text; none when kept as read
+  };
+  const Case cases[] = {
+      {OdGeVector3d(1, 0, 0), OdGeVector3d(1, 0, 0), nullptr},
+      {OdGeVector3d(0, 0.6, 0.8), OdGeVector3d(0, 0.6, 0.8), nullptr},
+      {OdGeVector3d(2, 0, 0), OdGeVector3d(1, 0, 0), "Normalized"},
+      {OdGeVector3d(0, 3, 4), OdGeVector3d(0, 0.6, 0.8), "Normalized"},
+      {OdGeVector3d(0, 1e-15, 0), OdGeVector3d(0, 1, 0), "Normalized"},
+      {OdGeVector3d(0, 0, 0), OdGeVector3d(1, 0, 0), "1.0 0.0 0.0"},
+      {OdGeVector3d(0, 1e-21, 0), OdGeVector3d(1, 0, 0), "1.0 0.0 0.0"},
+      {OdGeVector3d(nan, 0, 0), OdGeVector3d(1, 0, 0), "1.0 0.0 0.0"},
+      {OdGeVector3d(1e300, 1e300, 0), OdGeVector3d(1, 0, 0), "1.0 0.0 0.0"},
+  };
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = OdDbMText::createObject();
+    RecordingAudit audit;
+    OdDbMTextImpl* p = OdDbMTextImpl::getImpl(m.get());
+    p->assignXDirectionAudited(c.read, &audit, m.get());
+    EXPECT_TRUE(p->xDirection.isEqualTo(c.kept)) << c.read.x << " " << c.read.y << " " << c.read.z;
+    EXPECT_EQ(audit.foundErrorTotal(), c.fix ? 1 : 0);
+    EXPECT_EQ(audit.fixedErrorTotal(), c.fix ? 1 : 0);
+    if (c.fix) {
+      EXPECT_EQ(narrow(audit.last.value), "X-axis direction");
+      EXPECT_EQ(narrow(audit.last.validation), "Invalid");
+      EXPECT_EQ(narrow(audit.last.defaultValue), c.fix);
+    }
+    // Without an audit the repair is made all the same.
+    p->assignXDirectionAudited(c.read, nullptr, m.get());
+    EXPECT_TRUE(p->xDirection.isEqualTo(c.kept));
+  }
+  // The DXF reader takes the rule: a zero direction from a file reads as the x axis.
+  OdDbMTextPtr m = readMTextRecord(m_db, {{10, "0"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "0"}, {31, "0"}});
+  EXPECT_TRUE(m->xAxisDirection().isEqualTo(OdGeVector3d(1, 0, 0)));
+  m = readMTextRecord(m_db, {{10, "0"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "5"}, {31, "0"}});
+  EXPECT_TRUE(m->xAxisDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
 }
 
 TEST_F(MTextEntity, DxfRecordsWritten) {

@@ -168,6 +168,68 @@ TEST_F(MTextLayout, FragmentsLieInThePlaneOfTheText) {
   EXPECT_NEAR(f[1].location.x, 10 + kHeight + 5.0 * kHeight / 3.0, 1e-9);
 }
 
+namespace {
+
+struct Walk {
+  std::vector<MTextFragmentRecord> records;
+  std::size_t stopAfter = 1000;
+};
+
+int keep(const MTextFragmentRecord* record, void* data) {
+  Walk* walk = static_cast<Walk*>(data);
+  walk->records.push_back(*record);
+  return walk->records.size() < walk->stopAfter ? 1 : 0;
+}
+
+std::string narrowText(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.codeUnitAt(i));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(MTextLayout, FragmentWalkHandsOutEachFragmentUntilStopped) {
+  OdDbMTextPtr m = make(u"aa\\P\\Lb\\l\\C1;cc\\L\t\\ldd{\\Fcustom.shx;ee}ff");
+  m->setInsertionPoint(OdGePoint3d(10, 20, 0));
+  Walk walk;
+  m->enumerateFragments(keep, &walk);
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_EQ(walk.records.size(), f.size());
+  std::vector<std::string> texts;
+  for (const MTextFragmentRecord& r : walk.records) texts.push_back(narrowText(r.text));
+  const std::vector<std::string> expected = {"aa", "b", "cc", "\t", "dd", "ee", "ff"};
+  ASSERT_EQ(texts.size(), expected.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i], expected[i]) << i;
+    EXPECT_TRUE(walk.records[i].location.isEqualTo(f[i].location)) << i;
+    EXPECT_NEAR(walk.records[i].textHeight, kHeight, 1e-12) << i;
+  }
+  EXPECT_TRUE(walk.records[0].lineEnd);
+  EXPECT_FALSE(walk.records.back().lineEnd);
+  EXPECT_LT(walk.records[1].location.y, walk.records[0].location.y);
+  // The underline runs under the underlined fragment only.
+  EXPECT_TRUE(walk.records[1].underlined);
+  EXPECT_FALSE(walk.records[0].underlined);
+  EXPECT_GT(walk.records[1].underline[1].x, walk.records[1].underline[0].x);
+  EXPECT_NE(walk.records[2].color, walk.records[0].color) << "the colour code reaches the record";
+  // Font changes: the MText's fonts, then another font, then the MText's again.
+  EXPECT_EQ(walk.records[0].fontChange, 0);
+  EXPECT_EQ(walk.records[4].fontChange, 0);
+  EXPECT_EQ(walk.records[5].fontChange, 2);
+  EXPECT_EQ(walk.records[6].fontChange, 1);
+  EXPECT_GT(walk.records[0].extents[0], 0.0);
+  // A callback answering 0 ends the walk.
+  Walk first;
+  first.stopAfter = 2;
+  m->enumerateFragments(keep, &first);
+  EXPECT_EQ(first.records.size(), 2u);
+  // An empty MText hands out nothing.
+  Walk none;
+  make(u"")->enumerateFragments(keep, &none);
+  EXPECT_TRUE(none.records.empty());
+}
+
 TEST_F(MTextLayout, NonBreakingSpaceCodes) {
   struct Case {
     const char16_t* in;
@@ -348,6 +410,38 @@ TEST_F(MTextLayout, BackgroundsOfBadValuesDrawNothingOrStayBounded) {
   m->produceWorldGeometryImpl(&many);
   EXPECT_FALSE(many.polygons.empty());
   EXPECT_LT(many.polygons.size(), 100000u);
+}
+
+TEST_F(MTextLayout, ColumnBackgroundsCoverTheColumnsTheTextFills) {
+  struct Case {
+    const char* name;
+    OdInt32 type;
+    const char16_t* contents;
+    std::size_t frames;
+  };
+  // Three columns of width 4: static ones all show; dynamic ones only as far as the text goes.
+  const Case cases[] = {{"static", 1, u"abc", 3},
+                        {"dynamic, one column of text", 2, u"abc", 1},
+                        {"dynamic, two columns of text", 2, u"abc\\Ndef", 2}};
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = make(c.contents, 4.0);
+    m->setMaskFilled(true);
+    m->setMaskBorderScale(1.0);
+    OdDbMTextImpl* p = OdDbMTextImpl::getImpl(m.get());
+    p->m_columns.type = c.type;
+    p->m_columns.autoHeight = true;
+    p->m_columns.count = 3;
+    p->m_columns.width = 4.0;
+    p->m_columns.gutter = 1.0;
+    p->dropCache();
+    TextCalls draw;
+    m->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.polygons.size(), c.frames) << c.name;
+    for (std::size_t i = 0; i < draw.polygons.size(); ++i) {
+      EXPECT_NEAR(draw.polygons[i][0].x, 5.0 * static_cast<double>(i), 1e-9) << c.name;
+      EXPECT_LT(draw.polygons[i][1].y, draw.polygons[i][0].y) << c.name << ": a frame of some height";
+    }
+  }
 }
 
 TEST_F(MTextLayout, ExplodeGivesOneTextPerFragment) {

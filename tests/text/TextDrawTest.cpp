@@ -8,10 +8,14 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbScale.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -24,9 +28,11 @@
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "text/entities/OdDbText.h"
+#include "text/mtext/OdDbMText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdTextExtents.h"
 #include "text/fonts/OdTextIterator.h"
@@ -605,6 +611,179 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
     EXPECT_NEAR(text->charHeight(), 2.5, 1e-9);
     m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   }
+}
+
+// A viewport turned a quarter about the view axis, and a viewport draw that hands it out.
+class TurnedViewport : public OdGiViewport {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  OdGeMatrix3d modelToEyeMatrix() const override { return eyeToModelMatrix().inverse(); }
+  OdGeMatrix3d eyeToModelMatrix() const override {
+    return OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1));
+  }
+  OdGeMatrix3d worldToEyeMatrix() const override { return modelToEyeMatrix(); }
+  void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
+    lowerLeft = OdGeFlatPoint(0, 0);
+    upperRight = OdGeFlatPoint(100, 100);
+  }
+};
+
+class TurnedViewportDraw : public RecordingViewportDraw {
+ public:
+  mutable TurnedViewport viewport;
+  OdGiViewport* currentViewport() const override { return &viewport; }
+};
+
+// An annotative text with the paper-orientation mark lies in the view plane of the viewport it is
+// drawn in; without the mark, or not annotative, it keeps its own direction.
+TEST_F(AnnotativeTextDraw, PaperOrientedTextsLieInTheView) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0);
+  struct Case {
+    bool annotative;
+    OdInt16 mark;
+    bool turned;
+  };
+  const Case cases[] = {{true, 1, true}, {true, 0, false}, {true, -1, false}, {false, 1, false}};
+  for (const Case& c : cases) {
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(u"ABC"));
+    modelSpace()->addEntity(text.get());
+    if (c.mark >= 0) {
+      OdXDataLookups::registerApp(m_db.get(), OdString(u"AcadAnnoPO"));
+      OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(u"AcadAnnoPO"));
+      xdata->linkNext(OdResBuf::newWithInt16(1070, c.mark).get());
+      text->replaceXData(xdata.get());
+    }
+    if (c.annotative) {
+      OdDbObjectContextInterface::addContext(text.get(), one.get());
+      ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(text.get(), true), eOk);
+    }
+    m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+    TurnedViewportDraw draw;
+    text->produceViewportGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.texts.size(), 1u);
+    const OdGeVector3d expected = c.turned ? OdGeVector3d(0, 1, 0) : OdGeVector3d(1, 0, 0);
+    EXPECT_TRUE(draw.geometry.texts[0].direction.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9}))
+        << c.annotative << " " << c.mark;
+  }
+}
+
+// A world draw that also answers as the viewport draw of the turned viewport, as a vectorizer does.
+class OrientingWorldDraw : public RecordingWorldDraw {
+ public:
+  mutable TurnedViewportDraw companion;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (asked == OdGiViewportDraw::desc()) return &companion;
+    return RecordingWorldDraw::queryInterface(asked);
+  }
+};
+
+// An annotative MText with the mark is laid out in the view plane about its location.
+TEST_F(AnnotativeTextDraw, PaperOrientedMTextsLieInTheView) {
+  for (const bool marked : {true, false}) {
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setRawContents(OdString(u"ABC"));
+    m->setStyleId(m_styleId);
+    m->setInsertionPoint(OdGePoint3d(10, 20, 0));
+    modelSpace()->addEntity(m.get());
+    if (marked) {
+      OdXDataLookups::registerApp(m_db.get(), OdString(u"AcadAnnoPO"));
+      OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(u"AcadAnnoPO"));
+      xdata->linkNext(OdResBuf::newWithInt16(1070, 1).get());
+      m->replaceXData(xdata.get());
+    }
+    ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+    OrientingWorldDraw draw;
+    m->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.texts.size(), 1u) << marked;
+    const OdGeVector3d expected = marked ? OdGeVector3d(0, 1, 0) : OdGeVector3d(1, 0, 0);
+    EXPECT_TRUE(draw.geometry.texts[0].direction.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9})) << marked;
+    EXPECT_TRUE(m->xAxisDirection().isEqualTo(OdGeVector3d(1, 0, 0))) << "the MText keeps its own axes";
+  }
+}
+
+// Transforming an annotative text carries the placement of every scale with it.
+TEST_F(AnnotativeTextDraw, TransformsMoveEveryScalesPlacement) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  struct Case {
+    const char* what;
+    OdGeMatrix3d m;
+    OdGePoint3d own, atHalf;
+    double halfRotation;
+  };
+  const Case cases[] = {
+      {"move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(110, 100, 0),
+       OdGePoint3d(90, 40, 0), kPi / 2},
+      {"quarter turn", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), OdGePoint3d(-100, 100, 0),
+       OdGePoint3d(-40, 80, 0), kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(u"ABC"));
+    text->setBasePoint(OdGePoint3d(100, 100, 0));
+    modelSpace()->addEntity(text.get());
+    OdDbObjectContextInterface::addContext(text.get(), one.get());
+    OdDbObjectContextInterface::addContext(text.get(), half.get());
+    const OdDbContextDataStore* store = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    OdDbTextObjectContextDataPtr atHalf = OdDbTextObjectContextDataPtr::cast(
+        store->dataForContext(OdString(kAnnotationScalesCollection), half.get()).get());
+    ASSERT_FALSE(atHalf.isNull());
+    atHalf->assignPosition(OdGeFlatPoint(80, 40));
+    atHalf->assignRotation(kPi / 2);
+    ASSERT_EQ(text->applyTransform(c.m), eOk);
+    EXPECT_LE(text->basePoint().distanceTo(c.own), 1e-9);
+    EXPECT_NEAR(atHalf->positionOf().x, c.atHalf.x, 1e-9);
+    EXPECT_NEAR(atHalf->positionOf().y, c.atHalf.y, 1e-9);
+    EXPECT_NEAR(atHalf->rotationOf(), c.halfRotation, 1e-9);
+    OdDbTextObjectContextDataPtr atOne = OdDbTextObjectContextDataPtr::cast(
+        store->dataForContext(OdString(kAnnotationScalesCollection), one.get()).get());
+    ASSERT_FALSE(atOne.isNull());
+    EXPECT_NEAR(atOne->positionOf().x, c.own.x, 1e-9) << "the default scale's data move as the text does";
+  }
+}
+
+// An annotative text with no data for the scale in force shows only when the drawing shows the
+// annotation of every scale, or when it is drawn for extents or explode.
+TEST_F(AnnotativeTextDraw, TextsWithoutTheScaleInForceShowOnlyWhenAllAreVisible) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setStyleId(m_styleId);
+  text->setPlainString(OdString(u"ABC"));
+  modelSpace()->addEntity(text.get());
+  OdDbObjectContextInterface::addContext(text.get(), one.get());
+  OdDbTextPtr plain = OdDbText::createObject();
+  plain->setStyleId(m_styleId);
+  plain->setPlainString(OdString(u"DEF"));
+  modelSpace()->addEntity(plain.get());
+  struct Case {
+    const OdDbAnnotationScale* inForce;
+    bool allVisible;
+    OdInt32 kind;
+    bool shown;
+  };
+  const Case cases[] = {
+      {half.get(), false, kGiRegenStandardDisplay, false}, {half.get(), true, kGiRegenStandardDisplay, true},
+      {half.get(), false, kGiRegenForExtents, true},       {half.get(), false, kGiRegenForExplode, true},
+      {one.get(), false, kGiRegenStandardDisplay, true},
+  };
+  for (const Case& c : cases) {
+    m_db->setCANNOSCALE(OdRxObjectPtr(const_cast<OdDbAnnotationScale*>(c.inForce)));
+    m_db->setANNOALLVISIBLE(c.allVisible);
+    RecordingWorldDraw draw;
+    draw.kind = c.kind;
+    text->produceWorldGeometryImpl(&draw);
+    EXPECT_EQ(draw.geometry.texts.size(), c.shown ? 1u : 0u) << c.allVisible << " " << c.kind;
+    RecordingWorldDraw other;
+    plain->produceWorldGeometryImpl(&other);
+    EXPECT_EQ(other.geometry.texts.size(), 1u) << "a text that is not annotative always shows";
+  }
+  m_db->setANNOALLVISIBLE(true);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
 }
 
 }  // namespace

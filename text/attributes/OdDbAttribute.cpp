@@ -9,6 +9,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdMTextLayout.h"
 
 ODDB_DEFINE_MEMBERS(OdDbAttribute, OdDbAttributeImpl, OdDbText, OdDbText)
@@ -136,7 +137,10 @@ bool OdDbAttribute::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
         (OdDbObjectImpl::getImpl(reference.get())->isAnnotativeImpl() || self->isAnnotativeImpl()))
       return false;
   }
-  if (self->isMultiline()) return self->m_mtext->produceWorldGeometryImpl(worldDraw);
+  if (self->isMultiline()) {
+    if (!shownAtScaleInForce(self, this, worldDraw)) return true;
+    return self->m_mtext->produceWorldGeometryImpl(worldDraw);
+  }
   self->drawTextEntity(this, worldDraw->worldGeometry(), worldDraw);
   return true;
 }
@@ -145,7 +149,7 @@ void OdDbAttribute::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
   const OdDbAttributeImpl* self = OdDbAttributeImpl::getImpl(this);
   if (self->isMultiline()) {
     // Drawn per viewport (annotative), the MText takes the values of the scale in force there.
-    if (!viewportDraw) return;
+    if (!viewportDraw || !shownAtScaleInForce(self, this, viewportDraw)) return;
     const OdDbMTextPtr scaled = self->embeddedMTextAtScale(this, viewportDraw);
     drawMTextInto(scaled.isNull() ? self->m_mtext.get() : scaled.get(), self->m_mtext.get(), viewportDraw,
                   viewportDraw->viewportGeometry());

@@ -36,6 +36,10 @@ class OdDbAttributeImpl : public OdDbTextImpl {
   // A multi-line attribute keeps its text string and its embedded MText alike, and moves the
   // MText with itself.
   void storeTextString(const OdString& text) override;
+  // The text part, then the MText data of the scale data given (which must be the attribute kind:
+  // OdError_NotThatKindOfClass) one height above the point along the text's up direction, and for
+  // the attribute's own values the embedded MText at the alignment point.
+  void setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectContextData* context) override;
   void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) override;
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;

@@ -33,13 +33,6 @@ OdDbMTextAttributeObjectContextDataPtr attributeScaleData(OdRxObject* data) {
   return found;
 }
 
-// A length measured along a plane axis, after the transformation.
-double transformedLength(const OdGeMatrix3d& xform, double length, const OdGeVector3d& axis) {
-  OdGeVector3d v = axis * length;
-  v.transformBy(xform);
-  return v.length();
-}
-
 }  // namespace
 
 OdString mtextContentsAsSingleLine(const OdString& contents) {
@@ -75,6 +68,30 @@ void OdDbAttributeImpl::storeTextString(const OdString& text) {
   if (!m_mtext.isNull()) m_mtext->setRawContents(text);
 }
 
+void OdDbAttributeImpl::setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectContextData* context) {
+  const OdGePoint3d before = entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  OdDbTextImpl::setBasePoint(worldPoint, context);
+  OdGeVector3d up(-std::sin(m_rotation), std::cos(m_rotation), 0.0);
+  up.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
+  if (context) {
+    OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(context);
+    if (data.isNull()) throw OdError_NotThatKindOfClass(context->classDescriptor(), OdDbMTextAttributeObjectContextData::desc());
+    OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
+    if (!embedded.isNull()) {
+      embedded->assignLocation(worldPoint + up * m_height);
+      embedded->assignAttachment(1);
+    }
+  }
+  if (m_mtext.isNull() || (context && !context->fetchDefaultFlag())) return;
+  // The MText moves with the base point. Its place is not taken from the alignment point: a
+  // left-baseline attribute never sets that point, and its MText would land at the origin.
+  OdDbMTextImpl* mtext = OdDbMTextImpl::getImpl(m_mtext.get());
+  mtext->emptyFragmentCache();
+  const OdGePoint3d after = entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  // The attribute owns its MText: no write check of its own.
+  mtext->location = mtext->location + (after - before);
+}
+
 void OdDbAttributeImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) {
   OdDbTextImpl::transformWithMirror(xform, mirrorText, flipY);
   if (m_mtext.isNull()) return;
@@ -95,18 +112,7 @@ void OdDbAttributeImpl::transformScaleMTextData(const OdGeMatrix3d& xform) const
     if (data.isNull()) continue;
     OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
     if (embedded.isNull()) continue;
-    OdGePoint3d location = embedded->locationOf();
-    location.transformBy(xform);
-    embedded->assignLocation(location);
-    OdGeVector3d x = embedded->xDirectionOf();
-    x.transformBy(xform);
-    const double length = x.length();
-    if (length > 1e-10) embedded->assignXDirection(x / length);
-    const OdGeVector3d across(1.0, 0.0, 0.0), down(0.0, 1.0, 0.0);
-    embedded->assignBoxWidth(transformedLength(xform, embedded->boxWidthOf(), across));
-    embedded->assignBoxHeight(transformedLength(xform, embedded->boxHeightOf(), down));
-    embedded->assignColumnWidth(transformedLength(xform, embedded->columnWidthOf(), across));
-    embedded->assignColumnGutter(transformedLength(xform, embedded->columnGutterOf(), across));
+    transformMTextScaleData(*embedded, xform);
   }
 }
 

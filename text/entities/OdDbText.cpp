@@ -10,6 +10,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
+#include "text/entities/OdDbTextContextData.h"
 #include "text/entities/OdDbTextImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbText, OdDbTextImpl, OdDbEntity, OdDbEntity)
@@ -30,6 +31,21 @@ OdDbTextImpl* OdDbTextImpl::getImpl(const OdDbText* text) {
 void OdDbTextImpl::storePosition(const OdGePoint3d& ocsPoint) {
   m_position.set(ocsPoint.x, ocsPoint.y);
   m_elevation = ocsPoint.z;
+}
+
+void OdDbTextImpl::setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectContextData* context) {
+  const OdGePoint3d ocs = entfile::worldToOcs(worldPoint, m_normal);
+  OdDbTextObjectContextData* textData = dynamic_cast<OdDbTextObjectContextData*>(context);
+  if (textData) textData->assignPosition(OdGeFlatPoint(ocs.x, ocs.y));
+  if (!context || context->fetchDefaultFlag()) storePosition(ocs);
+  m_elevation = ocs.z;
+}
+
+OdGePoint3d OdDbTextImpl::alignmentPointInWorld(const OdDbObjectContextData* context) const {
+  OdGeFlatPoint flat = m_alignment;
+  const OdDbTextObjectContextData* textData = dynamic_cast<const OdDbTextObjectContextData*>(context);
+  if (textData && !textData->fetchDefaultFlag()) flat = textData->alignmentPointOf();
+  return entfile::ocsToWorld(OdGePoint3d(flat.x, flat.y, m_elevation), m_normal);
 }
 
 OdDbObjectId firstTextStyleId(OdDbDatabase* database) {
@@ -199,8 +215,7 @@ OdGePoint3d OdDbText::basePoint() const {
 
 void OdDbText::setBasePoint(const OdGePoint3d& point) {
   requireWritable();
-  OdDbTextImpl* p = impl(this);
-  p->storePosition(entfile::worldToOcs(point, p->m_normal));
+  impl(this)->setBasePoint(point, nullptr);
 }
 
 OdGePoint3d OdDbText::justifyPoint() const {

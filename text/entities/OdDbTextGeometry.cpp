@@ -8,17 +8,21 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbField.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "database/object/OdDbObjectXData.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "text/entities/OdDbTextContextData.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "text/entities/OdTextExtents.h"
 
 namespace {
@@ -247,7 +251,7 @@ void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
 }
 
 void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text,
-                            const OdString& fieldString) const {
+                            const OdString& fieldString, const OdGiViewport* layInView) const {
   if (!geometry) return;
   OdGiTextStyle style;
   workingStyle(style, m_pDatabase);
@@ -273,11 +277,22 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
   const OdGePoint3d position =
       entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  OdGeVector3d normal = m_normal;
+  if (layInView) {
+    const OdGeMatrix3d eyeToModel = layInView->eyeToModelMatrix();
+    OdGeVector3d z = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(0.0, 0.0, 1.0));
+    OdGeVector3d x = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(1.0, 0.0, 0.0));
+    if (!z.isNegligible() && !x.isNegligible()) {
+      normal = z.normal();
+      direction = x.normal();
+    }
+  }
   if (!fieldString.isEmpty()) drawFieldBackgrounds(geometry, draw, style, position, direction, fieldString);
-  geometry->drawTextStyled(position, m_normal, direction, text.c_str(), text.getLength(), false, &style);
+  geometry->drawTextStyled(position, normal, direction, text.c_str(), text.getLength(), false, &style);
 }
 
 void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const {
+  if (!shownAtScaleInForce(this, text, draw)) return;
   OdString drawn = displayString();
   OdString fieldString;
   const OdGiContext* context = draw ? draw->drawContext() : nullptr;
@@ -300,7 +315,13 @@ void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, 
 void OdDbTextImpl::drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw,
                                       const OdString& text, const OdString& fieldString) const {
   const OdDbTextPtr scaled = atCurrentScale(self, draw);
-  (scaled.isNull() ? this : getImpl(scaled.get()))->drawText(geometry, draw, text, fieldString);
+  // An annotative text with the paper-orientation mark lies in the view of the viewport it is drawn in.
+  const OdGiViewport* inView = nullptr;
+  if (draw && draw->regenerationKind() < kGiRegenForExplode && isAnnotativeImpl() && hasAnnotationPaperOrientation(self)) {
+    OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);
+    if (!viewportDraw.isNull()) inView = viewportDraw->currentViewport();
+  }
+  (scaled.isNull() ? this : getImpl(scaled.get()))->drawText(geometry, draw, text, fieldString, inView);
 }
 
 void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,
@@ -503,11 +524,59 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
   }
 }
 
+void OdDbTextImpl::transformScaleRepresentations(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) {
+  const OdDbContextDataStore* store = contextDataStore();
+  const OdString scales(kAnnotationScalesCollection);
+  if (!store || store->dataCount(scales) == 0) return;
+  const OdDbObjectContextDataPtr defaultData = odDbContextDataOf(store->defaultData(scales));
+  // Everything the transformation touches, to be put back.
+  const OdGeVector3d normal = m_normal;
+  const double thickness = m_thickness, elevation = m_elevation, height = m_height, rotation = m_rotation;
+  const double widthFactor = m_widthFactor, oblique = m_oblique;
+  const OdGeFlatPoint position = m_position, alignment = m_alignment;
+  const OdUInt8 horizontal = m_horizontalMode, vertical = m_verticalMode, flags = m_generationFlags;
+  for (const OdRxObjectPtr& item : store->dataList(scales)) {
+    OdDbTextObjectContextData* data = dynamic_cast<OdDbTextObjectContextData*>(item.get());
+    if (!data) continue;
+    m_normal = normal;
+    m_thickness = thickness;
+    m_elevation = elevation;
+    m_widthFactor = widthFactor;
+    m_oblique = oblique;
+    m_verticalMode = vertical;
+    m_generationFlags = flags;
+    m_height = heightAtScale(height, *data, defaultData.get());
+    m_position = data->positionOf();
+    m_alignment = data->alignmentPointOf();
+    m_rotation = data->rotationOf();
+    m_horizontalMode = static_cast<OdUInt8>(data->horizontalModeOf());
+    // The text part only: an attribute moves its MText and that MText's scale data once, itself.
+    OdDbTextImpl::transformWithMirror(xform, mirrorText, flipY);
+    data->assignPosition(m_position);
+    data->assignAlignmentPoint(m_alignment);
+    data->assignRotation(m_rotation);
+    data->assignHorizontalMode(m_horizontalMode);
+  }
+  m_normal = normal;
+  m_thickness = thickness;
+  m_elevation = elevation;
+  m_height = height;
+  m_rotation = rotation;
+  m_widthFactor = widthFactor;
+  m_oblique = oblique;
+  m_position = position;
+  m_alignment = alignment;
+  m_horizontalMode = horizontal;
+  m_verticalMode = vertical;
+  m_generationFlags = flags;
+}
+
 OdResult OdDbText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
   OdDbDatabase* db = impl(this)->m_pDatabase;
   const bool mirrorText = db ? db->getMIRRTEXT() != 0 : false;
+  impl(this)->transformScaleRepresentations(xform, mirrorText, false);
   impl(this)->transformWithMirror(xform, mirrorText, false);
   transformXDataPoints(this, xform);
   return eOk;

@@ -9,9 +9,11 @@
 
 class OdDbText;
 class OdDbDatabase;
+class OdDbObjectContextData;
 class OdDbDxfFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
+class OdGiViewport;
 
 class OdDbTextImpl : public OdDb2dEntityImpl {
  public:
@@ -41,9 +43,20 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // The string that alignment and drawing use.
   virtual OdString displayString() const { return m_text; }
   virtual void storePosition(const OdGePoint3d& ocsPoint);
+  // A world base point goes into the scale data given (null: none) and, unless that data is not the
+  // default one, into the text's own position; the elevation takes its height above the plane
+  // either way.
+  virtual void setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectContextData* context);
+  // The alignment point in world coordinates: that of the scale data when it is not the default
+  // one, the text's own otherwise, at the text's elevation.
+  OdGePoint3d alignmentPointInWorld(const OdDbObjectContextData* context) const;
   virtual void storeTextString(const OdString& text) { m_text = text; }
   // Transforms the text's own values; the mirror rules keep it readable unless mirrorText.
   virtual void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);
+  // Before the text itself is transformed: the placement kept for each annotation scale takes the
+  // same transformation (each is loaded into the text, transformed and stored back; the text's own
+  // values are put back afterwards).
+  void transformScaleRepresentations(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);
 
   // The style id, with a null id replaced by the first text style of the database.
   OdDbObjectId effectiveStyleId() const;
@@ -71,7 +84,9 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // last alignment (the style's change counter differs from the stamp), without being marked
   // modified and in the open mode it had.
   void checkStyleChange(const OdDbText* text) const;
-  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString) const;
+  // Given a viewport, the text is laid in its view plane (normal and direction from its eye frame).
+  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString,
+                const OdGiViewport* layInView = nullptr) const;
   // drawText at the placement and height of the annotation scale in force for the draw: that of
   // the paper-space viewport being drawn, else the drawing's current one.
   void drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text,

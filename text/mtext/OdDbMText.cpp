@@ -13,6 +13,8 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMText, OdDbMTextImpl, OdDbEntity, OdDbEntity)
@@ -163,21 +165,28 @@ void OdDbMText::setAnchorPoint(int attachment) {
   impl(this)->dropCache();
 }
 
-int OdDbMText::horizontalModeOfAttachment() const {
-  requireReadable();
-  switch (impl(this)->attachment) {
+int horizontalModeOfAttachment(int attachment) {
+  switch (attachment) {
     case 2: case 5: case 8: return 1;
     case 3: case 6: case 9: return 2;
     default: return 0;
   }
 }
 
+int verticalModeOfAttachment(int attachment) {
+  if (attachment >= 4 && attachment <= 6) return 2;
+  if (attachment >= 7 && attachment <= 9) return 1;
+  return 3;
+}
+
+int OdDbMText::horizontalModeOfAttachment() const {
+  requireReadable();
+  return ::horizontalModeOfAttachment(impl(this)->attachment);
+}
+
 int OdDbMText::verticalModeOfAttachment() const {
   requireReadable();
-  const int a = impl(this)->attachment;
-  if (a >= 4 && a <= 6) return 2;
-  if (a >= 7 && a <= 9) return 1;
-  return 3;
+  return ::verticalModeOfAttachment(impl(this)->attachment);
 }
 
 void OdDbMText::setHorizontalMode(int mode) {
@@ -530,6 +539,12 @@ OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   OdDbMTextImpl* p = impl(this);
   if (!p->m_pDatabase) throw OdError(eNoDatabase);
+  // The placement kept for each annotation scale moves with the MText. An attribute's embedded
+  // MText (never in the drawing) shares its data with the attribute, which moves them itself.
+  if (const OdDbContextDataStore* store = ownId().isNull() ? nullptr : p->contextDataStore())
+    for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection)))
+      if (OdDbMTextObjectContextData* data = dynamic_cast<OdDbMTextObjectContextData*>(item.get()))
+        transformMTextScaleData(*data, xform);
   transformMText(p, xform, mirrorTextOf(p->m_pDatabase));
   transformXDataPoints(this, xform);
   return eOk;

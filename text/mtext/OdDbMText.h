@@ -10,7 +10,38 @@
 #include "runtime/strings/OdString.h"
 
 class OdDbMText;
+class OdGiContext;
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
+
+// One laid-out fragment of an MText as the fragment walk hands it out.
+struct MTextFragmentRecord {
+  OdGePoint3d location;
+  // A tab is one TAB character.
+  OdString text;
+  // Shape fonts only.
+  OdString fontFile, bigFontFile;
+  // The fragment's width and the height of its ink.
+  double extents[2] = {0.0, 0.0};
+  double textHeight = 0.0, widthFactor = 1.0, obliqueAngle = 0.0, tracking = 1.0;
+  OdUInt32 color = 0;
+  bool vertical = false;
+  bool firstStackPart = false, secondStackPart = false;
+  bool underlined = false, overlined = false, strikeThrough = false;
+  OdGePoint3d underline[2], overline[2], strike[2];
+  // TrueType fonts only: the typeface (the font file name when it has none), character set, bold
+  // and italic.
+  OdString typeface;
+  OdInt32 charset = 0;
+  bool bold = false, italic = false;
+  // 0: the fonts of the fragment before (of the MText's style for the first one); 1: the MText
+  // style's fonts; 2: other fonts.
+  OdInt32 fontChange = 0;
+  bool lineEnd = false;
+  // Not told apart by the layout: always false.
+  bool paragraphEnd = false;
+};
+// Called for each fragment; 0 stops the walk.
+using MTextFragmentCallback = int (*)(const MTextFragmentRecord* record, void* data);
 
 class OdDbMText : public OdDbEntity {
  public:
@@ -110,6 +141,9 @@ class OdDbMText : public OdDbEntity {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // Lays the text out when needed and hands each fragment to the callback, in order, until it
+  // answers 0. The layout measures through the font services: the context is not needed.
+  void enumerateFragments(MTextFragmentCallback callback, void* data, const OdGiContext* context = nullptr) const;
   // Each drawn fragment becomes a single-line text in the MText's style; the background frame
   // becomes what the explode collector makes of a filled polygon.
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;

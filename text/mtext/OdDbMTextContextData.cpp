@@ -249,6 +249,31 @@ OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* e
   return current;
 }
 
+namespace {
+
+double transformedLength(const OdGeMatrix3d& xform, double length, const OdGeVector3d& axis) {
+  OdGeVector3d v = axis * length;
+  v.transformBy(xform);
+  return v.length();
+}
+
+}  // namespace
+
+void transformMTextScaleData(OdDbMTextObjectContextData& data, const OdGeMatrix3d& xform) {
+  OdGePoint3d location = data.locationOf();
+  location.transformBy(xform);
+  data.assignLocation(location);
+  OdGeVector3d x = data.xDirectionOf();
+  x.transformBy(xform);
+  const double length = x.length();
+  if (length > 1e-10) data.assignXDirection(x / length);
+  const OdGeVector3d across(1.0, 0.0, 0.0), down(0.0, 1.0, 0.0);
+  data.assignBoxWidth(transformedLength(xform, data.boxWidthOf(), across));
+  data.assignBoxHeight(transformedLength(xform, data.boxHeightOf(), down));
+  data.assignColumnWidth(transformedLength(xform, data.columnWidthOf(), across));
+  data.assignColumnGutter(transformedLength(xform, data.columnGutterOf(), across));
+}
+
 OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext, const OdGiCommonDraw* draw) {
   if (!mtext) return OdDbMTextPtr();
   const OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);

@@ -3,6 +3,7 @@
 // which the placement, the box and the columns are filed.
 
 #include "database/entity/OdDbContextDataObject.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 class OdDbDwgFiler;
@@ -105,6 +106,10 @@ double heightAtScale(double stored, const OdDbObjectContextData& adopted, const 
 // the entity's own values are in force (no scale data, or the default data answers).
 OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* entity,
                                  OdDbObjectContextDataPtr& defaultData, const OdGiCommonDraw* draw = nullptr);
+
+// The placement and sizes of one scale's MText data carried by a transformation: location, x
+// direction (kept unit length) and the box and column sizes along the transformed axes.
+void transformMTextScaleData(OdDbMTextObjectContextData& data, const OdGeMatrix3d& xform);
 
 // The MText as it looks at the drawing's current annotation scale ("CANNOSCALE"): a copy, outside
 // the database, that holds the values of that scale's data. Null when the MText's own values are in

@@ -9,6 +9,9 @@
 #include "runtime/errors/OdError.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/MTextBackgroundFill.h"
 #include "text/mtext/OdDbMTextContextData.h"
@@ -102,9 +105,12 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
     else if (a == 3 || a == 6 || a == 9) X -= total;
     const double e = (s - 1.0) * t;
     double l = measuredHeight;
-    for (OdInt32 i = 0; i < n; ++i) {
+    // The columns the layout filled: a dynamic text may leave some of them empty.
+    const OdInt32 last = std::min(columnIndex, kMaxColumnFrames - 1);
+    for (OdInt32 i = 0; i <= last; ++i) {
       if (m_columns.type == 2 && !m_columns.autoHeight && static_cast<OdUInt32>(i) < m_columns.heights.size())
         l = m_columns.heights[static_cast<unsigned>(i)];
+      if (i == columnIndex && std::fabs(l) <= kTol) l = m_columns.lastHeight;
       const double top = (a >= 4 && a <= 6) ? y + l / 2.0 : (a >= 7 && a <= 9) ? y + l : y;
       const OdGePoint3d polygon[4] = {OdGePoint3d(X - e, top + e, z), OdGePoint3d(X - e, top - l - e, z),
                                       OdGePoint3d(X + cw + e, top - l - e, z), OdGePoint3d(X + cw + e, top + e, z)};
@@ -143,9 +149,33 @@ void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiComm
 bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
+  if (!shownAtScaleInForce(OdDbMTextImpl::getImpl(this), this, worldDraw)) return true;
   // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
-  const OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
+  OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
+  // With the paper-orientation mark an annotative MText is laid out in the view plane of the
+  // viewport it is drawn in, about its own location.
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(this);
+  if (worldDraw->regenerationKind() < kGiRegenForExplode && own->isAnnotativeImpl() &&
+      hasAnnotationPaperOrientation(this)) {
+    OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(worldDraw);
+    const OdGiViewport* viewport = viewportDraw.isNull() ? nullptr : viewportDraw->currentViewport();
+    if (viewport) {
+      const OdGeMatrix3d eyeToModel = viewport->eyeToModelMatrix();
+      OdGeVector3d z = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(0.0, 0.0, 1.0));
+      OdGeVector3d x = OdGeMatrix3d::transformVector(eyeToModel, OdGeVector3d(1.0, 0.0, 0.0));
+      if (!z.isNegligible() && !x.isNegligible()) {
+        if (scaled.isNull()) {
+          scaled = OdDbMText::createObject();
+          scaled->copyContentsFrom(this);
+        }
+        OdDbMTextImpl* laid = OdDbMTextImpl::getImpl(scaled.get());
+        laid->normal = z.normal();
+        laid->xDirection = x.normal();
+        laid->dropCache();
+      }
+    }
+  }
   drawMTextInto(scaled.isNull() ? this : scaled.get(), this, worldDraw, worldDraw->worldGeometry());
   return true;
 }

@@ -30,17 +30,36 @@ constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 
+void reportXDirection(OdDbAuditInfo* audit, const OdDbObject* owner, const OdChar* fix) {
+  if (!audit) return;
+  audit->reportObjectError(owner, OdString(OD_T("X-axis direction")), OdString(OD_T("Invalid")), OdString(fix));
+  audit->countFoundErrors(1);
+  audit->countFixedErrors(1);
+}
+
 OdDbDatabase* databaseOf(const OdDbMTextImpl* p, const OdDbFiler* filer) {
   return p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase();
 }
 
-// A direction read from a file, made unit length; a zero one becomes the x axis.
-OdGeVector3d loadedXDirection(const OdGeVector3d& read, const OdDbFiler* filer, const OdDbMText* owner) {
-  if (read.length() <= 1e-10) return OdGeVector3d(1.0, 0.0, 0.0);
-  OdGeVector3d result;
-  normalizeLoadedVector(result, read, filerAuditInfo(filer), owner->ownId());
-  return result;
+}  // namespace
+
+void OdDbMTextImpl::assignXDirectionAudited(const OdGeVector3d& read, OdDbAuditInfo* audit, const OdDbObject* owner) {
+  constexpr double t = 1e-10;
+  xDirection = read;
+  const double squared = read.x * read.x + read.y * read.y + read.z * read.z;
+  const double length = std::sqrt(squared);
+  if (std::fabs(squared - 1.0) <= t * t || std::fabs(length - 1.0) <= t) return;
+  // A direction that is no number, or too long to measure, counts as none.
+  if (!(length >= t * t) || !std::isfinite(length)) {
+    xDirection = OdGeVector3d(1.0, 0.0, 0.0);
+    reportXDirection(audit, owner, OD_T("1.0 0.0 0.0"));
+    return;
+  }
+  xDirection = read / length;
+  reportXDirection(audit, owner, OD_T("Normalized"));
 }
+
+namespace {
 
 OdGeVector3d loadedNormal(const OdGeVector3d& read, const OdDbFiler* filer, const OdDbMText* owner) {
   OdGeVector3d result;
@@ -126,7 +145,7 @@ void OdDbMTextImpl::readDwgMTextFields(OdDbDwgFiler* filer, OdDbMText* owner) {
   OdGeVector3d read;
   readNormalizedExtrusion(filer, read);
   normal = loadedNormal(read, filer, owner);
-  xDirection = loadedXDirection(filer->readVector3d(), filer, owner);
+  assignXDirectionAudited(filer->readVector3d(), filerAuditInfo(filer), owner);
   referenceWidth = filer->readDouble();
   if (version > 25) definedHeight = filer->readDouble();
   textHeight = filer->readDouble();
@@ -260,7 +279,7 @@ void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
       case 44: lineSpacingFactor = filer->readDouble(); break;
       case 45: m_background.borderScale = filer->readDouble(); break;
       case 46: definedHeight = filer->readDouble(); break;
-      case 11: xDirection = loadedXDirection(filer->readVector3d(), filer, owner); break;
+      case 11: assignXDirectionAudited(filer->readVector3d(), filerAuditInfo(filer), owner); break;
       case 50: {
         const double a = filer->readAngle();
         OdGeVector3d v(std::cos(a), std::sin(a), 0.0);

@@ -17,10 +17,17 @@ class OdDbMText;
 class OdDbDatabase;
 class OdDbXrecord;
 struct MTextXDataBlock;
+class OdDbAuditInfo;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
+
+// The single-line text modes of an attachment point (1 to 9 in reading order from top left):
+// horizontal 0 left, 1 centre, 2 right; vertical 3 top, 2 middle, 1 bottom. Other values are left
+// and top.
+int horizontalModeOfAttachment(int attachment);
+int verticalModeOfAttachment(int attachment);
 
 // The layout parameters of an MText.
 struct OdMTextRendererData {
@@ -105,6 +112,10 @@ struct MTextFragment {
   OdArray<OdGePoint3d> fieldBox;
 };
 
+struct MTextFragmentRecord;
+// The record the fragment walk hands out for a fragment; its font-change code is left alone.
+void fragmentToExplodeRecord(const MTextFragment& fragment, MTextFragmentRecord& record);
+
 // Every "\U+XXXX" escape replaced by its character.
 OdString decodeUnicodeEscapes(const OdString& contents);
 
@@ -136,6 +147,10 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   // The unit axes of the text's plane.
   OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }
+  void emptyFragmentCache() { dropCache(); }
+  // An x direction read from a file: kept when of unit length, else made so (a zero one becomes
+  // the x axis), each repair reported to the audit given as one error found and fixed.
+  void assignXDirectionAudited(const OdGeVector3d& read, OdDbAuditInfo* audit, const OdDbObject* owner);
 
   // What older file versions lack goes into "ACAD" extended data blocks and contents xrecords,
   // columns into MText entities of their own; loading takes them back.

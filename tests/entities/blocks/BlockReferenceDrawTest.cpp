@@ -291,6 +291,27 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
 
 }
 
+TEST_F(BlockReferenceDrawTest, AnnotativeReferenceWithoutTheScaleInForceShowsOnlyWhenAllAreVisible) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  {
+    OdDbBlockReferencePtr ref = reference(id, OdDb::kForWrite);
+    OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
+    impl->resetScaleMap();
+    // Data for a scale that is not the drawing's current one.
+    OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("7:3")));
+    impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), scale.get());
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), true);
+  }
+  for (const bool allVisible : {true, false}) {
+    m_db->setANNOALLVISIBLE(allVisible);
+    Recorder r;
+    r.nestDrawables = false;
+    reference(id)->produceViewportGeometry(&r.viewport);
+    EXPECT_EQ(r.log.calls.empty(), !allVisible) << allVisible;
+  }
+  m_db->setANNOALLVISIBLE(true);
+}
+
 TEST_F(BlockReferenceDrawTest, UnresolvedExternalReferenceDrawsItsPlaceholderText) {
   const OdDbObjectId xref = makeBlock(OdString(OD_T("Site")));
   {

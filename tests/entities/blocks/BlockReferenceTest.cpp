@@ -3,6 +3,8 @@
 // kept by the block record.
 #include <gtest/gtest.h>
 
+#include "database/xdata/OdResBuf.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,10 @@
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
@@ -166,6 +172,58 @@ TEST_F(BlockReferenceTest, TransformCarriesMirrorInXScale) {
   ASSERT_FALSE(copied.isNull());
   EXPECT_TRUE(near(copied->fetchScaleFactors().sx, 3.0));
   EXPECT_EQ(copied->fetchBlockRecordId(), block);
+}
+
+TEST_F(BlockReferenceTest, ScalePlacementsFollowTheTransform) {
+  OdGeMatrix3d triple;
+  triple.setToScalingAbout(OdGeVector3d(3, 3, 3));
+  const OdDbObjectId block = makeBlock(OdString(OD_T("B")));
+  struct Case {
+    const char* what;
+    OdGeMatrix3d m;
+    OdGePoint3d position;
+    double rotation;
+    OdGeScale3d scale;
+  };
+  const Case cases[] = {
+      {"move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(11, 2, 0), 0.3,
+       OdGeScale3d(2, 2, 2)},
+      {"quarter turn", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), OdGePoint3d(-2, 1, 0),
+       0.3 + kPi / 2, OdGeScale3d(2, 2, 2)},
+      {"uniform scale", triple, OdGePoint3d(3, 6, 0), 0.3, OdGeScale3d(6, 6, 6)},
+  };
+  for (const bool copy : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      OdDbBlockReferencePtr ref =
+          open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(5, 5, 0)));
+      OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
+      impl->resetScaleMap();
+      OdSmartPtr<OdDbBlkRefObjectContextData> data = OdDbBlkRefObjectContextData::createObject();
+      data->assignContextPosition(OdGePoint3d(1, 2, 0));
+      data->assignContextRotation(0.3);
+      data->assignContextScaleFactors(OdGeScale3d(2, 2, 2));
+      OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("1:2")));
+      data->setContext(static_cast<OdDbAnnotationScale*>(scale.get()));
+      impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), data.get());
+      OdDbEntityPtr moved = ref;
+      if (copy) {
+        ASSERT_EQ(ref->transformedCopy(c.m, moved), eOk);
+      } else {
+        ASSERT_EQ(ref->applyTransform(c.m), eOk);
+      }
+      const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(moved.get())->contextDataStore();
+      ASSERT_NE(store, nullptr);
+      const std::vector<OdRxObjectPtr> list = store->dataList(OdString(kAnnotationScalesCollection));
+      ASSERT_EQ(list.size(), 1u);
+      const OdDbBlkRefObjectContextData* after = dynamic_cast<const OdDbBlkRefObjectContextData*>(list[0].get());
+      ASSERT_NE(after, nullptr);
+      EXPECT_TRUE(near(after->fetchContextPosition(), c.position, 1e-9)) << copy;
+      EXPECT_TRUE(near(after->fetchContextRotation(), c.rotation, 1e-9)) << copy;
+      EXPECT_TRUE(near(after->fetchContextScaleFactors().sx, c.scale.sx, 1e-9)) << copy;
+      EXPECT_TRUE(near(after->fetchContextScaleFactors().sy, c.scale.sy, 1e-9)) << copy;
+    }
+  }
 }
 
 TEST_F(BlockReferenceTest, PlaneNeedsTheBlock) {
@@ -361,6 +419,39 @@ TEST_F(BlockReferenceExplode, NestedReferenceFoldsItsTransform) {
   ASSERT_FALSE(nested.isNull());
   EXPECT_TRUE(near(nested->fetchPosition(), OdGePoint3d(3, 5, 0)));
   EXPECT_TRUE(near(nested->fetchScaleFactors().sx, 3.0));
+}
+
+TEST_F(BlockReferenceExplode, PiecesOfAnEntityExplodedFurtherKeepItsExtendedData) {
+  // A rotated nested reference cannot fold into a non-uniform scale: it is exploded one level
+  // further and its pieces take its extended data; entities placed directly keep their own.
+  const OdDbObjectId inner = makeBlock(OdString(OD_T("INNER")));
+  addLine(inner, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  addLine(inner, OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
+  const OdDbObjectId outer = makeBlock(OdString(OD_T("OUTER")));
+  const OdDbObjectId nestedId = addReference(outer, inner, OdGePoint3d(1, 0, 0), OdGeScale3d(), 0.5);
+  const OdDbObjectId plainId = addLine(outer, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0));
+  OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
+  open<OdDbEntity>(nestedId)->replaceXData(xdata.get());
+  ASSERT_TRUE(open<OdDbEntity>(plainId, OdDb::kForRead)->xDataFor(OdString(OD_T("ACAD"))).isNull());
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), outer, OdGePoint3d(0, 0, 0), OdGeScale3d(1, 2, 1)), OdDb::kForRead);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  int carrying = 0;
+  for (const OdRxObjectPtr& p : pieces) {
+    OdDbLinePtr line = OdDbLinePtr::cast(p.get());
+    ASSERT_FALSE(line.isNull());
+    OdResBufPtr kept = line->xDataFor(OdString(OD_T("ACAD")));
+    const bool fromNested = line->fetchStartPoint().y < 4.0;
+    EXPECT_EQ(!kept.isNull(), fromNested);
+    if (kept.isNull()) continue;
+    ++carrying;
+    ASSERT_FALSE(kept->next().isNull());
+    EXPECT_EQ(kept->next()->stringValue(), OdString(OD_T("kept")));
+  }
+  EXPECT_EQ(carrying, 2);
 }
 
 TEST_F(BlockReferenceExplode, NotExplodableAndIntoOwner) {
