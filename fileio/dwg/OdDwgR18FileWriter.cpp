@@ -187,7 +187,13 @@ void OdDwgR18FileWriter::writeContainer() {
   const Bytes area(kPlainHeaderArea, 0);
   file->writeBytes(area.data(), OdUInt32(area.size()));
 
-  const std::vector<SectionData> sections = sectionContents();
+  std::vector<SectionData> sections = sectionContents();
+  if (!m_password.isEmpty()) {
+    security().beginWriting(m_password);
+    const std::vector<OdUInt8> record = security().securityRecord();
+    sections.insert(sections.begin(), SectionData{u"AcDb:Security", Bytes(record.begin(), record.end()),
+                                                  kSummaryPageSize, true, SectionData::kSecurity});
+  }
   const OdUInt32 sectionCount = OdUInt32(sections.size());
 
   OdArray<OdUInt8> sectionMap;
@@ -207,6 +213,9 @@ void OdDwgR18FileWriter::writeContainer() {
     const SectionData& s = sections[i];
     OdDwgR18FileSectionPtr section = OdDwgR18FileSection::createObject(this);
     section->beginWriting(s.pageSize, s.compressed, i + 1);
+    // The security record opens the file, and the file header points at the previews' bytes.
+    if (!m_password.isEmpty() && s.kind != SectionData::kSecurity && s.kind != SectionData::kPreview)
+      section->setEnciphered(true);
     const OdUInt32 firstPage = pageMap().size();
     const Bytes& data = s.data;
     std::size_t done = 0;
@@ -279,6 +288,7 @@ void OdDwgR18FileWriter::writeContainer() {
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
   putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
+  if (!m_password.isEmpty()) putU32(head.data() + 0x18, 1);
   putU32(head.data() + 0x20, OdUInt32(summaryAt));
   putU32(head.data() + 0x28, 0x80);
   std::memcpy(head.data() + kR18HeaderBlockOffset, block, sizeof(block));
@@ -303,7 +313,10 @@ void OdDwgR18FileWriter::writeContainer() {
 // The R2007 container.
 
 void OdDwgR24FileWriter::writeContainer() {
-  if (m_version == OdDb::kDwgVersionR2007) writeR21Container();
+  if (m_version == OdDb::kDwgVersionR2007) {
+    if (!m_password.isEmpty()) throw OdError(eNotImplementedYet);
+    writeR21Container();
+  }
   else OdDwgR18FileWriter::writeContainer();
 }
 

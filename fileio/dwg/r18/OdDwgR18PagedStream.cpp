@@ -274,6 +274,11 @@ void OdDwgR18PagedStream::beginWriting(OdUInt32 pageSize, bool compressed, OdUIn
   m_writing = true;
 }
 
+void OdDwgR18PagedStream::setEnciphered(bool enciphered) {
+  if (!m_writing) throw OdError(eNotApplicable);
+  m_encryption = enciphered ? kEnciphered : 0;
+}
+
 void OdDwgR18PagedStream::startPage() {
   if (!m_writing) throw OdError(eNotApplicable);
   OdDwgR18SectionPage page;
@@ -336,7 +341,6 @@ void OdDwgR18PagedStream::flushPage() {
   if (m_currentPage >= m_pages.size()) return;
   OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
   if (!page.buffer) return;
-  if (m_encryption == kEnciphered) throw OdError(eNotImplementedYet);
   // The whole page goes in: its unused end is zeros.
   OdArray<OdUInt8> packed;
   const OdUInt8* data = page.buffer;
@@ -351,6 +355,16 @@ void OdDwgR18PagedStream::flushPage() {
   const OdDwgPageMapEntry entry = m_controller->appendPage(used + padding);
 
   const OdUInt32 dataChecksum = computeAdler32(0, data, dataSize);
+  // The header's checksum goes on from that of the bytes stored: enciphered ones when the section is.
+  OdUInt32 headerSeed = dataChecksum;
+  OdArray<OdUInt8> enciphered;
+  if (m_encryption == kEnciphered) {
+    enciphered.resize(dataSize);
+    if (dataSize) std::memcpy(enciphered.asArrayPtr(), data, dataSize);
+    m_controller->encipherPageData(enciphered.asArrayPtr(), dataSize);
+    data = enciphered.getPtr();
+    headerSeed = computeAdler32(0, data, dataSize);
+  }
   OdUInt8 header[kR18DataPageHeaderSize] = {};
   putU32(header, kR18DataPageType);
   putU32(header + 4, m_sectionId);
@@ -358,7 +372,7 @@ void OdDwgR18PagedStream::flushPage() {
   putU32(header + 0x0C, used + padding);
   putU64(header + 0x10, page.startPosition);
   putU32(header + 0x1C, dataChecksum);
-  putU32(header + 0x18, computeAdler32(dataChecksum, header, sizeof(header)));
+  putU32(header + 0x18, computeAdler32(headerSeed, header, sizeof(header)));
   const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(entry.filePosition);
   for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
 

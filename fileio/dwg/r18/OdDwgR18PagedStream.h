@@ -34,6 +34,8 @@ class OdDwgR18PagedStream : public OdStreamBuf {
 
   // Makes the stream an empty section to be written with pages of that size (at least 32 bytes).
   void beginWriting(OdUInt32 pageSize, bool compressed, OdUInt32 sectionId);
+  // Pages written from now on are enciphered by the drawing's security.
+  void setEnciphered(bool enciphered);
   // A new page after the last one, empty and current.
   void startPage();
   // Writes the current page to the file (compressed when the section is) and enters it in the
