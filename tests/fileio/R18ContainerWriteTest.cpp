@@ -205,6 +205,51 @@ TEST_F(R18ContainerWrite, DrawingsOfEachPagedVersionHaveTheirSections) {
   }
 }
 
+// R2007 sections written page by page into codewords and read back through their descriptions.
+TEST_F(R18ContainerWrite, R21SectionsReadBackThroughTheirDescriptions) {
+  std::mt19937 gen(5);
+  Bytes noise(0x900);
+  for (OdUInt8& b : noise) b = static_cast<OdUInt8>(gen());
+  struct Case {
+    const char* what;
+    Bytes data;
+    OdUInt64 pageSize;
+    bool compress;
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"three pages compressed, the last short", pattern(0x505, 4), 0x200, true, 3},
+      {"bytes that do not compress are stored as they are", noise, 0x400, true, 3},
+      {"stored without compression", pattern(0x80, 5), 0x100, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDwgR21FileController controller;
+    OdDwgR21FileSectionPtr written = OdDwgR21FileSection::createObject(&controller);
+    written->beginWriting(c.pageSize, c.compress);
+    written->writeBytes(c.data.data(), static_cast<OdUInt32>(c.data.size()));
+    written->truncateHere();
+    ASSERT_EQ(written->pages().size(), c.pages);
+    for (const OdDwgR21SectionPage& page : written->pages()) EXPECT_EQ(page.storedSize % 32, 0u);
+    if (!c.compress) EXPECT_EQ(written->pages()[0].compressedSize, c.data.size());
+    std::vector<OdUInt8> map;
+    written->writeDescription(map, OdString(OD_T("AcDb:Test")));
+
+    std::string file(OdDwgR21FileController::kPageAreaStart, '\0');
+    file.append(controller.writtenPages().begin(), controller.writtenPages().end());
+    controller.setFileStream(OdFlatMemStream::createOver(file.data(), file.size()).get());
+    OdDwgR21FileSectionPtr read = OdDwgR21FileSection::createObject(&controller);
+    OdFlatMemStreamPtr mapStream = OdFlatMemStream::createOver(map.data(), map.size());
+    read->readDescription(*mapStream);
+    EXPECT_EQ(read->name(), OdString(OD_T("AcDb:Test")));
+    ASSERT_EQ(read->streamLength(), c.data.size());
+    Bytes back(c.data.size());
+    read->readBytes(back.data(), static_cast<OdUInt32>(back.size()));
+    EXPECT_EQ(back, c.data);
+    controller.setFileStream(nullptr);
+  }
+}
+
 // A new drawing written as R2007: the container reads with its sections; a byte damaged in a page
 // of the objects is corrected by its codeword, while many damaged bytes fail a check.
 TEST_F(R18ContainerWrite, DrawingsOfR2007HaveTheirSectionsInCodewords) {

@@ -225,6 +225,15 @@ void OdDwgR21FileController::readSectionMap() {
   }
 }
 
+OdUInt64 OdDwgR21FileController::appendPage(const std::vector<OdUInt8>& stored) {
+  if (m_pageMap.empty()) m_pageMap.push_back(OdDwgR21PageMapEntry());
+  const OdDwgR21PageMapEntry& last = m_pageMap.back();
+  const OdUInt64 id = m_pageMap.size();
+  m_pageMap.push_back({OdInt64(id), last.offset + last.size, OdUInt64(stored.size())});
+  m_writtenPages.insert(m_writtenPages.end(), stored.begin(), stored.end());
+  return id;
+}
+
 OdUInt64 OdDwgR21FileController::pageFilePosition(OdUInt64 pageId) const {
   if (pageId >= m_pageMap.size()) throw OdError(eInvalidIndex);
   return kPageAreaStart + m_pageMap[size_t(pageId)].offset;

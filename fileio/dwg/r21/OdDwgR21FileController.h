@@ -37,6 +37,11 @@ public:
                                       OdUInt64 crcStored, OdUInt64 crcDecompressed, OdUInt64 repeatFactor,
                                       OdUInt64 crcSeed);
 
+  // Writing: appends the stored bytes of a page to the page area (kept here) and to the page map;
+  // returns the page's id (ids count from 1).
+  OdUInt64 appendPage(const std::vector<OdUInt8>& stored);
+  const std::vector<OdUInt8>& writtenPages() const { return m_writtenPages; }
+
   // Both raise OdError 28 for an id outside the page map.
   OdUInt64 pageFilePosition(OdUInt64 pageId) const;
   OdUInt64 pageFileSize(OdUInt64 pageId) const;
@@ -96,6 +101,7 @@ private:
   bool m_verifyPageCrc = false;
 
   OdDwgR21LzCodec m_lzCodec;
+  std::vector<OdUInt8> m_writtenPages;
   OdDwgR21ReedSolomon m_systemCodec;
   OdDwgR21ReedSolomon m_dataCodec;
   std::vector<OdUInt8> m_rawBuffer;

@@ -221,3 +221,120 @@ void OdDwgR21PagedStream::readBytes(void* buffer, OdUInt32 count) {
     advanceIfPageDone();
   }
 }
+
+// -------------------------------------------------------------------------------------------------
+// Writing.
+
+namespace {
+
+void appendWord(std::vector<OdUInt8>& out, OdUInt64 v) {
+  for (int i = 0; i < 8; ++i) out.push_back(OdUInt8(v >> (8 * i)));
+}
+
+}  // namespace
+
+void OdDwgR21PagedStream::beginWriting(OdUInt64 maxPageSize, bool compress) {
+  if (maxPageSize == 0 || maxPageSize > kOdR21MaxPageBytes) throw OdError(eInvalidInput);
+  m_pages.clear();
+  m_totalSize = 0;
+  m_maxPageSize = maxPageSize;
+  m_encryption = 0;
+  m_encoding = 4;
+  m_compress = compress;
+  m_writing = true;
+  m_currentPage = 0;
+  m_pageOffset = 0;
+}
+
+void OdDwgR21PagedStream::startPage() {
+  if (!m_writing) throw OdError(eNotApplicable);
+  OdDwgR21SectionPage page;
+  if (!m_pages.empty()) page.start = m_pages.back().start + m_pages.back().decompressedSize;
+  page.buffer.reset(new (std::nothrow) OdUInt8[size_t(m_maxPageSize)]);
+  if (!page.buffer) throw OdError(eOutOfMemory);
+  m_pages.push_back(std::move(page));
+  m_currentPage = m_pages.size() - 1;
+  m_pageOffset = 0;
+}
+
+void OdDwgR21PagedStream::writeOneByte(OdUInt8 value) { writeBytes(&value, 1); }
+
+void OdDwgR21PagedStream::writeBytes(const void* buffer, OdUInt32 count) {
+  if (!m_writing) throw OdError(eNotApplicable);
+  if (currentPosition() != m_totalSize) throw OdError(eNotApplicable);
+  const OdUInt8* in = static_cast<const OdUInt8*>(buffer);
+  while (count) {
+    if (m_currentPage >= m_pages.size() || !m_pages[m_currentPage].buffer) startPage();
+    OdDwgR21SectionPage& page = m_pages[m_currentPage];
+    const OdUInt64 room = m_maxPageSize - page.decompressedSize;
+    const OdUInt32 n = room < count ? OdUInt32(room) : count;
+    std::memcpy(page.buffer.get() + page.decompressedSize, in, n);
+    page.decompressedSize += n;
+    m_pageOffset = page.decompressedSize;
+    m_totalSize += n;
+    in += n;
+    count -= n;
+    if (page.decompressedSize == m_maxPageSize) flushPage();
+  }
+}
+
+void OdDwgR21PagedStream::truncateHere() {
+  if (!m_writing) throw OdError(eNotApplicable);
+  if (m_currentPage < m_pages.size() && m_pages[m_currentPage].buffer) flushPage();
+}
+
+void OdDwgR21PagedStream::flushPage() {
+  if (!m_writing || !m_controller) throw OdError(eNotApplicable);
+  if (m_currentPage >= m_pages.size()) return;
+  OdDwgR21SectionPage& page = m_pages[m_currentPage];
+  if (!page.buffer || page.decompressedSize == 0) return;
+  OdDwgR21FileController& c = *m_controller;
+  const OdUInt64 seed = c.headerData()[OdDwgR21HeaderData::kPageCrcSeed];
+  const OdUInt8* plain = page.buffer.get();
+  const OdUInt64 n = page.decompressedSize;
+  page.checksum = checksumR21Page(plain, n, seed);
+  std::vector<OdUInt8> packed;
+  if (m_compress) c.lzCodec().compressR21Data(plain, n, packed);
+  // As many stored bytes as the page's are taken for plain bytes by the reader.
+  const bool compressed = m_compress && !packed.empty() && packed.size() < n;
+  std::vector<OdUInt8> stored = compressed ? packed : std::vector<OdUInt8>(plain, plain + n);
+  page.compressedSize = stored.size();
+  page.crc = crcR21(stored.data(), stored.size(), seed);
+  stored.resize(size_t(odR21RoundUp(stored.size(), 8)), 0);
+  const OdDwgR21ReedSolomon& codec = c.dataCodec();
+  const OdUInt64 blocks = reedSolomonBlockCount(codec, stored.size());
+  std::vector<OdUInt8> encoded(size_t(odR21RoundUp(blocks * 255, 32)), 0);
+  const std::vector<OdUInt8> filler(255, 0);
+  encodeReedSolomonInterleaved(encoded.data(), stored.data(), stored.size(), codec, filler.data());
+  page.storedSize = encoded.size();
+  page.id = c.appendPage(encoded);
+  page.buffer.reset();
+  m_currentPage = m_pages.size();
+  m_pageOffset = 0;
+}
+
+void OdDwgR21PagedStream::writeDescription(std::vector<OdUInt8>& map, const OdString& name) const {
+  appendWord(map, m_totalSize);
+  appendWord(map, m_maxPageSize);
+  appendWord(map, m_encryption);
+  appendWord(map, 0);
+  appendWord(map, OdUInt64(name.getLength() + 1) * 2);
+  appendWord(map, 0);
+  appendWord(map, m_encoding);
+  OdUInt64 stored = 0;
+  for (const OdDwgR21SectionPage& page : m_pages)
+    if (page.id) ++stored;
+  appendWord(map, stored);
+  for (int i = 0; i < name.getLength(); ++i) {
+    map.push_back(OdUInt8(name.c_str()[i]));
+    map.push_back(OdUInt8(name.c_str()[i] >> 8));
+  }
+  map.push_back(0);
+  map.push_back(0);
+  for (const OdDwgR21SectionPage& page : m_pages) {
+    if (!page.id) continue;
+    for (OdUInt64 v : {page.start, page.storedSize, page.id, page.decompressedSize, page.compressedSize,
+                       page.checksum, page.crc})
+      appendWord(map, v);
+  }
+}

@@ -23,6 +23,21 @@ public:
   // Raises OdError 46 when the section ends before count bytes.
   void readBytes(void* buffer, OdUInt32 count) override;
 
+  // Writing, at the end of a section made for it: each full page goes out through flushPage.
+  void writeOneByte(OdUInt8 value) override;
+  void writeBytes(const void* buffer, OdUInt32 count) override;
+  // Writes out the page being filled.
+  void truncateHere() override;
+  // Makes the stream an empty section to be written in pages of at most that size, compressed
+  // when they gain by it.
+  void beginWriting(OdUInt64 maxPageSize, bool compress);
+  void startPage();
+  // Checksums, compresses, encodes as interleaved codewords (padded to 32 bytes) and appends the
+  // page to the controller's page area and map.
+  void flushPage();
+  // The section's description for the section map.
+  void writeDescription(std::vector<OdUInt8>& map, const OdString& name) const;
+
   // Reads one section description from the section-map stream and builds the page list.
   void readDescription(OdStreamBuf& sectionMap);
   // Reads, corrects, checks and expands one page into its buffer.
@@ -48,6 +63,8 @@ private:
   OdUInt64 m_maxPageSize = 0;
   OdUInt64 m_encryption = 0;
   OdUInt64 m_encoding = 0;
+  bool m_compress = false;
+  bool m_writing = false;
   std::vector<OdDwgR21SectionPage> m_pages;
   size_t m_currentPage = 0;  // m_pages.size() means at the end
   OdUInt64 m_pageOffset = 0;
