@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_r18_container_write_test {
@@ -248,6 +250,60 @@ TEST_F(R18ContainerWrite, R21SectionsReadBackThroughTheirDescriptions) {
     EXPECT_EQ(back, c.data);
     controller.setFileStream(nullptr);
   }
+}
+
+// Threads that each read a section through their own helper get the bytes of a single reader,
+// every page loaded once whoever asks first.
+TEST_F(R18ContainerWrite, HelpersOfSeveralThreadsShareThePages) {
+  std::string bytes = corpus::bytesOf("libopencad_24127_circles_128_lines.dwg");
+  if (bytes.empty()) GTEST_SKIP() << "no shared drawings";
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  std::string written = dbtest::writeDrawingBytes(db.get(), 0, OdDb::kDwgVersionR2004);
+  OdStreamBufPtr file = OdFlatMemStream::createOver(written.data(), written.size());
+
+  OdDwgR18FileController single;
+  single.readContainer(file.get());
+  OdDwgR18FileSectionPtr plain = single.findSection(OdString(u"AcDb:AcDbObjects"));
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_GT(plain->pages().size(), 8u);
+  Bytes expected(static_cast<std::size_t>(plain->totalSize()));
+  plain->readBytes(expected.data(), static_cast<OdUInt32>(expected.size()));
+
+  OdDwgR18FileController shared;
+  shared.readContainer(OdFlatMemStream::createOver(written.data(), written.size()).get());
+  OdDwgR18FileSectionPtr objects = shared.findSection(OdString(u"AcDb:AcDbObjects"));
+  objects->enableSharedLoading();
+  constexpr int kThreads = 4;
+  std::vector<Bytes> got(kThreads);
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        OdSmartPtr<OdDwgR18PagedStreamMTHelper> helper = OdDwgR18PagedStreamMTHelper::createObject(objects.get(), t);
+        Bytes out(expected.size());
+        std::mt19937 gen(static_cast<unsigned>(t) + 1u);
+        // From the end backwards in uneven pieces, so that the threads meet on pages.
+        OdUInt64 end = out.size();
+        while (end > 0) {
+          const OdUInt64 piece = std::min<OdUInt64>(end, 1 + gen() % 0x9000);
+          helper->seekTo(static_cast<OdInt64>(end - piece), OdStreamBuf::kSeekFromStart);
+          helper->readBytes(out.data() + (end - piece), static_cast<OdUInt32>(piece));
+          end -= piece;
+        }
+        got[t] = std::move(out);
+      } catch (...) {
+        ++failures[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_TRUE(got[t] == expected) << "thread " << t;
+  }
+  OdSmartPtr<OdDwgR18PagedStreamMTHelper> helper = OdDwgR18PagedStreamMTHelper::createObject(objects.get(), 0);
+  EXPECT_EQ(dbtest::codeOf([&] { helper->writeOneByte(1); }), eUnsupportedMethod);
 }
 
 // A new drawing written as R2007: the container reads with its sections; a byte damaged in a page

@@ -3,6 +3,8 @@
 // masked header block, the page map and the section map, and owns the section streams. Usable on
 // its own over any file stream; the R18 file loader derives from it.
 
+#include <mutex>
+
 #include "fileio/dwg/OdDwgFileSecurity.h"
 #include "fileio/dwg/r18/OdDwgPageMapEntry.h"
 #include "fileio/dwg/r18/OdDwgR18FileHeaderInfo.h"
@@ -72,6 +74,8 @@ class OdDwgR18FileController {
   void decipherPageData(OdUInt8* data, OdUInt32 size);
   void encipherPageData(OdUInt8* data, OdUInt32 size);
   OdDwgFileSecurity& security() { return m_security; }
+  // Serialises reads of the file stream by the threads that share the sections' pages.
+  std::mutex& fileLock() { return m_fileLock; }
 
  private:
   struct Buffer {
@@ -82,6 +86,7 @@ class OdDwgR18FileController {
   };
 
   OdDwgFileSecurity m_security;
+  std::mutex m_fileLock;
   OdDwgR18LzCodec m_codec;
   OdDwgR18FileHeaderInfo m_fileHeader;
   OdDwgR18HeaderData m_headerData;
