@@ -107,6 +107,30 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
     ADD_FAILURE() << drawing.file << ": " << line;
 }
 
+// R13 and R14 drawings written in their own version read again with what those versions hold:
+// no INSUNITS, no spaces in names, one paper layout (whose viewport then reads back with another
+// status bit), hatches of R13 as blocks of what they draw, no multileaders without round-trip data.
+TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  const int version = db->loadedFileVersion();
+  if (version < OdDb::kDwgVersionAC1012 || version >= OdDb::kDwgVersionR2000)
+    GTEST_SKIP() << drawing.file << " is not of R13 or R14";
+  const char* const known[] = {".insunits: expected", ".layers.", ".layouts: expected", ".layoutViewports.",
+                               ".HATCH: missing", ".INSERT: expected", ".MULTILEADER: missing", ": not expected"};
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version)) {
+    bool expected = false;
+    for (const char* k : known) expected = expected || line.find(k) != std::string::npos;
+    // Layers are renamed only when their names hold what the version cannot.
+    if (line.rfind(".layers.", 0) == 0) expected = line.find(' ') != std::string::npos || line.find('_') != std::string::npos;
+    if (line.find(": not expected") != std::string::npos)
+      expected = line.rfind(".blocks.*X", 0) == 0 || line.rfind(".layers.", 0) == 0;
+    if (!expected) ADD_FAILURE() << drawing.file << ": " << line;
+  }
+}
+
 // Drawings newer than R2000 written as R2000 DWG files read again with the same summary.
 TEST_P(DrawingRoundTrip, NewerDrawingsWrittenAsR2000ReadAgain) {
   const corpus::Drawing& drawing = GetParam();
