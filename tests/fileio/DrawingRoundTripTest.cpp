@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -291,6 +292,26 @@ TEST_F(DrawingWrite, ANewDatabaseWrittenReadsAgain) {
     ASSERT_FALSE(db.isNull());
     db->createInitialContents(0);
     for (const std::string& line : roundTripDifferences(db.get(), c.kind, c.version)) ADD_FAILURE() << line;
+  }
+}
+
+// A variable that files hold from R2007 on comes back from DWG files of those versions (the file
+// names a maintenance release that holds it) and reads as 0 from older ones.
+TEST_F(DrawingWrite, MsLtScaleComesBackFromTheVersionsThatHoldIt) {
+  struct Case {
+    int version;
+    int expected;
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR2000, 0}, {OdDb::kDwgVersionR2004, 0}, {OdDb::kDwgVersionR2007, 1},
+                        {OdDb::kDwgVersionR2010, 1}, {OdDb::kDwgVersionR2013, 1}};
+  ASSERT_EQ(m_db->impl()->header().MSLTSCALE, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::string written = dbtest::writeDrawingBytes(m_db.get(), kDwg, c.version);
+    std::string error;
+    OdDbDatabasePtr again = tryLoad(written, error);
+    ASSERT_FALSE(again.isNull()) << error;
+    EXPECT_EQ(int(again->impl()->header().MSLTSCALE), c.expected);
   }
 }
 
