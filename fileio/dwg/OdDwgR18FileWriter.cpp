@@ -173,6 +173,13 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   sections.push_back({u"AcDb:Classes", std::move(classes), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:AuxHeader", auxHeaderData(), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:Header", std::move(header), kDataPageSize, true, SectionData::kOther});
+  // The security record opens a protected file.
+  if (!m_password.isEmpty()) {
+    security().beginWriting(m_password);
+    const std::vector<OdUInt8> record = security().securityRecord();
+    sections.insert(sections.begin(), SectionData{u"AcDb:Security", Bytes(record.begin(), record.end()),
+                                                  kSummaryPageSize, true, SectionData::kSecurity});
+  }
   return sections;
 }
 
@@ -189,12 +196,6 @@ void OdDwgR18FileWriter::writeContainer() {
   file->writeBytes(area.data(), OdUInt32(area.size()));
 
   std::vector<SectionData> sections = sectionContents();
-  if (!m_password.isEmpty()) {
-    security().beginWriting(m_password);
-    const std::vector<OdUInt8> record = security().securityRecord();
-    sections.insert(sections.begin(), SectionData{u"AcDb:Security", Bytes(record.begin(), record.end()),
-                                                  kSummaryPageSize, true, SectionData::kSecurity});
-  }
   const OdUInt32 sectionCount = OdUInt32(sections.size());
 
   OdArray<OdUInt8> sectionMap;
@@ -315,7 +316,6 @@ void OdDwgR18FileWriter::writeContainer() {
 
 void OdDwgR24FileWriter::writeContainer() {
   if (m_version == OdDb::kDwgVersionR2007) {
-    if (!m_password.isEmpty()) throw OdError(eNotImplementedYet);
     writeR21Container();
   }
   else OdDwgR18FileWriter::writeContainer();
@@ -351,10 +351,14 @@ void OdDwgR24FileWriter::writeR21Container() {
   const OdUInt64 seed = 0;  // page checksums and CRCs start from 0
 
   const std::vector<SectionData> sections = sectionContents();
+  // The session that enciphered the security record's test data enciphers the pages.
+  if (!m_password.isEmpty()) codecs->security() = security();
   std::vector<OdUInt8> sectionMap;
   for (const SectionData& s : sections) {
     OdDwgR21FileSectionPtr section = OdDwgR21FileSection::createObject(codecs.get());
     section->beginWriting(kR21DataPageSize, s.compressed);
+    if (!m_password.isEmpty() && s.kind != SectionData::kSecurity && s.kind != SectionData::kPreview)
+      section->setEnciphered(true);
     std::size_t done = 0;
     while (done < s.data.size()) {
       const std::size_t step = std::min<std::size_t>(s.data.size() - done, 0x40000000u);
@@ -446,6 +450,7 @@ void OdDwgR24FileWriter::writeR21Container() {
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
   putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
+  if (!m_password.isEmpty()) putU32(head.data() + 0x18, 1);
   putU32(head.data() + 0x28, 0x80);
 
   head.insert(head.end(), pages.begin(), pages.end());

@@ -14,7 +14,7 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
   // The file the pages go to while the drawing is written (a memory stream), with a reference.
   OdStreamBufPtr fileStream() override;
   // A password enciphers the file's pages (through the "OdCrypt" service; OdError 307 without
-  // one). R2007 files are not written with a password (OdError 3 "Not implemented yet").
+  // one).
   void setPassword(const OdString& password) { m_password = password; }
 
  protected:

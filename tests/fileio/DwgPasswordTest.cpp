@@ -119,7 +119,8 @@ TEST_F(DwgPassword, OpensWithItsPasswordAndFailsWithoutIt) {
       {"the prompt declined", "", {}, false, eDwgFileIsEncrypted, 1},
       {"known to the host", "", {}, true, 0, 0},
   };
-  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013}) {
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
+                            OdDb::kDwgVersionR2013}) {
     SCOPED_TRACE(version);
     const SummaryJson before = summarizeDrawing(m_db.get(), "");
     std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
@@ -166,11 +167,31 @@ TEST_F(DwgPassword, CacheAndService) {
   bare.answers = {"Geheim-1"};
   EXPECT_EQ(load(secret, bare, "Geheim-1"), eDwgFileIsEncrypted);
   EXPECT_EQ(bare.asked, 0);
-  EXPECT_EQ(dbtest::codeOf([&] { dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004, OdString(OD_T("x"))); }),
-            eDwgFileIsEncrypted);
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007})
+    EXPECT_EQ(dbtest::codeOf([&] { dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("x"))); }),
+              eDwgFileIsEncrypted)
+        << version;
   ASSERT_TRUE(odDwgInstallPasswordCrypt());
-  EXPECT_EQ(dbtest::codeOf([&] { dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2007, OdString(OD_T("x"))); }),
-            eNotImplementedYet);
+}
+
+// The pages themselves are enciphered: a file whose header no longer says that it is protected
+// reads no security record and cannot decipher them; the plain file of the same drawing loads.
+TEST_F(DwgPassword, EncipheredPagesNeedTheSecurityRecord) {
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2013}) {
+    SCOPED_TRACE(version);
+    std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
+    ASSERT_GT(secret.size(), 0x1Cu);
+    EXPECT_EQ(secret[0x18], 1);
+    OdStaticRxObject<PromptHost> host;
+    host.answers = {"Geheim-1"};
+    std::string unmarked = secret;
+    for (int i = 0x18; i < 0x1C; ++i) unmarked[i] = 0;
+    EXPECT_EQ(load(unmarked, host, "Geheim-1"), eHostAppCannotDecryptData);
+    EXPECT_EQ(host.asked, 0);
+    std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
+    EXPECT_EQ(plain[0x18], 0);
+    EXPECT_EQ(load(plain, host, ""), 0);
+  }
 }
 
 }  // namespace

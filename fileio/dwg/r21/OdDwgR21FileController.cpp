@@ -61,7 +61,15 @@ void OdDwgR21FileController::readFileBytes(OdUInt64 position, OdUInt8* destinati
   }
 }
 
-void OdDwgR21FileController::decipherPage(OdUInt8*, OdUInt64) { throw OdError(eHostAppCannotDecryptData); }
+void OdDwgR21FileController::decipherPage(OdUInt8* bytes, OdUInt64 size) {
+  if (size > 0xFFFFFFFFu) throw OdError(eInvalidInput);
+  if (!m_security.decryptBuffer(bytes, OdUInt32(size))) throw OdError(eHostAppCannotDecryptData);
+}
+
+void OdDwgR21FileController::encipherPage(OdUInt8* bytes, OdUInt64 size) {
+  if (size > 0xFFFFFFFFu) throw OdError(eInvalidInput);
+  if (!m_security.encryptBuffer(bytes, OdUInt32(size))) throw OdError(eHostAppCannotDecryptData);
+}
 
 void OdDwgR21FileController::readFileHeader() {
   readPlainHeader();

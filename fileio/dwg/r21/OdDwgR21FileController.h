@@ -1,9 +1,10 @@
 #pragma once
 // The R21 container of a drawing file: plain file header, Reed-Solomon coded header block, page map
-// and section map, and the named section streams over them. Reads only.
+// and section map, and the named section streams over them.
 
 #include <vector>
 
+#include "fileio/dwg/OdDwgFileSecurity.h"
 #include "fileio/dwg/r21/OdDwgR21FileSection.h"
 #include "fileio/dwg/r21/OdDwgR21HeaderData.h"
 #include "fileio/dwg/r21/OdDwgR21LzCodec.h"
@@ -71,9 +72,11 @@ public:
   bool verifiesPageCrc() const { return m_verifyPageCrc; }
   void setVerifyPageCrc(bool verify) { m_verifyPageCrc = verify; }
 
-  // Deciphers the bytes of a page of an enciphered section in place. No drawing security is
-  // present here, so this raises OdError 307.
+  // The bytes of a page of an enciphered section, in place, through the drawing security;
+  // OdError 307 when it holds no crypt object or the crypt object fails.
   virtual void decipherPage(OdUInt8* bytes, OdUInt64 size);
+  void encipherPage(OdUInt8* bytes, OdUInt64 size);
+  OdDwgFileSecurity& security() { return m_security; }
 
   OdDwgR21LzCodec& lzCodec() { return m_lzCodec; }
   const OdDwgR21ReedSolomon& systemCodec() const { return m_systemCodec; }
@@ -86,6 +89,7 @@ public:
   void readFileBytes(OdUInt64 position, OdUInt8* destination, OdUInt64 size);
 
 private:
+  OdDwgFileSecurity m_security;
   OdStreamBufPtr m_fileStream;
   OdUInt64 m_fileLength = 0;
   int m_versionCode = 27;

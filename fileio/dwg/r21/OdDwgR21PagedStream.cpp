@@ -246,6 +246,11 @@ void OdDwgR21PagedStream::beginWriting(OdUInt64 maxPageSize, bool compress) {
   m_pageOffset = 0;
 }
 
+void OdDwgR21PagedStream::setEnciphered(bool enciphered) {
+  if (!m_writing) throw OdError(eNotApplicable);
+  m_encryption = enciphered ? 1 : 0;
+}
+
 void OdDwgR21PagedStream::startPage() {
   if (!m_writing) throw OdError(eNotApplicable);
   OdDwgR21SectionPage page;
@@ -299,6 +304,8 @@ void OdDwgR21PagedStream::flushPage() {
   const bool compressed = m_compress && !packed.empty() && packed.size() < n;
   std::vector<OdUInt8> stored = compressed ? packed : std::vector<OdUInt8>(plain, plain + n);
   page.compressedSize = stored.size();
+  // The CRC covers the bytes as stored, enciphered ones when the section is.
+  if (m_encryption == 1 && !stored.empty()) c.encipherPage(stored.data(), stored.size());
   page.crc = crcR21(stored.data(), stored.size(), seed);
   stored.resize(size_t(odR21RoundUp(stored.size(), 8)), 0);
   const OdDwgR21ReedSolomon& codec = c.dataCodec();

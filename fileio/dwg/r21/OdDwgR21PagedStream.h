@@ -32,6 +32,8 @@ public:
   // when they gain by it.
   void beginWriting(OdUInt64 maxPageSize, bool compress);
   void startPage();
+  // Pages written from now on are enciphered by the controller's drawing security.
+  void setEnciphered(bool enciphered);
   // Checksums, compresses, encodes as interleaved codewords (padded to 32 bytes) and appends the
   // page to the controller's page area and map.
   void flushPage();
