@@ -306,6 +306,70 @@ TEST_F(R18ContainerWrite, HelpersOfSeveralThreadsShareThePages) {
   EXPECT_EQ(dbtest::codeOf([&] { helper->writeOneByte(1); }), eUnsupportedMethod);
 }
 
+// The same for the codeword pages of an R2007 file; a page read before sharing began is shared
+// as it is.
+TEST_F(R18ContainerWrite, HelpersOfSeveralThreadsShareTheCodewordPages) {
+  std::string bytes = corpus::bytesOf("libopencad_24127_circles_128_lines.dwg");
+  if (bytes.empty()) GTEST_SKIP() << "no shared drawings";
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  std::string written = dbtest::writeDrawingBytes(db.get(), 0, OdDb::kDwgVersionR2007);
+
+  OdDwgR21FileController single;
+  single.setFileStream(OdFlatMemStream::createOver(written.data(), written.size()).get());
+  single.readFileHeader();
+  OdDwgR21FileSectionPtr plain = single.findSection(OdString(u"AcDb:AcDbObjects"));
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_GT(plain->pages().size(), 8u);
+  Bytes expected(static_cast<std::size_t>(plain->streamLength()));
+  plain->readBytes(expected.data(), static_cast<OdUInt32>(expected.size()));
+  single.setFileStream(nullptr);
+
+  OdDwgR21FileController shared;
+  shared.setFileStream(OdFlatMemStream::createOver(written.data(), written.size()).get());
+  shared.readFileHeader();
+  OdDwgR21FileSectionPtr objects = shared.findSection(OdString(u"AcDb:AcDbObjects"));
+  Bytes first(16);
+  objects->readBytes(first.data(), 16);
+  objects->enableSharedLoading();
+  constexpr int kThreads = 4;
+  std::vector<Bytes> got(kThreads);
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        OdSmartPtr<OdDwgR21PagedStreamMTHelper> helper = OdDwgR21PagedStreamMTHelper::createObject(objects.get(), t);
+        Bytes out(expected.size());
+        std::mt19937 gen(static_cast<unsigned>(t) + 7u);
+        OdUInt64 end = out.size();
+        while (end > 0) {
+          const OdUInt64 piece = std::min<OdUInt64>(end, 1 + gen() % 0x9000);
+          helper->seekTo(static_cast<OdInt64>(end - piece), OdStreamBuf::kSeekFromStart);
+          helper->readBytes(out.data() + (end - piece), static_cast<OdUInt32>(piece));
+          end -= piece;
+        }
+        got[t] = std::move(out);
+      } catch (...) {
+        ++failures[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_TRUE(got[t] == expected) << "thread " << t;
+  }
+  OdSmartPtr<OdDwgR21PagedStreamMTHelper> helper = OdDwgR21PagedStreamMTHelper::createObject(objects.get(), 0);
+  EXPECT_EQ(dbtest::codeOf([&] { helper->writeOneByte(1); }), eUnsupportedMethod);
+  EXPECT_EQ(dbtest::codeOf([&] { helper->seekTo(1, OdStreamBuf::kSeekFromEnd); }), eUnexpectedEndOfFile);
+  helper->seekTo(-2, OdStreamBuf::kSeekFromEnd);
+  Bytes tail(2);
+  helper->readBytes(tail.data(), 2);
+  EXPECT_TRUE(helper->isAtEnd());
+  EXPECT_EQ(dbtest::codeOf([&] { helper->readOneByte(); }), eUnexpectedEndOfFile);
+  shared.setFileStream(nullptr);
+}
+
 // A new drawing written as R2007: the container reads with its sections; a byte damaged in a page
 // of the objects is corrected by its codeword, while many damaged bytes fail a check.
 TEST_F(R18ContainerWrite, DrawingsOfR2007HaveTheirSectionsInCodewords) {

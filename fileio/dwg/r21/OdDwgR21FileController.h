@@ -2,6 +2,7 @@
 // The R21 container of a drawing file: plain file header, Reed-Solomon coded header block, page map
 // and section map, and the named section streams over them.
 
+#include <mutex>
 #include <vector>
 
 #include "fileio/dwg/OdDwgFileSecurity.h"
@@ -78,6 +79,8 @@ public:
   void encipherPage(OdUInt8* bytes, OdUInt64 size);
   OdDwgFileSecurity& security() { return m_security; }
 
+  // Serialises the file reads of pages loaded from several threads.
+  std::mutex& fileLock() { return m_fileLock; }
   OdDwgR21LzCodec& lzCodec() { return m_lzCodec; }
   const OdDwgR21ReedSolomon& systemCodec() const { return m_systemCodec; }
   const OdDwgR21ReedSolomon& dataCodec() const { return m_dataCodec; }
@@ -90,6 +93,7 @@ public:
 
 private:
   OdDwgFileSecurity m_security;
+  std::mutex m_fileLock;
   OdStreamBufPtr m_fileStream;
   OdUInt64 m_fileLength = 0;
   int m_versionCode = 27;
