@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,27 @@ TEST_F(DwgPassword, EncipheredPagesNeedTheSecurityRecord) {
     std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
     EXPECT_EQ(plain[0x18], 0);
     EXPECT_EQ(load(plain, host, ""), 0);
+  }
+}
+
+// Damage anywhere in a protected file ends the read with an error of this system or a drawing;
+// never anything else.
+TEST_F(DwgPassword, DamagedProtectedFilesFailCleanly) {
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    const std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
+    std::mt19937 gen(11);
+    for (int round = 0; round < 60; ++round) {
+      std::string damaged = secret;
+      const std::size_t at = round < 20 ? 0x80 + gen() % 0x400 : gen() % damaged.size();
+      for (int i = 0; i < 8 && at + i < damaged.size(); ++i) damaged[at + i] = static_cast<char>(gen());
+      OdStaticRxObject<PromptHost> host;
+      try {
+        load(damaged, host, "Geheim-1");
+      } catch (...) {
+        ADD_FAILURE() << "damage at " << at;
+      }
+    }
   }
 }
 
