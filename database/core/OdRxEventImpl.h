@@ -27,6 +27,9 @@ class OdRxEventImpl : public OdEditor {
   void notifyDxfReadStarted(OdDbDatabase* database);
   void notifyDxfReadAborted(OdDbDatabase* database);
   void notifyDxfReadCompleted(OdDbDatabase* database);
+  void notifyPartialOpenStarting(OdDbDatabase* database);
+  void notifyFileRead(OdDbDatabase* database, const OdString& fileName);
+  void notifyDatabaseLoaded(OdDbDatabase* database);
   // Notices to the attached reactors that are editor reactors.
   void notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name);
   void notifySysvarChanged(OdDbDatabase* database, const OdString& name);
