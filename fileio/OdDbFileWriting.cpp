@@ -20,9 +20,14 @@ class FileWriterFactory : public OdDbWriterFactory {
       return;
     }
     if (kind != OdDbSaveKind::kDwg) throw OdError(eInvalidInput);
-    if (!password.isEmpty()) throw OdError(eInvalidInput);
     OdDwgFileWriterPtr writer = newDwgFileWriterFor(version);
     if (writer.isNull()) throw OdError(eInvalidFileVersion);
+    if (!password.isEmpty()) {
+      // Files before R2004 carry no security.
+      OdDwgR18FileWriter* paged = dynamic_cast<OdDwgR18FileWriter*>(writer.get());
+      if (!paged) throw OdError(eInvalidInput);
+      paged->setPassword(password);
+    }
     writer->writeDrawing(database, stream, static_cast<OdDb::DwgVersion>(version));
   }
 };

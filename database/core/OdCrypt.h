@@ -1,16 +1,36 @@
 #pragma once
-// The class under which a decryption service for encrypted drawings is created. The database module
-// registers it without a creation function, so no service can be made and encrypted drawings do not
-// open.
+// The class under which a cryptography service for password-protected drawings is created. The
+// database module registers it without a creation function: a service that can be made is
+// installed by whoever provides one (the file library offers its own), and until then encrypted
+// drawings do not open.
 
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxObject.h"
+#include "runtime/strings/OdString.h"
+
+// What a drawing's security record names, with the password to try.
+struct OdSecurityParams {
+  OdString password;
+  OdUInt32 providerId = 0;
+  OdString providerName;
+  OdUInt32 algorithmId = 0;
+  OdUInt32 keyLength = 0;
+};
 
 class OdCrypt : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdCrypt);
 
+  // Operations after those of OdRxObject, in this order. A session keys the operations with the
+  // parameters; false when the provider cannot be used. The buffers are changed in place; false is
+  // a failure. Without a session nothing can be done.
+  virtual bool beginSession(const OdSecurityParams& params);
+  virtual bool encipherInPlace(OdUInt8* buffer, OdUInt32 size);
+  virtual bool decipherInPlace(OdUInt8* buffer, OdUInt32 size);
+
  protected:
   OdCrypt() = default;
   ~OdCrypt() override = default;
 };
+
+using OdCryptPtr = OdSmartPtr<OdCrypt>;

@@ -11,6 +11,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdRxEventImpl.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/filers/OdDbWriterFactory.h"
@@ -69,7 +70,11 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     OdDbFilerControllerPtr controller = odDbLoaderFactory().controllerForStream(stream, auditInfo != nullptr);
     controller->useAuditInfo(auditInfo);
     controller->setPassword(password);
-    if (partial && controller->pagesObjects() && !auditInfo) controller->setPartialLoad(true);
+    if (partial && controller->pagesObjects() && !auditInfo) {
+      controller->setPartialLoad(true);
+      if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
+        events->notifyPartialOpenStarting(this);
+    }
     controller->attachDatabase(this, nullptr);
     controller->setPendingFlag(false);
     // The recovering loader learns the version while it reads and takes back the header variables
@@ -114,6 +119,8 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
   }
   impl->setBeingLoaded(false);
   fillCollectionsFromScaleList(idOfScaleListDictionary(false));
+  if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
+    events->notifyDatabaseLoaded(this);
 }
 
 void OdDbDatabase::completeLoadFromController() {

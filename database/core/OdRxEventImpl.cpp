@@ -127,6 +127,33 @@ void OdRxEventImpl::notifyDxfReadCompleted(OdDbDatabase* database) {
              false);
 }
 
+void OdRxEventImpl::notifyPartialOpenStarting(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->onPartialOpenStarting(static_cast<OdDbDatabase*>(db)); },
+             database, false);
+}
+
+namespace {
+struct FileReadNotice {
+  OdDbDatabase* database;
+  const OdString* fileName;
+};
+}  // namespace
+
+void OdRxEventImpl::notifyFileRead(OdDbDatabase* database, const OdString& fileName) {
+  FileReadNotice args{database, &fileName};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const FileReadNotice* a = static_cast<const FileReadNotice*>(c);
+        r->onFileRead(a->database, *a->fileName);
+      },
+      &args, false);
+}
+
+void OdRxEventImpl::notifyDatabaseLoaded(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->onDatabaseLoaded(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
 void OdRxEventImpl::notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name) {
   SysvarNotice args{database, &name};
   sendNotice(

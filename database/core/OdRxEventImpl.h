@@ -37,6 +37,9 @@ class OdRxEventImpl : public OdEditor {
   void notifyXrefLoadCloned(OdDbDatabase* host, OdDbDatabase* referenced);
   void notifyXrefLoadAborted(OdDbDatabase* referenced);
   void notifyXrefLoadFinished(OdDbDatabase* host);
+  void notifyPartialOpenStarting(OdDbDatabase* database);
+  void notifyFileRead(OdDbDatabase* database, const OdString& fileName);
+  void notifyDatabaseLoaded(OdDbDatabase* database);
   // Notices to the attached reactors that are editor reactors.
   void notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name);
   void notifySysvarChanged(OdDbDatabase* database, const OdString& name);

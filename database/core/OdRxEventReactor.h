@@ -36,6 +36,12 @@ class OdRxEventReactor : public OdRxObject {
   virtual void xrefLoadCloned(OdDbDatabase* host, OdDbDatabase* referenced) { (void)host, (void)referenced; }
   virtual void xrefLoadAborted(OdDbDatabase* referenced) { (void)referenced; }
   virtual void xrefLoadFinished(OdDbDatabase* host) { (void)host; }
+  // A load that leaves the objects on the file until they are asked for begins.
+  virtual void onPartialOpenStarting(OdDbDatabase* database) { (void)database; }
+  // A DWG loader has read the sections of the file of that name.
+  virtual void onFileRead(OdDbDatabase* database, const OdString& fileName) { (void)database, (void)fileName; }
+  // A drawing is loaded into the database, completed and ready for use.
+  virtual void onDatabaseLoaded(OdDbDatabase* database) { (void)database; }
 };
 
 using OdRxEventReactorPtr = OdSmartPtr<OdRxEventReactor>;

@@ -63,6 +63,58 @@ class OdDbDxfFiler : public OdDbFiler {
     return value;
   }
 
+  void writeBinaryArray(int groupCode, const OdArray<OdUInt8>& bytes) {
+    writeBinaryChunk(groupCode, bytes.getPtr(), bytes.size());
+  }
+
+  // Each writes its group unless the value equals the default and the filer skips defaults. Reals
+  // and angles compare exactly, points and vectors within the default tolerance.
+  void writeBoolUnlessDefault(int groupCode, bool value, bool defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeBool(groupCode, value);
+  }
+  void writeInt8UnlessDefault(int groupCode, OdInt8 value, OdInt8 defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeInt8(groupCode, value);
+  }
+  void writeUInt8UnlessDefault(int groupCode, OdUInt8 value, OdUInt8 defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeUInt8(groupCode, value);
+  }
+  void writeInt16UnlessDefault(int groupCode, OdInt16 value, OdInt16 defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeInt16(groupCode, value);
+  }
+  void writeUInt16UnlessDefault(int groupCode, OdUInt16 value, OdUInt16 defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeUInt16(groupCode, value);
+  }
+  void writeInt32UnlessDefault(int groupCode, OdInt32 value, OdInt32 defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeInt32(groupCode, value);
+  }
+  void writeUInt32UnlessDefault(int groupCode, OdUInt32 value, OdUInt32 defaultValue) {
+    if (value != defaultValue || writesDefaultValues()) writeUInt32(groupCode, value);
+  }
+  void writeAngleUnlessDefault(int groupCode, double value, double defaultValue, int precision = -1) {
+    if (value != defaultValue || writesDefaultValues()) writeAngle(groupCode, value, precision);
+  }
+  void writeDoubleUnlessDefault(int groupCode, double value, double defaultValue, int precision = -1) {
+    if (value != defaultValue || writesDefaultValues()) writeDouble(groupCode, value, precision);
+  }
+  void writeVector3dUnlessDefault(int groupCode, const OdGeVector3d& value, const OdGeVector3d& defaultValue,
+                                  int precision = -1) {
+    if (!value.isEqualTo(defaultValue) || writesDefaultValues()) writeVector3d(groupCode, value, precision);
+  }
+  void writePoint2dUnlessDefault(int groupCode, const OdGeFlatPoint& value, const OdGeFlatPoint& defaultValue,
+                                 int precision = -1) {
+    if (!value.isEqualTo(defaultValue) || writesDefaultValues()) writePoint2d(groupCode, value, precision);
+  }
+  void writePoint3dUnlessDefault(int groupCode, const OdGePoint3d& value, const OdGePoint3d& defaultValue,
+                                 int precision = -1) {
+    if (!value.isEqualTo(defaultValue) || writesDefaultValues()) writePoint3d(groupCode, value, precision);
+  }
+  void writeIdUnlessNull(int groupCode, const OdDbObjectId& id) {
+    if (!id.isNull() || writesDefaultValues()) writeObjectId(groupCode, id);
+  }
+  void writeStringUnlessEmpty(int groupCode, const OdString& text) {
+    if (!text.isEmpty() || writesDefaultValues()) writeString(groupCode, text);
+  }
+
  protected:
   OdDbDxfFiler() = default;
   ~OdDbDxfFiler() override = default;

@@ -13,6 +13,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
@@ -168,6 +169,8 @@ void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgress
   readThroughCrcStream();
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
+  if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
+    events->notifyFileRead(database, database ? OdDbDatabaseImpl::getImpl(database)->m_fileName : OdString());
 }
 
 void OdDwgFileLoader::readSections() {
@@ -445,6 +448,8 @@ void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgres
   if (m_drawingFile.isNull()) m_drawingFile = m_stream;
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
+  if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
+    events->notifyFileRead(database, database ? OdDbDatabaseImpl::getImpl(database)->m_fileName : OdString());
 }
 
 void OdDwgFileLoader::attachDrawingFile() {

@@ -97,6 +97,8 @@ bool OdDwgFileWriter::writesVersion(OdInt32 version) const {
 
 OdInt32 OdDwgFileWriter::maintenanceOf(OdInt32 version) {
   switch (version) {
+    // From 15 on an R2007 file holds MSLTSCALE; the reader resets it for lower numbers.
+    case OdDb::kDwgVersionR2007: return 50;
     case OdDb::kDwgVersionR2010: return 6;
     case OdDb::kDwgVersionR2013: return OdDb::kDwgMaintenanceCurrent;
     default: return 0;

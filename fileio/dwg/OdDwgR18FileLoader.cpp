@@ -3,6 +3,7 @@
 
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
@@ -42,6 +43,15 @@ void OdDwgR18FileLoader::readContainerHeader() {
       version == OdDb::kDwgVersionR2007)
     throw OdError(eInvalidFileVersion);
   takeFileVersion(version, info.maintenanceVersion);
+  // A protected drawing: the password that opens it is found before any page is read.
+  if (info.securityFlags != 0) {
+    if (OdDwgR18FileSectionPtr record = presentSection(u"AcDb:Security")) {
+      record->rewind();
+      OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr;
+      const OdString name = m_drawingFile.isNull() ? OdString() : m_drawingFile->streamName();
+      security().readSecurityRecord(record.get(), host, name, m_password);
+    }
+  }
   m_previewAddress = info.previewPosition;
   m_appVersion = info.applicationVersion;
   m_appMaintenanceVersion = info.applicationMaintenanceVersion;

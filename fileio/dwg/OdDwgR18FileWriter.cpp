@@ -11,6 +11,7 @@
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
+#include "fileio/dwg/r21/OdDwgR21FileSection.h"
 #include "fileio/dwg/r21/OdDwgR21HeaderData.h"
 #include "fileio/dwg/r21/OdDwgR21Limits.h"
 #include "fileio/dwg/r21/OdDwgR21ReedSolomon.h"
@@ -172,6 +173,13 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   sections.push_back({u"AcDb:Classes", std::move(classes), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:AuxHeader", auxHeaderData(), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:Header", std::move(header), kDataPageSize, true, SectionData::kOther});
+  // The security record opens a protected file.
+  if (!m_password.isEmpty()) {
+    security().beginWriting(m_password);
+    const std::vector<OdUInt8> record = security().securityRecord();
+    sections.insert(sections.begin(), SectionData{u"AcDb:Security", Bytes(record.begin(), record.end()),
+                                                  kSummaryPageSize, true, SectionData::kSecurity});
+  }
   return sections;
 }
 
@@ -187,7 +195,7 @@ void OdDwgR18FileWriter::writeContainer() {
   const Bytes area(kPlainHeaderArea, 0);
   file->writeBytes(area.data(), OdUInt32(area.size()));
 
-  const std::vector<SectionData> sections = sectionContents();
+  std::vector<SectionData> sections = sectionContents();
   const OdUInt32 sectionCount = OdUInt32(sections.size());
 
   OdArray<OdUInt8> sectionMap;
@@ -207,6 +215,9 @@ void OdDwgR18FileWriter::writeContainer() {
     const SectionData& s = sections[i];
     OdDwgR18FileSectionPtr section = OdDwgR18FileSection::createObject(this);
     section->beginWriting(s.pageSize, s.compressed, i + 1);
+    // The security record opens the file, and the file header points at the previews' bytes.
+    if (!m_password.isEmpty() && s.kind != SectionData::kSecurity && s.kind != SectionData::kPreview)
+      section->setEnciphered(true);
     const OdUInt32 firstPage = pageMap().size();
     const Bytes& data = s.data;
     std::size_t done = 0;
@@ -279,6 +290,7 @@ void OdDwgR18FileWriter::writeContainer() {
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
   putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
+  if (!m_password.isEmpty()) putU32(head.data() + 0x18, 1);
   putU32(head.data() + 0x20, OdUInt32(summaryAt));
   putU32(head.data() + 0x28, 0x80);
   std::memcpy(head.data() + kR18HeaderBlockOffset, block, sizeof(block));
@@ -303,7 +315,9 @@ void OdDwgR18FileWriter::writeContainer() {
 // The R2007 container.
 
 void OdDwgR24FileWriter::writeContainer() {
-  if (m_version == OdDb::kDwgVersionR2007) writeR21Container();
+  if (m_version == OdDb::kDwgVersionR2007) {
+    writeR21Container();
+  }
   else OdDwgR18FileWriter::writeContainer();
 }
 
@@ -322,7 +336,7 @@ std::vector<OdUInt8> interleaved(const OdUInt8* data, OdUInt64 size, const OdDwg
   std::vector<OdUInt8> padded(data, data + size);
   padded.resize(size_t(odR21RoundUp(size, 8)), 0);
   const OdUInt64 blocks = reedSolomonBlockCount(codec, padded.size());
-  std::vector<OdUInt8> out(size_t(blocks * 255), 0);
+  std::vector<OdUInt8> out(size_t(odR21RoundUp(blocks * 255, 32)), 0);
   const std::vector<OdUInt8> filler(255, 0);
   if (!padded.empty()) encodeReedSolomonInterleaved(out.data(), padded.data(), padded.size(), codec, filler.data());
   return out;
@@ -337,59 +351,37 @@ void OdDwgR24FileWriter::writeR21Container() {
   const OdUInt64 seed = 0;  // page checksums and CRCs start from 0
 
   const std::vector<SectionData> sections = sectionContents();
-  Bytes pages;  // the page area, from 0x480 on
+  // The session that enciphered the security record's test data enciphers the pages.
+  if (!m_password.isEmpty()) codecs->security() = security();
+  std::vector<OdUInt8> sectionMap;
+  for (const SectionData& s : sections) {
+    OdDwgR21FileSectionPtr section = OdDwgR21FileSection::createObject(codecs.get());
+    section->beginWriting(kR21DataPageSize, s.compressed);
+    if (!m_password.isEmpty() && s.kind != SectionData::kSecurity && s.kind != SectionData::kPreview)
+      section->setEnciphered(true);
+    std::size_t done = 0;
+    while (done < s.data.size()) {
+      const std::size_t step = std::min<std::size_t>(s.data.size() - done, 0x40000000u);
+      section->writeBytes(s.data.data() + done, OdUInt32(step));
+      done += step;
+    }
+    section->truncateHere();
+    section->writeDescription(sectionMap, OdString(s.name));
+  }
+  Bytes pages(codecs->writtenPages().begin(), codecs->writtenPages().end());
   struct PageEntry {
     OdUInt64 size;
     OdInt64 id;
   };
   std::vector<PageEntry> pageMap;
+  for (std::size_t i = 1; i < codecs->pageMap().size(); ++i)
+    pageMap.push_back({codecs->pageMap()[i].size, codecs->pageMap()[i].id});
   auto addPage = [&](const std::vector<OdUInt8>& stored) -> OdUInt64 {
     const OdUInt64 offset = pages.size();
     pages.insert(pages.end(), stored.begin(), stored.end());
     pageMap.push_back({OdUInt64(stored.size()), OdInt64(pageMap.size() + 1)});
     return offset;
   };
-
-  std::vector<OdUInt8> sectionMap;
-  for (const SectionData& s : sections) {
-    struct PageRecord {
-      OdUInt64 start, storedSize, id, decompressedSize, compressedSize, checksum, crc;
-    };
-    std::vector<PageRecord> records;
-    for (OdUInt64 start = 0; start < s.data.size(); start += kR21DataPageSize) {
-      const OdUInt64 n = std::min<OdUInt64>(kR21DataPageSize, s.data.size() - start);
-      const OdUInt8* plain = s.data.data() + start;
-      std::vector<OdUInt8> packed;
-      codecs->lzCodec().compressR21Data(plain, n, packed);
-      // Stored bytes as many as the page's are taken for plain bytes by the reader.
-      const bool compress = s.compressed && packed.size() < n;
-      const OdUInt8* data = compress ? packed.data() : plain;
-      const OdUInt64 dataSize = compress ? packed.size() : n;
-      const std::vector<OdUInt8> stored = interleaved(data, dataSize, codecs->dataCodec());
-      addPage(stored);
-      records.push_back({start, OdUInt64(stored.size()), OdUInt64(pageMap.size()), n, dataSize,
-                         checksumR21Page(plain, n, seed), crcR21(data, dataSize, seed)});
-    }
-    const OdString name(s.name);
-    appendU64(sectionMap, s.data.size());
-    appendU64(sectionMap, kR21DataPageSize);
-    appendU64(sectionMap, 0);  // not enciphered
-    appendU64(sectionMap, 0);
-    appendU64(sectionMap, OdUInt64(name.getLength() + 1) * 2);
-    appendU64(sectionMap, 0);
-    appendU64(sectionMap, 4);  // interleaved codewords
-    appendU64(sectionMap, records.size());
-    for (int i = 0; i < name.getLength(); ++i) {
-      sectionMap.push_back(OdUInt8(name.c_str()[i]));
-      sectionMap.push_back(OdUInt8(name.c_str()[i] >> 8));
-    }
-    sectionMap.push_back(0);
-    sectionMap.push_back(0);
-    for (const PageRecord& r : records) {
-      for (OdUInt64 v : {r.start, r.storedSize, r.id, r.decompressedSize, r.compressedSize, r.checksum, r.crc})
-        appendU64(sectionMap, v);
-    }
-  }
 
   // The system pages are stored as they are (stored size = size), once.
   const OdDwgR21ReedSolomon& system = codecs->systemCodec();
@@ -404,7 +396,7 @@ void OdDwgR24FileWriter::writeR21Container() {
     appendU64(map, OdUInt64(e.id));
   }
   const OdUInt64 pageMapStoredSize =
-      reedSolomonBlockCount(system, odR21RoundUp(map.size() + 16, 8)) * 255;
+      odR21RoundUp(reedSolomonBlockCount(system, odR21RoundUp(map.size() + 16, 8)) * 255, 32);
   appendU64(map, pageMapStoredSize);
   appendU64(map, pageMapId);
   const std::vector<OdUInt8> pageMapPage = interleaved(map.data(), map.size(), system);
@@ -458,6 +450,7 @@ void OdDwgR24FileWriter::writeR21Container() {
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
   putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
+  if (!m_password.isEmpty()) putU32(head.data() + 0x18, 1);
   putU32(head.data() + 0x28, 0x80);
 
   head.insert(head.end(), pages.begin(), pages.end());

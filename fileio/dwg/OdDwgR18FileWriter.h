@@ -13,6 +13,9 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
 
   // The file the pages go to while the drawing is written (a memory stream), with a reference.
   OdStreamBufPtr fileStream() override;
+  // A password enciphers the file's pages (through the "OdCrypt" service; OdError 307 without
+  // one).
+  void setPassword(const OdString& password) { m_password = password; }
 
  protected:
   OdDwgR18FileWriter();
@@ -28,7 +31,7 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
 
   // One named section of the file and how its pages are made.
   struct SectionData {
-    enum Kind { kOther, kSummary, kPreview };
+    enum Kind { kOther, kSummary, kPreview, kSecurity };
     const char16_t* name;
     Bytes data;
     OdUInt32 pageSize;
@@ -37,6 +40,8 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
   };
   // The sections' contents, in the order the file holds them.
   std::vector<SectionData> sectionContents();
+
+  OdString m_password;
 
  private:
   // The summary record of the database.

@@ -1,6 +1,8 @@
 // The R2007 loader.
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObject.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
@@ -27,10 +29,23 @@ void OdDwgR21FileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgr
 
 void OdDwgR21FileLoader::setPassword(const OdString& password) { m_password = password; }
 
-void OdDwgR21FileLoader::readHeaderSectionsOnly() {
+void OdDwgR21FileLoader::readContainerHeader() {
   setFileStream(m_drawingFile.get());
   OdDwgR21FileController::readFileHeader();
   takeFileVersion(versionCode(), maintenanceVersion());
+  // A protected drawing: the password that opens it is found before any page is read.
+  if (securityFlags() != 0) {
+    if (OdDwgR21FileSectionPtr record = presentSection(u"AcDb:Security")) {
+      record->rewind();
+      OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr;
+      const OdString name = m_drawingFile.isNull() ? OdString() : m_drawingFile->streamName();
+      security().readSecurityRecord(record.get(), host, name, m_password);
+    }
+  }
+}
+
+void OdDwgR21FileLoader::readHeaderSectionsOnly() {
+  readContainerHeader();
   takeCodePage(static_cast<OdUInt16>(codePage()));
   OdDwgR21FileSectionPtr header = presentSection(u"AcDb:Header");
   if (header.isNull()) needsRecovery();
@@ -49,9 +64,7 @@ OdDwgR21FileSectionPtr OdDwgR21FileLoader::presentSection(const char16_t* name) 
 }
 
 void OdDwgR21FileLoader::readSections() {
-  setFileStream(m_drawingFile.get());
-  OdDwgR21FileController::readFileHeader();
-  takeFileVersion(versionCode(), maintenanceVersion());
+  readContainerHeader();
   m_previewAddress = previewPosition();
   OdDwgFileLoader::m_appVersion = static_cast<OdUInt8>(OdDwgR21FileController::appVersion());
   OdDwgFileLoader::m_appMaintenanceVersion = static_cast<OdUInt8>(OdDwgR21FileController::appMaintenanceVersion());

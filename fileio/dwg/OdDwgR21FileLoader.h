@@ -39,6 +39,8 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
   ~OdDwgR21FileLoader() override;
 
  private:
+  // The file header and maps, and, for a protected drawing, the password that opens it.
+  void readContainerHeader();
   OdDwgR21FileSectionPtr presentSection(const char16_t* name) const;
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
 

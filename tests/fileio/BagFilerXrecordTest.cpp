@@ -65,6 +65,71 @@ TEST_F(XrecordDxfFilerTest, WritesLandInTheXrecordAndReadBack) {
   }
 }
 
+// The unless-default writers skip a value equal to its default (points and vectors within the
+// tolerance, reals exactly) and write any other; the binary array goes out as one chunk.
+TEST_F(XrecordDxfFilerTest, UnlessDefaultWritersSkipTheirDefaults) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  struct Case {
+    const char* what;
+    void (*write)(OdDbDxfFiler* f, bool atDefault);
+    int code;
+  };
+  const Case cases[] = {
+      {"bool", [](OdDbDxfFiler* f, bool d) { f->writeBoolUnlessDefault(290, d ? true : false, true); }, 290},
+      {"int8", [](OdDbDxfFiler* f, bool d) { f->writeInt8UnlessDefault(280, d ? -3 : 3, -3); }, 280},
+      {"uint8", [](OdDbDxfFiler* f, bool d) { f->writeUInt8UnlessDefault(281, d ? 200 : 201, 200); }, 281},
+      {"int16", [](OdDbDxfFiler* f, bool d) { f->writeInt16UnlessDefault(70, d ? -1 : 0, -1); }, 70},
+      {"uint16", [](OdDbDxfFiler* f, bool d) { f->writeUInt16UnlessDefault(71, d ? 0xFFFF : 0xFFFE, 0xFFFF); }, 71},
+      {"int32", [](OdDbDxfFiler* f, bool d) { f->writeInt32UnlessDefault(90, d ? 7 : -7, 7); }, 90},
+      {"uint32", [](OdDbDxfFiler* f, bool d) { f->writeUInt32UnlessDefault(91, d ? 0u : 1u, 0u); }, 91},
+      {"angle, exactly", [](OdDbDxfFiler* f, bool d) { f->writeAngleUnlessDefault(50, d ? 0.5 : 0.5 + 1e-15, 0.5); }, 50},
+      {"real, exactly", [](OdDbDxfFiler* f, bool d) { f->writeDoubleUnlessDefault(40, d ? 1.0 : 1.0 + 1e-15, 1.0); }, 40},
+      {"vector within the tolerance",
+       [](OdDbDxfFiler* f, bool d) {
+         f->writeVector3dUnlessDefault(210, OdGeVector3d(0, 0, d ? 1.0 + 1e-13 : 1.001), OdGeVector3d(0, 0, 1));
+       },
+       210},
+      {"2d point within the tolerance",
+       [](OdDbDxfFiler* f, bool d) {
+         f->writePoint2dUnlessDefault(10, OdGeFlatPoint(d ? 1e-13 : 1e-3, 0), OdGeFlatPoint(0, 0));
+       },
+       10},
+      {"3d point within the tolerance",
+       [](OdDbDxfFiler* f, bool d) {
+         f->writePoint3dUnlessDefault(11, OdGePoint3d(5, 5, d ? 5 + 1e-13 : 5.01), OdGePoint3d(5, 5, 5));
+       },
+       11},
+      {"string", [](OdDbDxfFiler* f, bool d) { f->writeStringUnlessEmpty(1, d ? OdString() : OdString(OD_T("a"))); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool atDefault : {true, false}) {
+      OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+      {
+        OdDbXrecDxfFilerPtr writer = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
+        c.write(writer.get(), atDefault);
+        writer->writeInt16(79, 0);
+      }
+      OdDbXrecDxfFilerPtr reader = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
+      if (!atDefault) EXPECT_EQ(reader->nextGroupCode(), c.code);
+      EXPECT_EQ(reader->nextGroupCode(), 79) << (atDefault ? "at the default" : "off the default");
+    }
+  }
+  OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+  OdArray<OdUInt8> bytes;
+  for (OdUInt8 b : {1, 2, 3}) bytes.append(b);
+  {
+    OdDbXrecDxfFilerPtr writer = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
+    writer->writeBinaryArray(310, bytes);
+  }
+  OdDbXrecDxfFilerPtr reader = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
+  ASSERT_EQ(reader->nextGroupCode(), 310);
+  OdArray<OdUInt8> back;
+  reader->readBinaryChunk(back);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[2], 3);
+}
+
 class ProxyDxfFilerTest : public DatabaseModuleFixture {
  protected:
   // A fresh data block of the stored version.

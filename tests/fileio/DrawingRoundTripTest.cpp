@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -105,6 +106,30 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
     GTEST_SKIP() << drawing.file << " is older than R2000, whose DWG files keep one paper layout";
   for (const std::string& line : roundTripDifferences(db.get(), kDwg, version))
     ADD_FAILURE() << drawing.file << ": " << line;
+}
+
+// R13 and R14 drawings written in their own version read again with what those versions hold:
+// no INSUNITS, no spaces in names, one paper layout (whose viewport then reads back with another
+// status bit), hatches of R13 as blocks of what they draw, no multileaders without round-trip data.
+TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  const int version = db->loadedFileVersion();
+  if (version < OdDb::kDwgVersionAC1012 || version >= OdDb::kDwgVersionR2000)
+    GTEST_SKIP() << drawing.file << " is not of R13 or R14";
+  const char* const known[] = {".insunits: expected", ".layers.", ".layouts: expected", ".layoutViewports.",
+                               ".HATCH: missing", ".INSERT: expected", ".MULTILEADER: missing", ": not expected"};
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version)) {
+    bool expected = false;
+    for (const char* k : known) expected = expected || line.find(k) != std::string::npos;
+    // Layers are renamed only when their names hold what the version cannot.
+    if (line.rfind(".layers.", 0) == 0) expected = line.find(' ') != std::string::npos || line.find('_') != std::string::npos;
+    if (line.find(": not expected") != std::string::npos)
+      expected = line.rfind(".blocks.*X", 0) == 0 || line.rfind(".layers.", 0) == 0;
+    if (!expected) ADD_FAILURE() << drawing.file << ": " << line;
+  }
 }
 
 // Drawings newer than R2000 written as R2000 DWG files read again with the same summary.
@@ -267,6 +292,26 @@ TEST_F(DrawingWrite, ANewDatabaseWrittenReadsAgain) {
     ASSERT_FALSE(db.isNull());
     db->createInitialContents(0);
     for (const std::string& line : roundTripDifferences(db.get(), c.kind, c.version)) ADD_FAILURE() << line;
+  }
+}
+
+// A variable that files hold from R2007 on comes back from DWG files of those versions (the file
+// names a maintenance release that holds it) and reads as 0 from older ones.
+TEST_F(DrawingWrite, MsLtScaleComesBackFromTheVersionsThatHoldIt) {
+  struct Case {
+    int version;
+    int expected;
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR2000, 0}, {OdDb::kDwgVersionR2004, 0}, {OdDb::kDwgVersionR2007, 1},
+                        {OdDb::kDwgVersionR2010, 1}, {OdDb::kDwgVersionR2013, 1}};
+  ASSERT_EQ(m_db->impl()->header().MSLTSCALE, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::string written = dbtest::writeDrawingBytes(m_db.get(), kDwg, c.version);
+    std::string error;
+    OdDbDatabasePtr again = tryLoad(written, error);
+    ASSERT_FALSE(again.isNull()) << error;
+    EXPECT_EQ(int(again->impl()->header().MSLTSCALE), c.expected);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_r18_container_write_test {
@@ -203,6 +205,169 @@ TEST_F(R18ContainerWrite, DrawingsOfEachPagedVersionHaveTheirSections) {
       EXPECT_EQ(e.code(), eDwgFileNeedsRecovery);
     }
   }
+}
+
+// R2007 sections written page by page into codewords and read back through their descriptions.
+TEST_F(R18ContainerWrite, R21SectionsReadBackThroughTheirDescriptions) {
+  std::mt19937 gen(5);
+  Bytes noise(0x900);
+  for (OdUInt8& b : noise) b = static_cast<OdUInt8>(gen());
+  struct Case {
+    const char* what;
+    Bytes data;
+    OdUInt64 pageSize;
+    bool compress;
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"three pages compressed, the last short", pattern(0x505, 4), 0x200, true, 3},
+      {"bytes that do not compress are stored as they are", noise, 0x400, true, 3},
+      {"stored without compression", pattern(0x80, 5), 0x100, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDwgR21FileController controller;
+    OdDwgR21FileSectionPtr written = OdDwgR21FileSection::createObject(&controller);
+    written->beginWriting(c.pageSize, c.compress);
+    written->writeBytes(c.data.data(), static_cast<OdUInt32>(c.data.size()));
+    written->truncateHere();
+    ASSERT_EQ(written->pages().size(), c.pages);
+    for (const OdDwgR21SectionPage& page : written->pages()) EXPECT_EQ(page.storedSize % 32, 0u);
+    if (!c.compress) EXPECT_EQ(written->pages()[0].compressedSize, c.data.size());
+    std::vector<OdUInt8> map;
+    written->writeDescription(map, OdString(OD_T("AcDb:Test")));
+
+    std::string file(OdDwgR21FileController::kPageAreaStart, '\0');
+    file.append(controller.writtenPages().begin(), controller.writtenPages().end());
+    controller.setFileStream(OdFlatMemStream::createOver(file.data(), file.size()).get());
+    OdDwgR21FileSectionPtr read = OdDwgR21FileSection::createObject(&controller);
+    OdFlatMemStreamPtr mapStream = OdFlatMemStream::createOver(map.data(), map.size());
+    read->readDescription(*mapStream);
+    EXPECT_EQ(read->name(), OdString(OD_T("AcDb:Test")));
+    ASSERT_EQ(read->streamLength(), c.data.size());
+    Bytes back(c.data.size());
+    read->readBytes(back.data(), static_cast<OdUInt32>(back.size()));
+    EXPECT_EQ(back, c.data);
+    controller.setFileStream(nullptr);
+  }
+}
+
+// Threads that each read a section through their own helper get the bytes of a single reader,
+// every page loaded once whoever asks first.
+TEST_F(R18ContainerWrite, HelpersOfSeveralThreadsShareThePages) {
+  std::string bytes = corpus::bytesOf("libopencad_24127_circles_128_lines.dwg");
+  if (bytes.empty()) GTEST_SKIP() << "no shared drawings";
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  std::string written = dbtest::writeDrawingBytes(db.get(), 0, OdDb::kDwgVersionR2004);
+  OdStreamBufPtr file = OdFlatMemStream::createOver(written.data(), written.size());
+
+  OdDwgR18FileController single;
+  single.readContainer(file.get());
+  OdDwgR18FileSectionPtr plain = single.findSection(OdString(u"AcDb:AcDbObjects"));
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_GT(plain->pages().size(), 8u);
+  Bytes expected(static_cast<std::size_t>(plain->totalSize()));
+  plain->readBytes(expected.data(), static_cast<OdUInt32>(expected.size()));
+
+  OdDwgR18FileController shared;
+  shared.readContainer(OdFlatMemStream::createOver(written.data(), written.size()).get());
+  OdDwgR18FileSectionPtr objects = shared.findSection(OdString(u"AcDb:AcDbObjects"));
+  objects->enableSharedLoading();
+  constexpr int kThreads = 4;
+  std::vector<Bytes> got(kThreads);
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        OdSmartPtr<OdDwgR18PagedStreamMTHelper> helper = OdDwgR18PagedStreamMTHelper::createObject(objects.get(), t);
+        Bytes out(expected.size());
+        std::mt19937 gen(static_cast<unsigned>(t) + 1u);
+        // From the end backwards in uneven pieces, so that the threads meet on pages.
+        OdUInt64 end = out.size();
+        while (end > 0) {
+          const OdUInt64 piece = std::min<OdUInt64>(end, 1 + gen() % 0x9000);
+          helper->seekTo(static_cast<OdInt64>(end - piece), OdStreamBuf::kSeekFromStart);
+          helper->readBytes(out.data() + (end - piece), static_cast<OdUInt32>(piece));
+          end -= piece;
+        }
+        got[t] = std::move(out);
+      } catch (...) {
+        ++failures[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_TRUE(got[t] == expected) << "thread " << t;
+  }
+  OdSmartPtr<OdDwgR18PagedStreamMTHelper> helper = OdDwgR18PagedStreamMTHelper::createObject(objects.get(), 0);
+  EXPECT_EQ(dbtest::codeOf([&] { helper->writeOneByte(1); }), eUnsupportedMethod);
+}
+
+// The same for the codeword pages of an R2007 file; a page read before sharing began is shared
+// as it is.
+TEST_F(R18ContainerWrite, HelpersOfSeveralThreadsShareTheCodewordPages) {
+  std::string bytes = corpus::bytesOf("libopencad_24127_circles_128_lines.dwg");
+  if (bytes.empty()) GTEST_SKIP() << "no shared drawings";
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  std::string written = dbtest::writeDrawingBytes(db.get(), 0, OdDb::kDwgVersionR2007);
+
+  OdDwgR21FileController single;
+  single.setFileStream(OdFlatMemStream::createOver(written.data(), written.size()).get());
+  single.readFileHeader();
+  OdDwgR21FileSectionPtr plain = single.findSection(OdString(u"AcDb:AcDbObjects"));
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_GT(plain->pages().size(), 8u);
+  Bytes expected(static_cast<std::size_t>(plain->streamLength()));
+  plain->readBytes(expected.data(), static_cast<OdUInt32>(expected.size()));
+  single.setFileStream(nullptr);
+
+  OdDwgR21FileController shared;
+  shared.setFileStream(OdFlatMemStream::createOver(written.data(), written.size()).get());
+  shared.readFileHeader();
+  OdDwgR21FileSectionPtr objects = shared.findSection(OdString(u"AcDb:AcDbObjects"));
+  Bytes first(16);
+  objects->readBytes(first.data(), 16);
+  objects->enableSharedLoading();
+  constexpr int kThreads = 4;
+  std::vector<Bytes> got(kThreads);
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        OdSmartPtr<OdDwgR21PagedStreamMTHelper> helper = OdDwgR21PagedStreamMTHelper::createObject(objects.get(), t);
+        Bytes out(expected.size());
+        std::mt19937 gen(static_cast<unsigned>(t) + 7u);
+        OdUInt64 end = out.size();
+        while (end > 0) {
+          const OdUInt64 piece = std::min<OdUInt64>(end, 1 + gen() % 0x9000);
+          helper->seekTo(static_cast<OdInt64>(end - piece), OdStreamBuf::kSeekFromStart);
+          helper->readBytes(out.data() + (end - piece), static_cast<OdUInt32>(piece));
+          end -= piece;
+        }
+        got[t] = std::move(out);
+      } catch (...) {
+        ++failures[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_TRUE(got[t] == expected) << "thread " << t;
+  }
+  OdSmartPtr<OdDwgR21PagedStreamMTHelper> helper = OdDwgR21PagedStreamMTHelper::createObject(objects.get(), 0);
+  EXPECT_EQ(dbtest::codeOf([&] { helper->writeOneByte(1); }), eUnsupportedMethod);
+  EXPECT_EQ(dbtest::codeOf([&] { helper->seekTo(1, OdStreamBuf::kSeekFromEnd); }), eUnexpectedEndOfFile);
+  helper->seekTo(-2, OdStreamBuf::kSeekFromEnd);
+  Bytes tail(2);
+  helper->readBytes(tail.data(), 2);
+  EXPECT_TRUE(helper->isAtEnd());
+  EXPECT_EQ(dbtest::codeOf([&] { helper->readOneByte(); }), eUnexpectedEndOfFile);
+  shared.setFileStream(nullptr);
 }
 
 // A new drawing written as R2007: the container reads with its sections; a byte damaged in a page

@@ -212,4 +212,10 @@ void OdDwgR18FileController::encodeHeaderBlock(const OdDwgR18HeaderData& data, O
 
 OdUInt8* OdDwgR18FileController::compressedBuffer(OdUInt64 size) { return m_pageCompressed.reserve(size); }
 
-void OdDwgR18FileController::decipherPageData(OdUInt8*, OdUInt32) { throw OdError(eHostAppCannotDecryptData); }
+void OdDwgR18FileController::decipherPageData(OdUInt8* data, OdUInt32 size) {
+  if (!m_security.decryptBuffer(data, size)) throw OdError(eHostAppCannotDecryptData);
+}
+
+void OdDwgR18FileController::encipherPageData(OdUInt8* data, OdUInt32 size) {
+  if (!m_security.encryptBuffer(data, size)) throw OdError(eHostAppCannotDecryptData);
+}

@@ -3,6 +3,9 @@
 // masked header block, the page map and the section map, and owns the section streams. Usable on
 // its own over any file stream; the R18 file loader derives from it.
 
+#include <mutex>
+
+#include "fileio/dwg/OdDwgFileSecurity.h"
 #include "fileio/dwg/r18/OdDwgPageMapEntry.h"
 #include "fileio/dwg/r18/OdDwgR18FileHeaderInfo.h"
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
@@ -66,9 +69,13 @@ class OdDwgR18FileController {
   // The encoded header block (0x6C bytes) of the data: masked, with its CRC-32.
   void encodeHeaderBlock(const OdDwgR18HeaderData& data, OdUInt8* block) const;
 
-  // Deciphers page data of an enciphered section in place. No cryptography service is registered
-  // in this system, so this raises OdError 307 "HostApp cannot decrypt data".
+  // Deciphers page data of an enciphered section in place through the drawing's security; without
+  // an accepted password OdError 307 "HostApp cannot decrypt data". Enciphering is the writer's.
   void decipherPageData(OdUInt8* data, OdUInt32 size);
+  void encipherPageData(OdUInt8* data, OdUInt32 size);
+  OdDwgFileSecurity& security() { return m_security; }
+  // Serialises reads of the file stream by the threads that share the sections' pages.
+  std::mutex& fileLock() { return m_fileLock; }
 
  private:
   struct Buffer {
@@ -78,6 +85,8 @@ class OdDwgR18FileController {
     OdUInt8* reserve(OdUInt64 bytes);
   };
 
+  OdDwgFileSecurity m_security;
+  std::mutex m_fileLock;
   OdDwgR18LzCodec m_codec;
   OdDwgR18FileHeaderInfo m_fileHeader;
   OdDwgR18HeaderData m_headerData;

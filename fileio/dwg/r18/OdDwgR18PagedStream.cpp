@@ -1,7 +1,11 @@
 // Section stream of the paged DWG container.
 #include "fileio/dwg/r18/OdDwgR18PagedStream.h"
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
@@ -194,32 +198,71 @@ void OdDwgR18PagedStream::readDescription(OdStreamBuf* map) {
 void OdDwgR18PagedStream::loadPage(OdDwgR18SectionPage& page) {
   if (page.buffer || page.isZeroPage()) return;
   if (!m_controller) throw OdError_InvalidIndex();
+  page.buffer = expandPage(page, [this](OdUInt64 size) { return m_controller->compressedBuffer(size); }, false);
+}
+
+void OdDwgR18PagedStream::enableSharedLoading() {
+  m_pageLocks.clear();
+  m_pageLocks.reserve(m_pages.size());
+  for (OdUInt32 i = 0; i < m_pages.size(); ++i) m_pageLocks.push_back(std::make_unique<std::mutex>());
+}
+
+const OdUInt8* OdDwgR18PagedStream::loadPageShared(OdUInt32 index, OdArray<OdUInt8>& compressed) {
+  if (index >= m_pages.size()) throw OdError_InvalidIndex();
+  OdDwgR18SectionPage& page = m_pages.dataOrNull()[index];
+  if (page.isZeroPage()) return nullptr;
+  std::atomic_ref<OdUInt8*> published(page.buffer);
+  if (OdUInt8* ready = published.load(std::memory_order_acquire)) return ready;
+  if (index >= m_pageLocks.size() || !m_controller) throw OdError(eNotApplicable);
+  std::lock_guard<std::mutex> pageGuard(*m_pageLocks[index]);
+  if (OdUInt8* ready = published.load(std::memory_order_acquire)) return ready;
+  OdUInt8* buffer = expandPage(page, [&compressed](OdUInt64 size) {
+    if (size > 0x7FFFFFFFu) throw OdError(eOutOfMemory);
+    compressed.resize(static_cast<OdUInt32>(size ? size : 1));
+    return compressed.asArrayPtr();
+  }, true);
+  // Published only once complete.
+  published.store(buffer, std::memory_order_release);
+  return buffer;
+}
+
+OdUInt32 OdDwgR18PagedStream::pageIndexFor(OdUInt64 position) const { return pageIndexAt(position); }
+
+OdUInt8* OdDwgR18PagedStream::expandPage(const OdDwgR18SectionPage& page,
+                                         const std::function<OdUInt8*(OdUInt64)>& storedBuffer, bool shared) {
   const OdArray<OdDwgPageMapEntry>& map = m_controller->pageMap();
   if (page.pageNumber >= map.size()) throw OdError_InvalidIndex();
   const OdDwgPageMapEntry& entry = map[page.pageNumber];
   if (entry.pageNumber != static_cast<OdInt32>(page.pageNumber)) needsRecovery();
 
-  OdStreamBufPtr file = m_controller->fileStream();
-  if (file.isNull()) throw OdError(eInvalidInput);
-  const OdUInt64 fileLength = file->streamLength();
-  const OdUInt64 position = entry.filePosition;
-  if (position > fileLength || fileLength - position < kR18DataPageHeaderSize) endOfFile();
-  file->seekTo(static_cast<OdInt64>(position), kSeekFromStart);
   OdUInt8 header[kR18DataPageHeaderSize];
-  file->readBytes(header, sizeof(header));
-  const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(position);
-  for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
-  if (getU32(header) != kR18DataPageType) needsRecovery();
-  const OdUInt32 dataSize = getU32(header + 8);
+  OdUInt8* stored = nullptr;
+  OdUInt32 dataSize = 0;
+  {
+    // The file is read under the controller's lock on the shared path; the checks and the
+    // expansion below run outside it.
+    std::unique_lock<std::mutex> fileGuard(m_controller->fileLock(), std::defer_lock);
+    if (shared) fileGuard.lock();
+    OdStreamBufPtr file = m_controller->fileStream();
+    if (file.isNull()) throw OdError(eInvalidInput);
+    const OdUInt64 fileLength = file->streamLength();
+    const OdUInt64 position = entry.filePosition;
+    if (position > fileLength || fileLength - position < kR18DataPageHeaderSize) endOfFile();
+    file->seekTo(static_cast<OdInt64>(position), kSeekFromStart);
+    file->readBytes(header, sizeof(header));
+    const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(position);
+    for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
+    if (getU32(header) != kR18DataPageType) needsRecovery();
+    dataSize = getU32(header + 8);
+    // The page record and the page header must agree on what is stored, and the file must hold it.
+    if (dataSize != page.dataSize) needsRecovery();
+    if (dataSize > fileLength - position - kR18DataPageHeaderSize) endOfFile();
+    if (m_compression != kCompressed && dataSize > m_pageSize) needsRecovery();
+    stored = storedBuffer(dataSize);
+    file->readBytes(stored, dataSize);
+  }
   const OdUInt32 headerChecksum = getU32(header + 0x18);
   const OdUInt32 dataChecksum = getU32(header + 0x1C);
-  // The page record and the page header must agree on what is stored, and the file must hold it.
-  if (dataSize != page.dataSize) needsRecovery();
-  if (dataSize > fileLength - position - kR18DataPageHeaderSize) endOfFile();
-  if (m_compression != kCompressed && dataSize > m_pageSize) needsRecovery();
-
-  OdUInt8* stored = m_controller->compressedBuffer(dataSize);
-  file->readBytes(stored, dataSize);
   OdUInt32 checksum = computeAdler32(0, stored, dataSize);
   putU32(header + 0x18, 0);
   if (computeAdler32(checksum, header, sizeof(header)) != headerChecksum) needsRecovery();
@@ -253,8 +296,85 @@ void OdDwgR18PagedStream::loadPage(OdDwgR18SectionPage& page) {
     freeMemory(buffer);
     throw;
   }
-  page.buffer = buffer;
+  return buffer;
 }
+
+// -------------------------------------------------------------------------------------------------
+// Per-thread reading.
+
+OdSmartPtr<OdDwgR18PagedStreamMTHelper> OdDwgR18PagedStreamMTHelper::createObject(OdDwgR18PagedStream* section,
+                                                                                   OdUInt32 threadIndex) {
+  return OdRxObjectImpl<OdDwgR18PagedStreamMTHelper>::createObject(section, threadIndex);
+}
+
+bool OdDwgR18PagedStreamMTHelper::isAtEnd() { return currentPosition() >= m_section->totalSize(); }
+
+OdUInt64 OdDwgR18PagedStreamMTHelper::currentPosition() {
+  const OdArray<OdDwgR18SectionPage>& pages = m_section->pages();
+  if (m_page >= pages.size()) return m_section->totalSize();
+  return pages[m_page].startPosition + m_offset;
+}
+
+OdUInt64 OdDwgR18PagedStreamMTHelper::streamLength() { return m_section->totalSize(); }
+
+void OdDwgR18PagedStreamMTHelper::rewind() {
+  m_page = 0;
+  m_offset = 0;
+}
+
+OdUInt64 OdDwgR18PagedStreamMTHelper::seekTo(OdInt64 offset, OdInt32 origin) {
+  const OdUInt64 total = m_section->totalSize();
+  OdUInt64 base;
+  switch (origin) {
+    case kSeekFromStart: base = 0; break;
+    case kSeekFromCurrent: base = currentPosition(); break;
+    case kSeekFromEnd: base = total; break;
+    default: throw OdError(eInvalidInput);
+  }
+  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) || (offset > 0 && OdUInt64(offset) > total - base))
+    throw OdError(eUnexpectedEndOfFile);
+  const OdUInt64 target = base + static_cast<OdUInt64>(offset);
+  if (target >= total) {
+    m_page = m_section->pages().size();
+    m_offset = 0;
+  } else {
+    m_page = m_section->pageIndexFor(target);
+    m_offset = target - m_section->pages()[m_page].startPosition;
+  }
+  return target;
+}
+
+OdUInt8 OdDwgR18PagedStreamMTHelper::readOneByte() {
+  OdUInt8 b = 0;
+  readBytes(&b, 1);
+  return b;
+}
+
+void OdDwgR18PagedStreamMTHelper::readBytes(void* buffer, OdUInt32 count) {
+  if (count == 0) return;
+  const OdArray<OdDwgR18SectionPage>& pages = m_section->pages();
+  if (m_page >= pages.size() || count > m_section->totalSize() - currentPosition()) throw OdError(eUnexpectedEndOfFile);
+  OdUInt8* out = static_cast<OdUInt8*>(buffer);
+  while (count > 0) {
+    const OdDwgR18SectionPage& page = pages[m_page];
+    const OdUInt8* data = m_section->loadPageShared(m_page, m_compressed);
+    const OdUInt64 room = page.validBytes - m_offset;
+    const OdUInt32 n = room < count ? static_cast<OdUInt32>(room) : count;
+    if (data) std::memcpy(out, data + m_offset, n);
+    else std::memset(out, 0, n);
+    out += n;
+    count -= n;
+    m_offset += n;
+    if (m_offset >= page.validBytes) {
+      ++m_page;
+      m_offset = 0;
+    }
+  }
+}
+
+void OdDwgR18PagedStreamMTHelper::truncateHere() { throw OdError(eUnsupportedMethod); }
+void OdDwgR18PagedStreamMTHelper::writeOneByte(OdUInt8) { throw OdError(eUnsupportedMethod); }
+void OdDwgR18PagedStreamMTHelper::writeBytes(const void*, OdUInt32) { throw OdError(eUnsupportedMethod); }
 
 // -------------------------------------------------------------------------------------------------
 // Writing.
@@ -272,6 +392,11 @@ void OdDwgR18PagedStream::beginWriting(OdUInt32 pageSize, bool compressed, OdUIn
   m_currentPage = 0;
   m_pageOffset = 0;
   m_writing = true;
+}
+
+void OdDwgR18PagedStream::setEnciphered(bool enciphered) {
+  if (!m_writing) throw OdError(eNotApplicable);
+  m_encryption = enciphered ? kEnciphered : 0;
 }
 
 void OdDwgR18PagedStream::startPage() {
@@ -336,7 +461,6 @@ void OdDwgR18PagedStream::flushPage() {
   if (m_currentPage >= m_pages.size()) return;
   OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
   if (!page.buffer) return;
-  if (m_encryption == kEnciphered) throw OdError(eNotImplementedYet);
   // The whole page goes in: its unused end is zeros.
   OdArray<OdUInt8> packed;
   const OdUInt8* data = page.buffer;
@@ -351,6 +475,16 @@ void OdDwgR18PagedStream::flushPage() {
   const OdDwgPageMapEntry entry = m_controller->appendPage(used + padding);
 
   const OdUInt32 dataChecksum = computeAdler32(0, data, dataSize);
+  // The header's checksum goes on from that of the bytes stored: enciphered ones when the section is.
+  OdUInt32 headerSeed = dataChecksum;
+  OdArray<OdUInt8> enciphered;
+  if (m_encryption == kEnciphered) {
+    enciphered.resize(dataSize);
+    if (dataSize) std::memcpy(enciphered.asArrayPtr(), data, dataSize);
+    m_controller->encipherPageData(enciphered.asArrayPtr(), dataSize);
+    data = enciphered.getPtr();
+    headerSeed = computeAdler32(0, data, dataSize);
+  }
   OdUInt8 header[kR18DataPageHeaderSize] = {};
   putU32(header, kR18DataPageType);
   putU32(header + 4, m_sectionId);
@@ -358,7 +492,7 @@ void OdDwgR18PagedStream::flushPage() {
   putU32(header + 0x0C, used + padding);
   putU64(header + 0x10, page.startPosition);
   putU32(header + 0x1C, dataChecksum);
-  putU32(header + 0x18, computeAdler32(dataChecksum, header, sizeof(header)));
+  putU32(header + 0x18, computeAdler32(headerSeed, header, sizeof(header)));
   const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(entry.filePosition);
   for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
 

@@ -61,7 +61,15 @@ void OdDwgR21FileController::readFileBytes(OdUInt64 position, OdUInt8* destinati
   }
 }
 
-void OdDwgR21FileController::decipherPage(OdUInt8*, OdUInt64) { throw OdError(eHostAppCannotDecryptData); }
+void OdDwgR21FileController::decipherPage(OdUInt8* bytes, OdUInt64 size) {
+  if (size > 0xFFFFFFFFu) throw OdError(eInvalidInput);
+  if (!m_security.decryptBuffer(bytes, OdUInt32(size))) throw OdError(eHostAppCannotDecryptData);
+}
+
+void OdDwgR21FileController::encipherPage(OdUInt8* bytes, OdUInt64 size) {
+  if (size > 0xFFFFFFFFu) throw OdError(eInvalidInput);
+  if (!m_security.encryptBuffer(bytes, OdUInt32(size))) throw OdError(eHostAppCannotDecryptData);
+}
 
 void OdDwgR21FileController::readFileHeader() {
   readPlainHeader();
@@ -223,6 +231,15 @@ void OdDwgR21FileController::readSectionMap() {
     }
     if (!replaced) m_sections.push_back(section);
   }
+}
+
+OdUInt64 OdDwgR21FileController::appendPage(const std::vector<OdUInt8>& stored) {
+  if (m_pageMap.empty()) m_pageMap.push_back(OdDwgR21PageMapEntry());
+  const OdDwgR21PageMapEntry& last = m_pageMap.back();
+  const OdUInt64 id = m_pageMap.size();
+  m_pageMap.push_back({OdInt64(id), last.offset + last.size, OdUInt64(stored.size())});
+  m_writtenPages.insert(m_writtenPages.end(), stored.begin(), stored.end());
+  return id;
 }
 
 OdUInt64 OdDwgR21FileController::pageFilePosition(OdUInt64 pageId) const {

@@ -1,9 +1,11 @@
 #pragma once
 // The R21 container of a drawing file: plain file header, Reed-Solomon coded header block, page map
-// and section map, and the named section streams over them. Reads only.
+// and section map, and the named section streams over them.
 
+#include <mutex>
 #include <vector>
 
+#include "fileio/dwg/OdDwgFileSecurity.h"
 #include "fileio/dwg/r21/OdDwgR21FileSection.h"
 #include "fileio/dwg/r21/OdDwgR21HeaderData.h"
 #include "fileio/dwg/r21/OdDwgR21LzCodec.h"
@@ -37,6 +39,11 @@ public:
                                       OdUInt64 crcStored, OdUInt64 crcDecompressed, OdUInt64 repeatFactor,
                                       OdUInt64 crcSeed);
 
+  // Writing: appends the stored bytes of a page to the page area (kept here) and to the page map;
+  // returns the page's id (ids count from 1).
+  OdUInt64 appendPage(const std::vector<OdUInt8>& stored);
+  const std::vector<OdUInt8>& writtenPages() const { return m_writtenPages; }
+
   // Both raise OdError 28 for an id outside the page map.
   OdUInt64 pageFilePosition(OdUInt64 pageId) const;
   OdUInt64 pageFileSize(OdUInt64 pageId) const;
@@ -66,10 +73,14 @@ public:
   bool verifiesPageCrc() const { return m_verifyPageCrc; }
   void setVerifyPageCrc(bool verify) { m_verifyPageCrc = verify; }
 
-  // Deciphers the bytes of a page of an enciphered section in place. No drawing security is
-  // present here, so this raises OdError 307.
+  // The bytes of a page of an enciphered section, in place, through the drawing security;
+  // OdError 307 when it holds no crypt object or the crypt object fails.
   virtual void decipherPage(OdUInt8* bytes, OdUInt64 size);
+  void encipherPage(OdUInt8* bytes, OdUInt64 size);
+  OdDwgFileSecurity& security() { return m_security; }
 
+  // Serialises the file reads of pages loaded from several threads.
+  std::mutex& fileLock() { return m_fileLock; }
   OdDwgR21LzCodec& lzCodec() { return m_lzCodec; }
   const OdDwgR21ReedSolomon& systemCodec() const { return m_systemCodec; }
   const OdDwgR21ReedSolomon& dataCodec() const { return m_dataCodec; }
@@ -81,6 +92,8 @@ public:
   void readFileBytes(OdUInt64 position, OdUInt8* destination, OdUInt64 size);
 
 private:
+  OdDwgFileSecurity m_security;
+  std::mutex m_fileLock;
   OdStreamBufPtr m_fileStream;
   OdUInt64 m_fileLength = 0;
   int m_versionCode = 27;
@@ -96,6 +109,7 @@ private:
   bool m_verifyPageCrc = false;
 
   OdDwgR21LzCodec m_lzCodec;
+  std::vector<OdUInt8> m_writtenPages;
   OdDwgR21ReedSolomon m_systemCodec;
   OdDwgR21ReedSolomon m_dataCodec;
   std::vector<OdUInt8> m_rawBuffer;

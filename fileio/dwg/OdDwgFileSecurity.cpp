@@ -1,0 +1,175 @@
+// Password-protected drawings: the security record and the password search.
+#include "fileio/dwg/OdDwgFileSecurity.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "database/core/OdDbHostAppServices.h"
+#include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdDwgPasswordCrypt.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/services/OdPwdCache.h"
+#include "runtime/streams/OdStreamBuf.h"
+
+namespace {
+
+using namespace dwgbytes;
+
+std::atomic<int> g_wrongPasswordDelay{2000};
+
+// A name or the test data longer than this is no security record.
+constexpr OdUInt32 kMaxRecordPart = 0x10000;
+
+// The first 16 bytes of the test data once deciphered.
+constexpr OdUInt8 kVerificationBlock[16] = {'R', 'a', 's', 't', 'o', 'v', 'a', ' ',
+                                            'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
+
+// Message 448 with the provider's name.
+class CryptErrorContext : public OdErrorContext {
+ public:
+  explicit CryptErrorContext(const OdString& provider) : m_provider(provider) {}
+  OdString errorText() const override {
+    OdString text = OdError(eTheCryptographyServiceProviderLsUsedToProtectThi).fullDescription();
+    const int at = text.indexOfText(OD_T("%ls"));
+    if (at >= 0) {
+      OdString filled = text.leading(at);
+      filled += m_provider;
+      filled += text.substringFrom(at + 3);
+      return filled;
+    }
+    return text;
+  }
+  OdResult resultCode() const override { return eTheCryptographyServiceProviderLsUsedToProtectThi; }
+
+ private:
+  OdString m_provider;
+};
+
+[[noreturn]] void cryptError(const OdString& provider) {
+  throw OdError(OdErrorContextPtr(OdRxObjectImpl<CryptErrorContext>::createObject(provider)));
+}
+
+OdUInt32 readWord(OdStreamBuf* stream) { return readU32(stream); }
+
+}  // namespace
+
+void OdDwgFileSecurity::setWrongPasswordDelay(int milliseconds) { g_wrongPasswordDelay = milliseconds; }
+
+OdCryptPtr OdDwgFileSecurity::obtainCryptObject() const {
+  OdRxClass* cls = OdCrypt::desc();
+  if (!cls || !cls->constructorFunction()) throw OdError(eHostAppCannotDecryptData);
+  OdRxObjectPtr made = cls->createInstance();
+  if (made.isNull()) throw OdError(eDwgFileIsEncrypted);
+  OdCrypt* crypt = dynamic_cast<OdCrypt*>(made.get());
+  if (!crypt) throw OdError(eNotThatKindOfClass);
+  return OdCryptPtr(crypt);
+}
+
+bool OdDwgFileSecurity::tryPassword(const OdString& password) {
+  if (m_crypt.isNull()) return false;
+  OdSecurityParams params = m_params;
+  params.password = password;
+  if (!m_crypt->beginSession(params)) cryptError(m_params.providerName);
+  if (m_testData.size() < sizeof(kVerificationBlock)) return false;
+  std::vector<OdUInt8> copy = m_testData;
+  if (!m_crypt->decipherInPlace(copy.data(), OdUInt32(copy.size()))) throw OdError(eHostAppCannotDecryptData);
+  if (std::memcmp(copy.data(), kVerificationBlock, sizeof(kVerificationBlock)) != 0) return false;
+  m_params.password = password;
+  return true;
+}
+
+void OdDwgFileSecurity::readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServices* host, const OdString& drawingName,
+                                           const OdString& givenPassword) {
+  if (!stream) throw OdError(eInvalidInput);
+  for (int i = 0; i < 3; ++i) readWord(stream);
+  OdSecurityParams params;
+  params.providerId = readWord(stream);
+  const OdUInt32 nameBytes = readWord(stream);
+  if (nameBytes > kMaxRecordPart || nameBytes > bytesLeft(stream)) throw OdError(eUnexpectedEndOfFile);
+  std::vector<OdUInt8> name(nameBytes);
+  if (nameBytes) stream->readBytes(name.data(), nameBytes);
+  // The name ends at its first zero unit.
+  OdUInt32 units = 0;
+  while (units < nameBytes / 2 && getU16(name.data() + 2 * units) != 0) ++units;
+  params.providerName = utf16Text(name.data(), nameBytes / 2, units);
+  params.algorithmId = readWord(stream);
+  params.keyLength = readWord(stream);
+  const OdUInt32 testBytes = readWord(stream);
+  if (testBytes > kMaxRecordPart || testBytes > bytesLeft(stream)) throw OdError(eUnexpectedEndOfFile);
+  m_testData.assign(testBytes, 0);
+  if (testBytes) stream->readBytes(m_testData.data(), testBytes);
+  m_params = params;
+
+  m_crypt = obtainCryptObject();
+  if (!givenPassword.isEmpty()) {
+    if (tryPassword(givenPassword)) return;
+    m_crypt = nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(g_wrongPasswordDelay.load()));
+    throw OdError(eThePasswordIsIncorrect);
+  }
+  OdPwdCache* cache = nullptr;
+  OdRxObjectPtr cacheObject = host ? host->knownPasswordCache() : OdRxObjectPtr();
+  cache = dynamic_cast<OdPwdCache*>(cacheObject.get());
+  if (cache) {
+    for (OdPwdIteratorPtr it = cache->newIterator(); !it.isNull() && !it->done(); it->next()) {
+      OdString password;
+      it->get(password);
+      if (tryPassword(password)) return;
+    }
+  }
+  // The host asks until it has no more answers; a loop of wrong answers ends with the host.
+  while (host) {
+    OdString password;
+    if (!host->askPassword(drawingName, false, password)) break;
+    if (tryPassword(password)) {
+      if (cache) cache->add(password);
+      return;
+    }
+  }
+  m_crypt = nullptr;
+  throw OdError(eDwgFileIsEncrypted);
+}
+
+void OdDwgFileSecurity::beginWriting(const OdString& password) {
+  m_crypt = obtainCryptObject();
+  m_params = OdSecurityParams();
+  m_params.password = password;
+  odDwgPasswordCryptParams(m_params);
+  if (!m_crypt->beginSession(m_params)) cryptError(m_params.providerName);
+  m_testData.assign(kVerificationBlock, kVerificationBlock + sizeof(kVerificationBlock));
+  m_testData.resize(32, 0);
+  if (!m_crypt->encipherInPlace(m_testData.data(), OdUInt32(m_testData.size()))) throw OdError(eHostAppCannotDecryptData);
+}
+
+std::vector<OdUInt8> OdDwgFileSecurity::securityRecord() const {
+  std::vector<OdUInt8> out;
+  appendU32(out, 12);
+  appendU32(out, 0);
+  appendU32(out, 0xABCDABCDu);
+  appendU32(out, m_params.providerId);
+  const OdString& name = m_params.providerName;
+  appendU32(out, OdUInt32(name.getLength() + 1) * 2);
+  for (int i = 0; i < name.getLength(); ++i) appendU16(out, OdUInt16(name.c_str()[i]));
+  appendU16(out, 0);
+  appendU32(out, m_params.algorithmId);
+  appendU32(out, m_params.keyLength);
+  appendU32(out, OdUInt32(m_testData.size()));
+  out.insert(out.end(), m_testData.begin(), m_testData.end());
+  return out;
+}
+
+bool OdDwgFileSecurity::decryptBuffer(OdUInt8* buffer, OdUInt32 size) {
+  if (m_crypt.isNull()) return false;
+  if (!m_crypt->decipherInPlace(buffer, size)) throw OdError(eHostAppCannotDecryptData);
+  return true;
+}
+
+bool OdDwgFileSecurity::encryptBuffer(OdUInt8* buffer, OdUInt32 size) {
+  if (m_crypt.isNull()) return false;
+  if (!m_crypt->encipherInPlace(buffer, size)) throw OdError(eHostAppCannotDecryptData);
+  return true;
+}

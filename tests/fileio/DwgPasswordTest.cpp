@@ -1,0 +1,221 @@
+// Password-protected drawings of this system's own making: written with a password, they open with
+// it (given to the read, known to the host or typed at its prompt) and fail without it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "fileio/dwg/OdDwgFileSecurity.h"
+#include "fileio/dwg/OdDwgPasswordCrypt.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/services/OdPwdCache.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tools/summary/DrawingSummary.h"
+
+namespace fileio_dwg_password_test {
+
+namespace {
+
+constexpr char kLayerName[] = "PLAINLY-NAMED-LAYER-7341";
+
+class ListCache : public OdPwdCache {
+ public:
+  class Walk : public OdPwdIterator {
+   public:
+    bool done() const override { return at >= list->size(); }
+    void next() override { ++at; }
+    void get(OdString& password) const override {
+      if (!done()) password = (*list)[at];
+    }
+    const std::vector<OdString>* list = nullptr;
+    std::size_t at = 0;
+  };
+  void add(const OdString& password) override { passwords.push_back(password); }
+  OdPwdIteratorPtr newIterator() override {
+    OdSmartPtr<Walk> walk = OdRxObjectImpl<Walk, OdPwdIterator>::createObject();
+    walk->list = &passwords;
+    return OdPwdIteratorPtr(walk.get());
+  }
+  std::vector<OdString> passwords;
+};
+
+// Answers the prompt from a list, then declines; keeps a cache when asked to.
+class PromptHost : public OdDbHostAppServices {
+ public:
+  bool askPassword(const OdString&, bool, OdString& password) override {
+    ++asked;
+    if (answers.empty()) return false;
+    password = OdString(answers.front().c_str());
+    answers.erase(answers.begin());
+    return true;
+  }
+  OdRxObjectPtr knownPasswordCache() override {
+    return withCache ? OdRxObjectPtr(static_cast<OdRxObject*>(&cache)) : OdRxObjectPtr();
+  }
+  std::vector<std::string> answers;
+  int asked = 0;
+  bool withCache = false;
+  OdStaticRxObject<ListCache> cache;
+};
+
+class DwgPassword : public NewDatabaseFixture {
+ protected:
+  void SetUp() override {
+    NewDatabaseFixture::SetUp();
+    ASSERT_TRUE(odDwgInstallPasswordCrypt());
+    OdDwgFileSecurity::setWrongPasswordDelay(0);
+    OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+    layer->setRecordName(OdString(kLayerName));
+    layers->addRecord(layer.get());
+  }
+  void TearDown() override {
+    odDwgRemovePasswordCrypt();
+    OdDwgFileSecurity::setWrongPasswordDelay(2000);
+    NewDatabaseFixture::TearDown();
+  }
+
+  // Loads the bytes with the host and the password given to the read; the error code, 0 when the
+  // drawing loaded (its summary then in loaded).
+  int load(std::string& bytes, PromptHost& host, const char* given, SummaryJson* loaded = nullptr) {
+    try {
+      OdDbDatabasePtr db = dbtest::newDatabase();
+      db->impl()->setHostAppServices(&host);
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+      db->readDrawingStream(stream.get(), false, nullptr, OdString(given));
+      if (loaded) *loaded = summarizeDrawing(db.get(), "");
+      return 0;
+    } catch (const OdError& e) {
+      return e.code();
+    }
+  }
+};
+
+TEST_F(DwgPassword, OpensWithItsPasswordAndFailsWithoutIt) {
+  struct Case {
+    const char* what;
+    const char* given;
+    std::vector<std::string> typed;
+    bool cached;
+    int code;
+    int prompts;
+  };
+  const Case cases[] = {
+      {"the password given to the read", "Geheim-1", {}, false, 0, 0},
+      {"a wrong password given to the read", "geheim-1", {"Geheim-1"}, false, eThePasswordIsIncorrect, 0},
+      {"typed at the second prompt", "", {"wrong", "Geheim-1"}, false, 0, 2},
+      {"the prompt declined", "", {}, false, eDwgFileIsEncrypted, 1},
+      {"known to the host", "", {}, true, 0, 0},
+  };
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
+                            OdDb::kDwgVersionR2013}) {
+    SCOPED_TRACE(version);
+    const SummaryJson before = summarizeDrawing(m_db.get(), "");
+    std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
+    std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
+    EXPECT_EQ(load(plain, *std::make_unique<OdStaticRxObject<PromptHost>>(), ""), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      OdStaticRxObject<PromptHost> host;
+      host.answers = c.typed;
+      host.withCache = c.cached;
+      if (c.cached) host.cache.add(OdString(OD_T("Geheim-1")));
+      SummaryJson loaded;
+      EXPECT_EQ(load(secret, host, c.given, &loaded), c.code);
+      EXPECT_EQ(host.asked, c.prompts);
+      if (c.code != 0) continue;
+      for (const std::string& line : compareSummaries(before, loaded))
+        if (line.rfind(".handseed", 0) != 0) ADD_FAILURE() << line;
+    }
+  }
+}
+
+// A typed password joins the host's cache; the pages are enciphered; a service that makes no crypt
+// object opens nothing and asks nothing.
+TEST_F(DwgPassword, CacheAndService) {
+  OdDbDatabaseSummaryInfoPtr info = fetchSummaryInfo(m_db.get());
+  info->setTitle(OdString(kLayerName));
+  storeSummaryInfo(info.get());
+  // The plain file shows the title among its literals, the protected one does not.
+  const std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004);
+  EXPECT_NE(plain.find(kLayerName), std::string::npos);
+  std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004, OdString(OD_T("Geheim-1")));
+  OdStaticRxObject<PromptHost> host;
+  host.withCache = true;
+  host.answers = {"Geheim-1"};
+  EXPECT_EQ(secret.find(kLayerName), std::string::npos);
+  EXPECT_EQ(load(secret, host, ""), 0);
+  ASSERT_EQ(host.cache.passwords.size(), 1u);
+  EXPECT_EQ(host.cache.passwords[0], OdString(OD_T("Geheim-1")));
+  EXPECT_EQ(load(secret, host, ""), 0);
+  EXPECT_EQ(host.asked, 1);
+
+  odDwgRemovePasswordCrypt();
+  OdStaticRxObject<PromptHost> bare;
+  bare.answers = {"Geheim-1"};
+  EXPECT_EQ(load(secret, bare, "Geheim-1"), eDwgFileIsEncrypted);
+  EXPECT_EQ(bare.asked, 0);
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007})
+    EXPECT_EQ(dbtest::codeOf([&] { dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("x"))); }),
+              eDwgFileIsEncrypted)
+        << version;
+  ASSERT_TRUE(odDwgInstallPasswordCrypt());
+}
+
+// The pages themselves are enciphered: a file whose header no longer says that it is protected
+// reads no security record and cannot decipher them; the plain file of the same drawing loads.
+TEST_F(DwgPassword, EncipheredPagesNeedTheSecurityRecord) {
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2013}) {
+    SCOPED_TRACE(version);
+    std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
+    ASSERT_GT(secret.size(), 0x1Cu);
+    EXPECT_EQ(secret[0x18], 1);
+    OdStaticRxObject<PromptHost> host;
+    host.answers = {"Geheim-1"};
+    std::string unmarked = secret;
+    for (int i = 0x18; i < 0x1C; ++i) unmarked[i] = 0;
+    EXPECT_EQ(load(unmarked, host, "Geheim-1"), eHostAppCannotDecryptData);
+    EXPECT_EQ(host.asked, 0);
+    std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
+    EXPECT_EQ(plain[0x18], 0);
+    EXPECT_EQ(load(plain, host, ""), 0);
+  }
+}
+
+// Damage anywhere in a protected file ends the read with an error of this system or a drawing;
+// never anything else.
+TEST_F(DwgPassword, DamagedProtectedFilesFailCleanly) {
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    const std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
+    std::mt19937 gen(11);
+    for (int round = 0; round < 60; ++round) {
+      std::string damaged = secret;
+      const std::size_t at = round < 20 ? 0x80 + gen() % 0x400 : gen() % damaged.size();
+      for (int i = 0; i < 8 && at + i < damaged.size(); ++i) damaged[at + i] = static_cast<char>(gen());
+      OdStaticRxObject<PromptHost> host;
+      try {
+        load(damaged, host, "Geheim-1");
+      } catch (...) {
+        ADD_FAILURE() << "damage at " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_password_test
