@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
@@ -317,5 +318,61 @@ TEST(GeNurbSurface, EmptySurfaceAnswersNeutralValues) {
   EXPECT_EQ(uv.y, 0.0);
 }
 }  // namespace
+
+}  // namespace geometry_ge_nurb_surface_test
+
+namespace geometry_ge_nurb_surface_test {
+
+// A point of a B-spline curve by de Boor's recurrence, for knots of any ends.
+OdGePoint3d deBoor(int degree, const std::vector<double>& t, std::vector<OdGePoint3d> p, double u) {
+  int k = degree;
+  while (k + 1 < static_cast<int>(p.size()) && t[static_cast<std::size_t>(k + 1)] <= u) ++k;
+  std::vector<OdGePoint3d> d(p.begin() + (k - degree), p.begin() + k + 1);
+  for (int r = 1; r <= degree; ++r)
+    for (int j = degree; j >= r; --j) {
+      const int i = j + k - degree;
+      const double a = (u - t[static_cast<std::size_t>(i)]) /
+                       (t[static_cast<std::size_t>(i + degree + 1 - r)] - t[static_cast<std::size_t>(i)]);
+      d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(j - 1)] + (d[static_cast<std::size_t>(j)] - d[static_cast<std::size_t>(j - 1)]) * a;
+    }
+  return d[static_cast<std::size_t>(degree)];
+}
+
+// Knot vectors whose ends do not repeat degree + 1 times (read from files) give the surface they
+// define over their knot range (the NURBS library is handed the same surface with clamped ends).
+TEST(GeNurbSurface, UnclampedKnotsGiveTheSurfaceTheyDefine) {
+  struct Case {
+    const char* name;
+    std::vector<double> knotsV;
+  };
+  const Case cases[] = {
+      {"start short by one", {0, 0, 1, 1, 2, 2, 2}},
+      {"both ends open", {0, 1, 2, 3, 4, 5, 6}},
+      {"end short by two", {0, 0, 0, 1, 2, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGePoint3dArray net;
+    std::vector<OdGePoint3d> row0, row1;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const OdGePoint3d p(i, j * j, (i + j) % 2);
+        net.append(p);
+        (i == 0 ? row0 : row1).push_back(p);
+      }
+    OdGeKnotSequence kv(1e-9);
+    for (double k : c.knotsV) kv.append(k);
+    OdGeNurbSurface s;
+    s.set(1, 2, 0, 0, 2, 4, net, OdGeDoubleArray(), knots({0, 0, 1, 1}), kv);
+    const double from = c.knotsV[2], to = c.knotsV[4];
+    for (double t = 0.0; t <= 1.0; t += 0.25) {
+      const double v = from + t * (to - from);
+      for (double u : {0.0, 0.3, 1.0}) {
+        const OdGePoint3d a = deBoor(2, c.knotsV, row0, v), b = deBoor(2, c.knotsV, row1, v);
+        expectNear(s.evalPoint(OdGeFlatPoint(u, v)), a + (b - a) * u, 1e-9);
+      }
+    }
+  }
+}
 
 }  // namespace geometry_ge_nurb_surface_test
