@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/nurbs/OdGeBSplineBasis.h"
+#include "geometry/nurbs/OdGeKnotClamp.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/curves/OdGeEllipArc3dImpl.h"
@@ -350,7 +351,7 @@ void OdGe_NurbCurve3dImpl::setNurbsData(int d, const double* knotValues, int m, 
   }
 
   dropSpline();
-  const int count = static_cast<int>(P.size());
+  int count = static_cast<int>(P.size());
   const int stride = m_dimension + (rational ? 1 : 0);
   std::vector<double> coefficients(static_cast<size_t>(count) * stride);
   for (int i = 0; i < count; ++i) {
@@ -359,23 +360,25 @@ void OdGe_NurbCurve3dImpl::setNurbsData(int d, const double* knotValues, int m, 
     for (int k = 0; k < m_dimension; ++k) coefficients[i * stride + k] = xyz[k] * w;
     if (rational) coefficients[i * stride + m_dimension] = w;
   }
+  // Unclamped ends are cut away, as the stored spline is always clamped: by knot insertion before
+  // the library sees them (it copies overlapping memory for unclamped knots).
+  if (!shortForm) {
+    const int mp = static_cast<int>(K.size());
+    const bool openEnd = std::fabs(K[mp - d - 1] - K[mp - 1]) > kClampedTolerance;
+    const bool openStart = std::fabs(K[0] - K[d]) > kClampedTolerance;
+    if (openEnd || openStart) {
+      OdGeClampedNet net{K, d, count, 1, stride, true, std::move(coefficients)};
+      if (openEnd) net.clampEnd();
+      if (openStart) net.clampStart();
+      K = std::move(net.knots);
+      coefficients = std::move(net.coefficients);
+      count = net.count;
+    }
+  }
   SISLCurve* curve = newCurve(count, d + 1, K.data(), coefficients.data(), rational ? 2 : 1, m_dimension, 1);
   if (!curve) reportError(eGeneralModelingFailure);
   replaceSpline(curve);
 
-  // Unclamped ends are cut away: the stored spline is always clamped. The library splits an unclamped
-  // start with overlapping copies, so the start is cut as the end of the reversed curve.
-  const int mp = static_cast<int>(K.size());
-  if (!shortForm && std::fabs(K[mp - d - 1] - K[mp - 1]) > kClampedTolerance) keepFirstPiece(K[mp - d - 1]);
-  if (!shortForm && std::fabs(K[0] - K[d]) > kClampedTolerance) {
-    s1706(m_spline);
-    double a = 0.0, b = 0.0;
-    splineRange(a, b);
-    keepFirstPiece(b);
-    s1706(m_spline);
-    splineRange(a, b);
-    shiftKnots(K[d] - a);
-  }
   m_periodic = periodic;
   if (periodic) makeClosed();
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 #include <functional>
 #include <initializer_list>
 #include <numbers>
@@ -173,6 +174,38 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
 
 // Sampling within a deviation: every sample lies on the curve, the parameters rise, the ends are the
 // ends of the range, and no chord departs from the curve by more than the deviation.
+// Knots whose ends do not repeat degree + 1 times give the curve they define over their knot range.
+TEST(GeNurbCurve3dTest, UnclampedKnotsGiveTheCurveTheyDefine) {
+  const std::vector<OdGePoint3d> points = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 3, 1),
+                                           OdGePoint3d(4, 0, 2), OdGePoint3d(6, 1, 0)};
+  struct Case {
+    const char* name;
+    int degree;
+    std::vector<double> knots;  // the first knots.size() - degree - 1 points
+  };
+  const Case cases[] = {
+      {"start short by one", 3, {0, 0, 0, 1, 2, 3, 3, 3, 3}},
+      {"both ends open", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"end short by two", 3, {0, 0, 0, 0, 1, 2, 2, 3, 4}},
+      {"quadratic, start short by one", 2, {0, 0, 1, 1, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t count = c.knots.size() - std::size_t(c.degree) - 1;
+    const std::vector<OdGePoint3d> used(points.begin(), points.begin() + std::ptrdiff_t(count));
+    OdGePoint3dArray net;
+    for (const OdGePoint3d& p : used) net.append(p);
+    OdGeKnotSequence k(1e-9);
+    for (double v : c.knots) k.append(v);
+    const OdGeNurbCurve3d curve(c.degree, k, net, OdGeDoubleArray(), false);
+    const double from = c.knots[std::size_t(c.degree)], to = c.knots[count];
+    for (double t = 0.0; t <= 1.0; t += 0.125) {
+      const double u = from + t * (to - from);
+      expectNear(curve.evalPoint(u), deBoor(c.degree, c.knots, used, u), 1e-9);
+    }
+  }
+}
+
 TEST(GeNurbCurve3dTest, SamplesStayWithinTheDeviation) {
   const OdGeNurbCurve3d quarter = quarterCircle();
   const OdGeNurbCurve3d fitted = cubicThroughFitPoints();

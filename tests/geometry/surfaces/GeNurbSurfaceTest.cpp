@@ -323,21 +323,6 @@ TEST(GeNurbSurface, EmptySurfaceAnswersNeutralValues) {
 
 namespace geometry_ge_nurb_surface_test {
 
-// A point of a B-spline curve by de Boor's recurrence, for knots of any ends.
-OdGePoint3d deBoor(int degree, const std::vector<double>& t, std::vector<OdGePoint3d> p, double u) {
-  int k = degree;
-  while (k + 1 < static_cast<int>(p.size()) && t[static_cast<std::size_t>(k + 1)] <= u) ++k;
-  std::vector<OdGePoint3d> d(p.begin() + (k - degree), p.begin() + k + 1);
-  for (int r = 1; r <= degree; ++r)
-    for (int j = degree; j >= r; --j) {
-      const int i = j + k - degree;
-      const double a = (u - t[static_cast<std::size_t>(i)]) /
-                       (t[static_cast<std::size_t>(i + degree + 1 - r)] - t[static_cast<std::size_t>(i)]);
-      d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(j - 1)] + (d[static_cast<std::size_t>(j)] - d[static_cast<std::size_t>(j - 1)]) * a;
-    }
-  return d[static_cast<std::size_t>(degree)];
-}
-
 // Knot vectors whose ends do not repeat degree + 1 times (read from files) give the surface they
 // define over their knot range (the NURBS library is handed the same surface with clamped ends).
 TEST(GeNurbSurface, UnclampedKnotsGiveTheSurfaceTheyDefine) {
