@@ -7,6 +7,7 @@
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdSubentityAttributes.h"
 #include "entities/solid/OdDbSolidEntitiesImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
@@ -225,36 +226,19 @@ OdResult OdDb3dSolid::setSubentityMaterial(OdInt32 kind, OdInt32 index, const Od
 
 OdResult OdDb3dSolid::subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const {
   requireReadable();
-  OdDbDatabase* db = residentDatabase();
-  // The handle means nothing outside a database.
-  if (kind != 1 || !db) return eInvalidInput;
-  OdUInt64 handle = 0;
-  const OdResult result = modelImpl(this)->subentityMaterial(kind, index, handle);
-  if (result == eOk) materialId = db->idFromHandle(OdObjectHandle(handle));
-  return result;
+  return subentityMaterialOf(modelImpl(this), residentDatabase(), kind, index, materialId);
 }
 
 OdResult OdDb3dSolid::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper) {
   if (kind != 1) return eInvalidInput;
   requireWritable();
-  return modelImpl(this)->setSubentityMapper(kind, index, mapper.transform, static_cast<OdUInt8>(mapper.projection),
-                                             static_cast<OdUInt8>(mapper.uTiling),
-                                             static_cast<OdUInt8>(mapper.autoTransform));
+  return setSubentityMapperOf(modelImpl(this), kind, index, mapper);
 }
 
 OdResult OdDb3dSolid::subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const {
   if (kind != 1) return eInvalidInput;
   requireReadable();
-  OdUInt8 projection = 0, tiling = 0, automatic = 0;
-  const OdResult result =
-      modelImpl(this)->subentityMapper(kind, index, mapper.transform, projection, tiling, automatic);
-  if (result == eOk) {
-    mapper.projection = projection;
-    mapper.uTiling = tiling;
-    mapper.vTiling = tiling;
-    mapper.autoTransform = automatic;
-  }
-  return result;
+  return subentityMapperOf(modelImpl(this), kind, index, mapper);
 }
 
 OdResult OdDb3dSolid::extrudeRegion(const OdDbRegion* region, double height, double taperAngle) {

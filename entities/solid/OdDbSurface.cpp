@@ -13,6 +13,7 @@
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdSubentityAttributes.h"
 #include "entities/solid/OdDbSurfaceImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiMapper.h"
@@ -249,36 +250,19 @@ OdResult OdDbSurface::setSubentityMaterial(OdInt32 kind, OdInt32 index, const Od
 
 OdResult OdDbSurface::subentityMaterial(OdInt32 kind, OdInt32 index, OdDbObjectId& materialId) const {
   requireReadable();
-  OdDbDatabase* db = residentDatabase();
-  // The handle means nothing outside a database.
-  if (kind != 1 || !db) return eInvalidInput;
-  OdUInt64 handle = 0;
-  const OdResult result = surfaceImpl(this)->subentityMaterial(kind, index, handle);
-  if (result == eOk) materialId = db->idFromHandle(OdObjectHandle(handle));
-  return result;
+  return subentityMaterialOf(surfaceImpl(this), residentDatabase(), kind, index, materialId);
 }
 
 OdResult OdDbSurface::setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGiMapper& mapper) {
   if (kind != 1) return eInvalidInput;
   requireWritable();
-  return surfaceImpl(this)->setSubentityMapper(kind, index, mapper.transform, static_cast<OdUInt8>(mapper.projection),
-                                               static_cast<OdUInt8>(mapper.uTiling),
-                                               static_cast<OdUInt8>(mapper.autoTransform));
+  return setSubentityMapperOf(surfaceImpl(this), kind, index, mapper);
 }
 
 OdResult OdDbSurface::subentityMapper(OdInt32 kind, OdInt32 index, OdGiMapper& mapper) const {
   if (kind != 1) return eInvalidInput;
   requireReadable();
-  OdUInt8 projection = 0, tiling = 0, automatic = 0;
-  const OdResult result =
-      surfaceImpl(this)->subentityMapper(kind, index, mapper.transform, projection, tiling, automatic);
-  if (result == eOk) {
-    mapper.projection = projection;
-    mapper.uTiling = tiling;
-    mapper.vTiling = tiling;
-    mapper.autoTransform = automatic;
-  }
-  return result;
+  return subentityMapperOf(surfaceImpl(this), kind, index, mapper);
 }
 
 namespace {
