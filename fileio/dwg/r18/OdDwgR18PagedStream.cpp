@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdPagedSeek.h"
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
@@ -81,16 +82,7 @@ OdUInt32 OdDwgR18PagedStream::pageIndexAt(OdUInt64 position) const {
 }
 
 OdUInt64 OdDwgR18PagedStream::seekTo(OdInt64 offset, OdInt32 origin) {
-  OdUInt64 base;
-  switch (origin) {
-    case kSeekFromStart: base = 0; break;
-    case kSeekFromCurrent: base = currentPosition(); break;
-    case kSeekFromEnd: base = m_totalSize; break;
-    default: throw OdError(eInvalidInput);
-  }
-  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) || (offset > 0 && OdUInt64(offset) > m_totalSize - base))
-    endOfFile();
-  const OdUInt64 target = base + static_cast<OdUInt64>(offset);
+  const OdUInt64 target = pagedSeekTarget(offset, origin, currentPosition(), m_totalSize);
   if (target == 0) {
     rewind();
   } else if (target == m_totalSize) {
@@ -324,16 +316,7 @@ void OdDwgR18PagedStreamMTHelper::rewind() {
 
 OdUInt64 OdDwgR18PagedStreamMTHelper::seekTo(OdInt64 offset, OdInt32 origin) {
   const OdUInt64 total = m_section->totalSize();
-  OdUInt64 base;
-  switch (origin) {
-    case kSeekFromStart: base = 0; break;
-    case kSeekFromCurrent: base = currentPosition(); break;
-    case kSeekFromEnd: base = total; break;
-    default: throw OdError(eInvalidInput);
-  }
-  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) || (offset > 0 && OdUInt64(offset) > total - base))
-    throw OdError(eUnexpectedEndOfFile);
-  const OdUInt64 target = base + static_cast<OdUInt64>(offset);
+  const OdUInt64 target = pagedSeekTarget(offset, origin, currentPosition(), total);
   if (target >= total) {
     m_page = m_section->pages().size();
     m_offset = 0;

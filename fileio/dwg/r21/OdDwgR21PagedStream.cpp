@@ -4,6 +4,7 @@
 #include <new>
 
 #include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdPagedSeek.h"
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
 #include "fileio/dwg/r21/OdDwgR21Limits.h"
@@ -191,17 +192,7 @@ void OdDwgR21PagedStream::rewind() {
 }
 
 OdUInt64 OdDwgR21PagedStream::seekTo(OdInt64 offset, OdInt32 origin) {
-  OdUInt64 base;
-  switch (origin) {
-    case kSeekFromStart: base = 0; break;
-    case kSeekFromCurrent: base = currentPosition(); break;
-    case kSeekFromEnd: base = m_totalSize; break;
-    default: throw OdError(eInvalidInput);
-  }
-  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) ||
-      (offset > 0 && OdUInt64(offset) > m_totalSize - base))
-    throw OdError(eUnexpectedEndOfFile);
-  const OdUInt64 target = base + OdUInt64(offset);
+  const OdUInt64 target = pagedSeekTarget(offset, origin, currentPosition(), m_totalSize);
   if (target >= m_totalSize) {
     m_currentPage = m_pages.size();
     m_pageOffset = 0;
@@ -298,16 +289,7 @@ void OdDwgR21PagedStreamMTHelper::rewind() {
 
 OdUInt64 OdDwgR21PagedStreamMTHelper::seekTo(OdInt64 offset, OdInt32 origin) {
   const OdUInt64 total = m_section->streamLength();
-  OdUInt64 base;
-  switch (origin) {
-    case kSeekFromStart: base = 0; break;
-    case kSeekFromCurrent: base = currentPosition(); break;
-    case kSeekFromEnd: base = total; break;
-    default: throw OdError(eInvalidInput);
-  }
-  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) || (offset > 0 && OdUInt64(offset) > total - base))
-    throw OdError(eUnexpectedEndOfFile);
-  const OdUInt64 target = base + OdUInt64(offset);
+  const OdUInt64 target = pagedSeekTarget(offset, origin, currentPosition(), total);
   if (target >= total) {
     m_page = m_section->pages().size();
     m_offset = 0;
