@@ -111,7 +111,9 @@ TEST_F(XrecordDxfFilerTest, UnlessDefaultWritersSkipTheirDefaults) {
         writer->writeInt16(79, 0);
       }
       OdDbXrecDxfFilerPtr reader = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
-      if (!atDefault) EXPECT_EQ(reader->nextGroupCode(), c.code);
+      if (!atDefault) {
+        EXPECT_EQ(reader->nextGroupCode(), c.code);
+      }
       EXPECT_EQ(reader->nextGroupCode(), 79) << (atDefault ? "at the default" : "off the default");
     }
   }
