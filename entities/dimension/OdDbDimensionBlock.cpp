@@ -12,6 +12,7 @@
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/dimension/OdDbDimStyleOverrides.h"
 #include "entities/dimension/OdDbDimension.h"
@@ -293,8 +294,10 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     return;
   }
   // The block of the scale in force where it is drawn: in a paper-space viewport, the viewport's.
+  // Without data for that scale it shows only where every scale's annotation shows.
   OdDbDimensionObjectContextDataPtr data;
   try {
+    if (impl->isAnnotativeImpl() && !shownAtScaleInForce(impl, this, viewportDraw)) return;
     const OdRxObjectPtr found = OdDbContextDataStore::scaleDataInForce(impl, this, viewportDraw);
     if (!found.isNull()) data = OdDbDimensionObjectContextDataPtr(found);
   } catch (const OdError&) {
