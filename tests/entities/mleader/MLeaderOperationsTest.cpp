@@ -242,6 +242,17 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   // Switching again adds nothing; off keeps the default and clears the flag.
   leader->applyAnnotativeFlag(true);
   EXPECT_EQ(store->dataCount(scales), 1u);
+  // A multileader has no secondary flag: asking answers false, setting it is refused and leaves
+  // the extended data as it was.
+  const OdResBufPtr before = leader->xDataFor(OdString(OD_T("AcadAnnotative")));
+  int itemsBefore = 0;
+  for (OdResBufPtr item = before; !item.isNull(); item = item->next()) ++itemsBefore;
+  EXPECT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eNotImplementedYet);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(leader.get()));
+  int itemsAfter = 0;
+  for (OdResBufPtr item = leader->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
+    ++itemsAfter;
+  EXPECT_EQ(itemsAfter, itemsBefore);
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
