@@ -564,8 +564,9 @@ bool OdDbMLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     if (box.isNonEmpty()) worldDraw->worldGeometry()->declareDrawableBox(box.minPoint(), box.maxPoint());
     return true;
   }
-  // Annotative: drawn per viewport, with the scale in force there.
-  if (self->m_enableAnnotationScale && worldDraw->regenerationKind() < kGiRegenForRecording) return false;
+  // Annotative: drawn per viewport, with the scale in force there. The explode collector has no
+  // viewport drawing and takes the drawing's current scale from here.
+  if (self->m_enableAnnotationScale && worldDraw->regenerationKind() < kGiRegenForExplode) return false;
   drawMLeader(this, worldDraw, worldDraw->worldGeometry());
   return true;
 }
