@@ -257,7 +257,10 @@ OdUInt32 OdDbDimension::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
 bool OdDbDimension::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
   if (!worldDraw) return true;
-  if ((impl->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExtents) || isConstraintDimension())
+  // Annotative: drawn per viewport. The explode collector has no viewport drawing and takes the
+  // scale in force from here.
+  const OdInt32 kind = worldDraw->regenerationKind();
+  if ((impl->isAnnotativeImpl() && kind < kGiRegenForExtents && kind != kGiRegenForExplode) || isConstraintDimension())
     return false;
   OdDbDimensionObjectContextDataPtr data = impl->isAnnotativeImpl() ? currentContext(this) : OdDbDimensionObjectContextDataPtr();
   OdDbBlockTableRecordPtr block = impl->dimBlockOrRecompute(this, true, data.get());

@@ -16,6 +16,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
@@ -135,6 +136,39 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
   }
   m_db->setANNOALLVISIBLE(true);
   makeCurrent(one.get());
+}
+
+// Annotative or not, a dimension explodes to the pieces of its block at the current scale: explode
+// has only the world drawing.
+TEST_F(AnnotationVisibility, AnnotativeDimensionsExplode) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0);
+  makeCurrent(one.get());
+  const OdDbObjectId block = emptyBlock(u"WITHLINE");
+  {
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecordPtr::cast(block.fetchObject(OdDb::kForWrite));
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->applyDatabaseDefaults(m_db.get());
+    line->assignStartPoint(OdGePoint3d(0, 0, 0));
+    line->assignEndPoint(OdGePoint3d(10, 0, 0));
+    record->addEntity(line.get());
+  }
+  for (const bool annotative : {false, true}) {
+    SCOPED_TRACE(annotative ? "annotative" : "not annotative");
+    OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
+    addToModelSpace(dimension.get());
+    dimension->assignDimBlockId(block);
+    if (annotative) {
+      ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(dimension.get(), true), eOk);
+      const OdDbContextDataStore* store =
+          static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(dimension.get()))->contextDataStore();
+      OdDbDimensionObjectContextDataPtr::cast(store->dataForContext(OdString(kAnnotationScalesCollection), one.get()))
+          ->assignBlockId(block);
+    }
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(dimension->explodeToList(pieces), eOk);
+    ASSERT_EQ(pieces.length(), 1u);
+    EXPECT_FALSE(OdDbLinePtr::cast(pieces[0].get()).isNull());
+  }
 }
 
 }  // namespace
