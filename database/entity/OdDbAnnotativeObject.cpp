@@ -141,8 +141,17 @@ OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
   return eOk;
 }
 
+namespace {
+
+bool keepsOwnAnnotative(const OdDbObject* object) {
+  const auto keeps = odDbEntityHooks().keepsOwnAnnotative;
+  return keeps && keeps(object);
+}
+
+}  // namespace
+
 bool OdDbAnnotativeObjectPE::fetchSecondaryFlag(const OdDbObject* object) {
-  if (!object) return false;
+  if (!object || keepsOwnAnnotative(object)) return false;
   OdResBufPtr item = object->xDataFor(OdString(kAnnotativeApp));
   for (int n = 0; n < 5 && !item.isNull(); ++n) item = item->next();
   return !item.isNull() && item->typeCode() == 1070 && item->int16Value() == 1;
@@ -150,6 +159,7 @@ bool OdDbAnnotativeObjectPE::fetchSecondaryFlag(const OdDbObject* object) {
 
 OdResult OdDbAnnotativeObjectPE::assignSecondaryFlag(OdDbObject* object, bool flag) {
   if (!object) throw OdError(eNullObjectPointer);
+  if (keepsOwnAnnotative(object)) return eNotImplementedYet;
   const OdString app(kAnnotativeApp);
   OdResBufPtr head = object->xDataFor(app);
   if (head.isNull()) head = OdResBuf::newWithString(1001, app);

@@ -39,6 +39,9 @@ struct OdDbEntityHooks {
   // Switches an object whose class keeps its annotative state itself (the result in result);
   // false for every other object, which takes the common switch.
   bool (*setOwnAnnotative)(OdDbObject* object, bool flag, OdResult& result);
+  // True for an object whose class keeps its annotative state itself and has no secondary
+  // annotative flag; may be null (no such class).
+  bool (*keepsOwnAnnotative)(const OdDbObject* object);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

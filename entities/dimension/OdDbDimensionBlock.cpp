@@ -12,6 +12,7 @@
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/dimension/OdDbDimStyleOverrides.h"
 #include "entities/dimension/OdDbDimension.h"
@@ -256,7 +257,10 @@ OdUInt32 OdDbDimension::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
 bool OdDbDimension::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
   if (!worldDraw) return true;
-  if ((impl->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExtents) || isConstraintDimension())
+  // Annotative: drawn per viewport. The explode collector has no viewport drawing and takes the
+  // scale in force from here.
+  const OdInt32 kind = worldDraw->regenerationKind();
+  if ((impl->isAnnotativeImpl() && kind < kGiRegenForExtents && kind != kGiRegenForExplode) || isConstraintDimension())
     return false;
   OdDbDimensionObjectContextDataPtr data = impl->isAnnotativeImpl() ? currentContext(this) : OdDbDimensionObjectContextDataPtr();
   OdDbBlockTableRecordPtr block = impl->dimBlockOrRecompute(this, true, data.get());
@@ -293,8 +297,10 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     return;
   }
   // The block of the scale in force where it is drawn: in a paper-space viewport, the viewport's.
+  // Without data for that scale it shows only where every scale's annotation shows.
   OdDbDimensionObjectContextDataPtr data;
   try {
+    if (impl->isAnnotativeImpl() && !shownAtScaleInForce(impl, this, viewportDraw)) return;
     const OdRxObjectPtr found = OdDbContextDataStore::scaleDataInForce(impl, this, viewportDraw);
     if (!found.isNull()) data = OdDbDimensionObjectContextDataPtr(found);
   } catch (const OdError&) {

@@ -24,6 +24,7 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/library/OdDbEntitySaveReplacement.h"
 #include "entities/dimension/OdDbAnnotationAudit.h"
@@ -555,7 +556,9 @@ void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdG
   bool found = true;
   const FcfPlacement at = impl->placementInForce(frame, draw, &found);
   // An annotative frame without data for the scale in force is not drawn there.
-  if (!found && !(draw && draw->regenerationKind() == kGiRegenForExtents)) return;
+  const bool extents = draw && draw->regenerationKind() == kGiRegenForExtents;
+  if (!found && !extents) return;
+  if (!extents && impl->isAnnotativeImpl() && !shownAtScaleInForce(impl, frame, draw)) return;
   std::shared_ptr<const FcfLayout> layout = impl->layoutFor(frame, database, at);
   OdGiSubEntityTraits* traits = draw ? draw->entityTraits() : nullptr;
   const OdGeMatrix3d place = impl->placement(at);

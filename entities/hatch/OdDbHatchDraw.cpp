@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "entities/hatch/OdDbHatchContextData.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/hatch/OdDbHatchImpl.h"
@@ -225,6 +226,8 @@ void OdDbHatch::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
   OdGiViewportGeometry* geometry = viewportDraw->viewportGeometry();
   // The pattern of another scale than the default is evaluated on a copy that holds it, so that the
   // hatch's own strokes stay those of its own pattern.
+  // A pattern without data for the scale in force shows only where every scale's annotation shows.
+  if (!self->m_solidFill && self->isAnnotativeImpl() && !shownAtScaleInForce(self, this, viewportDraw)) return;
   const OdRxObjectPtr found = !self->m_solidFill && self->isAnnotativeImpl()
                                   ? OdDbContextDataStore::scaleDataInForce(self, this, viewportDraw)
                                   : OdRxObjectPtr();

@@ -141,9 +141,11 @@ OdDbMLeaderImpl::OdDbMLeaderImpl() {
 namespace {
 
 // The entity's record for the scale in force, or its default record; null for none.
-const OdDbMLeaderObjectContextData* scaleRecord(const OdDbMLeaderImpl* self, const OdDbMLeader* entity) {
+const OdDbMLeaderObjectContextData* scaleRecord(const OdDbMLeaderImpl* self, const OdDbMLeader* entity,
+                                                const OdGiCommonDraw* draw = nullptr) {
   if (!self->contextDataStore()) return nullptr;
-  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(self, entity);
+  const OdRxObjectPtr data = draw ? OdDbContextDataStore::scaleDataInForce(self, entity, draw)
+                                  : OdDbContextDataStore::currentScaleData(self, entity);
   if (data.isNull()) return nullptr;
   const OdDbMLeaderObjectContextData* record = dynamic_cast<const OdDbMLeaderObjectContextData*>(data.get());
   if (!record) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbMLeaderObjectContextData::desc());
@@ -153,9 +155,9 @@ const OdDbMLeaderObjectContextData* scaleRecord(const OdDbMLeaderImpl* self, con
 }  // namespace
 
 OdDbMLeaderAnnotContextImpl* OdDbMLeaderImpl::currentContextData(const OdDbMLeader* entity,
-                                                                 const OdGiCommonDraw*) const {
+                                                                 const OdGiCommonDraw* draw) const {
   if (!m_enableAnnotationScale) return &m_context;
-  const OdDbMLeaderObjectContextData* record = scaleRecord(this, entity);
+  const OdDbMLeaderObjectContextData* record = scaleRecord(this, entity, draw);
   return record ? &const_cast<OdDbMLeaderObjectContextData*>(record)->context() : &m_context;
 }
 

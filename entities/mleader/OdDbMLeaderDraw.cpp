@@ -7,6 +7,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/dimension/OdDbArrowBlockBuilder.h"
 #include "entities/mleader/OdDbMLeader.h"
@@ -528,6 +529,7 @@ void drawMLeader(const OdDbMLeader* entity, const OdGiCommonDraw* draw, OdGiGeom
   if (self->m_enableAnnotationScale && self->contextDataStore() && !self->hasCurrentScaleData(entity) &&
       self->contextDataStore()->dataCount(OdString(kAnnotationScalesCollection)) != 0)
     return;
+  if (self->m_enableAnnotationScale && !shownAtScaleInForce(self, entity, draw)) return;
   DrawState s{entity, self, self->currentContextData(entity, draw), styleValues(self), geometry, draw->entityTraits(),
               OdCmRawColor(), draw->regenerationKind()};
   if (s.traits) s.drawnWith = s.traits->currentTrueColor();
@@ -562,6 +564,9 @@ bool OdDbMLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     if (box.isNonEmpty()) worldDraw->worldGeometry()->declareDrawableBox(box.minPoint(), box.maxPoint());
     return true;
   }
+  // Annotative: drawn per viewport, with the scale in force there. The explode collector has no
+  // viewport drawing and takes the drawing's current scale from here.
+  if (self->m_enableAnnotationScale && worldDraw->regenerationKind() < kGiRegenForExplode) return false;
   drawMLeader(this, worldDraw, worldDraw->worldGeometry());
   return true;
 }

@@ -30,6 +30,11 @@ bool setAnnotativeOfMLeaders(OdDbObject* object, bool flag, OdResult& result) {
   return true;
 }
 
+bool keepsOwnAnnotativeOfMLeaders(const OdDbObject* object) {
+  if (dynamic_cast<const OdDbMLeader*>(object)) return true;
+  return g_previousHooks.keepsOwnAnnotative && g_previousHooks.keepsOwnAnnotative(object);
+}
+
 }  // namespace
 
 void odDbRegisterMLeaderLibrary() {
@@ -40,6 +45,7 @@ void odDbRegisterMLeaderLibrary() {
   g_mleaderHooks = g_previousHooks;
   g_mleaderHooks.referenceContextData = contextDataOfMLeaders;
   g_mleaderHooks.setOwnAnnotative = setAnnotativeOfMLeaders;
+  g_mleaderHooks.keepsOwnAnnotative = keepsOwnAnnotativeOfMLeaders;
   odDbInstallEntityHooks(&g_mleaderHooks);
 }
 

@@ -302,6 +302,42 @@ class ViewportDrawStub : public OdGiViewportDraw {
   mutable OdStaticRxObject<CountedLines> geometry;
 };
 
+// An annotative pattern without data for the scale in force draws nothing unless the drawing shows
+// every scale's annotation (then its own pattern); a hatch that is not annotative always draws.
+TEST_F(HatchContextData, APatternWithoutDataForTheScaleInForceShowsOnlyWhenAllScalesShow) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0), fifth = scale(u"1:5", 5.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
+  addSquare(hatch.get(), 0, 0, 100);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
+  OdDbHatchPtr plain = newHatch(OD_T("ANSI31"));
+  addSquare(plain.get(), 0, 0, 100);
+
+  struct Case {
+    const char* name;
+    const OdDbAnnotationScale* current;
+    bool allVisible;
+    bool shown;
+  } cases[] = {
+      {"a scale it has", half.get(), false, true},
+      {"a scale it lacks, only that scale shown", fifth.get(), false, false},
+      {"a scale it lacks, every scale shown", fifth.get(), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setCANNOSCALE(OdRxObjectPtr(const_cast<OdDbAnnotationScale*>(c.current)));
+    m_db->setANNOALLVISIBLE(c.allVisible);
+    OdStaticRxObject<ViewportDrawStub> draw, plainDraw;
+    hatch->produceViewportGeometryImpl(&draw);
+    plain->produceViewportGeometryImpl(&plainDraw);
+    EXPECT_EQ(draw.geometry.lines > 20, c.shown) << draw.geometry.lines;
+    EXPECT_GT(plainDraw.geometry.lines, 20);
+  }
+  m_db->setANNOALLVISIBLE(true);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+}
+
 // An annotative pattern hatch draws per viewport: in a paper-space viewport of 1:2 its pattern at
 // twice the spacing, about half the strokes; elsewhere its own pattern.
 TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {

@@ -14,6 +14,10 @@
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -238,9 +242,72 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   // Switching again adds nothing; off keeps the default and clears the flag.
   leader->applyAnnotativeFlag(true);
   EXPECT_EQ(store->dataCount(scales), 1u);
+  // A multileader has no secondary flag: asking answers false, setting it is refused and leaves
+  // the extended data as it was.
+  const OdResBufPtr before = leader->xDataFor(OdString(OD_T("AcadAnnotative")));
+  int itemsBefore = 0;
+  for (OdResBufPtr item = before; !item.isNull(); item = item->next()) ++itemsBefore;
+  EXPECT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eNotImplementedYet);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(leader.get()));
+  int itemsAfter = 0;
+  for (OdResBufPtr item = leader->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
+    ++itemsAfter;
+  EXPECT_EQ(itemsAfter, itemsBefore);
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
+}
+
+// A draw in a paper-space viewport takes the record of that viewport's scale; in model space, or
+// without a draw, the record of the drawing's current scale.
+class ViewportNamed : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdDbIdStub* viewport = nullptr;
+};
+
+TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(OdString(OD_T("1:4 test")));
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(4.0);
+  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  object = nullptr;
+  list = nullptr;
+  ASSERT_FALSE(quarter.isNull());
+  OdDbMLeaderPtr leader = sample();
+  leader->applyDatabaseDefaults(m_db.get());
+  addToSpace(leader.get());
+  leader->applyAnnotativeFlag(true);
+  OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
+      OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+  ASSERT_NE(record, nullptr);
+  const OdDbMLeaderAnnotContextImpl* atQuarter = &record->context();
+
+  // An object standing for the viewport: its record names the scale as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr info = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(info.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
+  reference->setObjectIdValue(quarter->scaleId());
+  items->linkNext(reference.get());
+  info->replaceItems(items.get(), m_db.get());
+  info = nullptr;
+  viewport = nullptr;
+
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  OdStaticRxObject<ViewportNamed> draw;
+  draw.viewport = viewportId.stub();
+  m_db->setTILEMODE(0);
+  EXPECT_EQ(self->currentContextData(leader.get(), &draw), atQuarter);
+  EXPECT_NE(self->currentContextData(leader.get(), nullptr), atQuarter);
+  m_db->setTILEMODE(1);
+  EXPECT_NE(self->currentContextData(leader.get(), &draw), atQuarter);
 }
 
 // Switched annotative and given a second scale, a multileader keeps both records, with their own

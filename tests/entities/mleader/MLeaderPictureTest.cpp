@@ -311,15 +311,20 @@ TEST_F(MLeaderPictureTest, BlockContentThatIsMissingOrHoldsTheMultileaderEnds) {
 }
 
 // An annotative multileader with records for 1:1 and 1:2, whose 1:2 leader comes from above:
-// the drawing's current scale chooses the leader drawn.
+// the drawing's current scale chooses the leader drawn. At a scale it has no record for it shows
+// (with its default 1:1 record) only when the drawing shows every scale's annotation.
 TEST_F(MLeaderPictureTest, AnnotativeMultileaderDrawsTheRecordOfTheCurrentScale) {
   struct Case {
     const char* name;
     const char16_t* current;
     bool below, above;
+    bool allVisible = true;
   } cases[] = {
       {"current scale 1:1", u"1:1", true, false},
       {"current scale 1:2", u"1:2", false, true},
+      {"current scale 1:2, only that scale shown", u"1:2", false, true, false},
+      {"current scale 1:5, every scale shown", u"1:5", true, false, true},
+      {"current scale 1:5, only that scale shown", u"1:5", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +347,10 @@ TEST_F(MLeaderPictureTest, AnnotativeMultileaderDrawsTheRecordOfTheCurrentScale)
           OdDbObjectContextInterface::contextDataFor(m_changing, half.get()).get());
       ASSERT_NE(record, nullptr);
       record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(0, 20, 0);
-      db->setCANNOSCALE(OdRxObjectPtr((c.current == std::u16string(u"1:1") ? one : half).get()));
+      const OdDbAnnotationScalePtr fifth = scaleNamed(u"1:5", 5.0);
+      const std::u16string current(c.current);
+      db->setCANNOSCALE(OdRxObjectPtr((current == u"1:1" ? one : current == u"1:2" ? half : fifth).get()));
+      db->setANNOALLVISIBLE(c.allVisible);
       (void)self;
     });
     EXPECT_EQ(picture.drawnAt(8, -10), c.below);

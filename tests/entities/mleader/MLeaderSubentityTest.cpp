@@ -187,8 +187,12 @@ TEST_F(MLeaderSubentityTest, DeletingALeaderLineRemovesTheRootOfItsIndex) {
   EXPECT_EQ(self->m_context.m_roots.length(), 1u);
 }
 
+// Annotative or not: an annotative one is drawn per viewport, but explode has only the world drawing.
 TEST_F(MLeaderSubentityTest, ExplodeGivesThePiecesOfItsDrawing) {
+  for (const bool annotative : {false, true}) {
+  SCOPED_TRACE(annotative ? "annotative" : "not annotative");
   OdDbMLeaderPtr leader = sample();
+  OdDbMLeaderImpl::getImpl(leader.get())->m_enableAnnotationScale = annotative;
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(leader->explodeToList(pieces), eOk);
   int texts = 0;
@@ -203,6 +207,7 @@ TEST_F(MLeaderSubentityTest, ExplodeGivesThePiecesOfItsDrawing) {
   EXPECT_EQ(texts, 1);
   EXPECT_TRUE(landing);
   EXPECT_GE(pieces.length(), 5u);  // the text, two leader lines and two landings at least
+  }
 }
 
 TEST_F(MLeaderSubentityTest, NonUniformMatricesAreRefused) {
