@@ -159,6 +159,11 @@ OdGiVariantPtr OdGiVisualStyleImpl::propertyValue(int id, OdInt32* operation) co
   return value;
 }
 
+OdGiVariantPtr OdGiVisualStyleImpl::value(int id) const {
+  if (id < 0 || id >= kPropertyCount) throw OdError_InvalidIndex();
+  return propertyValue(id);
+}
+
 bool OdGiVisualStyleImpl::readProperty(int id, OdGiVariant& value, OdInt32* operation) const {
   if (id < 0 || id >= kPropertyCount) return false;
   const OdGiFaceStyleImpl& f = m_face;

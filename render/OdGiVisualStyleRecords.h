@@ -184,6 +184,8 @@ public:
 
   bool applyStyleType(OdInt32 type) override;
   OdInt32 styleType() const override { return m_styleType; }
+  // The type as a file holds it, without running its preset.
+  void storeStyleType(OdInt32 type) { m_styleType = type; }
 
   bool setPropertyValue(int id, const OdGiVariant* value, OdInt32 operation) override;
   bool setPropertyOperation(int id, OdInt32 operation) override;
@@ -193,6 +195,8 @@ public:
 
   // False outside 0..57, touching nothing; else the value with its table type and the operation.
   bool readProperty(int id, OdGiVariant& value, OdInt32* operation) const;
+  // A new value of the property; OdError_InvalidIndex outside 0..57.
+  OdGiVariantPtr value(int id) const;
 
 private:
   static bool isOwnProperty(int id) { return (id >= 28 && id <= 52) || (id >= 54 && id < kPropertyCount); }
