@@ -59,7 +59,7 @@ void addStandardRenderObjects(OdDbDatabase* database) {
   addDefaultMaterialsToNewDrawing(database);
 }
 
-constexpr OdDbRenderContentsHooks kRenderContents = {addStandardRenderObjects};
+constexpr OdDbRenderContentsHooks kRenderContents = {addStandardRenderObjects, cameraFollowsClosingView};
 
 }  // namespace
 
