@@ -362,6 +362,30 @@ void syncCameraForView(OdDbViewTableRecord* view) {
   camera->setErasedState(true);
 }
 
+void cameraFollowsClosingView(OdDbViewTableRecord* view) {
+  // Syncing opens the view again (the camera links itself to it); that close does nothing more.
+  thread_local bool following = false;
+  if (!view || following) return;
+  following = true;
+  try {
+    if (view->isErasedChecked()) {
+      if (view->isEraseStateDifferent()) {
+        const OdDbObjectId cameraId = view->fetchCameraId();
+        if (liveId(cameraId)) {
+          OdDbCameraPtr camera = OdDbCameraPtr::cast(cameraId.fetchObject(OdDb::kForWrite).get());
+          if (!camera.isNull()) camera->setErasedState(true);
+        }
+      }
+    } else {
+      syncCameraForView(view);
+    }
+  } catch (...) {
+    following = false;
+    throw;
+  }
+  following = false;
+}
+
 void syncCamerasOfDatabase(OdDbDatabase* database) {
   if (!database) return;
   OdDbSymbolTablePtr table =

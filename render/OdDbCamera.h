@@ -58,6 +58,8 @@ using OdDbCameraPtr = OdSmartPtr<OdDbCamera>;
 void syncCameraForView(OdDbViewTableRecord* view);
 // The same for every record of the database's view table.
 void syncCamerasOfDatabase(OdDbDatabase* database);
+// A changed view record that closes brings its camera in step; an erased one erases its camera.
+void cameraFollowsClosingView(OdDbViewTableRecord* view);
 
 // The layer the cameras of perspective views live on.
 extern const OdChar* const kOdDbCameraLayerName;  // "*temporary_system_cameras_layer"

@@ -15,7 +15,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
-#include "gi/render/OdGiVisualStyleDataContainer.h"
+#include "render/OdGiVisualStyleRecords.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -34,7 +34,7 @@ class VisualStyleImpl : public OdDbObjectImpl {
   bool m_internalOnly = false;
   double m_additionalReal = 0.0;
   OdInt16 m_formatRevision = 3;
-  OdStaticRxObject<OdGiVisualStyleDataContainer> m_style;
+  OdStaticRxObject<OdGiVisualStyleImpl> m_style;
 
   // Takes back what a save to an older version kept in the extended data and the round-trip
   // xrecord.
@@ -54,7 +54,7 @@ VisualStyleImpl* implOf(const OdDbVisualStyle* style) {
 // Stores a value and keeps the property's operation code.
 class Store {
  public:
-  explicit Store(OdGiVisualStyleDataContainer& style) : m_style(style) {}
+  explicit Store(OdGiVisualStyleImpl& style) : m_style(style) {}
   void integer(int id, OdInt32 v) { m_value.setIntegerValue(v), put(id); }
   void real(int id, double v) { m_value.setDoubleValue(v), put(id); }
   void boolean(int id, bool v) { m_value.setBooleanValue(v), put(id); }
@@ -67,7 +67,7 @@ class Store {
 
  private:
   void put(int id) { m_style.setPropertyValue(id, &m_value, m_style.propertyOperation(id)); }
-  OdGiVisualStyleDataContainer& m_style;
+  OdGiVisualStyleImpl& m_style;
   OdStaticRxObject<OdGiVariant> m_value;
 };
 
@@ -163,7 +163,7 @@ void writeDxfValue(OdDbDxfFiler* filer, const OdGiVariant& value) {
 
 // After a property group of the layouts from version 28: its operation code, when group 176
 // follows; any other group is left for the reader.
-void readPropertyOperation(OdDbDxfFiler* filer, OdGiVisualStyleDataContainer& style, int id) {
+void readPropertyOperation(OdDbDxfFiler* filer, OdGiVisualStyleImpl& style, int id) {
   if (filer->atDataSectionEnd()) return;
   if (filer->nextGroupCode() == 176) {
     style.setPropertyOperation(id, filer->readInt16());
@@ -218,7 +218,7 @@ void readPropertyList(OdDbDxfFiler* filer, VisualStyleImpl* self) {
 }
 
 void writeOldDxfGroups(OdDbDxfFiler* filer, const VisualStyleImpl* self, bool withOperations) {
-  const OdGiVisualStyleDataContainer& style = self->m_style;
+  const OdGiVisualStyleImpl& style = self->m_style;
   for (const DxfGroup& group : kDxfLayout) {
     if (group.kind == Kind::X) {
       filer->writeInt16(62, 5);
@@ -228,7 +228,8 @@ void writeOldDxfGroups(OdDbDxfFiler* filer, const VisualStyleImpl* self, bool wi
       if (!withOperations) filer->writeInt16(174, static_cast<OdInt16>(style.edgeStyle().plainValue()));
       continue;
     }
-    const OdGiVariant& value = style.value(group.id);
+    const OdGiVariantPtr held = style.value(group.id);
+    const OdGiVariant& value = *held;
     switch (group.kind) {
       case Kind::I16: filer->writeInt16(group.code, static_cast<OdInt16>(value.integerValue())); break;
       case Kind::I32: filer->writeInt32(group.code, value.integerValue()); break;
@@ -281,7 +282,7 @@ EntryKind roundTripEntryKind(const OdString& name, int& id, OdString& suffix) {
 }  // namespace
 
 bool VisualStyleImpl::readRoundTripItems(const OdResBufPtr& chain) {
-  OdGiVisualStyleDataContainer& style = m_style;
+  OdGiVisualStyleImpl& style = m_style;
   for (OdResBufPtr item = chain; !item.isNull();) {
     if (item->typeCode() != 102) return false;
     int id = 0;
@@ -348,7 +349,7 @@ OdResBufPtr VisualStyleImpl::roundTripItems(int version) const {
     text += suffix;
     return text;
   };
-  const OdGiVisualStyleDataContainer& style = m_style;
+  const OdGiVisualStyleImpl& style = m_style;
   if (version <= 27)
     for (int id = 0; id < kCount; ++id)
       pair(numbered(OD_T("RTVSPropertyOp"), id), OdResBuf::newWithInt16(70, OdInt16(style.propertyOperation(id))));
@@ -539,7 +540,7 @@ OdResult OdDbVisualStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
   VisualStyleImpl* self = implOf(this);
-  OdGiVisualStyleDataContainer& style = self->m_style;
+  OdGiVisualStyleImpl& style = self->m_style;
   Store store(style);
   self->m_description = filer->readString();
   // The kind is stored as read: its preset belongs to setting a kind, not to loading one.
@@ -579,20 +580,20 @@ OdResult OdDbVisualStyle::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbVisualStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
   const VisualStyleImpl* self = implOf(this);
-  const OdGiVisualStyleDataContainer& style = self->m_style;
+  const OdGiVisualStyleImpl& style = self->m_style;
   filer->writeString(self->m_description);
   filer->writeInt32(style.styleType());
   const OdInt32 version = filer->fileVersion();
   if (version <= OdDb::kDwgVersionR2007) {
 #define OD_WRITE_OLD(KIND, ID) writeOld##KIND(ID);
-    auto writeOldI32 = [&](int id) { filer->writeInt32(style.value(id).integerValue()); };
-    auto writeOldI16 = [&](int id) { filer->writeInt16(static_cast<OdInt16>(style.value(id).integerValue())); };
-    auto writeOldU8 = [&](int id) { filer->writeUInt8(static_cast<OdUInt8>(style.value(id).integerValue())); };
-    auto writeOldD = [&](int id) { filer->writeDouble(style.value(id).doubleValue()); };
-    auto writeOldB = [&](int id) { filer->writeBool(style.value(id).booleanValue()); };
-    auto writeOldC = [&](int id) { colorObject(style.value(id).colorValue().rawValue()).writeDwg(filer); };
+    auto writeOldI32 = [&](int id) { filer->writeInt32(style.value(id)->integerValue()); };
+    auto writeOldI16 = [&](int id) { filer->writeInt16(static_cast<OdInt16>(style.value(id)->integerValue())); };
+    auto writeOldU8 = [&](int id) { filer->writeUInt8(static_cast<OdUInt8>(style.value(id)->integerValue())); };
+    auto writeOldD = [&](int id) { filer->writeDouble(style.value(id)->doubleValue()); };
+    auto writeOldB = [&](int id) { filer->writeBool(style.value(id)->booleanValue()); };
+    auto writeOldC = [&](int id) { colorObject(style.value(id)->colorValue().rawValue()).writeDwg(filer); };
     auto writeOldA = [&](int) { filer->writeInt16(static_cast<OdInt16>(style.edgeStyle().plainValue())); };
-    auto writeOldW = [&](int id) { filer->writeInt32(wholePart(style.value(id).doubleValue())); };
+    auto writeOldW = [&](int id) { filer->writeInt32(wholePart(style.value(id)->doubleValue())); };
     OD_OLD_DWG_LAYOUT(OD_WRITE_OLD)
 #undef OD_WRITE_OLD
     if (version == OdDb::kDwgVersionR2007) filer->writeDouble(self->m_additionalReal);
@@ -603,7 +604,7 @@ void OdDbVisualStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeBool(self->m_internalOnly);
   const int count = version > OdDb::kDwgVersionR2010 ? kCount : kFirstExtended;
   for (int id = 0; id < count; ++id) {
-    writeDwgValue(filer, style.value(id));
+    writeDwgValue(filer, *style.value(id));
     filer->writeInt16(static_cast<OdInt16>(style.propertyOperation(id)));
   }
 }
@@ -613,7 +614,7 @@ OdResult OdDbVisualStyle::readDxfFields(OdDbDxfFiler* filer) {
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
   VisualStyleImpl* self = implOf(this);
-  OdGiVisualStyleDataContainer& style = self->m_style;
+  OdGiVisualStyleImpl& style = self->m_style;
   Store store(style);
   const bool withOperations = filer->fileVersion() > OdDb::kDwgVersionR2007;
   while (!filer->atDataSectionEnd()) {
@@ -661,7 +662,7 @@ OdResult OdDbVisualStyle::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbVisualStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
   const VisualStyleImpl* self = implOf(this);
-  const OdGiVisualStyleDataContainer& style = self->m_style;
+  const OdGiVisualStyleImpl& style = self->m_style;
   filer->writeString(100, OdString(kMarker));
   filer->writeString(2, self->m_description);
   filer->writeInt16(70, static_cast<OdInt16>(style.styleType()));
@@ -682,7 +683,7 @@ void OdDbVisualStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeBool(291, self->m_internalOnly);
   filer->writeInt16(70, kCount);
   for (int id = 0; id < kCount; ++id) {
-    writeDxfValue(filer, style.value(id));
+    writeDxfValue(filer, *style.value(id));
     filer->writeInt16(176, static_cast<OdInt16>(style.propertyOperation(id)));
   }
 }

@@ -13,6 +13,7 @@
 #include "render/OdDbRenderSettings.h"
 #include "render/OdDbSun.h"
 #include "render/OdDbVisualStyle.h"
+#include "render/OdGiVisualStyleRecords.h"
 #include "render/legacy/OdAveModule.h"
 
 namespace {
@@ -24,6 +25,10 @@ struct RenderClass {
 
 // Parents before their children; removed in the opposite order.
 constexpr RenderClass kRenderClasses[] = {
+    {OdGiFaceStyleImpl::rxInit, OdGiFaceStyleImpl::rxUninit},
+    {OdGiEdgeStyleImpl::rxInit, OdGiEdgeStyleImpl::rxUninit},
+    {OdGiDisplayStyleImpl::rxInit, OdGiDisplayStyleImpl::rxUninit},
+    {OdGiVisualStyleImpl::rxInit, OdGiVisualStyleImpl::rxUninit},
     {OdDbVisualStyle::rxInit, OdDbVisualStyle::rxUninit},
     {OdDbMaterial::rxInit, OdDbMaterial::rxUninit},
     {OdDbSun::rxInit, OdDbSun::rxUninit},
@@ -54,7 +59,7 @@ void addStandardRenderObjects(OdDbDatabase* database) {
   addDefaultMaterialsToNewDrawing(database);
 }
 
-constexpr OdDbRenderContentsHooks kRenderContents = {addStandardRenderObjects};
+constexpr OdDbRenderContentsHooks kRenderContents = {addStandardRenderObjects, cameraFollowsClosingView};
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "database/tables/OdDbViewTableRecord.h"
 
+#include "database/core/OdDbRenderContentsHooks.h"
+
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
@@ -218,6 +221,14 @@ OdDbObjectId OdDbViewTableRecord::fetchLiveSectionId() const { return readImpl(t
 void OdDbViewTableRecord::setLiveSectionId(const OdDbObjectId& id) { writeImpl(this)->m_liveSectionId = id; }
 OdDbObjectId OdDbViewTableRecord::fetchCameraId() const { return readImpl(this)->m_cameraId; }
 void OdDbViewTableRecord::setCameraId(const OdDbObjectId& id) { writeImpl(this)->m_cameraId = id; }
+
+void OdDbViewTableRecord::beforeCloseHook() {
+  OdDbAbstractViewTableRecord::beforeCloseHook();
+  if (!isNewOrChanged() || changedByUndo()) return;
+  OdDbDatabase* database = residentDatabase();
+  if (!database || database->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database)) return;
+  if (auto closing = odDbRenderContentsHooks().viewRecordClosing) closing(this);
+}
 
 void OdDbViewTableRecord::identitySwapHook(const OdDbObjectId& otherId, bool swapXData, bool swapExtDict) {
   OdDbAbstractViewTableRecord::identitySwapHook(otherId, swapXData, swapExtDict);

@@ -17,6 +17,7 @@ class OdDbViewTableRecord : public OdDbAbstractViewTableRecord {
   static OdDbViewTableRecordPtr newInstance();
 
   void identitySwapHook(const OdDbObjectId& otherId, bool swapXData, bool swapExtDict) override;
+  void beforeCloseHook() override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

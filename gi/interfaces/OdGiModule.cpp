@@ -20,6 +20,7 @@
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/raster/OdGiRasterImageLoader.h"
+#include "gi/render/OdGiProjector.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiHLRemover.h"
@@ -90,10 +91,14 @@ const ClassRoutine kStageInit[] = {
     OdGiSelectProc::rxInit,
     OdGiSelector::rxInit,
     OdGiRectIntersDetector::rxInit,
+    OdGiXYProjector::rxInit,
+    OdGiPlaneProjector::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiPlaneProjector::rxUninit,
+    OdGiXYProjector::rxUninit,
     OdGiRectIntersDetector::rxUninit,
     OdGiSelector::rxUninit,
     OdGiSelectProc::rxUninit,

@@ -102,6 +102,58 @@ TEST_F(CameraTest, PerspectiveViewsGetCamerasAndLoseThem) {
   EXPECT_TRUE(cameraId.isErasedOrMissing());
 }
 
+// Closing a changed view brings its camera in step; closing an erased view erases its camera.
+TEST_F(CameraTest, ClosingAViewSyncsItsCamera) {
+  OdDbObjectId viewId;
+  {
+    OdDbViewTableRecordPtr view = addView(OD_T("Closed"), true);
+    viewId = view->ownId();
+    EXPECT_TRUE(view->fetchCameraId().isNull());  // nothing until it closes
+  }
+  OdDbObjectId cameraId;
+  {
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::tryCast(viewId.fetchObjectOrThrow(OdDb::kForRead).get());
+    cameraId = view->fetchCameraId();
+    ASSERT_FALSE(cameraId.isNull());
+    EXPECT_EQ(openCamera(view.get())->viewId(), viewId);
+  }
+  // Opened and closed without a change: the camera stays as it is.
+  viewId.fetchObjectOrThrow(OdDb::kForWrite);
+  EXPECT_FALSE(cameraId.isErasedOrMissing());
+
+  // Moving the view moves its camera when the view closes.
+  {
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::tryCast(viewId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    view->setTargetValue(OdGePoint3d(4, 0, 0));
+  }
+  {
+    OdDbCameraPtr camera = OdDbCameraPtr::cast(cameraId.fetchObjectOrThrow(OdDb::kForRead).get());
+    EXPECT_TRUE(camera->target().isEqualTo(OdGePoint3d(4, 0, 0)));
+  }
+
+  // An erased view takes its camera with it.
+  {
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::tryCast(viewId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    view->setErasedState(true);
+  }
+  EXPECT_TRUE(cameraId.isErasedOrMissing());
+
+  // A view that stops being a perspective view loses its camera on close.
+  OdDbObjectId secondCamera;
+  OdDbObjectId secondView;
+  {
+    OdDbViewTableRecordPtr view = addView(OD_T("Second"), true);
+    secondView = view->ownId();
+  }
+  {
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::tryCast(secondView.fetchObjectOrThrow(OdDb::kForWrite).get());
+    secondCamera = view->fetchCameraId();
+    ASSERT_FALSE(secondCamera.isNull());
+    view->setPerspectiveOn(false);
+  }
+  EXPECT_TRUE(secondCamera.isErasedOrMissing());
+}
+
 TEST_F(CameraTest, CopyRecordsCarryTheView) {
   OdDbCameraPtr source = looseCamera(35.0);
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2013);
