@@ -157,6 +157,23 @@ class OdDbDatabase : public OdDbObject {
   // Looked up every time, never cached or created.
   OdDbObjectId idOfSectionManager() const;
 
+  // Root records: the cached id while it is live, else looked up again and cached.
+  OdDbObjectId idOfLayerZero();
+  OdDbObjectId idOfByLayerLinetype();
+  OdDbObjectId idOfByBlockLinetype();
+  OdDbObjectId idOfContinuousLinetype();
+  OdDbObjectId idOfAcadRegApp();
+  OdDbObjectId idOfByLayerMaterial();
+  OdDbObjectId idOfByBlockMaterial();
+  OdDbObjectId idOfGlobalMaterial();
+  // The "Defpoints" layer; with create, a missing one is added (not recorded for undo).
+  OdDbObjectId idOfDefpointsLayer(bool create = false);
+  // The first record of the table that is not erased, or the null id.
+  OdDbObjectId firstTextStyleId();
+  OdDbObjectId firstDimStyleId();
+  // The font table opened for write; made (with no owner) when the database has none.
+  OdSmartPtr<class OdDbFontTable> openFontTable();
+
   // Accessors.
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const;
   OdInt32 currentFileVersion(OdInt32* maintenance = nullptr) const;
