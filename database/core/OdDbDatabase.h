@@ -198,6 +198,9 @@ class OdDbDatabase : public OdDbObject {
   // The reference state of an external reference block before a load changes it: whether a
   // referenced drawing was attached and its unloaded bit. Undo restores the bit.
   void recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded);
+  // Record 5: the values of dimension variables before a change, each item under the group code of
+  // its variable; the chain is ended by the code -1. Undo puts them back and records what it replaces.
+  void recordDimVarValues(const class OdResBuf* chain);
   // Record 12.
   void recordLongTransactionEnd();
   // Record -4; clears undo state bit 0x20 in any case.
@@ -218,6 +221,9 @@ class OdDbDatabase : public OdDbObject {
   void filterUnreferenced(OdArray<OdDbObjectId>& ids);
   void countReferencesTo(const OdArray<OdDbObjectId>& ids, OdArray<OdInt32>* counts);
   OdDbObjectId longTransactionId() const;
+  // The block that anonymous work goes into: the cached one while it is live, else a new "*U"
+  // block added to the block table and cached.
+  OdDbObjectId anonymousWorkBlockId();
 
   OdDbDatabaseImpl* impl() const noexcept { return m_pDbImpl; }
 
