@@ -107,6 +107,8 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   void addNestedXrefId(const OdDbObjectId& id);
   void removeNestedXrefId(const OdDbObjectId& id);
   void clearNestedXrefIds();
+  // Write check, then empties the entity list; the entities themselves stay as they are.
+  void clearEntityList();
   // 0 not an xref, 1 resolved, 2 unloaded, 3 unreferenced, 4 file not found, 5 unresolved.
   int xrefStatus() const;
   void setXrefDatabase(OdDbDatabase* database);

@@ -7,6 +7,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
 #include "database/blocks/OdDbXrefContentsLoader.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -142,6 +143,8 @@ void OdDbBlockTableRecord::clearNestedXrefIds() {
   requireWritable();
   Impl::getImpl(this)->m_nestedXrefIds.clear();
 }
+
+void OdDbBlockTableRecord::clearEntityList() { OdEntityContainer::clearSubEntitiesOf(this); }
 
 int OdDbBlockTableRecord::xrefStatus() const {
   const Impl* impl = readImpl(this);

@@ -20,6 +20,9 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/header/OdDbDatabaseDwgHeader.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/threads/OdCriticalSectionGuard.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -331,6 +334,17 @@ void OdDbDatabase::recordXrefStateForUndo(const OdDbObjectId& blockId, bool atta
   }
 }
 
+void OdDbDatabase::recordDimVarValues(const OdResBuf* chain) {
+  // An item under the end code would cut the record short and leave the rest to be read as another.
+  for (const OdResBuf* item = chain; item; item = item->next().get())
+    if (item->typeCode() == -1) throw OdError(eInvalidInput);
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
+    recorder->writeInt16(5);
+    for (const OdResBuf* item = chain; item; item = item->next().get()) writeResBufToDwgFiler(recorder, item);
+    recorder->writeInt16(-1);
+  }
+}
+
 void OdDbDatabase::recordLongTransactionEnd() {
   if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) recorder->writeInt16(12);
 }
@@ -345,3 +359,13 @@ void OdDbDatabase::setLongTransactionId(const OdDbObjectId& id) {
 }
 
 OdDbObjectId OdDbDatabase::longTransactionId() const { return m_pDbImpl->m_longTransactionId; }
+
+OdDbObjectId OdDbDatabase::anonymousWorkBlockId() {
+  OdDbObjectId& cached = m_pDbImpl->m_anonymousWorkBlockId;
+  if (!cached.isNull() && !cached.isErasedOrMissing()) return cached;
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("*U")));
+  cached = table->addRecord(block.get());
+  return cached;
+}

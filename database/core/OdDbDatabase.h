@@ -157,6 +157,23 @@ class OdDbDatabase : public OdDbObject {
   // Looked up every time, never cached or created.
   OdDbObjectId idOfSectionManager() const;
 
+  // Root records: the cached id while it is live, else looked up again and cached.
+  OdDbObjectId idOfLayerZero();
+  OdDbObjectId idOfByLayerLinetype();
+  OdDbObjectId idOfByBlockLinetype();
+  OdDbObjectId idOfContinuousLinetype();
+  OdDbObjectId idOfAcadRegApp();
+  OdDbObjectId idOfByLayerMaterial();
+  OdDbObjectId idOfByBlockMaterial();
+  OdDbObjectId idOfGlobalMaterial();
+  // The "Defpoints" layer; with create, a missing one is added (not recorded for undo).
+  OdDbObjectId idOfDefpointsLayer(bool create = false);
+  // The first record of the table that is not erased, or the null id.
+  OdDbObjectId firstTextStyleId();
+  OdDbObjectId firstDimStyleId();
+  // The font table opened for write; made (with no owner) when the database has none.
+  OdSmartPtr<class OdDbFontTable> openFontTable();
+
   // Accessors.
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const;
   OdInt32 currentFileVersion(OdInt32* maintenance = nullptr) const;
@@ -181,6 +198,9 @@ class OdDbDatabase : public OdDbObject {
   // The reference state of an external reference block before a load changes it: whether a
   // referenced drawing was attached and its unloaded bit. Undo restores the bit.
   void recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded);
+  // Record 5: the values of dimension variables before a change, each item under the group code of
+  // its variable; the chain is ended by the code -1. Undo puts them back and records what it replaces.
+  void recordDimVarValues(const class OdResBuf* chain);
   // Record 12.
   void recordLongTransactionEnd();
   // Record -4; clears undo state bit 0x20 in any case.
@@ -201,6 +221,9 @@ class OdDbDatabase : public OdDbObject {
   void filterUnreferenced(OdArray<OdDbObjectId>& ids);
   void countReferencesTo(const OdArray<OdDbObjectId>& ids, OdArray<OdInt32>* counts);
   OdDbObjectId longTransactionId() const;
+  // The block that anonymous work goes into: the cached one while it is live, else a new "*U"
+  // block added to the block table and cached.
+  OdDbObjectId anonymousWorkBlockId();
 
   OdDbDatabaseImpl* impl() const noexcept { return m_pDbImpl; }
 

@@ -12,6 +12,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
@@ -215,6 +216,55 @@ TEST_F(DatabaseUndoTest, DimensionVariableChainRestoresAndRecordsWhatItReplaced)
   EXPECT_EQ(m_db->getDIMTAD(), tad);
   EXPECT_EQ(m_db->getDIMPOST().compareWith(post), 0);
   EXPECT_EQ(m_db->getDIMTXSTY(), style);
+}
+
+TEST_F(DatabaseUndoTest, RecordedDimensionValuesComeBackOnUndoAndGoAgainOnRedo) {
+  ASSERT_NE(OdDbDatabaseImpl::undoRecorder(m_db.get(), true), nullptr);
+  const double scale = m_db->getDIMSCALE();
+  const OdInt16 tad = m_db->getDIMTAD();
+  const OdString post = m_db->getDIMPOST();
+  OdResBufPtr chain = OdResBuf::newWithDouble(40, scale);
+  chain->linkNext(OdResBuf::newWithInt16(77, tad).get())->linkNext(OdResBuf::newWithString(3, post).get());
+  m_db->recordDimVarValues(chain.get());
+  // The change itself goes in unrecorded, as a dimension style does when it is applied.
+  OdDbDatabaseImpl* impl = m_db->impl();
+  impl->setByGroupCode(40, OdResBuf::newWithDouble(40, scale + 5.0).get(), m_db.get());
+  impl->setByGroupCode(77, OdResBuf::newWithInt16(77, static_cast<OdInt16>(tad + 1)).get(), m_db.get());
+  impl->setByGroupCode(3, OdResBuf::newWithString(3, OdString(OD_T("<> in"))).get(), m_db.get());
+
+  // Undo with recording on, so that it leaves the record that redo replays.
+  OdDbUndoFiler* undo = recorder();
+  const OdInt32 recorded = undo->lastRecordPosition();
+  ASSERT_GE(recorded, 0);
+  undo->seekTo(recorded, OdDbDwgFiler::kSeekFromStart);
+  undo->readInt32();
+  ASSERT_EQ(undo->readSoftPointerRef(), m_db->ownId());
+  ASSERT_FALSE(undo->readBool());
+  OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
+  m_db->applyUndoRecord(undo, recordClass);
+  EXPECT_EQ(m_db->getDIMSCALE(), scale);
+  EXPECT_EQ(m_db->getDIMTAD(), tad);
+  EXPECT_EQ(m_db->getDIMPOST().compareWith(post), 0);
+  ASSERT_NE(undo->lastRecordPosition(), recorded) << "the replaced values are recorded";
+  ASSERT_TRUE(dbtest::replayNewestUndoRecord(m_db.get()));
+  EXPECT_EQ(m_db->getDIMSCALE(), scale + 5.0);
+  EXPECT_EQ(m_db->getDIMTAD(), tad + 1);
+  EXPECT_EQ(m_db->getDIMPOST().compareWith(OD_T("<> in")), 0);
+
+  OdResBufPtr cut = OdResBuf::newWithDouble(40, 1.0);
+  cut->linkNext(OdResBuf::createWithTypeCode(-1).get());
+  EXPECT_THROW(m_db->recordDimVarValues(cut.get()), OdError) << "the end code inside the chain";
+}
+
+TEST_F(DatabaseUndoTest, AnonymousWorkBlockIsAddedOnce) {
+  const OdDbObjectId first = m_db->anonymousWorkBlockId();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(m_db->anonymousWorkBlockId(), first);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(first.fetchObjectOrThrow(OdDb::kForRead).get());
+  const OdString name = block->recordName();
+  ASSERT_GE(name.getLength(), 2);
+  EXPECT_EQ(name.codeUnitAt(0), OD_T('*'));
+  EXPECT_EQ(name.codeUnitAt(1), OD_T('U'));
 }
 
 // A chain that never ends or holds a code without a value type fails for the record.

@@ -1,0 +1,80 @@
+// The database's accessors of its root records and of the font table.
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntityLookups.h"
+#include "database/tables/OdDbFontTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "runtime/errors/OdError.h"
+
+namespace {
+
+OdDbSymbolTablePtr openTable(const OdDbObjectId& tableId, OdDb::OpenMode mode) {
+  if (tableId.isNull()) return OdDbSymbolTablePtr();
+  OdDbObjectPtr object = tableId.fetchObject(mode);
+  return OdDbSymbolTable::tryCast(object.get());
+}
+
+OdDbObjectId firstLiveRecord(const OdDbObjectId& tableId) {
+  OdDbSymbolTablePtr table = openTable(tableId, OdDb::kForRead);
+  if (table.isNull()) return OdDbObjectId();
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance()) {
+    const OdDbObjectId id = it->currentId();
+    if (!id.isErasedOrMissing()) return id;
+  }
+  return OdDbObjectId();
+}
+
+}  // namespace
+
+OdDbObjectId OdDbDatabase::idOfLayerZero() { return odDbEntityLookups::layerZero(this); }
+OdDbObjectId OdDbDatabase::idOfByLayerLinetype() { return odDbEntityLookups::byLayerLinetype(this); }
+OdDbObjectId OdDbDatabase::idOfByBlockLinetype() { return odDbEntityLookups::byBlockLinetype(this); }
+OdDbObjectId OdDbDatabase::idOfContinuousLinetype() { return odDbEntityLookups::continuousLinetype(this); }
+OdDbObjectId OdDbDatabase::idOfByLayerMaterial() { return odDbEntityLookups::material(this, 0); }
+OdDbObjectId OdDbDatabase::idOfByBlockMaterial() { return odDbEntityLookups::material(this, 1); }
+OdDbObjectId OdDbDatabase::idOfGlobalMaterial() { return odDbEntityLookups::material(this, 2); }
+
+OdDbObjectId OdDbDatabase::idOfAcadRegApp() {
+  OdDbObjectId& cached = impl()->m_acadRegAppId;
+  if (!cached.isNull() && !cached.isErasedOrMissing()) return cached;
+  OdDbSymbolTablePtr table = openTable(idOfRegAppTable(), OdDb::kForRead);
+  cached = table.isNull() ? OdDbObjectId() : table->lookupId(OdString(OD_T("ACAD")));
+  return cached;
+}
+
+OdDbObjectId OdDbDatabase::idOfDefpointsLayer(bool create) {
+  const OdString name(OD_T("Defpoints"));
+  OdDbSymbolTablePtr table = openTable(idOfLayerTable(), OdDb::kForRead);
+  if (table.isNull()) return OdDbObjectId();
+  OdDbObjectId id = table->lookupId(name);
+  if (!id.isNull() || !create) return id;
+  OdDbDatabaseImpl* self = impl();
+  self->suspendUndo(true);
+  try {
+    table->upgradeToWrite();
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+    layer->setRecordName(name);
+    id = table->addRecord(layer.get());
+  } catch (...) {
+    self->suspendUndo(false);
+    throw;
+  }
+  self->suspendUndo(false);
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::firstTextStyleId() { return firstLiveRecord(idOfTextStyleTable()); }
+OdDbObjectId OdDbDatabase::firstDimStyleId() { return firstLiveRecord(idOfDimStyleTable()); }
+
+OdSmartPtr<OdDbFontTable> OdDbDatabase::openFontTable() {
+  OdDbDatabaseImpl* self = impl();
+  if (self->m_fontTableId.isNull()) {
+    OdSmartPtr<OdDbFontTable> table = OdDbFontTable::newInstance();
+    self->m_fontTableId = addObjectToDatabase(table.get());
+    return table;
+  }
+  return OdSmartPtr<OdDbFontTable>::cast(self->m_fontTableId.fetchObjectOrThrow(OdDb::kForWrite).heldObject());
+}
