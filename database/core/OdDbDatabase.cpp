@@ -1,6 +1,7 @@
 // The database object: construction, life, residency of objects and the small accessors.
 
 #include "database/core/OdDbDatabase.h"
+#include "database/blocks/OdDbXrefContentsLoader.h"
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 
@@ -168,6 +169,12 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
       block->setUnloaded(unloaded);
       return;
     }
+    case 11: {
+      OdDbXrefRedirectionReplayFn replay = odDbXrefRedirectionReplay();
+      if (!replay) throw OdError(eNotImplementedYet);
+      replay(this, undoFiler);
+      return;
+    }
     case 12:
     case -4:
     case -5:
@@ -329,6 +336,12 @@ void OdDbDatabase::recordXrefStateForUndo(const OdDbObjectId& blockId, bool atta
     recorder->writeBool(attached);
     recorder->writeBool(unloaded);
   }
+}
+
+OdDbUndoFiler* OdDbDatabase::beginRedirectionReleaseRecord() {
+  OdDbUndoFiler* recorder = recorderForDatabaseRecord();
+  if (recorder) recorder->writeInt16(11);
+  return recorder;
 }
 
 void OdDbDatabase::recordLongTransactionEnd() {

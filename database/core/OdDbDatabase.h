@@ -183,6 +183,9 @@ class OdDbDatabase : public OdDbObject {
   void recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded);
   // Record 12.
   void recordLongTransactionEnd();
+  // Record 11 begun for the external-reference library, which writes the released map after it;
+  // null while undo is not recording.
+  OdDbUndoFiler* beginRedirectionReleaseRecord();
   // Record -4; clears undo state bit 0x20 in any case.
   void recordUndoMarkerA();
   // While the undo replay runs (bit 0x80) it only reads a 32-bit value and clears 0x80 below 2;
