@@ -364,6 +364,13 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     bool ownerCopiedHere = false;
     if (databaseOf(owner) == destination) {
       newOwner = owner;
+      // Within one drawing an owner copied along owns the copy.
+      OdDbIdMapPair ownerPair(owner);
+      if (idMap.originDatabase() == destination && idMap.lookUpPair(ownerPair) && ownerPair.flag1 &&
+          !ownerPair.value.isNull() && ownerPair.value != owner) {
+        newOwner = ownerPair.value;
+        ownerCopiedHere = true;
+      }
     } else {
       OdDbIdMapPair ownerPair(owner);
       if (owner.isNull() || !idMap.lookUpPair(ownerPair) || ownerPair.value.isNull()) {
@@ -383,8 +390,12 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     OdDbObjectPtr ownerObject = newOwner.fetchObjectOrThrow(OdDb::kForWrite);
     OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(copy.get());
     OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(ownerObject.get());
+    const OdDbObjectId ownersDictionary = ownerObject->extensionDictionaryId();
     if (!record.isNull() && !table.isNull())
       attachCopiedRecord(record.get(), pair, table.get(), idMap);
+    else if (!ownersDictionary.isNull() && (ownersDictionary == pair.key || ownersDictionary == pair.value))
+      // An extension dictionary hangs on its owner, not in a container of it.
+      copy->assignOwnerId(newOwner);
     else if (isBlockMarker(copy.get()) ||
              (ownerCopiedHere && OdDbEntity::desc() && copy->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()) &&
               !OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()))

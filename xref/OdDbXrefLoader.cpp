@@ -17,6 +17,7 @@
 #include "database/core/OdDbObjectDuplication.h"
 #include "database/core/OdDbXrefMerge.h"
 #include "database/filers/OdDbIdRefFiler.h"
+#include "database/filers/OdDbUndoFiler.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
@@ -47,6 +48,8 @@ using RecordImpl = OdDbSymbolTableRecordImpl;
 
 constexpr OdUInt32 kShareDenyNone = 64;
 constexpr OdUInt32 kOpenExisting = 3;
+// The stub flags the undo record of a release of redirections keeps per key.
+constexpr OdUInt32 kRecordedStubFlags = 0xF000100;
 
 bool startsWithIgnoringCase(const OdString& text, const OdChar* prefix) {
   const OdString head(prefix);
@@ -404,6 +407,23 @@ void releaseXrefRedirections(OdDbDatabase* referenced) {
   if (!referenced) return;
   OdDbIdMapping* map = attachedXrefIdMapping(referenced);
   if (map) {
+    // The record keeps the whole map, so undoing the release attaches it again.
+    if (OdDbUndoFiler* recorder = referenced->beginRedirectionReleaseRecord()) {
+      recorder->writeAddress(map->destinationDatabase());
+      recorder->writeInt32(map->cloneContext());
+      recorder->writeInt32(static_cast<OdInt32>(map->duplicateRecordMode()));
+      recorder->writeAddress(map->originDatabase());
+      recorder->writeSoftPointerRef(referenced->impl()->m_xrefHostBlockId);
+      for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
+        OdDbIdMapPair pair;
+        it->currentPair(pair);
+        if (pair.key.isNull()) continue;
+        recorder->writeSoftPointerRef(pair.key);
+        recorder->writeSoftPointerRef(pair.value);
+        recorder->writeInt32(static_cast<OdInt32>(pair.key.stub()->flags() & kRecordedStubFlags));
+      }
+      recorder->writeSoftPointerRef(OdDbObjectId());
+    }
     for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
       OdDbIdMapPair pair;
       it->currentPair(pair);
@@ -624,12 +644,44 @@ OdResult unloadXrefContents(OdDbBlockTableRecord* block) {
   return eOk;
 }
 
+namespace {
+
+// Undoes a release: the recorded map is rebuilt and attached; keys recorded without a redirection
+// stay without one.
+void replayRedirectionRelease(OdDbDatabase* referenced, OdDbDwgFiler* filer) {
+  if (!referenced || !filer) throw OdError(eNullObjectPointer);
+  auto* destination = static_cast<OdDbDatabase*>(filer->readAddress());
+  const OdInt32 context = filer->readInt32();
+  const OdInt32 mode = filer->readInt32();
+  auto* origin = static_cast<OdDbDatabase*>(filer->readAddress());
+  const OdDbObjectId blockId = filer->readSoftPointerRef();
+  OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(origin, destination, context, static_cast<OdUInt32>(mode), 0);
+  static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(blockId);
+  std::vector<OdDbObjectId> unredirected;
+  for (;;) {
+    const OdDbObjectId key = filer->readSoftPointerRef();
+    if (key.isNull()) break;
+    const OdDbObjectId value = filer->readSoftPointerRef();
+    const OdUInt32 flags = static_cast<OdUInt32>(filer->readInt32());
+    map->storePair(OdDbIdMapPair(key, value, 1, 1));
+    if (!(flags & OdDbIdStub::kRedirected)) unredirected.push_back(key);
+  }
+  OdDbDatabase* host = blockId.isNull() ? nullptr : blockId.databasePtr();
+  attachIdMapping(referenced, map.get(), blockId, host ? nestingDepth(host, blockId) : 0);
+  for (const OdDbObjectId& key : unredirected)
+    if (OdDbIdStub* stub = key.stub()) stub->setFlags(OdDbIdStub::kRedirected, false);
+}
+
+}  // namespace
+
 void odDbInstallXrefLoader() {
+  odDbSetXrefRedirectionReplay(replayRedirectionRelease);
   odDbRegisterXrefAttachmentClass();
   odDbSetXrefContentsLoader(loadXrefContents, unloadXrefContents);
   odDbSetObjectDuplicators(duplicateObjects, duplicateObjectsInto);
 }
 void odDbRemoveXrefLoader() {
+  odDbSetXrefRedirectionReplay(nullptr);
   odDbSetObjectDuplicators(nullptr, nullptr);
   odDbSetXrefContentsLoader(nullptr, nullptr);
   odDbUnregisterXrefAttachmentClass();

@@ -209,6 +209,13 @@ void odDbSetXrefContentsLoader(OdDbXrefContentsLoaderFn loader, OdDbXrefContents
 OdDbXrefContentsLoaderFn odDbXrefContentsLoader() { return g_xrefLoader; }
 OdDbXrefContentsUnloaderFn odDbXrefContentsUnloader() { return g_xrefUnloader; }
 
+namespace {
+OdDbXrefRedirectionReplayFn g_redirectionReplay = nullptr;
+}  // namespace
+
+void odDbSetXrefRedirectionReplay(OdDbXrefRedirectionReplayFn replay) { g_redirectionReplay = replay; }
+OdDbXrefRedirectionReplayFn odDbXrefRedirectionReplay() { return g_redirectionReplay; }
+
 // The external drawings are read by the external-reference library; without it nothing is loaded
 // and the reference stays unresolved.
 OdResult OdDbBlockTableRecord::loadXrefContents(OdDbBlockTableRecord* record) {

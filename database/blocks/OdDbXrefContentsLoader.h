@@ -5,6 +5,8 @@
 #include "runtime/errors/OdResult.h"
 
 class OdDbBlockTableRecord;
+class OdDbDatabase;
+class OdDbDwgFiler;
 
 using OdDbXrefContentsLoaderFn = OdResult (*)(OdDbBlockTableRecord* record);
 using OdDbXrefContentsUnloaderFn = OdResult (*)(OdDbBlockTableRecord* record);
@@ -13,3 +15,9 @@ using OdDbXrefContentsUnloaderFn = OdResult (*)(OdDbBlockTableRecord* record);
 void odDbSetXrefContentsLoader(OdDbXrefContentsLoaderFn loader, OdDbXrefContentsUnloaderFn unloader);
 OdDbXrefContentsLoaderFn odDbXrefContentsLoader();
 OdDbXrefContentsUnloaderFn odDbXrefContentsUnloader();
+
+// Undoing the release of a referenced drawing's redirections reads the released map from the undo
+// record and attaches it again. Without a replayer the record cannot be undone (eNotImplementedYet).
+using OdDbXrefRedirectionReplayFn = void (*)(OdDbDatabase* referenced, OdDbDwgFiler* undoFiler);
+void odDbSetXrefRedirectionReplay(OdDbXrefRedirectionReplayFn replay);
+OdDbXrefRedirectionReplayFn odDbXrefRedirectionReplay();

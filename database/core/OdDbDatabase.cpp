@@ -1,6 +1,7 @@
 // The database object: construction, life, residency of objects and the small accessors.
 
 #include "database/core/OdDbDatabase.h"
+#include "database/blocks/OdDbXrefContentsLoader.h"
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 
@@ -169,6 +170,12 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
       OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
       if (reload && opcode == 4) OdDbBlockTableRecord::loadXrefContents(block.get());
       block->setUnloaded(unloaded);
+      return;
+    }
+    case 11: {
+      OdDbXrefRedirectionReplayFn replay = odDbXrefRedirectionReplay();
+      if (!replay) throw OdError(eNotImplementedYet);
+      replay(this, undoFiler);
       return;
     }
     case 12:
@@ -343,6 +350,12 @@ void OdDbDatabase::recordDimVarValues(const OdResBuf* chain) {
     for (const OdResBuf* item = chain; item; item = item->next().get()) writeResBufToDwgFiler(recorder, item);
     recorder->writeInt16(-1);
   }
+}
+
+OdDbUndoFiler* OdDbDatabase::beginRedirectionReleaseRecord() {
+  OdDbUndoFiler* recorder = recorderForDatabaseRecord();
+  if (recorder) recorder->writeInt16(11);
+  return recorder;
 }
 
 void OdDbDatabase::recordLongTransactionEnd() {

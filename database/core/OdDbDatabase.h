@@ -203,6 +203,9 @@ class OdDbDatabase : public OdDbObject {
   void recordDimVarValues(const class OdResBuf* chain);
   // Record 12.
   void recordLongTransactionEnd();
+  // Record 11 begun for the external-reference library, which writes the released map after it;
+  // null while undo is not recording.
+  OdDbUndoFiler* beginRedirectionReleaseRecord();
   // Record -4; clears undo state bit 0x20 in any case.
   void recordUndoMarkerA();
   // While the undo replay runs (bit 0x80) it only reads a 32-bit value and clears 0x80 below 2;

@@ -13,6 +13,8 @@ void odDbSetObjectDuplicators(OdDbDuplicateObjectsFn within, OdDbDuplicateObject
   g_into = into;
 }
 
+bool odDbObjectDuplicatorsInstalled() { return g_within && g_into; }
+
 void odDbDuplicateObjects(OdDbDatabase* database, const OdArray<OdDbObjectId>& ids, const OdDbObjectId& ownerId,
                           OdDbIdMapping& idMap, bool deferTranslation) {
   if (!g_within) throw OdError(eNotImplementedYet);

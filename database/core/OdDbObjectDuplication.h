@@ -17,6 +17,7 @@ using OdDbDuplicateObjectsIntoFn = void (*)(OdDbDatabase* origin, const OdArray<
                                             OdUInt32 duplicateRecordMode, bool deferTranslation);
 
 void odDbSetObjectDuplicators(OdDbDuplicateObjectsFn within, OdDbDuplicateObjectsIntoFn into);
+bool odDbObjectDuplicatorsInstalled();
 
 void odDbDuplicateObjects(OdDbDatabase* database, const OdArray<OdDbObjectId>& ids, const OdDbObjectId& ownerId,
                           OdDbIdMapping& idMap, bool deferTranslation);

@@ -1,6 +1,7 @@
 // Exploding a block reference: copies of the block's entities placed by the block transform, into a
 // list or into the block that owns the reference.
 #include <cmath>
+#include <vector>
 
 #include "database/xdata/OdResBuf.h"
 #include "database/blocks/OdDbBlockTable.h"
@@ -15,6 +16,12 @@
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbObjectDuplication.h"
+#include "database/core/OdRxEvent.h"
+#include "database/core/OdRxEventImpl.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/object/OdDbObjectIterator.h"
 
 namespace {
 
@@ -153,22 +160,19 @@ OdResult OdDbBlockReference::explodeDefault(OdRxObjectPtrArray& entities) const 
   return eOk;
 }
 
-OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids) const {
-  if (!owner) throw OdError(eNullObjectPointer);
-  requireReadable();
-  const OdDbBlockReferenceImpl* self = impl(this);
-  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(self);
-  if (!record->isExplodable()) return eCanNotExplodeEntity;
-  OdDbDatabase* source = self->m_pDatabase ? self->m_pDatabase : record->residentDatabase();
-  if (!source) throw OdError(eNoDatabase);
-  OdEntityContainer* blockEntities = OdDbBlockTableRecordImpl::getImpl(record.get())->entityContainerPart();
+namespace {
+
+// Without the copying library each entity is copied alone; references it holds stay the block's.
+OdResult explodeByPlainCopies(const OdDbBlockReference* self, const OdDbBlockReferenceImpl* selfImpl,
+                              OdDbBlockTableRecord* record, OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids) {
+  OdEntityContainer* blockEntities = OdDbBlockTableRecordImpl::getImpl(record)->entityContainerPart();
   if (blockEntities->firstEntityId().isNull() && blockEntities->idList().isEmpty()) return eOk;
 
-  const OdGeMatrix3d b = self->composeBlockTransform();
+  const OdGeMatrix3d b = selfImpl->composeBlockTransform();
   const bool identity = b.isEqualTo(OdGeMatrix3d());
   OdRxObjectPtrArray pieces, unplaced;
   // Everything is made before anything is added, so a failure leaves the owner as it was.
-  placeBlockEntities(record.get(), b, identity, pieces, &unplaced);
+  placeBlockEntities(record, b, identity, pieces, &unplaced);
 
   OdDbBlockReferencePtr fallback;
   OdSmartPtr<OdDbBlockTableRecord> fallbackBlock;
@@ -176,8 +180,8 @@ OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArr
     // What takes no transform goes untransformed into a new anonymous block inserted with it.
     fallbackBlock = OdDbBlockTableRecord::newInstance();
     fallbackBlock->setRecordName(OdString(OD_T("*E")));
-    fallback = newInstance();
-    fallback->adoptPropertiesOf(this);
+    fallback = OdDbBlockReference::newInstance();
+    fallback->adoptPropertiesOf(self);
   }
   if (pieces.isEmpty() && fallback.isNull()) return eCanNotExplodeEntity;
 
@@ -211,6 +215,190 @@ OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArr
     if (ids && !id.isNull()) ids->append(id);
   }
   return eOk;
+}
+
+}  // namespace
+
+namespace {
+
+void notifyCopyAborted(OdDbIdMapping& map) {
+  OdSmartPtr<OdRxEvent> found = findRxEventObject();
+  OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(found);
+  if (!events.isNull()) events->notifyDeepCloneAborted(map);
+}
+
+// Places the clones, copied into the owner's drawing but in no entity list yet, into the owner
+// with the block transform. What takes it neither whole nor in pieces goes untransformed into a
+// new "*E" block inserted with the transform. True when at least one clone was placed.
+bool transformExplodedClones(const std::vector<OdDbObjectId>& clones, OdDbBlockTableRecord* owner,
+                             const OdGeMatrix3d& xform, std::vector<OdDbObjectId>* out, OdDbIdMapping* map,
+                             const OdGeVector3d& normal, const OdDbBlockReference* source) {
+  bool placed = false;
+  OdSmartPtr<OdDbBlockTableRecord> fallbackBlock;
+  OdDbBlockReferencePtr fallback;
+  bool fallbackInserted = false;
+  auto append = [&](OdDbEntity* entity) {
+    const OdDbObjectId id = owner->addEntity(entity);
+    if (out && !id.isNull()) out->push_back(id);
+  };
+  // The "*E" reference takes its place in the owner once both it and a placed entity exist.
+  auto insertFallbackWhenDue = [&] {
+    if (placed && !fallback.isNull() && !fallbackInserted) {
+      fallbackInserted = true;
+      append(fallback.get());
+    }
+  };
+  for (const OdDbObjectId& id : clones) {
+    OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbEntity* entity = blockref::entityOf(object.get());
+    if (!entity) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+    entity->assignOwnerId(OdDbObjectId());
+    OdDbEntityPtr result;
+    if (transformEntityOrCopy(entity, xform, result) == eOk && !result.isNull()) {
+      // A transformed copy takes the clone's place and id, so the id map stays right.
+      if (result.get() != entity) entity->transferIdentityTo(result.get(), true, true);
+      placed = true;
+      insertFallbackWhenDue();
+      append(result.get());
+      continue;
+    }
+    OdRxObjectPtrArray pieces;
+    bool made = false;
+    OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(entity);
+    if (map && map->cloneContext() == 1 && !nested.isNull()) {
+      // A nested reference in the same plane folds the transform into its own.
+      OdDbEntityPtr folded;
+      if (nested->fetchNormal().isParallelTo(normal) && nested->makeTransformedCopy(xform, folded) == eOk &&
+          !folded.isNull()) {
+        pieces.append(OdRxObjectPtr(folded.get()));
+        made = true;
+      }
+    } else {
+      made = explodeAndTransform(entity, xform, pieces);
+    }
+    if (!made || pieces.isEmpty()) {
+      if (fallbackBlock.isNull()) {
+        OdDbDatabase* db = owner->residentDatabase();
+        if (!db) throw OdError(eNoDatabase);
+        OdDbObjectPtr tableObject = db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
+        OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(tableObject.get());
+        if (table.isNull()) throw OdError(eNotThatKindOfClass);
+        fallbackBlock = OdDbBlockTableRecord::newInstance();
+        fallbackBlock->setRecordName(OdString(OD_T("*E")));
+        const OdDbObjectId blockId = table->addRecord(fallbackBlock.get());
+        fallback = OdDbBlockReference::newInstance();
+        fallback->adoptPropertiesOf(source);
+        fallback->assignBlockRecord(blockId);
+        insertFallbackWhenDue();
+      }
+      fallbackBlock->addEntity(entity);
+      continue;
+    }
+    placed = true;
+    insertFallbackWhenDue();
+    copyExtendedDataToPieces(pieces, entity);
+    OdDbEntityPtr first = entityOf(pieces[0]);
+    if (first.isNull()) throw OdError(eNullObjectPointer);
+    entity->transferIdentityTo(first.get(), false, true);
+    for (const OdRxObjectPtr& p : pieces) {
+      OdDbEntityPtr piece = entityOf(p);
+      if (!piece.isNull()) append(piece.get());
+    }
+  }
+  if (placed && !fallback.isNull()) {
+    if (fallback->assignBlockTransform(xform) != eOk) {
+      // A transform the reference cannot take: the untransformed entities would land wrongly.
+      fallback->assignBlockRecord(OdDbObjectId());
+      return false;
+    }
+  }
+  return placed;
+}
+
+}  // namespace
+
+OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids) const {
+  if (!owner) throw OdError(eNullObjectPointer);
+  requireReadable();
+  const OdDbBlockReferenceImpl* self = impl(this);
+  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(self);
+  if (!record->isExplodable()) return eCanNotExplodeEntity;
+  OdDbDatabase* source = self->m_pDatabase ? self->m_pDatabase : record->residentDatabase();
+  // A loaded reference's entities live in its own drawing.
+  OdDbDatabase* referenced = nullptr;
+  if (record->isExternalReference() || record->isOverlaidReference()) referenced = record->fetchXrefDatabase();
+  if (referenced) source = referenced;
+  if (!source) throw OdError(eNoDatabase);
+  OdDbDatabase* destination = owner->residentDatabase();
+  if (!destination || !odDbObjectDuplicatorsInstalled())
+    return explodeByPlainCopies(this, self, record.get(), owner, ids);
+
+  // In draw order only when the caller keeps the ids, draw order is on and the owner is our own.
+  const bool sorted = ids && destination->getDRAWORDERCTL() >= 2 && owner->ownId() == recordedOwnerId();
+  OdArray<OdDbObjectId> sourceIds;
+  for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true, sorted); !it->isAtEnd(); it->stepOnce())
+    sourceIds.append(it->currentId());
+  if (sourceIds.isEmpty()) return eOk;
+
+  const OdGeMatrix3d b = self->composeBlockTransform();
+  const bool identity = b.isEqualTo(OdGeMatrix3d());
+  OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(nullptr, nullptr, 1, 1, 0);
+  const OdDbObjectId ownerId = owner->ownId();
+  const int level = destination->openTransactionCount();
+  destination->beginTransactionScope();
+  auto rollBack = [&] {
+    try {
+      notifyCopyAborted(*map);
+    } catch (...) {
+    }
+    while (destination->openTransactionCount() > level) destination->rollBackTransactionScope();
+  };
+  try {
+    auto copy = [&](const OdArray<OdDbObjectId>& what, bool defer) {
+      if (source == destination)
+        odDbDuplicateObjects(source, what, ownerId, *map, defer);
+      else
+        odDbDuplicateObjectsInto(source, what, ownerId, *map, 1, defer);
+    };
+    copy(sourceIds, true);
+    std::vector<OdDbObjectId> clones;
+    for (const OdDbObjectId& id : sourceIds) {
+      OdDbIdMapPair pair(id);
+      if (!map->lookUpPair(pair) || !pair.flag1 || pair.value.isNull()) continue;
+      clones.push_back(pair.value);
+      if (!identity) {
+        // The clones join the owner only once placed.
+        pair.flag2 = 1;
+        map->storePair(pair);
+      }
+    }
+    const OdDbObjectId recordId = record->ownId();
+    const OdDbObjectId referencedSpace = referenced ? referenced->idOfModelSpace() : OdDbObjectId();
+    if (identity) {
+      // References to the block itself now mean the owner.
+      map->storePair(OdDbIdMapPair(recordId, ownerId, 1, 1));
+      if (!referencedSpace.isNull()) map->storePair(OdDbIdMapPair(referencedSpace, ownerId, 1, 1));
+    }
+    copy(OdArray<OdDbObjectId>(), false);
+    std::vector<OdDbObjectId> placedIds;
+    if (identity) {
+      map->removePair(recordId);
+      placedIds = clones;
+    } else if (!transformExplodedClones(clones, owner, b, ids ? &placedIds : nullptr, map.get(), self->m_normal, this)) {
+      rollBack();
+      return eCanNotExplodeEntity;
+    }
+    destination->commitTransactionScope();
+    if (ids)
+      for (const OdDbObjectId& id : placedIds) ids->append(id);
+    return eOk;
+  } catch (const OdError& error) {
+    rollBack();
+    return error.code();
+  } catch (...) {
+    rollBack();
+    throw;
+  }
 }
 
 OdResult OdDbBlockReference::explodeIntoOwnerSpace() {

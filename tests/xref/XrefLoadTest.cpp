@@ -225,6 +225,42 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredPathCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<StoredPathCase>& info) { return std::string(info.param.name); });
 
+TEST_F(XrefLoad, ReleasingTheRedirectionsIsUndone) {
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbDatabasePtr referenced(walls->fetchXrefDatabase());
+  ASSERT_FALSE(referenced.isNull());
+  auto layerOfLine = [&] {
+    OdDbObjectIteratorPtr it = walls->makeEntityIterator();
+    OdDbEntityPtr line = OdDbEntityPtr::cast(it->openCurrent(OdDb::kForRead));
+    return line.isNull() ? std::string() : dbtest::narrow(line->fetchLayerName());
+  };
+  ASSERT_EQ(layerOfLine(), "WALLS|WALLS");
+  OdDbIdMapping* attached = attachedXrefIdMapping(referenced.get());
+  ASSERT_NE(attached, nullptr);
+  const OdDbObjectId block = walls->ownId();
+
+  referenced->impl()->suspendUndo(false);
+  referenced->finishUndoStep();
+  releaseXrefRedirections(referenced.get());
+  EXPECT_EQ(attachedXrefIdMapping(referenced.get()), nullptr);
+  EXPECT_EQ(layerOfLine(), "WALLS");
+
+  ASSERT_TRUE(dbtest::replayNewestUndoRecord(referenced.get()));
+  attached = attachedXrefIdMapping(referenced.get());
+  ASSERT_NE(attached, nullptr);
+  EXPECT_EQ(attached->destinationDatabase(), host.get());
+  EXPECT_EQ(attached->originDatabase(), referenced.get());
+  EXPECT_EQ(referenced->hostXrefBlockId(), block);
+  EXPECT_EQ(layerOfLine(), "WALLS|WALLS");
+  // Released again after the undo, the drawing's ids are its own once more.
+  releaseXrefRedirections(referenced.get());
+  EXPECT_EQ(layerOfLine(), "WALLS");
+}
+
 }  // namespace xref_XrefLoadTest
 
 namespace xref_XrefLoadTest {

@@ -495,9 +495,10 @@ TEST_F(BlockReferenceExplode, WhatTakesNoTransformGoesIntoAnInsertedAnonymousBlo
   OdArray<OdDbObjectId> ids;
   ASSERT_EQ(ref->explodeIntoOwner(open<OdDbBlockTableRecord>(modelSpaceId()).get(), &ids), eOk);
   ASSERT_EQ(ids.length(), 2u);
-  OdDbLinePtr line = open<OdDbLine>(ids[0], OdDb::kForRead);
+  // The "*E" reference comes where the first placed entity went.
+  OdDbLinePtr line = open<OdDbLine>(ids[1], OdDb::kForRead);
   EXPECT_TRUE(near(line->fetchEndPoint(), OdGePoint3d(4, 0, 0)));
-  OdDbBlockReferencePtr inserted = open<OdDbBlockReference>(ids[1], OdDb::kForRead);
+  OdDbBlockReferencePtr inserted = open<OdDbBlockReference>(ids[0], OdDb::kForRead);
   EXPECT_TRUE(inserted->blockTransform().isEqualTo(ref->blockTransform()));
   OdSmartPtr<OdDbBlockTableRecord> anonymous = open<OdDbBlockTableRecord>(inserted->fetchBlockRecordId(), OdDb::kForRead);
   EXPECT_EQ(anonymous->recordName().substring(0, 2), OdString(OD_T("*E")));
