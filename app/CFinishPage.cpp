@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,7 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/ExHostAppServices.h"
 #include "app/InputChecks.h"
 #include "app/OutputFolder.h"
 #include "app/OutputNaming.h"
@@ -187,6 +189,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   DrawingReport result;
   std::ostringstream log;
   std::ostringstream errors;
+  const MessageCapture messages;
   converter.services.clearMissingFonts();
   converter.services.clearWarnings();
   converter.layoutOutcomes.clear();
@@ -265,6 +268,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   const std::string& missing = converter.services.missingFonts();
   if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
   for (const std::string& warning : converter.services.warnings()) log << "Warning: " << warning << '\n';
+  result.messages = messages.text();
   result.log = log.str();
   result.errors = errors.str();
   result.allConverted = converted;
@@ -274,6 +278,11 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
 bool CFinishPage::report(const DrawingReport& drawing) {
   m_outcome.converted += drawing.converted;
   m_outcome.failed += drawing.failed;
+  if (!drawing.messages.empty()) {
+    m_log.flush();
+    std::fwrite(drawing.messages.data(), 1, drawing.messages.size(), stdout);
+    std::fflush(stdout);
+  }
   m_log << drawing.log;
   m_errors << drawing.errors;
   m_log.flush();

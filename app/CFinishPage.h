@@ -65,6 +65,8 @@ class CFinishPage {
  private:
   // What one drawing's conversion logged and counted, kept until its turn in the log comes.
   struct DrawingReport {
+    // What the engine printed while the drawing converted (progress meters), written before its log.
+    std::string messages;
     std::string log;
     std::string errors;
     int converted = 0;

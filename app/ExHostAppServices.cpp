@@ -276,8 +276,19 @@ OdRxObjectPtr ExHostAppServices::lazyObjectA() {
   return made;
 }
 
+namespace {
+thread_local std::string* t_messageCapture = nullptr;
+}  // namespace
+
+MessageCapture::MessageCapture() : m_outer(t_messageCapture) { t_messageCapture = &m_text; }
+MessageCapture::~MessageCapture() { t_messageCapture = m_outer; }
+
 void printMessageText(const OdString& text) {
   const std::string utf8 = narrowText(text);
+  if (t_messageCapture) {
+    *t_messageCapture += utf8;
+    return;
+  }
   if (!utf8.empty()) std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }

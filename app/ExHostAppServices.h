@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // The host services that the converter gives the engine: the support file search, drawing reading
 // and recovery, a printing progress meter and the password cache; plus the calls that start and
 // stop the engine with a services object.
@@ -73,8 +75,24 @@ OdRxSystemServices* currentSystemServices();
 // answers the same module while it is initialised.
 OdRxModulePtr engineDatabaseModule();
 
-// Writes the text to standard output as UTF-8 (the console takes it as it is).
+// Writes the text to standard output as UTF-8 (the console takes it as it is), or, while a
+// MessageCapture is alive on this thread, to that capture.
 void printMessageText(const OdString& text);
+
+// Keeps what printMessageText writes on this thread while it lives: a drawing of a batch converted
+// on a worker hands its messages over with its log, so that they come out in the batch's order.
+class MessageCapture {
+ public:
+  MessageCapture();
+  ~MessageCapture();
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+  const std::string& text() const { return m_text; }
+
+ private:
+  std::string m_text;
+  std::string* m_outer = nullptr;
+};
 // Formats the text printf-style and writes it as printMessageText does.
 template <class... Args>
 void printMessage(const OdChar* format, const Args&... args) {

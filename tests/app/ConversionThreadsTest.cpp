@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -199,6 +200,45 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
   // A drawing whose text is all TrueType lacks no font; the SHX one lacks its fonts in any batch.
   for (const char* line : {"OUT/2000_Leader.png\nConvert file", "OUT/sub/deeper/e.png\nCan not find font "})
     EXPECT_NE(alone.log.find(line), std::string::npos) << line << alone.log;
+}
+
+// What the engine prints while a drawing converts (the progress of a DWF import) comes out with that
+// drawing's lines, in the order of one worker, however many convert side by side.
+TEST_F(ConversionThreadsTest, EngineMessagesComeOutWithTheirDrawingsLines) {
+  const std::pair<const char*, const char*> inputs[] = {
+      {"drawings/2000_Leader.dwg", "a.dwg"}, {"drawings/2000_Text.dwg", "b.dwg"}, {"drawings/2000_circle.dwg", "c.dwg"},
+      {"drawings/ezdxf_underlay.dwf", "d.dwf"}, {"drawings/2000_Spline.dwg", "e.dwg"},
+  };
+  for (const auto& [source, target] : inputs) {
+    const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/" + source;
+    if (!fs::exists(path)) GTEST_SKIP() << "no test drawing " << path;
+    apptest::writeFile(m_folder / (std::string("in/") + target), apptest::readFile(path));
+  }
+  CIMGOpenDwg settings;
+  applyJob(settings, {"", 3, 7, 0, 160, 120, 0.25});
+  settings.ConverFolder = m_folder / "in";
+  settings.DWG = 1;
+  settings.DWF = 1;
+  std::string printed[2];
+  const int workerCounts[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    settings.BatchWorkers = workerCounts[k];
+    settings.OutputFolder = m_folder / ("out" + std::to_string(k));
+    fs::create_directories(settings.OutputFolder);
+    std::ostringstream errors;
+    testing::internal::CaptureStdout();
+    {
+      CFinishPage page(settings, std::cout, errors);
+      page.runBatchSilently();
+      std::cout.flush();
+    }
+    printed[k] = testing::internal::GetCapturedStdout();
+    for (std::size_t at = printed[k].find(settings.OutputFolder); at != std::string::npos;
+         at = printed[k].find(settings.OutputFolder, at))
+      printed[k].replace(at, settings.OutputFolder.size(), "OUT");
+  }
+  EXPECT_NE(printed[0].find("Progress: "), std::string::npos) << printed[0];
+  EXPECT_EQ(printed[1], printed[0]);
 }
 
 // Drawings converted side by side take and give back the graphics module, each for itself: one
