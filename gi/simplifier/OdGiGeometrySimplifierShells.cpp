@@ -1,7 +1,11 @@
 // Shells, meshes and face shells in the geometry simplifier: faces with holes triangulated, mesh
 // quads split, edges drawn by their attributes, Bezier loops of face shells flattened.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
@@ -235,22 +239,72 @@ struct SilhouetteFace {
   bool normalKnown = false;
 };
 
-bool sameEdge(const EdgeOccurrence& a, const EdgeOccurrence& b, const OdGePoint3d* v, const OdGeTolerance& tol) {
-  if ((a.from == b.from && a.to == b.to) || (a.from == b.to && a.to == b.from)) return true;
-  return (v[a.from].isEqualTo(v[b.from], tol) && v[a.to].isEqualTo(v[b.to], tol)) ||
-         (v[a.from].isEqualTo(v[b.to], tol) && v[a.to].isEqualTo(v[b.from], tol));
-}
+// The groups of occurrences that are one geometric edge: the same vertex pair in either order, or
+// end points that coincide within the global point tolerance. Coincident vertices are found through
+// a grid of cells as wide as the tolerance, so the pass stays linear in the edges.
+class EdgeGroups {
+public:
+  EdgeGroups(const OdGePoint3d* vertices, const OdGeTolerance& tol) : m_vertices(vertices), m_tol(tol) {}
 
-void addEdgeOccurrence(std::vector<std::vector<EdgeOccurrence>>& groups, const EdgeOccurrence& occurrence,
-                       const OdGePoint3d* vertices) {
-  for (auto& group : groups)
-    for (const EdgeOccurrence& other : group)
-      if (sameEdge(occurrence, other, vertices, geDefaultTolerance)) {
-        group.push_back(occurrence);
-        return;
-      }
-  groups.push_back({occurrence});
-}
+  // Adds the occurrence to the first group of its edge, or starts a group.
+  void addEdgeOccurrence(const EdgeOccurrence& occurrence) {
+    const OdInt32 a = representative(occurrence.from), b = representative(occurrence.to);
+    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+    const auto found = m_byEdge.find(key);
+    if (found != m_byEdge.end()) {
+      groups[found->second].push_back(occurrence);
+      return;
+    }
+    m_byEdge.emplace(key, groups.size());
+    groups.push_back({occurrence});
+  }
+
+  std::vector<std::vector<EdgeOccurrence>> groups;
+
+private:
+  struct CellHash {
+    std::size_t operator()(const std::array<double, 3>& c) const {
+      std::size_t h = 0;
+      for (double v : c) h = h * 1000003u ^ std::hash<double>()(v);
+      return h;
+    }
+  };
+  struct PairHash {
+    std::size_t operator()(const std::pair<OdInt32, OdInt32>& p) const {
+      return std::hash<OdInt64>()((OdInt64(p.first) << 32) ^ OdUInt32(p.second));
+    }
+  };
+
+  // The first vertex met that coincides with this one (itself when none).
+  OdInt32 representative(OdInt32 vertex) {
+    const auto known = m_representative.find(vertex);
+    if (known != m_representative.end()) return known->second;
+    const OdGePoint3d& p = m_vertices[vertex];
+    const double size = m_tol.equalPoint() > 0.0 ? m_tol.equalPoint() : 1e-10;
+    const std::array<double, 3> cell = {std::floor(p.x / size), std::floor(p.y / size), std::floor(p.z / size)};
+    OdInt32 chosen = vertex;
+    for (int dx = -1; dx <= 1 && chosen == vertex; ++dx)
+      for (int dy = -1; dy <= 1 && chosen == vertex; ++dy)
+        for (int dz = -1; dz <= 1 && chosen == vertex; ++dz) {
+          const auto near = m_cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+          if (near == m_cells.end()) continue;
+          for (OdInt32 other : near->second)
+            if (m_vertices[other].isEqualTo(p, m_tol)) {
+              chosen = m_representative[other];
+              break;
+            }
+        }
+    m_cells[cell].push_back(vertex);
+    m_representative.emplace(vertex, chosen);
+    return chosen;
+  }
+
+  const OdGePoint3d* m_vertices;
+  OdGeTolerance m_tol;
+  std::unordered_map<OdInt32, OdInt32> m_representative;
+  std::unordered_map<std::array<double, 3>, std::vector<OdInt32>, CellHash> m_cells;
+  std::unordered_map<std::pair<OdInt32, OdInt32>, std::size_t, PairHash> m_byEdge;
+};
 
 // The unit normal of the first fan triangle of the loop that is not degenerate.
 template <class Vertex>
@@ -268,7 +322,7 @@ OdGeVector3d faceNormalOf(const Vertex& vertex, const OdInt32* indices, OdInt32 
 void OdGiGeometrySimplifier::emitSilhouetteEdges(OdInt32 faceListSize, const OdInt32* faceList,
                                                  const OdGiEdgeData* edges, const OdGiFaceData* faces) {
   std::vector<SilhouetteFace> records;
-  std::vector<std::vector<EdgeOccurrence>> groups;
+  EdgeGroups edgeGroups(m_vertices, geDefaultTolerance);
   OdInt32 face = 0;
   OdInt32 edge = 0;
   for (OdInt32 i = 0; i < faceListSize; ++face) {
@@ -284,7 +338,7 @@ void OdGiGeometrySimplifier::emitSilhouetteEdges(OdInt32 faceListSize, const OdI
         const OdInt32 from = indices[k], to = indices[(k + 1) % n];
         (void)vertexAt(from);  // throws for an index out of range
         (void)vertexAt(to);
-        addEdgeOccurrence(groups, {from, to, edge + k, static_cast<OdInt32>(records.size() - 1)}, m_vertices);
+        edgeGroups.addEdgeOccurrence({from, to, edge + k, static_cast<OdInt32>(records.size() - 1)});
       }
       edge += n;
       loop += 1 + n;
@@ -314,7 +368,7 @@ void OdGiGeometrySimplifier::emitSilhouetteEdges(OdInt32 faceListSize, const OdI
     }
     return false;
   };
-  for (const auto& group : groups) {
+  for (const auto& group : edgeGroups.groups) {
     std::size_t first = 0;
     while (first < group.size() && edges->visibilities[group[first].edge] != 2) ++first;
     if (first == group.size() || !isSilhouetteEdge(group)) continue;

@@ -426,6 +426,14 @@ TEST_F(SimplifierTest, SilhouetteEdgesAgainstTheView) {
   // the diagonal, hidden in the first face, is no boundary of the second one.
   const OdUInt8 mixed[6] = {1, 0, 0, 2, 2, 0};
   EXPECT_EQ(edgesDrawn(flat, halves, mixed, nullptr), 1u + 1u);
+  // Faces that share an edge through copies of its vertices still share it.
+  const OdGePoint3d apart[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const OdInt32 separate[8] = {3, 0, 1, 2, 3, 3, 4, 5};
+  out.polylines.clear();
+  OdGiEdgeData copies;
+  copies.visibilities = allSilhouette;
+  out.receiveShell(6, apart, 8, separate, &copies, nullptr, nullptr);
+  EXPECT_EQ(out.polylines.size(), 4u);
   // A context that does not decide silhouettes draws them like visible edges.
   gi.decide = false;
   EXPECT_EQ(edgesDrawn(flat, halves, allSilhouette, nullptr), 6u);
