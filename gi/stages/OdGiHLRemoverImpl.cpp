@@ -209,8 +209,8 @@ private:
     const auto lower = std::stable_partition(begin, end, [&](const Triangle* t) {
       return coord(t->box.minPoint(), axis) < mid && coord(t->box.maxPoint(), axis) > mid;
     });
-    const auto upper = std::stable_partition(lower, end, 
-                                            [&](const Triangle* t) { return coord(t->box.maxPoint(), axis) <= mid; });
+    const auto upper =
+        std::stable_partition(lower, end, [&](const Triangle* t) { return coord(t->box.maxPoint(), axis) <= mid; });
     if (lower == end) return;  // every triangle crosses the plane
     m_nodes[index].last = std::size_t(lower - m_entries.begin());
     OdGeExtents3d halves[2] = {box, box};
