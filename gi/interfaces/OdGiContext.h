@@ -76,6 +76,9 @@ public:
   virtual bool verticalGlyphQuery() const = 0;
   // True while drawing for plot output (bit 0 of the flags the context's owner sets); false here.
   virtual bool plotOutputFlag() const { return false; }
+  // Whether shell edges marked as silhouettes are decided against the view direction; without it
+  // they are drawn like visible edges.
+  virtual bool silhouetteEdgesSetting() const { return false; }
 
   // What a device needs of a drawable that only the drawing knows: the kind of its filled
   // polygons. A device includes nothing of the database; the drawing's context answers for it.

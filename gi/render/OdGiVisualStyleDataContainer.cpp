@@ -3,6 +3,9 @@
 #include "runtime/errors/OdError.h"
 
 using Container = OdGiVisualStyleDataContainer;
+using FaceData = Container::OdGiFaceStyleDataContainer;
+using EdgeData = Container::OdGiEdgeStyleDataContainer;
+using DisplayData = Container::OdGiDisplayStyleDataContainer;
 
 namespace {
 constexpr OdInt32 kSet = OdGiVisualStyle::kSet;
@@ -80,28 +83,28 @@ OdInt32 Container::propertyOperation(int id) const {
 // ---------------------------------------------------------------------------------------------
 // Face view
 
-Container::FaceView::FaceView(Container& owner) : m_owner(owner) { m_single.bind(&owner.valueForWrite(6)); }
-void Container::FaceView::setShadingMode(OdInt32 v) { m_owner.setProperty(0, v, kSet); }
-OdInt32 Container::FaceView::shadingMode() const { return m_owner.value(0).integerValue(); }
-void Container::FaceView::setShadingQuality(OdInt32 v) { m_owner.setProperty(1, v, kSet); }
-OdInt32 Container::FaceView::shadingQuality() const { return m_owner.value(1).integerValue(); }
-void Container::FaceView::setColorMode(OdInt32 v) { m_owner.setProperty(2, v, kSet); }
-OdInt32 Container::FaceView::colorMode() const { return m_owner.value(2).integerValue(); }
-void Container::FaceView::setModifiers(OdUInt32 v) { m_owner.setProperty(3, OdInt32(v), kSet); }
-void Container::FaceView::setModifierFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(3, f, on); }
-OdUInt32 Container::FaceView::modifiers() const { return OdUInt32(m_owner.value(3).integerValue()); }
-bool Container::FaceView::isModifierFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(3, f); }
-void Container::FaceView::setOpacity(double v, bool enable) {
+FaceData::OdGiFaceStyleDataContainer(Container& owner) : m_owner(owner) { m_single.bind(&owner.valueForWrite(6)); }
+void FaceData::setShadingMode(OdInt32 v) { m_owner.setProperty(0, v, kSet); }
+OdInt32 FaceData::shadingMode() const { return m_owner.value(0).integerValue(); }
+void FaceData::setShadingQuality(OdInt32 v) { m_owner.setProperty(1, v, kSet); }
+OdInt32 FaceData::shadingQuality() const { return m_owner.value(1).integerValue(); }
+void FaceData::setColorMode(OdInt32 v) { m_owner.setProperty(2, v, kSet); }
+OdInt32 FaceData::colorMode() const { return m_owner.value(2).integerValue(); }
+void FaceData::setModifiers(OdUInt32 v) { m_owner.setProperty(3, OdInt32(v), kSet); }
+void FaceData::setModifierFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(3, f, on); }
+OdUInt32 FaceData::modifiers() const { return OdUInt32(m_owner.value(3).integerValue()); }
+bool FaceData::isModifierFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(3, f); }
+void FaceData::setOpacity(double v, bool enable) {
   m_owner.setProperty(4, v, kSet);
   if (enable) setModifierFlag(kOpacityBit, true);
 }
-double Container::FaceView::opacity() const { return m_owner.value(4).doubleValue(); }
-void Container::FaceView::setHighlightAmount(double v, bool enable) {
+double FaceData::opacity() const { return m_owner.value(4).doubleValue(); }
+void FaceData::setHighlightAmount(double v, bool enable) {
   m_owner.setProperty(5, v, kSet);
   if (enable) setModifierFlag(kHighlightBit, true);
 }
-double Container::FaceView::highlightAmount() const { return m_owner.value(5).doubleValue(); }
-void Container::FaceView::setSingleColor(const OdCmRawColor& c, bool enable) {
+double FaceData::highlightAmount() const { return m_owner.value(5).doubleValue(); }
+void FaceData::setSingleColor(const OdCmRawColor& c, bool enable) {
   m_owner.setProperty(6, &c, kSet);
   if (enable) setColorMode(3);
 }
@@ -109,69 +112,69 @@ void Container::FaceView::setSingleColor(const OdCmRawColor& c, bool enable) {
 // ---------------------------------------------------------------------------------------------
 // Edge view
 
-Container::EdgeView::EdgeView(Container& owner) : m_owner(owner) {
+EdgeData::OdGiEdgeStyleDataContainer(Container& owner) : m_owner(owner) {
   m_first.bind(&owner.valueForWrite(9));
   m_second.bind(&owner.valueForWrite(10));
   m_edge.bind(&owner.valueForWrite(15));
   m_third.bind(&owner.valueForWrite(20));
 }
-void Container::EdgeView::setIntWithBit(int id, OdInt32 v, OdUInt32 bit, bool enable) {
+void EdgeData::setIntWithBit(int id, OdInt32 v, OdUInt32 bit, bool enable) {
   m_owner.setProperty(id, v, kSet);
   if (enable) setModifierFlag(bit, true);
 }
-void Container::EdgeView::setEdgeModel(OdInt32 v) { m_owner.setProperty(7, v, kSet); }
-OdInt32 Container::EdgeView::edgeModel() const { return m_owner.value(7).integerValue(); }
-void Container::EdgeView::setEdgeKinds(OdUInt32 v) { m_owner.setProperty(8, OdInt32(v), kSet); }
-void Container::EdgeView::setEdgeKindFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(8, f, on); }
-OdUInt32 Container::EdgeView::edgeKinds() const { return OdUInt32(m_owner.value(8).integerValue()); }
-bool Container::EdgeView::isEdgeKindFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(8, f); }
-void Container::EdgeView::setFirstColor(const OdCmRawColor& c) { m_owner.setProperty(9, &c, kSet); }
-void Container::EdgeView::setSecondColor(const OdCmRawColor& c) { m_owner.setProperty(10, &c, kSet); }
-void Container::EdgeView::setFirstPattern(OdInt32 v) { m_owner.setProperty(11, v, kSet); }
-OdInt32 Container::EdgeView::firstPattern() const { return m_owner.value(11).integerValue(); }
-void Container::EdgeView::setSecondPattern(OdInt32 v) { m_owner.setProperty(12, v, kSet); }
-OdInt32 Container::EdgeView::secondPattern() const { return m_owner.value(12).integerValue(); }
-void Container::EdgeView::setEdgeAngle(double v) { m_owner.setProperty(13, v, kSet); }
-double Container::EdgeView::edgeAngle() const { return m_owner.value(13).doubleValue(); }
-void Container::EdgeView::setModifiers(OdUInt32 v) { m_owner.setProperty(14, OdInt32(v), kSet); }
-void Container::EdgeView::setModifierFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(14, f, on); }
-OdUInt32 Container::EdgeView::modifiers() const { return OdUInt32(m_owner.value(14).integerValue()); }
-bool Container::EdgeView::isModifierFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(14, f); }
-void Container::EdgeView::setEdgeColor(const OdCmRawColor& c, bool enable) {
+void EdgeData::setEdgeModel(OdInt32 v) { m_owner.setProperty(7, v, kSet); }
+OdInt32 EdgeData::edgeModel() const { return m_owner.value(7).integerValue(); }
+void EdgeData::setEdgeKinds(OdUInt32 v) { m_owner.setProperty(8, OdInt32(v), kSet); }
+void EdgeData::setEdgeKindFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(8, f, on); }
+OdUInt32 EdgeData::edgeKinds() const { return OdUInt32(m_owner.value(8).integerValue()); }
+bool EdgeData::isEdgeKindFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(8, f); }
+void EdgeData::setFirstColor(const OdCmRawColor& c) { m_owner.setProperty(9, &c, kSet); }
+void EdgeData::setSecondColor(const OdCmRawColor& c) { m_owner.setProperty(10, &c, kSet); }
+void EdgeData::setFirstPattern(OdInt32 v) { m_owner.setProperty(11, v, kSet); }
+OdInt32 EdgeData::firstPattern() const { return m_owner.value(11).integerValue(); }
+void EdgeData::setSecondPattern(OdInt32 v) { m_owner.setProperty(12, v, kSet); }
+OdInt32 EdgeData::secondPattern() const { return m_owner.value(12).integerValue(); }
+void EdgeData::setEdgeAngle(double v) { m_owner.setProperty(13, v, kSet); }
+double EdgeData::edgeAngle() const { return m_owner.value(13).doubleValue(); }
+void EdgeData::setModifiers(OdUInt32 v) { m_owner.setProperty(14, OdInt32(v), kSet); }
+void EdgeData::setModifierFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(14, f, on); }
+OdUInt32 EdgeData::modifiers() const { return OdUInt32(m_owner.value(14).integerValue()); }
+bool EdgeData::isModifierFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(14, f); }
+void EdgeData::setEdgeColor(const OdCmRawColor& c, bool enable) {
   m_owner.setProperty(15, &c, kSet);
   if (enable) setModifierFlag(kColorBit, true);
 }
-void Container::EdgeView::setFade(double v, bool enable) {
+void EdgeData::setFade(double v, bool enable) {
   m_owner.setProperty(16, v, kSet);
   if (enable) setModifierFlag(kFadeBit, true);
 }
-double Container::EdgeView::fade() const { return m_owner.value(16).doubleValue(); }
-void Container::EdgeView::setEdgeWidth(OdInt32 v, bool e) { setIntWithBit(17, v, kWidthBit, e); }
-OdInt32 Container::EdgeView::edgeWidth() const { return m_owner.value(17).integerValue(); }
-void Container::EdgeView::setOverhang(OdInt32 v, bool e) { setIntWithBit(18, v, kOverhangBit, e); }
-OdInt32 Container::EdgeView::overhang() const { return m_owner.value(18).integerValue(); }
-void Container::EdgeView::setJitter(OdInt32 v, bool e) { setIntWithBit(19, v, kJitterBit, e); }
-OdInt32 Container::EdgeView::jitter() const { return m_owner.value(19).integerValue(); }
-void Container::EdgeView::setExtraWidth(OdInt32 v, bool e) { setIntWithBit(53, v, kExtraWidthBit, e); }
-OdInt32 Container::EdgeView::extraWidth() const { return m_owner.value(53).integerValue(); }
-void Container::EdgeView::setThirdColor(const OdCmRawColor& c) { m_owner.setProperty(20, &c, kSet); }
-void Container::EdgeView::setShortValue(OdInt32 v) { m_owner.setProperty(21, OdInt32(OdInt16(v)), kSet); }
-OdUInt16 Container::EdgeView::shortValue() const { return OdUInt16(m_owner.value(21).integerValue()); }
-void Container::EdgeView::setDetail(OdInt32 v, bool e) { setIntWithBit(22, v, kDetailBit, e); }
-OdInt32 Container::EdgeView::detail() const { return m_owner.value(22).integerValue(); }
-void Container::EdgeView::setUnsignedValue(OdInt32 v) { m_owner.setProperty(23, OdInt32(OdUInt16(v)), kSet); }
-OdUInt16 Container::EdgeView::unsignedValue() const { return OdUInt16(m_owner.value(23).integerValue()); }
-void Container::EdgeView::setSwitch(bool on) { m_owner.setProperty(24, on, kSet); }
-bool Container::EdgeView::isSwitchOn() const { return m_owner.value(24).booleanValue(); }
+double EdgeData::fade() const { return m_owner.value(16).doubleValue(); }
+void EdgeData::setEdgeWidth(OdInt32 v, bool e) { setIntWithBit(17, v, kWidthBit, e); }
+OdInt32 EdgeData::edgeWidth() const { return m_owner.value(17).integerValue(); }
+void EdgeData::setOverhang(OdInt32 v, bool e) { setIntWithBit(18, v, kOverhangBit, e); }
+OdInt32 EdgeData::overhang() const { return m_owner.value(18).integerValue(); }
+void EdgeData::setJitter(OdInt32 v, bool e) { setIntWithBit(19, v, kJitterBit, e); }
+OdInt32 EdgeData::jitter() const { return m_owner.value(19).integerValue(); }
+void EdgeData::setExtraWidth(OdInt32 v, bool e) { setIntWithBit(53, v, kExtraWidthBit, e); }
+OdInt32 EdgeData::extraWidth() const { return m_owner.value(53).integerValue(); }
+void EdgeData::setThirdColor(const OdCmRawColor& c) { m_owner.setProperty(20, &c, kSet); }
+void EdgeData::setShortValue(OdInt32 v) { m_owner.setProperty(21, OdInt32(OdInt16(v)), kSet); }
+OdUInt16 EdgeData::shortValue() const { return OdUInt16(m_owner.value(21).integerValue()); }
+void EdgeData::setDetail(OdInt32 v, bool e) { setIntWithBit(22, v, kDetailBit, e); }
+OdInt32 EdgeData::detail() const { return m_owner.value(22).integerValue(); }
+void EdgeData::setUnsignedValue(OdInt32 v) { m_owner.setProperty(23, OdInt32(OdUInt16(v)), kSet); }
+OdUInt16 EdgeData::unsignedValue() const { return OdUInt16(m_owner.value(23).integerValue()); }
+void EdgeData::setSwitch(bool on) { m_owner.setProperty(24, on, kSet); }
+bool EdgeData::isSwitchOn() const { return m_owner.value(24).booleanValue(); }
 
 // ---------------------------------------------------------------------------------------------
 // Display view
 
-void Container::DisplayView::setDisplayFlags(OdUInt32 v) { m_owner.setProperty(25, OdInt32(v), kSet); }
-void Container::DisplayView::setDisplayFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(25, f, on); }
-OdUInt32 Container::DisplayView::displayFlags() const { return OdUInt32(m_owner.value(25).integerValue()); }
-bool Container::DisplayView::isDisplayFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(25, f); }
-void Container::DisplayView::setBrightness(double v) { m_owner.setProperty(26, v, kSet); }
-double Container::DisplayView::brightness() const { return m_owner.value(26).doubleValue(); }
-void Container::DisplayView::setDisplayValue(OdUInt32 v) { m_owner.setProperty(27, OdInt32(v), kSet); }
-OdUInt32 Container::DisplayView::displayValue() const { return OdUInt32(m_owner.value(27).integerValue()); }
+void DisplayData::setDisplayFlags(OdUInt32 v) { m_owner.setProperty(25, OdInt32(v), kSet); }
+void DisplayData::setDisplayFlag(OdUInt32 f, bool on) { m_owner.setPropertyFlag(25, f, on); }
+OdUInt32 DisplayData::displayFlags() const { return OdUInt32(m_owner.value(25).integerValue()); }
+bool DisplayData::isDisplayFlagSet(OdUInt32 f) const { return m_owner.propertyFlag(25, f); }
+void DisplayData::setBrightness(double v) { m_owner.setProperty(26, v, kSet); }
+double DisplayData::brightness() const { return m_owner.value(26).doubleValue(); }
+void DisplayData::setDisplayValue(OdUInt32 v) { m_owner.setProperty(27, OdInt32(v), kSet); }
+OdUInt32 DisplayData::displayValue() const { return OdUInt32(m_owner.value(27).integerValue()); }

@@ -10,9 +10,9 @@
 
 class OdGiVisualStyleDataContainer : public OdGiVisualStyle {
 public:
-  class FaceView : public OdGiFaceStyle {
+  class OdGiFaceStyleDataContainer : public OdGiFaceStyle {
   public:
-    explicit FaceView(OdGiVisualStyleDataContainer& owner);
+    explicit OdGiFaceStyleDataContainer(OdGiVisualStyleDataContainer& owner);
     void setShadingMode(OdInt32 mode) override;
     OdInt32 shadingMode() const override;
     void setShadingQuality(OdInt32 quality) override;
@@ -36,9 +36,9 @@ public:
     OdGiVisualStyleColor m_single;
   };
 
-  class EdgeView : public OdGiEdgeStyle {
+  class OdGiEdgeStyleDataContainer : public OdGiEdgeStyle {
   public:
-    explicit EdgeView(OdGiVisualStyleDataContainer& owner);
+    explicit OdGiEdgeStyleDataContainer(OdGiVisualStyleDataContainer& owner);
     void setEdgeModel(OdInt32 model) override;
     OdInt32 edgeModel() const override;
     void setEdgeKinds(OdUInt32 flags) override;
@@ -95,9 +95,9 @@ public:
     OdInt32 m_plain = 0;
   };
 
-  class DisplayView : public OdGiDisplayStyle {
+  class OdGiDisplayStyleDataContainer : public OdGiDisplayStyle {
   public:
-    explicit DisplayView(OdGiVisualStyleDataContainer& owner) : m_owner(owner) {}
+    explicit OdGiDisplayStyleDataContainer(OdGiVisualStyleDataContainer& owner) : m_owner(owner) {}
     void setDisplayFlags(OdUInt32 flags) override;
     void setDisplayFlag(OdUInt32 flags, bool on) override;
     OdUInt32 displayFlags() const override;
@@ -138,9 +138,9 @@ public:
 private:
   OdGiVariant& valueForWrite(int id);
 
-  OdStaticRxObject<FaceView> m_face;
-  OdStaticRxObject<EdgeView> m_edge;
-  OdStaticRxObject<DisplayView> m_display;
+  OdStaticRxObject<OdGiFaceStyleDataContainer> m_face;
+  OdStaticRxObject<OdGiEdgeStyleDataContainer> m_edge;
+  OdStaticRxObject<OdGiDisplayStyleDataContainer> m_display;
   OdInt32 m_type = 10;
   OdStaticRxObject<OdGiVariant> m_values[kPropertyCount];
   OdInt32 m_operations[kPropertyCount] = {};

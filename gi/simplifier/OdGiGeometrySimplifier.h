@@ -159,6 +159,9 @@ private:
   void emitSampledCircle(double deviation, const OdGeVector3d* extrusion);
   const OdGePoint3d& vertexAt(OdInt32 index) const;
   void emitLoopAsPolyline(OdInt32 count, const OdInt32* indices);
+  // The edges of visibility 2 that lie on the outline of the shell seen from the view.
+  void emitSilhouetteEdges(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges,
+                           const OdGiFaceData* faces);
   void triangulateLoops(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d& projectionNormal,
                         const OdGeVector3d* outputNormal, bool indexed, bool shellOutput);
   void drawWideLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 first,

@@ -1,7 +1,11 @@
 // Shells, meshes and face shells in the geometry simplifier: faces with holes triangulated, mesh
 // quads split, edges drawn by their attributes, Bezier loops of face shells flattened.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
@@ -10,6 +14,8 @@
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/simplifier/OdGiSimplifierSupport.h"
@@ -178,8 +184,11 @@ void OdGiGeometrySimplifier::emitLoopAsPolyline(OdInt32 count, const OdInt32* in
 void OdGiGeometrySimplifier::emitShellEdges(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges,
                                             const OdGiFaceData* faces) {
   m_traits = m_context ? &m_context->drawableTraits() : m_traits;
-  // Silhouette edges are decided against the view only when the context asks for it, which no
-  // context of the system does: they are drawn like visible edges.
+  // Without silhouette handling, edges of visibility 2 are drawn like visible ones.
+  const OdGiContext* giContext = drawingContext();
+  const bool silhouettes =
+      edges && edges->visibilities && m_renderStyle == 2 && giContext && giContext->silhouetteEdgesSetting();
+  bool deferred = false;
   OdInt32 face = 0;
   OdInt32 edge = 0;
   for (OdInt32 i = 0; i < faceListSize; ++face) {
@@ -193,6 +202,10 @@ void OdGiGeometrySimplifier::emitShellEdges(OdInt32 faceListSize, const OdInt32*
         if (edges && m_traits) {
           for (OdInt32 k = 0; k < n; ++k) {
             if (m_context && m_context->isAbortRequested()) return;
+            if (silhouettes && edges->visibilities[edge + k] == 2) {
+              deferred = true;
+              continue;
+            }
             if (applyEdgeTraits(edges, edge + k)) {
               const OdInt32 pair[2] = {indices[k], indices[(k + 1) % n]};
               emitPolylineByIndices(2, pair);
@@ -206,6 +219,167 @@ void OdGiGeometrySimplifier::emitShellEdges(OdInt32 faceListSize, const OdInt32*
       loop += 1 + n;
     }
     i += length;
+  }
+  if (deferred) emitSilhouetteEdges(faceListSize, faceList, edges, faces);
+}
+
+namespace {
+
+// One side of a geometric edge: the face it bounds.
+struct EdgeOccurrence {
+  OdInt32 from, to;  // vertex indices
+  OdInt32 edge;      // edge number
+  OdInt32 face;      // index into the face records
+};
+
+struct SilhouetteFace {
+  OdInt32 position;  // the face's outer loop in the face list
+  OdInt32 number;
+  OdGeVector3d normal;
+  bool normalKnown = false;
+};
+
+// The groups of occurrences that are one geometric edge: the same vertex pair in either order, or
+// end points that coincide within the global point tolerance. Coincident vertices are found through
+// a grid of cells as wide as the tolerance, so the pass stays linear in the edges.
+class EdgeGroups {
+public:
+  EdgeGroups(const OdGePoint3d* vertices, const OdGeTolerance& tol) : m_vertices(vertices), m_tol(tol) {}
+
+  // Adds the occurrence to the first group of its edge, or starts a group.
+  void addEdgeOccurrence(const EdgeOccurrence& occurrence) {
+    const OdInt32 a = representative(occurrence.from), b = representative(occurrence.to);
+    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+    const auto found = m_byEdge.find(key);
+    if (found != m_byEdge.end()) {
+      groups[found->second].push_back(occurrence);
+      return;
+    }
+    m_byEdge.emplace(key, groups.size());
+    groups.push_back({occurrence});
+  }
+
+  std::vector<std::vector<EdgeOccurrence>> groups;
+
+private:
+  struct CellHash {
+    std::size_t operator()(const std::array<double, 3>& c) const {
+      std::size_t h = 0;
+      for (double v : c) h = h * 1000003u ^ std::hash<double>()(v);
+      return h;
+    }
+  };
+  struct PairHash {
+    std::size_t operator()(const std::pair<OdInt32, OdInt32>& p) const {
+      return std::hash<OdInt64>()((OdInt64(p.first) << 32) ^ OdUInt32(p.second));
+    }
+  };
+
+  // The first vertex met that coincides with this one (itself when none).
+  OdInt32 representative(OdInt32 vertex) {
+    const auto known = m_representative.find(vertex);
+    if (known != m_representative.end()) return known->second;
+    const OdGePoint3d& p = m_vertices[vertex];
+    const double size = m_tol.equalPoint() > 0.0 ? m_tol.equalPoint() : 1e-10;
+    const std::array<double, 3> cell = {std::floor(p.x / size), std::floor(p.y / size), std::floor(p.z / size)};
+    OdInt32 chosen = vertex;
+    for (int dx = -1; dx <= 1 && chosen == vertex; ++dx)
+      for (int dy = -1; dy <= 1 && chosen == vertex; ++dy)
+        for (int dz = -1; dz <= 1 && chosen == vertex; ++dz) {
+          const auto near = m_cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+          if (near == m_cells.end()) continue;
+          for (OdInt32 other : near->second)
+            if (m_vertices[other].isEqualTo(p, m_tol)) {
+              chosen = m_representative[other];
+              break;
+            }
+        }
+    m_cells[cell].push_back(vertex);
+    m_representative.emplace(vertex, chosen);
+    return chosen;
+  }
+
+  const OdGePoint3d* m_vertices;
+  OdGeTolerance m_tol;
+  std::unordered_map<OdInt32, OdInt32> m_representative;
+  std::unordered_map<std::array<double, 3>, std::vector<OdInt32>, CellHash> m_cells;
+  std::unordered_map<std::pair<OdInt32, OdInt32>, std::size_t, PairHash> m_byEdge;
+};
+
+// The unit normal of the first fan triangle of the loop that is not degenerate.
+template <class Vertex>
+OdGeVector3d faceNormalOf(const Vertex& vertex, const OdInt32* indices, OdInt32 count) {
+  for (OdInt32 i = 1; i + 1 < count; ++i) {
+    const OdGeVector3d c =
+        (vertex(indices[i]) - vertex(indices[0])).crossProduct(vertex(indices[i + 1]) - vertex(indices[0]));
+    if (c.length() > 0.0) return unitOrZero(c);
+  }
+  return OdGeVector3d();
+}
+
+}  // namespace
+
+void OdGiGeometrySimplifier::emitSilhouetteEdges(OdInt32 faceListSize, const OdInt32* faceList,
+                                                 const OdGiEdgeData* edges, const OdGiFaceData* faces) {
+  std::vector<SilhouetteFace> records;
+  EdgeGroups edgeGroups(m_vertices, geDefaultTolerance);
+  OdInt32 face = 0;
+  OdInt32 edge = 0;
+  for (OdInt32 i = 0; i < faceListSize; ++face) {
+    if (m_context && m_context->isAbortRequested()) return;
+    const OdInt32 length = recordLength(faceListSize, faceList, i);
+    const bool shown = !(faces && faces->visibilities && faces->visibilities[face] == 0);
+    if (shown) records.push_back({i, face, OdGeVector3d()});
+    for (OdInt32 loop = i; loop < i + length;) {
+      const OdInt32 n = std::abs(faceList[loop]);
+      const OdInt32* indices = faceList + loop + 1;
+      for (OdInt32 k = 0; shown && k < n; ++k) {
+        if (edges->visibilities[edge + k] == 1) continue;
+        const OdInt32 from = indices[k], to = indices[(k + 1) % n];
+        (void)vertexAt(from);  // throws for an index out of range
+        (void)vertexAt(to);
+        edgeGroups.addEdgeOccurrence({from, to, edge + k, static_cast<OdInt32>(records.size() - 1)});
+      }
+      edge += n;
+      loop += 1 + n;
+    }
+    i += length;
+  }
+  const OdGiViewport* viewport = m_context ? m_context->activeViewportInterface() : nullptr;
+  const OdGeVector3d view = viewport ? viewport->viewDirectionVector() : OdGeVector3d();
+  const auto side = [&](OdInt32 record) {
+    SilhouetteFace& f = records[static_cast<std::size_t>(record)];
+    if (!f.normalKnown) {
+      f.normal = faces && faces->normals
+                     ? faces->normals[f.number]
+                     : faceNormalOf([this](OdInt32 k) { return vertexAt(k); }, faceList + f.position + 1,
+                                    std::abs(faceList[f.position]));
+      f.normalKnown = true;
+    }
+    const double d = f.normal.dot(view);
+    return d > 1e-8 ? 1 : (d < -1e-8 ? -1 : 0);
+  };
+  // A boundary edge, or one between faces that do not both face the viewer or both face away.
+  const auto isSilhouetteEdge = [&](const std::vector<EdgeOccurrence>& group) {
+    if (group.size() < 2) return true;
+    for (std::size_t k = 0; k + 1 < group.size(); ++k) {
+      const int a = side(group[k].face), b = side(group[k + 1].face);
+      if (!((a > 0 && b > 0) || (a < 0 && b < 0))) return true;
+    }
+    return false;
+  };
+  for (const auto& group : edgeGroups.groups) {
+    std::size_t first = 0;
+    while (first < group.size() && edges->visibilities[group[first].edge] != 2) ++first;
+    if (first == group.size() || !isSilhouetteEdge(group)) continue;
+    for (std::size_t k = first; k < group.size(); ++k) {
+      if (m_context && m_context->isAbortRequested()) return;
+      applyFaceTraits(faces, records[static_cast<std::size_t>(group[k].face)].number);
+      if (!applyEdgeTraits(edges, group[k].edge)) continue;
+      notifyTraitsChanged();
+      const OdInt32 pair[2] = {group[k].from, group[k].to};
+      emitPolylineByIndices(2, pair);
+    }
   }
 }
 

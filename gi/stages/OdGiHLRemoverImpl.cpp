@@ -9,6 +9,7 @@
 
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/clip/OdSiShape.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiPathNode.h"
@@ -112,6 +113,138 @@ private:
 struct Triangle {
   const OdGePoint3d* v[3];
   OdGeExtents3d box;
+  std::size_t order = 0;  // place among the indexed triangles
+};
+
+// The query shape of one segment: the triangles whose box may hide some of it. A segment holds no
+// box, so nothing lies wholly inside it.
+class OverLineSeg : public OdSiShape {
+public:
+  void setSegment(const OdGePoint3d& a, const OdGePoint3d& b) {
+    m_box = OdGeExtents3d();
+    m_box.includePoint(a);
+    m_box.includePoint(b);
+  }
+  bool testBoxFirst(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return false; }
+  bool testBoxSecond(const OdGeExtents3d& b, bool, const OdGeTolerance& tol) const override {
+    const double tau = tol.equalPoint();
+    const OdGePoint3d &lo = m_box.minPoint(), &hi = m_box.maxPoint();
+    if (b.minPoint().x - tau > hi.x || b.maxPoint().x + tau < lo.x) return false;
+    if (b.minPoint().y - tau > hi.y || b.maxPoint().y + tau < lo.y) return false;
+    return !behind(b, tau);
+  }
+
+protected:
+  // A box wholly behind the segment hides none of it; a larger z is nearer.
+  virtual bool behind(const OdGeExtents3d& b, double tau) const { return b.maxPoint().z + tau < m_box.minPoint().z; }
+  OdGeExtents3d m_box;
+};
+
+// The same with the depth sense inverted: a smaller z is nearer.
+class OverLineSegZInv : public OverLineSeg {
+protected:
+  bool behind(const OdGeExtents3d& b, double tau) const override { return b.minPoint().z - tau > m_box.maxPoint().z; }
+};
+
+double coord(const OdGePoint3d& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
+double& coord(OdGePoint3d& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
+
+// The indexed triangles of one flush: a tree whose every level halves its node's box along the
+// node's longest side; a triangle stays at the deepest node whose halving plane it does not cross.
+class TriangleIndex {
+public:
+  static constexpr std::size_t kLeafCapacity = 30;
+  static constexpr int kDepthLimit = 30;
+
+  void build(const std::vector<const Triangle*>& triangles) {
+    m_nodes.clear();
+    m_entries.clear();
+    if (triangles.empty()) return;
+    OdGeExtents3d all;
+    for (const Triangle* t : triangles) all.includeExtents(t->box);
+    m_entries = triangles;
+    m_nodes.push_back(Node{all, 0, m_entries.size(), {0, 0}});
+    split(0, 0);
+  }
+  bool extents(OdGeExtents3d& out) const {
+    if (m_nodes.empty()) return false;
+    out = m_nodes.front().box;
+    return true;
+  }
+  // Every triangle whose box meets the shape, in no particular order.
+  template <class Visit>
+  void query(const OdSiShape& shape, const OdGeTolerance& tol, Visit&& visit) const {
+    if (m_nodes.empty()) return;
+    std::size_t stack[2 * kDepthLimit + 2];
+    std::size_t depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+      const Node& node = m_nodes[stack[--depth]];
+      if (!shape.testBoxSecond(node.box, false, tol)) continue;
+      const bool inside = shape.testBoxFirst(node.box, false, tol);
+      for (std::size_t k = node.first; k < node.last; ++k)
+        if (inside || shape.testBoxSecond(m_entries[k]->box, false, tol)) visit(m_entries[k]);
+      for (std::size_t child : node.children)
+        if (child) stack[depth++] = child;
+    }
+  }
+
+private:
+  struct Node {
+    OdGeExtents3d box;
+    std::size_t first, last;  // the entries kept at this node
+    std::size_t children[2];  // 0 for none
+  };
+
+  // Moves the entries that fit in one half of the node's box into two children, recursively.
+  void split(std::size_t index, int depth) {
+    if (m_nodes[index].last - m_nodes[index].first <= kLeafCapacity || depth >= kDepthLimit) return;
+    const OdGeExtents3d box = m_nodes[index].box;
+    const OdGeVector3d size = box.maxPoint() - box.minPoint();
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+    const double mid = 0.5 * (coord(box.minPoint(), axis) + coord(box.maxPoint(), axis));
+    const auto begin = m_entries.begin() + std::ptrdiff_t(m_nodes[index].first);
+    const auto end = m_entries.begin() + std::ptrdiff_t(m_nodes[index].last);
+    // Kept here first, then the lower half, then the upper one.
+    const auto lower = std::stable_partition(begin, end, [&](const Triangle* t) {
+      return coord(t->box.minPoint(), axis) < mid && coord(t->box.maxPoint(), axis) > mid;
+    });
+    const auto upper =
+        std::stable_partition(lower, end, [&](const Triangle* t) { return coord(t->box.maxPoint(), axis) <= mid; });
+    if (lower == end) return;  // every triangle crosses the plane
+    m_nodes[index].last = std::size_t(lower - m_entries.begin());
+    OdGeExtents3d halves[2] = {box, box};
+    OdGePoint3d lowMax = box.maxPoint(), highMin = box.minPoint();
+    coord(lowMax, axis) = mid;
+    coord(highMin, axis) = mid;
+    halves[0].set(box.minPoint(), lowMax);
+    halves[1].set(highMin, box.maxPoint());
+    const std::size_t ranges[3] = {std::size_t(lower - m_entries.begin()), std::size_t(upper - m_entries.begin()),
+                                   std::size_t(end - m_entries.begin())};
+    for (int side = 0; side < 2; ++side) {
+      if (ranges[side] == ranges[side + 1]) continue;
+      const std::size_t child = m_nodes.size();
+      m_nodes.push_back(Node{halves[side], ranges[side], ranges[side + 1], {0, 0}});
+      m_nodes[index].children[side] = child;
+      split(child, depth + 1);
+    }
+  }
+
+  std::vector<Node> m_nodes;
+  std::vector<const Triangle*> m_entries;
+};
+
+// What one worker reuses from line to line.
+struct HlrScratch {
+  explicit HlrScratch(double eps) : hidden(eps), edges(eps) {
+    candidates.reserve(100);
+    visiblePoints.reserve(100);
+    hiddenPoints.reserve(100);
+  }
+  std::vector<const Triangle*> candidates;
+  OdGePoint3dArray visiblePoints, hiddenPoints;
+  ParameterIntervalList hidden;  // H
+  ParameterIntervalList edges;   // X
 };
 
 enum class Hide { kNot, kFully, kInterval };
@@ -150,6 +283,7 @@ public:
     m_lines.clear();
     m_triangles.clear();
     m_indexed.clear();
+    m_index.build(m_indexed);
   }
   OdGiHlrResultsPtr openResults(OdUInt32* lineCount) override;
   void removeHiddenLines() override;
@@ -181,8 +315,10 @@ public:
     }
     m_triangles.push_back(t);
     const OdGeExtents3d& b = t.box;
-    if (b.maxPoint().x - b.minPoint().x > 1e-10 && b.maxPoint().y - b.minPoint().y > 1e-10)
+    if (b.maxPoint().x - b.minPoint().x > 1e-10 && b.maxPoint().y - b.minPoint().y > 1e-10) {
+      m_triangles.back().order = m_indexed.size();
       m_indexed.push_back(&m_triangles.back());
+    }
   }
   void emitPolylineByIndices(OdInt32 count, const OdInt32* indices) override {
     if (m_vertexCopies.empty() || count <= 0) return;
@@ -209,15 +345,15 @@ private:
     return m_lines.back();
   }
   const HlrTraitsKey* currentKey();
-  void processLine(HlrLine& line, std::vector<const Triangle*>& candidates);
-  void processSegment(const OdGePoint3d& p0, const OdGePoint3d& p1, const std::vector<const Triangle*>& candidates,
-                      OdGePoint3dArray& visible, OdGePoint3dArray& hidden);
+  void processLine(HlrLine& line, HlrScratch& scratch);
+  void processSegment(const OdGePoint3d& p0, const OdGePoint3d& p1, HlrScratch& scratch);
   Hide testSegment(const OdGePoint3d& p0, const OdGeVector3d& d, const Triangle& t, double& tIn, double& tOut,
                    bool* edge) const;
 
   std::deque<HlrLine> m_lines;
   std::deque<Triangle> m_triangles;
   std::vector<const Triangle*> m_indexed;
+  TriangleIndex m_index;
   std::deque<std::vector<OdGePoint3d>> m_vertexCopies;
   std::vector<std::unique_ptr<HlrTraitsKey>> m_keys;  // sorted by marker, colour, lineweight
   OdUInt32 m_workers = 0;
@@ -303,9 +439,10 @@ Hide OdGiHLRemoverImpl::testSegment(const OdGePoint3d& p0, const OdGeVector3d& d
   return Hide::kInterval;
 }
 
-void OdGiHLRemoverImpl::processSegment(const OdGePoint3d& p0, const OdGePoint3d& p1,
-                                       const std::vector<const Triangle*>& candidates, OdGePoint3dArray& visible,
-                                       OdGePoint3dArray& hidden) {
+void OdGiHLRemoverImpl::processSegment(const OdGePoint3d& p0, const OdGePoint3d& p1, HlrScratch& scratch) {
+  const std::vector<const Triangle*>& candidates = scratch.candidates;
+  OdGePoint3dArray& visible = scratch.visiblePoints;
+  OdGePoint3dArray& hidden = scratch.hiddenPoints;
   if (candidates.empty()) {
     visible.push_back(p0);
     visible.push_back(p1);
@@ -326,7 +463,10 @@ void OdGiHLRemoverImpl::processSegment(const OdGePoint3d& p0, const OdGePoint3d&
     visible.push_back(p0);
     return;
   }
-  ParameterIntervalList h(m_eps), x(m_eps);
+  ParameterIntervalList& h = scratch.hidden;
+  ParameterIntervalList& x = scratch.edges;
+  h.clear();
+  x.clear();
   bool isVisible = true;
   bool hiddenWanted = m_keepHidden;
   for (const Triangle* t : candidates) {
@@ -365,36 +505,34 @@ void OdGiHLRemoverImpl::processSegment(const OdGePoint3d& p0, const OdGePoint3d&
   }
 }
 
-void OdGiHLRemoverImpl::processLine(HlrLine& line, std::vector<const Triangle*>& candidates) {
-  const OdGePoint3dArray input = line.second;
-  OdGePoint3dArray visible, hidden;
+void OdGiHLRemoverImpl::processLine(HlrLine& line, HlrScratch& scratch) {
+  const OdGePoint3dArray& input = line.second;
   const std::size_t n = input.size();
-  visible.reserve(n > 1 ? 2 * n - 2 : 0);
-  if (m_keepHidden) hidden.reserve(n > 1 ? 2 * n - 2 : 0);
+  scratch.visiblePoints.clear();
+  scratch.visiblePoints.reserve(n > 1 ? 2 * n - 2 : 0);
+  scratch.hiddenPoints.clear();
+  if (m_keepHidden) scratch.hiddenPoints.reserve(n > 1 ? 2 * n - 2 : 0);
+  OverLineSeg normalShape;
+  OverLineSegZInv invertedShape;
+  OverLineSeg& shape = m_inverted ? invertedShape : normalShape;
+  const OdGeTolerance tol(kIndexTolerance, kIndexTolerance);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    OdGeExtents3d s;
-    s.includePoint(input[i]);
-    s.includePoint(input[i + 1]);
-    candidates.clear();
-    const double tau = kIndexTolerance;
-    for (const Triangle* t : m_indexed) {
-      const OdGeExtents3d& b = t->box;
-      if (b.minPoint().x - tau > s.maxPoint().x || b.maxPoint().x + tau < s.minPoint().x) continue;
-      if (b.minPoint().y - tau > s.maxPoint().y || b.maxPoint().y + tau < s.minPoint().y) continue;
-      if (!m_inverted && b.maxPoint().z + tau < s.minPoint().z) continue;
-      if (m_inverted && b.minPoint().z - tau > s.maxPoint().z) continue;
-      candidates.push_back(t);
-    }
-    processSegment(input[i], input[i + 1], candidates, visible, hidden);
+    shape.setSegment(input[i], input[i + 1]);
+    scratch.candidates.clear();
+    m_index.query(shape, tol, [&](const Triangle* t) { scratch.candidates.push_back(t); });
+    // Triangles are tested in the order they were drawn.
+    std::sort(scratch.candidates.begin(), scratch.candidates.end(),
+              [](const Triangle* a, const Triangle* b) { return a->order < b->order; });
+    processSegment(input[i], input[i + 1], scratch);
   }
-  line.visible = visible;
-  line.second = m_keepHidden ? hidden : OdGePoint3dArray();
+  line.visible = scratch.visiblePoints;
+  line.second = m_keepHidden ? scratch.hiddenPoints : OdGePoint3dArray();
 }
 
 void OdGiHLRemoverImpl::removeHiddenLines() {
+  m_index.build(m_indexed);
   OdGeExtents3d all;
-  for (const Triangle* t : m_indexed) all.includeExtents(t->box);
-  if (all.isNonEmpty()) {
+  if (m_index.extents(all)) {
     double m = 0.0;
     for (double v : {all.minPoint().x, all.minPoint().y, all.maxPoint().x, all.maxPoint().y})
       m = std::max(m, std::fabs(v));
@@ -406,10 +544,9 @@ void OdGiHLRemoverImpl::removeHiddenLines() {
   OdGiConveyorContext* context = Node::conveyorContext();
   const std::size_t workers = std::min<std::size_t>(m_workers, m_lines.size());
   if (workers > 0 && !(context && context->isAbortRequested())) {
-    std::vector<const Triangle*> candidates;
-    candidates.reserve(100);
+    HlrScratch scratch(m_eps);
     for (HlrLine& line : m_lines)
-      if (!line.second.empty()) processLine(line, candidates);
+      if (!line.second.empty()) processLine(line, scratch);
   }
   OdGiConveyorGeometry& dest = destination();
   if (&dest != &OdGiEmptyGeometry::defaultInstance()) {
@@ -429,6 +566,7 @@ void OdGiHLRemoverImpl::removeHiddenLines() {
   }
   // The index refers into the vertex copies; both last only until the end of a flush.
   m_indexed.clear();
+  m_index.build(m_indexed);
   m_vertexCopies.clear();
   for (Triangle& t : m_triangles) t.v[0] = t.v[1] = t.v[2] = nullptr;
 }

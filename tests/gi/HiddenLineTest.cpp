@@ -113,6 +113,46 @@ TEST_F(HiddenLineTest, OnlyTheVisiblePiecesComeOut) {
   }
 }
 
+// Many small triangles: a 40 x 40 mesh over the same square, and a small patch far away. The
+// triangles that may hide a segment are looked up by its box; the pieces are those the square gives.
+TEST_F(HiddenLineTest, ManyTrianglesHideAsOneSurface) {
+  std::vector<OdGePoint3d> grid;
+  for (int i = 0; i <= 40; ++i)
+    for (int j = 0; j <= 40; ++j) grid.emplace_back(0.25 * j, 0.25 * i, 5.0);
+  const auto at = [](double x0, double y0, double x1, double y1, double x) {
+    return OdGePoint3d(x, y0 + (y1 - y0) * (x - x0) / (x1 - x0), 0.0);
+  };
+  struct Case {
+    const char* name;
+    bool inverted;
+    std::vector<OdGePoint3d> line;
+    std::vector<Piece> want;
+  } cases[] = {
+      {"behind, across", false, {{-5, 5.1, 0}, {15, 5.3, 0}},
+       {{-5, 5.1, 0, 0, at(-5, 5.1, 15, 5.3, 0).y, 0}, {10, at(-5, 5.1, 15, 5.3, 10).y, 0, 15, 5.3, 0}}},
+      {"in front", false, {{-5, 5.1, 10}, {15, 5.3, 10}}, {{-5, 5.1, 10, 15, 5.3, 10}}},
+      {"behind, inside", false, {{2.1, 2.2, 0}, {8.3, 7.9, 0}}, {}},
+      {"behind the far patch", false, {{40, 40.5, 0}, {60, 40.5, 0}},
+       {{40, 40.5, 0, 50, 40.5, 0}, {51, 40.5, 0, 60, 40.5, 0}}},
+      {"beside both", false, {{20, -5, 0}, {20, 45, 0}}, {{20, -5, 0, 20, 45, 0}}},
+      {"inverted: in front is hidden", true, {{-5, 5.1, 10}, {15, 5.3, 10}},
+       {{-5, 5.1, 10, 0, at(-5, 5.1, 15, 5.3, 0).y, 10}, {10, at(-5, 5.1, 15, 5.3, 10).y, 10, 15, 5.3, 10}}},
+  };
+  for (const Case& c : cases) {
+    device.log.clear();
+    node->setDepthInverted(c.inverted);
+    context.traits.data().fillType = kGiFillAlways;
+    entry.geometry().receiveMesh(41, 41, grid.data(), nullptr, nullptr, nullptr);
+    const OdGePoint3d patch[] = {{50, 40, 5}, {51, 40, 5}, {51, 41, 5}, {50, 41, 5}};
+    const OdInt32 faces[] = {4, 0, 1, 2, 3};
+    entry.geometry().receiveShell(4, patch, 5, faces, nullptr, nullptr, nullptr);
+    drawLine(c.line);
+    node->removeHiddenLines();
+    std::string why;
+    EXPECT_TRUE(samePieces(emitted(), c.want, why)) << c.name << ": " << why;
+  }
+}
+
 TEST_F(HiddenLineTest, PiecesCarryTheirLinesTraits) {
   drawSquare();
   context.traits.data().color = OdCmRawColor(0xC200FF00u);

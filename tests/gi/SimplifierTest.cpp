@@ -8,6 +8,8 @@
 
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
+#include "gi/interfaces/DummyContext.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"
@@ -360,6 +362,84 @@ TEST_F(SimplifierTest, ArcKindsAndExtrusions) {
   out.receivePolyline(3, line, nullptr, &up, -1);
   // Per row the two edges across and the row itself, then the last row.
   EXPECT_EQ(out.polylines.size(), 2u * (2u + 1u) + 1u);
+}
+
+// Shell edges of visibility 2 under a context that decides silhouettes: a boundary edge is always
+// drawn, an edge between two faces is drawn only where one faces the viewer and the other does not.
+class SilhouetteContext : public DummyContext {
+public:
+  bool silhouetteEdgesSetting() const override { return decide; }
+  bool decide = true;
+};
+
+class ViewAlong : public OdGiViewport {
+public:
+  OdGeMatrix3d modelToEyeMatrix() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d eyeToModelMatrix() const override { return OdGeMatrix3d(); }
+  void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
+    lowerLeft = OdGeFlatPoint(0, 0);
+    upperRight = OdGeFlatPoint(1, 1);
+  }
+  OdGeVector3d viewDirectionVector() const override { return direction; }
+  OdGeVector3d direction{0, 0, 1};
+};
+
+class ViewportContext : public gitest::TestConveyorContext {
+public:
+  const OdGiViewport* activeViewportInterface() const override { return &viewport; }
+  OdStaticRxObject<ViewAlong> viewport;
+};
+
+TEST_F(SimplifierTest, SilhouetteEdgesAgainstTheView) {
+  SilhouetteContext gi;
+  ViewportContext view;
+  view.giContext = &gi;
+  view.traits.fillMode = kGiFillNever;
+  out.bindContext(&view);
+  out.setRenderStyle(2);
+  const auto edgesDrawn = [&](const OdGePoint3d* points, const OdInt32* faceList, const OdUInt8* visibility,
+                              const OdGiFaceData* faces) {
+    out.polylines.clear();
+    OdGiEdgeData edges;
+    edges.visibilities = visibility;
+    out.receiveShell(4, points, 8, faceList, &edges, faces, nullptr);
+    return out.polylines.size();
+  };
+  // Two triangles of a unit square, both facing +z, sharing the diagonal 0-2.
+  const OdGePoint3d flat[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const OdInt32 halves[8] = {3, 0, 1, 2, 3, 0, 2, 3};
+  const OdUInt8 allSilhouette[6] = {2, 2, 2, 2, 2, 2};
+  EXPECT_EQ(edgesDrawn(flat, halves, allSilhouette, nullptr), 4u);  // the outline without the diagonal
+  // Seen edge-on, no face is strictly in front: the diagonal shows too.
+  view.viewport.direction = OdGeVector3d(1, 0, 0);
+  EXPECT_EQ(edgesDrawn(flat, halves, allSilhouette, nullptr), 6u);
+  view.viewport.direction = OdGeVector3d(0, 0, 1);
+  // Folded along the diagonal so that the second face turns its back on the viewer.
+  const OdGePoint3d folded[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}};
+  EXPECT_EQ(edgesDrawn(folded, halves, allSilhouette, nullptr), 6u);
+  // Given face normals take the place of the computed ones.
+  const OdGeVector3d opposite[2] = {{0, 0, 1}, {0, 0, -1}};
+  OdGiFaceData normals;
+  normals.normals = opposite;
+  EXPECT_EQ(edgesDrawn(flat, halves, allSilhouette, &normals), 6u);
+  // Visible edges are drawn as they come, hidden ones never; a hidden edge still counts as a side:
+  // the diagonal, hidden in the first face, is no boundary of the second one.
+  const OdUInt8 mixed[6] = {1, 0, 0, 2, 2, 0};
+  EXPECT_EQ(edgesDrawn(flat, halves, mixed, nullptr), 1u + 1u);
+  // Faces that share an edge through copies of its vertices still share it.
+  const OdGePoint3d apart[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const OdInt32 separate[8] = {3, 0, 1, 2, 3, 3, 4, 5};
+  out.polylines.clear();
+  OdGiEdgeData copies;
+  copies.visibilities = allSilhouette;
+  out.receiveShell(6, apart, 8, separate, &copies, nullptr, nullptr);
+  EXPECT_EQ(out.polylines.size(), 4u);
+  // A context that does not decide silhouettes draws them like visible edges.
+  gi.decide = false;
+  EXPECT_EQ(edgesDrawn(flat, halves, allSilhouette, nullptr), 6u);
+  gi.decide = true;
+  out.setRenderStyle(0);
+  EXPECT_EQ(edgesDrawn(flat, halves, allSilhouette, nullptr), 6u);
 }
 
 // An output that takes neither polygons nor triangles must still end: the polygon becomes a shell,

@@ -118,10 +118,18 @@ struct Expect {
 void checkValue(const Style& s, const Expect& e, OdInt32 type) {
   SCOPED_TRACE(::testing::Message() << "type " << type << " property " << e.id);
   const OdGiVariant& v = s.value(e.id);
-  if (auto i = std::get_if<OdInt32>(&e.value)) EXPECT_EQ(v.integerValue(), *i);
-  if (auto d = std::get_if<double>(&e.value)) EXPECT_EQ(v.doubleValue(), *d);
-  if (auto c = std::get_if<OdUInt32>(&e.value)) EXPECT_EQ(v.colorValue().rawValue(), *c);
-  if (auto b = std::get_if<bool>(&e.value)) EXPECT_EQ(v.booleanValue(), *b);
+  if (auto i = std::get_if<OdInt32>(&e.value)) {
+    EXPECT_EQ(v.integerValue(), *i);
+  }
+  if (auto d = std::get_if<double>(&e.value)) {
+    EXPECT_EQ(v.doubleValue(), *d);
+  }
+  if (auto c = std::get_if<OdUInt32>(&e.value)) {
+    EXPECT_EQ(v.colorValue().rawValue(), *c);
+  }
+  if (auto b = std::get_if<bool>(&e.value)) {
+    EXPECT_EQ(v.booleanValue(), *b);
+  }
 }
 
 TEST_F(VisualStyleTest, PresetsSetTheListedValues) {
