@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
@@ -11,6 +13,8 @@
 struct GpGraphics::Impl {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+  // Pixels of the shading source of one triangle, kept between triangles.
+  std::vector<std::uint32_t> scratch;
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
@@ -152,34 +156,130 @@ GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   return GpStatus::kOk;
 }
 
+namespace {
+
+// One colour channel as an affine function of the pixel centre.
+struct ShadePlane {
+  double at0, perX, perY;
+  double at(double x, double y) const { return at0 + perX * x + perY * y; }
+};
+
+// Fills row[from..to] (inclusive), whose first pixel is at x = x0, with the Gouraud colours the planes
+// give at the pixel centres, premultiplied and rounded as Cairo's mesh rasteriser stores its samples.
+void shadeSpan(std::uint32_t* row, int x0, int from, int to, double y, const ShadePlane (&planes)[4]) {
+  for (int i = from; i <= to; ++i) {
+    const double x = x0 + i;
+    std::uint32_t c16[4];
+    for (int k = 0; k < 4; ++k) {
+      const double v = planes[k].at(x, y);
+      c16[k] = v <= 0.0 ? 0u : v >= 65535.0 ? 65535u : static_cast<std::uint32_t>(v + 0.5);
+    }
+    const std::uint32_t a = c16[0];
+    std::uint32_t r = c16[1] * a + 0x8000, g = c16[2] * a + 0x8000, b = c16[3] * a + 0x8000;
+    r += r >> 16;
+    g += g >> 16;
+    b += b >> 16;
+    row[i] = ((a << 16) & 0xFF000000u) | ((r >> 8) & 0xFF0000u) | ((g >> 16) & 0xFF00u) | (b >> 24);
+  }
+}
+
+}  // namespace
+
 GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   for (const GpPointF& p : corners)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return GpStatus::kInvalidParameter;
+  // The shading runs over the triangle grown a pixel and a half from its centre, so that every pixel
+  // centre the aliased fill takes has a colour; the fill itself keeps to the triangle.
   const double cx = (corners[0].x + corners[1].x + corners[2].x) / 3.0;
   const double cy = (corners[0].y + corners[1].y + corners[2].y) / 3.0;
-  // The shaded patch reaches a pixel beyond the triangle, so that every pixel centre the aliased
-  // fill takes has a colour; the fill itself keeps to the triangle.
-  cairo_pattern_t* mesh = cairo_pattern_create_mesh();
-  cairo_mesh_pattern_begin_patch(mesh);
+  double gx[3], gy[3];
   for (int k = 0; k < 3; ++k) {
     const double dx = corners[k].x - cx, dy = corners[k].y - cy;
     const double length = std::sqrt(dx * dx + dy * dy);
     const double grow = length > 0.0 ? (length + 1.5) / length : 1.0;
-    const double x = cx + dx * grow, y = cy + dy * grow;
-    if (k == 0) cairo_mesh_pattern_move_to(mesh, x, y);
-    else cairo_mesh_pattern_line_to(mesh, x, y);
+    gx[k] = cx + dx * grow;
+    gy[k] = cy + dy * grow;
   }
-  for (int k = 0; k < 3; ++k) {
-    const GpArgb c = colors[k];
-    cairo_mesh_pattern_set_corner_color_rgba(mesh, unsigned(k), ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                             (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+  // Only pixels near the triangle need a colour: the source is a scratch picture of its box, coloured
+  // along each row's stretch of the triangle and a pixel either side (a mesh pattern would shade the
+  // whole patch by subdivision, which costs far more than the pixels it colours).
+  cairo_surface_t* target = m_impl->surface;
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const GpPointF& p : corners) {
+    minX = std::min(minX, double(p.x));
+    maxX = std::max(maxX, double(p.x));
+    minY = std::min(minY, double(p.y));
+    maxY = std::max(maxY, double(p.y));
   }
-  cairo_mesh_pattern_end_patch(mesh);
+  // Pixel (x, y) has its centre at the point (x, y) here.
+  const double left = std::max(std::floor(minX) - 1.0, 0.0), right = std::min(std::ceil(maxX) + 1.0, width - 1.0);
+  const double top = std::max(std::floor(minY) - 1.0, 0.0), bottom = std::min(std::ceil(maxY) + 1.0, height - 1.0);
+  if (left > right || top > bottom) return GpStatus::kOk;
+  const int x0 = int(left), y0 = int(top), boxWidth = int(right) - x0 + 1, boxHeight = int(bottom) - y0 + 1;
+
+  // Colour planes through the grown corners, in Cairo's 16-bit channels (alpha, red, green, blue).
+  ShadePlane planes[4];
+  const double ux = gx[1] - gx[0], uy = gy[1] - gy[0], vx = gx[2] - gx[0], vy = gy[2] - gy[0];
+  const double det = ux * vy - uy * vx;
+  for (int k = 0; k < 4; ++k) {
+    const int shift = 24 - 8 * k;
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = ((colors[i] >> shift) & 0xFF) * 257.0;
+    if (std::fabs(det) < 1e-12) {
+      planes[k] = {(c[0] + c[1] + c[2]) / 3.0, 0.0, 0.0};
+      continue;
+    }
+    const double du = c[1] - c[0], dv = c[2] - c[0];
+    const double perX = (du * vy - dv * uy) / det, perY = (dv * ux - du * vx) / det;
+    planes[k] = {c[0] - perX * gx[0] - perY * gy[0], perX, perY};
+  }
+
+  const std::size_t pixels = std::size_t(boxWidth) * std::size_t(boxHeight);
+  if (m_impl->scratch.size() < pixels) m_impl->scratch.resize(pixels);
+  std::uint32_t* data = m_impl->scratch.data();
+  for (int j = 0; j < boxHeight; ++j) {
+    // The triangle's x range over the rows' strip [y - 1, y + 1], from its edges clipped to it.
+    const double y = y0 + j, low = y - 1.0, high = y + 1.0;
+    double from = INFINITY, to = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      const GpPointF& a = corners[k];
+      const GpPointF& b = corners[(k + 1) % 3];
+      double t0 = 0.0, t1 = 1.0;
+      const double dy = double(b.y) - a.y;
+      if (dy == 0.0) {
+        if (a.y < low || a.y > high) continue;
+      } else {
+        double ta = (low - a.y) / dy, tb = (high - a.y) / dy;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) continue;
+      }
+      const double xa = a.x + (double(b.x) - a.x) * t0, xb = a.x + (double(b.x) - a.x) * t1;
+      from = std::min({from, xa, xb});
+      to = std::max({to, xa, xb});
+    }
+    if (from > to) continue;
+    const int first = std::max(int(std::floor(from)) - 1 - x0, 0);
+    const int last = std::min(int(std::ceil(to)) + 1 - x0, boxWidth - 1);
+    if (first > last) continue;
+    shadeSpan(data + std::size_t(j) * boxWidth, x0, first, last, y, planes);
+  }
+  cairo_surface_t* shades = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(data),
+                                                                CAIRO_FORMAT_ARGB32, boxWidth, boxHeight,
+                                                                boxWidth * 4);
+  if (cairo_surface_status(shades) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(shades);
+    return GpStatus::kOutOfMemory;
+  }
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_source(cr, mesh);
+  // The scratch pixel (i, j) is the canvas pixel (x0 + i, y0 + j), whose centre is user point (x0 + i, y0 + j).
+  cairo_set_source_surface(cr, shades, x0 - 0.5, y0 - 0.5);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_new_path(cr);
   cairo_move_to(cr, corners[0].x, corners[0].y);
   cairo_line_to(cr, corners[1].x, corners[1].y);
@@ -187,7 +287,7 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
   cairo_close_path(cr);
   cairo_fill(cr);
   cairo_restore(cr);
-  cairo_pattern_destroy(mesh);
+  cairo_surface_destroy(shades);
   cairo_surface_flush(m_impl->surface);
   return GpStatus::kOk;
 }

@@ -283,6 +283,65 @@ TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   EXPECT_EQ(bitmap.pixel(2, 5), kBlack);
 }
 
+TEST(GpGraphics, ShadedTrianglesCoverTheirRegionWithColoursRunningBetweenTheCorners) {
+  // Large and thin triangles (the fans of gradient fills), at fractional corners, under a clip.
+  struct Case {
+    const char* name;
+    GpPointF corners[3];
+    bool clipped;
+    double tolerance;  // levels off the exact weights; the growth counts most across thin triangles
+  } cases[] = {
+      {"large", {{1.3f, 2.0f}, {58.0f, 6.4f}, {20.0f, 57.5f}}, false, 12.0},
+      {"long and thin", {{0.0f, 0.0f}, {59.0f, 41.0f}, {57.0f, 43.5f}}, false, 128.0},
+      {"reaching out of the picture", {{-20.0f, 10.0f}, {80.0f, 12.0f}, {30.0f, 70.0f}}, false, 12.0},
+      {"under a clip", {{1.3f, 2.0f}, {58.0f, 6.4f}, {20.0f, 57.5f}}, true, 12.0},
+  };
+  const GpArgb colors[3] = {0xFF0000FF, 0xFFFFFF00, 0xFF00FF00};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap shaded(60, 60), region(60, 60);
+    GpGraphics g1(shaded), g2(region);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      if (c.clipped) g->setClip(polygon({{10, 0}, {40, 0}, {40, 60}, {10, 60}}), GpGraphics::CombineMode::kReplace);
+    }
+    ASSERT_EQ(g1.fillShadedTriangle(c.corners, colors), GpStatus::kOk);
+    ASSERT_EQ(g2.fillRegion(kBlack, polygon({c.corners[0], c.corners[1], c.corners[2]})), GpStatus::kOk);
+    // The aliased region's pixels, no more and no fewer, each with the colour the corners give at its centre.
+    const double ux = c.corners[1].x - c.corners[0].x, uy = c.corners[1].y - c.corners[0].y;
+    const double vx = c.corners[2].x - c.corners[0].x, vy = c.corners[2].y - c.corners[0].y;
+    const double det = ux * vy - uy * vx;
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const GpArgb p = shaded.pixel(x, y);
+        ASSERT_EQ(p != kWhite, region.pixel(x, y) == kBlack) << x << "," << y;
+        if (p == kWhite) continue;
+        ++inked;
+        // Barycentric weights of the pixel centre; the shading runs over the triangle grown 1.5
+        // pixels, so the colours may stray a little from the exact weights near the edges.
+        const double px = x - c.corners[0].x, py = y - c.corners[0].y;
+        const double w1 = (px * vy - py * vx) / det, w2 = (py * ux - px * uy) / det, w0 = 1.0 - w1 - w2;
+        EXPECT_NEAR(double((p >> 16) & 0xFF), 255.0 * w1, c.tolerance) << x << "," << y;
+        EXPECT_NEAR(double(p & 0xFF), 255.0 * w0, c.tolerance) << x << "," << y;
+        EXPECT_EQ(p >> 24, 0xFFu);
+      }
+    EXPECT_GT(inked, 20);
+  }
+  // Next to a corner the colour is that corner's.
+  GpBitmap bitmap(40, 40);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  const GpPointF corners[3] = {{2, 2}, {37, 2}, {2, 37}};
+  ASSERT_EQ(graphics.fillShadedTriangle(corners, colors), GpStatus::kOk);
+  const GpArgb nearBlue = bitmap.pixel(3, 3);
+  EXPECT_GT(nearBlue & 0xFF, 215u) << std::hex << nearBlue;
+  EXPECT_LT((nearBlue >> 8) & 0xFF, 32u) << std::hex << nearBlue;
+  EXPECT_LT((nearBlue >> 16) & 0xFF, 32u) << std::hex << nearBlue;
+  const GpPointF notFinite[3] = {{0, 0}, {NAN, 1}, {2, 2}};
+  EXPECT_EQ(graphics.fillShadedTriangle(notFinite, colors), GpStatus::kInvalidParameter);
+}
+
 TEST(GpGraphics, ClipIntersectsAndResets) {
   GpBitmap bitmap(10, 10);
   GpGraphics graphics(bitmap);
