@@ -143,6 +143,30 @@ GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, 
   return GpStatus::kOk;
 }
 
+GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count,
+                                  bool closed) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  if (!std::isfinite(width) || width < 0.0f || (count > 0 && !points)) return GpStatus::kInvalidParameter;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return GpStatus::kInvalidParameter;
+  if (count < 2) return GpStatus::kOk;
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+  cairo_set_line_width(cr, width < 1.0f ? 1.0 : static_cast<double>(width));
+  m_impl->setColor(color);
+  cairo_new_path(cr);
+  cairo_move_to(cr, points[0].x, points[0].y);
+  for (std::size_t i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  if (closed) cairo_close_path(cr);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
 GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;

@@ -262,6 +262,59 @@ TEST(GpGraphics, LinesDrawnTogetherGiveThePixelsOfLinesDrawnOneByOne) {
   EXPECT_EQ(graphics.drawLines(kBlack, 1.0f, notFinite, 2), GpStatus::kInvalidParameter);
 }
 
+TEST(GpGraphics, PolylinesAreOneStrokeWithBevelledJoins) {
+  // A translucent smoothed polyline that runs out and back over itself covers each pixel once: it
+  // gives the pixels of its first leg alone.
+  {
+    GpBitmap there(40, 40), once(40, 40);
+    GpGraphics g1(there), g2(once);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    }
+    const GpPointF outAndBack[3] = {{3.2f, 4.7f}, {35.5f, 31.1f}, {3.2f, 4.7f}};
+    ASSERT_EQ(g1.drawPolyline(0x80FF0000, 1.0f, outAndBack, 3, false), GpStatus::kOk);
+    ASSERT_EQ(g2.drawPolyline(0x80FF0000, 1.0f, outAndBack, 2, false), GpStatus::kOk);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        differing += there.pixel(x, y) != once.pixel(x, y);
+        inked += once.pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 30);
+  }
+  // A wide pen turning a right angle fills the corner's inner half (the bevel), which lines drawn
+  // one by one leave open, and adds no mitre point; closing joins the last point to the first.
+  struct Case {
+    const char* name;
+    std::vector<GpPointF> points;
+    bool closed;
+  } cases[] = {
+      {"open", {{10, 30}, {10, 10}, {30, 10}}, false},
+      {"closed", {{10, 10}, {30, 10}, {30, 30}, {10, 30}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(40, 40);
+    GpGraphics graphics(bitmap);
+    graphics.clear(kWhite);
+    ASSERT_EQ(graphics.drawPolyline(kBlack, 6.0f, c.points.data(), c.points.size(), c.closed), GpStatus::kOk);
+    EXPECT_EQ(bitmap.pixel(9, 9), kBlack);   // inside the bevel, outside both lines
+    EXPECT_EQ(bitmap.pixel(7, 7), kWhite);   // where a mitre would reach
+    EXPECT_EQ(bitmap.pixel(10, 20), kBlack);
+    EXPECT_EQ(bitmap.pixel(20, 10), kBlack);
+    EXPECT_EQ(bitmap.pixel(20, 20), kWhite);
+    EXPECT_EQ(bitmap.pixel(30, 20), c.closed ? kBlack : kWhite);
+  }
+  GpBitmap bitmap(4, 4);
+  GpGraphics graphics(bitmap);
+  const GpPointF notFinite[2] = {{0, 0}, {INFINITY, 1}};
+  EXPECT_EQ(graphics.drawPolyline(kBlack, 1.0f, notFinite, 2, false), GpStatus::kInvalidParameter);
+  EXPECT_EQ(graphics.drawPolyline(kBlack, NAN, notFinite, 1, false), GpStatus::kInvalidParameter);
+  EXPECT_EQ(graphics.drawPolyline(kBlack, 1.0f, nullptr, 3, false), GpStatus::kInvalidParameter);
+}
+
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   GpBitmap bitmap(12, 12);
   GpGraphics graphics(bitmap);
