@@ -26,7 +26,8 @@ struct GpGraphics::Impl {
     cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                           (color & 0xFF) / 255.0, (color >> 24) / 255.0);
   }
-  void addPath(const GpPath& path) {
+  void addPath(const GpPath& path) { addPathTo(cr, path); }
+  static void addPathTo(cairo_t* cr, const GpPath& path) {
     cairo_new_path(cr);
     for (const auto& figure : path.figures()) {
       if (figure.size() < 3) continue;
@@ -38,7 +39,165 @@ struct GpGraphics::Impl {
                                 ? CAIRO_FILL_RULE_WINDING
                                 : CAIRO_FILL_RULE_EVEN_ODD);
   }
+
+  // The clip as the paths that made it since it was last reset, and a count that changes with it.
+  std::vector<GpPath> clipPaths;
+  std::uint64_t clipGeneration = 0;
+  // Whether every edge of the clip's paths runs along x or y: Cairo then clips to whole pixels, and
+  // coverage drawn under the clip is the coverage of the stroke there. Other clips go through a mask.
+  bool clipRectilinear = true;
+
+  // The last opaque polyline stroked, and once it came again, the coverage Cairo gave it: drawings
+  // often draw one polyline many times over at one place, and the coverage is the costly part.
+  struct CoverageRun {
+    int y, x, length;
+    std::size_t offset;
+  };
+  struct RepeatedStroke {
+    std::vector<GpPointF> points;
+    GpArgb color = 0;
+    float width = 0.0f;
+    bool closed = false, smooth = false, valid = false, recorded = false;
+    std::uint64_t clipGeneration = 0;
+    std::vector<CoverageRun> runs;
+    std::vector<std::uint8_t> coverage;
+    // The pixels under the runs after a replay that changed none of them: the blend has reached its
+    // fixed point there, and while the pixels stay so, replaying changes nothing.
+    bool settled = false;
+    std::vector<std::uint32_t> settledPixels;
+  } lastStroke;
+  // A mask of the canvas's size that the coverage of a repeated stroke is drawn into; all zeros
+  // between uses.
+  std::vector<std::uint8_t> mask;
+
+  void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count,
+                      bool closed) const {
+    cairo_set_antialias(into, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(into, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(into, CAIRO_LINE_JOIN_BEVEL);
+    cairo_set_line_width(into, width < 1.0f ? 1.0 : static_cast<double>(width));
+    cairo_new_path(into);
+    cairo_move_to(into, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < count; ++i) cairo_line_to(into, points[i].x, points[i].y);
+    if (closed) cairo_close_path(into);
+  }
+  bool recordCoverage(RepeatedStroke& stroke);
+  void replayCoverage(RepeatedStroke& stroke);
 };
+
+namespace {
+
+// Cairo's blend of an opaque pixel into another by a coverage, two 8-bit channels at a time, rounded
+// as its span renderer rounds, so that a replayed stroke leaves the pixels a stroke leaves.
+inline std::uint32_t mulChannels(std::uint32_t a, std::uint8_t b) {
+  std::uint32_t t = (a & 0x00FF00FFu) * b + 0x007F007Fu;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+inline std::uint32_t addChannels(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t t = a + b;
+  t |= 0x01000100u - ((t >> 8) & 0x00FF00FFu);
+  return t & 0x00FF00FFu;
+}
+inline std::uint32_t lerpPixel(std::uint32_t src, std::uint8_t a, std::uint32_t dst) {
+  const std::uint8_t rest = static_cast<std::uint8_t>(~a);
+  return addChannels(mulChannels(src, a), mulChannels(dst, rest)) |
+         addChannels(mulChannels(src >> 8, a), mulChannels(dst >> 8, rest)) << 8;
+}
+
+}  // namespace
+
+bool GpGraphics::Impl::recordCoverage(RepeatedStroke& stroke) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  if (width <= 0 || height <= 0 || stride <= 0) return false;
+  const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+  if (mask.size() != bytes) mask.assign(bytes, 0);
+  cairo_surface_t* target = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, width, height, stride);
+  cairo_t* into = cairo_create(target);
+  // The same transformation and clip as the canvas's, so that Cairo works the same numbers.
+  cairo_translate(into, 0.5, 0.5);
+  cairo_set_antialias(into, CAIRO_ANTIALIAS_NONE);
+  for (const GpPath& path : clipPaths) {
+    addPathTo(into, path);
+    cairo_clip(into);
+  }
+  cairo_set_source_rgb(into, 0.0, 0.0, 0.0);
+  strokePolyline(into, stroke.smooth, stroke.width, stroke.points.data(), stroke.points.size(), stroke.closed);
+  cairo_stroke(into);
+  const bool ok = cairo_status(into) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(into);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  // The stroke stays within half its width of its points (flat caps, bevelled joins); device pixels
+  // are user points moved half a pixel, and a margin covers the rounding.
+  double x1 = stroke.points[0].x, x2 = x1, y1 = stroke.points[0].y, y2 = y1;
+  for (const GpPointF& p : stroke.points) {
+    x1 = std::min(x1, double(p.x));
+    x2 = std::max(x2, double(p.x));
+    y1 = std::min(y1, double(p.y));
+    y2 = std::max(y2, double(p.y));
+  }
+  const double reach = std::max(1.0, double(stroke.width)) / 2.0 + 2.0;
+  const int left = int(std::max(std::floor(x1 + 0.5 - reach), 0.0));
+  const int right = int(std::min(std::ceil(x2 + 0.5 + reach), width - 1.0));
+  const int top = int(std::max(std::floor(y1 + 0.5 - reach), 0.0));
+  const int bottom = int(std::min(std::ceil(y2 + 0.5 + reach), height - 1.0));
+  stroke.runs.clear();
+  stroke.coverage.clear();
+  stroke.settled = false;
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    std::uint8_t* row = mask.data() + std::size_t(y) * stride;
+    for (int x = left; x <= right;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x <= right && row[x]) ++x;
+      stroke.runs.push_back({y, start, x - start, stroke.coverage.size()});
+      stroke.coverage.insert(stroke.coverage.end(), row + start, row + x);
+    }
+    std::fill(row + left, row + right + 1, std::uint8_t(0));
+  }
+  stroke.recorded = ok;
+  return stroke.recorded;
+}
+
+void GpGraphics::Impl::replayCoverage(RepeatedStroke& stroke) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  auto runPixels = [&](const CoverageRun& run) {
+    return reinterpret_cast<std::uint32_t*>(data + std::size_t(run.y) * stride) + run.x;
+  };
+  if (stroke.settled) {
+    bool same = true;
+    for (const CoverageRun& run : stroke.runs)
+      if (!std::equal(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset)) {
+        same = false;
+        break;
+      }
+    if (same) return;
+  }
+  const std::uint32_t pixel = stroke.color | 0xFF000000u;
+  bool changed = false;
+  for (const CoverageRun& run : stroke.runs) {
+    std::uint32_t* d = runPixels(run);
+    const std::uint8_t* a = stroke.coverage.data() + run.offset;
+    for (int i = 0; i < run.length; ++i) {
+      const std::uint32_t blended = a[i] == 0xFF ? pixel : lerpPixel(pixel, a[i], d[i]);
+      changed |= blended != d[i];
+      d[i] = blended;
+    }
+  }
+  stroke.settled = !changed;
+  if (stroke.settled) {
+    stroke.settledPixels.resize(stroke.coverage.size());
+    for (const CoverageRun& run : stroke.runs)
+      std::copy(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset);
+  }
+  if (changed) cairo_surface_mark_dirty(surface);
+}
 
 namespace {
 
@@ -150,17 +309,35 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
   for (std::size_t i = 0; i < count; ++i)
     if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return GpStatus::kInvalidParameter;
   if (count < 2) return GpStatus::kOk;
+  const bool smooth = m_smoothing == Smoothing::kAntiAlias;
+  // An opaque polyline drawn again just as before is blended from the coverage Cairo gave it the
+  // second time (a translucent one is left to Cairo, whose blend of it differs).
+  Impl::RepeatedStroke& last = m_impl->lastStroke;
+  if ((color >> 24) == 0xFF) {
+    const bool same = last.valid && last.color == color && last.width == width && last.closed == closed &&
+                      last.smooth == smooth && last.clipGeneration == m_impl->clipGeneration &&
+                      last.points.size() == count &&
+                      std::equal(points, points + count, last.points.begin(),
+                                 [](const GpPointF& a, const GpPointF& b) { return a.x == b.x && a.y == b.y; });
+    if (same && m_impl->clipRectilinear && (last.recorded || m_impl->recordCoverage(last))) {
+      m_impl->replayCoverage(last);
+      return GpStatus::kOk;
+    }
+    if (!same) {
+      last.points.assign(points, points + count);
+      last.color = color;
+      last.width = width;
+      last.closed = closed;
+      last.smooth = smooth;
+      last.clipGeneration = m_impl->clipGeneration;
+      last.valid = true;
+      last.recorded = false;
+    }
+  }
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
-  cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-  cairo_set_line_width(cr, width < 1.0f ? 1.0 : static_cast<double>(width));
   m_impl->setColor(color);
-  cairo_new_path(cr);
-  cairo_move_to(cr, points[0].x, points[0].y);
-  for (std::size_t i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
-  if (closed) cairo_close_path(cr);
+  m_impl->strokePolyline(cr, smooth, width, points, count, closed);
   cairo_stroke(cr);
   cairo_restore(cr);
   cairo_surface_flush(m_impl->surface);
@@ -319,7 +496,19 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
 GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
-  if (mode == CombineMode::kReplace) cairo_reset_clip(cr);
+  if (mode == CombineMode::kReplace) {
+    cairo_reset_clip(cr);
+    m_impl->clipPaths.clear();
+  }
+  m_impl->clipPaths.push_back(path);
+  ++m_impl->clipGeneration;
+  if (mode == CombineMode::kReplace) m_impl->clipRectilinear = true;
+  for (const auto& figure : path.figures())
+    for (std::size_t i = 0; i < figure.size(); ++i) {
+      const GpPointF& a = figure[i];
+      const GpPointF& b = figure[(i + 1) % figure.size()];
+      if (a.x != b.x && a.y != b.y) m_impl->clipRectilinear = false;
+    }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   m_impl->addPath(path);
   cairo_clip(cr);
@@ -329,6 +518,9 @@ GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
 GpStatus GpGraphics::resetClip() {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_reset_clip(m_impl->cr);
+  m_impl->clipPaths.clear();
+  ++m_impl->clipGeneration;
+  m_impl->clipRectilinear = true;
   return GpStatus::kOk;
 }
 

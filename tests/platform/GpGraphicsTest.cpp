@@ -315,6 +315,75 @@ TEST(GpGraphics, PolylinesAreOneStrokeWithBevelledJoins) {
   EXPECT_EQ(graphics.drawPolyline(kBlack, 1.0f, nullptr, 3, false), GpStatus::kInvalidParameter);
 }
 
+TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
+  // The same polyline drawn many times over, against the same drawn with another polyline (out of
+  // the picture) between the times, so that each time is stroked afresh.
+  std::vector<GpPointF> ring;
+  for (int i = 0; i < 48; ++i)
+    ring.push_back({float(std::trunc(30.0 + 24.0 * std::cos(i * 0.1309))), float(std::trunc(30.0 + 21.0 * std::sin(i * 0.1309)))});
+  std::vector<GpPointF> zigzag;
+  std::srand(11);
+  for (int i = 0; i < 40; ++i) zigzag.push_back({float(std::rand() % 6000) / 100.0f, float(std::rand() % 6000) / 100.0f});
+  const GpPointF elsewhere[2] = {{-50, -50}, {-40, -45}};
+  struct Case {
+    const char* name;
+    const std::vector<GpPointF>* points;
+    GpArgb color;
+    float width;
+    bool closed, smooth;
+    std::vector<GpPointF> clip;
+  } cases[] = {
+      {"smoothed hairline ring", &ring, kBlack, 0.4f, false, true, {}},
+      {"smoothed wide closed ring", &ring, 0xFF2060A0, 3.3f, true, true, {}},
+      {"aliased zigzag", &zigzag, 0xFF00A000, 1.0f, false, false, {}},
+      {"smoothed zigzag under a rectangle", &zigzag, kBlack, 1.7f, false, true, {{5.3f, 3}, {52, 3}, {52, 44.6f}, {5.3f, 44.6f}}},
+      {"smoothed zigzag under a slanted clip", &zigzag, kBlack, 1.7f, false, true, {{5, 3}, {52, 11}, {40, 58}, {9, 44}}},
+      {"translucent", &zigzag, 0x60FF0000, 1.0f, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap again(60, 60), afresh(60, 60);
+    GpGraphics g1(again), g2(afresh);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(c.smooth ? GpGraphics::Smoothing::kAntiAlias : GpGraphics::Smoothing::kNone);
+      if (!c.clip.empty()) {
+        GpPath clip;
+        clip.addPolygon(c.clip);
+        g->setClip(clip, GpGraphics::CombineMode::kReplace);
+      }
+    }
+    // Enough times for the blend to settle, with a fill over part of it on the way that unsettles it.
+    for (int k = 0; k < 400; ++k) {
+      if (k == 300)
+        for (GpGraphics* g : {&g1, &g2}) ASSERT_EQ(g->fillRegion(kWhite, polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}})), GpStatus::kOk);
+      ASSERT_EQ(g1.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(c.color, c.width, elsewhere, 2, false), GpStatus::kOk);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        differing += again.pixel(x, y) != afresh.pixel(x, y);
+        inked += again.pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 50);
+  }
+  // A changed clip is a changed drawing: the polyline drawn again under a new clip keeps to it.
+  GpBitmap bitmap(60, 60);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  graphics.setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+  const GpPointF across[2] = {{2, 30}, {57, 30}};
+  for (int k = 0; k < 3; ++k) graphics.drawPolyline(kBlack, 1.0f, across, 2, false);
+  graphics.setClip(polygon({{-1, -1}, {20, -1}, {20, 61}, {-1, 61}}), GpGraphics::CombineMode::kReplace);
+  graphics.clear(kWhite);
+  for (int k = 0; k < 3; ++k) graphics.drawPolyline(kBlack, 1.0f, across, 2, false);
+  EXPECT_EQ(bitmap.pixel(10, 30), kBlack);
+  EXPECT_EQ(bitmap.pixel(40, 30), kWhite);
+}
+
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   GpBitmap bitmap(12, 12);
   GpGraphics graphics(bitmap);
