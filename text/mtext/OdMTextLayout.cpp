@@ -1020,6 +1020,13 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
   if (a >= 4 && a <= 6) y += height / 2.0;
   else if (a >= 7 && a <= 9) y += height;
   const unsigned firstFragment = fragments.size();
+  // Room for a fragment a run (a stack gives two) at once: grown by doubling, the array of a long
+  // text would be copied over and over, and held twice while it is.
+  std::size_t expected = fragments.size();
+  for (const Paragraph& p : work.paragraphs)
+    for (const Line& L : p.lines)
+      for (const TextProps* r : L.runs) expected += r->stacked ? 2 : 1;
+  if (expected <= 0x7FFFFFFF) fragments.reserve(unsigned(expected));
   Emitter em{work.prepared, database, fragments};
   for (Paragraph& p : work.paragraphs) {
     if (p.props.spacingSet) y -= p.props.spaceBefore;
@@ -1032,6 +1039,9 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
       firstOfParagraph = false;
     }
     if (p.props.spacingSet) y -= p.props.spaceAfter;
+    // A placed paragraph's words and lines are done with.
+    std::vector<Line>().swap(p.lines);
+    std::vector<Word>().swap(p.words);
   }
   carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
 }
