@@ -1,6 +1,7 @@
 #include "platform/gdiplus/GpGraphics.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +67,6 @@ struct GpGraphics::Impl {
     bool settled = false;
     std::vector<std::uint32_t> settledPixels;
   } lastStroke;
-  // A mask of the canvas's size that the coverage of a repeated stroke is drawn into; all zeros
-  // between uses.
-  std::vector<std::uint8_t> mask;
 
   void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count,
                       bool closed) const {
@@ -111,10 +109,19 @@ bool GpGraphics::Impl::recordCoverage(RepeatedStroke& stroke) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
   if (width <= 0 || height <= 0 || stride <= 0) return false;
   const std::size_t bytes = std::size_t(stride) * std::size_t(height);
-  if (mask.size() != bytes) mask.assign(bytes, 0);
-  cairo_surface_t* target = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, width, height, stride);
+  // A mask of the canvas's size, so that Cairo works the same numbers as on the canvas: mapped from
+  // the system, zeroed, and given back at once, so only the pages the stroke touches take memory.
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  struct Unmap {
+    void* at;
+    std::size_t bytes;
+    ~Unmap() { munmap(at, bytes); }
+  } unmap{mapped, bytes};
+  auto* const mask = static_cast<std::uint8_t*>(mapped);
+  cairo_surface_t* target = cairo_image_surface_create_for_data(mask, CAIRO_FORMAT_A8, width, height, stride);
   cairo_t* into = cairo_create(target);
-  // The same transformation and clip as the canvas's, so that Cairo works the same numbers.
+  // The same transformation and clip as the canvas's.
   cairo_translate(into, 0.5, 0.5);
   cairo_set_antialias(into, CAIRO_ANTIALIAS_NONE);
   for (const GpPath& path : clipPaths) {
@@ -146,7 +153,7 @@ bool GpGraphics::Impl::recordCoverage(RepeatedStroke& stroke) {
   stroke.coverage.clear();
   stroke.settled = false;
   for (int y = top; y <= bottom && left <= right; ++y) {
-    std::uint8_t* row = mask.data() + std::size_t(y) * stride;
+    std::uint8_t* row = mask + std::size_t(y) * stride;
     for (int x = left; x <= right;) {
       if (!row[x]) {
         ++x;
@@ -157,7 +164,6 @@ bool GpGraphics::Impl::recordCoverage(RepeatedStroke& stroke) {
       stroke.runs.push_back({y, start, x - start, stroke.coverage.size()});
       stroke.coverage.insert(stroke.coverage.end(), row + start, row + x);
     }
-    std::fill(row + left, row + right + 1, std::uint8_t(0));
   }
   stroke.recorded = ok;
   return stroke.recorded;
