@@ -365,6 +365,9 @@ GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
 
 namespace {
 
+// Pixels of shading scratch kept between triangles (4 MiB).
+constexpr std::size_t kKeptScratchPixels = std::size_t(1) << 20;
+
 // One colour channel as an affine function of the pixel centre.
 struct ShadePlane {
   double at0, perX, perY;
@@ -495,6 +498,8 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_surface_destroy(shades);
+  // The scratch of a triangle as large as a big picture is not held for the next ones.
+  if (m_impl->scratch.size() > kKeptScratchPixels) std::vector<std::uint32_t>().swap(m_impl->scratch);
   cairo_surface_flush(m_impl->surface);
   return GpStatus::kOk;
 }
