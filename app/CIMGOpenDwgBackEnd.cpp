@@ -87,17 +87,18 @@ void CIMGOpenDwgBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) 
   const float width = outputPenWidth();
   const PixelPoint first = outputPixel(points[0], m_target.height);
   PixelPoint previous = first;
-  std::vector<GpPointF>& ends = m_lineEnds;
-  ends.clear();
+  std::vector<GpPointF>& line = m_linePoints;
+  line.assign(1, GpPointF{first.x, first.y});
   for (OdInt32 i = 1; i < count; ++i) {
     const PixelPoint next = outputPixel(points[i], m_target.height);
     if (next == previous) continue;
-    ends.push_back(GpPointF{previous.x, previous.y});
-    ends.push_back(GpPointF{next.x, next.y});
+    line.push_back(GpPointF{next.x, next.y});
     previous = next;
   }
-  if (!ends.empty()) {
-    m_target.graphics->drawLines(color, width, ends.data(), ends.size());
+  // One stroke of the whole polyline: a thin pen's segments are a pixel or two long, each a stroke
+  // of its own would cost far more than its pixels.
+  if (line.size() >= 2) {
+    m_target.graphics->drawPolyline(color, width, line.data(), line.size(), false);
     return;
   }
   // A point, or a polyline that stays on one pixel (points arrive as two equal points), leaves a
@@ -113,14 +114,13 @@ void CIMGOpenDwgBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* po
   if (!m_target.graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
-  std::vector<GpPointF>& ends = m_lineEnds;
-  ends.clear();
+  std::vector<GpPointF>& line = m_linePoints;
+  line.clear();
   for (OdInt32 i = 0; i < count; ++i) {
-    const PixelPoint a = outputPixel(points[i], m_target.height), b = outputPixel(points[(i + 1) % count], m_target.height);
-    ends.push_back(GpPointF{a.x, a.y});
-    ends.push_back(GpPointF{b.x, b.y});
+    const PixelPoint p = outputPixel(points[i], m_target.height);
+    line.push_back(GpPointF{p.x, p.y});
   }
-  m_target.graphics->drawLines(color, width, ends.data(), ends.size());
+  m_target.graphics->drawPolyline(color, width, line.data(), line.size(), true);
 }
 
 void CIMGOpenDwgBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {

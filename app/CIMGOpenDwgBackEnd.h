@@ -67,8 +67,8 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void selectMetafileBrush(OdUInt32 color);
 
   ImageRenderTarget m_target;
-  // The line ends of the polyline being drawn, kept between calls so that drawing allocates once.
-  std::vector<GpPointF> m_lineEnds;
+  // The points of the polyline being drawn, kept between calls so that drawing allocates once.
+  std::vector<GpPointF> m_linePoints;
   // The pen and brush selected into the output metafile, and that metafile.
   struct MetafileObjects {
     GdiMetafileDC* dc = nullptr;

@@ -65,6 +65,44 @@ void BM_ConvertSampleProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertSampleProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One process of the converter on a shared drawing to a 2000x1414 PNG, with the process's CPU time
+// and peak memory: the drawings whose pictures cost the most (many thin circles, gradient fills).
+const char* const kPictureDrawings[] = {"libopencad_24127_circles_128_lines.dwg", "example_2000.dxf",
+                                        "2004_HatchG.dwg"};
+
+void BM_ConvertDrawingProcess(benchmark::State& state) {
+  const char* name = kPictureDrawings[state.range(0)];
+  const std::string file = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name;
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("no test drawings");
+    return;
+  }
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "rastova_bench_picture";
+  const std::filesystem::path settings = std::filesystem::temp_directory_path() / "rastova_bench_picture.qcf";
+  if (FILE* f = std::fopen(settings.c_str(), "w")) {
+    std::fputs("Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :2000\n"
+               "OutPixHeight :1414\nEnd OutputFormatSetPage\n",
+               f);
+    std::fclose(f);
+  }
+  std::filesystem::create_directories(out);
+  state.SetLabel(name);
+  double cpu = 0.0;
+  long peak = 0;
+  for (auto _ : state) {
+    double seconds = 0.0;
+    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", file, "/O", out.string(), "/C", settings.string()}, &peak,
+                           &seconds))
+      state.SkipWithError("the converter failed");
+    cpu += seconds;
+  }
+  state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["peak_kb"] = double(peak);
+  std::filesystem::remove_all(out);
+  std::filesystem::remove(settings);
+}
+BENCHMARK(BM_ConvertDrawingProcess)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One process of the converter on the folder of shared drawings (DWG and DXF, 800x600 PNG) with
 // the given number of workers (0: one per core): the wall time a folder batch takes.
 void BM_ConvertFolderProcess(benchmark::State& state) {

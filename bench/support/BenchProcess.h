@@ -15,8 +15,10 @@ extern char** environ;
 namespace bench {
 
 // Runs the program with the arguments; false when it cannot be started or does not exit with 0.
-// With peakKb, the process's peak resident memory in kilobytes is stored there.
-inline bool runProcess(const std::vector<std::string>& arguments, long* peakKb = nullptr) {
+// With peakKb, the process's peak resident memory in kilobytes is stored there; with cpuSeconds, its
+// user and system time.
+inline bool runProcess(const std::vector<std::string>& arguments, long* peakKb = nullptr,
+                       double* cpuSeconds = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -32,6 +34,9 @@ inline bool runProcess(const std::vector<std::string>& arguments, long* peakKb =
   struct rusage usage {};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
   if (peakKb) *peakKb = usage.ru_maxrss;
+  if (cpuSeconds)
+    *cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/gdiplus/GpGraphics.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
@@ -11,6 +14,8 @@
 struct GpGraphics::Impl {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+  // Pixels of the shading source of one triangle, kept between triangles.
+  std::vector<std::uint32_t> scratch;
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
@@ -22,7 +27,8 @@ struct GpGraphics::Impl {
     cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                           (color & 0xFF) / 255.0, (color >> 24) / 255.0);
   }
-  void addPath(const GpPath& path) {
+  void addPath(const GpPath& path) { addPathTo(cr, path); }
+  static void addPathTo(cairo_t* cr, const GpPath& path) {
     cairo_new_path(cr);
     for (const auto& figure : path.figures()) {
       if (figure.size() < 3) continue;
@@ -34,7 +40,170 @@ struct GpGraphics::Impl {
                                 ? CAIRO_FILL_RULE_WINDING
                                 : CAIRO_FILL_RULE_EVEN_ODD);
   }
+
+  // The clip as the paths that made it since it was last reset, and a count that changes with it.
+  std::vector<GpPath> clipPaths;
+  std::uint64_t clipGeneration = 0;
+  // Whether every edge of the clip's paths runs along x or y: Cairo then clips to whole pixels, and
+  // coverage drawn under the clip is the coverage of the stroke there. Other clips go through a mask.
+  bool clipRectilinear = true;
+
+  // The last opaque polyline stroked, and once it came again, the coverage Cairo gave it: drawings
+  // often draw one polyline many times over at one place, and the coverage is the costly part.
+  struct CoverageRun {
+    int y, x, length;
+    std::size_t offset;
+  };
+  struct RepeatedStroke {
+    std::vector<GpPointF> points;
+    GpArgb color = 0;
+    float width = 0.0f;
+    bool closed = false, smooth = false, valid = false, recorded = false;
+    std::uint64_t clipGeneration = 0;
+    std::vector<CoverageRun> runs;
+    std::vector<std::uint8_t> coverage;
+    // The pixels under the runs after a replay that changed none of them: the blend has reached its
+    // fixed point there, and while the pixels stay so, replaying changes nothing.
+    bool settled = false;
+    std::vector<std::uint32_t> settledPixels;
+  } lastStroke;
+
+  void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count,
+                      bool closed) const {
+    cairo_set_antialias(into, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(into, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(into, CAIRO_LINE_JOIN_BEVEL);
+    cairo_set_line_width(into, width < 1.0f ? 1.0 : static_cast<double>(width));
+    cairo_new_path(into);
+    cairo_move_to(into, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < count; ++i) cairo_line_to(into, points[i].x, points[i].y);
+    if (closed) cairo_close_path(into);
+  }
+  bool recordCoverage(RepeatedStroke& stroke);
+  void replayCoverage(RepeatedStroke& stroke);
 };
+
+namespace {
+
+// Cairo's blend of an opaque pixel into another by a coverage, two 8-bit channels at a time, rounded
+// as its span renderer rounds, so that a replayed stroke leaves the pixels a stroke leaves.
+inline std::uint32_t mulChannels(std::uint32_t a, std::uint8_t b) {
+  std::uint32_t t = (a & 0x00FF00FFu) * b + 0x007F007Fu;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+inline std::uint32_t addChannels(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t t = a + b;
+  t |= 0x01000100u - ((t >> 8) & 0x00FF00FFu);
+  return t & 0x00FF00FFu;
+}
+inline std::uint32_t lerpPixel(std::uint32_t src, std::uint8_t a, std::uint32_t dst) {
+  const std::uint8_t rest = static_cast<std::uint8_t>(~a);
+  return addChannels(mulChannels(src, a), mulChannels(dst, rest)) |
+         addChannels(mulChannels(src >> 8, a), mulChannels(dst >> 8, rest)) << 8;
+}
+
+}  // namespace
+
+bool GpGraphics::Impl::recordCoverage(RepeatedStroke& stroke) {
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  if (width <= 0 || height <= 0 || stride <= 0) return false;
+  const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+  // A mask of the canvas's size, so that Cairo works the same numbers as on the canvas: mapped from
+  // the system, zeroed, and given back at once, so only the pages the stroke touches take memory.
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  struct Unmap {
+    void* at;
+    std::size_t bytes;
+    ~Unmap() { munmap(at, bytes); }
+  } unmap{mapped, bytes};
+  auto* const mask = static_cast<std::uint8_t*>(mapped);
+  cairo_surface_t* target = cairo_image_surface_create_for_data(mask, CAIRO_FORMAT_A8, width, height, stride);
+  cairo_t* into = cairo_create(target);
+  // The same transformation and clip as the canvas's.
+  cairo_translate(into, 0.5, 0.5);
+  cairo_set_antialias(into, CAIRO_ANTIALIAS_NONE);
+  for (const GpPath& path : clipPaths) {
+    addPathTo(into, path);
+    cairo_clip(into);
+  }
+  cairo_set_source_rgb(into, 0.0, 0.0, 0.0);
+  strokePolyline(into, stroke.smooth, stroke.width, stroke.points.data(), stroke.points.size(), stroke.closed);
+  cairo_stroke(into);
+  const bool ok = cairo_status(into) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(into);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  // The stroke stays within half its width of its points (flat caps, bevelled joins); device pixels
+  // are user points moved half a pixel, and a margin covers the rounding.
+  double x1 = stroke.points[0].x, x2 = x1, y1 = stroke.points[0].y, y2 = y1;
+  for (const GpPointF& p : stroke.points) {
+    x1 = std::min(x1, double(p.x));
+    x2 = std::max(x2, double(p.x));
+    y1 = std::min(y1, double(p.y));
+    y2 = std::max(y2, double(p.y));
+  }
+  const double reach = std::max(1.0, double(stroke.width)) / 2.0 + 2.0;
+  const int left = int(std::max(std::floor(x1 + 0.5 - reach), 0.0));
+  const int right = int(std::min(std::ceil(x2 + 0.5 + reach), width - 1.0));
+  const int top = int(std::max(std::floor(y1 + 0.5 - reach), 0.0));
+  const int bottom = int(std::min(std::ceil(y2 + 0.5 + reach), height - 1.0));
+  stroke.runs.clear();
+  stroke.coverage.clear();
+  stroke.settled = false;
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    std::uint8_t* row = mask + std::size_t(y) * stride;
+    for (int x = left; x <= right;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x <= right && row[x]) ++x;
+      stroke.runs.push_back({y, start, x - start, stroke.coverage.size()});
+      stroke.coverage.insert(stroke.coverage.end(), row + start, row + x);
+    }
+  }
+  stroke.recorded = ok;
+  return stroke.recorded;
+}
+
+void GpGraphics::Impl::replayCoverage(RepeatedStroke& stroke) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  auto runPixels = [&](const CoverageRun& run) {
+    return reinterpret_cast<std::uint32_t*>(data + std::size_t(run.y) * stride) + run.x;
+  };
+  if (stroke.settled) {
+    bool same = true;
+    for (const CoverageRun& run : stroke.runs)
+      if (!std::equal(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset)) {
+        same = false;
+        break;
+      }
+    if (same) return;
+  }
+  const std::uint32_t pixel = stroke.color | 0xFF000000u;
+  bool changed = false;
+  for (const CoverageRun& run : stroke.runs) {
+    std::uint32_t* d = runPixels(run);
+    const std::uint8_t* a = stroke.coverage.data() + run.offset;
+    for (int i = 0; i < run.length; ++i) {
+      const std::uint32_t blended = a[i] == 0xFF ? pixel : lerpPixel(pixel, a[i], d[i]);
+      changed |= blended != d[i];
+      d[i] = blended;
+    }
+  }
+  stroke.settled = !changed;
+  if (stroke.settled) {
+    stroke.settledPixels.resize(stroke.coverage.size());
+    for (const CoverageRun& run : stroke.runs)
+      std::copy(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset);
+  }
+  if (changed) cairo_surface_mark_dirty(surface);
+}
 
 namespace {
 
@@ -139,6 +308,48 @@ GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, 
   return GpStatus::kOk;
 }
 
+GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count,
+                                  bool closed) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  if (!std::isfinite(width) || width < 0.0f || (count > 0 && !points)) return GpStatus::kInvalidParameter;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return GpStatus::kInvalidParameter;
+  if (count < 2) return GpStatus::kOk;
+  const bool smooth = m_smoothing == Smoothing::kAntiAlias;
+  // An opaque polyline drawn again just as before is blended from the coverage Cairo gave it the
+  // second time (a translucent one is left to Cairo, whose blend of it differs).
+  Impl::RepeatedStroke& last = m_impl->lastStroke;
+  if ((color >> 24) == 0xFF) {
+    const bool same = last.valid && last.color == color && last.width == width && last.closed == closed &&
+                      last.smooth == smooth && last.clipGeneration == m_impl->clipGeneration &&
+                      last.points.size() == count &&
+                      std::equal(points, points + count, last.points.begin(),
+                                 [](const GpPointF& a, const GpPointF& b) { return a.x == b.x && a.y == b.y; });
+    if (same && m_impl->clipRectilinear && (last.recorded || m_impl->recordCoverage(last))) {
+      m_impl->replayCoverage(last);
+      return GpStatus::kOk;
+    }
+    if (!same) {
+      last.points.assign(points, points + count);
+      last.color = color;
+      last.width = width;
+      last.closed = closed;
+      last.smooth = smooth;
+      last.clipGeneration = m_impl->clipGeneration;
+      last.valid = true;
+      last.recorded = false;
+    }
+  }
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  m_impl->setColor(color);
+  m_impl->strokePolyline(cr, smooth, width, points, count, closed);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
 GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
@@ -152,34 +363,133 @@ GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   return GpStatus::kOk;
 }
 
+namespace {
+
+// Pixels of shading scratch kept between triangles (4 MiB).
+constexpr std::size_t kKeptScratchPixels = std::size_t(1) << 20;
+
+// One colour channel as an affine function of the pixel centre.
+struct ShadePlane {
+  double at0, perX, perY;
+  double at(double x, double y) const { return at0 + perX * x + perY * y; }
+};
+
+// Fills row[from..to] (inclusive), whose first pixel is at x = x0, with the Gouraud colours the planes
+// give at the pixel centres, premultiplied and rounded as Cairo's mesh rasteriser stores its samples.
+void shadeSpan(std::uint32_t* row, int x0, int from, int to, double y, const ShadePlane (&planes)[4]) {
+  for (int i = from; i <= to; ++i) {
+    const double x = x0 + i;
+    std::uint32_t c16[4];
+    for (int k = 0; k < 4; ++k) {
+      const double v = planes[k].at(x, y);
+      c16[k] = v <= 0.0 ? 0u : v >= 65535.0 ? 65535u : static_cast<std::uint32_t>(v + 0.5);
+    }
+    const std::uint32_t a = c16[0];
+    std::uint32_t r = c16[1] * a + 0x8000, g = c16[2] * a + 0x8000, b = c16[3] * a + 0x8000;
+    r += r >> 16;
+    g += g >> 16;
+    b += b >> 16;
+    row[i] = ((a << 16) & 0xFF000000u) | ((r >> 8) & 0xFF0000u) | ((g >> 16) & 0xFF00u) | (b >> 24);
+  }
+}
+
+}  // namespace
+
 GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   for (const GpPointF& p : corners)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return GpStatus::kInvalidParameter;
+  // The shading runs over the triangle grown a pixel and a half from its centre, so that every pixel
+  // centre the aliased fill takes has a colour; the fill itself keeps to the triangle.
   const double cx = (corners[0].x + corners[1].x + corners[2].x) / 3.0;
   const double cy = (corners[0].y + corners[1].y + corners[2].y) / 3.0;
-  // The shaded patch reaches a pixel beyond the triangle, so that every pixel centre the aliased
-  // fill takes has a colour; the fill itself keeps to the triangle.
-  cairo_pattern_t* mesh = cairo_pattern_create_mesh();
-  cairo_mesh_pattern_begin_patch(mesh);
+  double gx[3], gy[3];
   for (int k = 0; k < 3; ++k) {
     const double dx = corners[k].x - cx, dy = corners[k].y - cy;
     const double length = std::sqrt(dx * dx + dy * dy);
     const double grow = length > 0.0 ? (length + 1.5) / length : 1.0;
-    const double x = cx + dx * grow, y = cy + dy * grow;
-    if (k == 0) cairo_mesh_pattern_move_to(mesh, x, y);
-    else cairo_mesh_pattern_line_to(mesh, x, y);
+    gx[k] = cx + dx * grow;
+    gy[k] = cy + dy * grow;
   }
-  for (int k = 0; k < 3; ++k) {
-    const GpArgb c = colors[k];
-    cairo_mesh_pattern_set_corner_color_rgba(mesh, unsigned(k), ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                             (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+  // Only pixels near the triangle need a colour: the source is a scratch picture of its box, coloured
+  // along each row's stretch of the triangle and a pixel either side (a mesh pattern would shade the
+  // whole patch by subdivision, which costs far more than the pixels it colours).
+  cairo_surface_t* target = m_impl->surface;
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const GpPointF& p : corners) {
+    minX = std::min(minX, double(p.x));
+    maxX = std::max(maxX, double(p.x));
+    minY = std::min(minY, double(p.y));
+    maxY = std::max(maxY, double(p.y));
   }
-  cairo_mesh_pattern_end_patch(mesh);
+  // Pixel (x, y) has its centre at the point (x, y) here.
+  const double left = std::max(std::floor(minX) - 1.0, 0.0), right = std::min(std::ceil(maxX) + 1.0, width - 1.0);
+  const double top = std::max(std::floor(minY) - 1.0, 0.0), bottom = std::min(std::ceil(maxY) + 1.0, height - 1.0);
+  if (left > right || top > bottom) return GpStatus::kOk;
+  const int x0 = int(left), y0 = int(top), boxWidth = int(right) - x0 + 1, boxHeight = int(bottom) - y0 + 1;
+
+  // Colour planes through the grown corners, in Cairo's 16-bit channels (alpha, red, green, blue).
+  ShadePlane planes[4];
+  const double ux = gx[1] - gx[0], uy = gy[1] - gy[0], vx = gx[2] - gx[0], vy = gy[2] - gy[0];
+  const double det = ux * vy - uy * vx;
+  for (int k = 0; k < 4; ++k) {
+    const int shift = 24 - 8 * k;
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = ((colors[i] >> shift) & 0xFF) * 257.0;
+    if (std::fabs(det) < 1e-12) {
+      planes[k] = {(c[0] + c[1] + c[2]) / 3.0, 0.0, 0.0};
+      continue;
+    }
+    const double du = c[1] - c[0], dv = c[2] - c[0];
+    const double perX = (du * vy - dv * uy) / det, perY = (dv * ux - du * vx) / det;
+    planes[k] = {c[0] - perX * gx[0] - perY * gy[0], perX, perY};
+  }
+
+  const std::size_t pixels = std::size_t(boxWidth) * std::size_t(boxHeight);
+  if (m_impl->scratch.size() < pixels) m_impl->scratch.resize(pixels);
+  std::uint32_t* data = m_impl->scratch.data();
+  for (int j = 0; j < boxHeight; ++j) {
+    // The triangle's x range over the rows' strip [y - 1, y + 1], from its edges clipped to it.
+    const double y = y0 + j, low = y - 1.0, high = y + 1.0;
+    double from = INFINITY, to = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      const GpPointF& a = corners[k];
+      const GpPointF& b = corners[(k + 1) % 3];
+      double t0 = 0.0, t1 = 1.0;
+      const double dy = double(b.y) - a.y;
+      if (dy == 0.0) {
+        if (a.y < low || a.y > high) continue;
+      } else {
+        double ta = (low - a.y) / dy, tb = (high - a.y) / dy;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) continue;
+      }
+      const double xa = a.x + (double(b.x) - a.x) * t0, xb = a.x + (double(b.x) - a.x) * t1;
+      from = std::min({from, xa, xb});
+      to = std::max({to, xa, xb});
+    }
+    if (from > to) continue;
+    const int first = std::max(int(std::floor(from)) - 1 - x0, 0);
+    const int last = std::min(int(std::ceil(to)) + 1 - x0, boxWidth - 1);
+    if (first > last) continue;
+    shadeSpan(data + std::size_t(j) * boxWidth, x0, first, last, y, planes);
+  }
+  cairo_surface_t* shades = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(data),
+                                                                CAIRO_FORMAT_ARGB32, boxWidth, boxHeight,
+                                                                boxWidth * 4);
+  if (cairo_surface_status(shades) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(shades);
+    return GpStatus::kOutOfMemory;
+  }
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_source(cr, mesh);
+  // The scratch pixel (i, j) is the canvas pixel (x0 + i, y0 + j), whose centre is user point (x0 + i, y0 + j).
+  cairo_set_source_surface(cr, shades, x0 - 0.5, y0 - 0.5);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_new_path(cr);
   cairo_move_to(cr, corners[0].x, corners[0].y);
   cairo_line_to(cr, corners[1].x, corners[1].y);
@@ -187,7 +497,9 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
   cairo_close_path(cr);
   cairo_fill(cr);
   cairo_restore(cr);
-  cairo_pattern_destroy(mesh);
+  cairo_surface_destroy(shades);
+  // The scratch of a triangle as large as a big picture is not held for the next ones.
+  if (m_impl->scratch.size() > kKeptScratchPixels) std::vector<std::uint32_t>().swap(m_impl->scratch);
   cairo_surface_flush(m_impl->surface);
   return GpStatus::kOk;
 }
@@ -195,7 +507,19 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
 GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
-  if (mode == CombineMode::kReplace) cairo_reset_clip(cr);
+  if (mode == CombineMode::kReplace) {
+    cairo_reset_clip(cr);
+    m_impl->clipPaths.clear();
+  }
+  m_impl->clipPaths.push_back(path);
+  ++m_impl->clipGeneration;
+  if (mode == CombineMode::kReplace) m_impl->clipRectilinear = true;
+  for (const auto& figure : path.figures())
+    for (std::size_t i = 0; i < figure.size(); ++i) {
+      const GpPointF& a = figure[i];
+      const GpPointF& b = figure[(i + 1) % figure.size()];
+      if (a.x != b.x && a.y != b.y) m_impl->clipRectilinear = false;
+    }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   m_impl->addPath(path);
   cairo_clip(cr);
@@ -205,6 +529,9 @@ GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
 GpStatus GpGraphics::resetClip() {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_reset_clip(m_impl->cr);
+  m_impl->clipPaths.clear();
+  ++m_impl->clipGeneration;
+  m_impl->clipRectilinear = true;
   return GpStatus::kOk;
 }
 

@@ -36,6 +36,9 @@ class GpGraphics {
   GpStatus drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2);
   // Lines from ends[2k] to ends[2k + 1], each as drawLine draws it, with the pen set up once.
   GpStatus drawLines(GpArgb color, float width, const GpPointF* ends, std::size_t count);
+  // Connected lines through the points (back to the first when closed), stroked as one path with
+  // flat caps and bevelled joins: every pixel is covered once, however often the lines pass it.
+  GpStatus drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed);
   // Fills a path made into a region: aliased, hard-edged, by the path's fill mode.
   GpStatus fillRegion(GpArgb color, const GpPath& path);
   // Fills a triangle whose colour runs smoothly between the colours of its corners (Gouraud

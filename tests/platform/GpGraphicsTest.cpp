@@ -262,6 +262,128 @@ TEST(GpGraphics, LinesDrawnTogetherGiveThePixelsOfLinesDrawnOneByOne) {
   EXPECT_EQ(graphics.drawLines(kBlack, 1.0f, notFinite, 2), GpStatus::kInvalidParameter);
 }
 
+TEST(GpGraphics, PolylinesAreOneStrokeWithBevelledJoins) {
+  // A translucent smoothed polyline that runs out and back over itself covers each pixel once: it
+  // gives the pixels of its first leg alone.
+  {
+    GpBitmap there(40, 40), once(40, 40);
+    GpGraphics g1(there), g2(once);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    }
+    const GpPointF outAndBack[3] = {{3.2f, 4.7f}, {35.5f, 31.1f}, {3.2f, 4.7f}};
+    ASSERT_EQ(g1.drawPolyline(0x80FF0000, 1.0f, outAndBack, 3, false), GpStatus::kOk);
+    ASSERT_EQ(g2.drawPolyline(0x80FF0000, 1.0f, outAndBack, 2, false), GpStatus::kOk);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        differing += there.pixel(x, y) != once.pixel(x, y);
+        inked += once.pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 30);
+  }
+  // A wide pen turning a right angle fills the corner's inner half (the bevel), which lines drawn
+  // one by one leave open, and adds no mitre point; closing joins the last point to the first.
+  struct Case {
+    const char* name;
+    std::vector<GpPointF> points;
+    bool closed;
+  } cases[] = {
+      {"open", {{10, 30}, {10, 10}, {30, 10}}, false},
+      {"closed", {{10, 10}, {30, 10}, {30, 30}, {10, 30}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(40, 40);
+    GpGraphics graphics(bitmap);
+    graphics.clear(kWhite);
+    ASSERT_EQ(graphics.drawPolyline(kBlack, 6.0f, c.points.data(), c.points.size(), c.closed), GpStatus::kOk);
+    EXPECT_EQ(bitmap.pixel(9, 9), kBlack);   // inside the bevel, outside both lines
+    EXPECT_EQ(bitmap.pixel(7, 7), kWhite);   // where a mitre would reach
+    EXPECT_EQ(bitmap.pixel(10, 20), kBlack);
+    EXPECT_EQ(bitmap.pixel(20, 10), kBlack);
+    EXPECT_EQ(bitmap.pixel(20, 20), kWhite);
+    EXPECT_EQ(bitmap.pixel(30, 20), c.closed ? kBlack : kWhite);
+  }
+  GpBitmap bitmap(4, 4);
+  GpGraphics graphics(bitmap);
+  const GpPointF notFinite[2] = {{0, 0}, {INFINITY, 1}};
+  EXPECT_EQ(graphics.drawPolyline(kBlack, 1.0f, notFinite, 2, false), GpStatus::kInvalidParameter);
+  EXPECT_EQ(graphics.drawPolyline(kBlack, NAN, notFinite, 1, false), GpStatus::kInvalidParameter);
+  EXPECT_EQ(graphics.drawPolyline(kBlack, 1.0f, nullptr, 3, false), GpStatus::kInvalidParameter);
+}
+
+TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
+  // The same polyline drawn many times over, against the same drawn with another polyline (out of
+  // the picture) between the times, so that each time is stroked afresh.
+  std::vector<GpPointF> ring;
+  for (int i = 0; i < 48; ++i)
+    ring.push_back({float(std::trunc(30.0 + 24.0 * std::cos(i * 0.1309))), float(std::trunc(30.0 + 21.0 * std::sin(i * 0.1309)))});
+  std::vector<GpPointF> zigzag;
+  std::srand(11);
+  for (int i = 0; i < 40; ++i) zigzag.push_back({float(std::rand() % 6000) / 100.0f, float(std::rand() % 6000) / 100.0f});
+  const GpPointF elsewhere[2] = {{-50, -50}, {-40, -45}};
+  struct Case {
+    const char* name;
+    const std::vector<GpPointF>* points;
+    GpArgb color;
+    float width;
+    bool closed, smooth;
+    std::vector<GpPointF> clip;
+  } cases[] = {
+      {"smoothed hairline ring", &ring, kBlack, 0.4f, false, true, {}},
+      {"smoothed wide closed ring", &ring, 0xFF2060A0, 3.3f, true, true, {}},
+      {"aliased zigzag", &zigzag, 0xFF00A000, 1.0f, false, false, {}},
+      {"smoothed zigzag under a rectangle", &zigzag, kBlack, 1.7f, false, true, {{5.3f, 3}, {52, 3}, {52, 44.6f}, {5.3f, 44.6f}}},
+      {"smoothed zigzag under a slanted clip", &zigzag, kBlack, 1.7f, false, true, {{5, 3}, {52, 11}, {40, 58}, {9, 44}}},
+      {"translucent", &zigzag, 0x60FF0000, 1.0f, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap again(60, 60), afresh(60, 60);
+    GpGraphics g1(again), g2(afresh);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(c.smooth ? GpGraphics::Smoothing::kAntiAlias : GpGraphics::Smoothing::kNone);
+      if (!c.clip.empty()) {
+        GpPath clip;
+        clip.addPolygon(c.clip);
+        g->setClip(clip, GpGraphics::CombineMode::kReplace);
+      }
+    }
+    // Enough times for the blend to settle, with a fill over part of it on the way that unsettles it.
+    for (int k = 0; k < 400; ++k) {
+      if (k == 300)
+        for (GpGraphics* g : {&g1, &g2}) ASSERT_EQ(g->fillRegion(kWhite, polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}})), GpStatus::kOk);
+      ASSERT_EQ(g1.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(c.color, c.width, elsewhere, 2, false), GpStatus::kOk);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        differing += again.pixel(x, y) != afresh.pixel(x, y);
+        inked += again.pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 50);
+  }
+  // A changed clip is a changed drawing: the polyline drawn again under a new clip keeps to it.
+  GpBitmap bitmap(60, 60);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  graphics.setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+  const GpPointF across[2] = {{2, 30}, {57, 30}};
+  for (int k = 0; k < 3; ++k) graphics.drawPolyline(kBlack, 1.0f, across, 2, false);
+  graphics.setClip(polygon({{-1, -1}, {20, -1}, {20, 61}, {-1, 61}}), GpGraphics::CombineMode::kReplace);
+  graphics.clear(kWhite);
+  for (int k = 0; k < 3; ++k) graphics.drawPolyline(kBlack, 1.0f, across, 2, false);
+  EXPECT_EQ(bitmap.pixel(10, 30), kBlack);
+  EXPECT_EQ(bitmap.pixel(40, 30), kWhite);
+}
+
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   GpBitmap bitmap(12, 12);
   GpGraphics graphics(bitmap);
@@ -281,6 +403,65 @@ TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   EXPECT_GT(black, 40);
   EXPECT_EQ(bitmap.pixel(5, 5), kWhite);  // inside the inner figure: a hole
   EXPECT_EQ(bitmap.pixel(2, 5), kBlack);
+}
+
+TEST(GpGraphics, ShadedTrianglesCoverTheirRegionWithColoursRunningBetweenTheCorners) {
+  // Large and thin triangles (the fans of gradient fills), at fractional corners, under a clip.
+  struct Case {
+    const char* name;
+    GpPointF corners[3];
+    bool clipped;
+    double tolerance;  // levels off the exact weights; the growth counts most across thin triangles
+  } cases[] = {
+      {"large", {{1.3f, 2.0f}, {58.0f, 6.4f}, {20.0f, 57.5f}}, false, 12.0},
+      {"long and thin", {{0.0f, 0.0f}, {59.0f, 41.0f}, {57.0f, 43.5f}}, false, 128.0},
+      {"reaching out of the picture", {{-20.0f, 10.0f}, {80.0f, 12.0f}, {30.0f, 70.0f}}, false, 12.0},
+      {"under a clip", {{1.3f, 2.0f}, {58.0f, 6.4f}, {20.0f, 57.5f}}, true, 12.0},
+  };
+  const GpArgb colors[3] = {0xFF0000FF, 0xFFFFFF00, 0xFF00FF00};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap shaded(60, 60), region(60, 60);
+    GpGraphics g1(shaded), g2(region);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      if (c.clipped) g->setClip(polygon({{10, 0}, {40, 0}, {40, 60}, {10, 60}}), GpGraphics::CombineMode::kReplace);
+    }
+    ASSERT_EQ(g1.fillShadedTriangle(c.corners, colors), GpStatus::kOk);
+    ASSERT_EQ(g2.fillRegion(kBlack, polygon({c.corners[0], c.corners[1], c.corners[2]})), GpStatus::kOk);
+    // The aliased region's pixels, no more and no fewer, each with the colour the corners give at its centre.
+    const double ux = c.corners[1].x - c.corners[0].x, uy = c.corners[1].y - c.corners[0].y;
+    const double vx = c.corners[2].x - c.corners[0].x, vy = c.corners[2].y - c.corners[0].y;
+    const double det = ux * vy - uy * vx;
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const GpArgb p = shaded.pixel(x, y);
+        ASSERT_EQ(p != kWhite, region.pixel(x, y) == kBlack) << x << "," << y;
+        if (p == kWhite) continue;
+        ++inked;
+        // Barycentric weights of the pixel centre; the shading runs over the triangle grown 1.5
+        // pixels, so the colours may stray a little from the exact weights near the edges.
+        const double px = x - c.corners[0].x, py = y - c.corners[0].y;
+        const double w1 = (px * vy - py * vx) / det, w2 = (py * ux - px * uy) / det, w0 = 1.0 - w1 - w2;
+        EXPECT_NEAR(double((p >> 16) & 0xFF), 255.0 * w1, c.tolerance) << x << "," << y;
+        EXPECT_NEAR(double(p & 0xFF), 255.0 * w0, c.tolerance) << x << "," << y;
+        EXPECT_EQ(p >> 24, 0xFFu);
+      }
+    EXPECT_GT(inked, 20);
+  }
+  // Next to a corner the colour is that corner's.
+  GpBitmap bitmap(40, 40);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  const GpPointF corners[3] = {{2, 2}, {37, 2}, {2, 37}};
+  ASSERT_EQ(graphics.fillShadedTriangle(corners, colors), GpStatus::kOk);
+  const GpArgb nearBlue = bitmap.pixel(3, 3);
+  EXPECT_GT(nearBlue & 0xFF, 215u) << std::hex << nearBlue;
+  EXPECT_LT((nearBlue >> 8) & 0xFF, 32u) << std::hex << nearBlue;
+  EXPECT_LT((nearBlue >> 16) & 0xFF, 32u) << std::hex << nearBlue;
+  const GpPointF notFinite[3] = {{0, 0}, {NAN, 1}, {2, 2}};
+  EXPECT_EQ(graphics.fillShadedTriangle(notFinite, colors), GpStatus::kInvalidParameter);
 }
 
 TEST(GpGraphics, ClipIntersectsAndResets) {

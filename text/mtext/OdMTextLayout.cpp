@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
@@ -323,7 +324,7 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
   para.props = propsAt(propIndex);
   Word word;
   const auto endWord = [&]() {
-    if (!word.runs.empty()) para.words.push_back(word);
+    if (!word.runs.empty()) para.words.push_back(std::move(word));
     word = Word();
   };
   const auto closeParagraph = [&](TextProps* breakRun) {
@@ -332,7 +333,7 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
       own.runs.push_back(breakRun);
       para.words.push_back(own);
     }
-    out.push_back(para);
+    out.push_back(std::move(para));
     para = Paragraph();
     para.props = propsAt(++propIndex);
   };
@@ -363,7 +364,7 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
     if (run.breakAfter) endWord();
   }
   endWord();
-  if (!para.words.empty()) out.push_back(para);
+  if (!para.words.empty()) out.push_back(std::move(para));
 }
 
 double spacingGap(const Line& P, double f) {
@@ -799,7 +800,11 @@ void parseAndBreak(OdDbDatabase* database, const OdMTextRendererData& params, co
   split.runs = &work.runs;
   split.source = &work.prepared;
   split.database = database;
-  for (Paragraph& p : work.paragraphs) breakLines(p, params, split);
+  for (Paragraph& p : work.paragraphs) {
+    breakLines(p, params, split);
+    // Broken into lines, the paragraph's words are done with.
+    std::vector<Word>().swap(p.words);
+  }
 }
 
 bool centreAttachment(int a) { return a == 2 || a == 5 || a == 8; }
@@ -1020,6 +1025,13 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
   if (a >= 4 && a <= 6) y += height / 2.0;
   else if (a >= 7 && a <= 9) y += height;
   const unsigned firstFragment = fragments.size();
+  // Room for a fragment a run (a stack gives two) at once: grown by doubling, the array of a long
+  // text would be copied over and over, and held twice while it is.
+  std::size_t expected = fragments.size();
+  for (const Paragraph& p : work.paragraphs)
+    for (const Line& L : p.lines)
+      for (const TextProps* r : L.runs) expected += r->stacked ? 2 : 1;
+  if (expected <= 0x7FFFFFFF) fragments.reserve(unsigned(expected));
   Emitter em{work.prepared, database, fragments};
   for (Paragraph& p : work.paragraphs) {
     if (p.props.spacingSet) y -= p.props.spaceBefore;
@@ -1032,6 +1044,8 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
       firstOfParagraph = false;
     }
     if (p.props.spacingSet) y -= p.props.spaceAfter;
+    // A placed paragraph's lines are done with.
+    std::vector<Line>().swap(p.lines);
   }
   carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
 }
