@@ -30,6 +30,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/core/OdDbProxyExt.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/header/OdDbUnitsFormatter.h"
@@ -91,6 +92,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {odDbRegisterLinetypeClasses, odDbUnregisterLinetypeClasses},
     {odDbRegisterOtherObjectClasses, odDbUnregisterOtherObjectClasses},
     {odDbRegisterProxyClasses, odDbUnregisterProxyClasses},
+    {odDbRegisterProxyExtensions, odDbUnregisterProxyExtensions},
     {odDbRegisterZombieClasses, odDbUnregisterZombieClasses},
     {odDbRegisterObjectCoreClasses, odDbUnregisterObjectCoreClasses},
     {odDbRegisterXrecordClasses, odDbUnregisterXrecordClasses},
