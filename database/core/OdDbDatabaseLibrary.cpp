@@ -31,6 +31,7 @@
 #include "database/core/OdDbOtherClassesRegistration.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/core/OdDbProxyExt.h"
+#include "database/core/OdDbThreadsCounterReactor.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/header/OdDbUnitsFormatter.h"
@@ -127,6 +128,8 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {registerDbUnitsFormatterClass, unregisterDbUnitsFormatterClass},
     // System variables by name.
     {registerDimensionSysvars, unregisterSysVarDictionaries},
+    // Last in, first out: the modeler hears of worker threads while the module is up.
+    {odDbAddThreadsCounterReactor, odDbRemoveThreadsCounterReactor},
 };
 
 }  // namespace
