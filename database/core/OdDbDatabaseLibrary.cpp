@@ -125,6 +125,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {odDbAttachHyperlinkPE, odDbDetachHyperlinkPE},
     // The host services' run-time classes and the units formatter.
     {odDbRegisterHostAppServicesClasses, odDbUnregisterHostAppServicesClasses},
+    {odDbRegisterInputTrackerClasses, odDbUnregisterInputTrackerClasses},
     {registerDbUnitsFormatterClass, unregisterDbUnitsFormatterClass},
     // System variables by name.
     {registerDimensionSysvars, unregisterSysVarDictionaries},
