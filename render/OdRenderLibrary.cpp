@@ -54,12 +54,12 @@ constexpr RenderClass kRenderClasses[] = {
     {OdAveModule::rxInit, OdAveModule::rxUninit},
 };
 
-void addStandardRenderObjects(OdDbDatabase* database) {
-  ensureStandardVisualStyles(database);
-  addDefaultMaterialsToNewDrawing(database);
-}
-
-constexpr OdDbRenderContentsHooks kRenderContents = {addStandardRenderObjects, cameraFollowsClosingView};
+constexpr OdDbRenderContentsHooks kRenderContents = {
+    .ensureStandardVisualStyles = ensureStandardVisualStyles,
+    .createDefaultMaterials = addDefaultMaterialsToNewDrawing,
+    .ensureDefaultMaterials = ensureDefaultMaterials,
+    .viewRecordClosing = cameraFollowsClosingView,
+};
 
 }  // namespace
 

@@ -22,6 +22,8 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdResBuf.h"
 #include "runtime/threads/OdCriticalSectionGuard.h"
@@ -260,6 +262,17 @@ OdDbObjectId OdDbDatabase::idOfViewportTable() const { return m_pDbImpl->m_viewp
 OdDbObjectId OdDbDatabase::idOfRegAppTable() const { return m_pDbImpl->m_regAppTableId; }
 OdDbObjectId OdDbDatabase::idOfNamedObjectsDictionary() const {
   return m_pDbImpl->m_namedObjectsDictionaryId;
+}
+
+OdJulianDateTime OdDbDatabase::localCreationDate() const { return localCreationTime(this); }
+
+OdJulianDateTime OdDbDatabase::localUpdateDate() const { return localUpdateTime(this); }
+
+void OdDbDatabase::copyDimensionVariablesTo(OdDbDimStyleTableRecord* record) const {
+  if (!record) throw OdError(eNullObjectPointer);
+  record->requireWritable(true, true);
+  static_cast<OdDimensionInfo&>(*OdDbDimStyleTableRecordImpl::getImpl(record)) =
+      static_cast<const OdDimensionInfo&>(*m_pDbImpl);
 }
 
 OdInt32 OdDbDatabase::loadedFileVersion(OdInt32* maintenance) const {

@@ -173,8 +173,20 @@ class OdDbDatabase : public OdDbObject {
   OdDbObjectId firstDimStyleId();
   // The font table opened for write; made (with no owner) when the database has none.
   OdSmartPtr<class OdDbFontTable> openFontTable();
+  // The standard visual styles and the default materials; the library of the rendering objects
+  // makes them, and without it these do nothing. createDefaultMaterials makes the three materials
+  // of a new drawing anew, ensureDefaultMaterials adds only those missing.
+  void ensureStandardVisualStyles();
+  void createDefaultMaterials();
+  void ensureDefaultMaterials();
 
   // Accessors.
+  // TDUCREATE and TDUUPDATE in local time; a date the conversion finds out of range is kept as far
+  // as it was converted.
+  OdJulianDateTime localCreationDate() const;
+  OdJulianDateTime localUpdateDate() const;
+  // The drawing's current dimension variables over the record's (write check first).
+  void copyDimensionVariablesTo(class OdDbDimStyleTableRecord* record) const;
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const;
   OdInt32 currentFileVersion(OdInt32* maintenance = nullptr) const;
   // Write check; records the old pair when undo is recording.

@@ -5,7 +5,6 @@
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDimRecomputeModule.h"
-#include "database/core/OdDbRenderContentsHooks.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
 
 #include "database/blocks/OdDbBlockTable.h"
@@ -211,7 +210,8 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   if (!loading) {
     addStandardMlineStyle(db);
     createDefaultScaleList(db);
-    odDbRenderContentsHooks().addStandardRenderObjects(db);
+    db->ensureStandardVisualStyles();
+    db->createDefaultMaterials();
   }
 
   // Undo starts recording only now that the root objects exist.

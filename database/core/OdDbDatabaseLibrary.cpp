@@ -30,6 +30,8 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/core/OdDbProxyExt.h"
+#include "database/core/OdDbThreadsCounterReactor.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/header/OdDbUnitsFormatter.h"
@@ -91,6 +93,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {odDbRegisterLinetypeClasses, odDbUnregisterLinetypeClasses},
     {odDbRegisterOtherObjectClasses, odDbUnregisterOtherObjectClasses},
     {odDbRegisterProxyClasses, odDbUnregisterProxyClasses},
+    {odDbRegisterProxyExtensions, odDbUnregisterProxyExtensions},
     {odDbRegisterZombieClasses, odDbUnregisterZombieClasses},
     {odDbRegisterObjectCoreClasses, odDbUnregisterObjectCoreClasses},
     {odDbRegisterXrecordClasses, odDbUnregisterXrecordClasses},
@@ -122,9 +125,12 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {odDbAttachHyperlinkPE, odDbDetachHyperlinkPE},
     // The host services' run-time classes and the units formatter.
     {odDbRegisterHostAppServicesClasses, odDbUnregisterHostAppServicesClasses},
+    {odDbRegisterInputTrackerClasses, odDbUnregisterInputTrackerClasses},
     {registerDbUnitsFormatterClass, unregisterDbUnitsFormatterClass},
     // System variables by name.
     {registerDimensionSysvars, unregisterSysVarDictionaries},
+    // Last in, first out: the modeler hears of worker threads while the module is up.
+    {odDbAddThreadsCounterReactor, odDbRemoveThreadsCounterReactor},
 };
 
 }  // namespace

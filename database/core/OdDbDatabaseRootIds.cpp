@@ -44,6 +44,18 @@ OdDbObjectId rootDictionary(OdDbDatabaseImpl* impl, OdDbObjectId& cache, const O
   return cache;
 }
 
+template <class Make>
+void madeWithUndoSuspended(OdDbDatabaseImpl* impl, Make make) {
+  impl->suspendUndo(true);
+  try {
+    make();
+  } catch (...) {
+    impl->suspendUndo(false);
+    throw;
+  }
+  impl->suspendUndo(false);
+}
+
 }  // namespace
 
 OdDbObjectId OdDbDatabase::idOfGroupDictionary(bool create) {
@@ -73,13 +85,21 @@ OdDbObjectId OdDbDatabase::idOfColorDictionary(bool create) {
 }
 
 OdDbObjectId OdDbDatabase::idOfMaterialDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_materialDictionaryId, OD_T("ACAD_MATERIAL"), create,
-                        Creation::kNone);
+  OdDbObjectId& cache = m_pDbImpl->m_materialDictionaryId;
+  const OdDbObjectId found = rootDictionary(m_pDbImpl, cache, OD_T("ACAD_MATERIAL"), false, Creation::kNone);
+  if (!create || stillValid(found)) return found;
+  madeWithUndoSuspended(m_pDbImpl, [this] { createDefaultMaterials(); });
+  cache = OdDbObjectId();
+  return rootDictionary(m_pDbImpl, cache, OD_T("ACAD_MATERIAL"), false, Creation::kNone);
 }
 
 OdDbObjectId OdDbDatabase::idOfVisualStyleDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_visualStyleDictionaryId, OD_T("ACAD_VISUALSTYLE"),
-                        create, Creation::kNone);
+  OdDbObjectId& cache = m_pDbImpl->m_visualStyleDictionaryId;
+  const OdDbObjectId found = rootDictionary(m_pDbImpl, cache, OD_T("ACAD_VISUALSTYLE"), false, Creation::kNone);
+  if (!create || stillValid(found)) return found;
+  madeWithUndoSuspended(m_pDbImpl, [this] { ensureStandardVisualStyles(); });
+  cache = OdDbObjectId();
+  return rootDictionary(m_pDbImpl, cache, OD_T("ACAD_VISUALSTYLE"), false, Creation::kNone);
 }
 
 OdDbObjectId OdDbDatabase::idOfTableStyleDictionary(bool create) {

@@ -2,6 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbRenderContentsHooks.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/tables/OdDbFontTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -27,15 +28,38 @@ OdDbObjectId firstLiveRecord(const OdDbObjectId& tableId) {
   return OdDbObjectId();
 }
 
+// A default material: the cached id while it is live; a stale one has the default materials made
+// again (a drawing saved without them, or one erased), then the id is found in the dictionary.
+OdDbObjectId defaultMaterial(OdDbDatabase* db, int kind) {
+  OdDbDatabaseImpl* impl = db->impl();
+  const OdDbObjectId* slots[3] = {&impl->m_byLayerMaterialId, &impl->m_byBlockMaterialId, &impl->m_globalMaterialId};
+  const OdDbObjectId& cached = *slots[kind];
+  if (!cached.isNull() && !cached.isErasedOrMissing()) return cached;
+  if (!impl->m_namedObjectsDictionaryId.isNull()) db->ensureDefaultMaterials();
+  return odDbEntityLookups::material(db, kind);
+}
+
 }  // namespace
 
 OdDbObjectId OdDbDatabase::idOfLayerZero() { return odDbEntityLookups::layerZero(this); }
 OdDbObjectId OdDbDatabase::idOfByLayerLinetype() { return odDbEntityLookups::byLayerLinetype(this); }
 OdDbObjectId OdDbDatabase::idOfByBlockLinetype() { return odDbEntityLookups::byBlockLinetype(this); }
 OdDbObjectId OdDbDatabase::idOfContinuousLinetype() { return odDbEntityLookups::continuousLinetype(this); }
-OdDbObjectId OdDbDatabase::idOfByLayerMaterial() { return odDbEntityLookups::material(this, 0); }
-OdDbObjectId OdDbDatabase::idOfByBlockMaterial() { return odDbEntityLookups::material(this, 1); }
-OdDbObjectId OdDbDatabase::idOfGlobalMaterial() { return odDbEntityLookups::material(this, 2); }
+OdDbObjectId OdDbDatabase::idOfByLayerMaterial() { return defaultMaterial(this, 0); }
+OdDbObjectId OdDbDatabase::idOfByBlockMaterial() { return defaultMaterial(this, 1); }
+OdDbObjectId OdDbDatabase::idOfGlobalMaterial() { return defaultMaterial(this, 2); }
+
+void OdDbDatabase::ensureStandardVisualStyles() {
+  if (auto ensure = odDbRenderContentsHooks().ensureStandardVisualStyles) ensure(this);
+}
+
+void OdDbDatabase::createDefaultMaterials() {
+  if (auto create = odDbRenderContentsHooks().createDefaultMaterials) create(this);
+}
+
+void OdDbDatabase::ensureDefaultMaterials() {
+  if (auto ensure = odDbRenderContentsHooks().ensureDefaultMaterials) ensure(this);
+}
 
 OdDbObjectId OdDbDatabase::idOfAcadRegApp() {
   OdDbObjectId& cached = impl()->m_acadRegAppId;

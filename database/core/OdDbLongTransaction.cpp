@@ -1,6 +1,14 @@
 #include "database/core/OdDbLongTransaction.h"
 
 #include "database/core/OdDbLongTransactionImpl.h"
+
+#include <vector>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/tables/OdDbLayerTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "runtime/errors/OdError.h"
@@ -70,6 +78,88 @@ void Impl::eraseWorkSetObjects(bool spareFlagged) {
     if (id.openObject(object, OdDb::kForWrite, true) != eOk || object.isNull()) continue;
     if (!object->isErasedChecked()) object->setErasedState(true);
   }
+}
+
+namespace {
+
+OdDbEntityPtr openEntity(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbEntityPtr entity = OdDbEntityPtr::cast(object);
+  if (entity.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+  return entity;
+}
+
+// The sources of the pairs whose copy is a member of the work set (and, with the mask, lacks its bits).
+std::vector<OdDbObjectId> sourcesOfMembers(const Impl* impl, OdUInt8 excluded) {
+  std::vector<OdDbObjectId> out;
+  if (impl->m_idMapping.isNull()) return out;
+  for (OdDbIdMappingIterPtr it = impl->m_idMapping->makeIterator(); !it->isExhausted(); it->advance()) {
+    OdDbIdMapPair pair;
+    it->currentPair(pair);
+    const auto found = impl->m_workSet.find(pair.value);
+    if (found == impl->m_workSet.end()) continue;
+    if ((found->second & Impl::kMember) == 0 || (found->second & excluded) != 0) continue;
+    out.push_back(pair.key);
+  }
+  return out;
+}
+
+}  // namespace
+
+void Impl::beginInPlaceEdit(const OdDbObjectId& originEntityId) {
+  m_originEntityId = originEntityId;
+  if (!originEntityId.objectAvailable()) {
+    m_savedLayerId = OdDbObjectId();
+    return;
+  }
+  OdDbEntityPtr entity = openEntity(originEntityId);
+  m_savedLayerId = entity->fetchLayerId();
+  const OdString layerName = entity->fetchLayerName();
+
+  OdDbDatabase* database = m_pDatabase ? m_pDatabase : originEntityId.databasePtr();
+  if (!database) throw OdError(eNoDatabase);
+  OdDbObjectPtr tableObject = database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbSymbolTablePtr layers = OdDbSymbolTable::tryCast(tableObject.get());
+  if (layers.isNull() || !tableObject->classDescriptor()->isDerivedFromClass(OdDbLayerTable::desc()))
+    throw OdError_NotThatKindOfClass(tableObject->classDescriptor(), OdDbLayerTable::desc());
+  OdString name;
+  // The number runs on until a free name; a table holds fewer records than the bound.
+  for (OdInt32 n = 0; n < 0x7FFFFFFF; ++n) {
+    name.printFormatted(OD_T("%s-RefEdit%d"), layerName, n);
+    if (!layers->containsName(name)) break;
+  }
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+  layer->setRecordName(name);
+  layer->setIsLocked(true);
+  const OdDbObjectId layerId = layers->addRecord(layer.get());
+  entity->setLayerById(layerId, true, false);
+
+  for (const OdDbObjectId& source : sourcesOfMembers(this, 0)) openEntity(source)->setVisibilityState(1, true);
+}
+
+void Impl::restoreOriginEntity() {
+  if (!m_originEntityId.objectAvailable()) return;
+  OdDbEntityPtr entity = openEntity(m_originEntityId);
+  const OdDbObjectId current = entity->fetchLayerId();
+  if (!current.isNull() && !current.isErasedOrMissing()) {
+    OdDbObjectPtr layer;
+    if (current.openObject(layer, OdDb::kForWrite) == eOk && !layer.isNull()) layer->setErasedState(true);
+  }
+  entity->setLayerById(m_savedLayerId, true, false);
+}
+
+void Impl::showSourceObjects() {
+  for (const OdDbObjectId& source : sourcesOfMembers(this, kStaysHidden)) openEntity(source)->setVisibilityState(0, true);
+}
+
+void Impl::restoreCurrentLayer() {
+  if (m_transactionType != 1 || m_savedCurrentLayerId.isNull() || m_savedCurrentLayerId.isErasedOrMissing()) return;
+  if (m_idMapping.isNull()) return;
+  OdDbDatabase* destination = m_destinationBlockId.isNull() ? nullptr : m_destinationBlockId.databasePtr();
+  if (!destination) return;
+  OdDbIdMapPair pair(destination->getCLAYER());
+  if (pair.key.isNull() || !m_idMapping->lookUpPair(pair) || pair.flag1 == 0) return;
+  destination->setCLAYER(m_savedCurrentLayerId);
 }
 
 OdDbLongTransaction::~OdDbLongTransaction() = default;

@@ -25,6 +25,17 @@ class OdDbLongTransactionImpl : public OdDbObjectImpl {
 
   // Erases every work set object not removed (and, when sparing, not spared).
   void eraseWorkSetObjects(bool spareFlagged);
+  // The edit begins through the entity: it moves onto a new locked layer "<layer>-RefEdit<n>" of
+  // its own, and the sources of the copies in the work set are hidden. An entity that is not
+  // available only is remembered.
+  void beginInPlaceEdit(const OdDbObjectId& originEntityId);
+  // The entity goes back onto its layer; the RefEdit layer it sits on is erased.
+  void restoreOriginEntity();
+  // The sources of the copies in the work set are shown again, but for those that stay hidden.
+  void showSourceObjects();
+  // After an edit through an external reference: a current layer that is a copy of the edit gives
+  // way to the layer that was current before.
+  void restoreCurrentLayer();
 
   // 0 same database, 1 origin is an attached external reference, 2 otherwise.
   OdInt32 m_transactionType = 0;

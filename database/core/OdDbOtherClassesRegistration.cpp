@@ -13,6 +13,13 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/nongraphical/OdVLObject.h"
+#include "database/core/OdSSetTracker.h"
+#include "runtime/editor/OdEdColorTracker.h"
+#include "runtime/editor/OdEdIntegerTracker.h"
+#include "runtime/editor/OdEdPointDefTracker.h"
+#include "runtime/editor/OdEdPointTracker.h"
+#include "runtime/editor/OdEdRealTracker.h"
+#include "runtime/editor/OdEdStringTracker.h"
 
 void odDbRegisterViewBaseClasses() {
   OdDbAbstractViewTable::rxInit();
@@ -52,4 +59,28 @@ void odDbUnregisterOtherObjectClasses() {
   OdDbLayerStateManager::rxUninit();
   OdDbDictionaryVar::rxUninit();
   OdDbDictionaryWithDefault::rxUninit();
+}
+
+void odDbRegisterInputTrackerClasses() {
+  OdEdInputTracker::rxInit();
+  OdEdPointTracker::rxInit();
+  OdEdPointDefTracker::rxInit();
+  OdEdColorTracker::rxInit();
+  OdSSetTracker::rxInit();
+  OdEdSSetTracker::rxInit();
+  OdEdIntegerTracker::rxInit();
+  OdEdRealTracker::rxInit();
+  OdEdStringTracker::rxInit();
+}
+
+void odDbUnregisterInputTrackerClasses() {
+  OdEdStringTracker::rxUninit();
+  OdEdRealTracker::rxUninit();
+  OdEdIntegerTracker::rxUninit();
+  OdEdSSetTracker::rxUninit();
+  OdSSetTracker::rxUninit();
+  OdEdColorTracker::rxUninit();
+  OdEdPointDefTracker::rxUninit();
+  OdEdPointTracker::rxUninit();
+  OdEdInputTracker::rxUninit();
 }

@@ -11,3 +11,7 @@ void odDbUnregisterViewBaseClasses();
 // After registerDatabaseClasses (the dictionary with default derives from the dictionary).
 void odDbRegisterOtherObjectClasses();
 void odDbUnregisterOtherObjectClasses();
+
+// The input trackers, parents first: the editor's trackers and those of selection sets.
+void odDbRegisterInputTrackerClasses();
+void odDbUnregisterInputTrackerClasses();

@@ -2,9 +2,7 @@
 
 namespace {
 
-void addNothing(OdDbDatabase*) {}
-
-constexpr OdDbRenderContentsHooks kWithoutRenderObjects = {addNothing};
+constexpr OdDbRenderContentsHooks kWithoutRenderObjects = {};
 const OdDbRenderContentsHooks* g_hooks = &kWithoutRenderObjects;
 
 }  // namespace

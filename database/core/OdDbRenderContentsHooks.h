@@ -1,16 +1,19 @@
 #pragma once
-// What a new drawing receives from the library of the rendering objects, which sits above the
+// What a drawing receives from the library of the rendering objects, which sits above the
 // database: its standard visual styles and its default materials. The library installs the hooks
-// from its entry function; without them a new drawing has neither.
+// from its entry function; without them a drawing has neither.
 
 class OdDbDatabase;
 class OdDbViewTableRecord;
 
 struct OdDbRenderContentsHooks {
-  // The initial contents of a new database, after its tables and dictionaries exist.
-  void (*addStandardRenderObjects)(OdDbDatabase* database);
+  // Makes "ACAD_VISUALSTYLE" when missing and adds every standard style it lacks.
+  void (*ensureStandardVisualStyles)(OdDbDatabase* database) = nullptr;
+  // A new drawing's "ACAD_MATERIAL" with its three default materials; the first becomes current.
+  void (*createDefaultMaterials)(OdDbDatabase* database) = nullptr;
+  // Adds the default materials that are missing, keeping those present.
+  void (*ensureDefaultMaterials)(OdDbDatabase* database) = nullptr;
   // A view record changed or erased since it was opened is closing: its camera follows it.
-  // May be null.
   void (*viewRecordClosing)(OdDbViewTableRecord* view) = nullptr;
 };
 

@@ -14,6 +14,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxClass.h"
 
 namespace {
 
@@ -22,6 +24,15 @@ OdDbObjectPtr openRootForWrite(const OdDbObjectId& id) {
   if (id.isNull()) return object;
   id.openObject(object, OdDb::kForWrite);
   return object;
+}
+
+// A class registered with the run time, or null when its library is not loaded.
+OdRxClass* registeredClass(const OdChar* name) {
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  if (classes.isNull()) return nullptr;
+  OdRxObjectPtr entry = classes->itemByKey(OdString(name));
+  // The class dictionary holds class descriptors only, and keeps them alive.
+  return static_cast<OdRxClass*>(entry.heldObject());
 }
 
 }  // namespace
@@ -97,14 +108,26 @@ void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt
   if (targetVersion > 16) {
     OdDbHostAppServices* host = database->appServices();
     const bool keepRoundTrip = host && host->saveRoundTrip();
+    // Polylines, hatches and layouts belong to libraries above the database: found by name.
+    OdRxClass* const polyline = registeredClass(OD_T("AcDbPolyline"));
+    OdRxClass* const hatch = registeredClass(OD_T("AcDbHatch"));
+    OdRxClass* const layout = registeredClass(OD_T("AcDbLayout"));
     OdRxClass* toRegister[5] = {};
     int count = 0;
-    if (targetVersion == 19 || targetVersion == 21) {
+    if (targetVersion == 19) {
       toRegister[count++] = OdDbXrecord::desc();
-      // Polylines and hatches have no classes here yet.
+      if (keepRoundTrip) {
+        toRegister[count++] = polyline;
+        toRegister[count++] = hatch;
+      }
+    } else if (targetVersion == 21) {
+      toRegister[count++] = OdDbXrecord::desc();
+      toRegister[count++] = polyline;
+      toRegister[count++] = hatch;
     }
     if (targetVersion == 23 || ((targetVersion == 19 || targetVersion == 21) && keepRoundTrip)) {
       toRegister[count++] = OdDbPlaceHolder::desc();
+      toRegister[count++] = layout;
     }
     for (int i = 0; i < count; ++i) registerDrawingClassEntry(database, toRegister[i], false);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "database/core/OdSSetTracker.h"
+
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/object/OdDbDwgClassMap.h"
@@ -22,7 +24,8 @@ bool classRegistered(const OdChar* name) {
 const OdChar* const kModuleClasses[] = {
     OD_T("OdRxEvent"), OD_T("OdEditor"), OD_T("OdRxEventImpl"), OD_T("OdEditorImpl"),
     OD_T("AcDbObject"), OD_T("AcDbEntity"), OD_T("AcDbCurve"), OD_T("OdDbDatabase"),
-    OD_T("OdDbDatabaseReactor"), OD_T("OdDbObjectContextManager")};
+    OD_T("OdDbDatabaseReactor"), OD_T("OdDbObjectContextManager"), OD_T("OdDbProxyExt"),
+    OD_T("OdEdInputTracker"), OD_T("OdSSetTracker"), OD_T("OdEdSSetTracker"), OD_T("OdEdStringTracker")};
 
 }  // namespace
 
@@ -43,6 +46,11 @@ TEST_F(DatabaseModuleTest, LoadingRegistersClassesAndServices) {
   EXPECT_EQ(editor.heldObject(), event.heldObject());
   EXPECT_TRUE(editor->classDescriptor()->isDerivedFromClass(OdEditor::desc()));
   EXPECT_TRUE(editor->classDescriptor()->isDerivedFromClass(OdRxEvent::desc()));
+
+  // The selection-set trackers hang under the input tracker.
+  ASSERT_NE(OdEdSSetTracker::desc(), nullptr);
+  EXPECT_EQ(OdEdSSetTracker::desc()->parentClass(), OdSSetTracker::desc());
+  EXPECT_EQ(OdSSetTracker::desc()->parentClass(), OdEdInputTracker::desc());
 
   // The database class makes databases.
   OdDbDatabasePtr db = dbtest::newDatabase();

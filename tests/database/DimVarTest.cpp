@@ -15,6 +15,7 @@
 #include "database/header/OdDbDimensionVariables.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/header/OdDbVariableNotices.h"
 #include "database/core/OdEditorReactor.h"
@@ -415,6 +416,60 @@ TEST(DimVarLegacy, DimfitAndDimunitMapOntoTheirFields) {
   odd.m_DIMLUNIT = 9;
   EXPECT_EQ(odd.legacyDimfitValue(), 3);
   EXPECT_EQ(odd.legacyDimunitValue(), 2);
+}
+
+TEST_F(DimVarTest, CurrentVariablesAreCopiedIntoAStyleRecord) {
+  m_db->setDIMSCALE(2.5);
+  m_db->setDIMPOST(OdString(OD_T("<> mm")));
+  m_db->setDIMTXT(0.3);
+  OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::newInstance();
+  m_db->copyDimensionVariablesTo(record.get());
+  EXPECT_EQ(record->fetchDimscale(), 2.5);
+  EXPECT_EQ(narrow(record->fetchDimpost()), "<> mm");
+  EXPECT_EQ(record->fetchDimtxt(), 0.3);
+
+  // A record open only for read is refused before anything is copied.
+  OdDbObjectId styleId = m_db->getDIMSTYLE();
+  ASSERT_FALSE(styleId.isNull());
+  OdDbDimStyleTableRecordPtr style =
+      OdDbDimStyleTableRecord::tryCast(styleId.fetchObjectOrThrow(OdDb::kForRead).get());
+  ASSERT_FALSE(style.isNull());
+  const double before = style->fetchDimscale();
+  try {
+    m_db->copyDimensionVariablesTo(style.get());
+    ADD_FAILURE() << "copied into a record open for read";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNotOpenedForWrite);
+  }
+  EXPECT_EQ(style->fetchDimscale(), before);
+  EXPECT_THROW(m_db->copyDimensionVariablesTo(nullptr), OdError);
+}
+
+TEST_F(DimVarTest, LocalDatesMatchTheirVariablesReadByName) {
+  OdJulianDateTime created;
+  created.setCalendarDate(3, 14, 2021);
+  created.setTimeOfDay(23, 30, 0, 0);
+  OdJulianDateTime updated;
+  updated.setCalendarDate(7, 1, 2024);
+  updated.setTimeOfDay(0, 15, 0, 0);
+  m_db->impl()->m_header.TDUCREATE = created;
+  m_db->impl()->m_header.TDUUPDATE = updated;
+  struct Case {
+    const char* name;
+    OdJulianDateTime (OdDbDatabase::*local)() const;
+    OdJulianDateTime universal;
+  } cases[] = {{"TDCREATE", &OdDbDatabase::localCreationDate, created},
+               {"TDUPDATE", &OdDbDatabase::localUpdateDate, updated}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdJulianDateTime expected = c.universal;
+    expected.universalToLocal();
+    const OdJulianDateTime local = ((*m_db).*c.local)();
+    EXPECT_TRUE(local.isEqualTo(expected));
+    OdResBufPtr value = m_db->sysVarByName(OdString(c.name));
+    ASSERT_FALSE(value.isNull());
+    EXPECT_EQ(value->doubleValue(), local.asJulianDayValue());
+  }
 }
 
 }  // namespace database_dim_var_test

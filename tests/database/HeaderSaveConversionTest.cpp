@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -13,6 +16,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_header_save_conversion_test {
@@ -240,6 +244,40 @@ TEST_F(HeaderSaveConversionTest, RecomposeRecord) {
   convertDatabaseBeforeSave(m_db.get(), 0, 31);
   EXPECT_FALSE(hasNamed("ACDB_RECOMPOSE_DATA"));
   EXPECT_FALSE(isListedForRecompose(m_db.get(), listedId));
+}
+
+TEST_F(HeaderSaveConversionTest, ClassesAnOlderFormatNeedsAreRegisteredByTarget) {
+  struct Case {
+    OdInt32 target;
+    bool roundTrip;
+    std::set<std::string> registered;
+  } cases[] = {
+      {19, false, {"AcDbXrecord"}},
+      {19, true, {"AcDbXrecord", "AcDbPolyline", "AcDbHatch", "AcDbPlaceHolder", "AcDbLayout"}},
+      {21, false, {"AcDbXrecord", "AcDbPolyline", "AcDbHatch"}},
+      {21, true, {"AcDbXrecord", "AcDbPolyline", "AcDbHatch", "AcDbPlaceHolder", "AcDbLayout"}},
+      {23, false, {"AcDbPlaceHolder", "AcDbLayout"}},
+      {25, true, {}},
+  };
+  const char* const names[] = {"AcDbXrecord", "AcDbPolyline", "AcDbHatch", "AcDbPlaceHolder", "AcDbLayout"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.target) + (c.roundTrip ? " with round trip" : ""));
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->createInitialContents(0);
+    db->impl()->setHostAppServices(&m_host);
+    m_host.setSaveRoundTrip(c.roundTrip);
+    OdRxDictionary* classes = db->impl()->classDictionary();
+    ASSERT_NE(classes, nullptr);
+    std::set<std::string> before;
+    for (const char* name : names)
+      if (classes->hasKey(text(name))) before.insert(name);
+    convertDatabaseVersion(db.get(), c.target, 0, false);
+    for (const char* name : names) {
+      if (before.count(name)) continue;  // a class the drawing already holds stays as it is
+      EXPECT_EQ(classes->hasKey(text(name)), c.registered.count(name) == 1) << name;
+    }
+    db->impl()->setHostAppServices(nullptr);
+  }
 }
 
 }  // namespace database_header_save_conversion_test

@@ -175,8 +175,11 @@ TEST_P(RenderObjectsCorpus, TwinsAgree) {
   if (dwg.db.isNull() || dxf.db.isNull()) return;
   // Files older than AC1015 keep these objects as proxies under other names, or not at all.
   if (dwg.db->loadedFileVersion() < OdDb::kDwgVersionR2000) GTEST_SKIP() << "older files hold them otherwise";
-  const auto a = renderObjectsOf(const_cast<OdDbDatabase*>(dwg.db.get()));
+  auto a = renderObjectsOf(const_cast<OdDbDatabase*>(dwg.db.get()));
   const auto b = renderObjectsOf(const_cast<OdDbDatabase*>(dxf.db.get()));
+  // A DWG file older than AC1021 holds no visual styles: those it has were made by the views'
+  // load conversion with their standard values, which the DXF file's own need not share.
+  if (dwg.db->loadedFileVersion() < OdDb::kDwgVersionR2007) a.erase("VISUALSTYLE");
   // A kind one of the two files cannot hold (suns in older DXF files) is compared where both hold it.
   const std::map<std::string, size_t> countsA = countsOf(a), countsB = countsOf(b);
   std::multiset<std::string> left, right;
