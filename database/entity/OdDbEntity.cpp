@@ -45,20 +45,9 @@ Impl* writeImpl(OdDbEntity* entity) {
   return requireEntityImpl(entity);
 }
 
-// Runs the operation on every sub-entity (opened for write) of an owner of sub-entities.
-template <class Op>
-void forEachSubEntity(const OdDbEntity* owner, Op op) {
-  OdEntityContainer* container = OdDbObjectImpl::getImpl(owner)->entityContainerPart();
-  if (!container) return;
-  OdDbObjectIteratorPtr it = container->createEntityIterator(true, true);
-  for (; !it->isAtEnd(); it->stepOnce(true, true)) {
-    OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite);
-    if (object.isNull()) continue;
-    OdRxObject* asked = OdDbEntity::desc() ? object->queryInterface(OdDbEntity::desc()) : nullptr;
-    if (!asked) continue;
-    OdDbEntityPtr sub(static_cast<OdDbEntity*>(asked), kOdAdopt);
-    op(sub.get());
-  }
+// The list that a property change is handed down to; null for entities without sub-entities.
+OdEntityContainer* subEntityList(const OdDbEntity* owner) {
+  return OdDbObjectImpl::getImpl(owner)->entityContainerPart();
 }
 
 OdDbDatabase* entityDatabase(const OdDbEntity* entity) { return OdDbObjectImpl::getImpl(entity)->m_pDatabase; }
@@ -86,7 +75,7 @@ OdDbEntityImpl* OdDbEntity::entityImpl() const { return OdDbEntityImpl::getImpl(
 OdResult OdDbEntity::setColorFrom(const OdCmColor& color, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColor(color, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setColorFrom(color, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColor(color);
   return eOk;
 }
 
@@ -103,21 +92,21 @@ OdCmRawColor OdDbEntity::colorObject() const {
 OdResult OdDbEntity::setColorIndexValue(OdUInt16 colorIndex, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorIndex(colorIndex, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setColorIndexValue(colorIndex, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColorIndex(colorIndex);
   return eOk;
 }
 
 OdResult OdDbEntity::setColorEntryId(const OdDbObjectId& entryId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorEntryId(entryId, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setColorEntryId(entryId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColorEntry(entryId);
   return eOk;
 }
 
 OdResult OdDbEntity::setTransparencyValue(const OdUInt32& transparency, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->m_transparency = transparency;
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setTransparencyValue(transparency, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateTransparency(transparency);
   return eOk;
 }
 
@@ -127,7 +116,7 @@ OdResult OdDbEntity::setPlotStyleRef(OdUInt8 kind, const OdDbObjectId& plotStyle
     if (db->getPSTYLEMODE() == 1) return ePlotStyleIsInColorDependentMode;
   }
   impl->setPlotStyle(kind, plotStyleId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setPlotStyleRef(kind, plotStyleId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
   return eOk;
 }
 
@@ -153,7 +142,7 @@ OdResult OdDbEntity::setPlotStyleByName(const OdString& name, bool doSubents) {
     }
   }
   impl->setPlotStyle(kind, plotStyleId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setPlotStyleRef(kind, plotStyleId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
   return eOk;
 }
 
@@ -167,7 +156,7 @@ OdResult OdDbEntity::setLayerById(const OdDbObjectId& layerId, bool doSubents, b
   }
   Impl* impl = writeImpl(this);
   impl->setLayerId(layerId, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLayerById(layerId, true, allowHidden); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLayer(layerId);
   return eOk;
 }
 
@@ -182,7 +171,7 @@ OdResult OdDbEntity::setLayerByName(const OdString& name, bool doSubents, bool a
 OdResult OdDbEntity::setLinetypeById(const OdDbObjectId& linetypeId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLinetypeId(linetypeId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLinetypeById(linetypeId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetype(linetypeId);
   return eOk;
 }
 
@@ -197,7 +186,7 @@ OdResult OdDbEntity::setLinetypeByName(const OdString& name, bool doSubents) {
 OdResult OdDbEntity::setMaterialById(const OdDbObjectId& materialId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setMaterialId(materialId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setMaterialById(materialId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterial(materialId);
   return eOk;
 }
 
@@ -214,7 +203,7 @@ OdResult OdDbEntity::setVisualStyleId(const OdDbObjectId& visualStyleId, int ind
   Impl* impl = writeImpl(this);
   if (index < 0 || index > 2) return eInvalidIndex;
   impl->setVisualStyleId(visualStyleId, index);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setVisualStyleId(visualStyleId, index, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateVisualStyle(visualStyleId, index);
   return eOk;
 }
 
@@ -229,14 +218,14 @@ OdDbMaterialMappingPtr OdDbEntity::materialMapping() const {
 OdResult OdDbEntity::setMaterialMapping(const OdDbMaterialMapping* mapper, bool doSubents) {
   Impl* impl = writeImpl(this);
   const OdResult result = impl->setMaterialMapper(this, mapper);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setMaterialMapping(mapper, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterialMapping(mapper);
   return result;
 }
 
 OdResult OdDbEntity::setLinetypeScaleValue(double scale, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLinetypeScale(scale);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLinetypeScaleValue(scale, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetypeScale(scale);
   return eOk;
 }
 
@@ -249,14 +238,14 @@ OdResult OdDbEntity::setVisibilityState(OdInt32 visibility, bool doSubents) {
 OdResult OdDbEntity::setVisibilityDefault(OdInt32 visibility, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setVisibility(visibility == 1);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setVisibilityState(visibility, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateVisibility(visibility);
   return eOk;
 }
 
 OdResult OdDbEntity::setLineweightValue(OdInt32 lineweight, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLineweight(static_cast<OdInt16>(lineweight));
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLineweightValue(lineweight, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLineweight(lineweight);
   return eOk;
 }
 
@@ -371,7 +360,7 @@ void OdDbEntity::applyDatabaseDefaults(OdDbDatabase* database, bool doSubents) {
   impl->m_displayFlags =
       static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (db->getCSHADOW() & Impl::kShadowMask));
 
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->applyDatabaseDefaults(db, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateDatabaseDefaults(db);
   applyClassDefaults(db, doSubents);
 }
 
@@ -382,7 +371,7 @@ void OdDbEntity::adoptPropertiesOf(const OdDbEntity* other, bool doSubents) {
   if (!other) throw OdError(eNullObjectPointer);
   Impl* source = readImpl(other);
   impl->copyPropertiesFrom(source);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->adoptPropertiesOf(other, false); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePropertiesFrom(other);
 }
 
 // ---------------------------------------------------------------------------------------------------
