@@ -11,6 +11,7 @@
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/entity/OdDbEntityOverrule.h"
+#include "database/object/OdDbObjectOverrule.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
@@ -365,6 +366,13 @@ void OdDbEntity::applyDatabaseDefaults(OdDbDatabase* database, bool doSubents) {
 }
 
 void OdDbEntity::applyClassDefaults(OdDbDatabase*, bool) {}
+
+void OdDbEntity::noArgOverrulableOpDefault() {}
+
+void OdDbEntity::noArgOverrulableOp() {
+  if (OdDbPropertiesOverrule* o = odDbPropertiesOverruleFor(this)) return o->noArgOp(this);
+  noArgOverrulableOpDefault();
+}
 
 void OdDbEntity::adoptPropertiesOf(const OdDbEntity* other, bool doSubents) {
   Impl* impl = writeImpl(this);

@@ -98,6 +98,9 @@ class OdDbEntity : public OdDbObject {
   virtual OdResult explodeToList(OdRxObjectPtrArray& entities) const;
   // Run at the end of applyDatabaseDefaults; nothing here.
   virtual void applyClassDefaults(OdDbDatabase* database, bool doSubents);
+  // The operation without arguments of the properties overrule list; nothing by default.
+  virtual void noArgOverrulableOpDefault();
+  virtual void noArgOverrulableOp();
   virtual bool isSnappable() const;
   virtual OdResult gripPointList(OdGePoint3dArray& points) const;
   virtual OdResult moveGripPoints(const OdGeIntArray& indices, const OdGeVector3d& offset);

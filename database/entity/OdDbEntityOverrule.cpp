@@ -1,5 +1,7 @@
 #include "database/entity/OdDbEntityOverrule.h"
 
+#include "database/object/OdDbObjectOverrule.h"
+
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/rx/OdRxClassImpl.h"
@@ -110,6 +112,11 @@ OdResult OdDbGripOverrule::moveStretchPoints(OdDbEntity* entity, const OdGeIntAr
 void OdDbGripOverrule::gripStatusNotice(OdDbEntity* entity, int status) {
   if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->gripStatusNotice(entity, status);
   entity->gripStatusNoticeDefault(status);
+}
+
+void OdDbPropertiesOverrule::noArgOp(OdDbEntity* entity) {
+  if (auto* next = nextOf<OdDbPropertiesOverrule>(this)) return next->noArgOp(entity);
+  entity->noArgOverrulableOpDefault();
 }
 
 bool OdDbOsnapOverrule::isSnappable(const OdDbEntity* entity) {

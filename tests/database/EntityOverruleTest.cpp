@@ -5,6 +5,7 @@
 
 #include "EntityTestSupport.h"
 #include "database/entity/OdDbEntityOverrule.h"
+#include "database/object/OdDbObjectOverrule.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGeVector3d.h"
@@ -30,6 +31,16 @@ class RecordingTransformOverrule : public OdDbTransformOverrule {
   int calls = 0;
   bool forward = false;
   OdGeMatrix3d last;
+};
+
+// Counts the no-argument operations it sees and passes them on.
+class CountingPropertiesOverrule : public OdDbPropertiesOverrule {
+ public:
+  void noArgOp(OdDbEntity* entity) override {
+    ++calls;
+    OdDbPropertiesOverrule::noArgOp(entity);
+  }
+  int calls = 0;
 };
 
 class InvisibleOverrule : public OdDbVisibilityOverrule {
@@ -173,6 +184,21 @@ TEST_F(EntityOverruleTest, OverruleClassesRegisterOnce) {
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eExtendedError);
   }
+}
+
+TEST_F(EntityOverruleTest, NoArgumentOperationGoesThroughThePropertiesList) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdSmartPtr<CountingPropertiesOverrule> first = OdRxObjectImpl<CountingPropertiesOverrule>::createObject();
+  OdSmartPtr<CountingPropertiesOverrule> second = OdRxObjectImpl<CountingPropertiesOverrule>::createObject();
+  OdRxOverruleNode secondNode{second.get(), nullptr};
+  OdRxOverruleNode firstNode{first.get(), &secondNode};
+  headOf(kOdDbPropertiesOverruleList) = &firstNode;
+  entity->noArgOverrulableOp();
+  EXPECT_EQ(first->calls, 0);
+  OdRxOverrule::setOverruling(true);
+  entity->noArgOverrulableOp();
+  EXPECT_EQ(first->calls, 1);
+  EXPECT_EQ(second->calls, 1);
 }
 
 }  // namespace database_entity_overrule_test
