@@ -124,6 +124,20 @@ void OdDbBlockTableRecordImpl::assignBothNames(const OdString& name) {
   m_numberedName = OdString();
 }
 
+bool OdDbBlockTableRecordImpl::composeCloneName(int context, int mode, const OdString& baseName, int number,
+                                                const OdString& prefix) {
+  const bool overlaid = flagBit(kOverlaid);
+  if (flagBit(kExternalReference) && !(overlaid && (mode == 1 || mode == 4))) return false;
+  if (flagBit(kAnonymous) || startsWithStar(m_name)) {
+    if (mode == 3 && context == 4) m_name += OD_T("|REF");
+  } else {
+    OdDbSymbolTableRecordImpl::composeCloneName(context, flagBit(kExternalReference) && overlaid ? 4 : mode,
+                                                baseName, number, prefix);
+  }
+  m_numberedName = OdString();
+  return true;
+}
+
 void OdDbBlockTableRecordImpl::adoptStoredName(const OdString& name, int version) {
   OdString base = name;
   if (base.isEmpty()) {
