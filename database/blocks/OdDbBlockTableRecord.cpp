@@ -105,6 +105,10 @@ bool splitAnonymousName(OdString& name, OdString& fullName, int version) {
 OdDbBlockTableRecordImpl::OdDbBlockTableRecordImpl() { m_entities.m_owner = this; }
 OdDbBlockTableRecordImpl::~OdDbBlockTableRecordImpl() = default;
 OdEntityContainer* OdDbBlockTableRecordImpl::entityContainerPart() { return &m_entities; }
+void OdDbBlockTableRecordImpl::setModifiedFlags(bool modified) {
+  OdDbSymbolTableRecordImpl::setModifiedFlags(modified);
+  if (!modified) setStateBit(kStateReferencesChanged, false);
+}
 OdDbBlockTableRecordImpl* OdDbBlockTableRecordImpl::getImpl(const OdDbBlockTableRecord* record) {
   return static_cast<OdDbBlockTableRecordImpl*>(OdDbObjectImpl::getImpl(record));
 }

@@ -68,6 +68,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdDbBlockTableRecordImpl();
 
   OdEntityContainer* entityContainerPart() override;
+  // Clearing the new-object flag also clears the changed-references state.
+  void setModifiedFlags(bool modified) override;
   // R12 space names become the current ones; anonymous names take their number in the table.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   void downgradeForSave(OdDbObject* object, int format, int version) override;

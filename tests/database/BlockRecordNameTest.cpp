@@ -158,6 +158,17 @@ TEST_F(BlockRecordNameTest, NamesBroughtInFromAReferenceAreDecoratedByKind) {
   }
 }
 
+TEST_F(BlockRecordNameTest, ChangedReferencesStateLastsUntilTheRecordIsClosed) {
+  OdDbBlockTableRecordPtr block = newBlock("Door");
+  const OdDbObjectId id = m_table->addRecord(block);
+  const OdDbObjectId other = addBlock("Window");
+  EXPECT_TRUE(OdDbBlockTableRecord::addBlockReferenceId(block.get(), other));
+  EXPECT_TRUE(implOf(block)->stateBit(Impl::kStateReferencesChanged));
+  block = nullptr;
+  block = OdDbBlockTableRecord::tryCast(id.fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_FALSE(implOf(block)->stateBit(Impl::kStateReferencesChanged));
+}
+
 // What one record brings through a DWG file filer of each version.
 TEST_F(BlockRecordNameTest, DwgFieldsDependOnTheFileVersion) {
   const OdDbObjectId reference = addBlock("Ref");
