@@ -10,6 +10,7 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "runtime/containers/OdSmartPtr.h"
 
+class OdDbDictionary;
 class OdGeExtents3d;
 
 class OdDbBlockTableImpl;
@@ -74,6 +75,14 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void restoreDynamicBlockTrueName(OdDbObject* object);
+  // The round-trip data of older versions: the "Edit" xrecord under "AcDbBlockTableRecordData"
+  // (0, block scaling, explodable) and the insert units in the "ACAD" "DesignCenter Data" group.
+  void writeEditDataXrecord(OdDbObject* object);
+  // Takes the options back and removes the xrecord; none leaves them as they are.
+  void restoreEditDataFromXrecord(OdDbDictionary* extension);
+  void writeDesignCenterData(OdDbObject* object);
+  // 0 for a malformed group; the units as they are without one (DXF files may give them).
+  OdInt16 readDesignCenterUnits() const;
   // Makes the block begin and end markers that the record lacks (a resident record only).
   void createMissingMarkers();
 
