@@ -257,9 +257,16 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
 
 // Property hand-down.
 
+OdDbObjectPtr OdEntitySeqEndContainer::openSequenceEnd(OdDb::OpenMode mode, bool openErased) const {
+  if (m_sequenceEndId.isNull()) return OdDbObjectPtr();
+  OdDbObjectPtr end = m_sequenceEndId.fetchObject(mode, openErased);
+  OdRxClass* cls = sequenceEndClass();
+  if (end.isNull() || !cls || !end->classDescriptor()->isDerivedFromClass(cls)) return OdDbObjectPtr();
+  return end;
+}
+
 void OdEntitySeqEndContainer::applyToSequenceEnd(const std::function<void(OdDbEntity*)>& step) {
-  if (m_sequenceEndId.isNull()) return;
-  OdDbEntityPtr end = OdDbEntityPtr::cast(m_sequenceEndId.fetchObject(OdDb::kForWrite, true).get());
+  OdDbEntityPtr end = OdDbEntityPtr::cast(openSequenceEnd(OdDb::kForWrite, true).get());
   if (!end.isNull()) step(end.get());
 }
 
