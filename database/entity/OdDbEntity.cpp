@@ -550,6 +550,124 @@ bool OdDbEntity::isSnappable() const {
   return isSnappableDefault();
 }
 
+OdResult OdDbEntity::gripData(OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                              const OdGeVector3d& viewDirection, int flags) const {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList))
+    return o->gripData(this, records, viewUnitSize, gripSize, viewDirection, flags);
+  return gripDataDefault(records, viewUnitSize, gripSize, viewDirection, flags);
+}
+
+OdResult OdDbEntity::moveGripData(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags) {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList))
+    return o->moveGripData(this, appData, offset, flags);
+  return moveGripDataDefault(appData, offset, flags);
+}
+
+OdResult OdDbEntity::snapPointList(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                   const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                   OdGePoint3dArray& points) const {
+  if (auto* o = overruleOf<OdDbOsnapOverrule>(this, kOdDbOsnapOverruleList))
+    return o->snapPointList(this, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+  return snapPointListDefault(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+}
+
+OdResult OdDbEntity::snapPointListWithMatrix(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                             OdGePoint3dArray& points, const OdGeMatrix3d& insertion) const {
+  if (auto* o = overruleOf<OdDbOsnapOverrule>(this, kOdDbOsnapOverruleList))
+    return o->snapPointListWithMatrix(this, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points, insertion);
+  return snapPointListWithMatrixDefault(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points, insertion);
+}
+
+OdResult OdDbEntity::intersectEntitiesOnPlane(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                              OdGePoint3dArray& points, OdInt64 thisMarker,
+                                              OdInt64 otherMarker) const {
+  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
+    return o->intersectEntitiesOnPlane(this, other, kind, plane, points, thisMarker, otherMarker);
+  return intersectEntitiesOnPlaneDefault(other, kind, plane, points, thisMarker, otherMarker);
+}
+
+OdResult OdDbEntity::intersectEntities(const OdDbEntity* other, int kind, OdGePoint3dArray& points,
+                                       OdInt64 thisMarker, OdInt64 otherMarker) const {
+  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
+    return o->intersectEntities(this, other, kind, points, thisMarker, otherMarker);
+  return intersectEntitiesDefault(other, kind, points, thisMarker, otherMarker);
+}
+
+OdResult OdDbEntity::subentPathsAtMarker(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                         const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                         const OdArray<OdDbObjectId>* insertStack) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentPathsAtMarker(this, subentType, gsMarker, pickPoint, worldToEye, paths, insertStack);
+  return subentPathsAtMarkerDefault(subentType, gsMarker, pickPoint, worldToEye, paths, insertStack);
+}
+
+OdResult OdDbEntity::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->markersAtSubentPath(this, path, markers);
+  return markersAtSubentPathDefault(path, markers);
+}
+
+OdResult OdDbEntity::subentGripData(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records,
+                                    double viewUnitSize, int gripSize, const OdGeVector3d& viewDirection,
+                                    int flags) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentGripData(this, path, records, viewUnitSize, gripSize, viewDirection, flags);
+  return subentGripDataDefault(path, records, viewUnitSize, gripSize, viewDirection, flags);
+}
+
+OdResult OdDbEntity::moveSubentGripData(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                                        const OdGeVector3d& offset, int flags) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->moveSubentGripData(this, paths, appData, offset, flags);
+  return moveSubentGripDataDefault(paths, appData, offset, flags);
+}
+
+OdResult OdDbEntity::appendSubentPaths(const OdDbFullSubentPathArray& paths) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->appendSubentPaths(this, paths);
+  return appendSubentPathsDefault(paths);
+}
+
+OdResult OdDbEntity::dropSubentPaths(const OdDbFullSubentPathArray& paths) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->dropSubentPaths(this, paths);
+  return dropSubentPathsDefault(paths);
+}
+
+OdDbEntityPtr OdDbEntity::subentEntity(const OdDbFullSubentPath& path) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList)) {
+    OdDbEntityPtr result;
+    o->subentEntity(result, this, path);
+    return result;
+  }
+  return subentEntityDefault(path);
+}
+
+OdResult OdDbEntity::transformSubentPathList(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->transformSubentPathList(this, paths, xform);
+  return transformSubentPathListDefault(paths, xform);
+}
+
+OdResult OdDbEntity::subentOverruleOpA(void* first, void* second) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentOverruleOpA(this, first, second);
+  return subentOverruleOpADefault(first, second);
+}
+
+OdResult OdDbEntity::subentOverruleOpB(void* first, void* second) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentOverruleOpB(this, first, second);
+  return subentOverruleOpBDefault(first, second);
+}
+
+void OdDbEntity::subentOverruleOpC(void* first, void* second) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentOverruleOpC(this, first, second);
+  subentOverruleOpCDefault(first, second);
+}
+
 OdResult OdDbEntity::gripPointList(OdGePoint3dArray& points) const {
   if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->gripPointList(this, points);
   return gripPointListDefault(points);
@@ -635,6 +753,95 @@ OdSmartPtr<OdDbGripPointsPE> gripPointsOf(const OdDbEntity* entity) {
 }
 
 }  // namespace
+
+OdResult OdDbEntity::gripDataDefault(OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                                     const OdGeVector3d& viewDirection, int flags) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->collectGripData(this, records, viewUnitSize, gripSize, viewDirection, flags);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::moveGripDataDefault(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags) {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->moveGripData(this, appData, offset, flags);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::snapPointListDefault(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                          OdGePoint3dArray& points) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->getOsnapPoints(this, snapMode, static_cast<int>(gsMarker), pickPoint, lastPoint, worldToEye,
+                                     points);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::snapPointListWithMatrixDefault(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                    const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                                    OdGePoint3dArray& points, const OdGeMatrix3d& insertion) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->collectSnapPointsWithInsert(this, snapMode, static_cast<int>(gsMarker), pickPoint, lastPoint,
+                                                  worldToEye, points, insertion);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::subentGripDataDefault(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records,
+                                           double viewUnitSize, int gripSize, const OdGeVector3d& viewDirection,
+                                           int flags) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->collectSubentGripData(this, path, records, viewUnitSize, gripSize, viewDirection, flags);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::moveSubentGripDataDefault(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                                               const OdGeVector3d& offset, int flags) {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->moveSubentGripData(this, paths, appData, offset, flags);
+  return eNotImplementedYet;
+}
+
+namespace {
+
+// The class's intersection extension, or null.
+OdSmartPtr<OdDbEntityIntersectionPE> intersectionOf(const OdDbEntity* entity) {
+  if (!OdDbEntityIntersectionPE::desc()) return OdSmartPtr<OdDbEntityIntersectionPE>();
+  OdRxObject* asked = entity->queryInterface(OdDbEntityIntersectionPE::desc());
+  return OdSmartPtr<OdDbEntityIntersectionPE>(static_cast<OdDbEntityIntersectionPE*>(asked), kOdAdopt);
+}
+
+}  // namespace
+
+OdResult OdDbEntity::intersectEntitiesOnPlaneDefault(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                                     OdGePoint3dArray& points, OdInt64 thisMarker,
+                                                     OdInt64 otherMarker) const {
+  if (auto extension = intersectionOf(this); !extension.isNull())
+    return extension->intersectEntitiesOnPlane(this, other, kind, plane, points, thisMarker, otherMarker);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::intersectEntitiesDefault(const OdDbEntity* other, int kind, OdGePoint3dArray& points,
+                                              OdInt64 thisMarker, OdInt64 otherMarker) const {
+  if (auto extension = intersectionOf(this); !extension.isNull())
+    return extension->intersectEntities(this, other, kind, points, thisMarker, otherMarker);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::subentPathsAtMarkerDefault(int, OdInt64, const OdGePoint3d&, const OdGeMatrix3d&,
+                                                OdDbFullSubentPathArray&, const OdArray<OdDbObjectId>*) const {
+  return eNotApplicable;
+}
+OdResult OdDbEntity::markersAtSubentPathDefault(const OdDbFullSubentPath&, OdArray<OdInt64>&) const {
+  return eNotApplicable;
+}
+OdResult OdDbEntity::appendSubentPathsDefault(const OdDbFullSubentPathArray&) { return eNotApplicable; }
+OdResult OdDbEntity::dropSubentPathsDefault(const OdDbFullSubentPathArray&) { return eNotApplicable; }
+OdDbEntityPtr OdDbEntity::subentEntityDefault(const OdDbFullSubentPath&) const { return OdDbEntityPtr(); }
+OdResult OdDbEntity::transformSubentPathListDefault(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) {
+  return eNotApplicable;
+}
+OdResult OdDbEntity::subentOverruleOpADefault(void*, void*) { return eNotApplicable; }
+OdResult OdDbEntity::subentOverruleOpBDefault(void*, void*) { return eNotApplicable; }
+void OdDbEntity::subentOverruleOpCDefault(void*, void*) {}
 
 OdResult OdDbEntity::gripPointListDefault(OdGePoint3dArray& points) const {
   if (auto extension = gripPointsOf(this); !extension.isNull()) return extension->collectGripPoints(this, points);
