@@ -8,7 +8,10 @@
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbIdBuffer.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -105,6 +108,10 @@ bool splitAnonymousName(OdString& name, OdString& fullName, int version) {
 OdDbBlockTableRecordImpl::OdDbBlockTableRecordImpl() { m_entities.m_owner = this; }
 OdDbBlockTableRecordImpl::~OdDbBlockTableRecordImpl() = default;
 OdEntityContainer* OdDbBlockTableRecordImpl::entityContainerPart() { return &m_entities; }
+void OdDbBlockTableRecordImpl::setModifiedFlags(bool modified) {
+  OdDbSymbolTableRecordImpl::setModifiedFlags(modified);
+  if (!modified) setStateBit(kStateReferencesChanged, false);
+}
 OdDbBlockTableRecordImpl* OdDbBlockTableRecordImpl::getImpl(const OdDbBlockTableRecord* record) {
   return static_cast<OdDbBlockTableRecordImpl*>(OdDbObjectImpl::getImpl(record));
 }
@@ -122,6 +129,20 @@ void OdDbBlockTableRecordImpl::storeName(const OdString& name) { assignBothNames
 void OdDbBlockTableRecordImpl::assignBothNames(const OdString& name) {
   m_name = name;
   m_numberedName = OdString();
+}
+
+bool OdDbBlockTableRecordImpl::composeCloneName(int context, int mode, const OdString& baseName, int number,
+                                                const OdString& prefix) {
+  const bool overlaid = flagBit(kOverlaid);
+  if (flagBit(kExternalReference) && !(overlaid && (mode == 1 || mode == 4))) return false;
+  if (flagBit(kAnonymous) || startsWithStar(m_name)) {
+    if (mode == 3 && context == 4) m_name += OD_T("|REF");
+  } else {
+    OdDbSymbolTableRecordImpl::composeCloneName(context, flagBit(kExternalReference) && overlaid ? 4 : mode,
+                                                baseName, number, prefix);
+  }
+  m_numberedName = OdString();
+  return true;
 }
 
 void OdDbBlockTableRecordImpl::adoptStoredName(const OdString& name, int version) {
@@ -226,8 +247,11 @@ bool eraseEntry(OdDbDictionary* dictionary, const OdChar* name) {
   return true;
 }
 
+}  // namespace
+
 // Older versions keep the editing options in an "Edit" xrecord: (…, block scaling, explodable).
-void restoreEditData(OdDbBlockTableRecordImpl* impl, OdDbDictionary* extension) {
+void OdDbBlockTableRecordImpl::restoreEditDataFromXrecord(OdDbDictionary* extension) {
+  OdDbBlockTableRecordImpl* impl = this;
   OdDbDictionaryPtr data = OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("AcDbBlockTableRecordData")), OdDb::kForWrite).get());
   if (data.isNull()) return;
   OdDbXrecordPtr edit = OdDbXrecordPtr::cast(data->openEntry(OdString(OD_T("Edit")), OdDb::kForWrite).get());
@@ -247,7 +271,8 @@ void restoreEditData(OdDbBlockTableRecordImpl* impl, OdDbDictionary* extension) 
 // The insert units kept in the "ACAD" data: "DesignCenter Data" { 1070 version, 1070 units ... };
 // 0 for a malformed group, and the units as they are when there is none (DXF files of these
 // versions may give them in the record itself).
-OdInt16 designCenterUnits(const OdDbBlockTableRecordImpl* impl) {
+OdInt16 OdDbBlockTableRecordImpl::readDesignCenterUnits() const {
+  const OdDbBlockTableRecordImpl* impl = this;
   OdResBufPtr item = impl->xDataForApp(OdString(OD_T("ACAD")), 0);
   for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) {
     if (item->typeCode() != 1000 || item->stringValue() != OdString(OD_T("DesignCenter Data"))) continue;
@@ -262,7 +287,69 @@ OdInt16 designCenterUnits(const OdDbBlockTableRecordImpl* impl) {
   return impl->m_insertUnits;
 }
 
+namespace {
+
+const OdChar* const kEditDataDictionary = OD_T("AcDbBlockTableRecordData");
+const OdChar* const kDesignCenterData = OD_T("DesignCenter Data");
+
+// The entry of the dictionary opened for write, made by the maker when absent; OdError_NotThatKindOfClass
+// for an entry of another class.
+template <class T, class Make>
+OdSmartPtr<T> entryOrNew(OdDbDictionary* dictionary, const OdChar* name, Make make) {
+  const OdString key(name);
+  if (!dictionary->hasName(key)) {
+    OdSmartPtr<T> made = make();
+    dictionary->putEntry(key, made.get());
+    return made;
+  }
+  OdDbObjectPtr entry = dictionary->openEntry(key, OdDb::kForWrite);
+  OdSmartPtr<T> typed = OdSmartPtr<T>::cast(entry.get());
+  if (typed.isNull()) throw OdError_NotThatKindOfClass(entry.isNull() ? nullptr : entry->classDescriptor(), T::desc());
+  return typed;
+}
+
 }  // namespace
+
+void OdDbBlockTableRecordImpl::writeEditDataXrecord(OdDbObject* object) {
+  object->ensureExtensionDictionary();
+  OdDbObjectPtr extensionObject = object->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(extensionObject.get());
+  if (extension.isNull()) throw OdError_NotThatKindOfClass(extensionObject->classDescriptor(), OdDbDictionary::desc());
+  OdDbDictionaryPtr data =
+      entryOrNew<OdDbDictionary>(extension.get(), kEditDataDictionary, [] { return OdDbDictionary::createObject(); });
+  OdDbXrecordPtr edit = entryOrNew<OdDbXrecord>(data.get(), OD_T("Edit"), [] { return OdDbXrecord::createObject(); });
+  OdResBufPtr head = OdResBuf::newWithInt16(1070, 0);
+  head->linkNext(OdResBuf::newWithInt16(1070, m_blockScaling))->linkNext(OdResBuf::newWithInt16(1070, m_explodable ? 1 : 0));
+  edit->replaceItems(head.get(), m_pDatabase);
+}
+
+void OdDbBlockTableRecordImpl::writeDesignCenterData(OdDbObject* object) {
+  OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+  OdResBufPtr last;
+  for (OdResBufPtr item = chain; !item.isNull(); last = item, item = item->next()) {
+    if (item->typeCode() != 1000 || item->stringValue() != OdString(kDesignCenterData)) continue;
+    OdResBufPtr open = item->next();
+    OdResBufPtr first = open.isNull() ? OdResBufPtr() : open->next();
+    OdResBufPtr second = first.isNull() ? OdResBufPtr() : first->next();
+    if (!open.isNull() && open->typeCode() == 1002 && first->typeCode() == 1070 && !second.isNull() &&
+        second->typeCode() == 1070) {
+      second->setInt16Value(m_insertUnits);
+      object->replaceXData(chain.get());
+      return;
+    }
+  }
+  OdResBufPtr group = OdResBuf::newWithString(1000, OdString(kDesignCenterData));
+  group->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("{"))))
+      ->linkNext(OdResBuf::newWithInt16(1070, 1))
+      ->linkNext(OdResBuf::newWithInt16(1070, m_insertUnits))
+      ->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("}"))));
+  if (chain.isNull()) {
+    chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+    last = chain;
+  }
+  last->linkNext(group);
+  object->replaceXData(chain.get());
+}
 
 void OdDbBlockTableRecordImpl::createMissingMarkers() {
   if (m_id.isNull() || !m_pDatabase) return;
@@ -289,6 +376,34 @@ void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
   OdDbSymbolTableRecordImpl::downgradeForSave(object, format, version);
   // A record without its block begin or end marker would not be written whole.
   createMissingMarkers();
+  const bool space = m_name.compareIgnoringCase(kModelSpace) == 0 || m_name.compareIgnoringCase(kPaperSpace) == 0;
+  if (version > OdDb::kDwgVersionR12 && version <= OdDb::kDwgVersionR2004 && !flagBit(kAnonymous) && !space &&
+      hostServicesFor(m_pDatabase).saveRoundTrip()) {
+    // Older programs keep the editing options and the insert units beside the record.
+    if (!m_explodable || m_blockScaling != 0) writeEditDataXrecord(object);
+    if (m_insertUnits != 0) writeDesignCenterData(object);
+  }
+  if (version <= OdDb::kDwgVersionR2007 && !flagBit(kAnonymous)) {
+    // A dynamic block goes to older programs as an anonymous block; its name waits in the data.
+    OdResBufPtr app = xDataForApp(OdString(OD_T("AcDbDynamicBlockTrueName")), 0);
+    OdResBufPtr item = app.isNull() ? OdResBufPtr() : app->next();
+    if (!item.isNull() && item->typeCode() == 1000) {
+      if (item->stringValue() != m_name) {
+        item->setStringValue(m_name);
+        object->replaceXData(app.get());
+      }
+      if (OdDbBlockTableRecord* record = dynamic_cast<OdDbBlockTableRecord*>(object))
+        record->setRecordName(OdString(OD_T("*U")));
+    }
+  }
+  if (flagBit(kExternalReference) && stateBit(kStateUnloaded) && version <= OdDb::kDwgVersionR14) {
+    // Older files mark an unloaded reference by an entry of its extension dictionary.
+    object->ensureExtensionDictionary();
+    OdDbObjectPtr extensionObject = object->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(extensionObject.get());
+    if (extension.isNull()) throw OdError_NotThatKindOfClass(extensionObject->classDescriptor(), OdDbDictionary::desc());
+    extension->putEntry(OdString(OD_T("ACAD_UNLOAD")), OdDbIdBuffer::newInstance().get());
+  }
   // The entities are prepared with their block; a reference's entities belong to its own file.
   if (!flagBit(kExternalReference) && !flagBit(kOverlaid)) m_entities.propagateSaveDowngrade(format, version);
 }
@@ -322,8 +437,8 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
     if (flagBit(kExternalReference) && eraseEntry(extension.get(), OD_T("ACAD_UNLOAD"))) setStateBit(kStateUnloaded, true);
   }
   if (version <= OdDb::kDwgVersionR2004) {
-    if (!extension.isNull()) restoreEditData(this, extension.get());
-    m_insertUnits = designCenterUnits(this);
+    if (!extension.isNull()) restoreEditDataFromXrecord(extension.get());
+    m_insertUnits = readDesignCenterUnits();
   }
   extension = nullptr;
   extensionObject = nullptr;
@@ -367,6 +482,27 @@ void OdDbBlockEntityContainer::completeEntityChain(OdDbDwgFiler* filer) {
 OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecord::newInstance() {
   if (!desc()) throw OdError(eNotInitializedYet);
   return castOrThrow(desc()->createInstance().get());
+}
+
+void OdDbBlockTableRecord::adoptNameFromBlockBegin(OdDbBlockTableRecord* record, int version) {
+  Impl* impl = Impl::getImpl(record);
+  if (impl->m_blockBeginId.isNull()) return;
+  OdDbObjectPtr object = impl->m_blockBeginId.fetchObject(OdDb::kForRead);
+  OdDbBlockBeginPtr begin = OdDbBlockBeginPtr::cast(object.get());
+  if (begin.isNull()) return;
+  if (begin->recordedOwnerId() != record->ownId()) {
+    object = nullptr;
+    begin = nullptr;
+    object = impl->m_blockBeginId.fetchObjectOrThrow(OdDb::kForWrite);
+    begin = OdDbBlockBeginPtr::cast(object.get());
+    begin->assignOwnerId(record->ownId());
+  }
+  const OdString name = begin->pendingBlockName();
+  if (!startsWithStar(name)) return;
+  if (!startsWithStar(impl->baseName()))
+    impl->adoptStoredName(name, version);
+  else
+    impl->m_numberedName = name;
 }
 
 bool OdDbBlockTableRecord::isModelSpaceName(const OdString& name, int version) {

@@ -94,6 +94,10 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
 
   // Block references and external references.
   // Appends (no duplicate check, with undo); false for a null record or id.
+  // After an R13 to R15 load: the block begin is owned by the record, and an anonymous name the
+  // begin carries becomes the record's (its base name when the record has no anonymous one, else
+  // its full name).
+  static void adoptNameFromBlockBegin(OdDbBlockTableRecord* record, int version);
   static bool addBlockReferenceId(OdDbBlockTableRecord* record, const OdDbObjectId& referenceId);
   // Nulls the first equal entry (with undo); false for a null record or id or when absent.
   static bool removeBlockReferenceId(OdDbBlockTableRecord* record, const OdDbObjectId& referenceId);

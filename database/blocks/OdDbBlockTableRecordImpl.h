@@ -10,6 +10,7 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "runtime/containers/OdSmartPtr.h"
 
+class OdDbDictionary;
 class OdGeExtents3d;
 
 class OdDbBlockTableImpl;
@@ -68,10 +69,20 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdDbBlockTableRecordImpl();
 
   OdEntityContainer* entityContainerPart() override;
+  // Clearing the new-object flag also clears the changed-references state.
+  void setModifiedFlags(bool modified) override;
   // R12 space names become the current ones; anonymous names take their number in the table.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void restoreDynamicBlockTrueName(OdDbObject* object);
+  // The round-trip data of older versions: the "Edit" xrecord under "AcDbBlockTableRecordData"
+  // (0, block scaling, explodable) and the insert units in the "ACAD" "DesignCenter Data" group.
+  void writeEditDataXrecord(OdDbObject* object);
+  // Takes the options back and removes the xrecord; none leaves them as they are.
+  void restoreEditDataFromXrecord(OdDbDictionary* extension);
+  void writeDesignCenterData(OdDbObject* object);
+  // 0 for a malformed group; the units as they are without one (DXF files may give them).
+  OdInt16 readDesignCenterUnits() const;
   // Makes the block begin and end markers that the record lacks (a resident record only).
   void createMissingMarkers();
 
@@ -79,6 +90,11 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdString nameValue() const override;
   void storeName(const OdString& name) override;
   void renameThroughTable(const OdString& newName) override;
+  // Names of records brought in from an external reference: a reference that is not overlaid
+  // keeps its name (false); anonymous and "*" names stay (kind 3 under context 4 adds "|REF");
+  // others decorate as every record does, an overlay by kind 4. The full name becomes the base.
+  bool composeCloneName(int context, int mode, const OdString& baseName, int number,
+                        const OdString& prefix) override;
 
   // A number belongs only to an anonymous stem ("*U") or a paper space name.
   OdString fullName() const { return m_numberedName.isEmpty() || !takesNumber() ? m_name : m_numberedName; }

@@ -491,6 +491,64 @@ void OdEntityContainer::propagateSaveDowngrade(int format, int version) {
   }
 }
 
+// Property hand-down.
+
+void OdEntityContainer::forEachSubEntityForWrite(const std::function<void(OdDbEntity*)>& step) {
+  OdDbObjectIteratorPtr it = createEntityIterator(true, false);
+  for (; !it->isAtEnd(); it->stepOnce(true, false)) {
+    OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite, true);
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    if (!entity.isNull()) step(entity.get());
+  }
+}
+
+void OdEntityContainer::propagateColorIndex(OdUInt16 colorIndex) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setColorIndexValue(colorIndex, false); });
+}
+void OdEntityContainer::propagateColor(const OdCmColor& color) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setColorFrom(color, false); });
+}
+void OdEntityContainer::propagateTransparency(OdUInt32 transparency) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setTransparencyValue(transparency, false); });
+}
+void OdEntityContainer::propagateDatabaseDefaults(OdDbDatabase* database) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->applyDatabaseDefaults(database, true); });
+}
+void OdEntityContainer::propagateColorEntry(const OdDbObjectId& entryId) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setColorEntryId(entryId, false); });
+}
+void OdEntityContainer::propagateLayer(const OdDbObjectId& layerId) {
+  // The owner has already passed the hidden-layer check.
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setLayerById(layerId, false, true); });
+}
+void OdEntityContainer::propagateLinetype(const OdDbObjectId& linetypeId) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setLinetypeById(linetypeId, false); });
+}
+void OdEntityContainer::propagateMaterial(const OdDbObjectId& materialId) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setMaterialById(materialId, false); });
+}
+void OdEntityContainer::propagateVisualStyle(const OdDbObjectId& visualStyleId, int index) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setVisualStyleId(visualStyleId, index, false); });
+}
+void OdEntityContainer::propagatePlotStyle(OdUInt8 kind, const OdDbObjectId& plotStyleId) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setPlotStyleRef(kind, plotStyleId, false); });
+}
+void OdEntityContainer::propagateMaterialMapping(const OdDbMaterialMapping* mapper) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setMaterialMapping(mapper, false); });
+}
+void OdEntityContainer::propagateLinetypeScale(double scale) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setLinetypeScaleValue(scale, false); });
+}
+void OdEntityContainer::propagateVisibility(OdInt32 visibility) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setVisibilityState(visibility, false); });
+}
+void OdEntityContainer::propagateLineweight(OdInt32 lineweight) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->setLineweightValue(lineweight, false); });
+}
+void OdEntityContainer::propagatePropertiesFrom(const OdDbEntity* source) {
+  forEachSubEntityForWrite([&](OdDbEntity* e) { e->adoptPropertiesOf(source, false); });
+}
+
 // DWG and DXF filing.
 
 void OdEntityContainer::readFirstLastEntityIds(OdDbDwgFiler* filer) {

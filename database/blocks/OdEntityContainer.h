@@ -5,17 +5,20 @@
 // While a chain read from an old file waits to be turned into the list, the container keeps the
 // chain's first and last entity instead.
 
+#include <functional>
 #include <vector>
 
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdDbObjectIteratorImpl.h"
 
+class OdCmColor;
 class OdDbAuditInfo;
 class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbEntity;
+class OdDbMaterialMapping;
 class OdDbObject;
 class OdDbObjectImpl;
 class OdRxClass;
@@ -40,6 +43,23 @@ class OdEntityContainer {
   virtual void writeSubEntitiesDxf(OdDbDxfFiler* filer) const;
   // Whether entities of the class may be held; any entity class unless the owner says otherwise.
   virtual bool acceptsSubEntityClass(const OdRxClass* cls) const;
+  // Property hand-down: every sub-entity, erased ones too, opened for write, gets the value
+  // through its own setter with its hand-down off.
+  virtual void propagateColorIndex(OdUInt16 colorIndex);
+  virtual void propagateColor(const OdCmColor& color);
+  virtual void propagateTransparency(OdUInt32 transparency);
+  virtual void propagateDatabaseDefaults(OdDbDatabase* database);
+  virtual void propagateColorEntry(const OdDbObjectId& entryId);
+  virtual void propagateLayer(const OdDbObjectId& layerId);
+  virtual void propagateLinetype(const OdDbObjectId& linetypeId);
+  virtual void propagateMaterial(const OdDbObjectId& materialId);
+  virtual void propagateVisualStyle(const OdDbObjectId& visualStyleId, int index);
+  virtual void propagatePlotStyle(OdUInt8 kind, const OdDbObjectId& plotStyleId);
+  virtual void propagateMaterialMapping(const OdDbMaterialMapping* mapper);
+  virtual void propagateLinetypeScale(double scale);
+  virtual void propagateVisibility(OdInt32 visibility);
+  virtual void propagateLineweight(OdInt32 lineweight);
+  virtual void propagatePropertiesFrom(const OdDbEntity* source);
   // The load and save passes over the sub-entities that are not erased.
   virtual void propagateLoadUpgrade(int format, int version);
   virtual void propagateSaveDowngrade(int format, int version);
@@ -123,6 +143,8 @@ class OdEntityContainer {
   // The slot of the list that holds the id (or, while objects are held, the object pointer).
   OdDbEntityIdList::Position findSlot(const OdDbObjectId& slot) const;
   void dropCachedIterator() noexcept;
+  // Runs the step on every sub-entity, erased ones included, opened for write.
+  void forEachSubEntityForWrite(const std::function<void(OdDbEntity*)>& step);
 
   OdDbEntityIdList m_ids;
   OdDbObjectId m_firstEntityId;

@@ -254,3 +254,93 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
     throw;
   }
 }
+
+// Property hand-down.
+
+OdDbObjectPtr OdEntitySeqEndContainer::openSequenceEnd(OdDb::OpenMode mode, bool openErased) const {
+  if (m_sequenceEndId.isNull()) return OdDbObjectPtr();
+  OdDbObjectPtr end = m_sequenceEndId.fetchObject(mode, openErased);
+  OdRxClass* cls = sequenceEndClass();
+  if (end.isNull() || !cls || !end->classDescriptor()->isDerivedFromClass(cls)) return OdDbObjectPtr();
+  return end;
+}
+
+void OdEntitySeqEndContainer::applyToSequenceEnd(const std::function<void(OdDbEntity*)>& step) {
+  OdDbEntityPtr end = OdDbEntityPtr::cast(openSequenceEnd(OdDb::kForWrite, true).get());
+  if (!end.isNull()) step(end.get());
+}
+
+void OdEntitySeqEndContainer::propagateColorIndex(OdUInt16 colorIndex) {
+  OdEntityContainer::propagateColorIndex(colorIndex);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setColorIndexValue(colorIndex, false); });
+}
+
+void OdEntitySeqEndContainer::propagateColor(const OdCmColor& color) {
+  OdEntityContainer::propagateColor(color);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setColorFrom(color, false); });
+}
+
+void OdEntitySeqEndContainer::propagateTransparency(OdUInt32 transparency) {
+  OdEntityContainer::propagateTransparency(transparency);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setTransparencyValue(transparency, false); });
+}
+
+void OdEntitySeqEndContainer::propagateDatabaseDefaults(OdDbDatabase* database) {
+  OdEntityContainer::propagateDatabaseDefaults(database);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->applyDatabaseDefaults(database, true); });
+}
+
+void OdEntitySeqEndContainer::propagateColorEntry(const OdDbObjectId& entryId) {
+  OdEntityContainer::propagateColorEntry(entryId);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setColorEntryId(entryId, false); });
+}
+
+void OdEntitySeqEndContainer::propagateLayer(const OdDbObjectId& layerId) {
+  OdEntityContainer::propagateLayer(layerId);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setLayerById(layerId, false, true); });
+}
+
+void OdEntitySeqEndContainer::propagateLinetype(const OdDbObjectId& linetypeId) {
+  OdEntityContainer::propagateLinetype(linetypeId);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setLinetypeById(linetypeId, false); });
+}
+
+void OdEntitySeqEndContainer::propagateMaterial(const OdDbObjectId& materialId) {
+  OdEntityContainer::propagateMaterial(materialId);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setMaterialById(materialId, false); });
+}
+
+void OdEntitySeqEndContainer::propagateVisualStyle(const OdDbObjectId& visualStyleId, int index) {
+  OdEntityContainer::propagateVisualStyle(visualStyleId, index);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setVisualStyleId(visualStyleId, index, false); });
+}
+
+void OdEntitySeqEndContainer::propagatePlotStyle(OdUInt8 kind, const OdDbObjectId& plotStyleId) {
+  OdEntityContainer::propagatePlotStyle(kind, plotStyleId);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setPlotStyleRef(kind, plotStyleId, false); });
+}
+
+void OdEntitySeqEndContainer::propagateMaterialMapping(const OdDbMaterialMapping* mapper) {
+  OdEntityContainer::propagateMaterialMapping(mapper);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setMaterialMapping(mapper, false); });
+}
+
+void OdEntitySeqEndContainer::propagateLinetypeScale(double scale) {
+  OdEntityContainer::propagateLinetypeScale(scale);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setLinetypeScaleValue(scale, false); });
+}
+
+void OdEntitySeqEndContainer::propagateVisibility(OdInt32 visibility) {
+  OdEntityContainer::propagateVisibility(visibility);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setVisibilityState(visibility, false); });
+}
+
+void OdEntitySeqEndContainer::propagateLineweight(OdInt32 lineweight) {
+  OdEntityContainer::propagateLineweight(lineweight);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->setLineweightValue(lineweight, false); });
+}
+
+void OdEntitySeqEndContainer::propagatePropertiesFrom(const OdDbEntity* source) {
+  OdEntityContainer::propagatePropertiesFrom(source);
+  applyToSequenceEnd([&](OdDbEntity* e) { e->adoptPropertiesOf(source, false); });
+}

@@ -10,6 +10,22 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   explicit OdEntitySeqEndContainer(OdUInt32 pageCapacity = 8);
 
   void writeSubEntitiesDxf(OdDbDxfFiler* filer) const override;
+  // The hand-down reaches the sequence end after the list.
+  void propagateColorIndex(OdUInt16 colorIndex) override;
+  void propagateColor(const OdCmColor& color) override;
+  void propagateTransparency(OdUInt32 transparency) override;
+  void propagateDatabaseDefaults(OdDbDatabase* database) override;
+  void propagateColorEntry(const OdDbObjectId& entryId) override;
+  void propagateLayer(const OdDbObjectId& layerId) override;
+  void propagateLinetype(const OdDbObjectId& linetypeId) override;
+  void propagateMaterial(const OdDbObjectId& materialId) override;
+  void propagateVisualStyle(const OdDbObjectId& visualStyleId, int index) override;
+  void propagatePlotStyle(OdUInt8 kind, const OdDbObjectId& plotStyleId) override;
+  void propagateMaterialMapping(const OdDbMaterialMapping* mapper) override;
+  void propagateLinetypeScale(double scale) override;
+  void propagateVisibility(OdInt32 visibility) override;
+  void propagateLineweight(OdInt32 lineweight) override;
+  void propagatePropertiesFrom(const OdDbEntity* source) override;
   void propagateLoadUpgrade(int format, int version) override;
   void propagateSaveDowngrade(int format, int version) override;
   // The sequence end follows the last sub-entity; after the sequence end comes the null id.
@@ -32,6 +48,9 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   // read followers of its own. 69 when a file ends the list without a sequence end.
   OdResult readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName);
 
+  // The sequence end opened in the mode; null when there is none or the id names another class.
+  OdSmartPtr<OdDbObject> openSequenceEnd(OdDb::OpenMode mode, bool openErased = false) const;
+
   OdDbObjectId sequenceEndId() const noexcept { return m_sequenceEndId; }
   void setSequenceEndId(const OdDbObjectId& id) noexcept { m_sequenceEndId = id; }
 
@@ -39,5 +58,8 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   static OdRxClass* sequenceEndClass();
 
  protected:
+  // Runs the step on the sequence end, opened for write, when there is one.
+  void applyToSequenceEnd(const std::function<void(OdDbEntity*)>& step);
+
   OdDbObjectId m_sequenceEndId;
 };

@@ -11,6 +11,7 @@
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/entity/OdDbEntityOverrule.h"
+#include "database/object/OdDbObjectOverrule.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
@@ -45,20 +46,9 @@ Impl* writeImpl(OdDbEntity* entity) {
   return requireEntityImpl(entity);
 }
 
-// Runs the operation on every sub-entity (opened for write) of an owner of sub-entities.
-template <class Op>
-void forEachSubEntity(const OdDbEntity* owner, Op op) {
-  OdEntityContainer* container = OdDbObjectImpl::getImpl(owner)->entityContainerPart();
-  if (!container) return;
-  OdDbObjectIteratorPtr it = container->createEntityIterator(true, true);
-  for (; !it->isAtEnd(); it->stepOnce(true, true)) {
-    OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite);
-    if (object.isNull()) continue;
-    OdRxObject* asked = OdDbEntity::desc() ? object->queryInterface(OdDbEntity::desc()) : nullptr;
-    if (!asked) continue;
-    OdDbEntityPtr sub(static_cast<OdDbEntity*>(asked), kOdAdopt);
-    op(sub.get());
-  }
+// The list that a property change is handed down to; null for entities without sub-entities.
+OdEntityContainer* subEntityList(const OdDbEntity* owner) {
+  return OdDbObjectImpl::getImpl(owner)->entityContainerPart();
 }
 
 OdDbDatabase* entityDatabase(const OdDbEntity* entity) { return OdDbObjectImpl::getImpl(entity)->m_pDatabase; }
@@ -86,7 +76,7 @@ OdDbEntityImpl* OdDbEntity::entityImpl() const { return OdDbEntityImpl::getImpl(
 OdResult OdDbEntity::setColorFrom(const OdCmColor& color, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColor(color, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setColorFrom(color, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColor(color);
   return eOk;
 }
 
@@ -103,21 +93,21 @@ OdCmRawColor OdDbEntity::colorObject() const {
 OdResult OdDbEntity::setColorIndexValue(OdUInt16 colorIndex, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorIndex(colorIndex, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setColorIndexValue(colorIndex, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColorIndex(colorIndex);
   return eOk;
 }
 
 OdResult OdDbEntity::setColorEntryId(const OdDbObjectId& entryId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorEntryId(entryId, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setColorEntryId(entryId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColorEntry(entryId);
   return eOk;
 }
 
 OdResult OdDbEntity::setTransparencyValue(const OdUInt32& transparency, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->m_transparency = transparency;
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setTransparencyValue(transparency, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateTransparency(transparency);
   return eOk;
 }
 
@@ -127,7 +117,7 @@ OdResult OdDbEntity::setPlotStyleRef(OdUInt8 kind, const OdDbObjectId& plotStyle
     if (db->getPSTYLEMODE() == 1) return ePlotStyleIsInColorDependentMode;
   }
   impl->setPlotStyle(kind, plotStyleId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setPlotStyleRef(kind, plotStyleId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
   return eOk;
 }
 
@@ -153,7 +143,7 @@ OdResult OdDbEntity::setPlotStyleByName(const OdString& name, bool doSubents) {
     }
   }
   impl->setPlotStyle(kind, plotStyleId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setPlotStyleRef(kind, plotStyleId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
   return eOk;
 }
 
@@ -167,7 +157,7 @@ OdResult OdDbEntity::setLayerById(const OdDbObjectId& layerId, bool doSubents, b
   }
   Impl* impl = writeImpl(this);
   impl->setLayerId(layerId, doSubents, this);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLayerById(layerId, true, allowHidden); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLayer(layerId);
   return eOk;
 }
 
@@ -182,7 +172,7 @@ OdResult OdDbEntity::setLayerByName(const OdString& name, bool doSubents, bool a
 OdResult OdDbEntity::setLinetypeById(const OdDbObjectId& linetypeId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLinetypeId(linetypeId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLinetypeById(linetypeId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetype(linetypeId);
   return eOk;
 }
 
@@ -197,7 +187,7 @@ OdResult OdDbEntity::setLinetypeByName(const OdString& name, bool doSubents) {
 OdResult OdDbEntity::setMaterialById(const OdDbObjectId& materialId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setMaterialId(materialId);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setMaterialById(materialId, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterial(materialId);
   return eOk;
 }
 
@@ -214,7 +204,7 @@ OdResult OdDbEntity::setVisualStyleId(const OdDbObjectId& visualStyleId, int ind
   Impl* impl = writeImpl(this);
   if (index < 0 || index > 2) return eInvalidIndex;
   impl->setVisualStyleId(visualStyleId, index);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setVisualStyleId(visualStyleId, index, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateVisualStyle(visualStyleId, index);
   return eOk;
 }
 
@@ -229,14 +219,14 @@ OdDbMaterialMappingPtr OdDbEntity::materialMapping() const {
 OdResult OdDbEntity::setMaterialMapping(const OdDbMaterialMapping* mapper, bool doSubents) {
   Impl* impl = writeImpl(this);
   const OdResult result = impl->setMaterialMapper(this, mapper);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setMaterialMapping(mapper, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterialMapping(mapper);
   return result;
 }
 
 OdResult OdDbEntity::setLinetypeScaleValue(double scale, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLinetypeScale(scale);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLinetypeScaleValue(scale, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetypeScale(scale);
   return eOk;
 }
 
@@ -249,14 +239,14 @@ OdResult OdDbEntity::setVisibilityState(OdInt32 visibility, bool doSubents) {
 OdResult OdDbEntity::setVisibilityDefault(OdInt32 visibility, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setVisibility(visibility == 1);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setVisibilityState(visibility, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateVisibility(visibility);
   return eOk;
 }
 
 OdResult OdDbEntity::setLineweightValue(OdInt32 lineweight, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLineweight(static_cast<OdInt16>(lineweight));
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setLineweightValue(lineweight, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLineweight(lineweight);
   return eOk;
 }
 
@@ -371,18 +361,25 @@ void OdDbEntity::applyDatabaseDefaults(OdDbDatabase* database, bool doSubents) {
   impl->m_displayFlags =
       static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (db->getCSHADOW() & Impl::kShadowMask));
 
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->applyDatabaseDefaults(db, true); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateDatabaseDefaults(db);
   applyClassDefaults(db, doSubents);
 }
 
 void OdDbEntity::applyClassDefaults(OdDbDatabase*, bool) {}
+
+void OdDbEntity::noArgOverrulableOpDefault() {}
+
+void OdDbEntity::noArgOverrulableOp() {
+  if (OdDbPropertiesOverrule* o = odDbPropertiesOverruleFor(this)) return o->noArgOp(this);
+  noArgOverrulableOpDefault();
+}
 
 void OdDbEntity::adoptPropertiesOf(const OdDbEntity* other, bool doSubents) {
   Impl* impl = writeImpl(this);
   if (!other) throw OdError(eNullObjectPointer);
   Impl* source = readImpl(other);
   impl->copyPropertiesFrom(source);
-  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->adoptPropertiesOf(other, false); });
+  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePropertiesFrom(other);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -553,6 +550,124 @@ bool OdDbEntity::isSnappable() const {
   return isSnappableDefault();
 }
 
+OdResult OdDbEntity::gripData(OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                              const OdGeVector3d& viewDirection, int flags) const {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList))
+    return o->gripData(this, records, viewUnitSize, gripSize, viewDirection, flags);
+  return gripDataDefault(records, viewUnitSize, gripSize, viewDirection, flags);
+}
+
+OdResult OdDbEntity::moveGripData(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags) {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList))
+    return o->moveGripData(this, appData, offset, flags);
+  return moveGripDataDefault(appData, offset, flags);
+}
+
+OdResult OdDbEntity::snapPointList(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                   const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                   OdGePoint3dArray& points) const {
+  if (auto* o = overruleOf<OdDbOsnapOverrule>(this, kOdDbOsnapOverruleList))
+    return o->snapPointList(this, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+  return snapPointListDefault(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+}
+
+OdResult OdDbEntity::snapPointListWithMatrix(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                             OdGePoint3dArray& points, const OdGeMatrix3d& insertion) const {
+  if (auto* o = overruleOf<OdDbOsnapOverrule>(this, kOdDbOsnapOverruleList))
+    return o->snapPointListWithMatrix(this, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points, insertion);
+  return snapPointListWithMatrixDefault(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points, insertion);
+}
+
+OdResult OdDbEntity::intersectEntitiesOnPlane(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                              OdGePoint3dArray& points, OdInt64 thisMarker,
+                                              OdInt64 otherMarker) const {
+  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
+    return o->intersectEntitiesOnPlane(this, other, kind, plane, points, thisMarker, otherMarker);
+  return intersectEntitiesOnPlaneDefault(other, kind, plane, points, thisMarker, otherMarker);
+}
+
+OdResult OdDbEntity::intersectEntities(const OdDbEntity* other, int kind, OdGePoint3dArray& points,
+                                       OdInt64 thisMarker, OdInt64 otherMarker) const {
+  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
+    return o->intersectEntities(this, other, kind, points, thisMarker, otherMarker);
+  return intersectEntitiesDefault(other, kind, points, thisMarker, otherMarker);
+}
+
+OdResult OdDbEntity::subentPathsAtMarker(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                         const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                         const OdArray<OdDbObjectId>* insertStack) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentPathsAtMarker(this, subentType, gsMarker, pickPoint, worldToEye, paths, insertStack);
+  return subentPathsAtMarkerDefault(subentType, gsMarker, pickPoint, worldToEye, paths, insertStack);
+}
+
+OdResult OdDbEntity::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->markersAtSubentPath(this, path, markers);
+  return markersAtSubentPathDefault(path, markers);
+}
+
+OdResult OdDbEntity::subentGripData(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records,
+                                    double viewUnitSize, int gripSize, const OdGeVector3d& viewDirection,
+                                    int flags) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentGripData(this, path, records, viewUnitSize, gripSize, viewDirection, flags);
+  return subentGripDataDefault(path, records, viewUnitSize, gripSize, viewDirection, flags);
+}
+
+OdResult OdDbEntity::moveSubentGripData(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                                        const OdGeVector3d& offset, int flags) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->moveSubentGripData(this, paths, appData, offset, flags);
+  return moveSubentGripDataDefault(paths, appData, offset, flags);
+}
+
+OdResult OdDbEntity::appendSubentPaths(const OdDbFullSubentPathArray& paths) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->appendSubentPaths(this, paths);
+  return appendSubentPathsDefault(paths);
+}
+
+OdResult OdDbEntity::dropSubentPaths(const OdDbFullSubentPathArray& paths) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->dropSubentPaths(this, paths);
+  return dropSubentPathsDefault(paths);
+}
+
+OdDbEntityPtr OdDbEntity::subentEntity(const OdDbFullSubentPath& path) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList)) {
+    OdDbEntityPtr result;
+    o->subentEntity(result, this, path);
+    return result;
+  }
+  return subentEntityDefault(path);
+}
+
+OdResult OdDbEntity::transformSubentPathList(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->transformSubentPathList(this, paths, xform);
+  return transformSubentPathListDefault(paths, xform);
+}
+
+OdResult OdDbEntity::subentOverruleOpA(void* first, void* second) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentOverruleOpA(this, first, second);
+  return subentOverruleOpADefault(first, second);
+}
+
+OdResult OdDbEntity::subentOverruleOpB(void* first, void* second) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentOverruleOpB(this, first, second);
+  return subentOverruleOpBDefault(first, second);
+}
+
+void OdDbEntity::subentOverruleOpC(void* first, void* second) {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->subentOverruleOpC(this, first, second);
+  subentOverruleOpCDefault(first, second);
+}
+
 OdResult OdDbEntity::gripPointList(OdGePoint3dArray& points) const {
   if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->gripPointList(this, points);
   return gripPointListDefault(points);
@@ -638,6 +753,95 @@ OdSmartPtr<OdDbGripPointsPE> gripPointsOf(const OdDbEntity* entity) {
 }
 
 }  // namespace
+
+OdResult OdDbEntity::gripDataDefault(OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                                     const OdGeVector3d& viewDirection, int flags) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->collectGripData(this, records, viewUnitSize, gripSize, viewDirection, flags);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::moveGripDataDefault(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags) {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->moveGripData(this, appData, offset, flags);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::snapPointListDefault(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                          OdGePoint3dArray& points) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->getOsnapPoints(this, snapMode, static_cast<int>(gsMarker), pickPoint, lastPoint, worldToEye,
+                                     points);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::snapPointListWithMatrixDefault(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                    const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                                    OdGePoint3dArray& points, const OdGeMatrix3d& insertion) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->collectSnapPointsWithInsert(this, snapMode, static_cast<int>(gsMarker), pickPoint, lastPoint,
+                                                  worldToEye, points, insertion);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::subentGripDataDefault(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records,
+                                           double viewUnitSize, int gripSize, const OdGeVector3d& viewDirection,
+                                           int flags) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->collectSubentGripData(this, path, records, viewUnitSize, gripSize, viewDirection, flags);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::moveSubentGripDataDefault(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                                               const OdGeVector3d& offset, int flags) {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->moveSubentGripData(this, paths, appData, offset, flags);
+  return eNotImplementedYet;
+}
+
+namespace {
+
+// The class's intersection extension, or null.
+OdSmartPtr<OdDbEntityIntersectionPE> intersectionOf(const OdDbEntity* entity) {
+  if (!OdDbEntityIntersectionPE::desc()) return OdSmartPtr<OdDbEntityIntersectionPE>();
+  OdRxObject* asked = entity->queryInterface(OdDbEntityIntersectionPE::desc());
+  return OdSmartPtr<OdDbEntityIntersectionPE>(static_cast<OdDbEntityIntersectionPE*>(asked), kOdAdopt);
+}
+
+}  // namespace
+
+OdResult OdDbEntity::intersectEntitiesOnPlaneDefault(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                                     OdGePoint3dArray& points, OdInt64 thisMarker,
+                                                     OdInt64 otherMarker) const {
+  if (auto extension = intersectionOf(this); !extension.isNull())
+    return extension->intersectEntitiesOnPlane(this, other, kind, plane, points, thisMarker, otherMarker);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::intersectEntitiesDefault(const OdDbEntity* other, int kind, OdGePoint3dArray& points,
+                                              OdInt64 thisMarker, OdInt64 otherMarker) const {
+  if (auto extension = intersectionOf(this); !extension.isNull())
+    return extension->intersectEntities(this, other, kind, points, thisMarker, otherMarker);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::subentPathsAtMarkerDefault(int, OdInt64, const OdGePoint3d&, const OdGeMatrix3d&,
+                                                OdDbFullSubentPathArray&, const OdArray<OdDbObjectId>*) const {
+  return eNotApplicable;
+}
+OdResult OdDbEntity::markersAtSubentPathDefault(const OdDbFullSubentPath&, OdArray<OdInt64>&) const {
+  return eNotApplicable;
+}
+OdResult OdDbEntity::appendSubentPathsDefault(const OdDbFullSubentPathArray&) { return eNotApplicable; }
+OdResult OdDbEntity::dropSubentPathsDefault(const OdDbFullSubentPathArray&) { return eNotApplicable; }
+OdDbEntityPtr OdDbEntity::subentEntityDefault(const OdDbFullSubentPath&) const { return OdDbEntityPtr(); }
+OdResult OdDbEntity::transformSubentPathListDefault(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) {
+  return eNotApplicable;
+}
+OdResult OdDbEntity::subentOverruleOpADefault(void*, void*) { return eNotApplicable; }
+OdResult OdDbEntity::subentOverruleOpBDefault(void*, void*) { return eNotApplicable; }
+void OdDbEntity::subentOverruleOpCDefault(void*, void*) {}
 
 OdResult OdDbEntity::gripPointListDefault(OdGePoint3dArray& points) const {
   if (auto extension = gripPointsOf(this); !extension.isNull()) return extension->collectGripPoints(this, points);

@@ -7,6 +7,9 @@
 #include "database/color/OdCmColor.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "geometry/math/OdGeArrays.h"
+#include "database/entity/OdDbFullSubentPath.h"
+
+#include <memory>
 
 class OdDbEntityImpl;
 class OdDbBlockTableRecord;
@@ -19,6 +22,12 @@ class OdDbEntity;
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
 using OdDbMaterialMappingPtr = OdSmartPtr<OdDbMaterialMapping>;
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
+class OdGePoint3d;
+// Grip records (OdDbEntityOverrule.h) and the class data of grips that move.
+struct OdDbGripDataRecord;
+using OdDbGripDataPtr = std::shared_ptr<OdDbGripDataRecord>;
+using OdDbGripDataPtrArray = OdArray<OdDbGripDataPtr>;
+using OdDbVoidPtrArray = OdArray<void*>;
 
 class OdDbEntity : public OdDbObject {
  public:
@@ -98,6 +107,9 @@ class OdDbEntity : public OdDbObject {
   virtual OdResult explodeToList(OdRxObjectPtrArray& entities) const;
   // Run at the end of applyDatabaseDefaults; nothing here.
   virtual void applyClassDefaults(OdDbDatabase* database, bool doSubents);
+  // The operation without arguments of the properties overrule list; nothing by default.
+  virtual void noArgOverrulableOpDefault();
+  virtual void noArgOverrulableOp();
   virtual bool isSnappable() const;
   virtual OdResult gripPointList(OdGePoint3dArray& points) const;
   virtual OdResult moveGripPoints(const OdGeIntArray& indices, const OdGeVector3d& offset);
@@ -109,6 +121,37 @@ class OdDbEntity : public OdDbObject {
   virtual bool hideForDragging() const;
   virtual bool drawForExplode(OdGiWorldDraw* worldDraw) const;
   virtual OdResult compoundObjectTransform(OdGeMatrix3d& xform) const;
+  // Grips as records, snap points, intersections and sub-entities: each offered to the head
+  // overrule of its list first, else its default below.
+  virtual OdResult gripData(OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                            const OdGeVector3d& viewDirection, int flags) const;
+  virtual OdResult moveGripData(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags);
+  virtual OdResult snapPointList(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                 const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                 OdGePoint3dArray& points) const;
+  virtual OdResult snapPointListWithMatrix(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                           const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                           OdGePoint3dArray& points, const OdGeMatrix3d& insertion) const;
+  virtual OdResult intersectEntitiesOnPlane(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                            OdGePoint3dArray& points, OdInt64 thisMarker, OdInt64 otherMarker) const;
+  virtual OdResult intersectEntities(const OdDbEntity* other, int kind, OdGePoint3dArray& points, OdInt64 thisMarker,
+                                     OdInt64 otherMarker) const;
+  virtual OdResult subentPathsAtMarker(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                       const OdArray<OdDbObjectId>* insertStack) const;
+  virtual OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const;
+  virtual OdResult subentGripData(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records, double viewUnitSize,
+                                  int gripSize, const OdGeVector3d& viewDirection, int flags) const;
+  virtual OdResult moveSubentGripData(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                                      const OdGeVector3d& offset, int flags);
+  virtual OdResult appendSubentPaths(const OdDbFullSubentPathArray& paths);
+  virtual OdResult dropSubentPaths(const OdDbFullSubentPathArray& paths);
+  virtual OdDbEntityPtr subentEntity(const OdDbFullSubentPath& path) const;
+  virtual OdResult transformSubentPathList(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform);
+  // Pass-through operations of the sub-entity list without a settled meaning.
+  virtual OdResult subentOverruleOpA(void* first, void* second);
+  virtual OdResult subentOverruleOpB(void* first, void* second);
+  virtual void subentOverruleOpC(void* first, void* second);
   // The identity here; planar classes answer their plane.
   virtual void entityCoordinateSystem(OdGeMatrix3d& xform) const;
   // Defaults behind the entry points.
@@ -121,6 +164,39 @@ class OdDbEntity : public OdDbObject {
   virtual bool hideForDraggingDefault() const;
   virtual void gripStatusNoticeDefault(int status);
   virtual bool isSnappableDefault() const;
+  // Through the class's grip points extension; 3 without one.
+  virtual OdResult gripDataDefault(OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                                   const OdGeVector3d& viewDirection, int flags) const;
+  virtual OdResult moveGripDataDefault(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags);
+  virtual OdResult snapPointListDefault(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                        const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                        OdGePoint3dArray& points) const;
+  virtual OdResult snapPointListWithMatrixDefault(int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                  const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                                  OdGePoint3dArray& points, const OdGeMatrix3d& insertion) const;
+  virtual OdResult subentGripDataDefault(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records,
+                                         double viewUnitSize, int gripSize, const OdGeVector3d& viewDirection,
+                                         int flags) const;
+  virtual OdResult moveSubentGripDataDefault(const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
+                                             const OdGeVector3d& offset, int flags);
+  // Through the class's intersection extension; 3 without one.
+  virtual OdResult intersectEntitiesOnPlaneDefault(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                                   OdGePoint3dArray& points, OdInt64 thisMarker,
+                                                   OdInt64 otherMarker) const;
+  virtual OdResult intersectEntitiesDefault(const OdDbEntity* other, int kind, OdGePoint3dArray& points,
+                                            OdInt64 thisMarker, OdInt64 otherMarker) const;
+  // 4 ("Not applicable") for the path operations and A, B; nothing for C; a null entity.
+  virtual OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                              const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                              const OdArray<OdDbObjectId>* insertStack) const;
+  virtual OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const;
+  virtual OdResult appendSubentPathsDefault(const OdDbFullSubentPathArray& paths);
+  virtual OdResult dropSubentPathsDefault(const OdDbFullSubentPathArray& paths);
+  virtual OdDbEntityPtr subentEntityDefault(const OdDbFullSubentPath& path) const;
+  virtual OdResult transformSubentPathListDefault(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform);
+  virtual OdResult subentOverruleOpADefault(void* first, void* second);
+  virtual OdResult subentOverruleOpBDefault(void* first, void* second);
+  virtual void subentOverruleOpCDefault(void* first, void* second);
   // Through the class's grip points extension; 3 without one.
   virtual OdResult gripPointListDefault(OdGePoint3dArray& points) const;
   // Through the extension; without one 5 for no index, else the whole entity moves by the offset

@@ -19,10 +19,6 @@ class OdDbIdStub;
 // One grip of a class that offers its grips as records: where it is, the class's own data given
 // back to it when the grip moves, and what a host's grip editor calls while the grip is worked.
 // A new record is all empty; the last handle frees it.
-struct OdDbGripDataRecord;
-using OdDbGripDataPtr = std::shared_ptr<OdDbGripDataRecord>;
-using OdDbGripDataPtrArray = OdArray<OdDbGripDataPtr>;
-using OdDbVoidPtrArray = OdArray<void*>;
 using OdDbGripHotGripFunc = OdResult (*)(OdDbGripDataRecord* record, OdDbIdStub* entityId, int flags);
 using OdDbGripViewportDrawFunc = void (*)(OdDbGripDataRecord* record, OdGiViewportDraw* draw, OdDbIdStub* entityId,
                                           int drawStatus, const OdGePoint3d* point, int gripSize);
@@ -64,7 +60,11 @@ class OdDbTransformOverrule : public OdRxOverrule {
 class OdDbGripOverrule : public OdRxOverrule {
  public:
   ODRX_DECLARE_MEMBERS(OdDbGripOverrule);
+  virtual OdResult gripData(const OdDbEntity* entity, OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                            const OdGeVector3d& viewDirection, int flags);
   virtual OdResult gripPointList(const OdDbEntity* entity, OdGePoint3dArray& points);
+  virtual OdResult moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                                int flags);
   virtual OdResult moveGripPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
   virtual OdResult stretchPointList(const OdDbEntity* entity, OdGePoint3dArray& points);
   virtual OdResult moveStretchPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
@@ -74,13 +74,38 @@ class OdDbGripOverrule : public OdRxOverrule {
 class OdDbOsnapOverrule : public OdRxOverrule {
  public:
   ODRX_DECLARE_MEMBERS(OdDbOsnapOverrule);
+  virtual OdResult snapPointListWithMatrix(const OdDbEntity* entity, int snapMode, OdInt64 gsMarker,
+                                           const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                           const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
+                                           const OdGeMatrix3d& insertion);
+  virtual OdResult snapPointList(const OdDbEntity* entity, int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                 const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points);
   virtual bool isSnappable(const OdDbEntity* entity);
 };
 
 class OdDbSubentityOverrule : public OdRxOverrule {
  public:
   ODRX_DECLARE_MEMBERS(OdDbSubentityOverrule);
+  virtual OdResult appendSubentPaths(OdDbEntity* entity, const OdDbFullSubentPathArray& paths);
+  virtual OdResult dropSubentPaths(OdDbEntity* entity, const OdDbFullSubentPathArray& paths);
+  virtual OdResult transformSubentPathList(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
+                                           const OdGeMatrix3d& xform);
+  virtual OdResult subentGripData(const OdDbEntity* entity, const OdDbFullSubentPath& path,
+                                  OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                                  const OdGeVector3d& viewDirection, int flags);
+  virtual OdResult moveSubentGripData(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
+                                      const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int flags);
+  virtual OdResult subentPathsAtMarker(const OdDbEntity* entity, int subentType, OdInt64 gsMarker,
+                                       const OdGePoint3d& pickPoint, const OdGeMatrix3d& worldToEye,
+                                       OdDbFullSubentPathArray& paths, const OdArray<OdDbObjectId>* insertStack);
+  virtual OdResult markersAtSubentPath(const OdDbEntity* entity, const OdDbFullSubentPath& path,
+                                       OdArray<OdInt64>& markers);
+  // The result holder comes before the entity.
+  virtual void subentEntity(OdDbEntityPtr& result, const OdDbEntity* entity, const OdDbFullSubentPath& path);
   virtual OdResult compoundObjectTransform(const OdDbEntity* entity, OdGeMatrix3d& xform);
+  virtual OdResult subentOverruleOpB(OdDbEntity* entity, void* first, void* second);
+  virtual void subentOverruleOpC(OdDbEntity* entity, void* first, void* second);
+  virtual OdResult subentOverruleOpA(OdDbEntity* entity, void* first, void* second);
 };
 
 class OdDbHighlightOverrule : public OdRxOverrule {
@@ -98,6 +123,11 @@ class OdDbVisibilityOverrule : public OdRxOverrule {
 class OdDbGeometryOverrule : public OdRxOverrule {
  public:
   ODRX_DECLARE_MEMBERS(OdDbGeometryOverrule);
+  virtual OdResult intersectEntitiesOnPlane(const OdDbEntity* entity, const OdDbEntity* other, int kind,
+                                            const OdGePlane& plane, OdGePoint3dArray& points, OdInt64 thisMarker,
+                                            OdInt64 otherMarker);
+  virtual OdResult intersectEntities(const OdDbEntity* entity, const OdDbEntity* other, int kind,
+                                     OdGePoint3dArray& points, OdInt64 thisMarker, OdInt64 otherMarker);
   virtual OdResult geometricExtents(const OdDbEntity* entity, OdGeExtents3d& extents);
 };
 
@@ -121,6 +151,11 @@ class OdDbGripPointsPE : public OdRxObject {
   virtual OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
                                   const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
                                   OdGePoint3dArray& points);
+  // The same for an entity drawn inside a block reference with the insertion matrix.
+  virtual OdResult collectSnapPointsWithInsert(const OdDbEntity* entity, int snapMode, int gsMarker,
+                                               const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                               const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
+                                               const OdGeMatrix3d& insertion);
   // The grips of one part of the entity, named by its sub-entity path, as records appended to
   // the array; and the move of such grips, given the records' appData.
   virtual OdResult collectSubentGripData(const OdDbEntity* entity, const OdDbFullSubentPath& path,
@@ -131,9 +166,15 @@ class OdDbGripPointsPE : public OdRxObject {
 };
 
 // Intersections of a class supplied from outside the class (no operation of this system uses it yet).
+// 3 ("Not implemented yet") unless a class answers.
 class OdDbEntityIntersectionPE : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdDbEntityIntersectionPE);
+  virtual OdResult intersectEntitiesOnPlane(const OdDbEntity* entity, const OdDbEntity* other, int kind,
+                                            const OdGePlane& plane, OdGePoint3dArray& points, OdInt64 thisMarker,
+                                            OdInt64 otherMarker);
+  virtual OdResult intersectEntities(const OdDbEntity* entity, const OdDbEntity* other, int kind,
+                                     OdGePoint3dArray& points, OdInt64 thisMarker, OdInt64 otherMarker);
 };
 
 // The head overrule of the entity's class list while overruling is on, with its successor set;

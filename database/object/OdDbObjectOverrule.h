@@ -5,6 +5,7 @@
 #include "runtime/rx/OdRxOverrule.h"
 #include "database/object/OdDbObjectId.h"
 
+class OdDbEntity;
 class OdDbObject;
 class OdDbIdMapping;
 
@@ -26,6 +27,8 @@ class OdDbPropertiesOverrule : public OdRxOverrule {
 
   // The default passes the call on like the object overrule.
   virtual OdUInt32 smallQuery(const OdDbObject* object, void* argument);
+  // The entity's operation without arguments (defined with the entity overrules).
+  virtual void noArgOp(OdDbEntity* entity);
 };
 
 // The overrule lists of a class descriptor that these overrules use.

@@ -40,6 +40,22 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   bool acceptsSubEntityClass(const OdRxClass* cls) const override;
   // Only a reference with attributes closes them with a sequence end.
   bool needsSequenceEnd() const override { return hasSubEntities(); }
+  // Attributes keep their own properties: nothing is handed down to them.
+  void propagateColorIndex(OdUInt16) override {}
+  void propagateColor(const OdCmColor&) override {}
+  void propagateTransparency(OdUInt32) override {}
+  void propagateDatabaseDefaults(OdDbDatabase*) override {}
+  void propagateColorEntry(const OdDbObjectId&) override {}
+  void propagateLayer(const OdDbObjectId&) override {}
+  void propagateLinetype(const OdDbObjectId&) override {}
+  void propagateMaterial(const OdDbObjectId&) override {}
+  void propagateVisualStyle(const OdDbObjectId&, int) override {}
+  void propagatePlotStyle(OdUInt8, const OdDbObjectId&) override {}
+  void propagateMaterialMapping(const OdDbMaterialMapping*) override {}
+  void propagateLinetypeScale(double) override {}
+  void propagateVisibility(OdInt32) override {}
+  void propagateLineweight(OdInt32) override {}
+  void propagatePropertiesFrom(const OdDbEntity*) override {}
 
   // The object part.
   OdEntityContainer* entityContainerPart() override { return this; }

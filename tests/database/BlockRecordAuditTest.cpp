@@ -11,6 +11,7 @@
 #include "runtime/rx/RxInit.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 namespace database_block_record_audit_test {
 
@@ -303,6 +304,45 @@ TEST_F(BlockRecordAuditTest, AttributeDefinitionsSetTheFlagOutsideLayoutsAndTheA
   }
   m_db = nullptr;
   if (standIn) StandInAttributeDefinition::rxUninit();
+}
+
+TEST_F(BlockRecordAuditTest, OldFilesNameAnonymousBlocksThroughTheirBlockBegin) {
+  struct Case {
+    const char* record;  // the record's name before
+    const char* writer;  // the name of the block whose begin wrote the record read
+    bool adopted;        // the record takes the writer's full name
+    const char* base;
+  };
+  const Case cases[] = {
+      {"Door", "*U", true, "*U"},
+      {"*U", "*U", true, "*U"},
+      {"Window", "Frame", false, "Window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    // The begin's DWG record names the block as its writer's owner did.
+    const OdDbObjectId writerId = makeSoundBlock(c.writer);
+    const std::string written = dbtest::narrow(openBlock(writerId, OdDb::kForRead)->recordName());
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+    filer->setDatabase(m_db.get());
+    const OdDbObjectId writerBegin = openBlock(writerId, OdDb::kForRead)->blockBeginId();
+    writerBegin.fetchObjectOrThrow(OdDb::kForRead)->writeDwgFields(filer.get());
+
+    // The record read owns a begin that another object claims.
+    const OdDbObjectId id = makeSoundBlock(c.record);
+    const OdDbObjectId beginId = openBlock(id, OdDb::kForRead)->blockBeginId();
+    {
+      OdDbObjectPtr begin = beginId.fetchObjectOrThrow(OdDb::kForWrite);
+      filer->rewind();
+      ASSERT_EQ(begin->readDwgFields(filer.get()), eOk);
+      begin->assignOwnerId(writerId);
+    }
+    OdDbBlockTableRecordPtr block = openBlock(id);
+    OdDbBlockTableRecord::adoptNameFromBlockBegin(block.get(), OdDb::kDwgVersionR2000);
+    EXPECT_EQ(beginId.fetchObjectOrThrow(OdDb::kForRead)->recordedOwnerId(), id);
+    EXPECT_EQ(dbtest::narrow(blockImpl(block)->baseName()), c.base);
+    EXPECT_EQ(dbtest::narrow(block->recordName()), c.adopted ? written : std::string(c.record));
+  }
 }
 
 }  // namespace database_block_record_audit_test

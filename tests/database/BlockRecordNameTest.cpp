@@ -127,6 +127,48 @@ TEST_F(BlockRecordNameTest, StoredNamesAndRenumbering) {
   EXPECT_EQ(codeOf([&] { impl->adoptStoredName(OdString(), 23); }), eEmptyRecordName);
 }
 
+TEST_F(BlockRecordNameTest, NamesBroughtInFromAReferenceAreDecoratedByKind) {
+  struct Case {
+    const char* name;
+    OdUInt8 flags;  // anonymous 1, external reference 4, overlaid 8
+    int context, kind;
+    bool decorated;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"Door", 0, 4, 3, true, "XREF|Door"},
+      {"Door", 0, 0, 2, true, "XREF$1$Door"},
+      {"*U", 1, 4, 3, true, "*U|REF"},
+      {"*U", 1, 0, 2, true, "*U"},
+      {"*D", 0, 4, 3, true, "*D|REF"},
+      // A plain external reference keeps its name whatever the kind.
+      {"Site", 4, 4, 3, false, "Site"},
+      {"Site", 4 | 8, 4, 3, false, "Site"},
+      // An overlay is decorated by kinds 1 and 4, always as kind 4.
+      {"Site", 4 | 8, 4, 1, true, "XREF$1$Site"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind));
+    OdDbBlockTableRecordPtr block = newBlock(c.name);
+    Impl* impl = implOf(block);
+    impl->setFlagsValue(static_cast<OdUInt8>(impl->flagsValue() | c.flags));
+    EXPECT_EQ(impl->composeCloneName(c.context, c.kind, impl->baseName(), 1, wide("XREF")), c.decorated);
+    EXPECT_EQ(narrow(impl->fullName()), c.result);
+    EXPECT_EQ(narrow(impl->baseName()), c.result);
+  }
+}
+
+TEST_F(BlockRecordNameTest, ChangedReferencesStateLastsUntilTheRecordIsClosed) {
+  OdDbBlockTableRecordPtr block = newBlock("Door");
+  const OdDbObjectId id = m_table->addRecord(block);
+  const OdDbObjectId other = addBlock("Window");
+  EXPECT_TRUE(OdDbBlockTableRecord::addBlockReferenceId(block.get(), other));
+  EXPECT_TRUE(implOf(block)->stateBit(Impl::kStateReferencesChanged));
+  block = nullptr;
+  block = OdDbBlockTableRecord::tryCast(id.fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_FALSE(implOf(block)->stateBit(Impl::kStateReferencesChanged));
+}
+
 // What one record brings through a DWG file filer of each version.
 TEST_F(BlockRecordNameTest, DwgFieldsDependOnTheFileVersion) {
   const OdDbObjectId reference = addBlock("Ref");

@@ -151,6 +151,79 @@ TEST_F(BlockRecordOldDataTest, DynamicBlockTrueNameComesBackWhenFree) {
   }
 }
 
+TEST_F(BlockRecordOldDataTest, SavingForOlderVersionsPutsTheDataBesideTheRecordAndLoadingTakesItBack) {
+  OdXDataLookups::registerApp(m_db.get(), OdString(OD_T("AcDbDynamicBlockTrueName")));
+  struct Case {
+    int version;
+    bool editData;   // the "Edit" xrecord and the "DesignCenter Data" group are written
+    bool renamed;    // the dynamic block goes out as "*U"
+  };
+  const Case cases[] = {
+      {OdDb::kDwgVersionR2004, true, true},
+      {OdDb::kDwgVersionR2007, false, true},
+      {OdDb::kDwgVersionR2010, false, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string name = "Door" + std::to_string(++number);
+    OdDbBlockTableRecordPtr record = makeRecord(name.c_str(), false);
+    OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(record.get());
+    impl->m_blockScaling = 1;
+    impl->m_insertUnits = 4;
+    OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("AcDbDynamicBlockTrueName")));
+    xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("stale"))).get());
+    record->replaceXData(xdata.get());
+
+    impl->downgradeForSave(record.get(), 0, c.version);
+    EXPECT_EQ(record->isAnonymous(), c.renamed);
+    OdResBufPtr trueName = record->xDataFor(OdString(OD_T("AcDbDynamicBlockTrueName")));
+    ASSERT_FALSE(trueName.isNull());
+    EXPECT_EQ(trueName->next()->stringValue(), OdString(c.renamed ? name.c_str() : "stale"));
+    if (c.editData) {
+      OdDbDictionaryPtr data = OdDbDictionaryPtr::cast(
+          extensionOf(record.get())->openEntry(OdString(OD_T("AcDbBlockTableRecordData"))).get());
+      ASSERT_FALSE(data.isNull());
+      OdDbXrecordPtr edit = OdDbXrecordPtr::cast(data->openEntry(OdString(OD_T("Edit"))).get());
+      ASSERT_FALSE(edit.isNull());
+      OdResBufPtr items;
+      edit->itemChain(items);
+      std::vector<int> values;
+      for (OdResBufPtr i = items; !i.isNull(); i = i->next()) values.push_back(i->int16Value());
+      EXPECT_EQ(values, (std::vector<int>{0, 1, 1}));
+      OdResBufPtr acad = record->xDataFor(OdString(OD_T("ACAD")));
+      ASSERT_FALSE(acad.isNull());
+      std::vector<int> codes;
+      for (OdResBufPtr i = acad; !i.isNull(); i = i->next()) codes.push_back(i->typeCode());
+      EXPECT_EQ(codes, (std::vector<int>{1001, 1000, 1002, 1070, 1070, 1002}));
+    } else {
+      EXPECT_TRUE(record->xDataFor(OdString(OD_T("ACAD"))).isNull());
+    }
+
+    // Loading the saved record gives back what the file could not hold.
+    impl->m_blockScaling = 0;
+    impl->m_insertUnits = 0;
+    afterLoad(record.get(), c.version);
+    EXPECT_EQ(impl->m_blockScaling, c.editData ? 1 : 0);
+    EXPECT_EQ(impl->m_insertUnits, c.editData ? 4 : 0);
+    // A newer file keeps the data as it was: loading takes its (stale) name.
+    EXPECT_EQ(record->recordName(), OdString(c.renamed ? name.c_str() : "stale"));
+    EXPECT_FALSE(record->isAnonymous());
+  }
+}
+
+TEST_F(BlockRecordOldDataTest, UnloadedReferenceSavedForR14IsMarkedInItsExtensionDictionary) {
+  OdDbBlockTableRecordPtr record = makeRecord("Site", true);
+  OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(record.get());
+  impl->setStateBit(OdDbBlockTableRecordImpl::kStateUnloaded, true);
+  impl->downgradeForSave(record.get(), 0, OdDb::kDwgVersionR14);
+  EXPECT_TRUE(extensionOf(record.get())->hasName(OdString(OD_T("ACAD_UNLOAD"))));
+  impl->setStateBit(OdDbBlockTableRecordImpl::kStateUnloaded, false);
+  afterLoad(record.get(), OdDb::kDwgVersionR14);
+  EXPECT_TRUE(record->isUnloaded());
+  EXPECT_TRUE(record->extensionDictionaryId().isNull());
+}
+
 }  // namespace
 
 }  // namespace database_block_record_old_data_test

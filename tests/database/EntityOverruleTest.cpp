@@ -5,6 +5,7 @@
 
 #include "EntityTestSupport.h"
 #include "database/entity/OdDbEntityOverrule.h"
+#include "database/object/OdDbObjectOverrule.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGeVector3d.h"
@@ -30,6 +31,31 @@ class RecordingTransformOverrule : public OdDbTransformOverrule {
   int calls = 0;
   bool forward = false;
   OdGeMatrix3d last;
+};
+
+// Counts the no-argument operations it sees and passes them on.
+class CountingPropertiesOverrule : public OdDbPropertiesOverrule {
+ public:
+  void noArgOp(OdDbEntity* entity) override {
+    ++calls;
+    OdDbPropertiesOverrule::noArgOp(entity);
+  }
+  int calls = 0;
+};
+
+// Answers every path query itself with 0 and counts the calls; forwards the others.
+class PathOverrule : public OdDbSubentityOverrule {
+ public:
+  OdResult appendSubentPaths(OdDbEntity*, const OdDbFullSubentPathArray&) override {
+    ++calls;
+    return eOk;
+  }
+  OdResult markersAtSubentPath(const OdDbEntity* entity, const OdDbFullSubentPath& path,
+                               OdArray<OdInt64>& markers) override {
+    ++calls;
+    return OdDbSubentityOverrule::markersAtSubentPath(entity, path, markers);
+  }
+  int calls = 0;
 };
 
 class InvisibleOverrule : public OdDbVisibilityOverrule {
@@ -173,6 +199,58 @@ TEST_F(EntityOverruleTest, OverruleClassesRegisterOnce) {
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eExtendedError);
   }
+}
+
+TEST_F(EntityOverruleTest, NoArgumentOperationGoesThroughThePropertiesList) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdSmartPtr<CountingPropertiesOverrule> first = OdRxObjectImpl<CountingPropertiesOverrule>::createObject();
+  OdSmartPtr<CountingPropertiesOverrule> second = OdRxObjectImpl<CountingPropertiesOverrule>::createObject();
+  OdRxOverruleNode secondNode{second.get(), nullptr};
+  OdRxOverruleNode firstNode{first.get(), &secondNode};
+  headOf(kOdDbPropertiesOverruleList) = &firstNode;
+  entity->noArgOverrulableOp();
+  EXPECT_EQ(first->calls, 0);
+  OdRxOverrule::setOverruling(true);
+  entity->noArgOverrulableOp();
+  EXPECT_EQ(first->calls, 1);
+  EXPECT_EQ(second->calls, 1);
+}
+
+TEST_F(EntityOverruleTest, SubEntityGripSnapAndIntersectionDefaults) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  const OdDbFullSubentPath path;
+  const OdDbFullSubentPathArray paths;
+  OdArray<OdInt64> markers;
+  OdDbFullSubentPathArray found;
+  EXPECT_EQ(entity->markersAtSubentPath(path, markers), eNotApplicable);
+  EXPECT_EQ(entity->subentPathsAtMarker(1, 5, OdGePoint3d(), OdGeMatrix3d(), found, nullptr), eNotApplicable);
+  EXPECT_EQ(entity->appendSubentPaths(paths), eNotApplicable);
+  EXPECT_EQ(entity->dropSubentPaths(paths), eNotApplicable);
+  EXPECT_EQ(entity->transformSubentPathList(paths, OdGeMatrix3d()), eNotApplicable);
+  EXPECT_EQ(entity->subentOverruleOpA(nullptr, nullptr), eNotApplicable);
+  EXPECT_EQ(entity->subentOverruleOpB(nullptr, nullptr), eNotApplicable);
+  EXPECT_TRUE(entity->subentEntity(path).isNull());
+  // Without extensions of the class the grip, snap and intersection defaults are not implemented.
+  OdDbGripDataPtrArray records;
+  OdGePoint3dArray points;
+  EXPECT_EQ(entity->gripData(records, 1.0, 3, OdGeVector3d(0, 0, 1), 0), eNotImplementedYet);
+  EXPECT_EQ(entity->moveGripData(OdDbVoidPtrArray(), OdGeVector3d(1, 0, 0), 0), eNotImplementedYet);
+  EXPECT_EQ(entity->snapPointList(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points), eNotImplementedYet);
+  EXPECT_EQ(entity->snapPointListWithMatrix(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points,
+                                            OdGeMatrix3d()),
+            eNotImplementedYet);
+  EXPECT_EQ(entity->subentGripData(path, records, 1.0, 3, OdGeVector3d(0, 0, 1), 0), eNotImplementedYet);
+  EXPECT_EQ(entity->intersectEntities(entity.get(), 0, points, 0, 0), eNotImplementedYet);
+
+  // The head overrule of the sub-entity list answers while overruling is on; its base passes on.
+  OdSmartPtr<PathOverrule> overrule = OdRxObjectImpl<PathOverrule>::createObject();
+  OdRxOverruleNode node{overrule.get(), nullptr};
+  headOf(kOdDbSubentityOverruleList) = &node;
+  OdRxOverrule::setOverruling(true);
+  EXPECT_EQ(entity->appendSubentPaths(paths), eOk);
+  EXPECT_EQ(entity->markersAtSubentPath(path, markers), eNotApplicable);
+  EXPECT_EQ(entity->dropSubentPaths(paths), eNotApplicable);
+  EXPECT_EQ(overrule->calls, 2);
 }
 
 }  // namespace database_entity_overrule_test
