@@ -10,6 +10,10 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/blocks/OdEntityContainer.h"
+#include "entities/dimension/OdDbAlignedDimension.h"
+#include "entities/dimension/OdDbOrdinateDimension.h"
+#include "entities/dimension/OdDbRadialDimension.h"
+#include "entities/dimension/OdDbRotatedDimension.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/polylines/OdDbVertex.h"
@@ -162,6 +166,52 @@ TEST_F(DwgR12RecordsTest, InsertClassAndRepairsFollowItsOptionBits) {
   OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(entities[1].get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->columnCount(), 1);
+}
+
+TEST_F(DwgR12RecordsTest, DimensionClassAndFieldsFollowItsTypeByteAndOptionBits) {
+  // Body: block -1, definition point (x, y, z), text position (x, y); then by option bits: 2 type
+  // byte, 4 text, 8/0x10/0x20 points 13 to 15, 0x80 leader length, 0x100 rotation.
+  const auto body = [](OdUInt8 type, bool rotation) {
+    BodyOf b;
+    b.word(0xFFFF).real(1).real(2).real(0).real(5).real(6);
+    b.byte(type).text("<>");
+    b.real(10).real(11).real(0).real(20).real(21).real(0).real(30).real(31).real(0);
+    b.real(2.5);
+    if (rotation) b.real(0.5);
+    return b.b;
+  };
+  const OdUInt16 options = 2 | 4 | 8 | 0x10 | 0x20 | 0x80;
+  Builder builder;
+  builder.entities = {record(23, options | 0x100, body(0, true)), record(23, options | 0x100, body(1, true)),
+                      record(23, options, body(4, false)), record(23, options, body(6 | 64, false))};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 4u);
+
+  OdDbRotatedDimension* rotated = dynamic_cast<OdDbRotatedDimension*>(entities[0].get());
+  ASSERT_NE(rotated, nullptr);
+  EXPECT_EQ(rotated->fetchDimensionText(), OdString(OD_T("<>")));
+  EXPECT_EQ(rotated->fetchDimensionLinePoint(), OdGePoint3d(1, 2, 0));
+  EXPECT_EQ(rotated->fetchFirstExtensionPoint(), OdGePoint3d(10, 11, 0));
+  EXPECT_EQ(rotated->fetchSecondExtensionPoint(), OdGePoint3d(20, 21, 0));
+  EXPECT_DOUBLE_EQ(rotated->fetchRotationAngle(), 0.5);
+
+  // The entity list holds the ids read, so each names the object of its final class.
+  OdDbAlignedDimension* aligned = dynamic_cast<OdDbAlignedDimension*>(entities[1].get());
+  ASSERT_NE(aligned, nullptr);
+  EXPECT_EQ(aligned->fetchFirstExtensionPoint(), OdGePoint3d(10, 11, 0));
+
+  OdDbRadialDimension* radial = dynamic_cast<OdDbRadialDimension*>(entities[2].get());
+  ASSERT_NE(radial, nullptr);
+  EXPECT_EQ(radial->fetchCenterPoint(), OdGePoint3d(1, 2, 0));
+  EXPECT_EQ(radial->fetchChordPoint(), OdGePoint3d(30, 31, 0));
+  EXPECT_DOUBLE_EQ(radial->fetchLeaderLength(), 2.5);
+
+  OdDbOrdinateDimension* ordinate = dynamic_cast<OdDbOrdinateDimension*>(entities[3].get());
+  ASSERT_NE(ordinate, nullptr);
+  EXPECT_EQ(ordinate->fetchOriginPoint(), OdGePoint3d(1, 2, 0));
+  EXPECT_EQ(ordinate->fetchFeaturePoint(), OdGePoint3d(10, 11, 0));
+  EXPECT_EQ(ordinate->fetchLeaderEndPoint(), OdGePoint3d(20, 21, 0));
 }
 
 TEST_F(DwgR12RecordsTest, TextOptionsFollowTheirBitsAndTheVersion) {

@@ -12,6 +12,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDbBagFiler.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyObject.h"
@@ -92,6 +93,7 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
       readingThreeDLine = false;
       return;
     case 22: readThreeDFace(filer, result); return;
+    case 23: readDimension(filer, result); return;
     case 24: readViewport(filer, result); return;
     default: readKept(filer, result); return;
   }
@@ -460,6 +462,88 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   }
   reference->assignPosition(position);
   result = reference;
+}
+
+// The dimension's fields go through the R12 DXF reader of its class, in the groups the R12 DXF
+// record gives them, so both kinds of R12 file make the same dimension.
+void OdDwgR12FileLoader::readDimension(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  static const OdChar* const kKinds[] = {OD_T("AcDbRotatedDimension"),     OD_T("AcDbAlignedDimension"),
+                                         OD_T("AcDb2LineAngularDimension"), OD_T("AcDbDiametricDimension"),
+                                         OD_T("AcDbRadialDimension"),       OD_T("AcDb3PointAngularDimension"),
+                                         OD_T("AcDbOrdinateDimension")};
+  const auto create = [](const OdChar* className) {
+    OdRxObjectPtr made = createObjectByClassName(OdString(className));
+    return OdDbEntityPtr(dynamic_cast<OdDbEntity*>(made.get()));
+  };
+  OdDbEntityPtr dimension = create(kKinds[0]);
+  if (dimension.isNull()) {
+    readKept(f, result);
+    return;
+  }
+  readEntityCommon(f, dimension.get());
+  const int v = m_fileVersion;
+  const auto point2d = [&](double z) {
+    OdGePoint3d p(0.0, 0.0, z);
+    p.x = f.readDouble();
+    p.y = f.readDouble();
+    return p;
+  };
+  const auto point3d = [&]() {
+    OdGePoint3d p = point2d(0.0);
+    if (v > 11) p.z = f.readDouble();
+    return p;
+  };
+
+  OdBagFilerPtr groups = createBagFiler();
+  groups->setChain(m_database, v, nullptr);
+  const OdInt16 blockIndex = f.readInt16();
+  if (blockIndex >= 0) {
+    OdDbObjectPtr block = openTableRecord(kR12Block, blockIndex).fetchObject(OdDb::kForRead);
+    if (OdDbSymbolTableRecord* record = dynamic_cast<OdDbSymbolTableRecord*>(block.get()))
+      groups->writeString(2, record->recordName());
+  }
+  groups->writePoint3d(10, point3d());
+  groups->writePoint3d(11, point2d(entityElevation));
+  if (optionWord & 1) groups->writePoint3d(12, point2d(0.0));
+  OdUInt8 type = 0;
+  if (optionWord & 2) type = f.readUInt8();
+  groups->writeInt16(70, type);
+  if (optionWord & 4) groups->writeString(1, f.readString());
+  for (int i = 0; i < 3; ++i)
+    if (optionWord & (8 << i)) groups->writePoint3d(13 + i, point3d());
+  if (optionWord & 0x40) groups->writePoint3d(16, point2d(v > 11 ? entityElevation : 0.0));
+  if (optionWord & 0x80) groups->writeDouble(40, f.readDouble());
+  if (optionWord & 0x100) groups->writeAngle(50, f.readDouble());
+  if (v == 12 || v == 13) {
+    if (optionWord & 0x2000) groups->writeAngle(51, f.readDouble());
+    if (optionWord & 0x4000) groups->writeVector3d(210, readExtrusion(f, false));
+  } else if (v > 13) {
+    if (optionWord & 0x200) groups->writeAngle(52, f.readDouble());
+    if (optionWord & 0x400) groups->writeAngle(53, f.readDouble());
+    if (optionWord & 0x800) f.readDouble();
+    if (optionWord & 0x1000) groups->writeAngle(54, f.readDouble());
+    if (optionWord & 0x2000) groups->writeAngle(51, f.readDouble());
+    if (optionWord & 0x4000) groups->writeVector3d(210, readExtrusion(f, false));
+    if (optionWord & 0x8000) {
+      OdDbObjectPtr style = openTableRecord(kR12DimStyle, f.readInt16()).fetchObject(OdDb::kForRead);
+      if (OdDbSymbolTableRecord* record = dynamic_cast<OdDbSymbolTableRecord*>(style.get()))
+        groups->writeString(3, record->recordName());
+    }
+  }
+
+  const unsigned kind = type & 0x1F;
+  if (kind != 0 && kind < sizeof(kKinds) / sizeof(kKinds[0])) {
+    OdDbEntityPtr final = create(kKinds[kind]);
+    if (!final.isNull()) {
+      replaceProvisional(dimension.get(), final.get());
+      dimension = final;
+    }
+  }
+  OdResBufPtr head = groups->chainHead();
+  groups->setChain(m_database, v, head.get());
+  const OdResult status = dimension->readDxfFieldsR12(groups.get());
+  if (status != eOk) throw OdError(status);
+  result = dimension;
 }
 
 void OdDwgR12FileLoader::readPolyline(OdR12DwgFiler& f, OdDbEntityPtr& result) {

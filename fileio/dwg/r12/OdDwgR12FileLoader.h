@@ -102,6 +102,9 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   void readPolyline(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readVertex(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readViewport(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  // A dimension of the kind its type byte names; kept as a proxy while the dimension classes are
+  // not registered.
+  void readDimension(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readText(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readAttributeDefinition(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readAttribute(OdR12DwgFiler& filer, OdDbEntityPtr& result);

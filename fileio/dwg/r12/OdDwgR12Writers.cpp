@@ -573,19 +573,29 @@ const R12EntityWriterRow* findR12EntityWriter(const OdString& className) {
   return it != end && className.compareWith(it->className) == 0 ? it : nullptr;
 }
 
+const R12RecordWriter* r12RecordWriters(size_t& count) {
+  // Indexed by table kind, kind 0 being the common part.
+  static const R12RecordWriter* const kWriters = [] {
+    static R12RecordWriter table[kR12TableCount] = {};
+    table[kR12Common] = writeCommonRecord;
+    table[kR12Block] = writeBlockRecord;
+    table[kR12Linetype] = writeLinetypeRecord;
+    table[kR12Layer] = writeLayerRecord;
+    table[kR12TextStyle] = writeTextStyleRecord;
+    table[kR12View] = writeViewRecord;
+    table[kR12Ucs] = writeUcsRecord;
+    table[kR12Viewport] = writeViewportRecord;
+    table[kR12RegApp] = writeApplicationRecord;
+    table[kR12DimStyle] = writeDimStyleRecord;
+    table[kR12Vx] = writeVxRecord;
+    return table;
+  }();
+  count = kR12TableCount;
+  return kWriters;
+}
+
 R12RecordWriter r12RecordWriter(int kind) {
-  switch (kind) {
-    case kR12Common: return writeCommonRecord;
-    case kR12Block: return writeBlockRecord;
-    case kR12View: return writeViewRecord;
-    case kR12Ucs: return writeUcsRecord;
-    case kR12Viewport: return writeViewportRecord;
-    case kR12Linetype: return writeLinetypeRecord;
-    case kR12Layer: return writeLayerRecord;
-    case kR12TextStyle: return writeTextStyleRecord;
-    case kR12RegApp: return writeApplicationRecord;
-    case kR12DimStyle: return writeDimStyleRecord;
-    case kR12Vx: return writeVxRecord;
-    default: return nullptr;
-  }
+  size_t count = 0;
+  const R12RecordWriter* writers = r12RecordWriters(count);
+  return kind >= 0 && size_t(kind) < count ? writers[kind] : nullptr;
 }
