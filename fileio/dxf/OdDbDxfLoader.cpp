@@ -508,16 +508,23 @@ OdDbFilerControllerPtr newDxfLoaderForStream(OdStreamBuf* stream) {
   if (binary) {
     if (count < kBinarySentinelSize) throw OdError(eUnexpectedEndOfFile);
     if (std::memcmp(head, kBinarySentinel, kBinarySentinelSize) != 0) throw OdError(eBadDxfFile);
-    OdDbBinaryDxfFilerImplPtr binaryFiler = OdDbBinaryDxfFilerImpl::createObject();
+    OdDbBinaryDxfFilerImplPtr binaryFiler = newBinaryDxfFiler();
     binaryFiler->setCodeWidth(count >= kBinarySentinelSize + 2 && head[22] == 0 && head[23] == 0 ? 2 : 1);
     filer = binaryFiler.get();
     dataStart = kBinarySentinelSize;
   } else {
-    filer = OdDbAsciiDxfFilerImpl::createObject().get();
+    filer = newAsciiDxfFiler();
   }
-  OdSmartPtr<OdDbDxfLoader> loader = OdDbDxfLoader::createObject(filer.get());
+  OdDbFilerControllerPtr controller = newDxfLoader(filer.get());
+  OdDbDxfLoader* loader = static_cast<OdDbDxfLoader*>(controller.get());
   loader->attachStream(stream);
   loader->setDataStart(dataStart);
+  return controller;
+}
+
+OdDbFilerControllerPtr newDxfLoader(OdDbDxfFiler* filer) {
+  if (!filer) throw OdError(eInvalidInput);
+  OdSmartPtr<OdDbDxfLoader> loader = OdDbDxfLoader::createObject(filer);
   return OdDbFilerControllerPtr(loader.get());
 }
 

@@ -410,6 +410,21 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     replaceProvisional(multiple.get(), plain.get());
     reference = plain;
   }
+  OdGePoint3d position = readBlockReferenceData(f, reference.get());
+  if (isMultiple) {
+    OdInt16 columns = 1, rows = 1;
+    if (optionWord & 0x10) columns = f.readInt16();
+    if (optionWord & 0x20) rows = f.readInt16();
+    multiple->setColumnCount(columns == 0 ? 1 : columns);
+    multiple->setRowCount(rows == 0 ? 1 : rows);
+    if (optionWord & 0x40) multiple->setColumnSpacing(f.readDouble());
+    if (optionWord & 0x80) multiple->setRowSpacing(f.readDouble());
+  }
+  readInsertExtrusion(f, reference.get(), position);
+  result = reference;
+}
+
+OdGePoint3d OdDwgR12FileLoader::readBlockReferenceData(OdR12DwgFiler& f, OdDbBlockReference* reference) {
   reference->assignBlockRecord(openTableRecord(kR12Block, f.readInt16()));
   OdGePoint3d position(0.0, 0.0, entityElevation);
   position.x = f.readDouble();
@@ -432,7 +447,7 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
       audit->countFoundErrors(1);
       audit->countFixedErrors(1);
-      audit->reportObjectError(reference.get(), value, host.formatCodeMessage(eMsgScaleMustHaveNoZeroComponents),
+      audit->reportObjectError(reference, value, host.formatCodeMessage(eMsgScaleMustHaveNoZeroComponents),
                                OdString());
     } else {
       host.warnObject(value);
@@ -444,15 +459,10 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   }
   reference->assignScaleFactors(OdGeScale3d(scale[0], scale[1], scale[2]));
   reference->assignRotation(rotation);
-  if (isMultiple) {
-    OdInt16 columns = 1, rows = 1;
-    if (optionWord & 0x10) columns = f.readInt16();
-    if (optionWord & 0x20) rows = f.readInt16();
-    multiple->setColumnCount(columns == 0 ? 1 : columns);
-    multiple->setRowCount(rows == 0 ? 1 : rows);
-    if (optionWord & 0x40) multiple->setColumnSpacing(f.readDouble());
-    if (optionWord & 0x80) multiple->setRowSpacing(f.readDouble());
-  }
+  return position;
+}
+
+void OdDwgR12FileLoader::readInsertExtrusion(OdR12DwgFiler& f, OdDbBlockReference* reference, OdGePoint3d position) {
   OdGeVector3d normal = kZAxis;
   if (m_fileVersion > 11 && (optionWord & 0x100)) normal = readExtrusion(f, false);
   // A normal of no length has no frame: the reference stays in the plan.
@@ -461,7 +471,6 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     position = toWorld(position, normal);
   }
   reference->assignPosition(position);
-  result = reference;
 }
 
 // The dimension's fields go through the R12 DXF reader of its class, in the groups the R12 DXF
@@ -663,6 +672,12 @@ void OdDwgR12FileLoader::readVertex(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   result = vertex;
 }
 
+const R12ViewportEntityLink* OdDwgR12FileLoader::findViewportEntityLink(OdInt64 address) const {
+  for (const R12ViewportEntityLink& candidate : viewportEntityLinks)
+    if (candidate.address == address) return &candidate;
+  return nullptr;
+}
+
 void OdDwgR12FileLoader::readViewport(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   OdDbViewportPtr viewport = OdDbViewport::createObject();
   readEntityCommon(f, viewport.get());
@@ -671,13 +686,7 @@ void OdDwgR12FileLoader::readViewport(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   viewport->setHeightValue(f.readDouble());
   const OdInt16 number = f.readInt16();
   result = viewport;
-  const R12ViewportEntityLink* link = nullptr;
-  for (const R12ViewportEntityLink& candidate : viewportEntityLinks) {
-    if (candidate.address == static_cast<OdInt64>(recordStart)) {
-      link = &candidate;
-      break;
-    }
-  }
+  const R12ViewportEntityLink* link = findViewportEntityLink(static_cast<OdInt64>(recordStart));
   if (!link || link->recordId.isNull()) return;
   OdDbObjectPtr object = link->recordId.fetchObject(OdDb::kForWrite);
   OdSmartPtr<OdDbVXTableRecord> record = OdDbVXTableRecord::tryCast(object.get());

@@ -20,6 +20,7 @@ class OdDbSymbolTable;
 class OdDbSymbolTableRecord;
 class OdDbBlockTableRecord;
 class OdDbText;
+class OdDbBlockReference;
 
 class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
  public:
@@ -99,9 +100,16 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   void readBlockBegin(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readBlockEnd(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readInsert(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  // The block, position, scales and rotation of an insert; answers the position in the entity
+  // coordinate system.
+  OdGePoint3d readBlockReferenceData(OdR12DwgFiler& filer, OdDbBlockReference* reference);
+  // The normal (as read) when the record has one; the position is then moved to world. Sets both.
+  void readInsertExtrusion(OdR12DwgFiler& filer, OdDbBlockReference* reference, OdGePoint3d position);
   void readPolyline(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readVertex(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readViewport(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  // The first viewport entity link whose address is the given one; null when none is.
+  const R12ViewportEntityLink* findViewportEntityLink(OdInt64 address) const;
   // A dimension of the kind its type byte names; kept as a proxy while the dimension classes are
   // not registered.
   void readDimension(OdR12DwgFiler& filer, OdDbEntityPtr& result);
