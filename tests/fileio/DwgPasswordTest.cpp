@@ -175,6 +175,34 @@ TEST_F(DwgPassword, CacheAndService) {
   ASSERT_TRUE(odDwgInstallPasswordCrypt());
 }
 
+// A crypt object that refuses every session: the drawing names a provider it cannot use.
+class RefusingCrypt : public OdCrypt {
+ public:
+  static OdRxObjectPtr construct() { return OdRxObjectImpl<RefusingCrypt, OdRxObject>::createObject(); }
+  bool beginSession(const OdSecurityParams&) override { return false; }
+};
+
+TEST_F(DwgPassword, AProviderTheServiceCannotUseIsNamedInTheError) {
+  std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004, OdString(OD_T("Geheim-1")));
+  OdCrypt::desc()->setConstructorFunction(&RefusingCrypt::construct);
+  OdStaticRxObject<PromptHost> host;
+  int code = 0;
+  OdString text;
+  try {
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->impl()->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(secret.data(), secret.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString(OD_T("Geheim-1")));
+  } catch (const OdError& e) {
+    code = e.code();
+    text = e.fullDescription();
+  }
+  ASSERT_TRUE(odDwgInstallPasswordCrypt());
+  EXPECT_EQ(code, eTheCryptographyServiceProviderLsUsedToProtectThi);
+  EXPECT_NE(dbtest::narrow(text).find("\"Rastova AES-256-CTR PBKDF2-SHA256\""), std::string::npos) << dbtest::narrow(text);
+  EXPECT_EQ(host.asked, 0);
+}
+
 // The pages themselves are enciphered: a file whose header no longer says that it is protected
 // reads no security record and cannot decipher them; the plain file of the same drawing loads.
 TEST_F(DwgPassword, EncipheredPagesNeedTheSecurityRecord) {
