@@ -10,6 +10,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/blocks/OdEntityContainer.h"
+#include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
@@ -499,6 +500,56 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
     EXPECT_EQ(multiple->rowSpacing(), 1.5);
     EXPECT_EQ(multiple->fetchScaleFactors().sy, 3);
     EXPECT_EQ(multiple->fetchPosition(), OdGePoint3d(5, 6, 0));
+  }
+}
+
+TEST_F(DwgR12WritersTest, DimensionsReadBackAsTheirOwnKindWithTheirPoints) {
+  {
+    SCOPED_TRACE("rotated, with its rotation and text");
+    OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
+    dimension->assignFirstExtensionPoint(OdGePoint3d(1, 2, 0));
+    dimension->assignSecondExtensionPoint(OdGePoint3d(5, 2, 0));
+    dimension->assignDimensionLinePoint(OdGePoint3d(5, 4, 0));
+    dimension->assignRotationAngle(0.25);
+    dimension->assignDimensionText(OdString(OD_T("<> mm")));
+    dimension->assignTextPosition(OdGePoint3d(3, 4.5, 0));
+    OdDbObjectPtr read = roundTrip(dimension.get());
+    OdDbRotatedDimension* back = dynamic_cast<OdDbRotatedDimension*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fetchFirstExtensionPoint(), OdGePoint3d(1, 2, 0));
+    EXPECT_EQ(back->fetchSecondExtensionPoint(), OdGePoint3d(5, 2, 0));
+    EXPECT_EQ(back->fetchDimensionLinePoint(), OdGePoint3d(5, 4, 0));
+    EXPECT_DOUBLE_EQ(back->fetchRotationAngle(), 0.25);
+    EXPECT_EQ(back->fetchDimensionText(), OdString(OD_T("<> mm")));
+  }
+  {
+    SCOPED_TRACE("radial, with its leader length");
+    OdSmartPtr<OdDbRadialDimension> dimension = OdDbRadialDimension::createObject();
+    dimension->assignCenterPoint(OdGePoint3d(1, 1, 0));
+    dimension->assignChordPoint(OdGePoint3d(4, 5, 0));
+    dimension->assignLeaderLength(1.5);
+    OdDbObjectPtr read = roundTrip(dimension.get());
+    OdDbRadialDimension* back = dynamic_cast<OdDbRadialDimension*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fetchCenterPoint(), OdGePoint3d(1, 1, 0));
+    EXPECT_EQ(back->fetchChordPoint(), OdGePoint3d(4, 5, 0));
+    EXPECT_DOUBLE_EQ(back->fetchLeaderLength(), 1.5);
+  }
+  {
+    SCOPED_TRACE("two-line angular, with its arc point");
+    OdSmartPtr<OdDb2LineAngularDimension> dimension = OdDb2LineAngularDimension::createObject();
+    dimension->assignFirstLineStart(OdGePoint3d(0, 0, 0));
+    dimension->assignFirstLineEnd(OdGePoint3d(4, 0, 0));
+    dimension->assignSecondLineStart(OdGePoint3d(0, 1, 0));
+    dimension->assignSecondLineEnd(OdGePoint3d(3, 3, 0));
+    dimension->assignDimensionArcPoint(OdGePoint3d(2, 1, 0));
+    OdDbObjectPtr read = roundTrip(dimension.get());
+    OdDb2LineAngularDimension* back = dynamic_cast<OdDb2LineAngularDimension*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fetchFirstLineEnd(), OdGePoint3d(4, 0, 0));
+    EXPECT_EQ(back->fetchSecondLineStart(), OdGePoint3d(0, 1, 0));
+    EXPECT_EQ(back->fetchSecondLineEnd(), OdGePoint3d(3, 3, 0));
+    EXPECT_EQ(back->fetchDimensionArcPoint(), OdGePoint3d(2, 1, 0));
   }
 }
 
