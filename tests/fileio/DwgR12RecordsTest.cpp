@@ -23,6 +23,7 @@
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/planar/OdDbFace.h"
+#include "entities/shape/OdDbShape.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -501,6 +502,27 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
     EXPECT_EQ(multiple->fetchScaleFactors().sy, 3);
     EXPECT_EQ(multiple->fetchPosition(), OdGePoint3d(5, 6, 0));
   }
+}
+
+TEST_F(DwgR12WritersTest, ShapesReadBackWithTheirOptions) {
+  OdDbShapePtr shape = OdDbShape::createObject();
+  shape->assignPosition(OdGePoint3d(6, 7, 1.5));
+  shape->assignSize(2);
+  shape->assignShapeNumber(131);
+  shape->assignRotation(0.5);
+  shape->assignWidthFactor(0.75);
+  shape->assignOblique(0.125);
+  OdDbObjectPtr read = roundTrip(shape.get());
+  OdDbShape* back = dynamic_cast<OdDbShape*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->fetchPosition(), OdGePoint3d(6, 7, 1.5));
+  EXPECT_EQ(back->fetchSize(), 2.0);
+  EXPECT_EQ(back->shapeNumber(), 131);
+  EXPECT_EQ(back->fetchRotation(), 0.5);
+  EXPECT_EQ(back->fetchWidthFactor(), 0.75);
+  EXPECT_EQ(back->fetchOblique(), 0.125);
+  // The first text style stands for a style the file does not number.
+  EXPECT_FALSE(back->styleId().isNull());
 }
 
 TEST_F(DwgR12WritersTest, DimensionsReadBackAsTheirOwnKindWithTheirPoints) {

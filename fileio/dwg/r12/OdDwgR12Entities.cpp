@@ -25,6 +25,7 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/planar/OdDbPoint.h"
+#include "entities/shape/OdDbShape.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/polylines/OdDbVertex.h"
@@ -70,6 +71,7 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
     case 1: readLine(filer, result); return;
     case 2: readPoint(filer, result); return;
     case 3: readCircleOrArc(filer, result, false); return;
+    case 4: readShape(filer, result); return;
     case 7: readText(filer, result); return;
     case 8: readCircleOrArc(filer, result, true); return;
     case 9: readTraceOrSolid(filer, result, false); return;
@@ -235,6 +237,26 @@ void OdDwgR12FileLoader::readLine(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (!isZAxis(normal)) line->assign2dNormal(normal);
   line->assignThickness(entityThickness);
   result = line;
+}
+
+void OdDwgR12FileLoader::readShape(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  OdDbShapePtr shape = OdDbShape::createObject();
+  readEntityCommon(f, shape.get());
+  OdGePoint3d position(0.0, 0.0, entityElevation);
+  position.x = f.readDouble();
+  position.y = f.readDouble();
+  shape->assignSize(f.readDouble());
+  shape->assignShapeNumber(f.readUInt8());
+  if (optionWord & 1) shape->assignRotation(f.readDouble());
+  shape->assignStyleId(openTableRecord(kR12TextStyle, f.readUInt8()));
+  if (optionWord & 4) shape->assignWidthFactor(f.readDouble());
+  if (optionWord & 8) shape->assignOblique(f.readDouble());
+  if (m_fileVersion > 11 && (optionWord & 0x10)) {
+    const OdGeVector3d normal = readExtrusion(f, true);
+    if (!isZAxis(normal)) shape->assignNormal(normal);
+  }
+  shape->assignPosition(position);
+  result = shape;
 }
 
 void OdDwgR12FileLoader::readPoint(OdR12DwgFiler& f, OdDbEntityPtr& result) {

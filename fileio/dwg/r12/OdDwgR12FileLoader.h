@@ -93,6 +93,7 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdGeVector3d readExtrusion(OdR12DwgFiler& filer, bool normalize);
   void readLine(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readPoint(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  void readShape(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readCircleOrArc(OdR12DwgFiler& filer, OdDbEntityPtr& result, bool arc);
   void readTraceOrSolid(OdR12DwgFiler& filer, OdDbEntityPtr& result, bool solid);
   void readThreeDFace(OdR12DwgFiler& filer, OdDbEntityPtr& result);

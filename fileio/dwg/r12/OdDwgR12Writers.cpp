@@ -32,6 +32,7 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/planar/OdDbPoint.h"
+#include "entities/shape/OdDbShape.h"
 #include "entities/planar/OdDbTrace.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "layouts/OdDbViewport.h"
@@ -333,6 +334,25 @@ void writeOptionalDouble(R12WriterState& s, R12BodyWriter& out, double value, Od
   out.writeDouble(value);
 }
 
+void writeShape(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbShape* shape = static_cast<const OdDbShape*>(entity);
+  const OdGePoint3d position = shape->fetchPosition();
+  out.writePoint2d(position.x, position.y);
+  s.entityElevation = position.z;
+  out.writeDouble(shape->fetchSize());
+  out.writeUInt8(static_cast<OdUInt8>(shape->shapeNumber()));
+  writeOptionalDouble(s, out, shape->fetchRotation(), 1);
+  // The field holds a byte; a style beyond it is written as the first.
+  const OdUInt32 style = s.recordNumber(kR12TextStyle, shape->styleId());
+  out.writeUInt8(static_cast<OdUInt8>(style <= 255 ? style : 0));
+  if (shape->fetchWidthFactor() != 1.0) {
+    s.optionWord |= 4;
+    out.writeDouble(shape->fetchWidthFactor());
+  }
+  writeOptionalDouble(s, out, shape->fetchOblique(), 8);
+  writeNormal(s, out, shape->fetchNormal(), 0x10);
+}
+
 void write2dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
   const OdDb2dPolyline* polyline = static_cast<const OdDb2dPolyline*>(entity);
   const OdUInt8 flags = static_cast<OdUInt8>(polyline->fetchFlags() & ~(0x08 | 0x10 | 0x40));
@@ -494,6 +514,7 @@ const R12EntityWriterRow kEntityWriters[] = {
     {OD_T("AcDbRegion"), 10, nullptr},
     {OD_T("AcDbRotatedDimension"), 23, writeDimension},
     {OD_T("AcDbSequenceEnd"), 17, writeSequenceEnd},
+    {OD_T("AcDbShape"), 4, writeShape},
     {OD_T("AcDbSolid"), 11, writeSolid},
     {OD_T("AcDbSpline"), 6, nullptr},
     {OD_T("AcDbText"), 7, writeText},
