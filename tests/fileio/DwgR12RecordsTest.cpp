@@ -15,6 +15,8 @@
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/polylines/OdDbVertex.h"
@@ -761,6 +763,70 @@ TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
   EXPECT_EQ(vertices[1]->fetchEndWidth(), 1.0);
   EXPECT_EQ(vertices[1]->fetchPosition().x, 4.0);
+}
+
+TEST_F(DwgR12WritersTest, MeshesReadBackWithTheirVerticesAndFaces) {
+  const OdGePoint3d corners[4] = {{0, 0, 1}, {2, 0, 1}, {2, 2, 1.5}, {0, 2, 1}};
+  R12WriterState state;
+  Builder builder;
+  OdDbPolyFaceMeshPtr polyface = OdDbPolyFaceMesh::createObject();
+  builder.entities.push_back(recordOf(state, polyface.get()));
+  for (const OdGePoint3d& corner : corners) {
+    OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
+    vertex->assignPosition(corner);
+    builder.entities.push_back(recordOf(state, vertex.get()));
+  }
+  OdDbFaceRecordPtr face = OdDbFaceRecord::createObject();
+  for (OdUInt16 i = 0; i < 3; ++i) face->assignVertexIndexAt(i, static_cast<OdInt16>(i + 1));
+  face->assignVertexIndexAt(3, -4);
+  builder.entities.push_back(recordOf(state, face.get()));
+  builder.entities.push_back(recordOf(state, OdDbSequenceEnd::createObject().get()));
+
+  OdDbPolygonMeshPtr grid = OdDbPolygonMesh::createObject();
+  grid->assignMVertexCount(2);
+  grid->assignNVertexCount(2);
+  grid->assignMSurfaceDensity(3);
+  grid->assignNSurfaceDensity(4);
+  builder.entities.push_back(recordOf(state, grid.get()));
+  for (const OdGePoint3d& corner : corners) {
+    OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertex::createObject();
+    vertex->assignPosition(corner);
+    builder.entities.push_back(recordOf(state, vertex.get()));
+  }
+  builder.entities.push_back(recordOf(state, OdDbSequenceEnd::createObject().get()));
+  load(builder.build());
+
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  OdDbPolyFaceMesh* readFace = dynamic_cast<OdDbPolyFaceMesh*>(entities[0].get());
+  ASSERT_NE(readFace, nullptr);
+  EXPECT_EQ(readFace->numVertices(), 4);
+  EXPECT_EQ(readFace->numFaces(), 1);
+  std::vector<OdGePoint3d> positions;
+  std::vector<OdInt16> indices;
+  for (OdDbObjectIteratorPtr it = readFace->makeVertexIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->currentId().fetchObject(OdDb::kForRead);
+    if (OdDbPolyFaceMeshVertex* vertex = dynamic_cast<OdDbPolyFaceMeshVertex*>(object.get()))
+      positions.push_back(vertex->fetchPosition());
+    if (OdDbFaceRecord* record = dynamic_cast<OdDbFaceRecord*>(object.get()))
+      for (OdUInt16 i = 0; i < 4; ++i) indices.push_back(record->vertexIndexAt(i));
+  }
+  EXPECT_EQ(positions, std::vector<OdGePoint3d>(std::begin(corners), std::end(corners)));
+  EXPECT_EQ(indices, (std::vector<OdInt16>{1, 2, 3, -4}));
+
+  OdDbPolygonMesh* readGrid = dynamic_cast<OdDbPolygonMesh*>(entities[1].get());
+  ASSERT_NE(readGrid, nullptr);
+  EXPECT_EQ(readGrid->mVertexCount(), 2);
+  EXPECT_EQ(readGrid->nVertexCount(), 2);
+  EXPECT_EQ(readGrid->mSurfaceDensity(), 3);
+  EXPECT_EQ(readGrid->nSurfaceDensity(), 4);
+  positions.clear();
+  for (OdDbObjectIteratorPtr it = readGrid->makeVertexIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->currentId().fetchObject(OdDb::kForRead);
+    if (OdDbPolygonMeshVertex* vertex = dynamic_cast<OdDbPolygonMeshVertex*>(object.get()))
+      positions.push_back(vertex->fetchPosition());
+  }
+  EXPECT_EQ(positions, std::vector<OdGePoint3d>(std::begin(corners), std::end(corners)));
 }
 
 TEST_F(DwgR12WritersTest, ViewportRecordsReadBackAndBadCornersAreRepaired) {

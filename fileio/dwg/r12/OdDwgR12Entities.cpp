@@ -24,6 +24,8 @@
 #include "entities/planar/OdDbFace.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
@@ -189,6 +191,13 @@ void OdDwgR12FileLoader::readKept(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (entityType == 19) subEntitiesFollow = true;
   if (entityType == 14 || entityType == 19) m_complexKind = 0;
   result = entity;
+}
+
+void OdDwgR12FileLoader::readGroupsInto(OdDbEntity* entity, OdBagFiler* groups) {
+  OdResBufPtr head = groups->chainHead();
+  groups->setChain(m_database, m_fileVersion, head.get());
+  const OdResult status = entity->readDxfFieldsR12(groups);
+  if (status != eOk) throw OdError(status);
 }
 
 void OdDwgR12FileLoader::replaceProvisional(OdDbEntity* provisional, OdDbEntity* replacement) {
@@ -570,10 +579,7 @@ void OdDwgR12FileLoader::readDimension(OdR12DwgFiler& f, OdDbEntityPtr& result) 
       dimension = final;
     }
   }
-  OdResBufPtr head = groups->chainHead();
-  groups->setChain(m_database, v, head.get());
-  const OdResult status = dimension->readDxfFieldsR12(groups.get());
-  if (status != eOk) throw OdError(status);
+  readGroupsInto(dimension.get(), groups.get());
   result = dimension;
 }
 
@@ -591,19 +597,32 @@ void OdDwgR12FileLoader::readPolyline(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (optionWord & 4) endWidth = f.readDouble();
   OdGeVector3d normal = kZAxis;
   OdInt16 curveType = 0;
+  // M and N (the vertex and face counts of a polyface mesh), then the two densities.
+  OdInt16 counts[4] = {0, 0, 0, 0};
   if (m_fileVersion > 11) {
     if (optionWord & 8) normal = readExtrusion(f, true);
-    for (OdUInt16 bit : {0x10, 0x20, 0x40, 0x80})
-      if (optionWord & bit) f.readInt16();
+    for (int i = 0; i < 4; ++i)
+      if (optionWord & (0x10 << i)) counts[i] = f.readInt16();
     if (optionWord & 0x100) curveType = f.readInt16();
   }
   (void)bodyStart;
   if (flags & 0x50) {
-    // Polyface and polygon meshes have no class here.
-    OdDbEntityPtr kept = makeProxyEntity(19);
-    replaceProvisional(polyline.get(), kept.get());
-    m_complexKind = 0;
-    result = kept;
+    // A mesh takes its fields through its R12 DXF reader, as from the groups of an R12 DXF file.
+    const bool polyface = (flags & 0x40) != 0;
+    OdDbEntityPtr mesh;
+    if (polyface)
+      mesh = OdDbPolyFaceMesh::createObject();
+    else
+      mesh = OdDbPolygonMesh::createObject();
+    replaceProvisional(polyline.get(), mesh.get());
+    OdBagFilerPtr groups = createBagFiler();
+    groups->setChain(m_database, m_fileVersion, nullptr);
+    groups->writeInt16(70, flags);
+    for (int i = 0; i < (polyface ? 2 : 4); ++i) groups->writeInt16(71 + i, counts[i]);
+    if (curveType) groups->writeInt16(75, curveType);
+    readGroupsInto(mesh.get(), groups.get());
+    m_complexKind = polyface ? 3 : 4;
+    result = mesh;
     return;
   }
   if (flags & 0x08) {
@@ -655,11 +674,12 @@ void OdDwgR12FileLoader::readVertex(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   const double bulge = (optionWord & 4) ? f.readDouble() : 0.0;
   const OdUInt8 flags = (optionWord & 8) ? static_cast<OdUInt8>(f.readUInt8() & 0x1F) : 0;
   const double tangent = (optionWord & 0x10) ? f.readDouble() : 0.0;
+  OdInt16 indices[4] = {0, 0, 0, 0};
   if ((v == 12 || v == 13) && (optionWord & 0x20)) f.readVector3d();
   if (v > 13) {
     if (optionWord & 0x4000) {
       for (int i = 0; i < 4; ++i)
-        if (optionWord & (0x20 << i)) f.readInt16();
+        if (optionWord & (0x20 << i)) indices[i] = f.readInt16();
     } else if (optionWord & 0x20) {
       f.readVector3d();
     }
@@ -667,6 +687,27 @@ void OdDwgR12FileLoader::readVertex(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (complexOwner.isNull()) {
     reportVertexWithoutOwner(vertex.get());
     vertex->setErasedState(true);
+    return;
+  }
+  if (m_complexKind == 3 || m_complexKind == 4) {
+    OdDbEntityPtr meshVertex;
+    OdBagFilerPtr groups = createBagFiler();
+    groups->setChain(m_database, v, nullptr);
+    if (m_complexKind == 3 && faceRecord) {
+      meshVertex = OdDbFaceRecord::createObject();
+      groups->writeInt16(70, static_cast<OdInt16>(flags | 0x80));
+      for (int i = 0; i < 4; ++i) groups->writeInt16(71 + i, indices[i]);
+    } else {
+      if (m_complexKind == 3)
+        meshVertex = OdDbPolyFaceMeshVertex::createObject();
+      else
+        meshVertex = OdDbPolygonMeshVertex::createObject();
+      groups->writePoint3d(10, position);
+      groups->writeInt16(70, static_cast<OdInt16>(flags | (m_complexKind == 3 ? 0xC0 : 0x40)));
+    }
+    replaceProvisional(vertex.get(), meshVertex.get());
+    readGroupsInto(meshVertex.get(), groups.get());
+    result = meshVertex;
     return;
   }
   if (m_complexKind == 2) {

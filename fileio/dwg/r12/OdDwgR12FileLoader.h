@@ -21,6 +21,7 @@ class OdDbSymbolTableRecord;
 class OdDbBlockTableRecord;
 class OdDbText;
 class OdDbBlockReference;
+class OdBagFiler;
 
 class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
  public:
@@ -124,6 +125,8 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   // Kinds that have no class here: the common part and the body are read into a proxy entity.
   void readKept(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void replaceProvisional(OdDbEntity* provisional, OdDbEntity* replacement);
+  // The entity reads the groups written to the bag filer, as from an R12 DXF record.
+  void readGroupsInto(OdDbEntity* entity, OdBagFiler* groups);
 
   // The reader of the file bytes; its position is the "stream" position.
   OdR12DwgFiler& in() { return m_in; }

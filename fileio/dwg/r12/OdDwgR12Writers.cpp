@@ -31,6 +31,8 @@
 #include "entities/planar/OdDbFace.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/planar/OdDbTrace.h"
@@ -402,6 +404,64 @@ void write3dVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* enti
   out.writeUInt8(vertex->fetchFlags());
 }
 
+// A 16-bit field announced by its bit, written only when not 0 and only from version 12 on.
+void writeOptionalShort(R12WriterState& s, R12BodyWriter& out, OdInt16 value, OdUInt16 bit) {
+  if (value == 0 || s.version <= 11) return;
+  s.optionWord |= bit;
+  out.writeInt16(value);
+}
+
+void writePolyFaceMesh(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolyFaceMesh* mesh = static_cast<const OdDbPolyFaceMesh*>(entity);
+  s.optionWord |= 1;
+  out.writeUInt8(static_cast<OdUInt8>(mesh->fetchFlags() | 0x40));
+  writeOptionalShort(s, out, mesh->numVertices(), 0x10);
+  writeOptionalShort(s, out, mesh->numFaces(), 0x20);
+  writeOptionalShort(s, out, static_cast<OdInt16>(mesh->surfaceType()), 0x100);
+  s.subEntitiesFollow = true;
+}
+
+void writePolygonMesh(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolygonMesh* mesh = static_cast<const OdDbPolygonMesh*>(entity);
+  s.optionWord |= 1;
+  out.writeUInt8(static_cast<OdUInt8>(mesh->fetchFlags() | 0x10));
+  writeOptionalShort(s, out, mesh->mVertexCount(), 0x10);
+  writeOptionalShort(s, out, mesh->nVertexCount(), 0x20);
+  writeOptionalShort(s, out, mesh->mSurfaceDensity(), 0x40);
+  writeOptionalShort(s, out, mesh->nSurfaceDensity(), 0x80);
+  writeOptionalShort(s, out, static_cast<OdInt16>(mesh->surfaceType()), 0x100);
+  s.subEntitiesFollow = true;
+}
+
+void writeMeshVertex(R12WriterState& s, R12BodyWriter& out, const OdGePoint3d& position, OdUInt8 flags) {
+  out.writePoint2d(position.x, position.y);
+  s.entityElevation = position.z;
+  s.optionWord |= 8;
+  out.writeUInt8(flags);
+}
+
+void writePolyFaceMeshVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolyFaceMeshVertex* vertex = static_cast<const OdDbPolyFaceMeshVertex*>(entity);
+  writeMeshVertex(s, out, vertex->fetchPosition(), vertex->fetchFlags());
+}
+
+void writePolygonMeshVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolygonMeshVertex* vertex = static_cast<const OdDbPolygonMeshVertex*>(entity);
+  writeMeshVertex(s, out, vertex->fetchPosition(), vertex->fetchFlags());
+}
+
+void writeFaceRecord(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbFaceRecord* face = static_cast<const OdDbFaceRecord*>(entity);
+  s.optionWord |= 0x4000 | 8;
+  out.writeUInt8(0x80);
+  for (OdUInt16 i = 0; i < 4; ++i) {
+    const OdInt16 index = face->vertexIndexAt(i);
+    if (index == 0) continue;
+    s.optionWord |= static_cast<OdUInt16>(0x20 << i);
+    out.writeInt16(index);
+  }
+}
+
 void writeBlockBegin(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
   OdDbObjectPtr owner = entity->recordedOwnerId().fetchObject(OdDb::kForRead);
   const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(owner.get());
@@ -506,10 +566,15 @@ const R12EntityWriterRow kEntityWriters[] = {
     {OD_T("AcDbDiametricDimension"), 23, writeDimension},
     {OD_T("AcDbEllipse"), 5, nullptr},
     {OD_T("AcDbFace"), 22, writeFace},
+    {OD_T("AcDbFaceRecord"), 20, writeFaceRecord},
     {OD_T("AcDbLine"), 1, writeLine},
     {OD_T("AcDbMInsertBlock"), 14, writeBlockReference},
     {OD_T("AcDbOrdinateDimension"), 23, writeDimension},
     {OD_T("AcDbPoint"), 2, writePoint},
+    {OD_T("AcDbPolyFaceMesh"), 19, writePolyFaceMesh},
+    {OD_T("AcDbPolyFaceMeshVertex"), 20, writePolyFaceMeshVertex},
+    {OD_T("AcDbPolygonMesh"), 19, writePolygonMesh},
+    {OD_T("AcDbPolygonMeshVertex"), 20, writePolygonMeshVertex},
     {OD_T("AcDbRadialDimension"), 23, writeDimension},
     {OD_T("AcDbRegion"), 10, nullptr},
     {OD_T("AcDbRotatedDimension"), 23, writeDimension},
