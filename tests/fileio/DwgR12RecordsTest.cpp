@@ -881,7 +881,9 @@ TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {
   size_t count = 0;
   const R12EntityWriterRow* rows = r12EntityWriters(count);
   for (size_t i = 1; i < count; ++i) EXPECT_LT(OdString(rows[i - 1].className).compareWith(rows[i].className), 0);
-  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbPolyFaceMesh"))), nullptr);
+  EXPECT_EQ(count, 36u);
+  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbHatch"))), nullptr);
+  EXPECT_NE(findR12EntityWriter(OdString(OD_T("AcDbPolyFaceMesh"))), nullptr);
   EXPECT_NE(findR12EntityWriter(OdString(OD_T("AcDbText"))), nullptr);
 }
 
