@@ -407,24 +407,12 @@ void auditRow(const HeaderAuditContext& c, const char* id, OdDbHeaderKind, const
     case OdDbHvRule::kUcsRecord: record.checkUcs(field); break;
     case OdDbHvRule::kTextStyleRecord: record.checkTextStyle(field); break;
     case OdDbHvRule::kMlineStyleEntry: record.checkMlineStyle(field); break;
-    case OdDbHvRule::kTableStyleEntry:
-      record.checkDictionaryEntry(field, OD_T("ACAD_TABLESTYLE"), OD_T("AcDbTableStyle"));
-      break;
-    case OdDbHvRule::kMLeaderStyleEntry:
-      record.checkDictionaryEntry(field, OD_T("ACAD_MLEADERSTYLE"), OD_T("AcDbMLeaderStyle"));
-      break;
-    case OdDbHvRule::kVisualStyleEntry:
-      record.checkDictionaryEntry(field, OD_T("ACAD_VISUALSTYLE"), OD_T("AcDbVisualStyle"));
-      break;
-    case OdDbHvRule::kMaterialEntry:
-      record.checkDictionaryEntry(field, OD_T("ACAD_MATERIAL"), OD_T("AcDbMaterial"));
-      break;
-    case OdDbHvRule::kDetailViewStyleEntry:
-      record.checkDictionaryEntry(field, OD_T("ACAD_DETAILVIEWSTYLE"), OD_T("AcDbDetailViewStyle"));
-      break;
-    case OdDbHvRule::kSectionViewStyleEntry:
-      record.checkDictionaryEntry(field, OD_T("ACAD_SECTIONVIEWSTYLE"), OD_T("AcDbSectionViewStyle"));
-      break;
+    case OdDbHvRule::kTableStyleEntry: record.checkTableStyle(field); break;
+    case OdDbHvRule::kMLeaderStyleEntry: record.checkMLeaderStyle(field); break;
+    case OdDbHvRule::kVisualStyleEntry: record.checkVisualStyle(field); break;
+    case OdDbHvRule::kMaterialEntry: record.checkMaterial(field); break;
+    case OdDbHvRule::kDetailViewStyleEntry: record.checkDetailViewStyle(field); break;
+    case OdDbHvRule::kSectionViewStyleEntry: record.checkSectionViewStyle(field); break;
     default: break;  // CEPSNID: after the walk
   }
 }

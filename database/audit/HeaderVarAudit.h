@@ -31,6 +31,17 @@ class HeaderVarAudit {
     }
   }
 
+  // The report-and-fix of each width: real, 8-bit, 16-bit (the template serves 32-bit and ids).
+  void reportAndFixDouble(double& place, double fallback, const OdString& validation, const OdString& repair) {
+    reportAndFix(place, fallback, validation, repair);
+  }
+  void reportAndFixValue(OdUInt8& place, OdUInt8 fallback, const OdString& validation, const OdString& repair) {
+    reportAndFix(place, fallback, validation, repair);
+  }
+  void reportAndFixShort(OdInt16& place, OdInt16 fallback, const OdString& validation, const OdString& repair) {
+    reportAndFix(place, fallback, validation, repair);
+  }
+
   // The value checks; each reports (and repairs) what it finds wrong and never throws.
   void checkBoolean(OdUInt8& place, OdUInt8 fallback);
   void checkRange(OdUInt8& place, OdInt32 low, OdInt32 high, OdUInt8 fallback);
@@ -59,6 +70,24 @@ class HeaderVarAudit {
   // An id of a style dictionary of the named objects dictionary whose object must be of the named
   // class; null passes; the fix is the null id.
   void checkDictionaryEntry(OdDbObjectId& place, const OdChar* dictionaryName, const OdChar* className);
+  // The style dictionaries of the named objects dictionary, through checkDictionaryEntry.
+  void checkMaterial(OdDbObjectId& place) { checkDictionaryEntry(place, OD_T("ACAD_MATERIAL"), OD_T("AcDbMaterial")); }
+  void checkTableStyle(OdDbObjectId& place) {
+    checkDictionaryEntry(place, OD_T("ACAD_TABLESTYLE"), OD_T("AcDbTableStyle"));
+  }
+  void checkMLeaderStyle(OdDbObjectId& place) {
+    checkDictionaryEntry(place, OD_T("ACAD_MLEADERSTYLE"), OD_T("AcDbMLeaderStyle"));
+  }
+  void checkDetailViewStyle(OdDbObjectId& place) {
+    checkDictionaryEntry(place, OD_T("ACAD_DETAILVIEWSTYLE"), OD_T("AcDbDetailViewStyle"));
+  }
+  void checkSectionViewStyle(OdDbObjectId& place) {
+    checkDictionaryEntry(place, OD_T("ACAD_SECTIONVIEWSTYLE"), OD_T("AcDbSectionViewStyle"));
+  }
+  void checkVisualStyle(OdDbObjectId& place) {
+    checkDictionaryEntry(place, OD_T("ACAD_VISUALSTYLE"), OD_T("AcDbVisualStyle"));
+  }
+
   // The references of a dimension variable set, each passing when null: a block record (fixed to
   // null), a text style that is no shape file (fixed to "Standard"), a linetype (fixed to ByLayer).
   void checkBlockRef(OdDbObjectId& place);

@@ -74,7 +74,7 @@ void BlockReferenceAuditGraph::requestBlock(const OdDbObjectId& id, int callerRe
 void BlockReferenceAuditGraph::requestReference(const OdDbObjectId& id, int callerBlock, std::vector<Request>& pending) {
   const int existing = findNodeById(id);
   if (existing >= 0) {
-    addEdge(existing, callerBlock);
+    if (callerBlock >= 0) addEdge(existing, callerBlock);
     return;
   }
   OdDbObjectPtr reference = id.fetchObject(OdDb::kForRead);
@@ -84,18 +84,34 @@ void BlockReferenceAuditGraph::requestReference(const OdDbObjectId& id, int call
   Request request;
   request.node = addNode(id, false);
   request.holder = reference->recordedOwnerId();
-  request.edgeFrom = request.node;
-  request.edgeTo = callerBlock;
+  if (callerBlock >= 0) {
+    request.edgeFrom = request.node;
+    request.edgeTo = callerBlock;
+  }
   pending.push_back(std::move(request));
 }
 
 int BlockReferenceAuditGraph::nodeForBlock(const OdDbObjectId& id) {
   const int existing = findNodeById(id);
   if (existing >= 0) return existing;
-  // The requests stand for the calls of a recursive build: a node is made before its neighbours
-  // are requested, and its edge to the caller is added once everything it reaches is built.
   std::vector<Request> pending;
   requestBlock(id, -1, pending);
+  build(pending);
+  return findNodeById(id);
+}
+
+int BlockReferenceAuditGraph::nodeForReference(const OdDbObjectId& id) {
+  const int existing = findNodeById(id);
+  if (existing >= 0) return existing;
+  std::vector<Request> pending;
+  requestReference(id, -1, pending);
+  build(pending);
+  return findNodeById(id);
+}
+
+void BlockReferenceAuditGraph::build(std::vector<Request>& pending) {
+  // The requests stand for the calls of a recursive build: a node is made before its neighbours
+  // are requested, and its edge to the caller is added once everything it reaches is built.
   while (!pending.empty()) {
     Request& top = pending.back();
     const int node = top.node;
@@ -116,7 +132,6 @@ int BlockReferenceAuditGraph::nodeForBlock(const OdDbObjectId& id) {
     pending.pop_back();
     if (from >= 0) addEdge(from, to);
   }
-  return findNodeById(id);
 }
 
 int BlockReferenceAuditGraph::soleTarget(int referenceNode) const {

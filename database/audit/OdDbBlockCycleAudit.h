@@ -21,6 +21,9 @@ class BlockReferenceAuditGraph {
   // The node of a block record, built on first request with everything it reaches: the references
   // that insert it, the blocks that hold those, and so on. -1 when the id is no block table record.
   int nodeForBlock(const OdDbObjectId& id);
+  // The node of a block reference, built likewise with everything it reaches. -1 when the id is no
+  // block reference or the block it inserts is no block table record.
+  int nodeForReference(const OdDbObjectId& id);
   // The node of an id, or -1.
   int findNodeById(const OdDbObjectId& id) const;
   // The depth-first walk from a block node; every node it passes is removed.
@@ -58,6 +61,8 @@ class BlockReferenceAuditGraph {
   void addEdge(int from, int to);
   void requestBlock(const OdDbObjectId& id, int callerReference, std::vector<Request>& pending);
   void requestReference(const OdDbObjectId& id, int callerBlock, std::vector<Request>& pending);
+  // Works off the requests until none is left.
+  void build(std::vector<Request>& pending);
   // The only target of a reference node still in the graph, -1 when there are none or several.
   int soleTarget(int referenceNode) const;
   int firstTarget(int referenceNode) const;

@@ -29,6 +29,8 @@ OdSmartPtr<OdDbBinaryDxfFilerImpl> OdDbBinaryDxfFilerImpl::createObject() {
   return OdRxObjectImpl<OdDbBinaryDxfFilerImpl>::createObject();
 }
 
+OdDbBinaryDxfFilerImplPtr newBinaryDxfFiler() { return OdDbBinaryDxfFilerImpl::createObject(); }
+
 OdInt64 OdDbBinaryDxfFilerImpl::readRawInteger(int size) {
   OdUInt8 copy[8];
   const OdUInt8* b = copy;

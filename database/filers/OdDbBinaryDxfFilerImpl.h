@@ -66,3 +66,6 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
 };
 
 using OdDbBinaryDxfFilerImplPtr = OdSmartPtr<OdDbBinaryDxfFilerImpl>;
+
+// A new binary filer with one reference; the caller sets its code width and attaches the controller.
+OdDbBinaryDxfFilerImplPtr newBinaryDxfFiler();

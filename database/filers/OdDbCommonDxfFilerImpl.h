@@ -66,8 +66,8 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   virtual int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound);
 
   // The ASCII filer's line counter; 0 and ignored here.
-  virtual OdUInt64 lineNumber() const { return 0; }
-  virtual void setLineNumber(OdUInt64) {}
+  virtual OdUInt64 savedInt64() const { return 0; }
+  virtual void saveInt64(OdUInt64) {}
 
  protected:
   OdDbCommonDxfFilerImpl();

@@ -26,5 +26,7 @@ enum Type : int {
 };
 }  // namespace OdDxfCode
 
+using OdDxfValueType = OdDxfCode::Type;
+
 // 0 outside -6..479, 1000..1071 and 5000..5020, and for the unused codes inside them.
 int dxfGroupCodeValueType(int groupCode);

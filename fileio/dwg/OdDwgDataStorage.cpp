@@ -65,58 +65,29 @@ void BlobReference::read(SectionReader& reader) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The file
+// The segments
 
-OdUInt64 FileController::segmentPosition(OdUInt32 segment) const {
-  if (segment >= m_segments.size()) throw OdError(eInvalidIndex);
-  // Only the low 32 bits of a segment offset count.
-  return m_base + (m_segments[segment].offset & 0xFFFFFFFFu);
+namespace {
+
+void spendFrom(OdUInt64& budget, OdUInt64 bytes) {
+  if (bytes > budget) throw OdError(eInvalidInput);
+  budget -= bytes;
 }
 
-void FileController::spend(OdUInt64 bytes) {
-  if (bytes > m_budget) throw OdError(eInvalidInput);
-  m_budget -= bytes;
-}
+}  // namespace
 
-void FileController::readFile() {
-  if (m_stream.isNull()) throw OdError(eInvalidInput);
-  SectionReader reader(m_stream.get());
-  m_base = reader.position() & 0xFFFFFFFFu;
-  m_budget = reader.length();
-  m_defaultBudget = reader.length();
-
-  m_header.read(reader);
-  readSegmentIndex(reader);
-  readDataIndex(reader);
-  for (const auto& [segment, offsets] : m_dataOffsets) readDataSegment(reader, segment, offsets);
-  readSchemaIndex(reader);
-  for (OdUInt32 segment : m_schemaSegments) readSchemaData(reader, segment);
-  readSearch(reader);
-
-  // Handed over only now, so that a failure leaves the database's lists as they were.
-  if (OdDbDataStorage* store = OdDbDataStorage::of(m_database, m_database != nullptr)) {
-    for (const OdRxObjectPtr& schema : m_schemas) store->appendSchema(static_cast<Schema*>(schema.heldObject()));
-    for (const SchemaPair& pair : m_pairs) store->appendPair(pair);
-    store->replaceSearchEntries(m_searchEntries);
-  }
-}
-
-void FileController::readSegmentIndex(SectionReader& reader) {
-  reader.seek(m_base + m_header.segmentIndexOffset());
-  m_segmentIndexHeader.readHeader(reader);
-  const OdUInt32 count = m_header.segmentIndexCount();
+void SegIdxSegment::read(SectionReader& reader, OdUInt32 count) {
+  readHeader(reader);
   reader.requireItems(count, 12);
-  m_segments.resize(count);
+  entries.resize(count);
   for (OdUInt32 i = 0; i < count; ++i) {
-    m_segments[i].offset = static_cast<OdUInt64>(reader.readInt64());
-    m_segments[i].size = reader.readUInt32();
+    entries[i].offset = static_cast<OdUInt64>(reader.readInt64());
+    entries[i].size = reader.readUInt32();
   }
 }
 
-void FileController::readDataIndex(SectionReader& reader) {
-  reader.seek(segmentPosition(m_header.dataIndexSegment()));
-  FileSegment segment;
-  segment.readHeader(reader);
+void DatIdxSegment::read(SectionReader& reader) {
+  readHeader(reader);
   const OdUInt32 count = reader.readUInt32();
   reader.skip(4);
   reader.requireItems(count, 12);
@@ -124,19 +95,15 @@ void FileController::readDataIndex(SectionReader& reader) {
     const OdUInt32 number = reader.readUInt32();
     const OdUInt32 localOffset = reader.readUInt32();
     reader.readInt32();
-    if (number != 0) m_dataOffsets[number].push_back(localOffset);
+    if (number != 0) offsets[number].push_back(localOffset);
   }
 }
 
-void FileController::readDataSegment(SectionReader& reader, OdUInt32 number,
-                                     const std::vector<OdUInt32>& offsets) {
-  reader.seek(segmentPosition(number));
-  FileSegment segment;
-  segment.readHeader(reader);
+void DataSegment::read(SectionReader& reader, const std::vector<OdUInt32>& offsets, OdUInt64& budget) {
+  localOffsets = offsets;
+  readHeader(reader);
   const OdUInt64 bodyStart = reader.position();
-
-  std::vector<DataEntry> entries;
-  for (OdUInt32 localOffset : offsets) {
+  for (OdUInt32 localOffset : localOffsets) {
     reader.seek(bodyStart + localOffset);
     if (reader.readUInt32() != kRecordHeaderSize) continue;
     reader.skip(4);
@@ -147,11 +114,9 @@ void FileController::readDataSegment(SectionReader& reader, OdUInt32 number,
   }
   if (entries.empty()) return;
 
-  const OdUInt64 dataArea = segment.start + segment.dataAreaField();
-  std::vector<OdBinaryData> buffers;
-  std::vector<BlobReference> blobs;
+  const OdUInt64 dataArea = start + dataAreaField();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    DataEntry& entry = entries[i];
+    const DataEntry& entry = entries[i];
     reader.seek(dataArea + entry.recordOffset);
     // Differences in 64 bits: disordered offsets or a segment size below the data area give no room
     // instead of a wrapped, huge limit.
@@ -159,69 +124,50 @@ void FileController::readDataSegment(SectionReader& reader, OdUInt32 number,
     if (i + 1 < entries.size())
       limit = OdInt64(entries[i + 1].recordOffset) - OdInt64(entry.recordOffset);
     else
-      limit = OdInt64(segment.segmentSize()) - OdInt64(entry.recordOffset) - OdInt64(segment.dataAreaField());
-    const OdUInt64 room = limit > 0 ? OdUInt64(limit) : 0;
-    const OdUInt32 value = reader.readUInt32();
-    if (value <= room && room - value >= 4) {
-      spend(value);
-      OdBinaryData bytes;
-      bytes.resize(value);
-      if (value) reader.readBytes(bytes.asArrayPtr(), value);
-      entry.kind = DataEntry::kInline;
-      entry.dataIndex = static_cast<OdUInt32>(buffers.size());
-      buffers.push_back(bytes);
-    } else if (value == kBlobMarker) {
-      BlobReference blob;
-      blob.read(reader);
-      entry.kind = DataEntry::kBlob;
-      entry.dataIndex = static_cast<OdUInt32>(blobs.size());
-      blobs.push_back(blob);
-    }
-  }
-
-  OdDbDataStorage* store = OdDbDataStorage::of(m_database, m_database != nullptr);
-  for (const DataEntry& entry : entries) {
-    if (entry.kind == DataEntry::kBlob) {
-      OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(kBlobPageSize);
-      readBlob(reader, blobs[entry.dataIndex], stream.get());
-      if (store) store->fileObjectDataStream(entry.handle, stream.get());
-    } else if (entry.kind == DataEntry::kInline) {
-      if (store) store->addDataStorageRecord(entry.handle, buffers[entry.dataIndex]);
-    }
+      limit = OdInt64(segmentSize()) - OdInt64(entry.recordOffset) - OdInt64(dataAreaField());
+    readRecord(reader, i, limit > 0 ? OdUInt64(limit) : 0, budget);
   }
 }
 
-void FileController::readBlob(SectionReader& reader, const BlobReference& blob, OdStreamBuf* into) {
-  OdUInt8 chunk[65536];
-  for (const BlobReference::Page& page : blob.pages) {
-    reader.seek(segmentPosition(page.segment));
-    FileSegment segment;
-    segment.readHeader(reader);
-    reader.skip(16 + 8);
-    // Each page segment gives its own size; only its low 32 bits count.
-    OdUInt64 size = static_cast<OdUInt64>(reader.readInt64()) & 0xFFFFFFFFu;
-    reader.require(size);
-    spend(size);
-    while (size > 0) {
-      const OdUInt32 step = size > sizeof(chunk) ? OdUInt32(sizeof(chunk)) : static_cast<OdUInt32>(size);
-      reader.readBytes(chunk, step);
-      into->writeBytes(chunk, step);
-      size -= step;
-    }
+void DataSegment::readRecord(SectionReader& reader, std::size_t index, OdUInt64 room, OdUInt64& budget) {
+  DataEntry& entry = entries[index];
+  const OdUInt32 value = reader.readUInt32();
+  if (value <= room && room - value >= 4) {
+    spendFrom(budget, value);
+    OdBinaryData bytes;
+    bytes.resize(value);
+    if (value) reader.readBytes(bytes.asArrayPtr(), value);
+    entry.kind = DataEntry::kInline;
+    entry.dataIndex = static_cast<OdUInt32>(buffers.size());
+    buffers.push_back(bytes);
+  } else if (value == kBlobMarker) {
+    BlobReference blob;
+    blob.read(reader);
+    entry.kind = DataEntry::kBlob;
+    entry.dataIndex = static_cast<OdUInt32>(blobs.size());
+    blobs.push_back(blob);
   }
 }
 
-void FileController::readSchemaIndex(SectionReader& reader) {
-  reader.seek(segmentPosition(m_header.schemaIndexSegment()));
-  FileSegment segment;
-  segment.readHeader(reader);
+void Blob01Segment::read(SectionReader& reader) {
+  readHeader(reader);
+  kept64[0] = reader.readInt64();
+  kept64[1] = reader.readInt64();
+  kept32[0] = reader.readInt32();
+  kept32[1] = reader.readInt32();
+  // Each page segment gives its own size; only its low 32 bits count.
+  dataSize = static_cast<OdUInt64>(reader.readInt64()) & 0xFFFFFFFFu;
+}
+
+void SchIdxSegment::read(SectionReader& reader) {
+  readHeader(reader);
   std::set<OdUInt32> segments;
   const OdUInt32 schemaCount = reader.readUInt32();
   reader.skip(4);
   reader.requireItems(schemaCount, 12);
-  m_schemaEntries.resize(schemaCount);
+  schemaEntries.resize(schemaCount);
   for (OdUInt32 i = 0; i < schemaCount; ++i) {
-    SchemaIndexEntry& entry = m_schemaEntries[i];
+    SchemaIndexEntry& entry = schemaEntries[i];
     entry.nameIndex = reader.readUInt32();
     entry.segment = reader.readUInt32();
     entry.localOffset = reader.readUInt32();
@@ -231,87 +177,81 @@ void FileController::readSchemaIndex(SectionReader& reader) {
   const OdUInt32 pairCount = reader.readUInt32();
   reader.skip(4);
   reader.requireItems(pairCount, 12);
-  m_pairEntries.resize(pairCount);
+  pairEntries.resize(pairCount);
   for (OdUInt32 i = 0; i < pairCount; ++i) {
-    PairIndexEntry& entry = m_pairEntries[i];
+    PairIndexEntry& entry = pairEntries[i];
     entry.segment = reader.readUInt32();
     entry.localOffset = reader.readUInt32();
     entry.third = reader.readInt32();
     segments.insert(entry.segment);
   }
-  reader.seek(segment.nameTablePosition());
+  reader.seek(nameTablePosition());
   const OdUInt32 nameCount = reader.readUInt32();
   reader.requireItems(nameCount, 1);
-  m_schemaNames.resize(nameCount);
-  for (OdUInt32 i = 0; i < nameCount; ++i) m_schemaNames[i] = reader.readNarrowName();
-  m_schemaSegments.assign(segments.begin(), segments.end());
+  names.resize(nameCount);
+  for (OdUInt32 i = 0; i < nameCount; ++i) names[i] = reader.readNarrowName();
+  schdatSegments.assign(segments.begin(), segments.end());
 }
 
-void FileController::readSchemaData(SectionReader& reader, OdUInt32 number) {
-  reader.seek(segmentPosition(number));
-  FileSegment segment;
-  segment.readHeader(reader);
+void SchDatSegment::read(SectionReader& reader, OdUInt64& budget, OdUInt64& defaultBudget) {
+  if (!index) throw OdError(eInvalidInput);
+  readHeader(reader);
   const OdUInt64 bodyStart = reader.position();
-  const OdUInt32 own = segment.segmentNumber();
+  const OdUInt32 own = segmentNumber();
 
-  for (const PairIndexEntry& entry : m_pairEntries) {
+  for (const PairIndexEntry& entry : index->pairEntries) {
     if (entry.segment != own) continue;
     reader.seek(bodyStart + entry.localOffset);
     SchemaPair pair;
     pair.first = reader.readInt32();
     pair.second = reader.readInt32();
-    m_pairs.push_back(pair);
+    pairs.push_back(pair);
   }
 
-  OdArray<SchemaPtr> schemas;
-  for (OdUInt32 i = 0; i < m_schemaEntries.size(); ++i) {
-    const SchemaIndexEntry& entry = m_schemaEntries[i];
+  for (OdUInt32 i = 0; i < index->schemaEntries.size(); ++i) {
+    const SchemaIndexEntry& entry = index->schemaEntries[i];
     if (entry.segment != own) continue;
     reader.seek(bodyStart + entry.localOffset);
     SchemaPtr schema = Schema::createObject();
     schema->m_index = static_cast<OdInt32>(i);
-    if (entry.nameIndex >= m_schemaNames.size()) throw OdError(eInvalidIndex);
-    schema->m_name = m_schemaNames[entry.nameIndex];
+    if (entry.nameIndex >= index->names.size()) throw OdError(eInvalidIndex);
+    schema->m_name = index->names[entry.nameIndex];
     const OdUInt64 before = reader.position();
     schema->readBody(reader);
     // Schema entries naming one body many times would multiply it: the bodies read are limited by
     // the section's length, and so are the default values held (empty ones cost no file bytes).
     OdUInt64 defaults = 0;
     for (const SchemaProperty& property : schema->m_properties) defaults += property.m_defaults.size();
-    if (defaults > m_defaultBudget) throw OdError(eInvalidInput);
-    m_defaultBudget -= defaults;
-    spend(reader.position() - before);
+    spendFrom(defaultBudget, defaults);
+    spendFrom(budget, reader.position() - before);
     schemas.push_back(schema);
   }
 
-  reader.seek(segment.nameTablePosition());
+  reader.seek(nameTablePosition());
   const OdUInt32 nameCount = reader.readUInt32();
   reader.requireItems(nameCount, 1);
-  OdArray<OdAnsiString> names;
-  names.resize(nameCount);
-  for (OdUInt32 i = 0; i < nameCount; ++i) names[i] = reader.readNarrowName();
+  OdArray<OdAnsiString> propertyNames;
+  propertyNames.resize(nameCount);
+  for (OdUInt32 i = 0; i < nameCount; ++i) propertyNames[i] = reader.readNarrowName();
 
   for (SchemaPtr& schema : schemas) {
     for (SchemaProperty& property : schema->m_properties) {
-      if (property.m_nameIndex < 0 || static_cast<OdUInt32>(property.m_nameIndex) >= names.size())
+      if (property.m_nameIndex < 0 || static_cast<OdUInt32>(property.m_nameIndex) >= propertyNames.size())
         throw OdError(eInvalidIndex);
-      property.m_name = OdString(names[static_cast<OdUInt32>(property.m_nameIndex)]);
+      property.m_name = OdString(propertyNames[static_cast<OdUInt32>(property.m_nameIndex)]);
       property.m_nameIndex = -1;
     }
-    m_schemas.push_back(OdRxObjectPtr(schema.get()));
   }
 }
 
-void FileController::readSearch(SectionReader& reader) {
-  reader.seek(segmentPosition(m_header.searchSegment()));
-  FileSegment segment;
-  segment.readHeader(reader);
+void SearchSegment::read(SectionReader& reader) {
+  readHeader(reader);
   const OdUInt32 count = reader.readUInt32();
   // Value, value count and group count at least.
   reader.requireItems(count, 16);
-  m_searchEntries.resize(count);
+  entries.resize(count);
   for (OdUInt32 i = 0; i < count; ++i) {
-    SearchEntry& entry = m_searchEntries[i];
+    SearchEntry& entry = entries[i];
     entry.value = reader.readInt32();
     const OdUInt64 valueCount = static_cast<OdUInt64>(reader.readInt64());
     reader.requireItems(valueCount, 8);
@@ -332,6 +272,86 @@ void FileController::readSearch(SectionReader& reader) {
       reader.requireItems(groupValues, 8);
       group.values.resize(static_cast<OdUInt32>(groupValues));
       for (OdInt64& value : group.values) value = reader.readInt64();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+OdUInt64 FileController::segmentPosition(OdUInt32 segment) const {
+  if (segment >= m_segmentIndex.entries.size()) throw OdError(eInvalidIndex);
+  // Only the low 32 bits of a segment offset count.
+  return m_base + (m_segmentIndex.entries[segment].offset & 0xFFFFFFFFu);
+}
+
+void FileController::spend(OdUInt64 bytes) { spendFrom(m_budget, bytes); }
+
+void FileController::readFile() {
+  if (m_stream.isNull()) throw OdError(eInvalidInput);
+  SectionReader reader(m_stream.get());
+  m_base = reader.position() & 0xFFFFFFFFu;
+  m_budget = reader.length();
+  m_defaultBudget = reader.length();
+
+  m_header.read(reader);
+  reader.seek(m_base + m_header.segmentIndexOffset());
+  m_segmentIndex.read(reader, m_header.segmentIndexCount());
+
+  reader.seek(segmentPosition(m_header.dataIndexSegment()));
+  m_dataIndex.read(reader);
+  OdDbDataStorage* store = OdDbDataStorage::of(m_database, m_database != nullptr);
+  for (const auto& [number, offsets] : m_dataIndex.offsets) {
+    reader.seek(segmentPosition(number));
+    DataSegment segment;
+    segment.read(reader, offsets, m_budget);
+    for (const DataEntry& entry : segment.entries) {
+      if (entry.kind == DataEntry::kBlob) {
+        OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(kBlobPageSize);
+        readBlob(reader, segment.blobs[entry.dataIndex], stream.get());
+        if (store) store->fileObjectDataStream(entry.handle, stream.get());
+      } else if (entry.kind == DataEntry::kInline) {
+        if (store) store->addDataStorageRecord(entry.handle, segment.buffers[entry.dataIndex]);
+      }
+    }
+  }
+
+  reader.seek(segmentPosition(m_header.schemaIndexSegment()));
+  m_schemaIndex.read(reader);
+  m_schemaData.assign(m_schemaIndex.schdatSegments.size(), SchDatSegment());
+  for (std::size_t i = 0; i < m_schemaData.size(); ++i) {
+    reader.seek(segmentPosition(m_schemaIndex.schdatSegments[i]));
+    m_schemaData[i].index = &m_schemaIndex;
+    m_schemaData[i].read(reader, m_budget, m_defaultBudget);
+  }
+
+  reader.seek(segmentPosition(m_header.searchSegment()));
+  m_search.read(reader);
+
+  // Handed over only now, so that a failure leaves the database's lists as they were.
+  if (store) {
+    for (const SchDatSegment& segment : m_schemaData)
+      for (const SchemaPtr& schema : segment.schemas) store->appendSchema(schema.get());
+    for (const SchDatSegment& segment : m_schemaData)
+      for (const SchemaPair& pair : segment.pairs) store->appendPair(pair);
+    store->replaceSearchEntries(m_search.entries);
+  }
+}
+
+void FileController::readBlob(SectionReader& reader, const BlobReference& blob, OdStreamBuf* into) {
+  OdUInt8 chunk[65536];
+  for (const BlobReference::Page& page : blob.pages) {
+    reader.seek(segmentPosition(page.segment));
+    Blob01Segment segment;
+    segment.read(reader);
+    OdUInt64 size = segment.dataSize;
+    reader.require(size);
+    spend(size);
+    while (size > 0) {
+      const OdUInt32 step = size > sizeof(chunk) ? OdUInt32(sizeof(chunk)) : static_cast<OdUInt32>(size);
+      reader.readBytes(chunk, step);
+      into->writeBytes(chunk, step);
+      size -= step;
     }
   }
 }

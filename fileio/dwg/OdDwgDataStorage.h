@@ -85,6 +85,67 @@ struct PairIndexEntry {
   OdInt32 third = 0;
 };
 
+// The segment kinds, each read after its 48-byte header at the reader's position.
+
+// "segidx": the offset (from the section base) and size of every segment.
+struct SegIdxSegment : FileSegment {
+  OdArray<SegmentIndexEntry> entries;
+  void read(SectionReader& reader, OdUInt32 count);
+};
+
+// "datidx": for each "_data_" segment, the local offsets of its record headers, in file order.
+struct DatIdxSegment : FileSegment {
+  std::map<OdUInt32, std::vector<OdUInt32>> offsets;
+  void read(SectionReader& reader);
+};
+
+// "_data_": records of objects, inline or as references to blob pages.
+struct DataSegment : FileSegment {
+  std::vector<OdUInt32> localOffsets;
+  std::vector<DataEntry> entries;
+  std::vector<OdBinaryData> buffers;
+  std::vector<BlobReference> blobs;
+  // Reads the record headers at the local offsets, then each entry's record; the inline bytes
+  // are taken from budget (OdError 5 when it runs out).
+  void read(SectionReader& reader, const std::vector<OdUInt32>& offsets, OdUInt64& budget);
+  // One record of at most limit bytes, the reader at its start.
+  void readRecord(SectionReader& reader, std::size_t entry, OdUInt64 limit, OdUInt64& budget);
+};
+
+// "blob01": one page of a blob.
+struct Blob01Segment : FileSegment {
+  OdInt64 kept64[2] = {0, 0};
+  OdInt32 kept32[2] = {0, 0};
+  // Reads up to the page data; the caller copies dataSize bytes from the reader.
+  void read(SectionReader& reader);
+  OdUInt64 dataSize = 0;  // low 32 bits of the stored size
+};
+
+// "schidx": where the schemas and the pairs are, and the schema names.
+struct SchIdxSegment : FileSegment {
+  OdArray<SchemaIndexEntry> schemaEntries;
+  OdArray<PairIndexEntry> pairEntries;
+  std::vector<OdUInt32> schdatSegments;  // ascending, each once
+  OdArray<OdAnsiString> names;
+  void read(SectionReader& reader);
+};
+
+// "schdat": the schemas and pairs the schema index places in this segment.
+struct SchDatSegment : FileSegment {
+  OdArray<SchemaPtr> schemas;
+  OdArray<SchemaPair> pairs;
+  const SchIdxSegment* index = nullptr;  // not held
+  // The schema bytes read are taken from budget, the default values they hold from
+  // defaultBudget (OdError 5 when either runs out).
+  void read(SectionReader& reader, OdUInt64& budget, OdUInt64& defaultBudget);
+};
+
+// "search": the search index, not interpreted.
+struct SearchSegment : FileSegment {
+  OdArray<SearchEntry> entries;
+  void read(SectionReader& reader);
+};
+
 class FileController;
 using FileControllerPtr = OdSmartPtr<FileController>;
 
@@ -107,13 +168,7 @@ class FileController : public OdRxObject {
 
  private:
   OdUInt64 segmentPosition(OdUInt32 segment) const;
-  void readSegmentIndex(SectionReader& reader);
-  void readDataIndex(SectionReader& reader);
-  void readDataSegment(SectionReader& reader, OdUInt32 segment, const std::vector<OdUInt32>& offsets);
   void readBlob(SectionReader& reader, const BlobReference& blob, OdStreamBuf* into);
-  void readSchemaIndex(SectionReader& reader);
-  void readSchemaData(SectionReader& reader, OdUInt32 segment);
-  void readSearch(SectionReader& reader);
   // Record bytes delivered so far are limited by the section's length (pages or records named
   // twice would otherwise multiply it).
   void spend(OdUInt64 bytes);
@@ -124,16 +179,11 @@ class FileController : public OdRxObject {
   OdUInt64 m_budget = 0;
   OdUInt64 m_defaultBudget = 0;
   FileHeader m_header;
-  FileSegment m_segmentIndexHeader;
-  OdArray<SegmentIndexEntry> m_segments;
-  std::map<OdUInt32, std::vector<OdUInt32>> m_dataOffsets;
-  OdArray<SchemaIndexEntry> m_schemaEntries;
-  OdArray<PairIndexEntry> m_pairEntries;
-  OdArray<OdAnsiString> m_schemaNames;
-  std::vector<OdUInt32> m_schemaSegments;  // ascending, each once
-  OdArray<OdRxObjectPtr> m_schemas;         // in segment order
-  OdArray<SchemaPair> m_pairs;
-  OdArray<SearchEntry> m_searchEntries;
+  SegIdxSegment m_segmentIndex;
+  DatIdxSegment m_dataIndex;
+  SchIdxSegment m_schemaIndex;
+  SearchSegment m_search;
+  std::vector<SchDatSegment> m_schemaData;
 };
 
 }  // namespace OdDs

@@ -438,7 +438,13 @@ class LoaderTextReader : public OdDwgTextReader {
 
 }  // namespace
 
-void OdDwgFileLoader::readSummaryInfoSection() {
+void OdDwgFileLoader::readAuxHeader() {
+  const OdDwgAuxHeader aux = readDwgAuxHeader(m_stream);
+  m_auxValueAt07 = aux.valueAt07;
+  m_auxValueAt53 = aux.valueAt53;
+}
+
+void OdDwgFileLoader::readSummaryInfo() {
   LoaderTextReader reader(this);
   if (m_database) readDwgSummaryInfo(m_stream, reader, m_database);
 }

@@ -216,8 +216,13 @@ class OdDwgFileLoader : public OdDwgInController {
   void readSectionClasses(bool wideStreams);
   using SectionReader = void (OdDwgFileLoader::*)(OdDwgFileSplitStream& stream, bool stringStream);
   void readSectionThrough(bool wideStreams, SectionReader reader);
-  // The summary information section, its texts through the loader's own short-text reader.
-  void readSummaryInfoSection();
+  // The auxiliary header and the summary information from the current stream position; the
+  // summary texts through the loader's own short-text reader.
+  void readAuxHeader();
+  void readSummaryInfo();
+  // The two values of the auxiliary header read last (zero before).
+  OdUInt32 auxHeaderValueAt07() const { return m_auxValueAt07; }
+  OdUInt32 auxHeaderValueAt53() const { return m_auxValueAt53; }
 
   // The named sections of the container loaders (R2004 and later).
   // Their attach: the stream attached so far is the drawing file; then the section pass.
@@ -299,6 +304,8 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appVersion = 0;
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
+  OdUInt32 m_auxValueAt07 = 0;
+  OdUInt32 m_auxValueAt53 = 0;
   OdUInt32 m_nestedReads = 0;
   // While the main load reads the objects one after another, the stream's place is nobody's
   // between them: a read that is not nested need not put it back.

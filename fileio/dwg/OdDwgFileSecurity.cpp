@@ -49,9 +49,12 @@ class CryptErrorContext : public OdErrorContext {
   OdString m_provider;
 };
 
-[[noreturn]] void cryptError(const OdString& provider) {
-  throw OdError(OdErrorContextPtr(OdRxObjectImpl<CryptErrorContext>::createObject(provider)));
-}
+// The failure of a crypt object that cannot use the provider a drawing names.
+class CryptError : public OdError {
+ public:
+  explicit CryptError(const OdString& provider)
+      : OdError(OdErrorContextPtr(OdRxObjectImpl<CryptErrorContext>::createObject(provider))) {}
+};
 
 OdUInt32 readWord(OdStreamBuf* stream) { return readU32(stream); }
 
@@ -73,7 +76,7 @@ bool OdDwgFileSecurity::tryPassword(const OdString& password) {
   if (m_crypt.isNull()) return false;
   OdSecurityParams params = m_params;
   params.password = password;
-  if (!m_crypt->beginSession(params)) cryptError(m_params.providerName);
+  if (!m_crypt->beginSession(params)) throw CryptError(m_params.providerName);
   if (m_testData.size() < sizeof(kVerificationBlock)) return false;
   std::vector<OdUInt8> copy = m_testData;
   if (!m_crypt->decipherInPlace(copy.data(), OdUInt32(copy.size()))) throw OdError(eHostAppCannotDecryptData);
@@ -139,7 +142,7 @@ void OdDwgFileSecurity::beginWriting(const OdString& password) {
   m_params = OdSecurityParams();
   m_params.password = password;
   odDwgPasswordCryptParams(m_params);
-  if (!m_crypt->beginSession(m_params)) cryptError(m_params.providerName);
+  if (!m_crypt->beginSession(m_params)) throw CryptError(m_params.providerName);
   m_testData.assign(kVerificationBlock, kVerificationBlock + sizeof(kVerificationBlock));
   m_testData.resize(32, 0);
   if (!m_crypt->encipherInPlace(m_testData.data(), OdUInt32(m_testData.size()))) throw OdError(eHostAppCannotDecryptData);

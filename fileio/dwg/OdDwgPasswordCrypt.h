@@ -1,7 +1,7 @@
 #pragma once
-// The cryptography service of this system for password-protected drawings: AES-256 in counter mode
-// under a key derived from the password by PBKDF2-HMAC-SHA256. Installing it gives the "OdCrypt"
-// class its creation function; the database module registers the class without one.
+// The cryptography service of this system for password-protected drawings: AES-256 over each buffer
+// as one wide block, under keys derived from the password by PBKDF2-HMAC-SHA256. Installing it gives
+// the "OdCrypt" class its creation function; the database module registers the class without one.
 
 #include "database/core/OdCrypt.h"
 

@@ -91,7 +91,7 @@ void OdDwgR18FileLoader::readSections() {
   if (OdDwgR18FileSectionPtr aux = presentSection(u"AcDb:AuxHeader")) {
     attachSection(aux.get(), false);
     OdDwgFileSectionsInfo::m_sections[3].address = 0;
-    guarded([&] { readDwgAuxHeader(m_stream); });
+    guarded([&] { readAuxHeader(); });
   }
 
   OdDwgR18FileSectionPtr handles = presentSection(u"AcDb:Handles");
@@ -132,7 +132,7 @@ void OdDwgR18FileLoader::readSections() {
 
   if (OdDwgR18FileSectionPtr summary = presentSection(u"AcDb:SummaryInfo")) {
     attachSection(summary.get(), false);
-    guarded([&] { readSummaryInfoSection(); });
+    guarded([&] { readSummaryInfo(); });
   }
   if (OdDwgR18FileSectionPtr storage = presentSection(u"AcDb:AcDsPrototype_1b")) {
     attachSection(storage.get(), false);

@@ -102,7 +102,7 @@ void OdDwgR21FileLoader::readSections() {
 
   if (OdDwgR21FileSectionPtr summary = presentSection(u"AcDb:SummaryInfo")) {
     attachSection(summary.get(), false);
-    readSummaryInfoSection();
+    readSummaryInfo();
   }
   attachDrawingFile();
 }

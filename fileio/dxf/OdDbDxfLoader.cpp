@@ -508,16 +508,23 @@ OdDbFilerControllerPtr newDxfLoaderForStream(OdStreamBuf* stream) {
   if (binary) {
     if (count < kBinarySentinelSize) throw OdError(eUnexpectedEndOfFile);
     if (std::memcmp(head, kBinarySentinel, kBinarySentinelSize) != 0) throw OdError(eBadDxfFile);
-    OdDbBinaryDxfFilerImplPtr binaryFiler = OdDbBinaryDxfFilerImpl::createObject();
+    OdDbBinaryDxfFilerImplPtr binaryFiler = newBinaryDxfFiler();
     binaryFiler->setCodeWidth(count >= kBinarySentinelSize + 2 && head[22] == 0 && head[23] == 0 ? 2 : 1);
     filer = binaryFiler.get();
     dataStart = kBinarySentinelSize;
   } else {
-    filer = OdDbAsciiDxfFilerImpl::createObject().get();
+    filer = newAsciiDxfFiler();
   }
-  OdSmartPtr<OdDbDxfLoader> loader = OdDbDxfLoader::createObject(filer.get());
+  OdDbFilerControllerPtr controller = newDxfLoader(filer.get());
+  OdDbDxfLoader* loader = static_cast<OdDbDxfLoader*>(controller.get());
   loader->attachStream(stream);
   loader->setDataStart(dataStart);
+  return controller;
+}
+
+OdDbFilerControllerPtr newDxfLoader(OdDbDxfFiler* filer) {
+  if (!filer) throw OdError(eInvalidInput);
+  OdSmartPtr<OdDbDxfLoader> loader = OdDbDxfLoader::createObject(filer);
   return OdDbFilerControllerPtr(loader.get());
 }
 
@@ -564,16 +571,16 @@ void OdDbDxfLoader::readFile() {
 
   const bool emptyDatabase = impl->m_blockTableId.isNull();
   filer.seekTo(static_cast<OdInt64>(m_dataStart), OdStreamBuf::kSeekFromStart);
-  filer.setLineNumber(0);
+  filer.saveInt64(0);
 
   // The version decides how everything else reads, so the HEADER section is scanned first.
   const OdUInt64 start = filer.position();
-  const OdUInt64 startLine = filer.lineNumber();
+  const OdUInt64 startLine = filer.savedInt64();
   OdInt32 version = kR12;
   OdUInt64 seed = 0, headerStart = 0, headerLine = 0;
   prescanHeader(version, seed, headerStart, headerLine);
   filer.seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
-  filer.setLineNumber(startLine);
+  filer.saveInt64(startLine);
   if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
   setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
 
@@ -590,12 +597,12 @@ void OdDbDxfLoader::readFile() {
     }
     if (headerStart) {
       filer.seekTo(static_cast<OdInt64>(headerStart), OdStreamBuf::kSeekFromStart);
-      filer.setLineNumber(headerLine);
+      filer.saveInt64(headerLine);
       try {
         readHeaderSection();
       } catch (const OdError&) {
         if (OdDbHostAppServices* host = hostOf(m_database))
-          host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.lineNumber())));
+          host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.savedInt64())));
         throw;
       }
     }
@@ -619,7 +626,7 @@ void OdDbDxfLoader::readFile() {
                               OdString());
     } else {
       if (OdDbHostAppServices* host = hostOf(m_database))
-        host->warnObject(host->formatCodeMessage(kMsgSyntaxError, static_cast<int>(filer.lineNumber())));
+        host->warnObject(host->formatCodeMessage(kMsgSyntaxError, static_cast<int>(filer.savedInt64())));
       throw;
     }
   }
@@ -818,7 +825,7 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   OdObjectHandle handle;
   if (filer.peekRecordHandle(handle, m_itemBound) >= 0) return handle;
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.lineNumber();
+  const OdUInt64 line = filer.savedInt64();
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atDataSectionEnd(); ++guard) {
     const int code = filer.nextGroupCode();
     if (code == 5 || code == 105) {
@@ -827,14 +834,14 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
     }
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  filer.setLineNumber(line);
+  filer.saveInt64(line);
   return handle;
 }
 
 OdString OdDbDxfLoader::searchR12BlockName() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.lineNumber();
+  const OdUInt64 line = filer.savedInt64();
   OdString name;
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atNextObjectStart(); ++guard) {
     if (filer.nextGroupCode() != 2) continue;
@@ -842,7 +849,7 @@ OdString OdDbDxfLoader::searchR12BlockName() {
     if (!name.isEmpty()) break;
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  filer.setLineNumber(line);
+  filer.saveInt64(line);
   return name;
 }
 
@@ -1375,7 +1382,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   }
 
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.lineNumber();
+  const OdUInt64 line = filer.savedInt64();
   OdResult result = eOk;
   try {
     result = object->readDxf(&filer);
@@ -1384,7 +1391,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       stub->bindObject(proxy.get());
       object = proxy;
       filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-      filer.setLineNumber(line);
+      filer.saveInt64(line);
       result = object->readDxf(&filer);
     }
   } catch (const OdError& error) {

@@ -195,6 +195,8 @@ using OdDbDxfLoaderPtr = OdSmartPtr<OdDbDxfLoader>;
 // The DXF controller for a stream: binary when it starts with the binary sentinel, else ASCII.
 // The stream is attached; the loader holds its filer.
 OdDbFilerControllerPtr newDxfLoaderForStream(OdStreamBuf* stream);
+// A DXF loader over the filer (OdError 5 without one).
+OdDbFilerControllerPtr newDxfLoader(OdDbDxfFiler* filer);
 
 // Registration of the loader's run-time class and the provisional entities (the library's entry
 // function).

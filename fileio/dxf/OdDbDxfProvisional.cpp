@@ -102,7 +102,7 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
   OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
   OdDbCommonDxfFilerImpl* lines = loader ? loader->dxfFiler() : nullptr;
   const OdUInt64 at = filer->position();
-  const OdUInt64 line = lines ? lines->lineNumber() : 0;
+  const OdUInt64 line = lines ? lines->savedInt64() : 0;
 
   const OdResult result =
       filer->fileVersion() < kFirstR13Version ? readDxfFieldsR12(filer) : readDxfFields(filer);
@@ -122,7 +122,7 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
     stub->bindObject(real.get());
   }
   filer->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  if (lines) lines->setLineNumber(line);
+  if (lines) lines->saveInt64(line);
   return real->readDxf(filer);
 }
 

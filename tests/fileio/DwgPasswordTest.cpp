@@ -2,6 +2,10 @@
 // it (given to the read, known to the host or typed at its prompt) and fail without it.
 #include <gtest/gtest.h>
 
+#include <nettle/aes.h>
+#include <nettle/ctr.h>
+#include <nettle/pbkdf2.h>
+
 #include <memory>
 #include <random>
 #include <string>
@@ -173,6 +177,86 @@ TEST_F(DwgPassword, CacheAndService) {
               eDwgFileIsEncrypted)
         << version;
   ASSERT_TRUE(odDwgInstallPasswordCrypt());
+}
+
+// A crypt object that refuses every session: the drawing names a provider it cannot use.
+class RefusingCrypt : public OdCrypt {
+ public:
+  static OdRxObjectPtr construct() { return OdRxObjectImpl<RefusingCrypt, OdRxObject>::createObject(); }
+  bool beginSession(const OdSecurityParams&) override { return false; }
+};
+
+TEST_F(DwgPassword, AProviderTheServiceCannotUseIsNamedInTheError) {
+  std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004, OdString(OD_T("Geheim-1")));
+  OdCrypt::desc()->setConstructorFunction(&RefusingCrypt::construct);
+  OdStaticRxObject<PromptHost> host;
+  int code = 0;
+  OdString text;
+  try {
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->impl()->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(secret.data(), secret.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString(OD_T("Geheim-1")));
+  } catch (const OdError& e) {
+    code = e.code();
+    text = e.fullDescription();
+  }
+  ASSERT_TRUE(odDwgInstallPasswordCrypt());
+  EXPECT_EQ(code, eTheCryptographyServiceProviderLsUsedToProtectThi);
+  EXPECT_NE(dbtest::narrow(text).find("\"Rastova AES-256 wide-block PBKDF2-SHA256\""), std::string::npos) << dbtest::narrow(text);
+  EXPECT_EQ(host.asked, 0);
+}
+
+// The service's own sessions: every buffer comes back from decipherInPlace as it was; two buffers
+// that differ in one byte share no key stream; the earlier provider's buffers (AES-256-CTR from a
+// zero counter under the key of its own salt) are still deciphered.
+TEST_F(DwgPassword, ServiceBuffersRoundTripAndShareNoKeyStream) {
+  OdCryptPtr crypt = OdCryptPtr::cast(OdCrypt::desc()->createInstance().get());
+  ASSERT_FALSE(crypt.isNull());
+  OdSecurityParams params;
+  params.password = OdString(OD_T("Geheim-1"));
+  odDwgPasswordCryptParams(params);
+  ASSERT_TRUE(crypt->beginSession(params));
+  std::mt19937 random(7);
+  for (const OdUInt32 size : {0u, 1u, 15u, 16u, 17u, 4096u}) {
+    SCOPED_TRACE(size);
+    std::vector<OdUInt8> plain(size);
+    for (OdUInt8& b : plain) b = static_cast<OdUInt8>(random());
+    std::vector<OdUInt8> buffer = plain;
+    ASSERT_TRUE(crypt->encipherInPlace(buffer.data(), size));
+    if (size >= 16) EXPECT_NE(buffer, plain);
+    ASSERT_TRUE(crypt->decipherInPlace(buffer.data(), size));
+    EXPECT_EQ(buffer, plain);
+  }
+  std::vector<OdUInt8> first(4096, 0x20), second = first;
+  second.back() = 0x21;
+  ASSERT_TRUE(crypt->encipherInPlace(first.data(), OdUInt32(first.size())));
+  ASSERT_TRUE(crypt->encipherInPlace(second.data(), OdUInt32(second.size())));
+  int equal = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) equal += first[i] == second[i];
+  EXPECT_LT(equal, 64);
+
+  OdSecurityParams earlier = params;
+  earlier.providerName = OdString(OD_T("Rastova AES-256-CTR PBKDF2-SHA256"));
+  ASSERT_TRUE(crypt->beginSession(earlier));
+  const char salt[] = "Rastova drawing security";
+  const char password[] = "Geheim-1";
+  uint8_t key[AES256_KEY_SIZE];
+  pbkdf2_hmac_sha256(sizeof(password) - 1, reinterpret_cast<const uint8_t*>(password), 20000, sizeof(salt) - 1,
+                     reinterpret_cast<const uint8_t*>(salt), sizeof(key), key);
+  aes256_ctx aes;
+  aes256_set_encrypt_key(&aes, key);
+  std::vector<OdUInt8> plain(100);
+  for (OdUInt8& b : plain) b = static_cast<OdUInt8>(random());
+  std::vector<OdUInt8> buffer = plain;
+  uint8_t counter[AES_BLOCK_SIZE] = {};
+  ctr_crypt(&aes, reinterpret_cast<nettle_cipher_func*>(aes256_encrypt), AES_BLOCK_SIZE, counter, buffer.size(),
+            buffer.data(), buffer.data());
+  ASSERT_TRUE(crypt->decipherInPlace(buffer.data(), OdUInt32(buffer.size())));
+  EXPECT_EQ(buffer, plain);
+
+  earlier.providerName = OdString(OD_T("Some other provider"));
+  EXPECT_FALSE(crypt->beginSession(earlier));
 }
 
 // The pages themselves are enciphered: a file whose header no longer says that it is protected

@@ -18,6 +18,7 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/filers/OdDbBagFiler.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
@@ -439,7 +440,8 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
       const SummaryJson* got = gotBlocks->find(name == "*MODEL_SPACE" ? "$MODEL_SPACE" : name == "*PAPER_SPACE" ? "$PAPER_SPACE" : name);
       ASSERT_NE(got, nullptr) << name;
       for (const char* kind :
-           {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE", "TEXT", "ATTDEF"}) {
+           {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE", "TEXT", "ATTDEF",
+            "DIMENSION", "SHAPE"}) {
         const SummaryJson* want = counts.find(kind);
         const SummaryJson* have = got->find(kind);
         double wanted = want ? want->asNumber() : 0;
@@ -545,6 +547,70 @@ TEST_F(DwgR12LoadTest, CorpusActiveViewsMatchTheirDxfTwins) {
     }
   }
   EXPECT_GE(seen, 1) << "a drawing without a viewport table";
+}
+
+// The records of one kind in every block, in block order: class and the groups that carry their
+// values. Two things of dimensions differ by file kind and are left out: the DXF loader binds a
+// dimension's block as its own (flag 32), and the DWG files hold a text of one space where their DXF
+// twins hold an empty one.
+std::vector<std::string> recordLines(OdDbDatabase* db, const std::string& recordName) {
+  std::vector<std::string> lines;
+  OdDbObjectPtr tableObject = db->idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(tableObject.get());
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbObjectPtr blockObject = it->currentId().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(blockObject.get());
+    if (block.isNull()) continue;
+    for (OdSmartPtr<OdDbObjectIterator> e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbObjectPtr entity = e->currentId().fetchObject(OdDb::kForRead);
+      if (dbtest::narrow(entity->classDescriptor()->dxfName()) != recordName) continue;
+      std::string line = dbtest::narrow(block->recordName()) + " " + dbtest::narrow(entity->classDescriptor()->className());
+      for (OdResBufPtr item = objectDataAsResBufChain(entity.get(), OdString()); !item.isNull(); item = item->next()) {
+        const int code = item->typeCode();
+        // A shape is named in a DXF file and numbered in a DWG file: which of the two the other
+        // gives needs the shape's font.
+        if (recordName == "SHAPE" && (code == 2 || code == 70)) continue;
+        char value[160] = "";
+        if (code == 1 || code == 7) {
+          const std::string text = dbtest::narrow(item->stringValue());
+          std::snprintf(value, sizeof(value), "\"%s\"", text == " " ? "" : text.c_str());
+        } else if (code == 2 || code == 3) {
+          std::snprintf(value, sizeof(value), "\"%s\"", dbtest::narrow(item->stringValue()).c_str());
+        } else if ((code >= 10 && code <= 16) || code == 210) {
+          const OdGePoint3d p = item->pointValue();
+          std::snprintf(value, sizeof(value), "%.6f %.6f %.6f", p.x + 0.0, p.y + 0.0, p.z + 0.0);
+        } else if (code == 40 || code == 41 || (code >= 50 && code <= 53)) {
+          std::snprintf(value, sizeof(value), "%.6f", item->doubleValue() + 0.0);
+        } else if (code == 70) {
+          std::snprintf(value, sizeof(value), "%d", int(item->int16Value()) & ~32);
+        } else {
+          continue;
+        }
+        line += " " + std::to_string(code) + ":" + value;
+      }
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+TEST_F(DwgR12LoadTest, CorpusDimensionsAndShapesMatchTheirDxfTwins) {
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int seen = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    if (!isR12Era(drawing) || drawing.twin.empty()) continue;
+    SCOPED_TRACE(drawing.file);
+    OdDbDatabasePtr twin;
+    loadWithTwin(drawing, twin);
+    if (HasFatalFailure()) return;
+    for (const char* kind : {"DIMENSION", "SHAPE"}) {
+      const std::vector<std::string> got = recordLines(db.get(), kind);
+      EXPECT_EQ(got, recordLines(twin.get(), kind));
+      seen += int(got.size());
+    }
+  }
+  EXPECT_GE(seen, 8);
 }
 
 }  // namespace

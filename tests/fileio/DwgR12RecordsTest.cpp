@@ -10,6 +10,13 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/blocks/OdEntityContainer.h"
+#include "entities/dimension/OdDb2LineAngularDimension.h"
+#include "entities/dimension/OdDbAlignedDimension.h"
+#include "entities/dimension/OdDbOrdinateDimension.h"
+#include "entities/dimension/OdDbRadialDimension.h"
+#include "entities/dimension/OdDbRotatedDimension.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/polylines/OdDbVertex.h"
@@ -18,6 +25,7 @@
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/planar/OdDbFace.h"
+#include "entities/shape/OdDbShape.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -162,6 +170,52 @@ TEST_F(DwgR12RecordsTest, InsertClassAndRepairsFollowItsOptionBits) {
   OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(entities[1].get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->columnCount(), 1);
+}
+
+TEST_F(DwgR12RecordsTest, DimensionClassAndFieldsFollowItsTypeByteAndOptionBits) {
+  // Body: block -1, definition point (x, y, z), text position (x, y); then by option bits: 2 type
+  // byte, 4 text, 8/0x10/0x20 points 13 to 15, 0x80 leader length, 0x100 rotation.
+  const auto body = [](OdUInt8 type, bool rotation) {
+    BodyOf b;
+    b.word(0xFFFF).real(1).real(2).real(0).real(5).real(6);
+    b.byte(type).text("<>");
+    b.real(10).real(11).real(0).real(20).real(21).real(0).real(30).real(31).real(0);
+    b.real(2.5);
+    if (rotation) b.real(0.5);
+    return b.b;
+  };
+  const OdUInt16 options = 2 | 4 | 8 | 0x10 | 0x20 | 0x80;
+  Builder builder;
+  builder.entities = {record(23, options | 0x100, body(0, true)), record(23, options | 0x100, body(1, true)),
+                      record(23, options, body(4, false)), record(23, options, body(6 | 64, false))};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 4u);
+
+  OdDbRotatedDimension* rotated = dynamic_cast<OdDbRotatedDimension*>(entities[0].get());
+  ASSERT_NE(rotated, nullptr);
+  EXPECT_EQ(rotated->fetchDimensionText(), OdString(OD_T("<>")));
+  EXPECT_EQ(rotated->fetchDimensionLinePoint(), OdGePoint3d(1, 2, 0));
+  EXPECT_EQ(rotated->fetchFirstExtensionPoint(), OdGePoint3d(10, 11, 0));
+  EXPECT_EQ(rotated->fetchSecondExtensionPoint(), OdGePoint3d(20, 21, 0));
+  EXPECT_DOUBLE_EQ(rotated->fetchRotationAngle(), 0.5);
+
+  // The entity list holds the ids read, so each names the object of its final class.
+  OdDbAlignedDimension* aligned = dynamic_cast<OdDbAlignedDimension*>(entities[1].get());
+  ASSERT_NE(aligned, nullptr);
+  EXPECT_EQ(aligned->fetchFirstExtensionPoint(), OdGePoint3d(10, 11, 0));
+
+  OdDbRadialDimension* radial = dynamic_cast<OdDbRadialDimension*>(entities[2].get());
+  ASSERT_NE(radial, nullptr);
+  EXPECT_EQ(radial->fetchCenterPoint(), OdGePoint3d(1, 2, 0));
+  EXPECT_EQ(radial->fetchChordPoint(), OdGePoint3d(30, 31, 0));
+  EXPECT_DOUBLE_EQ(radial->fetchLeaderLength(), 2.5);
+
+  OdDbOrdinateDimension* ordinate = dynamic_cast<OdDbOrdinateDimension*>(entities[3].get());
+  ASSERT_NE(ordinate, nullptr);
+  EXPECT_EQ(ordinate->fetchOriginPoint(), OdGePoint3d(1, 2, 0));
+  EXPECT_EQ(ordinate->fetchFeaturePoint(), OdGePoint3d(10, 11, 0));
+  EXPECT_EQ(ordinate->fetchLeaderEndPoint(), OdGePoint3d(20, 21, 0));
 }
 
 TEST_F(DwgR12RecordsTest, TextOptionsFollowTheirBitsAndTheVersion) {
@@ -452,6 +506,77 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
   }
 }
 
+TEST_F(DwgR12WritersTest, ShapesReadBackWithTheirOptions) {
+  OdDbShapePtr shape = OdDbShape::createObject();
+  shape->assignPosition(OdGePoint3d(6, 7, 1.5));
+  shape->assignSize(2);
+  shape->assignShapeNumber(131);
+  shape->assignRotation(0.5);
+  shape->assignWidthFactor(0.75);
+  shape->assignOblique(0.125);
+  OdDbObjectPtr read = roundTrip(shape.get());
+  OdDbShape* back = dynamic_cast<OdDbShape*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->fetchPosition(), OdGePoint3d(6, 7, 1.5));
+  EXPECT_EQ(back->fetchSize(), 2.0);
+  EXPECT_EQ(back->shapeNumber(), 131);
+  EXPECT_EQ(back->fetchRotation(), 0.5);
+  EXPECT_EQ(back->fetchWidthFactor(), 0.75);
+  EXPECT_EQ(back->fetchOblique(), 0.125);
+  // The first text style stands for a style the file does not number.
+  EXPECT_FALSE(back->styleId().isNull());
+}
+
+TEST_F(DwgR12WritersTest, DimensionsReadBackAsTheirOwnKindWithTheirPoints) {
+  {
+    SCOPED_TRACE("rotated, with its rotation and text");
+    OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
+    dimension->assignFirstExtensionPoint(OdGePoint3d(1, 2, 0));
+    dimension->assignSecondExtensionPoint(OdGePoint3d(5, 2, 0));
+    dimension->assignDimensionLinePoint(OdGePoint3d(5, 4, 0));
+    dimension->assignRotationAngle(0.25);
+    dimension->assignDimensionText(OdString(OD_T("<> mm")));
+    dimension->assignTextPosition(OdGePoint3d(3, 4.5, 0));
+    OdDbObjectPtr read = roundTrip(dimension.get());
+    OdDbRotatedDimension* back = dynamic_cast<OdDbRotatedDimension*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fetchFirstExtensionPoint(), OdGePoint3d(1, 2, 0));
+    EXPECT_EQ(back->fetchSecondExtensionPoint(), OdGePoint3d(5, 2, 0));
+    EXPECT_EQ(back->fetchDimensionLinePoint(), OdGePoint3d(5, 4, 0));
+    EXPECT_DOUBLE_EQ(back->fetchRotationAngle(), 0.25);
+    EXPECT_EQ(back->fetchDimensionText(), OdString(OD_T("<> mm")));
+  }
+  {
+    SCOPED_TRACE("radial, with its leader length");
+    OdSmartPtr<OdDbRadialDimension> dimension = OdDbRadialDimension::createObject();
+    dimension->assignCenterPoint(OdGePoint3d(1, 1, 0));
+    dimension->assignChordPoint(OdGePoint3d(4, 5, 0));
+    dimension->assignLeaderLength(1.5);
+    OdDbObjectPtr read = roundTrip(dimension.get());
+    OdDbRadialDimension* back = dynamic_cast<OdDbRadialDimension*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fetchCenterPoint(), OdGePoint3d(1, 1, 0));
+    EXPECT_EQ(back->fetchChordPoint(), OdGePoint3d(4, 5, 0));
+    EXPECT_DOUBLE_EQ(back->fetchLeaderLength(), 1.5);
+  }
+  {
+    SCOPED_TRACE("two-line angular, with its arc point");
+    OdSmartPtr<OdDb2LineAngularDimension> dimension = OdDb2LineAngularDimension::createObject();
+    dimension->assignFirstLineStart(OdGePoint3d(0, 0, 0));
+    dimension->assignFirstLineEnd(OdGePoint3d(4, 0, 0));
+    dimension->assignSecondLineStart(OdGePoint3d(0, 1, 0));
+    dimension->assignSecondLineEnd(OdGePoint3d(3, 3, 0));
+    dimension->assignDimensionArcPoint(OdGePoint3d(2, 1, 0));
+    OdDbObjectPtr read = roundTrip(dimension.get());
+    OdDb2LineAngularDimension* back = dynamic_cast<OdDb2LineAngularDimension*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fetchFirstLineEnd(), OdGePoint3d(4, 0, 0));
+    EXPECT_EQ(back->fetchSecondLineStart(), OdGePoint3d(0, 1, 0));
+    EXPECT_EQ(back->fetchSecondLineEnd(), OdGePoint3d(3, 3, 0));
+    EXPECT_EQ(back->fetchDimensionArcPoint(), OdGePoint3d(2, 1, 0));
+  }
+}
+
 TEST_F(DwgR12WritersTest, TextsAndAttributeDefinitionsReadBackWithTheirOptions) {
   {
     SCOPED_TRACE("text with options");
@@ -640,6 +765,70 @@ TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   EXPECT_EQ(vertices[1]->fetchPosition().x, 4.0);
 }
 
+TEST_F(DwgR12WritersTest, MeshesReadBackWithTheirVerticesAndFaces) {
+  const OdGePoint3d corners[4] = {{0, 0, 1}, {2, 0, 1}, {2, 2, 1.5}, {0, 2, 1}};
+  R12WriterState state;
+  Builder builder;
+  OdDbPolyFaceMeshPtr polyface = OdDbPolyFaceMesh::createObject();
+  builder.entities.push_back(recordOf(state, polyface.get()));
+  for (const OdGePoint3d& corner : corners) {
+    OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
+    vertex->assignPosition(corner);
+    builder.entities.push_back(recordOf(state, vertex.get()));
+  }
+  OdDbFaceRecordPtr face = OdDbFaceRecord::createObject();
+  for (OdUInt16 i = 0; i < 3; ++i) face->assignVertexIndexAt(i, static_cast<OdInt16>(i + 1));
+  face->assignVertexIndexAt(3, -4);
+  builder.entities.push_back(recordOf(state, face.get()));
+  builder.entities.push_back(recordOf(state, OdDbSequenceEnd::createObject().get()));
+
+  OdDbPolygonMeshPtr grid = OdDbPolygonMesh::createObject();
+  grid->assignMVertexCount(2);
+  grid->assignNVertexCount(2);
+  grid->assignMSurfaceDensity(3);
+  grid->assignNSurfaceDensity(4);
+  builder.entities.push_back(recordOf(state, grid.get()));
+  for (const OdGePoint3d& corner : corners) {
+    OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertex::createObject();
+    vertex->assignPosition(corner);
+    builder.entities.push_back(recordOf(state, vertex.get()));
+  }
+  builder.entities.push_back(recordOf(state, OdDbSequenceEnd::createObject().get()));
+  load(builder.build());
+
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  OdDbPolyFaceMesh* readFace = dynamic_cast<OdDbPolyFaceMesh*>(entities[0].get());
+  ASSERT_NE(readFace, nullptr);
+  EXPECT_EQ(readFace->numVertices(), 4);
+  EXPECT_EQ(readFace->numFaces(), 1);
+  std::vector<OdGePoint3d> positions;
+  std::vector<OdInt16> indices;
+  for (OdDbObjectIteratorPtr it = readFace->makeVertexIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->currentId().fetchObject(OdDb::kForRead);
+    if (OdDbPolyFaceMeshVertex* vertex = dynamic_cast<OdDbPolyFaceMeshVertex*>(object.get()))
+      positions.push_back(vertex->fetchPosition());
+    if (OdDbFaceRecord* record = dynamic_cast<OdDbFaceRecord*>(object.get()))
+      for (OdUInt16 i = 0; i < 4; ++i) indices.push_back(record->vertexIndexAt(i));
+  }
+  EXPECT_EQ(positions, std::vector<OdGePoint3d>(std::begin(corners), std::end(corners)));
+  EXPECT_EQ(indices, (std::vector<OdInt16>{1, 2, 3, -4}));
+
+  OdDbPolygonMesh* readGrid = dynamic_cast<OdDbPolygonMesh*>(entities[1].get());
+  ASSERT_NE(readGrid, nullptr);
+  EXPECT_EQ(readGrid->mVertexCount(), 2);
+  EXPECT_EQ(readGrid->nVertexCount(), 2);
+  EXPECT_EQ(readGrid->mSurfaceDensity(), 3);
+  EXPECT_EQ(readGrid->nSurfaceDensity(), 4);
+  positions.clear();
+  for (OdDbObjectIteratorPtr it = readGrid->makeVertexIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->currentId().fetchObject(OdDb::kForRead);
+    if (OdDbPolygonMeshVertex* vertex = dynamic_cast<OdDbPolygonMeshVertex*>(object.get()))
+      positions.push_back(vertex->fetchPosition());
+  }
+  EXPECT_EQ(positions, std::vector<OdGePoint3d>(std::begin(corners), std::end(corners)));
+}
+
 TEST_F(DwgR12WritersTest, ViewportRecordsReadBackAndBadCornersAreRepaired) {
   auto recordOfViewport = [](const char* name, OdGeFlatPoint lower, OdGeFlatPoint upper) {
     OdDbViewportTableRecordPtr vport = OdDbViewportTableRecord::newInstance();
@@ -692,7 +881,9 @@ TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {
   size_t count = 0;
   const R12EntityWriterRow* rows = r12EntityWriters(count);
   for (size_t i = 1; i < count; ++i) EXPECT_LT(OdString(rows[i - 1].className).compareWith(rows[i].className), 0);
-  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbPolyFaceMesh"))), nullptr);
+  EXPECT_EQ(count, 36u);
+  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbHatch"))), nullptr);
+  EXPECT_NE(findR12EntityWriter(OdString(OD_T("AcDbPolyFaceMesh"))), nullptr);
   EXPECT_NE(findR12EntityWriter(OdString(OD_T("AcDbText"))), nullptr);
 }
 

@@ -54,7 +54,7 @@ TEST_F(DxfAsciiFilerTest, GroupCodeLines) {
     h.readFrom(bytes);
     if (c.code < 0) {
       EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << c.file;
-      EXPECT_EQ(h.filer->lineNumber(), 1u) << c.file;
+      EXPECT_EQ(h.filer->savedInt64(), 1u) << c.file;
     } else {
       EXPECT_EQ(h.filer->nextGroupCode(), c.code) << c.file;
       EXPECT_EQ(h.filer->valueText(), c.value) << c.file;
@@ -76,7 +76,7 @@ TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
     EXPECT_EQ(narrow(h.filer->readString()), "$ACADVER");
     EXPECT_EQ(h.filer->nextGroupCode(), 1);
     EXPECT_EQ(narrow(h.filer->readString()), "AC1015");
-    EXPECT_EQ(h.filer->lineNumber(), 8u);
+    EXPECT_EQ(h.filer->savedInt64(), 8u);
     EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << "no EOF group";
   }
   // LF LF ends two lines: an empty value, then SECTION is taken as a code line.
@@ -168,7 +168,7 @@ TEST_F(DxfAsciiFilerTest, CodeLinesOfEveryFormAmidMoreItems) {
         EXPECT_EQ(h.filer->valueText(), "next") << where;
         EXPECT_EQ(h.filer->nextGroupCode(), 3) << where;
         EXPECT_EQ(h.filer->valueText(), std::string(64, 'f')) << where;
-        EXPECT_EQ(h.filer->lineNumber(), 6u) << where;
+        EXPECT_EQ(h.filer->savedInt64(), 6u) << where;
       }
 }
 
@@ -198,7 +198,7 @@ TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
       EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), 0x1Fu) << shift;
       EXPECT_EQ(h.filer->nextGroupCode(), 0) << shift;
       EXPECT_EQ(h.filer->valueText(), "EOF") << shift;
-      EXPECT_EQ(h.filer->lineNumber(), 14u) << shift;
+      EXPECT_EQ(h.filer->savedInt64(), 14u) << shift;
     }
 }
 
@@ -226,12 +226,12 @@ TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
   Ascii h;
   h.readFrom(bytes);
   EXPECT_EQ(h.filer->nextGroupCode(), 70);
-  EXPECT_EQ(h.filer->lineNumber(), 4u);
+  EXPECT_EQ(h.filer->savedInt64(), 4u);
   EXPECT_EQ(h.filer->readInt16(), 5);
   h.filer->replayCurrentItem();
   EXPECT_EQ(h.filer->nextGroupCode(), 70);
   EXPECT_TRUE(h.filer->atDataSectionEnd());  // 100 is pending now
-  EXPECT_EQ(h.filer->lineNumber(), 8u);
+  EXPECT_EQ(h.filer->savedInt64(), 8u);
   EXPECT_FALSE(h.filer->isAtSubclassMarker(OdString(OD_T("AcDbLine"))));
   EXPECT_TRUE(h.filer->isAtSubclassMarker(OdString(OD_T("AcDbEntity"))));
   EXPECT_TRUE(h.filer->atNextObjectStart());
@@ -240,9 +240,9 @@ TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
 
   // A seek back with the saved line number gives the same items again.
   h.filer->seekTo(0, 0);
-  h.filer->setLineNumber(0);
+  h.filer->saveInt64(0);
   EXPECT_EQ(h.filer->nextGroupCode(), 70);
-  EXPECT_EQ(h.filer->lineNumber(), 4u);
+  EXPECT_EQ(h.filer->savedInt64(), 4u);
 }
 
 TEST_F(DxfAsciiFilerTest, SubclassMarkersMatchWholeDecodedNames) {

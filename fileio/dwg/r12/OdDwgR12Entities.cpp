@@ -12,6 +12,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDbBagFiler.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyObject.h"
@@ -23,7 +24,10 @@
 #include "entities/planar/OdDbFace.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/planar/OdDbPoint.h"
+#include "entities/shape/OdDbShape.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/polylines/OdDbVertex.h"
@@ -69,6 +73,7 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
     case 1: readLine(filer, result); return;
     case 2: readPoint(filer, result); return;
     case 3: readCircleOrArc(filer, result, false); return;
+    case 4: readShape(filer, result); return;
     case 7: readText(filer, result); return;
     case 8: readCircleOrArc(filer, result, true); return;
     case 9: readTraceOrSolid(filer, result, false); return;
@@ -92,6 +97,7 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
       readingThreeDLine = false;
       return;
     case 22: readThreeDFace(filer, result); return;
+    case 23: readDimension(filer, result); return;
     case 24: readViewport(filer, result); return;
     default: readKept(filer, result); return;
   }
@@ -187,6 +193,13 @@ void OdDwgR12FileLoader::readKept(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   result = entity;
 }
 
+void OdDwgR12FileLoader::readGroupsInto(OdDbEntity* entity, OdBagFiler* groups) {
+  OdResBufPtr head = groups->chainHead();
+  groups->setChain(m_database, m_fileVersion, head.get());
+  const OdResult status = entity->readDxfFieldsR12(groups);
+  if (status != eOk) throw OdError(status);
+}
+
 void OdDwgR12FileLoader::replaceProvisional(OdDbEntity* provisional, OdDbEntity* replacement) {
   OdDbEntityImpl::getImpl(replacement)->copyPropertiesFrom(OdDbEntityImpl::getImpl(provisional));
   provisional->transferIdentityTo(replacement, true, true);
@@ -233,6 +246,26 @@ void OdDwgR12FileLoader::readLine(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (!isZAxis(normal)) line->assign2dNormal(normal);
   line->assignThickness(entityThickness);
   result = line;
+}
+
+void OdDwgR12FileLoader::readShape(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  OdDbShapePtr shape = OdDbShape::createObject();
+  readEntityCommon(f, shape.get());
+  OdGePoint3d position(0.0, 0.0, entityElevation);
+  position.x = f.readDouble();
+  position.y = f.readDouble();
+  shape->assignSize(f.readDouble());
+  shape->assignShapeNumber(f.readUInt8());
+  if (optionWord & 1) shape->assignRotation(f.readDouble());
+  shape->assignStyleId(openTableRecord(kR12TextStyle, f.readUInt8()));
+  if (optionWord & 4) shape->assignWidthFactor(f.readDouble());
+  if (optionWord & 8) shape->assignOblique(f.readDouble());
+  if (m_fileVersion > 11 && (optionWord & 0x10)) {
+    const OdGeVector3d normal = readExtrusion(f, true);
+    if (!isZAxis(normal)) shape->assignNormal(normal);
+  }
+  shape->assignPosition(position);
+  result = shape;
 }
 
 void OdDwgR12FileLoader::readPoint(OdR12DwgFiler& f, OdDbEntityPtr& result) {
@@ -408,6 +441,21 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     replaceProvisional(multiple.get(), plain.get());
     reference = plain;
   }
+  OdGePoint3d position = readBlockReferenceData(f, reference.get());
+  if (isMultiple) {
+    OdInt16 columns = 1, rows = 1;
+    if (optionWord & 0x10) columns = f.readInt16();
+    if (optionWord & 0x20) rows = f.readInt16();
+    multiple->setColumnCount(columns == 0 ? 1 : columns);
+    multiple->setRowCount(rows == 0 ? 1 : rows);
+    if (optionWord & 0x40) multiple->setColumnSpacing(f.readDouble());
+    if (optionWord & 0x80) multiple->setRowSpacing(f.readDouble());
+  }
+  readInsertExtrusion(f, reference.get(), position);
+  result = reference;
+}
+
+OdGePoint3d OdDwgR12FileLoader::readBlockReferenceData(OdR12DwgFiler& f, OdDbBlockReference* reference) {
   reference->assignBlockRecord(openTableRecord(kR12Block, f.readInt16()));
   OdGePoint3d position(0.0, 0.0, entityElevation);
   position.x = f.readDouble();
@@ -430,7 +478,7 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
       audit->countFoundErrors(1);
       audit->countFixedErrors(1);
-      audit->reportObjectError(reference.get(), value, host.formatCodeMessage(eMsgScaleMustHaveNoZeroComponents),
+      audit->reportObjectError(reference, value, host.formatCodeMessage(eMsgScaleMustHaveNoZeroComponents),
                                OdString());
     } else {
       host.warnObject(value);
@@ -442,15 +490,10 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   }
   reference->assignScaleFactors(OdGeScale3d(scale[0], scale[1], scale[2]));
   reference->assignRotation(rotation);
-  if (isMultiple) {
-    OdInt16 columns = 1, rows = 1;
-    if (optionWord & 0x10) columns = f.readInt16();
-    if (optionWord & 0x20) rows = f.readInt16();
-    multiple->setColumnCount(columns == 0 ? 1 : columns);
-    multiple->setRowCount(rows == 0 ? 1 : rows);
-    if (optionWord & 0x40) multiple->setColumnSpacing(f.readDouble());
-    if (optionWord & 0x80) multiple->setRowSpacing(f.readDouble());
-  }
+  return position;
+}
+
+void OdDwgR12FileLoader::readInsertExtrusion(OdR12DwgFiler& f, OdDbBlockReference* reference, OdGePoint3d position) {
   OdGeVector3d normal = kZAxis;
   if (m_fileVersion > 11 && (optionWord & 0x100)) normal = readExtrusion(f, false);
   // A normal of no length has no frame: the reference stays in the plan.
@@ -459,7 +502,85 @@ void OdDwgR12FileLoader::readInsert(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     position = toWorld(position, normal);
   }
   reference->assignPosition(position);
-  result = reference;
+}
+
+// The dimension's fields go through the R12 DXF reader of its class, in the groups the R12 DXF
+// record gives them, so both kinds of R12 file make the same dimension.
+void OdDwgR12FileLoader::readDimension(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  static const OdChar* const kKinds[] = {OD_T("AcDbRotatedDimension"),     OD_T("AcDbAlignedDimension"),
+                                         OD_T("AcDb2LineAngularDimension"), OD_T("AcDbDiametricDimension"),
+                                         OD_T("AcDbRadialDimension"),       OD_T("AcDb3PointAngularDimension"),
+                                         OD_T("AcDbOrdinateDimension")};
+  const auto create = [](const OdChar* className) {
+    OdRxObjectPtr made = createObjectByClassName(OdString(className));
+    return OdDbEntityPtr(dynamic_cast<OdDbEntity*>(made.get()));
+  };
+  OdDbEntityPtr dimension = create(kKinds[0]);
+  if (dimension.isNull()) {
+    readKept(f, result);
+    return;
+  }
+  readEntityCommon(f, dimension.get());
+  const int v = m_fileVersion;
+  const auto point2d = [&](double z) {
+    OdGePoint3d p(0.0, 0.0, z);
+    p.x = f.readDouble();
+    p.y = f.readDouble();
+    return p;
+  };
+  const auto point3d = [&]() {
+    OdGePoint3d p = point2d(0.0);
+    if (v > 11) p.z = f.readDouble();
+    return p;
+  };
+
+  OdBagFilerPtr groups = createBagFiler();
+  groups->setChain(m_database, v, nullptr);
+  const OdInt16 blockIndex = f.readInt16();
+  if (blockIndex >= 0) {
+    OdDbObjectPtr block = openTableRecord(kR12Block, blockIndex).fetchObject(OdDb::kForRead);
+    if (OdDbSymbolTableRecord* record = dynamic_cast<OdDbSymbolTableRecord*>(block.get()))
+      groups->writeString(2, record->recordName());
+  }
+  groups->writePoint3d(10, point3d());
+  groups->writePoint3d(11, point2d(entityElevation));
+  if (optionWord & 1) groups->writePoint3d(12, point2d(0.0));
+  OdUInt8 type = 0;
+  if (optionWord & 2) type = f.readUInt8();
+  groups->writeInt16(70, type);
+  if (optionWord & 4) groups->writeString(1, f.readString());
+  for (int i = 0; i < 3; ++i)
+    if (optionWord & (8 << i)) groups->writePoint3d(13 + i, point3d());
+  if (optionWord & 0x40) groups->writePoint3d(16, point2d(v > 11 ? entityElevation : 0.0));
+  if (optionWord & 0x80) groups->writeDouble(40, f.readDouble());
+  if (optionWord & 0x100) groups->writeAngle(50, f.readDouble());
+  if (v == 12 || v == 13) {
+    if (optionWord & 0x2000) groups->writeAngle(51, f.readDouble());
+    if (optionWord & 0x4000) groups->writeVector3d(210, readExtrusion(f, false));
+  } else if (v > 13) {
+    if (optionWord & 0x200) groups->writeAngle(52, f.readDouble());
+    if (optionWord & 0x400) groups->writeAngle(53, f.readDouble());
+    if (optionWord & 0x800) f.readDouble();
+    if (optionWord & 0x1000) groups->writeAngle(54, f.readDouble());
+    if (optionWord & 0x2000) groups->writeAngle(51, f.readDouble());
+    if (optionWord & 0x4000) groups->writeVector3d(210, readExtrusion(f, false));
+    if (optionWord & 0x8000) {
+      OdDbObjectPtr style = openTableRecord(kR12DimStyle, f.readInt16()).fetchObject(OdDb::kForRead);
+      if (OdDbSymbolTableRecord* record = dynamic_cast<OdDbSymbolTableRecord*>(style.get()))
+        groups->writeString(3, record->recordName());
+    }
+  }
+
+  const unsigned kind = type & 0x1F;
+  if (kind != 0 && kind < sizeof(kKinds) / sizeof(kKinds[0])) {
+    OdDbEntityPtr final = create(kKinds[kind]);
+    if (!final.isNull()) {
+      replaceProvisional(dimension.get(), final.get());
+      dimension = final;
+    }
+  }
+  readGroupsInto(dimension.get(), groups.get());
+  result = dimension;
 }
 
 void OdDwgR12FileLoader::readPolyline(OdR12DwgFiler& f, OdDbEntityPtr& result) {
@@ -476,19 +597,32 @@ void OdDwgR12FileLoader::readPolyline(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (optionWord & 4) endWidth = f.readDouble();
   OdGeVector3d normal = kZAxis;
   OdInt16 curveType = 0;
+  // M and N (the vertex and face counts of a polyface mesh), then the two densities.
+  OdInt16 counts[4] = {0, 0, 0, 0};
   if (m_fileVersion > 11) {
     if (optionWord & 8) normal = readExtrusion(f, true);
-    for (OdUInt16 bit : {0x10, 0x20, 0x40, 0x80})
-      if (optionWord & bit) f.readInt16();
+    for (int i = 0; i < 4; ++i)
+      if (optionWord & (0x10 << i)) counts[i] = f.readInt16();
     if (optionWord & 0x100) curveType = f.readInt16();
   }
   (void)bodyStart;
   if (flags & 0x50) {
-    // Polyface and polygon meshes have no class here.
-    OdDbEntityPtr kept = makeProxyEntity(19);
-    replaceProvisional(polyline.get(), kept.get());
-    m_complexKind = 0;
-    result = kept;
+    // A mesh takes its fields through its R12 DXF reader, as from the groups of an R12 DXF file.
+    const bool polyface = (flags & 0x40) != 0;
+    OdDbEntityPtr mesh;
+    if (polyface)
+      mesh = OdDbPolyFaceMesh::createObject();
+    else
+      mesh = OdDbPolygonMesh::createObject();
+    replaceProvisional(polyline.get(), mesh.get());
+    OdBagFilerPtr groups = createBagFiler();
+    groups->setChain(m_database, m_fileVersion, nullptr);
+    groups->writeInt16(70, flags);
+    for (int i = 0; i < (polyface ? 2 : 4); ++i) groups->writeInt16(71 + i, counts[i]);
+    if (curveType) groups->writeInt16(75, curveType);
+    readGroupsInto(mesh.get(), groups.get());
+    m_complexKind = polyface ? 3 : 4;
+    result = mesh;
     return;
   }
   if (flags & 0x08) {
@@ -540,11 +674,12 @@ void OdDwgR12FileLoader::readVertex(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   const double bulge = (optionWord & 4) ? f.readDouble() : 0.0;
   const OdUInt8 flags = (optionWord & 8) ? static_cast<OdUInt8>(f.readUInt8() & 0x1F) : 0;
   const double tangent = (optionWord & 0x10) ? f.readDouble() : 0.0;
+  OdInt16 indices[4] = {0, 0, 0, 0};
   if ((v == 12 || v == 13) && (optionWord & 0x20)) f.readVector3d();
   if (v > 13) {
     if (optionWord & 0x4000) {
       for (int i = 0; i < 4; ++i)
-        if (optionWord & (0x20 << i)) f.readInt16();
+        if (optionWord & (0x20 << i)) indices[i] = f.readInt16();
     } else if (optionWord & 0x20) {
       f.readVector3d();
     }
@@ -552,6 +687,27 @@ void OdDwgR12FileLoader::readVertex(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   if (complexOwner.isNull()) {
     reportVertexWithoutOwner(vertex.get());
     vertex->setErasedState(true);
+    return;
+  }
+  if (m_complexKind == 3 || m_complexKind == 4) {
+    OdDbEntityPtr meshVertex;
+    OdBagFilerPtr groups = createBagFiler();
+    groups->setChain(m_database, v, nullptr);
+    if (m_complexKind == 3 && faceRecord) {
+      meshVertex = OdDbFaceRecord::createObject();
+      groups->writeInt16(70, static_cast<OdInt16>(flags | 0x80));
+      for (int i = 0; i < 4; ++i) groups->writeInt16(71 + i, indices[i]);
+    } else {
+      if (m_complexKind == 3)
+        meshVertex = OdDbPolyFaceMeshVertex::createObject();
+      else
+        meshVertex = OdDbPolygonMeshVertex::createObject();
+      groups->writePoint3d(10, position);
+      groups->writeInt16(70, static_cast<OdInt16>(flags | (m_complexKind == 3 ? 0xC0 : 0x40)));
+    }
+    replaceProvisional(vertex.get(), meshVertex.get());
+    readGroupsInto(meshVertex.get(), groups.get());
+    result = meshVertex;
     return;
   }
   if (m_complexKind == 2) {
@@ -579,6 +735,12 @@ void OdDwgR12FileLoader::readVertex(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   result = vertex;
 }
 
+const R12ViewportEntityLink* OdDwgR12FileLoader::findViewportEntityLink(OdInt64 address) const {
+  for (const R12ViewportEntityLink& candidate : viewportEntityLinks)
+    if (candidate.address == address) return &candidate;
+  return nullptr;
+}
+
 void OdDwgR12FileLoader::readViewport(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   OdDbViewportPtr viewport = OdDbViewport::createObject();
   readEntityCommon(f, viewport.get());
@@ -587,13 +749,7 @@ void OdDwgR12FileLoader::readViewport(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   viewport->setHeightValue(f.readDouble());
   const OdInt16 number = f.readInt16();
   result = viewport;
-  const R12ViewportEntityLink* link = nullptr;
-  for (const R12ViewportEntityLink& candidate : viewportEntityLinks) {
-    if (candidate.address == static_cast<OdInt64>(recordStart)) {
-      link = &candidate;
-      break;
-    }
-  }
+  const R12ViewportEntityLink* link = findViewportEntityLink(static_cast<OdInt64>(recordStart));
   if (!link || link->recordId.isNull()) return;
   OdDbObjectPtr object = link->recordId.fetchObject(OdDb::kForWrite);
   OdSmartPtr<OdDbVXTableRecord> record = OdDbVXTableRecord::tryCast(object.get());

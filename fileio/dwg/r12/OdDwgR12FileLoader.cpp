@@ -2,6 +2,8 @@
 // block and entity sections with their jumps, and the table purge at the end.
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -429,10 +431,17 @@ bool OdDwgR12FileLoader::readComplexChildren(OdDbEntity* owner) {
     }
     if (child.isNull() || !container) continue;
     try {
-      container->addEntity(child.get());
+      // A polyface mesh counts its vertices and faces as they are appended.
+      OdDbPolyFaceMesh* polyface = dynamic_cast<OdDbPolyFaceMesh*>(owner);
+      if (polyface && dynamic_cast<OdDbFaceRecord*>(child.get()))
+        polyface->appendFaceRecord(static_cast<OdDbFaceRecord*>(child.get()));
+      else if (polyface && dynamic_cast<OdDbPolyFaceMeshVertex*>(child.get()))
+        polyface->appendPolyFaceVertex(static_cast<OdDbPolyFaceMeshVertex*>(child.get()));
+      else
+        container->addEntity(child.get());
     } catch (const OdError& error) {
-      // A sub-entity its owner may not hold (a kept attribute) is left out.
-      if (error.code() != eIllegalEntityType) throw;
+      // A sub-entity its owner may not hold (a kept attribute, a vertex after the faces) is left out.
+      if (error.code() != eIllegalEntityType && error.code() != ePolyfaceMeshVertexAfterFace) throw;
       child->setErasedState(true);
     }
   }

@@ -20,6 +20,8 @@ class OdDbSymbolTable;
 class OdDbSymbolTableRecord;
 class OdDbBlockTableRecord;
 class OdDbText;
+class OdDbBlockReference;
+class OdBagFiler;
 
 class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
  public:
@@ -92,6 +94,7 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdGeVector3d readExtrusion(OdR12DwgFiler& filer, bool normalize);
   void readLine(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readPoint(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  void readShape(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readCircleOrArc(OdR12DwgFiler& filer, OdDbEntityPtr& result, bool arc);
   void readTraceOrSolid(OdR12DwgFiler& filer, OdDbEntityPtr& result, bool solid);
   void readThreeDFace(OdR12DwgFiler& filer, OdDbEntityPtr& result);
@@ -99,9 +102,19 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   void readBlockBegin(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readBlockEnd(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readInsert(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  // The block, position, scales and rotation of an insert; answers the position in the entity
+  // coordinate system.
+  OdGePoint3d readBlockReferenceData(OdR12DwgFiler& filer, OdDbBlockReference* reference);
+  // The normal (as read) when the record has one; the position is then moved to world. Sets both.
+  void readInsertExtrusion(OdR12DwgFiler& filer, OdDbBlockReference* reference, OdGePoint3d position);
   void readPolyline(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readVertex(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readViewport(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  // The first viewport entity link whose address is the given one; null when none is.
+  const R12ViewportEntityLink* findViewportEntityLink(OdInt64 address) const;
+  // A dimension of the kind its type byte names; kept as a proxy while the dimension classes are
+  // not registered.
+  void readDimension(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readText(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readAttributeDefinition(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readAttribute(OdR12DwgFiler& filer, OdDbEntityPtr& result);
@@ -112,6 +125,8 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   // Kinds that have no class here: the common part and the body are read into a proxy entity.
   void readKept(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void replaceProvisional(OdDbEntity* provisional, OdDbEntity* replacement);
+  // The entity reads the groups written to the bag filer, as from an R12 DXF record.
+  void readGroupsInto(OdDbEntity* entity, OdBagFiler* groups);
 
   // The reader of the file bytes; its position is the "stream" position.
   OdR12DwgFiler& in() { return m_in; }

@@ -7,6 +7,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/filers/OdDbBagFiler.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -29,7 +31,10 @@
 #include "entities/planar/OdDbFace.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/planar/OdDbPoint.h"
+#include "entities/shape/OdDbShape.h"
 #include "entities/planar/OdDbTrace.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "layouts/OdDbViewport.h"
@@ -188,6 +193,97 @@ void writeSequenceEnd(R12WriterState& s, R12BodyWriter& out, const OdDbEntity*) 
   s.subEntitiesFollow = false;
 }
 
+// The record of a name in one of the database's tables; null without one.
+OdDbObjectId recordOfName(const OdDbDatabase* database, const OdDbObjectId& tableId, const OdString& name) {
+  if (!database || name.isEmpty()) return OdDbObjectId();
+  OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
+  OdDbSymbolTable* table = dynamic_cast<OdDbSymbolTable*>(object.get());
+  return table ? table->lookupId(name) : OdDbObjectId();
+}
+
+// A dimension: the groups its class writes to an R12 DXF record, in the fields of the R12 record,
+// so that the reader, which hands those fields back to the same class as groups, gets them again.
+void writeDimension(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  OdDbDatabase* database = s.database ? s.database : entity->residentDatabase();
+  OdBagFilerPtr bag = createBagFiler();
+  bag->setChain(database, s.version, nullptr);
+  entity->writeDxfFieldsR12(bag.get());
+  // The dimension's own groups begin with its block name, after the entity's.
+  std::map<int, OdResBufPtr> groups;
+  bool own = false;
+  for (OdResBufPtr item = bag->chainHead(); !item.isNull(); item = item->next()) {
+    own = own || item->typeCode() == 2;
+    if (own && groups.find(item->typeCode()) == groups.end()) groups[item->typeCode()] = item;
+  }
+  const auto has = [&](int code) { return groups.find(code) != groups.end(); };
+  const auto point = [&](int code) { return has(code) ? groups[code]->pointValue() : OdGePoint3d(); };
+  const auto real = [&](int code) { return has(code) ? groups[code]->doubleValue() : 0.0; };
+  const auto text = [&](int code) { return has(code) ? groups[code]->stringValue() : OdString(); };
+  const auto put3d = [&](const OdGePoint3d& p) {
+    out.writePoint2d(p.x, p.y);
+    if (s.version > 11) out.writeDouble(p.z);
+  };
+  const OdDbObjectId block = database ? recordOfName(database, database->idOfBlockTable(), text(2)) : OdDbObjectId();
+  out.writeInt16(static_cast<OdInt16>(block.isNull() ? -1 : OdInt32(s.recordNumber(kR12Block, block))));
+  put3d(point(10));
+  const OdGePoint3d textPosition = point(11);
+  s.entityElevation = textPosition.z;
+  out.writePoint2d(textPosition.x, textPosition.y);
+  const OdGePoint3d clone = point(12);
+  if (clone.x != 0.0 || clone.y != 0.0) {
+    s.optionWord |= 1;
+    out.writePoint2d(clone.x, clone.y);
+  }
+  const OdUInt8 type = static_cast<OdUInt8>(has(70) ? groups[70]->int16Value() : 0);
+  const int kind = type & 0x1F;
+  s.optionWord |= 2;
+  out.writeUInt8(type);
+  if (!text(1).isEmpty()) {
+    s.optionWord |= 4;
+    out.writeString(text(1));
+  }
+  for (int i = 0; i < 3; ++i) {
+    const OdGePoint3d p = point(13 + i);
+    if (p.x == 0.0 && p.y == 0.0 && p.z == 0.0) continue;
+    s.optionWord |= 8 << i;
+    put3d(p);
+  }
+  if (kind == 2) {
+    s.optionWord |= 0x40;
+    out.writePoint2d(point(16).x, point(16).y);
+  }
+  if (kind == 3 || kind == 4) {
+    s.optionWord |= 0x80;
+    out.writeDouble(real(40));
+  }
+  if (kind == 0 && real(50) != 0.0) {
+    s.optionWord |= 0x100;
+    out.writeDouble(real(50));
+  }
+  const auto putAngle = [&](int code, OdUInt16 bit) {
+    if (real(code) == 0.0) return;
+    s.optionWord |= bit;
+    out.writeDouble(real(code));
+  };
+  const OdGeVector3d normal = has(210) ? point(210).asVector() : OdGeVector3d(0.0, 0.0, 1.0);
+  if (s.version == 12 || s.version == 13) {
+    putAngle(51, 0x2000);
+    writeNormal(s, out, normal, 0x4000);
+  } else if (s.version > 13) {
+    if (kind == 0 || kind == 1) putAngle(52, 0x200);
+    putAngle(53, 0x400);
+    putAngle(54, 0x1000);
+    putAngle(51, 0x2000);
+    writeNormal(s, out, normal, 0x4000);
+    const OdDbObjectId style =
+        database ? recordOfName(database, database->idOfDimStyleTable(), text(3)) : OdDbObjectId();
+    if (!style.isNull()) {
+      s.optionWord |= 0x8000;
+      out.writeInt16(static_cast<OdInt16>(s.recordNumber(kR12DimStyle, style)));
+    }
+  }
+}
+
 void writeBlockReference(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
   const OdDbBlockReference* reference = static_cast<const OdDbBlockReference*>(entity);
   const OdDbObjectId block = reference->fetchBlockRecordId();
@@ -240,6 +336,25 @@ void writeOptionalDouble(R12WriterState& s, R12BodyWriter& out, double value, Od
   out.writeDouble(value);
 }
 
+void writeShape(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbShape* shape = static_cast<const OdDbShape*>(entity);
+  const OdGePoint3d position = shape->fetchPosition();
+  out.writePoint2d(position.x, position.y);
+  s.entityElevation = position.z;
+  out.writeDouble(shape->fetchSize());
+  out.writeUInt8(static_cast<OdUInt8>(shape->shapeNumber()));
+  writeOptionalDouble(s, out, shape->fetchRotation(), 1);
+  // The field holds a byte; a style beyond it is written as the first.
+  const OdUInt32 style = s.recordNumber(kR12TextStyle, shape->styleId());
+  out.writeUInt8(static_cast<OdUInt8>(style <= 255 ? style : 0));
+  if (shape->fetchWidthFactor() != 1.0) {
+    s.optionWord |= 4;
+    out.writeDouble(shape->fetchWidthFactor());
+  }
+  writeOptionalDouble(s, out, shape->fetchOblique(), 8);
+  writeNormal(s, out, shape->fetchNormal(), 0x10);
+}
+
 void write2dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
   const OdDb2dPolyline* polyline = static_cast<const OdDb2dPolyline*>(entity);
   const OdUInt8 flags = static_cast<OdUInt8>(polyline->fetchFlags() & ~(0x08 | 0x10 | 0x40));
@@ -287,6 +402,64 @@ void write3dVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* enti
   s.entityElevation = position.z;
   s.optionWord |= 8;
   out.writeUInt8(vertex->fetchFlags());
+}
+
+// A 16-bit field announced by its bit, written only when not 0 and only from version 12 on.
+void writeOptionalShort(R12WriterState& s, R12BodyWriter& out, OdInt16 value, OdUInt16 bit) {
+  if (value == 0 || s.version <= 11) return;
+  s.optionWord |= bit;
+  out.writeInt16(value);
+}
+
+void writePolyFaceMesh(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolyFaceMesh* mesh = static_cast<const OdDbPolyFaceMesh*>(entity);
+  s.optionWord |= 1;
+  out.writeUInt8(static_cast<OdUInt8>(mesh->fetchFlags() | 0x40));
+  writeOptionalShort(s, out, mesh->numVertices(), 0x10);
+  writeOptionalShort(s, out, mesh->numFaces(), 0x20);
+  writeOptionalShort(s, out, static_cast<OdInt16>(mesh->surfaceType()), 0x100);
+  s.subEntitiesFollow = true;
+}
+
+void writePolygonMesh(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolygonMesh* mesh = static_cast<const OdDbPolygonMesh*>(entity);
+  s.optionWord |= 1;
+  out.writeUInt8(static_cast<OdUInt8>(mesh->fetchFlags() | 0x10));
+  writeOptionalShort(s, out, mesh->mVertexCount(), 0x10);
+  writeOptionalShort(s, out, mesh->nVertexCount(), 0x20);
+  writeOptionalShort(s, out, mesh->mSurfaceDensity(), 0x40);
+  writeOptionalShort(s, out, mesh->nSurfaceDensity(), 0x80);
+  writeOptionalShort(s, out, static_cast<OdInt16>(mesh->surfaceType()), 0x100);
+  s.subEntitiesFollow = true;
+}
+
+void writeMeshVertex(R12WriterState& s, R12BodyWriter& out, const OdGePoint3d& position, OdUInt8 flags) {
+  out.writePoint2d(position.x, position.y);
+  s.entityElevation = position.z;
+  s.optionWord |= 8;
+  out.writeUInt8(flags);
+}
+
+void writePolyFaceMeshVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolyFaceMeshVertex* vertex = static_cast<const OdDbPolyFaceMeshVertex*>(entity);
+  writeMeshVertex(s, out, vertex->fetchPosition(), vertex->fetchFlags());
+}
+
+void writePolygonMeshVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPolygonMeshVertex* vertex = static_cast<const OdDbPolygonMeshVertex*>(entity);
+  writeMeshVertex(s, out, vertex->fetchPosition(), vertex->fetchFlags());
+}
+
+void writeFaceRecord(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbFaceRecord* face = static_cast<const OdDbFaceRecord*>(entity);
+  s.optionWord |= 0x4000 | 8;
+  out.writeUInt8(0x80);
+  for (OdUInt16 i = 0; i < 4; ++i) {
+    const OdInt16 index = face->vertexIndexAt(i);
+    if (index == 0) continue;
+    s.optionWord |= static_cast<OdUInt16>(0x20 << i);
+    out.writeInt16(index);
+  }
 }
 
 void writeBlockBegin(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
@@ -376,10 +549,13 @@ void writeViewport(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* enti
 
 // Sorted by class name; the kinds whose classes this system lacks have no callback here.
 const R12EntityWriterRow kEntityWriters[] = {
+    {OD_T("AcDb2LineAngularDimension"), 23, writeDimension},
     {OD_T("AcDb2dPolyline"), 19, write2dPolyline},
     {OD_T("AcDb2dVertex"), 20, write2dVertex},
+    {OD_T("AcDb3PointAngularDimension"), 23, writeDimension},
     {OD_T("AcDb3dPolyline"), 19, write3dPolyline},
     {OD_T("AcDb3dPolylineVertex"), 20, write3dVertex},
+    {OD_T("AcDbAlignedDimension"), 23, writeDimension},
     {OD_T("AcDbArc"), 8, writeArc},
     {OD_T("AcDbAttribute"), 16, writeAttribute},
     {OD_T("AcDbAttributeDefinition"), 15, writeAttributeDefinition},
@@ -387,13 +563,23 @@ const R12EntityWriterRow kEntityWriters[] = {
     {OD_T("AcDbBlockEnd"), 13, writeNothing},
     {OD_T("AcDbBlockReference"), 14, writeBlockReference},
     {OD_T("AcDbCircle"), 3, writeCircle},
+    {OD_T("AcDbDiametricDimension"), 23, writeDimension},
     {OD_T("AcDbEllipse"), 5, nullptr},
     {OD_T("AcDbFace"), 22, writeFace},
+    {OD_T("AcDbFaceRecord"), 20, writeFaceRecord},
     {OD_T("AcDbLine"), 1, writeLine},
     {OD_T("AcDbMInsertBlock"), 14, writeBlockReference},
+    {OD_T("AcDbOrdinateDimension"), 23, writeDimension},
     {OD_T("AcDbPoint"), 2, writePoint},
+    {OD_T("AcDbPolyFaceMesh"), 19, writePolyFaceMesh},
+    {OD_T("AcDbPolyFaceMeshVertex"), 20, writePolyFaceMeshVertex},
+    {OD_T("AcDbPolygonMesh"), 19, writePolygonMesh},
+    {OD_T("AcDbPolygonMeshVertex"), 20, writePolygonMeshVertex},
+    {OD_T("AcDbRadialDimension"), 23, writeDimension},
     {OD_T("AcDbRegion"), 10, nullptr},
+    {OD_T("AcDbRotatedDimension"), 23, writeDimension},
     {OD_T("AcDbSequenceEnd"), 17, writeSequenceEnd},
+    {OD_T("AcDbShape"), 4, writeShape},
     {OD_T("AcDbSolid"), 11, writeSolid},
     {OD_T("AcDbSpline"), 6, nullptr},
     {OD_T("AcDbText"), 7, writeText},
@@ -573,19 +759,29 @@ const R12EntityWriterRow* findR12EntityWriter(const OdString& className) {
   return it != end && className.compareWith(it->className) == 0 ? it : nullptr;
 }
 
+const R12RecordWriter* r12RecordWriters(size_t& count) {
+  // Indexed by table kind, kind 0 being the common part.
+  static const R12RecordWriter* const kWriters = [] {
+    static R12RecordWriter table[kR12TableCount] = {};
+    table[kR12Common] = writeCommonRecord;
+    table[kR12Block] = writeBlockRecord;
+    table[kR12Linetype] = writeLinetypeRecord;
+    table[kR12Layer] = writeLayerRecord;
+    table[kR12TextStyle] = writeTextStyleRecord;
+    table[kR12View] = writeViewRecord;
+    table[kR12Ucs] = writeUcsRecord;
+    table[kR12Viewport] = writeViewportRecord;
+    table[kR12RegApp] = writeApplicationRecord;
+    table[kR12DimStyle] = writeDimStyleRecord;
+    table[kR12Vx] = writeVxRecord;
+    return table;
+  }();
+  count = kR12TableCount;
+  return kWriters;
+}
+
 R12RecordWriter r12RecordWriter(int kind) {
-  switch (kind) {
-    case kR12Common: return writeCommonRecord;
-    case kR12Block: return writeBlockRecord;
-    case kR12View: return writeViewRecord;
-    case kR12Ucs: return writeUcsRecord;
-    case kR12Viewport: return writeViewportRecord;
-    case kR12Linetype: return writeLinetypeRecord;
-    case kR12Layer: return writeLayerRecord;
-    case kR12TextStyle: return writeTextStyleRecord;
-    case kR12RegApp: return writeApplicationRecord;
-    case kR12DimStyle: return writeDimStyleRecord;
-    case kR12Vx: return writeVxRecord;
-    default: return nullptr;
-  }
+  size_t count = 0;
+  const R12RecordWriter* writers = r12RecordWriters(count);
+  return kind >= 0 && size_t(kind) < count ? writers[kind] : nullptr;
 }

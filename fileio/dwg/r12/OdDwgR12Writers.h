@@ -88,5 +88,7 @@ const R12EntityWriterRow* r12EntityWriters(size_t& count);
 const R12EntityWriterRow* findR12EntityWriter(const OdString& className);
 
 using R12RecordWriter = void (*)(R12WriterState& state, R12BodyWriter& out, const OdDbSymbolTableRecord* record);
-// One per table kind 0 to 10 (kind 0 the common part); null for the kinds without one here.
+// One per table kind 0 to 10 (kind 0 the common part), indexed by kind.
+const R12RecordWriter* r12RecordWriters(size_t& count);
+// The writer of a kind; null outside 0 to 10.
 R12RecordWriter r12RecordWriter(int kind);

@@ -51,7 +51,7 @@ struct RootTableRow {
   OdDbObjectId OdDbDatabaseImpl::*databaseId;
 };
 
-constexpr RootTableRow kRootTableRows[OdDwgRecover::kRootTableCount] = {
+constexpr RootTableRow rootTableRows[OdDwgRecover::kRootTableCount] = {
     {&OdDbBlockTable::desc, &OdDbBlockTableRecord::desc, &OdDbDatabaseImpl::m_blockTableId},
     {&OdDbLayerTable::desc, &OdDbLayerTableRecord::desc, &OdDbDatabaseImpl::m_layerTableId},
     {&OdDbTextStyleTable::desc, &OdDbTextStyleTableRecord::desc, &OdDbDatabaseImpl::m_textStyleTableId},
@@ -86,19 +86,19 @@ OdSmartPtr<T> openForWrite(const OdDbObjectId& id) {
 
 int OdDwgRecover::rootTableRowOfRecordClass(const OdRxClass* cls) {
   for (int row = 0; row < kRootTableCount; ++row)
-    if (cls && cls == kRootTableRows[row].recordClass()) return row;
+    if (cls && cls == rootTableRows[row].recordClass()) return row;
   return -1;
 }
 
 OdDbObjectId OdDwgRecover::rootTableIdOfRow(int row) const {
-  return OdDbDatabaseImpl::getImpl(m_database)->*kRootTableRows[row].databaseId;
+  return OdDbDatabaseImpl::getImpl(m_database)->*rootTableRows[row].databaseId;
 }
 
 void OdDwgRecover::noteRootTable(OdUInt32 entryIndex) {
   const OdRxClass* cls = m_located[entryIndex].objectClass;
   if (!cls || !OdDbSymbolTable::desc() || !cls->isDerivedFromClass(OdDbSymbolTable::desc())) return;
   for (int row = 0; row < kRootTableCount; ++row) {
-    if (cls != kRootTableRows[row].tableClass()) continue;
+    if (cls != rootTableRows[row].tableClass()) continue;
     if (m_rootTables[row].firstLocated < 0) m_rootTables[row].firstLocated = static_cast<OdInt32>(entryIndex);
     return;
   }
@@ -129,7 +129,7 @@ void OdDwgRecover::loadPendingObjects() {
 void OdDwgRecover::recoverRootTables(int firstRow, int lastRow) {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
   for (int row = firstRow; row <= lastRow; ++row) {
-    const RootTableRow& rootRow = kRootTableRows[row];
+    const RootTableRow& rootRow = rootTableRows[row];
     RootTableSlot& slot = m_rootTables[row];
     OdDbObjectId& databaseId = impl->*rootRow.databaseId;
     const OdDbObjectId located = slot.firstLocated >= 0 ? m_located[slot.firstLocated].id : OdDbObjectId();
@@ -170,7 +170,7 @@ void OdDwgRecover::recoverRootTables(int firstRow, int lastRow) {
   }
   for (int row = firstRow; row <= lastRow; ++row) {
     try {
-      OdDbObjectPtr table = (impl->*kRootTableRows[row].databaseId).fetchObject(OdDb::kForWrite);
+      OdDbObjectPtr table = (impl->*rootTableRows[row].databaseId).fetchObject(OdDb::kForWrite);
       if (!table.isNull()) table->notifyStubOnce(0, m_version, m_auditInfo);
     } catch (const OdError&) {
       // A table whose records do not all upgrade is kept as it is.
@@ -275,7 +275,7 @@ void OdDwgRecover::recoverNamedObjects() {
 // Standard records.
 
 void OdDwgRecover::checkRecordClasses(int row) {
-  OdRxClass* expected = kRootTableRows[row].recordClass();
+  OdRxClass* expected = rootTableRows[row].recordClass();
   const RootTableSlot& slot = m_rootTables[row];
   const OdDbObjectId owner = slot.firstLocated >= 0 ? m_located[slot.firstLocated].id : rootTableIdOfRow(row);
   for (const OdDbObjectId& id : slot.recordIds) {

@@ -69,6 +69,26 @@ TEST_F(BlockCycleAuditTest, ACycleNoLayoutReachesIsFoundToo) {
   EXPECT_EQ(m_found, 1);
 }
 
+TEST_F(BlockCycleAuditTest, AGraphBuiltFromAReferenceReachesTheBlocksThatHoldIt) {
+  const OdDbObjectId a = makeBlock(OdString(OD_T("A")));
+  const OdDbObjectId b = makeBlock(OdString(OD_T("B")));
+  const OdDbObjectId aInModel = addReference(modelSpaceId(), a);
+  const OdDbObjectId bInA = addReference(a, b);
+  AuditFindings findings;
+  BlockReferenceAuditGraph graph(&findings);
+  const int reference = graph.nodeForReference(bInA);
+  ASSERT_GE(reference, 0);
+  EXPECT_FALSE(graph.isBlockNode(reference));
+  EXPECT_EQ(graph.nodeForReference(bInA), reference);
+  // Its holder A, the reference that inserts A, and the model space that holds that one; not B.
+  for (const OdDbObjectId& id : {a, aInModel, modelSpaceId()}) EXPECT_GE(graph.findNodeById(id), 0);
+  EXPECT_EQ(graph.findNodeById(b), -1);
+  EXPECT_EQ(graph.nodeCount(), 4);
+  EXPECT_EQ(graph.nodeForReference(b), -1);
+  EXPECT_GE(graph.nodeForBlock(b), 0);
+  EXPECT_EQ(graph.nodeCount(), 5);
+}
+
 TEST_F(BlockCycleAuditTest, RepeatedInsertsAreNoCycle) {
   const OdDbObjectId a = makeBlock(OdString(OD_T("A")));
   const OdDbObjectId b = makeBlock(OdString(OD_T("B")));
