@@ -41,6 +41,7 @@ void odGsRegisterLibrary() {
   OdGsBaseModule::rxInit();
   OdGsViewImpl::rxInit();
   OdGsBaseModel::rxInit();
+  OdGsBaseModelLocalIds::rxInit();
   OdGsBaseVectorizeDevice::rxInit();
   odGsRegisterPropertyClasses();
 }
@@ -50,6 +51,7 @@ void odGsUnregisterLibrary() {
   OdGsBaseVectorizeDevice::rxUninit();
   OdGsBaseModule::rxUninit();
   OdGsModuleReactor::rxUninit();
+  OdGsBaseModelLocalIds::rxUninit();
   OdGsBaseModel::rxUninit();
   OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();

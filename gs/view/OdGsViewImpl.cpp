@@ -105,6 +105,35 @@ OdGsViewImpl::~OdGsViewImpl() {
     m_drawables.clear();
   } catch (...) {
   }
+  releaseLocalIds();
+}
+
+bool OdGsViewImpl::isSameViewAs(const OdGsView* other) const {
+  if (other == this) return true;
+  const auto* view = dynamic_cast<const OdGsViewImpl*>(other);
+  if (!view || view->m_device != m_device) return false;
+  if (view->m_viewportId == m_viewportId) return true;
+  return (m_info.flags & 0x4) && m_device && m_device->firstPrimaryView() == this;
+}
+
+OdInt32 OdGsViewImpl::localViewportIdIn(OdGsBaseModel* model) const {
+  if (!model) return -1;
+  // The cache checks the registry too: the view holds it, so its address names this model only.
+  if (m_modelIds.model == model && m_modelIds.ids == model->localIds()) return m_modelIds.id;
+  const OdInt32 id = model->localViewportId(this);
+  m_modelIds.model = model;
+  m_modelIds.ids = model->localIds();
+  m_modelIds.id = id;
+  return id;
+}
+
+void OdGsViewImpl::holdLocalIds(OdGsBaseModelLocalIds* ids) const { m_modelIds.registries.append(OdGsBaseModelLocalIdsPtr(ids)); }
+
+void OdGsViewImpl::releaseLocalIds() {
+  OdArray<OdGsBaseModelLocalIdsPtr> registries;
+  std::swap(registries, m_modelIds.registries);
+  for (const OdGsBaseModelLocalIdsPtr& ids : registries) ids->releaseViewId(this);
+  m_modelIds = ModelIdCache();
 }
 
 void OdGsViewImpl::attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) {

@@ -62,6 +62,15 @@ public:
   OdGsModule* module() const { return m_module.get(); }
   void bindModule(OdGsModule* module) { m_module.replaceWith(module); }
   OdInt32 viewportId() const { return m_viewportId; }
+  // Same device, and the same viewport id or (flag 0x4) this view stands in the place of the
+  // device's first primary view.
+  bool isSameViewAs(const OdGsView* other) const override;
+
+  // The view's local viewport id in the model, cached for the model asked last.
+  OdInt32 localViewportIdIn(OdGsBaseModel* model) const;
+  // A registry that gave this view an id; it takes the id back when the view is destroyed.
+  void holdLocalIds(OdGsBaseModelLocalIds* ids) const;
+  void releaseLocalIds();
   const OdGsClientViewInfo& viewInformation() const { return m_info; }
   virtual OdGiContext* drawingContext() const { return nullptr; }
   virtual void assignDrawingContext(OdGiContext* context) { (void)context; }
@@ -259,6 +268,15 @@ protected:
   std::vector<OdGsViewDrawableEntry> m_drawables;
   std::vector<OdDbIdStub*> m_frozenLayers;
   std::vector<OdDbIdStub*> m_frozenAtRegen;
+  // The model id cache: the model asked last, its registry and the answer; the registries that
+  // gave the view an id.
+  struct ModelIdCache {
+    const OdGsBaseModel* model = nullptr;
+    const OdGsBaseModelLocalIds* ids = nullptr;
+    OdInt32 id = 0;
+    OdArray<OdGsBaseModelLocalIdsPtr> registries;
+  };
+  mutable ModelIdCache m_modelIds;
 };
 
 using OdGsViewImplPtr = OdSmartPtr<OdGsViewImpl>;
