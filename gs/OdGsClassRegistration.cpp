@@ -17,6 +17,7 @@
 #include "gs/OdGsView.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGiTransientManagerPE.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -43,11 +44,15 @@ void odGsRegisterLibrary() {
   OdGsBaseModel::rxInit();
   OdGsBaseModelLocalIds::rxInit();
   OdGsBaseVectorizeDevice::rxInit();
+  OdGiTransientManagerPE::rxInit();
+  OdGsTransientManagerPEImpl::attachToDeviceClass();
   odGsRegisterPropertyClasses();
 }
 
 void odGsUnregisterLibrary() {
   odGsUnregisterPropertyClasses();
+  OdGsTransientManagerPEImpl::detachFromDeviceClass();
+  OdGiTransientManagerPE::rxUninit();
   OdGsBaseVectorizeDevice::rxUninit();
   OdGsBaseModule::rxUninit();
   OdGsModuleReactor::rxUninit();
