@@ -10,6 +10,7 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsNestedMetafile.h"
 #include "gs/OdGsDevice.h"
 #include "gs/OdGsLight.h"
 #include "gs/OdGsModel.h"
@@ -35,6 +36,7 @@ void odGsRegisterLibrary() {
   OdGsMInsertBlockNode::rxInit();
   OdGsLightNode::rxInit();
   OdGsMaterialNode::rxInit();
+  OdGsNestedMetafile::rxInit();
   OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
@@ -62,6 +64,7 @@ void odGsUnregisterLibrary() {
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
   OdGsLayerNode::rxUninit();
+  OdGsNestedMetafile::rxUninit();
   OdGsMaterialNode::rxUninit();
   OdGsLightNode::rxUninit();
   OdGsMInsertBlockNode::rxUninit();

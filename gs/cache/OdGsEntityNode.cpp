@@ -357,7 +357,7 @@ std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const
   made->awareness = awareness | kVpRegenKind;
   made->frozenLayers = context.view.frozenLayersInView();
   made->layers.swap(layers);
-  const auto marker = [](const OdGsRecordedChunk& chunk) { return chunk.geometry.isNull(); };
+  const auto marker = [](const OdGsRecordedChunk& chunk) { return chunk.isNestedMarker(); };
   if (std::none_of(chunks.begin(), chunks.end(), marker)) {
     noteEyeRecording(context, chunks, *made);
   } else {

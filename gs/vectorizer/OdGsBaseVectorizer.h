@@ -2,6 +2,7 @@
 // The vectorizer the graphics system lends to a view for one pass: it draws the view's root
 // drawables and answers per-view layer visibility from the view's frozen layers.
 
+#include "gs/cache/OdGsNestedMetafile.h"
 #include <memory>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -31,6 +32,9 @@ struct OdGsRecordedChunk {
   OdDbIdStub* layer = nullptr;
   OdGsLayerNode* layerNode = nullptr;
   OdGiGeometryMetafilePtr geometry;
+  // Set instead of the geometry where nested contents play.
+  OdGsNestedMetafilePtr nested;
+  bool isNestedMarker() const { return !nested.isNull(); }
 };
 
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
