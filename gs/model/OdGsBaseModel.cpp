@@ -142,6 +142,10 @@ void OdGsBaseModel::dropViewRecordOf(const OdGsViewImpl* view) {
   m_records[std::size_t(id)] = OdGsModelViewRecord();
 }
 
+OdSmartPtr<OdGiDrawable> OdGsBaseModel::openDrawable(OdDbIdStub* id) const {
+  return m_opener && id ? m_opener(id) : OdSmartPtr<OdGiDrawable>();
+}
+
 void OdGsBaseModel::markUnloadedBlockNodes(OdRxObject* database) { record().databaseUnloading(database); }
 
 void OdGsBaseModel::refreshViewRecord(const OdGsViewImpl* view) {

@@ -141,6 +141,19 @@ public:
   const OdGeMatrix3d& placement() const { return m_placement; }
   void assignDrawingOrderClass(OdInt32 value) { m_drawingOrderClass = value; }
   OdInt32 drawingOrderClass() const { return m_drawingOrderClass; }
+  // Plain stored settings; setting A is the render-mode setting, 7 meaning none.
+  void assignSettingA(OdInt32 value) { m_settingA = value; }
+  OdInt32 settingA() const { return m_settingA; }
+  void assignSettingB(OdInt32 value) { m_settingB = value; }
+  OdInt32 settingB() const { return m_settingB; }
+  void assignSettingC(OdInt32 value) { m_settingC = value; }
+  OdInt32 settingC() const { return m_settingC; }
+
+  // Opens a drawable by its id for the notifications that name their parent by id.
+  using DrawableOpener = OdSmartPtr<OdGiDrawable> (*)(OdDbIdStub* id);
+  void setDrawableOpener(DrawableOpener opener) { m_opener = opener; }
+  // Null without an opener or an id.
+  OdSmartPtr<OdGiDrawable> openDrawable(OdDbIdStub* id) const;
 
 private:
   // A drawable inside a block changed: the block's node and every reference of it drop their
@@ -161,6 +174,10 @@ private:
   OdGsBaseModelLocalIdsPtr m_localIds;
   OdGeMatrix3d m_placement;
   OdInt32 m_drawingOrderClass = 0;
+  OdInt32 m_settingA = 7;
+  OdInt32 m_settingB = 0;
+  OdInt32 m_settingC = 0;
+  DrawableOpener m_opener = nullptr;
   struct Root {
     const OdGiDrawable* drawable;
     OdGsContainerNode* node;

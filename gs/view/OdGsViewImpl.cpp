@@ -924,3 +924,50 @@ bool OdGsViewImpl::copyVisualStyleInto(OdGiVisualStyle& container) const {
   container.assignFrom(*vs->visualStyle());
   return true;
 }
+
+// ---- contours in pixels, the three-state option, selection by device points
+
+void OdGsViewImpl::clipContoursInPixels(std::vector<OdInt32>& counts, std::vector<OdGsDCPoint>& points) const {
+  const auto toPixel = [](double value) {
+    const double r = std::round(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw OdError(eAnArithmeticOverflow);
+    return static_cast<OdInt32>(r);
+  };
+  std::vector<OdGsDCPoint> rounded;
+  rounded.reserve(m_contourPoints.size());
+  for (const OdGeFlatPoint& p : m_contourPoints) rounded.push_back(OdGsDCPoint{toPixel(p.x), toPixel(p.y)});
+  counts = m_contourCounts;
+  points.swap(rounded);
+}
+
+void OdGsViewImpl::deviceRectangle(OdGsDCPoint& first, OdGsDCPoint& second) const {
+  const OdGsDCRect r = deviceViewportCorners();
+  first = OdGsDCPoint{r.minX, r.minY};
+  second = OdGsDCPoint{r.maxX, r.maxY};
+}
+
+void OdGsViewImpl::assignTriStateOption(OdInt32 value) {
+  m_flags &= ~OdUInt32(kTriStateZero | kTriStateOne);
+  if (value == 0) m_flags |= kTriStateZero;
+  if (value == 1) m_flags |= kTriStateOne;
+}
+
+OdInt32 OdGsViewImpl::triStateOption() const {
+  if (m_flags & kTriStateZero) return 0;
+  if (m_flags & kTriStateOne) return 1;
+  return -1;
+}
+
+void OdGsViewImpl::selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode,
+                                          SelectionReactor* reactor) {
+  if (count < 0 || (count > 0 && !points)) throw OdError(eInvalidInput);
+  std::vector<OdGeFlatPoint> converted;
+  converted.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) converted.emplace_back(double(points[i].x), double(points[i].y));
+  struct Selecting {
+    OdUInt32& flags;
+    explicit Selecting(OdUInt32& f) : flags(f) { flags |= kSelecting; }
+    ~Selecting() { flags &= ~OdUInt32(kSelecting); }
+  } selecting(m_flags);
+  selectInView(converted.data(), count, mode, reactor);
+}

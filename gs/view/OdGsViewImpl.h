@@ -22,6 +22,7 @@ class OdGsProperties;
 class OdGiVisualStyle;
 class OdGiContext;
 class OdDbIdStub;
+class SelectionReactor;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -47,6 +48,8 @@ public:
     kEyeToWorldCached = 0x200,
     kWorldToEyeCached = 0x400,
     kWorldToDeviceCached = 0x800,
+    kTriStateZero = 0x80,
+    kTriStateOne = 0x100,
     kSelecting = 0x2000
   };
 
@@ -104,6 +107,22 @@ public:
   bool containsDevicePoint(const OdGeFlatPoint& point) const;
   const std::vector<OdInt32>& clipContourCounts() const { return m_contourCounts; }
   const std::vector<OdGeFlatPoint>& clipContourPoints() const { return m_contourPoints; }
+  // The contours rounded half away from zero; OdError 308 for a coordinate beyond 32 bits.
+  void clipContoursInPixels(std::vector<OdInt32>& counts, std::vector<OdGsDCPoint>& points) const;
+  // The output rectangle's two corners as they come, rounded half away from zero and saturated.
+  void deviceRectangle(OdGsDCPoint& first, OdGsDCPoint& second) const;
+
+  // An option of three states kept for copies of the view's settings: 0, 1, or anything else
+  // (neither, -1 when read).
+  void assignTriStateOption(OdInt32 value);
+  OdInt32 triStateOption() const;
+
+  // Selection by device points: plain views select nothing.
+  virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {
+    (void)points, (void)count, (void)mode, (void)reactor;
+  }
+  // The same with whole device points; the view carries kSelecting meanwhile.
+  void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
 
   void showBorder(bool shown) override { setFlag(kBorderShown, shown); }
   bool isBorderShown() const { return (m_flags & kBorderShown) != 0; }
