@@ -77,6 +77,8 @@ public:
 class ViewportEntity : public gstest::TestDrawable {
 public:
   mutable bool sawViewport = false;
+  mutable OdInt32 tag = -2;
+  mutable bool perspectiveChanged = true;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
   void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
@@ -86,6 +88,9 @@ public:
       OdGeFlatPoint ll, ur;
       viewport->deviceCorners(ll, ur);
       sawViewport = ur.x > ll.x;
+      tag = viewport->viewportTag();
+      OdGePoint3d p(1, 2, 3);
+      perspectiveChanged = viewport->applyPerspectiveTo(p) || viewport->removePerspectiveFrom(p) || p != OdGePoint3d(1, 2, 3);
     }
     const OdGePoint3d eye[] = {{0, -1, 0}, {0, 1, 0}};
     draw->viewportGeometry()->drawPolylineInEyeCoords(2, eye);
@@ -245,6 +250,8 @@ TEST_F(DeviceUpdateTest, DrawablesThatDrawPerViewportReachTheDevice) {
   view->vectorizer().vectorizerOutput().routeTo(geometry);
   device->updateDevice(nullptr);
   EXPECT_TRUE(entity->sawViewport);
+  EXPECT_EQ(entity->tag, view->viewportId());
+  EXPECT_FALSE(entity->perspectiveChanged);  // a parallel view
   ASSERT_EQ(geometry.polylines.size(), 2u);
   EXPECT_NEAR(geometry.polylines[0][1].x, 100.0, 1e-9);
   // The eye line runs through the view's centre from bottom to top.
