@@ -87,6 +87,10 @@ public:
   OdInt32 invalidationMarker() const { return m_marker; }
   void setValid(bool valid);
   virtual bool usesOwnUpdateLoop() const { return false; }
+  // An update of every view in two halves: every out-of-date view regenerates what it shows,
+  // then every view not up to date plays it. Views that are not vectorize views are passed over.
+  void vectorizeViews();
+  void presentViews();
 
   // Viewport ids of views without an id of their own.
   OdInt32 takeViewportId();

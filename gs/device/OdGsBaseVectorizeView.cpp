@@ -57,6 +57,48 @@ void OdGsBaseVectorizeView::updateViewImpl() {
   v->setAbortRequest(false);
 }
 
+namespace {
+
+// A vectorizer lent for one pass, the pass finished and the vectorizer given back also when an
+// error leaves the pass.
+struct PassLease {
+  OdGsBaseVectorizeView& view;
+  OdGsBaseVectorizer* vectorizer;
+  ~PassLease() {
+    vectorizer->finishViewPass();
+    view.releaseLease(vectorizer);
+  }
+};
+
+}  // namespace
+
+bool OdGsBaseVectorizeView::regenerationPass() {
+  OdGsBaseVectorizer* v = obtainVectorizer(false);
+  if (!v) return false;
+  PassLease lease{*this, v};
+  v->useGiContext(m_context.get());
+  v->startViewPass();
+  refreshModelViewRecords();
+  v->regenerateRootNodes(true);
+  const bool aborted = v->isAbortRequested();
+  v->setAbortRequest(false);
+  return aborted;
+}
+
+bool OdGsBaseVectorizeView::displayPass() {
+  OdGsBaseVectorizer* v = obtainVectorizer(true);
+  if (!v) return false;
+  PassLease lease{*this, v};
+  v->useGiContext(m_context.get());
+  v->startViewPass();
+  if (updateViewportProperties(kGsViewportProperties | kGsBackgroundProperties))
+    v->applyViewProperties(nullptr, kGsViewportProperties | kGsBackgroundProperties);
+  v->displayModels(false);
+  const bool aborted = v->isAbortRequested();
+  v->setAbortRequest(false);
+  return aborted;
+}
+
 void OdGsBaseVectorizeView::updateAllDeviceViews() {
   if (OdGsBaseVectorizeDevice* device = owningDevice()) device->updateDevice(nullptr);
 }

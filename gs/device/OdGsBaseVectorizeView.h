@@ -20,6 +20,12 @@ public:
   void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) override;
   // Updates every view of the owning device.
   virtual void updateAllDeviceViews();
+  // The halves of an update of every view of a device: regenerate what the view shows, then
+  // play it without regenerating.
+  // Both answer whether a drawable asked to stop; the request is then withdrawn, so that the
+  // next update goes on.
+  bool regenerationPass();
+  bool displayPass();
 
   virtual int maxVectorizerCount() const = 0;
   // Threads the view asks for when it regenerates a model's root container; plain views ask for

@@ -131,39 +131,56 @@ bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* o
   return true;
 }
 
-void OdGsBaseVectorizer::viewPass() {
+void OdGsBaseVectorizer::viewPass() { displayModels(true); }
+
+void OdGsBaseVectorizer::displayModels(bool update) {
   if (!m_view) return;
   // A drawable may detach others while it draws: walk a copy of the entries.
   const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
   for (const OdGsViewDrawableEntry& entry : entries) {
-    if (isAbortRequested()) break;
-    OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
-    if (drawable.isNull()) continue;
-    // Perspective projection is not an affine map of eye coordinates: such views draw directly.
-    if (entry.model.isNull() || m_view->usesPerspective()) {
-      drawNestedDrawable(drawable.get());
-      continue;
-    }
-    OdGsBaseModel& model = *entry.model;
-    model.takeEntityAccessorFrom(drawContext());
-    OdGsContainerNode* root = model.rootContainerFor(drawable.get());
-    if (!root) continue;
-    model.refreshLayerNode(m_view->owningDevice(), drawContext());
-    m_model = &model;
-    m_lastLayer = nullptr;  // layer traits now come from this model's nodes
-    const OdInt32 index = model.localViewportId(m_view);
-    {
-      OdGsRegenSharedData shared(root, *m_view, model);
-      OdGsRegenContext regen(*this, shared, index, drawable.get());
-      root->regenerate(regen);
-    }
-    if (isAbortRequested()) break;
-    OdGsDisplayContext display(*this, *m_view, model, index);
-    root->playCached(display);
-    m_model = nullptr;
-    m_lastLayer = nullptr;
+    if (isAbortRequested() || !passEntry(entry, update, true)) break;
   }
   m_model = nullptr;
+}
+
+void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
+  if (!m_view || !update) return;
+  const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
+  for (const OdGsViewDrawableEntry& entry : entries) {
+    if (isAbortRequested() || !passEntry(entry, true, false)) break;
+  }
+  m_model = nullptr;
+}
+
+bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play) {
+  OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
+  if (drawable.isNull()) return true;
+  // Perspective projection is not an affine map of eye coordinates: such views draw directly.
+  if (entry.model.isNull() || m_view->usesPerspective()) {
+    if (play) drawNestedDrawable(drawable.get());
+    return true;
+  }
+  OdGsBaseModel& model = *entry.model;
+  model.takeEntityAccessorFrom(drawContext());
+  OdGsContainerNode* root = model.rootContainerFor(drawable.get());
+  if (!root) return true;
+  model.refreshLayerNode(m_view->owningDevice(), drawContext());
+  m_model = &model;
+  m_lastLayer = nullptr;  // layer traits now come from this model's nodes
+  const OdInt32 index = model.localViewportId(m_view);
+  if (regenerate) {
+    OdGsRegenSharedData shared(root, *m_view, model);
+    OdGsRegenContext regen(*this, shared, index, drawable.get());
+    root->regenerate(regen);
+  }
+  if (isAbortRequested()) return false;
+  if (play) {
+    OdGsDisplayContext display(*this, *m_view, model, index);
+    root->playCached(display);
+  }
+  m_model = nullptr;
+  m_lastLayer = nullptr;
+  return true;
 }
 
 void OdGsBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {

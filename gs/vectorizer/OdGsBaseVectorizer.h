@@ -18,6 +18,7 @@
 
 class OdError;
 class OdGsViewImpl;
+struct OdGsViewDrawableEntry;
 class OdGsPropertiesDirectRenderOutput;
 class OdGsUpdateState;
 class OdGsHighlightBranch;
@@ -78,6 +79,12 @@ public:
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.
   virtual void viewPass();
+  // The halves of a pass over a view's root drawables for devices that regenerate every view
+  // before showing any: with update, displayModels regenerates each node before playing it;
+  // regenerateRootNodes regenerates the nodes and plays nothing (drawables without a model are
+  // drawn by the display half).
+  void displayModels(bool update);
+  void regenerateRootNodes(bool update);
   // Applies the view's properties of the kinds asked (its background is drawn); false when the
   // view has none.
   bool applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds);
@@ -209,6 +216,8 @@ private:
   OdGiConveyorGeometry* m_deviceGeometry = nullptr;
   OdGeMatrix3d m_savedEyeToOutput;
   OdUInt32 m_awareness = 0;
+  // One root drawable entry of the view: regenerated and (or) played; false on abort.
+  bool passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play);
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;

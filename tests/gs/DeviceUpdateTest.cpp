@@ -387,3 +387,61 @@ TEST_F(DeviceUpdateTest, RefusesForeignViewsAndBadInput) {
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, RegeneratingEveryViewBeforeShowingAnyShowsWhatAnUpdateShows) {
+  struct Run {
+    std::vector<std::vector<OdGePoint3d>> shown;
+    std::size_t afterRegeneration = 0;
+    int drawn = 0;
+  };
+  const auto run = [this](bool inHalves) {
+    Run out;
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+    OdSmartPtr<ViewportEntity> cached = OdRxObjectImpl<ViewportEntity>::createObject();
+    OdSmartPtr<ViewportEntity> direct = OdRxObjectImpl<ViewportEntity>::createObject();
+    CountingView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+    CountingView* right = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 200, 100});
+    DeviceGeometry geometry;
+    for (CountingView* v : {left, right}) {
+      v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+      v->attachDrawable(cached.get(), model.get());
+      v->attachDrawable(direct.get(), nullptr);
+      v->vectorizer().vectorizerOutput().routeTo(geometry);
+    }
+    if (inHalves) {
+      device->vectorizeViews();
+      out.afterRegeneration = geometry.polylines.size();
+      device->presentViews();
+    } else {
+      device->updateDevice(nullptr);
+    }
+    out.shown = geometry.polylines;
+    for (CountingView* v : {left, right}) {
+      // The device's own update also marks the device valid again.
+      EXPECT_FALSE(v->stateFlags() & (OdGsViewImpl::kInvalid | OdGsViewImpl::kRegenPending)) << inHalves;
+      v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    }
+    device->dropAllViews();
+    return out;
+  };
+  const Run whole = run(false);
+  const Run halves = run(true);
+  ASSERT_EQ(whole.shown.size(), 8u);  // two lines of two entities in two views
+  EXPECT_EQ(halves.afterRegeneration, 0u);  // regenerating shows nothing
+  ASSERT_EQ(halves.shown.size(), whole.shown.size());
+  for (std::size_t i = 0; i < whole.shown.size(); ++i) {
+    ASSERT_EQ(halves.shown[i].size(), whole.shown[i].size());
+    for (std::size_t k = 0; k < whole.shown[i].size(); ++k)
+      EXPECT_TRUE(halves.shown[i][k].isEqualTo(whole.shown[i][k])) << i << " " << k;
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
