@@ -25,7 +25,8 @@ public:
     kSecondPoolLimit = 0x4,
     kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
-    kScaledLinetypes = 0x1000
+    kScaledLinetypes = 0x1000,
+    kCullingSupported = 0x2000  // views keep culling volumes
   };
 
   OdGsBaseVectorizeDevice();

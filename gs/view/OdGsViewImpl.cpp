@@ -1,5 +1,7 @@
 #include "gs/view/OdGsViewImpl.h"
 
+#include "gs/cache/OdGsCullingVolume.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -156,6 +158,7 @@ void OdGsViewImpl::placeOutputRect(double x0, double y0, double x1, double y1) {
     return;
   m_flags &= ~kWorldToDeviceCached;
   m_output = OdGsDCRectDouble{x0, y0, x1, y1};
+  updateCullingVolume();
   invalidateWholeView();
 }
 
@@ -239,6 +242,7 @@ bool OdGsViewImpl::containsDevicePoint(const OdGeFlatPoint& point) const {
 
 void OdGsViewImpl::cameraChanged(OdUInt32 clearedBits) {
   m_flags &= ~clearedBits;
+  updateCullingVolume();
   invalidateWholeView();
 }
 
@@ -970,4 +974,36 @@ void OdGsViewImpl::selectWithDevicePoints(const OdGsDCPoint* points, int count, 
     ~Selecting() { flags &= ~OdUInt32(kSelecting); }
   } selecting(m_flags);
   selectInView(converted.data(), count, mode, reactor);
+}
+
+// ---- culling
+
+void OdGsViewImpl::updateCullingVolume() {
+  if (!m_device || !(m_device->stateFlags() & OdGsBaseVectorizeDevice::kCullingSupported)) {
+    m_culling.reset();
+    return;
+  }
+  const double width = effectiveFieldWidth(), height = effectiveFieldHeight();
+  if (usesPerspective()) {
+    const double f = perspectiveDistance();
+    if (!m_culling || m_culling->volumeKind() != 1) m_culling = std::make_unique<OdGsFrustumCullingVolume>();
+    static_cast<OdGsFrustumCullingVolume&>(*m_culling)
+        .setFromFieldOfView(m_target + m_direction * f, -m_direction, m_up, 2.0 * std::atan(height / f * 0.5),
+                            aspectRatio(), 4, f, 1e20);
+  } else {
+    if (!m_culling || m_culling->volumeKind() != 0) m_culling = std::make_unique<OdGsOrthoCullingVolume>();
+    static_cast<OdGsOrthoCullingVolume&>(*m_culling).setFromView(m_position, -m_direction, m_up, width, height);
+  }
+}
+
+bool OdGsViewImpl::cullingIntersects(const OdGsCullingPrimitive& primitive) const {
+  return !m_culling || m_culling->intersectsPrimitive(primitive);
+}
+
+int OdGsViewImpl::cullingClassify(const OdGsCullingPrimitive& primitive) const {
+  return m_culling ? m_culling->classifyPrimitive(primitive) : OdGsCullingVolume::kInside;
+}
+
+void OdGsViewImpl::transformCullingVolume(const OdGeMatrix3d& matrix) {
+  if (m_culling) m_culling->transformVolume(matrix);
 }

@@ -3,6 +3,7 @@
 // device coordinates, clipping, lineweights, frozen layers and its root drawables. It never draws;
 // it records what is invalid and the device's update loop lets the invalid views update.
 
+#include <memory>
 #include <vector>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -23,6 +24,8 @@ class OdGiVisualStyle;
 class OdGiContext;
 class OdDbIdStub;
 class SelectionReactor;
+class OdGsCullingVolume;
+struct OdGsCullingPrimitive;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -123,6 +126,17 @@ public:
   }
   // The same with whole device points; the view carries kSelecting meanwhile.
   void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
+
+  // The volume of what the camera sees, kept while the device supports culling: a frustum in a
+  // perspective view, a block in a parallel one. Rebuilt by every camera change.
+  void updateCullingVolume();
+  bool hasCullingVolume() const { return m_culling != nullptr; }
+  const OdGsCullingVolume* cullingVolume() const { return m_culling.get(); }
+  // True without a volume.
+  bool cullingIntersects(const OdGsCullingPrimitive& primitive) const;
+  // Inside (2) without a volume.
+  int cullingClassify(const OdGsCullingPrimitive& primitive) const;
+  void transformCullingVolume(const OdGeMatrix3d& matrix);
 
   void showBorder(bool shown) override { setFlag(kBorderShown, shown); }
   bool isBorderShown() const { return (m_flags & kBorderShown) != 0; }
@@ -296,6 +310,7 @@ protected:
     OdArray<OdGsBaseModelLocalIdsPtr> registries;
   };
   mutable ModelIdCache m_modelIds;
+  std::unique_ptr<OdGsCullingVolume> m_culling;
 };
 
 using OdGsViewImplPtr = OdSmartPtr<OdGsViewImpl>;

@@ -7,6 +7,7 @@
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "gs/cache/OdGsCullingVolume.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_view_camera_test {
@@ -303,3 +304,53 @@ TEST_F(ViewSelectionTest, DevicePointsAreSelectedAsPointsWhileTheViewIsMarked) {
 }  // namespace
 
 }  // namespace gs_view_selection_test
+
+namespace gs_view_culling_test {
+
+namespace {
+
+class CullingDevice : public OdGsBaseVectorizeDevice {
+protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<OdGsViewImpl>::createObject().get()); }
+};
+
+class ViewCullingTest : public gstest::GsTest {};
+
+TEST_F(ViewCullingTest, AViewKeepsTheVolumeOfItsProjectionWhileTheDeviceCulls) {
+  OdSmartPtr<CullingDevice> device = OdRxObjectImpl<CullingDevice>::createObject();
+  OdGsViewPtr made = device->makeView(nullptr, nullptr);
+  auto* view = static_cast<OdGsViewImpl*>(made.get());
+  const OdGsCullingPrimitive near = OdGsCullingPrimitive::ofSphere(OdGePoint3d(0, 0, 0), 0.5);
+  const OdGsCullingPrimitive far = OdGsCullingPrimitive::ofSphere(OdGePoint3d(100, 0, 0), 0.5);
+
+  // Without culling on the device: no volume, everything meets it.
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 3, 3, 0);
+  EXPECT_FALSE(view->hasCullingVolume());
+  EXPECT_TRUE(view->cullingIntersects(far));
+  EXPECT_EQ(view->cullingClassify(far), OdGsCullingVolume::kInside);
+
+  device->setStateFlags(OdGsBaseVectorizeDevice::kCullingSupported, true);
+  struct Case {
+    int projection;
+    int kind;
+  } cases[] = {{0, 0}, {1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, c.projection);
+    ASSERT_TRUE(view->hasCullingVolume());
+    EXPECT_EQ(view->cullingVolume()->volumeKind(), c.kind);
+    EXPECT_TRUE(view->cullingIntersects(near));
+    EXPECT_FALSE(view->cullingIntersects(far));
+    EXPECT_EQ(view->cullingClassify(far), OdGsCullingVolume::kOutside);
+  }
+  // Moved along with the scene, the volume now meets the far sphere.
+  view->transformCullingVolume(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(100, 0, 0)));
+  EXPECT_TRUE(view->cullingIntersects(far));
+
+  device->setStateFlags(OdGsBaseVectorizeDevice::kCullingSupported, false);
+  view->updateCullingVolume();
+  EXPECT_FALSE(view->hasCullingVolume());
+}
+
+}  // namespace
+
+}  // namespace gs_view_culling_test
