@@ -131,7 +131,59 @@ bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* o
   return true;
 }
 
-void OdGsBaseVectorizer::viewPass() { displayModels(true); }
+void OdGsBaseVectorizer::viewPass() {
+  displayModels(true);
+  drawViewportFrame();
+}
+
+void OdGsBaseVectorizer::drawViewportFrame() {
+  if (!m_view || !m_view->isBorderShown() || isAbortRequested()) return;
+  if (OdGiContext* context = drawContext(); context && context->plotOutputFlag()) return;
+  // The frame is drawn whatever layer the traits name, in the border colour, one pixel wide.
+  const OdUInt32 switches = m_switches;
+  const OdGiEffectiveTraitsData traits = m_set;
+  struct Restore {
+    OdGsBaseVectorizer& v;
+    OdUInt32 switches;
+    const OdGiEffectiveTraitsData& traits;
+    ~Restore() {
+      v.m_switches = switches;
+      v.m_set = traits;
+      v.markAllTraitsChanged();
+    }
+  } restore{*this, switches, traits};
+  m_switches |= kDrawOffLayers | kDrawFrozenLayers;
+  OdUInt32 color = 0;
+  int width = 1;
+  m_view->borderStyle(color, width);
+  m_set.color = OdCmRawColor(0xC2000000u | (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu));
+  m_set.lineweight = 0;
+  markAllTraitsChanged();
+  OdGiLocalDrawableDesc frame(m_desc);
+  // The device entry takes what the output transform then maps to the device.
+  OdGeMatrix3d fromDevice;
+  modelToView().eyeToOutputTransform().inverted(fromDevice);
+  const auto toEntry = [&fromDevice](double x, double y) { return OdGeMatrix3d::transformPoint(fromDevice, OdGePoint3d(x, y, 0.0)); };
+  const std::vector<OdInt32>& counts = m_view->clipContourCounts();
+  const std::vector<OdGeFlatPoint>& points = m_view->clipContourPoints();
+  std::vector<OdGePoint3d> outline;
+  if (counts.empty()) {
+    OdGeFlatPoint l, u;
+    m_view->viewportDeviceCorners(l, u);
+    outline = {toEntry(l.x, l.y), toEntry(l.x, u.y), toEntry(u.x, u.y), toEntry(u.x, l.y), toEntry(l.x, l.y)};
+    drawDevicePolyline(OdInt32(outline.size()), outline.data());
+    return;
+  }
+  std::size_t at = 0;
+  for (OdInt32 n : counts) {
+    if (n <= 0 || at + std::size_t(n) > points.size()) break;
+    outline.clear();
+    for (OdInt32 i = 0; i < n; ++i) outline.push_back(toEntry(points[at + std::size_t(i)].x, points[at + std::size_t(i)].y));
+    outline.push_back(outline.front());
+    drawDevicePolyline(OdInt32(outline.size()), outline.data());
+    at += std::size_t(n);
+  }
+}
 
 void OdGsBaseVectorizer::displayModels(bool update) {
   if (!m_view) return;

@@ -85,6 +85,9 @@ public:
   // drawn by the display half).
   void displayModels(bool update);
   void regenerateRootNodes(bool update);
+  // The view's border when it is shown and the output is not for plotting: each clip contour,
+  // or the viewport's rectangle, as a closed polyline in device coordinates in the border colour.
+  void drawViewportFrame();
   // Applies the view's properties of the kinds asked (its background is drawn); false when the
   // view has none.
   bool applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds);

@@ -140,6 +140,9 @@ public:
 
   void showBorder(bool shown) override { setFlag(kBorderShown, shown); }
   bool isBorderShown() const { return (m_flags & kBorderShown) != 0; }
+  // The border's colour (0x00BBGGRR) and width in pixels.
+  void assignBorderStyle(OdUInt32 color, int width) { m_borderColor = color, m_borderWidth = width; }
+  void borderStyle(OdUInt32& color, int& width) const { color = m_borderColor, width = m_borderWidth; }
   void suppressDisplay() override { m_flags |= kDisplaySuppressed; }
   void allowDisplay() override { m_flags &= ~kDisplaySuppressed; }
   bool isDisplayAllowed() const override { return (m_flags & kDisplaySuppressed) == 0; }
@@ -311,6 +314,8 @@ protected:
   };
   mutable ModelIdCache m_modelIds;
   std::unique_ptr<OdGsCullingVolume> m_culling;
+  OdUInt32 m_borderColor = 0;
+  int m_borderWidth = 1;
 };
 
 using OdGsViewImplPtr = OdSmartPtr<OdGsViewImpl>;

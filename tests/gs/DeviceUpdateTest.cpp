@@ -445,3 +445,65 @@ TEST_F(DeviceUpdateTest, RegeneratingEveryViewBeforeShowingAnyShowsWhatAnUpdateS
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPlotting) {
+  struct Case {
+    const char* name;
+    bool shown;
+    bool contours;
+    bool plotting;
+    std::size_t outlines;
+  } cases[] = {
+      {"hidden", false, false, false, 0},
+      {"the viewport's rectangle", true, false, false, 1},
+      {"two clip contours", true, true, false, 2},
+      {"plotting", true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 100, 200, 0});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0);
+    gstest::TestContext context;
+    context.plotting = c.plotting;
+    view->assignDrawingContext(&context);
+    view->showBorder(c.shown);
+    view->assignBorderStyle(0x0000FF, 1);
+    if (c.contours) {
+      const OdInt32 counts[] = {3, 4};
+      const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {0, 10}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
+      view->assignClipContours(2, counts, 7, points);
+    }
+    DeviceGeometry geometry;
+    view->vectorizer().vectorizerOutput().routeTo(geometry);
+    device->updateDevice(nullptr);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->assignDrawingContext(nullptr);
+    ASSERT_EQ(geometry.polylines.size(), c.outlines);
+    for (const auto& outline : geometry.polylines) {
+      ASSERT_GE(outline.size(), 4u);
+      EXPECT_TRUE(outline.front().isEqualTo(outline.back()));  // closed
+    }
+    if (c.outlines == 1) {
+      ASSERT_EQ(geometry.polylines[0].size(), 5u);
+      double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+      for (const OdGePoint3d& p : geometry.polylines[0])
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      EXPECT_NEAR(minX, 0.0, 1e-9);
+      EXPECT_NEAR(maxX, 200.0, 1e-9);
+      EXPECT_NEAR(minY, 0.0, 1e-9);
+      EXPECT_NEAR(maxY, 100.0, 1e-9);
+    }
+    if (c.contours) EXPECT_EQ(geometry.polylines[1].size(), 5u);
+    device->dropAllViews();
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
