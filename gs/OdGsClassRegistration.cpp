@@ -10,6 +10,7 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsNestedMetafile.h"
 #include "gs/OdGsDevice.h"
 #include "gs/OdGsLight.h"
 #include "gs/OdGsModel.h"
@@ -17,6 +18,7 @@
 #include "gs/OdGsView.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGiTransientManagerPE.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -34,6 +36,7 @@ void odGsRegisterLibrary() {
   OdGsMInsertBlockNode::rxInit();
   OdGsLightNode::rxInit();
   OdGsMaterialNode::rxInit();
+  OdGsNestedMetafile::rxInit();
   OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
@@ -41,20 +44,27 @@ void odGsRegisterLibrary() {
   OdGsBaseModule::rxInit();
   OdGsViewImpl::rxInit();
   OdGsBaseModel::rxInit();
+  OdGsBaseModelLocalIds::rxInit();
   OdGsBaseVectorizeDevice::rxInit();
+  OdGiTransientManagerPE::rxInit();
+  OdGsTransientManagerPEImpl::attachToDeviceClass();
   odGsRegisterPropertyClasses();
 }
 
 void odGsUnregisterLibrary() {
   odGsUnregisterPropertyClasses();
+  OdGsTransientManagerPEImpl::detachFromDeviceClass();
+  OdGiTransientManagerPE::rxUninit();
   OdGsBaseVectorizeDevice::rxUninit();
   OdGsBaseModule::rxUninit();
   OdGsModuleReactor::rxUninit();
+  OdGsBaseModelLocalIds::rxUninit();
   OdGsBaseModel::rxUninit();
   OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
   OdGsLayerNode::rxUninit();
+  OdGsNestedMetafile::rxUninit();
   OdGsMaterialNode::rxUninit();
   OdGsLightNode::rxUninit();
   OdGsMInsertBlockNode::rxUninit();

@@ -13,6 +13,11 @@ struct OdGsDCRect {
   OdInt32 maxY = 0;
 };
 
+struct OdGsDCPoint {
+  OdInt32 x = 0;
+  OdInt32 y = 0;
+};
+
 struct OdGsDCRectDouble {
   double minX = 0.0;
   double minY = 0.0;

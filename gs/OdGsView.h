@@ -30,6 +30,8 @@ public:
   virtual bool isDisplayAllowed() const { return true; }
   // No view class of this system acts on legacy lights.
   virtual void assignLegacyLights(OdRxIterator* lights) { (void)lights; }
+  // Views that are the same view share the cached data of the models they show.
+  virtual bool isSameViewAs(const OdGsView* other) const { return other == this; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGsView, OdRxObject, OD_T("OdGsView"))

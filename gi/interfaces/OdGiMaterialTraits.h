@@ -70,9 +70,59 @@ struct OdGiMaterialTraitsData {
   }
 };
 
+// A material sets its values through these pairs; maps are copied with their texture shared.
 class OdGiMaterialTraits : public OdGiDrawableTraits {
 public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTraits);
+
+  virtual void ambientColor(OdGiMaterialColor& color) const = 0;
+  virtual void diffuse(OdGiMaterialColor& color, OdGiMaterialMapData& map) const = 0;
+  virtual void specular(OdGiMaterialColor& color, OdGiMaterialMapData& map, double& gloss) const = 0;
+  virtual void reflectionMap(OdGiMaterialMapData& map) const = 0;
+  virtual void opacity(double& value, OdGiMaterialMapData& map) const = 0;
+  virtual void bumpMap(OdGiMaterialMapData& map) const = 0;
+  virtual void refraction(double& index, OdGiMaterialMapData& map) const = 0;
+  virtual double factorA() const = 0;
+  virtual double factorB() const = 0;
+  virtual double factorC() const = 0;
+  virtual OdInt32 modeA() const = 0;
+  virtual OdInt32 modeB() const = 0;
+  virtual OdInt32 modeC() const = 0;
+
+  virtual void assignAmbientColor(const OdGiMaterialColor& color) = 0;
+  virtual void assignDiffuse(const OdGiMaterialColor& color, const OdGiMaterialMapData& map) = 0;
+  virtual void assignSpecular(const OdGiMaterialColor& color, const OdGiMaterialMapData& map, double gloss) = 0;
+  virtual void assignReflectionMap(const OdGiMaterialMapData& map) = 0;
+  virtual void assignOpacity(double value, const OdGiMaterialMapData& map) = 0;
+  virtual void assignBumpMap(const OdGiMaterialMapData& map) = 0;
+  virtual void assignRefraction(double index, const OdGiMaterialMapData& map) = 0;
+  virtual void assignFactorA(double value) = 0;
+  virtual void assignFactorB(double value) = 0;
+  virtual void assignFactorC(double value) = 0;
+  virtual void assignModeA(OdInt32 value) = 0;
+  virtual void assignModeB(OdInt32 value) = 0;
+  virtual void assignModeC(OdInt32 value) = 0;
+
+  virtual void assignScaleA(double value) = 0;
+  virtual double scaleA() const = 0;
+  virtual void assignScaleB(double value) = 0;
+  virtual double scaleB() const = 0;
+  virtual void assignScaleC(double value) = 0;
+  virtual double scaleC() const = 0;
+  virtual void assignScaleD(double value) = 0;
+  virtual double scaleD() const = 0;
+  virtual void assignSwitchA(bool value) = 0;
+  virtual bool switchA() const = 0;
+  virtual void assignModeD(OdInt32 value) = 0;
+  virtual OdInt32 modeD() const = 0;
+  virtual void assignFactorD(double value) = 0;
+  virtual double factorD() const = 0;
+  virtual void assignNormalMap(const OdGiMaterialMapData& map, OdInt32 method, double strength) = 0;
+  virtual void normalMap(OdGiMaterialMapData& map, OdInt32& method, double& strength) const = 0;
+  virtual void assignModeE(OdInt32 value) = 0;
+  virtual OdInt32 modeE() const = 0;
+  virtual void assignModeF(OdInt32 value) = 0;
+  virtual OdInt32 modeF() const = 0;
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiMaterialTraits, OdGiDrawableTraits, OD_T("OdGiMaterialTraits"))

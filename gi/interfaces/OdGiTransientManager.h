@@ -23,6 +23,10 @@ public:
   // 0: bad mode or nothing free; 1: the sub-mode is free as given; 2: it was taken and now holds
   // the smallest sub-mode free in every listed viewport.
   virtual int findFreeSubMode(int mode, int& subMode, const OdGiViewportIdList& viewports) = 0;
+  // Draw the drawable anew in every viewport; the first argument is not used. A and B answer true.
+  virtual bool refreshInAllViewportsA(OdRxObject* first, OdGiDrawable* drawable) = 0;
+  virtual bool refreshInAllViewportsB(OdRxObject* first, OdGiDrawable* drawable) = 0;
+  virtual void refreshInAllViewports(OdRxObject* first, OdGiDrawable* drawable) = 0;
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiTransientManager, OdRxObject, OD_T("OdGiTransientManager"))

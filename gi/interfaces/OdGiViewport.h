@@ -31,6 +31,12 @@ public:
   virtual OdGePoint3d eyePoint() const;
   virtual OdGePoint3d lookAtPoint() const;
   virtual bool projectsInPerspective() const { return false; }
+  // The view's perspective applied to or taken off an eye point; false (point unchanged) in a
+  // parallel view.
+  virtual bool applyPerspectiveTo(OdGePoint3d& point) const { (void)point; return false; }
+  virtual bool removePerspectiveFrom(OdGePoint3d& point) const { (void)point; return false; }
+  // The identifier of the view; -1 without one.
+  virtual OdInt32 viewportTag() const { return -1; }
   // Pixels per world unit along the device's x and y at a world point, with or without the
   // perspective's shrinking; (0, 0) when the viewport cannot tell.
   virtual void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const;

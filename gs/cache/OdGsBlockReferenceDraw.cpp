@@ -184,6 +184,7 @@ void WorldDrawBlockRef::afterNested() {
   if (!m_markerPlaced) {
     OdGsRecordedChunk marker;
     marker.layer = m_node.currentDrawing() ? m_node.currentDrawing()->traits.layer : nullptr;
+    marker.nested = OdGsNestedMetafile::createObject();
     m_chunks.push_back(marker);
     m_markerPlaced = true;
   }
@@ -257,7 +258,9 @@ void WorldDrawBlockRef::finishRecording(std::vector<OdGsRecordedChunk>& chunks, 
   // Attributes are played where the content goes: a reference that drew no block (an unresolved
   // external reference) plays them after its own geometry.
   if (!m_markerPlaced) {
-    m_chunks.push_back(OdGsRecordedChunk());
+    OdGsRecordedChunk marker;
+    marker.nested = OdGsNestedMetafile::createObject();
+    m_chunks.push_back(marker);
     m_markerPlaced = true;
   }
   chunks.swap(m_chunks);

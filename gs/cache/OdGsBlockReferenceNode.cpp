@@ -398,9 +398,9 @@ void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
   // The reference's branch leads to what is highlighted inside its block.
   OdGsHighlightScope scope(*this, context.vectorizer);
   for (const OdGsRecordedChunk& chunk : m->chunks) {
-    if (chunk.geometry.isNull())
-      playNestedContents(context);
-    else
+    if (chunk.isNestedMarker())
+      context.displayNestedMetafile(this, chunk.nested.get());
+    else if (!chunk.geometry.isNull())
       playChunk(context.vectorizer, chunk);
   }
   ++context.model.counters().played;

@@ -106,7 +106,7 @@ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
     if (const OdGsEntityNode::MetafilePtr m = m_node.metafileForView(m_viewIndex)) {
       for (const OdGsRecordedChunk& chunk : m->chunks) {
-        if (chunk.geometry.isNull()) {
+        if (chunk.isNestedMarker()) {
           if (m_reference) selectContent(*m_reference);
         } else if (m_v.showsChunk(chunk)) {
           m_v.playRecording(*chunk.geometry);

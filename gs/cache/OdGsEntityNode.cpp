@@ -10,6 +10,8 @@
 #include "gs/view/OdGsViewImpl.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <iterator>
 #include <optional>
 #include <functional>
@@ -82,10 +84,113 @@ OdSmartPtr<OdGiDrawable> OdGsEntityNode::openDrawable(const OdGsRegenContext& co
   return gi ? gi->fetchDrawableForId(m_id) : OdSmartPtr<OdGiDrawable>();
 }
 
-OdGsEntityNode::MetafilePtr OdGsEntityNode::metafileForView(OdInt32 viewIndex) const {
-  if (viewIndex >= 0 && std::size_t(viewIndex) < m_perView.size() && m_perView[std::size_t(viewIndex)])
-    return m_perView[std::size_t(viewIndex)];
+// ---- the slot
+
+void OdGsEntityNode::MetafileSlot::clear() {
+  m_single.reset();
+  m_entries.clear();
+  m_mode = 0;
+}
+
+void OdGsEntityNode::MetafileSlot::makeArray() {
+  if (isArray()) return;
+  if (isKindTaggedSingle()) {
+    int kind = 2;
+    MetafilePtr kept = singleWithKind(kind);
+    m_single.reset();
+    m_entries.assign(std::size_t(kind - 2) + 1, MetafilePtr());
+    m_entries[std::size_t(kind - 2)] = kept;
+  } else {
+    m_single.reset();
+    m_entries.clear();
+  }
+  m_mode = kArray | (m_mode & (kKindAware | kKindBits | 0xC0));
+}
+
+void OdGsEntityNode::MetafileSlot::setAt(std::size_t index, const MetafilePtr& metafile) {
+  if (m_entries.size() <= index) m_entries.resize(index + 1);
+  m_entries[index] = metafile;
+}
+
+bool OdGsEntityNode::MetafileSlot::setForKind(const MetafilePtr& metafile, int kind) {
+  if (kind < 2 || kind > 4 || isPerView()) return false;
+  const OdUInt8 bit = OdUInt8(kKind2 << (kind - 2));
+  if (isArray()) {
+    setAt(std::size_t(kind - 2), metafile);
+  } else if (isKindTaggedSingle() && (m_mode & kKindBits) != bit) {
+    makeArray();
+    setAt(std::size_t(kind - 2), metafile);
+  } else {
+    m_single = metafile;
+  }
+  m_mode |= bit;
+  if (metafile && (metafile->awareness & kVpRegenKind)) m_mode |= kKindAware;
+  return true;
+}
+
+void OdGsEntityNode::MetafileSlot::holdPlainSingle(const MetafilePtr& metafile) {
+  clear();
+  m_single = metafile;
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::MetafileSlot::singleWithKind(int& kind) const {
+  kind = (m_mode & kKind2) ? 2 : (m_mode & kKind3) ? 3 : 4;
   return m_single;
+}
+
+OdUInt32 OdGsEntityNode::MetafileSlot::awarenessAt(std::size_t index) const {
+  if (!isArray()) return m_single ? m_single->awareness : 0;
+  if (isPerKind()) return (m_mode & kKindAware) ? 6 : 4;
+  return index < m_entries.size() && m_entries[index] ? m_entries[index]->awareness : 0;
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::MetafileSlot::lookup(std::size_t index, int kind) const {
+  if (isPerView()) return index < m_entries.size() ? m_entries[index] : MetafilePtr();
+  if (isPlainSingle()) return m_single;
+  if (kind < 2) return MetafilePtr();
+  if (isArray()) return std::size_t(kind - 2) < m_entries.size() ? m_entries[std::size_t(kind - 2)] : MetafilePtr();
+  int held = 0;
+  MetafilePtr m = singleWithKind(held);
+  return held == kind ? m : MetafilePtr();
+}
+
+void OdGsEntityNode::MetafileSlot::becomePerView(std::vector<MetafilePtr> entries) {
+  m_single.reset();
+  m_entries = std::move(entries);
+  m_mode = OdUInt8((m_mode & kKeptBits) | kArray | kPerView);
+}
+
+void OdGsEntityNode::MetafileSlot::resetEntry(std::size_t index) {
+  if (index < m_entries.size()) m_entries[index].reset();
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::sharedEmptyMetafile(OdUInt32 awareness) {
+  if (awareness & ~OdUInt32(kVpRegenKind | kVpRenderStyle | kVpFrozenLayers)) return MetafilePtr();
+  // Eight masks at most; made on first use and shared by every model of the process.
+  static std::mutex lock;
+  static std::map<OdUInt32, MetafilePtr> empties;
+  std::lock_guard<std::mutex> guard(lock);
+  MetafilePtr& m = empties[awareness];
+  if (!m) {
+    auto made = std::make_shared<Metafile>();
+    made->awareness = awareness;
+    m = made;
+  }
+  return m;
+}
+
+// ---- the node's metafiles
+
+int OdGsEntityNode::kindOfView(OdInt32 viewIndex, const OdGsViewImpl* view) const {
+  if (m_model)
+    if (const OdGsModelViewRecord* record = m_model->viewRecord(viewIndex)) return record->regenKind;
+  if (view) return view->regenerationKind() != 0 ? view->regenerationKind() : 2;
+  return 0;
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::metafileForView(OdInt32 viewIndex) const {
+  if (viewIndex < 0) return m_slot.isPlainSingle() ? m_slot.single() : MetafilePtr();
+  return m_slot.lookup(std::size_t(viewIndex), m_slot.isPerView() || m_slot.isPlainSingle() ? 0 : kindOfView(viewIndex, nullptr));
 }
 
 OdGsEntityNode::MetafilePtr OdGsEntityNode::validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const {
@@ -103,20 +208,24 @@ bool OdGsEntityNode::dependsOnLayer(OdDbIdStub* layerId) const {
   auto uses = [layerId](const MetafilePtr& m) {
     return m && std::binary_search(m->layers.begin(), m->layers.end(), layerId, std::less<OdDbIdStub*>());
   };
-  return uses(m_single) || std::any_of(m_perView.begin(), m_perView.end(), uses);
+  bool found = false;
+  m_slot.forEach([&](const MetafilePtr& m) { found = found || uses(m); });
+  return found;
 }
 
 OdGsEntityNode::MetafilePtr OdGsEntityNode::borrowFromOtherView(const OdGsRegenContext& context) const {
   const OdGsModelViewRecord* here = context.model.viewRecord(context.viewIndex);
   if (!here) return MetafilePtr();
-  for (std::size_t j = m_perView.size(); j-- > 0;) {
-    if (OdInt32(j) == context.viewIndex || !m_perView[j]) continue;
+  if (!m_slot.isPerView()) return MetafilePtr();
+  const std::vector<MetafilePtr>& entries = m_slot.entries();
+  for (std::size_t j = entries.size(); j-- > 0;) {
+    if (OdInt32(j) == context.viewIndex || !entries[j]) continue;
     const OdGsModelViewRecord* there = context.model.viewRecord(OdInt32(j));
     if (!there) continue;
-    const OdUInt32 aware = m_perView[j]->awareness;
+    const OdUInt32 aware = entries[j]->awareness;
     // A view's recordings match its record once its update pass has visited them: equal in
     // every property the recording depends on means valid here.
-    if ((here->differenceMask(*there) & aware) == 0) return m_perView[j];
+    if ((here->differenceMask(*there) & aware) == 0) return entries[j];
   }
   return MetafilePtr();
 }
@@ -138,23 +247,52 @@ OdGsEntityNode::MetafilePtr OdGsEntityNode::dropFrozenLayerChunks(const OdGsRege
   return adapted;
 }
 
-void OdGsEntityNode::storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile) {
-  // Metafiles that depend on nothing but the kind of regeneration serve every view.
-  if ((metafile->awareness & ~OdUInt32(kVpRegenKind)) == 0) {
-    m_single = metafile;
-    if (viewIndex >= 0 && std::size_t(viewIndex) < m_perView.size()) m_perView[std::size_t(viewIndex)].reset();
+void OdGsEntityNode::storeMetafileAt(OdInt32 viewIndex, const MetafilePtr& metafile) {
+  if (viewIndex < 0) return;
+  m_slot.makeArray();
+  m_slot.setAt(std::size_t(viewIndex), metafile);
+}
+
+void OdGsEntityNode::convertToPerViewSlot(const OdGsRegenContext& context) {
+  if (m_slot.isPerView()) return;
+  const OdInt32 highest = context.sharedData ? context.sharedData->highestViewIndex : context.viewIndex;
+  const std::size_t n = std::size_t(std::max(highest, context.viewIndex) + 1);
+  std::vector<MetafilePtr> entries(n);
+  // Metafiles kept by kind go to the views of that kind; a plain single is not carried over.
+  if (!m_slot.isPlainSingle())
+    for (std::size_t j = 0; j < n; ++j) {
+      const OdGsModelViewRecord* record = context.model.viewRecord(OdInt32(j));
+      if (record) entries[j] = m_slot.lookup(j, record->regenKind);
+    }
+  m_slot.becomePerView(std::move(entries));
+}
+
+void OdGsEntityNode::storeMetafile(const OdGsRegenContext& context, const MetafilePtr& metafile) {
+  const OdInt32 i = context.viewIndex;
+  if (m_slot.isPerView()) {
+    storeMetafileAt(i, metafile);
     return;
   }
-  if (viewIndex < 0) return;
-  if (m_perView.size() <= std::size_t(viewIndex)) m_perView.resize(std::size_t(viewIndex) + 1);
-  m_perView[std::size_t(viewIndex)] = metafile;
+  const OdUInt32 aware = metafile->awareness;
+  // Depends on nothing: serves every view.
+  if (aware == 0) {
+    m_slot.holdPlainSingle(metafile);
+    return;
+  }
+  // Depends on the kind of regeneration (and rendering style) only: serves the views of its kind.
+  if ((aware & ~OdUInt32(kVpRegenKind | kVpRenderStyle)) == 0 &&
+      m_slot.setForKind(metafile, kindOfView(i, &context.view)))
+    return;
+  // Anything else was drawn for this view's camera and serves another view only when borrowed.
+  convertToPerViewSlot(context);
+  storeMetafileAt(i, metafile);
 }
 
 void OdGsEntityNode::refreshExtents() {
   OdGeExtents3d all;
-  if (m_single) all.includeExtents(m_single->extents);
-  for (const MetafilePtr& m : m_perView)
-    if (m && m->extents.isNonEmpty()) all.includeExtents(m->extents);
+  m_slot.forEach([&all](const MetafilePtr& m) {
+    if (m->extents.isNonEmpty()) all.includeExtents(m->extents);
+  });
   m_extents = all;
   if (all.isNonEmpty())
     m_flags |= kExtentsValid;
@@ -172,14 +310,14 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   if (!served) {
     served = dropFrozenLayerChunks(context);
     if (served) {
-      storeMetafile(context.viewIndex, served);
+      storeMetafile(context, served);
       ++context.model.counters().adapted;
     }
   }
   if (!served) {
     served = borrowFromOtherView(context);
     if (served) {
-      storeMetafile(context.viewIndex, served);
+      storeMetafile(context, served);
       ++context.model.counters().borrowed;
     }
   }
@@ -201,8 +339,13 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   std::vector<OdDbIdStub*> layers;
   v.endRecording(chunks, layers);
-  if (std::shared_ptr<Metafile> made = recordedMetafile(context, v.awareness(), layers, chunks))
-    keepRegenerated(context, made, v.recordedLineweightIndex());
+  if (std::shared_ptr<Metafile> made = recordedMetafile(context, v.awareness(), layers, chunks)) {
+    MetafilePtr kept = made;
+    // Nodes that drew nothing share one metafile per awareness.
+    if (made->chunks.empty() && made->layers.empty() && made->frozenLayers.empty() && !made->extents.isNonEmpty())
+      if (MetafilePtr empty = sharedEmptyMetafile(made->awareness)) kept = empty;
+    keepRegenerated(context, kept, v.recordedLineweightIndex());
+  }
 }
 
 std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const OdGsRegenContext& context,
@@ -214,7 +357,7 @@ std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const
   made->awareness = awareness | kVpRegenKind;
   made->frozenLayers = context.view.frozenLayersInView();
   made->layers.swap(layers);
-  const auto marker = [](const OdGsRecordedChunk& chunk) { return chunk.geometry.isNull(); };
+  const auto marker = [](const OdGsRecordedChunk& chunk) { return chunk.isNestedMarker(); };
   if (std::none_of(chunks.begin(), chunks.end(), marker)) {
     noteEyeRecording(context, chunks, *made);
   } else {
@@ -242,7 +385,7 @@ void OdGsEntityNode::keepRegenerated(OdGsRegenContext& context, const MetafilePt
   const OdGeExtents3d before = m_extents;
   const bool hadExtents = (m_flags & kExtentsValid) != 0;
   const int lineweightBefore = lineweightFromIndex(m_lineweightIndex);
-  storeMetafile(context.viewIndex, made);
+  storeMetafile(context, made);
   refreshExtents();
   // Only grows across the views' drawings, as the extents do.
   m_lineweightIndex = std::max(m_lineweightIndex, lineweightIndex);
@@ -307,13 +450,18 @@ void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
 void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
   if (view) {
     const OdInt32 i = m_model ? m_model->localViewportId(view) : -1;
-    if (i >= 0 && std::size_t(i) < m_perView.size() && m_perView[std::size_t(i)] &&
-        (m_perView[std::size_t(i)]->awareness & mask))
-      m_perView[std::size_t(i)].reset();
-    if (m_single && (m_single->awareness & mask)) m_single.reset();
+    if (m_slot.isPerView()) {
+      if (i >= 0 && m_slot.awarenessAt(std::size_t(i)) & mask) m_slot.resetEntry(std::size_t(i));
+    } else if (!m_slot.isArray()) {
+      if (m_slot.single() && (m_slot.single()->awareness & mask)) m_slot.clear();
+    } else if (i >= 0) {
+      // By kind: the entry of the view's kind.
+      const int kind = kindOfView(i, view);
+      const MetafilePtr m = m_slot.lookup(std::size_t(i), kind);
+      if (m && (m->awareness & mask)) m_slot.resetEntry(std::size_t(kind - 2));
+    }
   } else {
-    m_single.reset();
-    m_perView.clear();
+    m_slot.clear();
     m_lineweightIndex = 0;
     if (parent) m_flags |= kInvalidEverywhere;
   }

@@ -42,6 +42,63 @@ public:
   };
   using MetafilePtr = std::shared_ptr<const Metafile>;
 
+  // Where a node keeps its metafiles: nothing; one for every view (a plain single); one tagged
+  // with the regeneration kind it was drawn for; an array by kind (index kind - 2); an array by
+  // local view index.
+  class MetafileSlot {
+  public:
+    enum : OdUInt8 {
+      kArray = 0x01,
+      kPerView = 0x02,   // with kArray
+      kKindAware = 0x04, // a metafile stored by kind depends on the kind
+      kKind2 = 0x08,
+      kKind3 = 0x10,
+      kKind4 = 0x20,
+      kKindBits = 0x38,
+      kKeptBits = 0xC3   // what a conversion keeps
+    };
+    OdUInt8 mode() const { return m_mode; }
+    bool isArray() const { return (m_mode & kArray) != 0; }
+    bool isPerView() const { return (m_mode & (kArray | kPerView)) == (kArray | kPerView); }
+    bool isPerKind() const { return (m_mode & (kArray | kPerView)) == kArray; }
+    bool isKindTaggedSingle() const { return !isArray() && (m_mode & kKindBits) != 0; }
+    bool isPlainSingle() const { return !isArray() && (m_mode & kKindBits) == 0; }
+    const MetafilePtr& single() const { return m_single; }
+    const std::vector<MetafilePtr>& entries() const { return m_entries; }
+
+    void clear();
+    // A kind-tagged single moves to its kind's place; a plain single is released.
+    void makeArray();
+    // Grows the array with empty entries as needed.
+    void setAt(std::size_t index, const MetafilePtr& metafile);
+    // False for a kind outside 2 to 4, which has no place here.
+    bool setForKind(const MetafilePtr& metafile, int kind);
+    void holdPlainSingle(const MetafilePtr& metafile);
+    // The single metafile and its kind (2, 3 or 4).
+    MetafilePtr singleWithKind(int& kind) const;
+    OdUInt32 awarenessAt(std::size_t index) const;
+    // What the slot keeps for a view of the kind at the local index.
+    MetafilePtr lookup(std::size_t index, int kind) const;
+    // The array by view index replaces whatever the slot held.
+    void becomePerView(std::vector<MetafilePtr> entries);
+    void resetEntry(std::size_t index);
+    template <class F>
+    void forEach(F&& f) const {
+      if (m_single) f(m_single);
+      for (const MetafilePtr& m : m_entries)
+        if (m) f(m);
+    }
+
+  private:
+    OdUInt8 m_mode = 0;
+    MetafilePtr m_single;
+    std::vector<MetafilePtr> m_entries;
+  };
+
+  // One empty metafile per awareness for the nodes that draw nothing; null for an awareness
+  // beyond the kind, the rendering style and frozen layers.
+  static MetafilePtr sharedEmptyMetafile(OdUInt32 awareness);
+
   // A node for a drawable that is an entity (attribute flag 0x1), attached to it; null otherwise.
   static OdGsEntityNode* makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable);
 
@@ -98,7 +155,11 @@ protected:
   // Plays one recorded chunk; while the current highlight branch has children, their drawables
   // decide what is highlighted, not this node's own geometry.
   static void playChunk(OdGsBaseVectorizer& v, const OdGsRecordedChunk& chunk);
-  void storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile);
+  void storeMetafile(const OdGsRegenContext& context, const MetafilePtr& metafile);
+  void storeMetafileAt(OdInt32 viewIndex, const MetafilePtr& metafile);
+  void convertToPerViewSlot(const OdGsRegenContext& context);
+  // The regeneration kind of the view's record (of the view itself while it has none).
+  int kindOfView(OdInt32 viewIndex, const OdGsViewImpl* view) const;
   // A drawing recorded in eye coordinates depends on the world-to-eye transform; its extents are
   // those of the chunks, in world coordinates.
   static void noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,
@@ -124,8 +185,10 @@ protected:
   OdUInt32 m_lineweightIndex = 0;
   OdGeExtents3d m_extents;
   OdGsHighlightBranchPtr m_highlight;
-  MetafilePtr m_single;                 // depends on no view property: serves every view
-  std::vector<MetafilePtr> m_perView;   // by local view index
+  MetafileSlot m_slot;
+
+public:
+  const MetafileSlot& metafileSlot() const { return m_slot; }
 };
 
 // Highlighting around the play of one node: the node's own highlighting, or the branch of

@@ -1,5 +1,7 @@
 #include "gs/cache/OdGsRegenContext.h"
 
+#include "gs/cache/OdGsBlockReferenceNode.h"
+
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
@@ -236,4 +238,10 @@ void OdGsDisplayContext::displayChild(OdGsContainerNode* container, OdGsNode* ch
   const bool whole = container && (container->flags() & OdGsContainerNode::kHighlightedWhole) &&
                      vectorizer.isHighlighting();
   displayNode(whole, child);
+}
+
+bool OdGsDisplayContext::displayNestedMetafile(OdGsEntityNode* node, OdGsNestedMetafile* nested) {
+  if (!node || !nested || !node->isBlockReferenceNode()) return false;
+  static_cast<OdGsBlockReferenceNode*>(node)->playNestedContents(*this);
+  return true;
 }

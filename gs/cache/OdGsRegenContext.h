@@ -15,6 +15,8 @@ class OdGsViewImpl;
 class OdGsBaseModel;
 class OdGsContainerNode;
 class OdGsNode;
+class OdGsEntityNode;
+class OdGsNestedMetafile;
 class OdGsMtContext;
 class OdGiDrawable;
 class OdSiShape;
@@ -104,6 +106,8 @@ struct OdGsDisplayContext {
   // Shows a container's child, highlighted as a whole when the container is and the vectorizer
   // draws highlighting.
   void displayChild(OdGsContainerNode* container, OdGsNode* child);
+  // Plays the nested contents the node's recording marks; false when the node has none.
+  bool displayNestedMetafile(OdGsEntityNode* node, OdGsNestedMetafile* nested);
 
   OdGsBaseVectorizer& vectorizer;
   OdGsViewImpl& view;

@@ -1,5 +1,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
+#include "gs/device/OdGsBaseVectorizeView.h"
+
 #include "gs/cache/OdGsMtServices.h"
 
 #include "gs/device/OdGsBaseModule.h"
@@ -151,6 +153,45 @@ void OdGsBaseVectorizeDevice::setValid(bool valid) {
   } else {
     m_flags |= kWhollyInvalid;
     m_marker = -1;
+  }
+}
+
+void OdGsBaseVectorizeDevice::vectorizeViews() {
+  const std::vector<OdGsViewImplPtr> views = m_views;
+  std::vector<OdGsBaseVectorizeView*> work;
+  for (const OdGsViewImplPtr& view : views) {
+    if (abortRequested()) break;
+    if (view->isUpToDate()) continue;
+    if (view->isDisplayAllowed()) {
+      view->syncFrozenLayers();
+      if (!view->isUpToDate())
+        if (auto* vectorizing = dynamic_cast<OdGsBaseVectorizeView*>(view.get())) work.push_back(vectorizing);
+    }
+    view->setStateFlags(OdGsViewImpl::kRegenPending, false);
+  }
+  const OdUInt32 severalBefore = m_flags & kSeveralViews;
+  setStateFlags(kSeveralViews, work.size() > 1);
+  try {
+    for (OdGsBaseVectorizeView* view : work)
+      if (view->regenerationPass()) view->setStateFlags(OdGsViewImpl::kRegenPending, true);
+  } catch (...) {
+    m_flags = (m_flags & ~kSeveralViews) | severalBefore;
+    throw;
+  }
+  m_flags = (m_flags & ~kSeveralViews) | severalBefore;
+  for (const OdGsViewImplPtr& view : views) view->clearInvalidMarks();
+}
+
+void OdGsBaseVectorizeDevice::presentViews() {
+  const std::vector<OdGsViewImplPtr> views = m_views;
+  for (const OdGsViewImplPtr& view : views) {
+    if (abortRequested()) break;
+    if (view->isUpToDate()) continue;
+    bool aborted = false;
+    if (view->isDisplayAllowed() && view->isVisibleOnDevice())
+      if (auto* vectorizing = dynamic_cast<OdGsBaseVectorizeView*>(view.get())) aborted = vectorizing->displayPass();
+    // A stopped view stays out of date and the next update goes on with it.
+    view->setStateFlags(OdGsViewImpl::kInvalid | OdGsViewImpl::kRegenPending, aborted || abortRequested());
   }
 }
 

@@ -25,7 +25,8 @@ public:
     kSecondPoolLimit = 0x4,
     kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
-    kScaledLinetypes = 0x1000
+    kScaledLinetypes = 0x1000,
+    kCullingSupported = 0x2000  // views keep culling volumes
   };
 
   OdGsBaseVectorizeDevice();
@@ -87,6 +88,10 @@ public:
   OdInt32 invalidationMarker() const { return m_marker; }
   void setValid(bool valid);
   virtual bool usesOwnUpdateLoop() const { return false; }
+  // An update of every view in two halves: every out-of-date view regenerates what it shows,
+  // then every view not up to date plays it. Views that are not vectorize views are passed over.
+  void vectorizeViews();
+  void presentViews();
 
   // Viewport ids of views without an id of their own.
   OdInt32 takeViewportId();

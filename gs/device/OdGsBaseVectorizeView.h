@@ -13,7 +13,19 @@ public:
 
   OdGiContext* drawingContext() const override;
   void assignDrawingContext(OdGiContext* context) override;
-  void updateView() override;
+  void updateView() override { updateViewImpl(); }
+  void updateViewImpl();
+  // Selects through the cache with a vectorizer lent for the selection; a device with an update
+  // loop of its own brings its views up to date first.
+  void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) override;
+  // Updates every view of the owning device.
+  virtual void updateAllDeviceViews();
+  // The halves of an update of every view of a device: regenerate what the view shows, then
+  // play it without regenerating.
+  // Both answer whether a drawable asked to stop; the request is then withdrawn, so that the
+  // next update goes on.
+  bool regenerationPass();
+  bool displayPass();
 
   virtual int maxVectorizerCount() const = 0;
   // Threads the view asks for when it regenerates a model's root container; plain views ask for
@@ -21,6 +33,8 @@ public:
   virtual OdUInt32 requestedThreadCount() const { return 1; }
   virtual OdGsBaseVectorizer* obtainVectorizer(bool forUpdate) = 0;
   virtual void releaseVectorizer(OdGsBaseVectorizer* vectorizer) = 0;
+  // Ends a pass's lease of the vectorizer.
+  void releaseLease(OdGsBaseVectorizer* vectorizer) { releaseVectorizer(vectorizer); }
 
 private:
   OdSmartPtr<OdGiContext> m_context;

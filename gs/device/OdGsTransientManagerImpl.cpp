@@ -25,7 +25,7 @@ OdGiTransientManagerPtr createTransientManager(OdGsBaseVectorizeDevice* device) 
 OdGsTransientManagerImpl::~OdGsTransientManagerImpl() {
   // The views keep their own references to what is attached to them.
   m_entries.clear();
-  for (int mode = kModeCount; mode-- > 0;) m_slots[mode] = ModeSlot();
+  for (int mode = kModeCount; mode-- > 0;) m_slots[mode] = TransientModeSlot();
 }
 
 OdInt32 OdGsTransientManagerImpl::drawingOrderClassForMode(int mode) {
@@ -60,22 +60,24 @@ bool OdGsTransientManagerImpl::placeTransient(OdGiDrawable* drawable, int mode, 
                                               const OdGiViewportIdList& viewports) {
   if (!drawable || !validMode(mode)) return false;
   const OdGiViewportIdList ids = resolveViewportIds(viewports);
-  Entry& entry = m_entries[drawable];
+  TransientEntry& entry = m_entries[drawable];
   if (entry.drawable.isNull()) entry.drawable = drawable;
-  ModeSlot& slot = m_slots[mode];
+  TransientModeSlot& slot = m_slots[mode];
   for (OdUInt32 v : ids) {
-    const Placement placement{v, mode, subMode};
+    const TransientPlacement placement{v, mode, subMode};
     if (std::find(entry.placements.begin(), entry.placements.end(), placement) != entry.placements.end())
       continue;
-    SubModeLists& lists = slot.viewports[v];
-    auto found = lists.find(subMode);
+    TransientViewportList& list = slot.viewports[v];
+    list.viewport = v;
+    auto found = list.subModes.find(subMode);
     OdGiDrawable* anchor = nullptr;
-    if (found == lists.end()) {
-      found = lists.emplace(subMode, std::vector<Entry*>()).first;
+    if (found == list.subModes.end()) {
+      found = list.subModes.emplace(subMode, TransientSubModeList{subMode, {}}).first;
       auto next = std::next(found);
-      if (next != lists.end() && !next->second.empty()) anchor = next->second.front()->drawable.get();
+      if (next != list.subModes.end() && !next->second.entries.empty())
+        anchor = next->second.entries.front()->drawable.get();
     }
-    found->second.push_back(&entry);
+    found->second.entries.push_back(&entry);
     entry.placements.push_back(placement);
     OdGsViewImpl* view = findViewByViewportId(v);
     if (!view) continue;
@@ -90,17 +92,19 @@ bool OdGsTransientManagerImpl::placeTransient(OdGiDrawable* drawable, int mode, 
   return true;
 }
 
-void OdGsTransientManagerImpl::dropPlacement(Entry& entry, const Placement& placement) {
-  ModeSlot& slot = m_slots[placement.mode];
+void OdGsTransientManagerImpl::dropPlacement(TransientEntry& entry, const TransientPlacement& placement) {
+  TransientModeSlot& slot = m_slots[placement.mode];
   auto vp = slot.viewports.find(placement.viewport);
   if (vp != slot.viewports.end()) {
-    auto sub = vp->second.find(placement.subMode);
-    if (sub != vp->second.end()) {
-      auto it = std::find(sub->second.begin(), sub->second.end(), &entry);
-      if (it != sub->second.end()) sub->second.erase(it);
-      if (sub->second.empty()) vp->second.erase(sub);
+    auto& subModes = vp->second.subModes;
+    auto sub = subModes.find(placement.subMode);
+    if (sub != subModes.end()) {
+      std::vector<TransientEntry*>& entries = sub->second.entries;
+      auto it = std::find(entries.begin(), entries.end(), &entry);
+      if (it != entries.end()) entries.erase(it);
+      if (entries.empty()) subModes.erase(sub);
     }
-    if (vp->second.empty()) slot.viewports.erase(vp);
+    if (subModes.empty()) slot.viewports.erase(vp);
   }
   if (slot.viewports.empty()) slot.model = nullptr;
   if (OdGsViewImpl* view = findViewByViewportId(placement.viewport))
@@ -112,9 +116,9 @@ bool OdGsTransientManagerImpl::removeTransient(OdGiDrawable* drawable, const OdG
   const OdGiViewportIdList ids = resolveViewportIds(viewports);
   auto found = m_entries.find(drawable);
   if (found == m_entries.end()) return true;
-  Entry& entry = found->second;
+  TransientEntry& entry = found->second;
   for (std::size_t i = entry.placements.size(); i-- > 0;) {
-    const Placement placement = entry.placements[i];
+    const TransientPlacement placement = entry.placements[i];
     if (!listed(ids, placement.viewport)) continue;
     dropPlacement(entry, placement);
     entry.placements.erase(entry.placements.begin() + std::ptrdiff_t(i));
@@ -127,23 +131,24 @@ bool OdGsTransientManagerImpl::removeTransientsOfMode(int mode, int subMode,
                                                       const OdGiViewportIdList& viewports) {
   if (!validMode(mode)) return false;
   const OdGiViewportIdList ids = resolveViewportIds(viewports);
-  ModeSlot& slot = m_slots[mode];
+  TransientModeSlot& slot = m_slots[mode];
   for (OdUInt32 v : ids) {
     auto vp = slot.viewports.find(v);
     if (vp == slot.viewports.end()) continue;
-    auto sub = vp->second.find(subMode);
-    if (sub == vp->second.end()) continue;
-    OdGsViewImpl* view = sub->second.empty() ? nullptr : findViewByViewportId(v);
-    const std::vector<Entry*> entries = sub->second;
-    vp->second.erase(sub);
-    for (Entry* entry : entries) {
+    auto& subModes = vp->second.subModes;
+    auto sub = subModes.find(subMode);
+    if (sub == subModes.end()) continue;
+    OdGsViewImpl* view = sub->second.entries.empty() ? nullptr : findViewByViewportId(v);
+    const std::vector<TransientEntry*> entries = sub->second.entries;
+    subModes.erase(sub);
+    for (TransientEntry* entry : entries) {
       if (view) view->detachDrawable(entry->drawable.get());
-      const Placement triple{v, mode, subMode};
+      const TransientPlacement triple{v, mode, subMode};
       auto it = std::find(entry->placements.begin(), entry->placements.end(), triple);
       if (it != entry->placements.end()) entry->placements.erase(it);
       if (entry->placements.empty()) m_entries.erase(entry->drawable.get());
     }
-    if (vp->second.empty()) slot.viewports.erase(vp);
+    if (subModes.empty()) slot.viewports.erase(vp);
   }
   if (slot.viewports.empty()) slot.model = nullptr;
   return true;
@@ -156,7 +161,7 @@ void OdGsTransientManagerImpl::refreshTransient(OdGiDrawable* drawable, const Od
   if (found == m_entries.end()) return;
   std::vector<OdGsBaseModel*> models;
   std::set<OdUInt32> invalid;
-  for (const Placement& p : found->second.placements) {
+  for (const TransientPlacement& p : found->second.placements) {
     if (!listed(ids, p.viewport)) continue;
     OdGsBaseModel* model = m_slots[p.mode].model.get();
     if (!model) {
@@ -170,21 +175,22 @@ void OdGsTransientManagerImpl::refreshTransient(OdGiDrawable* drawable, const Od
     if (OdGsViewImpl* view = findViewByViewportId(v)) view->invalidateWholeView();
 }
 
-int OdGsTransientManagerImpl::firstFreeSubModeIn(const ModeSlot& slot, OdUInt32 viewport,
+int OdGsTransientManagerImpl::firstFreeSubModeIn(const TransientModeSlot& slot, OdUInt32 viewport,
                                                  long long start) const {
   if (start > INT_MAX) return -1;
   auto vp = slot.viewports.find(viewport);
   if (vp == slot.viewports.end()) return static_cast<int>(start);
   // The sub-mode lists are ordered: walk them from the start value up.
   long long candidate = start;
-  for (auto it = vp->second.lower_bound(static_cast<int>(start)); it != vp->second.end(); ++it) {
+  const auto& subModes = vp->second.subModes;
+  for (auto it = subModes.lower_bound(static_cast<int>(start)); it != subModes.end(); ++it) {
     if (it->first != candidate) break;
     ++candidate;
   }
   return candidate > INT_MAX ? -1 : static_cast<int>(candidate);
 }
 
-int OdGsTransientManagerImpl::commonFreeSubMode(const ModeSlot& slot, const OdGiViewportIdList& ids,
+int OdGsTransientManagerImpl::commonFreeSubMode(const TransientModeSlot& slot, const OdGiViewportIdList& ids,
                                                 std::size_t i, long long start) const {
   // Iterative over the positions: the list may be long, and each step only raises the value.
   long long c = start;
@@ -205,14 +211,29 @@ int OdGsTransientManagerImpl::commonFreeSubMode(const ModeSlot& slot, const OdGi
 int OdGsTransientManagerImpl::findFreeSubMode(int mode, int& subMode, const OdGiViewportIdList& viewports) {
   if (!validMode(mode)) return 0;
   const OdGiViewportIdList ids = resolveViewportIds(viewports);
-  const ModeSlot& slot = m_slots[mode];
+  const TransientModeSlot& slot = m_slots[mode];
   for (OdUInt32 v : ids) {
     auto vp = slot.viewports.find(v);
-    if (vp == slot.viewports.end() || vp->second.find(subMode) == vp->second.end()) continue;
+    if (vp == slot.viewports.end() || vp->second.subModes.find(subMode) == vp->second.subModes.end()) continue;
     const int free = commonFreeSubMode(slot, ids, 0, 0);
     if (free < 0) return 0;
     subMode = free;
     return 2;
   }
   return 1;
+}
+
+bool OdGsTransientManagerImpl::refreshInAllViewportsA(OdRxObject* first, OdGiDrawable* drawable) {
+  refreshInAllViewports(first, drawable);
+  return true;
+}
+
+bool OdGsTransientManagerImpl::refreshInAllViewportsB(OdRxObject* first, OdGiDrawable* drawable) {
+  refreshInAllViewports(first, drawable);
+  return true;
+}
+
+void OdGsTransientManagerImpl::refreshInAllViewports(OdRxObject* first, OdGiDrawable* drawable) {
+  (void)first;  // not used: every viewport is refreshed
+  refreshTransient(drawable, OdGiViewportIdList());
 }

@@ -26,38 +26,48 @@ public:
   bool removeTransientsOfMode(int mode, int subMode, const OdGiViewportIdList& viewports) override;
   void refreshTransient(OdGiDrawable* drawable, const OdGiViewportIdList& viewports) override;
   int findFreeSubMode(int mode, int& subMode, const OdGiViewportIdList& viewports) override;
+  bool refreshInAllViewportsA(OdRxObject* first, OdGiDrawable* drawable) override;
+  bool refreshInAllViewportsB(OdRxObject* first, OdGiDrawable* drawable) override;
+  void refreshInAllViewports(OdRxObject* first, OdGiDrawable* drawable) override;
 
   // The model of a mode; null while the mode has no placement in an existing view.
   OdGsBaseModel* modeModel(int mode) const;
   static OdInt32 drawingOrderClassForMode(int mode);
 
 private:
-  struct Placement {
+  struct TransientPlacement {
     OdUInt32 viewport;
     int mode;
     int subMode;
-    bool operator==(const Placement&) const = default;
+    bool operator==(const TransientPlacement&) const = default;
   };
-  struct Entry {
+  struct TransientEntry {
     OdSmartPtr<OdGiDrawable> drawable;
-    std::vector<Placement> placements;
+    std::vector<TransientPlacement> placements;
   };
-  using SubModeLists = std::map<int, std::vector<Entry*>>;
-  struct ModeSlot {
+  struct TransientSubModeList {
+    int subMode = 0;
+    std::vector<TransientEntry*> entries;  // in the order placed
+  };
+  struct TransientViewportList {
+    OdUInt32 viewport = 0;
+    std::map<int, TransientSubModeList> subModes;  // ascending
+  };
+  struct TransientModeSlot {
     OdGsBaseModelPtr model;
-    std::map<OdUInt32, SubModeLists> viewports;
+    std::map<OdUInt32, TransientViewportList> viewports;
   };
 
   OdGiViewportIdList resolveViewportIds(const OdGiViewportIdList& viewports) const;
   OdGsViewImpl* findViewByViewportId(OdUInt32 id) const;
-  void dropPlacement(Entry& entry, const Placement& placement);
-  int firstFreeSubModeIn(const ModeSlot& slot, OdUInt32 viewport, long long start) const;
-  int commonFreeSubMode(const ModeSlot& slot, const OdGiViewportIdList& ids, std::size_t i,
+  void dropPlacement(TransientEntry& entry, const TransientPlacement& placement);
+  int firstFreeSubModeIn(const TransientModeSlot& slot, OdUInt32 viewport, long long start) const;
+  int commonFreeSubMode(const TransientModeSlot& slot, const OdGiViewportIdList& ids, std::size_t i,
                         long long start) const;
 
   OdGsBaseVectorizeDevice* m_device;  // holds this manager
-  ModeSlot m_slots[kModeCount];
-  std::map<const OdGiDrawable*, Entry> m_entries;
+  TransientModeSlot m_slots[kModeCount];
+  std::map<const OdGiDrawable*, TransientEntry> m_entries;
 };
 
 // A new manager for the device (the device's constructor keeps it).

@@ -19,7 +19,7 @@
 
 ODRX_DEFINE_RTTI(OdGsBaseModel, OdGsModel, OD_T("OdGsBaseModel"))
 
-OdGsBaseModel::OdGsBaseModel() = default;
+OdGsBaseModel::OdGsBaseModel() : m_localIds(OdGsBaseModelLocalIdsImpl::createObject()) {}
 
 OdGsBaseModel::~OdGsBaseModel() {
   for (const Root& root : m_roots) delete root.node;
@@ -95,7 +95,7 @@ void OdGsBaseModel::addViewReference(OdGsViewImpl* view) {
     ++it->uses;
   else
     m_views.push_back(Counted{view, 1});
-  localViewportId(view);
+  viewportIdFor(view, nullptr);
 }
 
 void OdGsBaseModel::removeViewReference(OdGsViewImpl* view) {
@@ -103,8 +103,7 @@ void OdGsBaseModel::removeViewReference(OdGsViewImpl* view) {
   if (it == m_views.end()) return;
   if (--it->uses == 0) {
     m_views.erase(it);
-    // The view no longer shows anything of this model: its id and record go back.
-    releaseLocalViewportId(view);
+    dropViewRecordOf(view);
   }
 }
 
@@ -117,25 +116,37 @@ OdGsBaseVectorizeDevice* OdGsBaseModel::firstViewDevice() const {
   return m_views.empty() ? nullptr : m_views.front().view->owningDevice();
 }
 
-OdInt32 OdGsBaseModel::localViewportId(const OdGsViewImpl* view) {
-  auto it = std::find(m_localIds.begin(), m_localIds.end(), view);
-  if (it != m_localIds.end()) return OdInt32(it - m_localIds.begin());
-  auto freeSlot = std::find(m_localIds.begin(), m_localIds.end(), nullptr);
-  if (freeSlot != m_localIds.end()) {
-    *freeSlot = view;
-    return OdInt32(freeSlot - m_localIds.begin());
+OdInt32 OdGsBaseModel::viewportIdFor(const OdGsViewImpl* view, const OdGsViewImpl* reference) {
+  if (reference) {
+    const OdInt32 shared = m_localIds->viewIdOf(reference);
+    if (shared != -1) {
+      const OdInt32 own = m_localIds->viewIdOf(view);
+      if (own != -1) return own;
+      m_localIds->setViewId(view, shared);
+      return shared;
+    }
   }
-  m_localIds.push_back(view);
-  return OdInt32(m_localIds.size() - 1);
+  return localViewportId(view);
 }
 
-void OdGsBaseModel::releaseLocalViewportId(const OdGsViewImpl* view) {
-  auto it = std::find(m_localIds.begin(), m_localIds.end(), view);
-  if (it == m_localIds.end()) return;
-  const std::size_t id = std::size_t(it - m_localIds.begin());
-  *it = nullptr;
-  if (id < m_records.size()) m_records[id] = OdGsModelViewRecord();
+OdInt32 OdGsBaseModel::localViewportId(const OdGsViewImpl* view) {
+  const OdInt32 id = m_localIds->viewIdOf(view);
+  return id != -1 ? id : m_localIds->acquireViewId(view);
 }
+
+void OdGsBaseModel::dropViewRecordOf(const OdGsViewImpl* view) {
+  const OdInt32 id = m_localIds->viewIdOf(view);
+  if (id < 0 || std::size_t(id) >= m_records.size()) return;
+  for (const Counted& c : m_views)
+    if (m_localIds->viewIdOf(c.view) == id) return;
+  m_records[std::size_t(id)] = OdGsModelViewRecord();
+}
+
+OdSmartPtr<OdGiDrawable> OdGsBaseModel::openDrawable(OdDbIdStub* id) const {
+  return m_opener && id ? m_opener(id) : OdSmartPtr<OdGiDrawable>();
+}
+
+void OdGsBaseModel::markUnloadedBlockNodes(OdRxObject* database) { record().databaseUnloading(database); }
 
 void OdGsBaseModel::refreshViewRecord(const OdGsViewImpl* view) {
   const std::size_t id = std::size_t(localViewportId(view));

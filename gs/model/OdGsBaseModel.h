@@ -11,6 +11,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gs/OdGsModel.h"
 #include "gs/cache/OdGsModelViewRecord.h"
+#include "gs/model/OdGsBaseModelLocalIds.h"
 
 class OdGsViewImpl;
 class OdGsBaseVectorizeDevice;
@@ -45,9 +46,15 @@ public:
   OdGsViewImpl* viewAt(int index) const;
   OdGsBaseVectorizeDevice* firstViewDevice() const;
 
-  // Local viewport ids: one small number per view that asked, reused after the view gives it back.
+  // Local viewport ids: one small number per view that asked, kept until the view is destroyed,
+  // reused after that, and shared by views that are the same view.
+  // The view's id, taking over the reference view's id when the view has none yet.
+  OdInt32 viewportIdFor(const OdGsViewImpl* view, const OdGsViewImpl* reference);
   OdInt32 localViewportId(const OdGsViewImpl* view);
-  void releaseLocalViewportId(const OdGsViewImpl* view);
+  OdInt32 maxLocalViewportId() const { return m_localIds->maxViewId(); }
+  OdGsBaseModelLocalIds* localIds() const { return m_localIds.get(); }
+  // Every block node shown from the database drops what it caches of the block's contents, once.
+  void markUnloadedBlockNodes(OdRxObject* database);
 
   // View records.
   void refreshViewRecord(const OdGsViewImpl* view);
@@ -134,6 +141,19 @@ public:
   const OdGeMatrix3d& placement() const { return m_placement; }
   void assignDrawingOrderClass(OdInt32 value) { m_drawingOrderClass = value; }
   OdInt32 drawingOrderClass() const { return m_drawingOrderClass; }
+  // Plain stored settings; setting A is the render-mode setting, 7 meaning none.
+  void assignSettingA(OdInt32 value) { m_settingA = value; }
+  OdInt32 settingA() const { return m_settingA; }
+  void assignSettingB(OdInt32 value) { m_settingB = value; }
+  OdInt32 settingB() const { return m_settingB; }
+  void assignSettingC(OdInt32 value) { m_settingC = value; }
+  OdInt32 settingC() const { return m_settingC; }
+
+  // Opens a drawable by its id for the notifications that name their parent by id.
+  using DrawableOpener = OdSmartPtr<OdGiDrawable> (*)(OdDbIdStub* id);
+  void setDrawableOpener(DrawableOpener opener) { m_opener = opener; }
+  // Null without an opener or an id.
+  OdSmartPtr<OdGiDrawable> openDrawable(OdDbIdStub* id) const;
 
 private:
   // A drawable inside a block changed: the block's node and every reference of it drop their
@@ -141,6 +161,9 @@ private:
   bool noteModifiedInBlock(OdGsEntityNode* node, OdGiDrawable* parent);
   // A block definition changed; false when the cache is not a block node of this model.
   bool noteModifiedBlock(OdGsCache* cache);
+  // The view no longer shows anything of this model: its record goes, unless a view with the
+  // same id still uses it.
+  void dropViewRecordOf(const OdGsViewImpl* view);
 
   struct Counted {
     OdGsViewImpl* view;
@@ -148,9 +171,13 @@ private:
   };
   std::vector<Counted> m_views;
   std::vector<OdGsModelViewRecord> m_records;
-  std::vector<const OdGsViewImpl*> m_localIds;  // index is the id; null is a free id
+  OdGsBaseModelLocalIdsPtr m_localIds;
   OdGeMatrix3d m_placement;
   OdInt32 m_drawingOrderClass = 0;
+  OdInt32 m_settingA = 7;
+  OdInt32 m_settingB = 0;
+  OdInt32 m_settingC = 0;
+  DrawableOpener m_opener = nullptr;
   struct Root {
     const OdGiDrawable* drawable;
     OdGsContainerNode* node;

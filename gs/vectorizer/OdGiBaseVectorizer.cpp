@@ -614,6 +614,7 @@ void OdGiBaseVectorizer::finishViewPass() {
   m_linetyper->bindConveyorContext(nullptr);
   m_desc = nullptr;
   m_parentTraits = nullptr;
+  m_materialTraits.clearRecords();
 }
 
 OdUInt32 OdGiBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {

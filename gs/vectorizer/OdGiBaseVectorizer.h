@@ -3,6 +3,7 @@
 // traits that geometry carries, and resolves the effective record on demand: ByLayer and ByBlock
 // values replaced, the layer's visibility folded into two flag bits, defaults filled in.
 
+#include "gs/vectorizer/OdGiMaterialTraitsTaker.h"
 #include "gi/conveyor/OdGiConveyorConnector.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
@@ -100,6 +101,8 @@ public:
   const OdGiEffectiveTraitsData& setTraits() const { return m_set; }
   virtual void startViewPass();
   virtual void finishViewPass();
+  // The material traits kept for the devices; the records are emptied at the end of each pass.
+  OdGiMaterialTraitsCache& materialTraitsCache() { return m_materialTraits; }
   virtual OdUInt32 beginDrawable(const OdGiDrawable* drawable);
   virtual bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable);
   bool needsDrawing(OdUInt32 attributeFlags);
@@ -321,6 +324,7 @@ protected:
   OdDbIdStub* m_byBlockLinetype = nullptr;
   OdDbIdStub* m_plainLinetype = nullptr;
   OdUInt32 m_materialFlags = 0;
+  OdGiMaterialTraitsCache m_materialTraits{true};
   OdInt32 m_marker = 0;
   OdInt32 m_previousMarker = 0;
   OdCmRawColor m_secondary = OdCmRawColor(0xC3000007u);

@@ -132,38 +132,107 @@ bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* o
 }
 
 void OdGsBaseVectorizer::viewPass() {
+  displayModels(true);
+  drawViewportFrame();
+}
+
+void OdGsBaseVectorizer::drawViewportFrame() {
+  if (!m_view || !m_view->isBorderShown() || isAbortRequested()) return;
+  if (OdGiContext* context = drawContext(); context && context->plotOutputFlag()) return;
+  // The frame is drawn whatever layer the traits name, in the border colour, one pixel wide.
+  const OdUInt32 switches = m_switches;
+  const OdGiEffectiveTraitsData traits = m_set;
+  struct Restore {
+    OdGsBaseVectorizer& v;
+    OdUInt32 switches;
+    const OdGiEffectiveTraitsData& traits;
+    ~Restore() {
+      v.m_switches = switches;
+      v.m_set = traits;
+      v.markAllTraitsChanged();
+    }
+  } restore{*this, switches, traits};
+  m_switches |= kDrawOffLayers | kDrawFrozenLayers;
+  OdUInt32 color = 0;
+  int width = 1;
+  m_view->borderStyle(color, width);
+  m_set.color = OdCmRawColor(0xC2000000u | (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu));
+  m_set.lineweight = 0;
+  markAllTraitsChanged();
+  OdGiLocalDrawableDesc frame(m_desc);
+  // The device entry takes what the output transform then maps to the device.
+  OdGeMatrix3d fromDevice;
+  modelToView().eyeToOutputTransform().inverted(fromDevice);
+  const auto toEntry = [&fromDevice](double x, double y) { return OdGeMatrix3d::transformPoint(fromDevice, OdGePoint3d(x, y, 0.0)); };
+  const std::vector<OdInt32>& counts = m_view->clipContourCounts();
+  const std::vector<OdGeFlatPoint>& points = m_view->clipContourPoints();
+  std::vector<OdGePoint3d> outline;
+  if (counts.empty()) {
+    OdGeFlatPoint l, u;
+    m_view->viewportDeviceCorners(l, u);
+    outline = {toEntry(l.x, l.y), toEntry(l.x, u.y), toEntry(u.x, u.y), toEntry(u.x, l.y), toEntry(l.x, l.y)};
+    drawDevicePolyline(OdInt32(outline.size()), outline.data());
+    return;
+  }
+  std::size_t at = 0;
+  for (OdInt32 n : counts) {
+    if (n <= 0 || at + std::size_t(n) > points.size()) break;
+    outline.clear();
+    for (OdInt32 i = 0; i < n; ++i) outline.push_back(toEntry(points[at + std::size_t(i)].x, points[at + std::size_t(i)].y));
+    outline.push_back(outline.front());
+    drawDevicePolyline(OdInt32(outline.size()), outline.data());
+    at += std::size_t(n);
+  }
+}
+
+void OdGsBaseVectorizer::displayModels(bool update) {
   if (!m_view) return;
   // A drawable may detach others while it draws: walk a copy of the entries.
   const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
   for (const OdGsViewDrawableEntry& entry : entries) {
-    if (isAbortRequested()) break;
-    OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
-    if (drawable.isNull()) continue;
-    // Perspective projection is not an affine map of eye coordinates: such views draw directly.
-    if (entry.model.isNull() || m_view->usesPerspective()) {
-      drawNestedDrawable(drawable.get());
-      continue;
-    }
-    OdGsBaseModel& model = *entry.model;
-    model.takeEntityAccessorFrom(drawContext());
-    OdGsContainerNode* root = model.rootContainerFor(drawable.get());
-    if (!root) continue;
-    model.refreshLayerNode(m_view->owningDevice(), drawContext());
-    m_model = &model;
-    m_lastLayer = nullptr;  // layer traits now come from this model's nodes
-    const OdInt32 index = model.localViewportId(m_view);
-    {
-      OdGsRegenSharedData shared(root, *m_view, model);
-      OdGsRegenContext regen(*this, shared, index, drawable.get());
-      root->regenerate(regen);
-    }
-    if (isAbortRequested()) break;
-    OdGsDisplayContext display(*this, *m_view, model, index);
-    root->playCached(display);
-    m_model = nullptr;
-    m_lastLayer = nullptr;
+    if (isAbortRequested() || !passEntry(entry, update, true)) break;
   }
   m_model = nullptr;
+}
+
+void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
+  if (!m_view || !update) return;
+  const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
+  for (const OdGsViewDrawableEntry& entry : entries) {
+    if (isAbortRequested() || !passEntry(entry, true, false)) break;
+  }
+  m_model = nullptr;
+}
+
+bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play) {
+  OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
+  if (drawable.isNull()) return true;
+  // Perspective projection is not an affine map of eye coordinates: such views draw directly.
+  if (entry.model.isNull() || m_view->usesPerspective()) {
+    if (play) drawNestedDrawable(drawable.get());
+    return true;
+  }
+  OdGsBaseModel& model = *entry.model;
+  model.takeEntityAccessorFrom(drawContext());
+  OdGsContainerNode* root = model.rootContainerFor(drawable.get());
+  if (!root) return true;
+  model.refreshLayerNode(m_view->owningDevice(), drawContext());
+  m_model = &model;
+  m_lastLayer = nullptr;  // layer traits now come from this model's nodes
+  const OdInt32 index = model.localViewportId(m_view);
+  if (regenerate) {
+    OdGsRegenSharedData shared(root, *m_view, model);
+    OdGsRegenContext regen(*this, shared, index, drawable.get());
+    root->regenerate(regen);
+  }
+  if (isAbortRequested()) return false;
+  if (play) {
+    OdGsDisplayContext display(*this, *m_view, model, index);
+    root->playCached(display);
+  }
+  m_model = nullptr;
+  m_lastLayer = nullptr;
+  return true;
 }
 
 void OdGsBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {

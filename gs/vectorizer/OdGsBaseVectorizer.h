@@ -2,6 +2,7 @@
 // The vectorizer the graphics system lends to a view for one pass: it draws the view's root
 // drawables and answers per-view layer visibility from the view's frozen layers.
 
+#include "gs/cache/OdGsNestedMetafile.h"
 #include <memory>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -17,6 +18,7 @@
 
 class OdError;
 class OdGsViewImpl;
+struct OdGsViewDrawableEntry;
 class OdGsPropertiesDirectRenderOutput;
 class OdGsUpdateState;
 class OdGsHighlightBranch;
@@ -31,6 +33,9 @@ struct OdGsRecordedChunk {
   OdDbIdStub* layer = nullptr;
   OdGsLayerNode* layerNode = nullptr;
   OdGiGeometryMetafilePtr geometry;
+  // Set instead of the geometry where nested contents play.
+  OdGsNestedMetafilePtr nested;
+  bool isNestedMarker() const { return !nested.isNull(); }
 };
 
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
@@ -74,6 +79,15 @@ public:
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.
   virtual void viewPass();
+  // The halves of a pass over a view's root drawables for devices that regenerate every view
+  // before showing any: with update, displayModels regenerates each node before playing it;
+  // regenerateRootNodes regenerates the nodes and plays nothing (drawables without a model are
+  // drawn by the display half).
+  void displayModels(bool update);
+  void regenerateRootNodes(bool update);
+  // The view's border when it is shown and the output is not for plotting: each clip contour,
+  // or the viewport's rectangle, as a closed polyline in device coordinates in the border colour.
+  void drawViewportFrame();
   // Applies the view's properties of the kinds asked (its background is drawn); false when the
   // view has none.
   bool applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds);
@@ -205,6 +219,8 @@ private:
   OdGiConveyorGeometry* m_deviceGeometry = nullptr;
   OdGeMatrix3d m_savedEyeToOutput;
   OdUInt32 m_awareness = 0;
+  // One root drawable entry of the view: regenerated and (or) played; false on abort.
+  bool passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play);
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;

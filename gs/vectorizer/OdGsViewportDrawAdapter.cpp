@@ -74,6 +74,28 @@ bool OdGsViewportDrawAdapter::projectsInPerspective() const {
   return view && view->usesPerspective();
 }
 
+// What a drawable makes of the perspective depends on it.
+constexpr OdUInt32 kPerspectiveAware = 0x10;
+
+bool OdGsViewportDrawAdapter::applyPerspectiveTo(OdGePoint3d& point) const {
+  const OdGsViewImpl* view = m_g.view();
+  if (!view || !view->usesPerspective()) return false;
+  m_g.addAwareness(kPerspectiveAware);
+  return view->applyPerspective(point);
+}
+
+bool OdGsViewportDrawAdapter::removePerspectiveFrom(OdGePoint3d& point) const {
+  const OdGsViewImpl* view = m_g.view();
+  if (!view || !view->usesPerspective()) return false;
+  m_g.addAwareness(kPerspectiveAware);
+  return view->removePerspective(point);
+}
+
+OdInt32 OdGsViewportDrawAdapter::viewportTag() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->viewportId() : -1;
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedModelMatrix() const { return geometry().stackedModelMatrix(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedInverseModelMatrix() const {
   return geometry().stackedInverseModelMatrix();

@@ -40,6 +40,9 @@ public:
   OdGePoint3d eyePoint() const override;
   OdGePoint3d lookAtPoint() const override;
   bool projectsInPerspective() const override;
+  bool applyPerspectiveTo(OdGePoint3d& point) const override;
+  bool removePerspectiveFrom(OdGePoint3d& point) const override;
+  OdInt32 viewportTag() const override;
   void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const override;
 
   // Geometry, as the vectorizer draws it.

@@ -1,5 +1,7 @@
 #include "gs/view/OdGsViewImpl.h"
 
+#include "gs/cache/OdGsCullingVolume.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -105,6 +107,35 @@ OdGsViewImpl::~OdGsViewImpl() {
     m_drawables.clear();
   } catch (...) {
   }
+  releaseLocalIds();
+}
+
+bool OdGsViewImpl::isSameViewAs(const OdGsView* other) const {
+  if (other == this) return true;
+  const auto* view = dynamic_cast<const OdGsViewImpl*>(other);
+  if (!view || view->m_device != m_device) return false;
+  if (view->m_viewportId == m_viewportId) return true;
+  return (m_info.flags & 0x4) && m_device && m_device->firstPrimaryView() == this;
+}
+
+OdInt32 OdGsViewImpl::localViewportIdIn(OdGsBaseModel* model) const {
+  if (!model) return -1;
+  // The cache checks the registry too: the view holds it, so its address names this model only.
+  if (m_modelIds.model == model && m_modelIds.ids == model->localIds()) return m_modelIds.id;
+  const OdInt32 id = model->localViewportId(this);
+  m_modelIds.model = model;
+  m_modelIds.ids = model->localIds();
+  m_modelIds.id = id;
+  return id;
+}
+
+void OdGsViewImpl::holdLocalIds(OdGsBaseModelLocalIds* ids) const { m_modelIds.registries.append(OdGsBaseModelLocalIdsPtr(ids)); }
+
+void OdGsViewImpl::releaseLocalIds() {
+  OdArray<OdGsBaseModelLocalIdsPtr> registries;
+  std::swap(registries, m_modelIds.registries);
+  for (const OdGsBaseModelLocalIdsPtr& ids : registries) ids->releaseViewId(this);
+  m_modelIds = ModelIdCache();
 }
 
 void OdGsViewImpl::attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) {
@@ -127,6 +158,7 @@ void OdGsViewImpl::placeOutputRect(double x0, double y0, double x1, double y1) {
     return;
   m_flags &= ~kWorldToDeviceCached;
   m_output = OdGsDCRectDouble{x0, y0, x1, y1};
+  updateCullingVolume();
   invalidateWholeView();
 }
 
@@ -210,6 +242,7 @@ bool OdGsViewImpl::containsDevicePoint(const OdGeFlatPoint& point) const {
 
 void OdGsViewImpl::cameraChanged(OdUInt32 clearedBits) {
   m_flags &= ~clearedBits;
+  updateCullingVolume();
   invalidateWholeView();
 }
 
@@ -894,4 +927,83 @@ bool OdGsViewImpl::copyVisualStyleInto(OdGiVisualStyle& container) const {
   if (!vs->visualStyle()) return false;
   container.assignFrom(*vs->visualStyle());
   return true;
+}
+
+// ---- contours in pixels, the three-state option, selection by device points
+
+void OdGsViewImpl::clipContoursInPixels(std::vector<OdInt32>& counts, std::vector<OdGsDCPoint>& points) const {
+  const auto toPixel = [](double value) {
+    const double r = std::round(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw OdError(eAnArithmeticOverflow);
+    return static_cast<OdInt32>(r);
+  };
+  std::vector<OdGsDCPoint> rounded;
+  rounded.reserve(m_contourPoints.size());
+  for (const OdGeFlatPoint& p : m_contourPoints) rounded.push_back(OdGsDCPoint{toPixel(p.x), toPixel(p.y)});
+  counts = m_contourCounts;
+  points.swap(rounded);
+}
+
+void OdGsViewImpl::deviceRectangle(OdGsDCPoint& first, OdGsDCPoint& second) const {
+  const OdGsDCRect r = deviceViewportCorners();
+  first = OdGsDCPoint{r.minX, r.minY};
+  second = OdGsDCPoint{r.maxX, r.maxY};
+}
+
+void OdGsViewImpl::assignTriStateOption(OdInt32 value) {
+  m_flags &= ~OdUInt32(kTriStateZero | kTriStateOne);
+  if (value == 0) m_flags |= kTriStateZero;
+  if (value == 1) m_flags |= kTriStateOne;
+}
+
+OdInt32 OdGsViewImpl::triStateOption() const {
+  if (m_flags & kTriStateZero) return 0;
+  if (m_flags & kTriStateOne) return 1;
+  return -1;
+}
+
+void OdGsViewImpl::selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode,
+                                          SelectionReactor* reactor) {
+  if (count < 0 || (count > 0 && !points)) throw OdError(eInvalidInput);
+  std::vector<OdGeFlatPoint> converted;
+  converted.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) converted.emplace_back(double(points[i].x), double(points[i].y));
+  struct Selecting {
+    OdUInt32& flags;
+    explicit Selecting(OdUInt32& f) : flags(f) { flags |= kSelecting; }
+    ~Selecting() { flags &= ~OdUInt32(kSelecting); }
+  } selecting(m_flags);
+  selectInView(converted.data(), count, mode, reactor);
+}
+
+// ---- culling
+
+void OdGsViewImpl::updateCullingVolume() {
+  if (!m_device || !(m_device->stateFlags() & OdGsBaseVectorizeDevice::kCullingSupported)) {
+    m_culling.reset();
+    return;
+  }
+  const double width = effectiveFieldWidth(), height = effectiveFieldHeight();
+  if (usesPerspective()) {
+    const double f = perspectiveDistance();
+    if (!m_culling || m_culling->volumeKind() != 1) m_culling = std::make_unique<OdGsFrustumCullingVolume>();
+    static_cast<OdGsFrustumCullingVolume&>(*m_culling)
+        .setFromFieldOfView(m_target + m_direction * f, -m_direction, m_up, 2.0 * std::atan(height / f * 0.5),
+                            aspectRatio(), 4, f, 1e20);
+  } else {
+    if (!m_culling || m_culling->volumeKind() != 0) m_culling = std::make_unique<OdGsOrthoCullingVolume>();
+    static_cast<OdGsOrthoCullingVolume&>(*m_culling).setFromView(m_position, -m_direction, m_up, width, height);
+  }
+}
+
+bool OdGsViewImpl::cullingIntersects(const OdGsCullingPrimitive& primitive) const {
+  return !m_culling || m_culling->intersectsPrimitive(primitive);
+}
+
+int OdGsViewImpl::cullingClassify(const OdGsCullingPrimitive& primitive) const {
+  return m_culling ? m_culling->classifyPrimitive(primitive) : OdGsCullingVolume::kInside;
+}
+
+void OdGsViewImpl::transformCullingVolume(const OdGeMatrix3d& matrix) {
+  if (m_culling) m_culling->transformVolume(matrix);
 }

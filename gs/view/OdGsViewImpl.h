@@ -3,6 +3,7 @@
 // device coordinates, clipping, lineweights, frozen layers and its root drawables. It never draws;
 // it records what is invalid and the device's update loop lets the invalid views update.
 
+#include <memory>
 #include <vector>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -22,6 +23,9 @@ class OdGsProperties;
 class OdGiVisualStyle;
 class OdGiContext;
 class OdDbIdStub;
+class SelectionReactor;
+class OdGsCullingVolume;
+struct OdGsCullingPrimitive;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -47,6 +51,8 @@ public:
     kEyeToWorldCached = 0x200,
     kWorldToEyeCached = 0x400,
     kWorldToDeviceCached = 0x800,
+    kTriStateZero = 0x80,
+    kTriStateOne = 0x100,
     kSelecting = 0x2000
   };
 
@@ -62,6 +68,15 @@ public:
   OdGsModule* module() const { return m_module.get(); }
   void bindModule(OdGsModule* module) { m_module.replaceWith(module); }
   OdInt32 viewportId() const { return m_viewportId; }
+  // Same device, and the same viewport id or (flag 0x4) this view stands in the place of the
+  // device's first primary view.
+  bool isSameViewAs(const OdGsView* other) const override;
+
+  // The view's local viewport id in the model, cached for the model asked last.
+  OdInt32 localViewportIdIn(OdGsBaseModel* model) const;
+  // A registry that gave this view an id; it takes the id back when the view is destroyed.
+  void holdLocalIds(OdGsBaseModelLocalIds* ids) const;
+  void releaseLocalIds();
   const OdGsClientViewInfo& viewInformation() const { return m_info; }
   virtual OdGiContext* drawingContext() const { return nullptr; }
   virtual void assignDrawingContext(OdGiContext* context) { (void)context; }
@@ -95,9 +110,39 @@ public:
   bool containsDevicePoint(const OdGeFlatPoint& point) const;
   const std::vector<OdInt32>& clipContourCounts() const { return m_contourCounts; }
   const std::vector<OdGeFlatPoint>& clipContourPoints() const { return m_contourPoints; }
+  // The contours rounded half away from zero; OdError 308 for a coordinate beyond 32 bits.
+  void clipContoursInPixels(std::vector<OdInt32>& counts, std::vector<OdGsDCPoint>& points) const;
+  // The output rectangle's two corners as they come, rounded half away from zero and saturated.
+  void deviceRectangle(OdGsDCPoint& first, OdGsDCPoint& second) const;
+
+  // An option of three states kept for copies of the view's settings: 0, 1, or anything else
+  // (neither, -1 when read).
+  void assignTriStateOption(OdInt32 value);
+  OdInt32 triStateOption() const;
+
+  // Selection by device points: plain views select nothing.
+  virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {
+    (void)points, (void)count, (void)mode, (void)reactor;
+  }
+  // The same with whole device points; the view carries kSelecting meanwhile.
+  void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
+
+  // The volume of what the camera sees, kept while the device supports culling: a frustum in a
+  // perspective view, a block in a parallel one. Rebuilt by every camera change.
+  void updateCullingVolume();
+  bool hasCullingVolume() const { return m_culling != nullptr; }
+  const OdGsCullingVolume* cullingVolume() const { return m_culling.get(); }
+  // True without a volume.
+  bool cullingIntersects(const OdGsCullingPrimitive& primitive) const;
+  // Inside (2) without a volume.
+  int cullingClassify(const OdGsCullingPrimitive& primitive) const;
+  void transformCullingVolume(const OdGeMatrix3d& matrix);
 
   void showBorder(bool shown) override { setFlag(kBorderShown, shown); }
   bool isBorderShown() const { return (m_flags & kBorderShown) != 0; }
+  // The border's colour (0x00BBGGRR) and width in pixels.
+  void assignBorderStyle(OdUInt32 color, int width) { m_borderColor = color, m_borderWidth = width; }
+  void borderStyle(OdUInt32& color, int& width) const { color = m_borderColor, width = m_borderWidth; }
   void suppressDisplay() override { m_flags |= kDisplaySuppressed; }
   void allowDisplay() override { m_flags &= ~kDisplaySuppressed; }
   bool isDisplayAllowed() const override { return (m_flags & kDisplaySuppressed) == 0; }
@@ -259,6 +304,18 @@ protected:
   std::vector<OdGsViewDrawableEntry> m_drawables;
   std::vector<OdDbIdStub*> m_frozenLayers;
   std::vector<OdDbIdStub*> m_frozenAtRegen;
+  // The model id cache: the model asked last, its registry and the answer; the registries that
+  // gave the view an id.
+  struct ModelIdCache {
+    const OdGsBaseModel* model = nullptr;
+    const OdGsBaseModelLocalIds* ids = nullptr;
+    OdInt32 id = 0;
+    OdArray<OdGsBaseModelLocalIdsPtr> registries;
+  };
+  mutable ModelIdCache m_modelIds;
+  std::unique_ptr<OdGsCullingVolume> m_culling;
+  OdUInt32 m_borderColor = 0;
+  int m_borderWidth = 1;
 };
 
 using OdGsViewImplPtr = OdSmartPtr<OdGsViewImpl>;

@@ -15,6 +15,7 @@
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
+#include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
@@ -612,6 +613,52 @@ TEST_F(BlockCacheTest, BlockContentsTakeTheTraitsOfTheReferenceThatShowsThem) {
 
   for (OdGsBaseViewVectorizer* v : {view, through}) v->assignDrawingContext(nullptr);
   through->detachAllDrawables();
+}
+
+}  // namespace
+
+}  // namespace gs_block_cache_test
+
+namespace gs_block_cache_test {
+
+namespace {
+
+TEST_F(BlockCacheTest, AReferenceRecordsANestedMetafileWhereItsContentPlays) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<OdGiDrawable> ref = reference(block.get(), placement(0, 0));
+  space->entities.push_back(ref.get());
+  PrimitiveLog cached;
+  OdGsBaseViewVectorizer* view = addView(cached);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsBlockReferenceNode* node = nodeOf(ref.get());
+  ASSERT_NE(node, nullptr);
+  const OdInt32 i = model->localViewportId(view);
+  const OdGsEntityNode::MetafilePtr m = node->metafileForView(i);
+  ASSERT_NE(m, nullptr);
+  int markers = 0;
+  for (const OdGsRecordedChunk& chunk : m->chunks)
+    if (chunk.isNestedMarker()) {
+      ++markers;
+      EXPECT_TRUE(chunk.geometry.isNull());
+      EXPECT_EQ(chunk.nested->classDescriptor(), OdGsNestedMetafile::desc());
+    }
+  EXPECT_EQ(markers, 1);
+
+  // The display context plays the content of a reference only.
+  OdGsDisplayContext display(view->vectorizer(), *view, *model, i);
+  OdGsNestedMetafilePtr nested = OdGsNestedMetafile::createObject();
+  EXPECT_FALSE(display.displayNestedMetafile(node, nullptr));
+  EXPECT_FALSE(display.displayNestedMetafile(nullptr, nested.get()));
+  OdSmartPtr<OdGiDrawable> loose = shape(5, 5, 1);
+  OdGsEntityNode plain(model.get(), loose.get());
+  EXPECT_FALSE(display.displayNestedMetafile(&plain, nested.get()));
+  const std::size_t before = cached.lines.size();
+  EXPECT_TRUE(display.displayNestedMetafile(node, nested.get()));
+  // The reference draws nothing of its own: its content again.
+  EXPECT_EQ(cached.lines.size(), 2 * before);
 }
 
 }  // namespace

@@ -96,8 +96,9 @@ protected:
     return v;
   }
   std::set<const OdGiDrawable*> select(OdGsBaseViewVectorizer* v, std::vector<OdGeFlatPoint> points, OdInt32 mode) {
+    // Through the view, which lends its vectorizer to the cache selection.
     Picked picked;
-    OdGsCacheSelection::selectNodes(v->vectorizer(), points.data(), int(points.size()), mode, &picked);
+    v->selectInView(points.data(), int(points.size()), mode, &picked);
     return picked.found;
   }
 

@@ -77,6 +77,8 @@ public:
 class ViewportEntity : public gstest::TestDrawable {
 public:
   mutable bool sawViewport = false;
+  mutable OdInt32 tag = -2;
+  mutable bool perspectiveChanged = true;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
   void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
@@ -86,6 +88,9 @@ public:
       OdGeFlatPoint ll, ur;
       viewport->deviceCorners(ll, ur);
       sawViewport = ur.x > ll.x;
+      tag = viewport->viewportTag();
+      OdGePoint3d p(1, 2, 3);
+      perspectiveChanged = viewport->applyPerspectiveTo(p) || viewport->removePerspectiveFrom(p) || p != OdGePoint3d(1, 2, 3);
     }
     const OdGePoint3d eye[] = {{0, -1, 0}, {0, 1, 0}};
     draw->viewportGeometry()->drawPolylineInEyeCoords(2, eye);
@@ -245,6 +250,8 @@ TEST_F(DeviceUpdateTest, DrawablesThatDrawPerViewportReachTheDevice) {
   view->vectorizer().vectorizerOutput().routeTo(geometry);
   device->updateDevice(nullptr);
   EXPECT_TRUE(entity->sawViewport);
+  EXPECT_EQ(entity->tag, view->viewportId());
+  EXPECT_FALSE(entity->perspectiveChanged);  // a parallel view
   ASSERT_EQ(geometry.polylines.size(), 2u);
   EXPECT_NEAR(geometry.polylines[0][1].x, 100.0, 1e-9);
   // The eye line runs through the view's centre from bottom to top.
@@ -375,6 +382,126 @@ TEST_F(DeviceUpdateTest, RefusesForeignViewsAndBadInput) {
   const OdInt32 counts[] = {4};
   const OdGeFlatPoint points[] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 0)};
   EXPECT_THROW(static_cast<OdGsViewImpl*>(mine.get())->assignClipContours(1, counts, 2, points), OdError);
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, RegeneratingEveryViewBeforeShowingAnyShowsWhatAnUpdateShows) {
+  struct Run {
+    std::vector<std::vector<OdGePoint3d>> shown;
+    std::size_t afterRegeneration = 0;
+    int drawn = 0;
+  };
+  const auto run = [this](bool inHalves) {
+    Run out;
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+    OdSmartPtr<ViewportEntity> cached = OdRxObjectImpl<ViewportEntity>::createObject();
+    OdSmartPtr<ViewportEntity> direct = OdRxObjectImpl<ViewportEntity>::createObject();
+    CountingView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+    CountingView* right = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 200, 100});
+    DeviceGeometry geometry;
+    for (CountingView* v : {left, right}) {
+      v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+      v->attachDrawable(cached.get(), model.get());
+      v->attachDrawable(direct.get(), nullptr);
+      v->vectorizer().vectorizerOutput().routeTo(geometry);
+    }
+    if (inHalves) {
+      device->vectorizeViews();
+      out.afterRegeneration = geometry.polylines.size();
+      device->presentViews();
+    } else {
+      device->updateDevice(nullptr);
+    }
+    out.shown = geometry.polylines;
+    for (CountingView* v : {left, right}) {
+      // The device's own update also marks the device valid again.
+      EXPECT_FALSE(v->stateFlags() & (OdGsViewImpl::kInvalid | OdGsViewImpl::kRegenPending)) << inHalves;
+      v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    }
+    device->dropAllViews();
+    return out;
+  };
+  const Run whole = run(false);
+  const Run halves = run(true);
+  ASSERT_EQ(whole.shown.size(), 8u);  // two lines of two entities in two views
+  EXPECT_EQ(halves.afterRegeneration, 0u);  // regenerating shows nothing
+  ASSERT_EQ(halves.shown.size(), whole.shown.size());
+  for (std::size_t i = 0; i < whole.shown.size(); ++i) {
+    ASSERT_EQ(halves.shown[i].size(), whole.shown[i].size());
+    for (std::size_t k = 0; k < whole.shown[i].size(); ++k)
+      EXPECT_TRUE(halves.shown[i][k].isEqualTo(whole.shown[i][k])) << i << " " << k;
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPlotting) {
+  struct Case {
+    const char* name;
+    bool shown;
+    bool contours;
+    bool plotting;
+    std::size_t outlines;
+  } cases[] = {
+      {"hidden", false, false, false, 0},
+      {"the viewport's rectangle", true, false, false, 1},
+      {"two clip contours", true, true, false, 2},
+      {"plotting", true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 100, 200, 0});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0);
+    gstest::TestContext context;
+    context.plotting = c.plotting;
+    view->assignDrawingContext(&context);
+    view->showBorder(c.shown);
+    view->assignBorderStyle(0x0000FF, 1);
+    if (c.contours) {
+      const OdInt32 counts[] = {3, 4};
+      const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {0, 10}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
+      view->assignClipContours(2, counts, 7, points);
+    }
+    DeviceGeometry geometry;
+    view->vectorizer().vectorizerOutput().routeTo(geometry);
+    device->updateDevice(nullptr);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->assignDrawingContext(nullptr);
+    ASSERT_EQ(geometry.polylines.size(), c.outlines);
+    for (const auto& outline : geometry.polylines) {
+      ASSERT_GE(outline.size(), 4u);
+      EXPECT_TRUE(outline.front().isEqualTo(outline.back()));  // closed
+    }
+    if (c.outlines == 1) {
+      ASSERT_EQ(geometry.polylines[0].size(), 5u);
+      double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+      for (const OdGePoint3d& p : geometry.polylines[0])
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      EXPECT_NEAR(minX, 0.0, 1e-9);
+      EXPECT_NEAR(maxX, 200.0, 1e-9);
+      EXPECT_NEAR(minY, 0.0, 1e-9);
+      EXPECT_NEAR(maxY, 100.0, 1e-9);
+    }
+    if (c.contours) EXPECT_EQ(geometry.polylines[1].size(), 5u);
+    device->dropAllViews();
+  }
 }
 
 }  // namespace

@@ -192,3 +192,46 @@ TEST_F(ModelRecordTest, TheStubAnswersNothing) {
 }  // namespace
 
 }  // namespace gs_model_record_test
+
+namespace gs_model_settings_test {
+
+namespace {
+
+class Opened : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
+};
+
+OdGiDrawable* g_opened = nullptr;
+
+OdSmartPtr<OdGiDrawable> openNothingButOne(OdDbIdStub* id) {
+  return id == gstest::fakeId(1) ? OdSmartPtr<OdGiDrawable>(g_opened) : OdSmartPtr<OdGiDrawable>();
+}
+
+class ModelSettingsTest : public gstest::GsTest {};
+
+TEST_F(ModelSettingsTest, SettingsAreStoredAsGivenAndTheOpenerOpensById) {
+  OdGsBaseModelPtr model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  EXPECT_EQ(model->settingA(), 7);  // none
+  EXPECT_EQ(model->settingB(), 0);
+  EXPECT_EQ(model->settingC(), 0);
+  model->assignSettingA(2);
+  model->assignSettingB(1);
+  model->assignSettingC(-5);
+  EXPECT_EQ(model->settingA(), 2);
+  EXPECT_EQ(model->settingB(), 1);
+  EXPECT_EQ(model->settingC(), -5);
+
+  OdSmartPtr<Opened> one = OdRxObjectImpl<Opened>::createObject();
+  g_opened = one.get();
+  EXPECT_TRUE(model->openDrawable(gstest::fakeId(1)).isNull());  // no opener yet
+  model->setDrawableOpener(&openNothingButOne);
+  EXPECT_FALSE(model->openDrawable(gstest::fakeId(1)).isNull());
+  EXPECT_TRUE(model->openDrawable(gstest::fakeId(2)).isNull());
+  EXPECT_TRUE(model->openDrawable(nullptr).isNull());
+  g_opened = nullptr;
+}
+
+}  // namespace
+
+}  // namespace gs_model_settings_test

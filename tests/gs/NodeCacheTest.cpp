@@ -662,3 +662,162 @@ TEST_F(NodeCacheTest, ViewRecordsCompareByProperty) {
 }  // namespace
 
 }  // namespace gs_node_cache_test
+
+namespace gs_metafile_slot_test {
+
+namespace {
+
+using Slot = OdGsEntityNode::MetafileSlot;
+using Metafile = OdGsEntityNode::Metafile;
+using MetafilePtr = OdGsEntityNode::MetafilePtr;
+
+MetafilePtr metafile(OdUInt32 awareness) {
+  auto m = std::make_shared<Metafile>();
+  m->awareness = awareness;
+  return m;
+}
+
+TEST(MetafileSlotTest, KindsMoveFromATaggedSingleToAnArrayByKind) {
+  Slot slot;
+  EXPECT_EQ(slot.lookup(0, 2), nullptr);
+  const MetafilePtr a = metafile(0x2), b = metafile(0x2), c = metafile(0x2);
+  ASSERT_TRUE(slot.setForKind(a, 2));
+  EXPECT_TRUE(slot.isKindTaggedSingle());
+  EXPECT_EQ(slot.mode(), Slot::kKind2 | Slot::kKindAware);
+  EXPECT_EQ(slot.lookup(5, 2), a);
+  EXPECT_EQ(slot.lookup(0, 3), nullptr);
+  int kind = 0;
+  EXPECT_EQ(slot.singleWithKind(kind), a);
+  EXPECT_EQ(kind, 2);
+
+  // The same kind again stays a tagged single.
+  ASSERT_TRUE(slot.setForKind(b, 2));
+  EXPECT_TRUE(slot.isKindTaggedSingle());
+  EXPECT_EQ(slot.lookup(0, 2), b);
+
+  // Another kind makes the array by kind.
+  ASSERT_TRUE(slot.setForKind(c, 4));
+  EXPECT_TRUE(slot.isPerKind());
+  EXPECT_EQ(slot.mode(), Slot::kArray | Slot::kKind2 | Slot::kKind4 | Slot::kKindAware);
+  EXPECT_EQ(slot.lookup(0, 2), b);
+  EXPECT_EQ(slot.lookup(0, 3), nullptr);
+  EXPECT_EQ(slot.lookup(0, 4), c);
+  EXPECT_EQ(slot.awarenessAt(0), 6u);
+
+  // Kinds without a place are refused and leave the slot as it was.
+  EXPECT_FALSE(slot.setForKind(a, 7));
+  EXPECT_FALSE(slot.setForKind(a, 1));
+  EXPECT_EQ(slot.lookup(0, 4), c);
+
+  slot.clear();
+  EXPECT_EQ(slot.mode(), 0);
+  EXPECT_TRUE(slot.entries().empty());
+}
+
+TEST(MetafileSlotTest, ArraysAndSingles) {
+  struct Case {
+    const char* name;
+    std::function<void(Slot&)> fill;
+    bool array;
+    std::size_t length;
+  };
+  const MetafilePtr m = metafile(0x2);
+  const Case cases[] = {
+      {"empty", [](Slot&) {}, true, 0},
+      {"plain single released", [&](Slot& s) { s.holdPlainSingle(m); }, true, 0},
+      {"kind 3 to its place", [&](Slot& s) { s.setForKind(m, 3); }, true, 2},
+      {"kind 4 to its place", [&](Slot& s) { s.setForKind(m, 4); }, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Slot slot;
+    c.fill(slot);
+    slot.makeArray();
+    EXPECT_EQ(slot.isArray(), c.array);
+    EXPECT_EQ(slot.entries().size(), c.length);
+    if (c.length) EXPECT_EQ(slot.entries().back(), m);
+    EXPECT_EQ(slot.single(), nullptr);
+  }
+
+  Slot perView;
+  perView.becomePerView({});
+  perView.setAt(3, m);
+  EXPECT_TRUE(perView.isPerView());
+  ASSERT_EQ(perView.entries().size(), 4u);
+  EXPECT_EQ(perView.entries()[1], nullptr);
+  EXPECT_EQ(perView.awarenessAt(3), 0x2u);
+  EXPECT_EQ(perView.awarenessAt(1), 0u);
+  EXPECT_EQ(perView.awarenessAt(9), 0u);
+  EXPECT_EQ(perView.lookup(3, 4), m);  // the kind does not matter per view
+  EXPECT_FALSE(perView.setForKind(m, 2));
+
+  Slot plain;
+  plain.holdPlainSingle(m);
+  EXPECT_EQ(plain.lookup(8, 3), m);  // serves every view
+  EXPECT_EQ(plain.awarenessAt(0), 0x2u);
+}
+
+TEST(MetafileSlotTest, EmptyMetafilesAreSharedPerAwareness) {
+  const MetafilePtr a = OdGsEntityNode::sharedEmptyMetafile(0x2);
+  EXPECT_EQ(OdGsEntityNode::sharedEmptyMetafile(0x2), a);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->chunks.empty());
+  EXPECT_NE(OdGsEntityNode::sharedEmptyMetafile(0x20002), a);
+  EXPECT_EQ(OdGsEntityNode::sharedEmptyMetafile(0x8 | 0x2), nullptr);
+}
+
+}  // namespace
+
+}  // namespace gs_metafile_slot_test
+
+namespace gs_node_cache_test {
+
+namespace {
+
+TEST_F(NodeCacheTest, EntitiesDrawingNothingShareOneEmptyMetafile) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->add(0, 0)->empty = true;
+  space->add(2, 0)->empty = true;
+  space->add(4, 0);
+  PrimitiveLog a, b, c;
+  OdGsBaseViewVectorizer* first = addView(a);
+  OdGsBaseViewVectorizer* second = addView(b, 5.0);
+  first->attachDrawable(space.get(), model.get());
+  second->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsContainerNode* container = root(space.get());
+  ASSERT_EQ(container->children().size(), 3u);
+  OdGsEntityNode* none = container->children()[0];
+  OdGsEntityNode* alsoNone = container->children()[1];
+  const OdInt32 i = model->localViewportId(first), j = model->localViewportId(second);
+  ASSERT_NE(none->metafileForView(i), nullptr);
+  EXPECT_EQ(none->metafileForView(i), alsoNone->metafileForView(j));
+  // Aware of the frozen layers too, so kept per view; something drawn depends on the camera.
+  EXPECT_TRUE(none->metafileSlot().isPerView());
+  EXPECT_TRUE(container->children()[2]->metafileSlot().isPerView());
+
+  // A view of another kind of regeneration draws the entity again: nothing again, the same empty.
+  OdGsBaseViewVectorizer* shaded = addView(c);
+  shaded->setRenderingStyle(3);
+  ASSERT_EQ(shaded->regenerationKind(), 4);
+  shaded->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const OdInt32 k = model->localViewportId(shaded);
+  ASSERT_NE(none->metafileForView(k), nullptr);
+  EXPECT_EQ(none->metafileForView(k), none->metafileForView(i));
+  EXPECT_EQ(none->metafileForView(i), alsoNone->metafileForView(j));
+  EXPECT_EQ(space->children[0]->drawn, 2);
+
+  // The first views still play what they played before.
+  a.lines.clear();
+  b.lines.clear();
+  c.lines.clear();
+  redisplay();
+  EXPECT_EQ(a.lines.size(), 1u);
+  EXPECT_EQ(b.lines.size(), 1u);
+  EXPECT_EQ(c.lines.size(), 1u);
+}
+
+}  // namespace
+
+}  // namespace gs_node_cache_test

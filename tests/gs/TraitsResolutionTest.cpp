@@ -198,3 +198,95 @@ TEST_F(TraitsResolutionTest, LayersFrozenInOneViewAreHiddenThereOnly) {
 }  // namespace
 
 }  // namespace gs_traits_resolution_test
+
+namespace gs_material_traits_test {
+
+namespace {
+
+class Texture : public OdGiMaterialTexture {
+public:
+  bool isEqualTo(const OdGiMaterialTexture* other) const override { return other == this; }
+};
+
+class MaterialTraitsTest : public gstest::GsTest {};
+
+TEST_F(MaterialTraitsTest, TheTakerStartsAtTheDefaultsAndKeepsWhatIsSet) {
+  OdGiMaterialTraitsTaker taker;
+  OdGiMaterialColor color;
+  taker.ambientColor(color);
+  EXPECT_EQ(color.method, 0);
+  EXPECT_EQ(color.factor, 1.0);
+  EXPECT_EQ(color.color.rawValue(), 0xC2000000u);
+  EXPECT_EQ(taker.modeB(), 1);
+  EXPECT_EQ(taker.scaleD(), 100.0);
+  EXPECT_TRUE(taker.switchA());
+  EXPECT_EQ(taker.modeE(), 3);
+  EXPECT_EQ(taker.modeF(), 3);
+  OdGiMaterialMapData map;
+  OdInt32 method = -1;
+  double strength = 0.0;
+  taker.normalMap(map, method, strength);
+  EXPECT_EQ(map.source, 1);
+  EXPECT_EQ(map.blendFactor, 1.0);
+  EXPECT_EQ(map.mapper.projection, 1);
+  EXPECT_EQ(method, 0);
+  EXPECT_EQ(strength, 1.0);
+
+  // A map is copied with its texture shared.
+  OdSmartPtr<Texture> texture = OdRxObjectImpl<Texture>::createObject();
+  OdGiMaterialMapData textured;
+  textured.fileName = OD_T("wood.png");
+  textured.blendFactor = 0.5;
+  textured.texture = texture.get();
+  OdGiMaterialColor red;
+  red.method = 1;
+  red.color = OdCmRawColor(0xC3000001u);
+  taker.assignSpecular(red, textured, 0.25);
+  taker.assignRefraction(1.5, textured);
+  taker.assignFactorC(2.0);
+  taker.assignModeA(4);
+  OdGiMaterialMapData out;
+  double gloss = 0.0;
+  taker.specular(color, out, gloss);
+  EXPECT_EQ(color, red);
+  EXPECT_EQ(gloss, 0.25);
+  EXPECT_TRUE(out.fileName == OD_T("wood.png"));
+  EXPECT_EQ(out.texture.get(), texture.get());
+  EXPECT_EQ(texture->referenceCount(), 5);  // ours, textured, two in the taker, out
+  double index = 0.0;
+  taker.refraction(index, out);
+  EXPECT_EQ(index, 1.5);
+  EXPECT_EQ(taker.factorC(), 2.0);
+  EXPECT_EQ(taker.modeA(), 4);
+}
+
+TEST_F(MaterialTraitsTest, TheCacheTakesAWorkingRecordOncePerIdAndForgetsItsRecordsAfterAPass) {
+  OdGiMaterialTraitsCache cache(true);
+  EXPECT_TRUE(cache.isEnabled());
+  EXPECT_EQ(OdGiMaterialTraitsCache::kFlags, 0x18000u);
+  OdGiMaterialTraitsData glossy;
+  glossy.specularGloss = 0.75;
+  cache.assignWorkingTraits(gstest::fakeId(3), glossy, false);
+  EXPECT_EQ(cache.cachedId(), gstest::fakeId(3));
+  EXPECT_EQ(cache.data().specularGloss, 0.75);
+
+  // The same id again is not copied unless forced.
+  OdGiMaterialTraitsData matte;
+  cache.assignWorkingTraits(gstest::fakeId(3), matte, false);
+  EXPECT_EQ(cache.data().specularGloss, 0.75);
+  cache.assignWorkingTraits(gstest::fakeId(3), matte, true);
+  EXPECT_EQ(cache.data().specularGloss, 0.0);
+
+  // The vectorizer's records go at the end of each view pass.
+  OdStaticRxObject<OdGiBaseVectorizer> vectorizer;
+  gstest::TestContext context;
+  vectorizer.useGiContext(&context);
+  vectorizer.startViewPass();
+  vectorizer.materialTraitsCache().records()[gstest::fakeId(4)] = glossy;
+  vectorizer.finishViewPass();
+  EXPECT_TRUE(vectorizer.materialTraitsCache().records().empty());
+}
+
+}  // namespace
+
+}  // namespace gs_material_traits_test

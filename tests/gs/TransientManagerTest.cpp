@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGiTransientManagerPE.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -165,6 +166,34 @@ TEST_F(TransientManagerTest, RefreshWithoutModelInvalidatesTheViews) {
   EXPECT_TRUE(v0->stateFlags() & OdGsViewImpl::kInvalid);
   EXPECT_FALSE(v1->stateFlags() & OdGsViewImpl::kInvalid);
   manager().refreshTransient(nullptr, {});
+
+  // Refreshing in all viewports reaches the views of every placement.
+  ASSERT_TRUE(manager().placeTransient(d(0), 0, 0, {1}));
+  for (OdGsViewImpl* v : {v0, v1}) v->setStateFlags(OdGsViewImpl::kInvalid, false);
+  EXPECT_TRUE(manager().refreshInAllViewportsA(nullptr, d(0)));
+  EXPECT_TRUE(v0->stateFlags() & OdGsViewImpl::kInvalid);
+  EXPECT_TRUE(v1->stateFlags() & OdGsViewImpl::kInvalid);
+  EXPECT_TRUE(manager().refreshInAllViewportsB(nullptr, nullptr));
+}
+
+TEST_F(TransientManagerTest, TheDeviceClassExtensionFindsAndReplacesTheManager) {
+  OdSmartPtr<OdGiTransientManagerPE> pe =
+      OdSmartPtr<OdGiTransientManagerPE>::cast(OdGsBaseVectorizeDevice::desc()->extensionFor(OdGiTransientManagerPE::desc()).get());
+  ASSERT_FALSE(pe.isNull());
+  // Found through the device itself as well.
+  OdSmartPtr<OdGiTransientManagerPE> asked = OdSmartPtr<OdGiTransientManagerPE>::cast(device.get());
+  EXPECT_EQ(asked.get(), pe.get());
+
+  EXPECT_EQ(pe->transientManagerOf(device.get()), device->transientManager());
+  OdSmartPtr<Transient> notADevice = OdRxObjectImpl<Transient>::createObject();
+  EXPECT_EQ(pe->transientManagerOf(notADevice.get()), nullptr);
+  EXPECT_EQ(pe->transientManagerOf(nullptr), nullptr);
+
+  OdGiTransientManagerPtr replacement = createTransientManager(device.get());
+  pe->assignTransientManager(device.get(), replacement.get());
+  EXPECT_EQ(device->transientManager(), replacement.get());
+  pe->assignTransientManager(notADevice.get(), nullptr);
+  EXPECT_EQ(device->transientManager(), replacement.get());
 }
 
 TEST_F(TransientManagerTest, ReplacedManagerLeavesViewsAttached) {

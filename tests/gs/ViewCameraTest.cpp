@@ -7,6 +7,7 @@
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "gs/cache/OdGsCullingVolume.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_view_camera_test {
@@ -166,6 +167,54 @@ TEST_F(ViewCameraTest, ClipContoursDecideWhichDevicePointsAreInside) {
   EXPECT_THROW(view->assignClipContours(2, tooMany, 8, points), OdError);
 }
 
+TEST_F(ViewCameraTest, ClipContoursInPixelsRoundHalfAwayFromZero) {
+  const OdInt32 counts[] = {3};
+  const OdGeFlatPoint points[] = {{0.5, -0.5}, {2.49, -2.5}, {-1e9, 3e9 / 2}};
+  view->assignClipContours(1, counts, 3, points);
+  std::vector<OdInt32> c;
+  std::vector<OdGsDCPoint> p;
+  view->clipContoursInPixels(c, p);
+  EXPECT_EQ(c, std::vector<OdInt32>{3});
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].x, 1);
+  EXPECT_EQ(p[0].y, -1);
+  EXPECT_EQ(p[1].x, 2);
+  EXPECT_EQ(p[1].y, -3);
+  EXPECT_EQ(p[2].x, -1000000000);
+  EXPECT_EQ(p[2].y, 1500000000);
+  // Beyond 32 bits, and not a number, raise the overflow error and leave the out-values alone.
+  for (double bad : {3e9, std::nan("")}) {
+    const OdGeFlatPoint far[] = {{0, 0}, {bad, 0}, {0, 1}};
+    view->assignClipContours(1, counts, 3, far);
+    try {
+      view->clipContoursInPixels(c, p);
+      ADD_FAILURE() << "no overflow";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eAnArithmeticOverflow);
+    }
+    EXPECT_EQ(p[2].y, 1500000000);
+  }
+}
+
+TEST_F(ViewCameraTest, TheThreeStateOptionAndTheDeviceRectangle) {
+  EXPECT_EQ(view->triStateOption(), -1);
+  view->setStateFlags(OdGsViewImpl::kInvalid, false);
+  for (OdInt32 value : {0, 1, 5, 1}) {
+    view->assignTriStateOption(value);
+    EXPECT_EQ(view->triStateOption(), value == 5 ? -1 : value);
+  }
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
+  EXPECT_EQ(view->stateFlags() & (OdGsViewImpl::kTriStateZero | OdGsViewImpl::kTriStateOne), OdGsViewImpl::kTriStateOne);
+
+  view->placeOutputRect(10.5, 20.4, -3.5, 7.0);
+  OdGsDCPoint a, b;
+  view->deviceRectangle(a, b);
+  EXPECT_EQ(a.x, 11);
+  EXPECT_EQ(a.y, 20);
+  EXPECT_EQ(b.x, -4);
+  EXPECT_EQ(b.y, 7);
+}
+
 TEST_F(ViewCameraTest, RepeatedSettingsDoNotInvalidateAgain) {
   place({0, 0, 100, 100});
   view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
@@ -215,3 +264,93 @@ TEST_F(ViewCameraTest, CircleDeviationFollowsTheCircleZoomPercent) {
 }  // namespace
 
 }  // namespace gs_view_camera_test
+
+namespace gs_view_selection_test {
+
+namespace {
+
+// Notes what selection by device points hands on.
+class SelectingView : public OdGsViewImpl {
+public:
+  std::vector<OdGeFlatPoint> points;
+  bool flagged = false;
+  OdInt32 mode = -1;
+  void selectInView(const OdGeFlatPoint* p, int count, OdInt32 m, SelectionReactor*) override {
+    points.assign(p, p + count);
+    flagged = (stateFlags() & kSelecting) != 0;
+    mode = m;
+    if (m == 99) throw OdError(eInvalidInput);
+  }
+};
+
+class ViewSelectionTest : public gstest::GsTest {};
+
+TEST_F(ViewSelectionTest, DevicePointsAreSelectedAsPointsWhileTheViewIsMarked) {
+  OdSmartPtr<SelectingView> view = OdRxObjectImpl<SelectingView>::createObject();
+  const OdGsDCPoint points[] = {{3, -4}, {7, 8}};
+  view->selectWithDevicePoints(points, 2, 2, nullptr);
+  ASSERT_EQ(view->points.size(), 2u);
+  EXPECT_EQ(view->points[1].x, 7.0);
+  EXPECT_EQ(view->points[0].y, -4.0);
+  EXPECT_TRUE(view->flagged);
+  EXPECT_EQ(view->mode, 2);
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kSelecting);
+  // The mark goes also when the selection throws.
+  EXPECT_THROW(view->selectWithDevicePoints(points, 1, 99, nullptr), OdError);
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kSelecting);
+  EXPECT_THROW(view->selectWithDevicePoints(nullptr, 1, 2, nullptr), OdError);
+}
+
+}  // namespace
+
+}  // namespace gs_view_selection_test
+
+namespace gs_view_culling_test {
+
+namespace {
+
+class CullingDevice : public OdGsBaseVectorizeDevice {
+protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<OdGsViewImpl>::createObject().get()); }
+};
+
+class ViewCullingTest : public gstest::GsTest {};
+
+TEST_F(ViewCullingTest, AViewKeepsTheVolumeOfItsProjectionWhileTheDeviceCulls) {
+  OdSmartPtr<CullingDevice> device = OdRxObjectImpl<CullingDevice>::createObject();
+  OdGsViewPtr made = device->makeView(nullptr, nullptr);
+  auto* view = static_cast<OdGsViewImpl*>(made.get());
+  const OdGsCullingPrimitive near = OdGsCullingPrimitive::ofSphere(OdGePoint3d(0, 0, 0), 0.5);
+  const OdGsCullingPrimitive far = OdGsCullingPrimitive::ofSphere(OdGePoint3d(100, 0, 0), 0.5);
+
+  // Without culling on the device: no volume, everything meets it.
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 3, 3, 0);
+  EXPECT_FALSE(view->hasCullingVolume());
+  EXPECT_TRUE(view->cullingIntersects(far));
+  EXPECT_EQ(view->cullingClassify(far), OdGsCullingVolume::kInside);
+
+  device->setStateFlags(OdGsBaseVectorizeDevice::kCullingSupported, true);
+  struct Case {
+    int projection;
+    int kind;
+  } cases[] = {{0, 0}, {1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, c.projection);
+    ASSERT_TRUE(view->hasCullingVolume());
+    EXPECT_EQ(view->cullingVolume()->volumeKind(), c.kind);
+    EXPECT_TRUE(view->cullingIntersects(near));
+    EXPECT_FALSE(view->cullingIntersects(far));
+    EXPECT_EQ(view->cullingClassify(far), OdGsCullingVolume::kOutside);
+  }
+  // Moved along with the scene, the volume now meets the far sphere.
+  view->transformCullingVolume(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(100, 0, 0)));
+  EXPECT_TRUE(view->cullingIntersects(far));
+
+  device->setStateFlags(OdGsBaseVectorizeDevice::kCullingSupported, false);
+  view->updateCullingVolume();
+  EXPECT_FALSE(view->hasCullingVolume());
+}
+
+}  // namespace
+
+}  // namespace gs_view_culling_test
