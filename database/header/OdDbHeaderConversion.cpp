@@ -7,6 +7,10 @@
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/nongraphical/OdDbVbaProject.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -33,6 +37,21 @@ OdRxClass* registeredClass(const OdChar* name) {
   OdRxObjectPtr entry = classes->itemByKey(OdString(name));
   // The class dictionary holds class descriptors only, and keeps them alive.
   return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+// The entities of every block, for a load whose threads left them unconverted.
+void convertBlockEntitiesAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion) {
+  OdDbObjectPtr object = openRootForWrite(database->idOfBlockTable());
+  if (object.isNull()) return;
+  OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(object);
+  if (table.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbSymbolTable::desc());
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent(OdDb::kForWrite);
+    if (record.isNull()) continue;
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
+    if (block.isNull()) throw OdError_NotThatKindOfClass(record->classDescriptor(), OdDbBlockTableRecord::desc());
+    OdDbBlockTableRecordImpl::getImpl(block.get())->m_entities.propagateLoadUpgrade(fileFormat, loadedVersion);
+  }
 }
 
 }  // namespace
@@ -62,6 +81,8 @@ void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt3
   OdDbDatabaseImpl* impl = database->impl();
   if (loadedVersion <= 21) readHeaderRoundTrip(database);
   if (loadedVersion <= 23) applyVariableDictionaryOfOldFile(database, fileFormat);
+  // A load by several threads links its layouts as it goes.
+  if (impl->multiThreadingMode() != 2) database->relinkLayoutsAndBlocks();
   // Older formats lack these; straight into the header, without notices or undo.
   if (loadedVersion < 19) {
     impl->m_DIMDEC = impl->header().LUPREC;
@@ -98,12 +119,29 @@ void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt3
       throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbSymbolTable::desc());
     object->notifyStubOnce(fileFormat, loadedVersion, audit);
   }
+  if (impl->multiThreadingMode() == 2) convertBlockEntitiesAfterLoad(database, fileFormat, loadedVersion);
 }
 
 void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat, bool afterLoad) {
   if (!database) throw OdError(eNullObjectPointer);
   const OdInt32 current = database->currentFileVersion();
-  if (afterLoad) convertDatabaseAfterLoad(database, fileFormat, current);
+  OdDbConversionMeter& meter = database->impl()->conversionMeter();
+  meter.bind(database->impl());
+  meter.meterBegin(OdString());
+  try {
+    if (afterLoad)
+      convertDatabaseAfterLoad(database, fileFormat, current);
+    else
+      convertDatabaseBeforeSave(database, fileFormat, targetVersion);
+    registerClassesAndStamp(database, targetVersion);
+  } catch (...) {
+    meter.meterEnd();
+    throw;
+  }
+  meter.meterEnd();
+}
+
+void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion) {
 
   if (targetVersion > 16) {
     OdDbHostAppServices* host = database->appServices();

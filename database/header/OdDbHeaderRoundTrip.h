@@ -39,9 +39,13 @@ void reportInvalidHeaderVariable(OdDbDatabase* database, const OdString& name, O
 // The dictionary "ACAD_2007HEADERVARS_RT" of DWG files older than version code 27.
 void apply2007HeaderVarsRoundTrip(OdDbDatabase* database);
 
-// The conversion of a whole database: after loading (afterLoad true) or before saving to an older
-// version. Saving to an older format is not built; that direction only registers classes and stamps.
+// The conversion of a whole database, after loading (afterLoad true) or before saving to an older
+// version: the conversion meter started, the body of the direction, the classes the target version
+// needs and the version stamp, the meter stopped (also when a step throws).
 void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat, bool afterLoad);
+// The tail both directions share: the classes by target version (and the VBA project class when
+// the named objects dictionary holds "ACAD_VBA"), then the target version and its maintenance release.
+void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion);
 // The body of the load direction.
 void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion);
 // The maintenance release stamped with a version code.

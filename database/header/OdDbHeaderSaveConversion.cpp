@@ -314,17 +314,5 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
 }
 
 void prepareDatabaseForSave(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat) {
-  if (!database) throw OdError(eNullObjectPointer);
-  OdDbConversionMeter& meter = database->impl()->conversionMeter();
-  meter.bind(database->impl());
-  meter.meterBegin(OdString());
-  try {
-    convertDatabaseBeforeSave(database, fileFormat, targetVersion);
-    // The common tail: classes by target version and the version stamp.
-    convertDatabaseVersion(database, targetVersion, fileFormat, false);
-  } catch (...) {
-    meter.meterEnd();
-    throw;
-  }
-  meter.meterEnd();
+  convertDatabaseVersion(database, targetVersion, fileFormat, false);
 }

@@ -14,9 +14,8 @@ class OdDbDatabase;
 class OdDbDictionary;
 class OdDbDictionaryVar;
 
-// The whole save direction: the conversion meter started, the body below, then the common tail of
-// convertDatabaseVersion (classes by target version, version stamp), the meter stopped (also when a
-// step throws).
+// The whole save direction: convertDatabaseVersion with afterLoad false (the meter, the body below,
+// the classes by target version and the version stamp).
 void prepareDatabaseForSave(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat);
 // The body of the save direction (file format 0 DWG, 1 DXF).
 void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 targetVersion);

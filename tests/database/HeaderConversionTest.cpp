@@ -2,7 +2,10 @@
 // version stamp.
 #include <gtest/gtest.h>
 
+#include "BlockRecordTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -50,6 +53,39 @@ TEST_F(HeaderConversionTest, StampsCurrentVersionAndRegistersTheVbaClassOnlyWhen
   }
   convertDatabaseVersion(m_db.get(), 31, 1, true);
   EXPECT_TRUE(classes->hasKey(vba));
+}
+
+namespace {
+int g_relinks = 0;
+void countRelink(OdDbDatabase*) { ++g_relinks; }
+}  // namespace
+
+class HeaderConversionBlocksTest : public BlockRecordFixture {};
+
+// A load by several threads links its layouts itself but leaves the entities of its blocks to the
+// conversion; any other load is the other way round.
+TEST_F(HeaderConversionBlocksTest, ThreadedLoadConvertsBlockEntitiesInsteadOfRelinkingLayouts) {
+  const OdDbLayoutHooks* const installed = &odDbLayoutHooks();
+  OdDbLayoutHooks hooks = *installed;
+  hooks.relinkLayoutsAndBlocks = countRelink;
+  odDbInstallLayoutHooks(&hooks);
+  struct Case { OdInt32 mode; bool entitiesConverted; int relinks; };
+  const Case cases[] = {{0, false, 1}, {2, true, 0}};
+  const OdDbObjectId other = makeBlock("B");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const OdDbObjectId inModel = appendBox(m_db->idOfModelSpace(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+    const OdDbObjectId inBlock = appendBox(other, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+    for (const OdDbObjectId& id : {inModel, inBlock}) id.stub()->setFlags(OdDbIdStub::kUpgraded, false);
+    g_relinks = 0;
+    m_db->impl()->setMultiThreadingMode(c.mode);
+    convertDatabaseAfterLoad(m_db.get(), 0, 31);
+    m_db->impl()->setMultiThreadingMode(0);
+    EXPECT_EQ(g_relinks, c.relinks);
+    EXPECT_EQ(inModel.stub()->flagSet(OdDbIdStub::kUpgraded), c.entitiesConverted);
+    EXPECT_EQ(inBlock.stub()->flagSet(OdDbIdStub::kUpgraded), c.entitiesConverted);
+  }
+  odDbInstallLayoutHooks(installed);
 }
 
 TEST_F(HeaderConversionTest, MaintenanceReleases) {
