@@ -3,6 +3,8 @@
 
 #include "database/core/OdDbXrefMerge.h"
 
+#include <vector>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -126,6 +128,110 @@ void mergePlotStyleNames(OdDbIdMapping& idMap) {
     }
     mapPair(idMap, it->entryObjectId(), target);
   }
+}
+
+namespace {
+
+// Pairs of the dictionaries that both drawings share carry both flag bytes.
+void mapSharedDictionary(OdDbIdMapping& idMap, const OdDbObjectId& source, const OdDbObjectId& destination) {
+  idMap.storePair(OdDbIdMapPair(source, destination, 1, 1));
+}
+
+OdDbObjectId copiedIdOf(const OdDbIdMapping& idMap, const OdDbObjectId& source) {
+  OdDbIdMapPair pair(source);
+  return idMap.lookUpPair(pair) ? pair.value : OdDbObjectId();
+}
+
+// Each record of the source table that the filter keeps copied with the destination table as
+// owner; the adjustment sees every copy made.
+template <typename Keep, typename Adjust>
+void copyTableRecords(OdDbIdMapping& idMap, const OdDbObjectId& from, const OdDbObjectId& to, OdDb::OpenMode mode,
+                      Keep&& keep, Adjust&& adjust) {
+  OdDbSymbolTablePtr table = openTable(from, OdDb::kForRead);
+  std::vector<OdDbObjectId> ids;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) ids.push_back(it->currentId());
+  for (const OdDbObjectId& id : ids) {
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(id.fetchObjectOrThrow(mode).get());
+    if (!keep(record.get())) continue;
+    OdDbObjectPtr copy = copyWithOwner(record.get(), idMap, to);
+    if (!copy.isNull()) adjust(copy.get());
+  }
+}
+
+}  // namespace
+
+OdDbObjectPtr copyWithOwner(const OdDbObject* object, OdDbIdMapping& idMap, const OdDbObjectId& ownerId) {
+  if (!object) throw OdError(eNullObjectPointer);
+  const OdDbObjectId recordedOwner = object->recordedOwnerId();
+  OdDbIdMapPair ownerPair(recordedOwner);
+  if (!recordedOwner.isNull() && (!idMap.lookUpPair(ownerPair) || ownerPair.value.isNull()))
+    mapPair(idMap, recordedOwner, ownerId);
+  OdDbObjectPtr owner = ownerId.fetchObjectOrThrow(OdDb::kForRead);
+  return object->makeWblockCopy(idMap, true);
+}
+
+void mergeMaterials(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!source || !destination) throw OdError(eNoDatabase);
+  const OdDbObjectId fromId = source->idOfMaterialDictionary(false);
+  if (fromId.isErasedOrMissing()) return;
+  const OdDbObjectId toId = destination->idOfMaterialDictionary(true);
+  mapSharedDictionary(idMap, fromId, toId);
+  OdDbDictionaryPtr from = openDictionary(fromId, OdDb::kForRead);
+  OdDbDictionaryPtr to = openDictionary(toId, OdDb::kForWrite);
+  for (OdDbDictionaryIteratorPtr it = from->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    const OdString name = it->entryName();
+    OdDbObjectId target = to->entryId(name);
+    if (target.isNull()) {
+      OdDbObjectPtr entry = it->entryObjectId().fetchObjectOrThrow(OdDb::kForRead);
+      entry->makeWblockCopy(idMap, true);
+      const OdDbObjectId copied = copiedIdOf(idMap, it->entryObjectId());
+      if (copied.isNull()) continue;
+      OdDbObjectPtr copy = copied.fetchObjectOrThrow(OdDb::kForWrite);
+      target = to->putEntry(name, copy.get());
+    }
+    mapPair(idMap, it->entryObjectId(), target);
+  }
+}
+
+void mergeScaleList(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!source || !destination) throw OdError(eNoDatabase);
+  const OdDbObjectId fromId = source->idOfScaleListDictionary(false);
+  if (fromId.isNull()) return;
+  const OdDbObjectId toId = destination->idOfScaleListDictionary(true);
+  mapSharedDictionary(idMap, fromId, toId);
+  OdDbDictionaryPtr from = openDictionary(fromId, OdDb::kForRead);
+  std::vector<OdDbObjectId> ids;
+  for (OdDbDictionaryIteratorPtr it = from->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+    ids.push_back(it->entryObjectId());
+  OdDbObjectPtr owner = toId.fetchObjectOrThrow(OdDb::kForRead);
+  for (const OdDbObjectId& id : ids) id.fetchObjectOrThrow(OdDb::kForRead)->makeWblockCopy(idMap, true);
+}
+
+void copyRegisteredApplications(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!source || !destination) throw OdError(eNoDatabase);
+  copyTableRecords(idMap, source->idOfRegAppTable(), destination->idOfRegAppTable(), OdDb::kForRead,
+                   [](OdDbSymbolTableRecord*) { return true; }, [](OdDbObject*) {});
+}
+
+void copyLayersAsDependent(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!source || !destination) throw OdError(eNoDatabase);
+  OdDbObjectId referenceBlock;
+  idMap.extraId(referenceBlock);
+  copyTableRecords(
+      idMap, source->idOfLayerTable(), destination->idOfLayerTable(), OdDb::kForWrite,
+      [](OdDbSymbolTableRecord* layer) { return !layer->isDependent(); },
+      [&referenceBlock](OdDbObject* copy) {
+        OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(copy);
+        OdDbSymbolTableRecordImpl::getImpl(record.get())->assignXrefBlockId(referenceBlock, record.get());
+      });
 }
 
 void eraseDependentRecords(const OdDbObjectId& tableId, const OdDbObjectId& blockId) {

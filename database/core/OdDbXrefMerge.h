@@ -7,10 +7,14 @@
 #include "database/object/OdDbObjectId.h"
 #include "runtime/strings/OdString.h"
 
+#include "database/object/OdDbObject.h"
+
 class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbHostAppServices;
 class OdDbIdMapping;
+class OdDbObject;
+class OdDbObjectId;
 
 // True when the name is "ByLayer" (or "ByBlock") compared without case.
 bool isByLayerName(const OdString& name);
@@ -26,6 +30,21 @@ void mapRootObjects(OdDbIdMapping& idMap);
 // a new placeholder when the destination has none (its dictionary made when missing).
 void mergePlotStyleNames(OdDbIdMapping& idMap);
 
+// The source's "ACAD_MATERIAL" entries: each maps onto the destination's entry of its name, or is
+// copied into the destination's dictionary (made when missing) under its name. Nothing when the
+// source has no material dictionary.
+void mergeMaterials(OdDbIdMapping& idMap);
+// Every entry of the source's "ACAD_SCALELIST" copied for the destination's list (made when
+// missing). Nothing when the source has no scale list.
+void mergeScaleList(OdDbIdMapping& idMap);
+// Every record of the source's registered application table copied for the destination's table.
+void copyRegisteredApplications(OdDbIdMapping& idMap);
+// Every layer of the source that is not xref-dependent copied for the destination's layer table,
+// the copy made dependent on the mapping's reference block (independent when that id is null).
+void copyLayersAsDependent(OdDbIdMapping& idMap);
+// The object's copy for the destination; its recorded owner is mapped onto the given owner first
+// unless the mapping already maps it somewhere.
+OdDbObjectPtr copyWithOwner(const OdDbObject* object, OdDbIdMapping& idMap, const OdDbObjectId& ownerId);
 // Erases every record of the table, erased ones included, whose xref block is the given block.
 void eraseDependentRecords(const OdDbObjectId& tableId, const OdDbObjectId& blockId);
 // For each dependent record of the given block: an unresolved one is erased, a resolved one is

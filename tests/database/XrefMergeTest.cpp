@@ -229,4 +229,83 @@ TEST_F(XrefMergeTest, StoredPathBecomesRelativeToTheHostFolder) {
   EXPECT_EQ(services.warnings[0], "Breaking circular reference from \"plan\" to \"door\"");
 }
 
+// A placeholder put into the dictionary under the name; its id.
+OdDbObjectId putPlaceholder(const OdDbObjectId& dictionaryId, const OdChar* name) {
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbPlaceHolderPtr placeholder = OdDbPlaceHolder::newInstance();
+  return dictionary->putEntry(OdString(name), placeholder);
+}
+
+OdDbObjectId valueOf(const OdDbIdMapping& map, const OdDbObjectId& key) {
+  OdDbIdMapPair pair(key);
+  return map.lookUpPair(pair) ? pair.value : OdDbObjectId();
+}
+
+TEST_F(XrefMergeTest, MaterialsMapOntoTheHostsOfTheirNameOrAreCopiedIntoItsDictionary) {
+  const OdDbObjectId fromDictionary = m_xref->idOfMaterialDictionary(true);
+  const OdDbObjectId toDictionary = m_host->idOfMaterialDictionary(true);
+  const OdDbObjectId shared = putPlaceholder(fromDictionary, OD_T("Shared"));
+  const OdDbObjectId hostShared = putPlaceholder(toDictionary, OD_T("Shared"));
+  const OdDbObjectId own = putPlaceholder(fromDictionary, OD_T("Own"));
+  OdDbIdMappingPtr map = mapping(m_xref, m_host);
+  mergeMaterials(*map);
+  EXPECT_EQ(pairOf(*map, fromDictionary), std::to_string(toDictionary.handleValue()) + "/1/1");
+  EXPECT_EQ(pairOf(*map, shared), expectedPair(hostShared));
+  OdDbDictionaryPtr merged = OdDbDictionaryPtr::cast(toDictionary.fetchObjectOrThrow(OdDb::kForRead));
+  const OdDbObjectId copied = merged->entryId(OdString(OD_T("Own")));
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.databaseOf(), m_host.get());
+  EXPECT_EQ(pairOf(*map, own), expectedPair(copied));
+  EXPECT_EQ(merged->entryId(OdString(OD_T("Shared"))), hostShared);
+}
+
+TEST_F(XrefMergeTest, AnErasedMaterialDictionaryMergesNothing) {
+  const OdDbObjectId materials = m_xref->idOfMaterialDictionary(true);
+  putPlaceholder(materials, OD_T("Own"));
+  ASSERT_EQ(materials.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true), eOk);
+  OdDbIdMappingPtr map = mapping(m_xref, m_host);
+  mergeMaterials(*map);
+  EXPECT_EQ(pairOf(*map, materials), "none");
+}
+
+TEST_F(XrefMergeTest, ScalesAndRegisteredApplicationsAreCopiedForTheHost) {
+  const OdDbObjectId scales = m_xref->idOfScaleListDictionary(true);
+  const OdDbObjectId entry = putPlaceholder(scales, OD_T("A1"));
+  OdDbIdMappingPtr map = mapping(m_xref, m_host);
+  mergeScaleList(*map);
+  EXPECT_EQ(pairOf(*map, scales), std::to_string(m_host->idOfScaleListDictionary(false).handleValue()) + "/1/1");
+  const OdDbObjectId scaleCopy = valueOf(*map, entry);
+  ASSERT_FALSE(scaleCopy.isNull());
+  EXPECT_EQ(scaleCopy.databaseOf(), m_host.get());
+
+  copyRegisteredApplications(*map);
+  // The source table is mapped onto the host's so that the copies find their owner.
+  EXPECT_EQ(pairOf(*map, m_xref->idOfRegAppTable()), expectedPair(m_host->idOfRegAppTable()));
+  const OdDbObjectId acad = m_xref->impl()->m_acadRegAppId;
+  ASSERT_FALSE(acad.isNull());
+  const OdDbObjectId appCopy = valueOf(*map, acad);
+  ASSERT_FALSE(appCopy.isNull());
+  EXPECT_EQ(appCopy.databaseOf(), m_host.get());
+}
+
+TEST_F(XrefMergeTest, LayersAreCopiedAsDependentOnTheReferenceBlock) {
+  const OdDbObjectId plain = addLayer(m_xref, OD_T("WALLS"), OdDbObjectId(), false);
+  const OdDbObjectId nested = addLayer(m_xref, OD_T("NEST|DOORS"), m_xref->idOfModelSpace(), false);
+  const OdDbObjectId referenceBlock = m_host->idOfModelSpace();
+  for (const OdDbObjectId& block : {referenceBlock, OdDbObjectId()}) {
+    SCOPED_TRACE(block.isNull() ? "no reference block" : "reference block");
+    OdDbIdMappingPtr map = mapping(m_xref, m_host);
+    static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(block);
+    copyLayersAsDependent(*map);
+    EXPECT_EQ(pairOf(*map, nested), "none");
+    for (const OdDbObjectId& layer : {plain, m_xref->impl()->m_layerZeroId}) {
+      const OdDbObjectId copied = valueOf(*map, layer);
+      ASSERT_FALSE(copied.isNull());
+      OdDbSymbolTableRecordPtr copy = OdDbSymbolTableRecord::castOrThrow(copied.fetchObjectOrThrow(OdDb::kForRead).get());
+      EXPECT_EQ(copy->isDependent(), !block.isNull());
+      EXPECT_EQ(OdDbSymbolTableRecordImpl::getImpl(copy.get())->xrefBlockId(), block);
+    }
+  }
+}
+
 }  // namespace database_xref_merge_test
