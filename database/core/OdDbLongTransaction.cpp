@@ -10,7 +10,10 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbUndoFiler.h"
+#include "database/object/OdDbIdMappingImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -227,4 +230,122 @@ OdResult OdDbLongTransaction::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_savedLayerId = filer->readSoftPointerRef();
   impl->m_transactionType = filer->readInt32();
   return eOk;
+}
+
+namespace {
+
+enum : OdInt16 { kUndoEnd = 0, kUndoEndReverse = 1, kUndoStart = 2, kUndoStartReverse = 3 };
+
+// The recorder for a record of the transaction after its write check, without an undo record of
+// its own; null while undo does not record.
+OdDbUndoFiler* transactionRecorder(OdDbLongTransaction* self, OdInt16 opcode, OdDbDatabase* named) {
+  self->requireWritable(false, true);
+  OdDbUndoFiler* recorder = self->undoRecorderFor();
+  if (!recorder) return nullptr;
+  recorder->writeAddress(OdDbLongTransaction::desc());
+  recorder->writeInt16(opcode);
+  recorder->writeAddress(named);
+  return recorder;
+}
+
+// A mapping keeps its pairs on the stubs of its keys, so the one held is let go before the
+// recorded one is rebuilt over the same keys.
+void replaceIdMapping(OdDbLongTransactionImpl* impl, OdDbDwgFiler* filer) {
+  impl->m_idMapping = nullptr;
+  impl->m_idMapping = OdDbLongTransactionImpl::readIdMapping(filer);
+}
+
+void forceRecord(OdDbLongTransaction* self) {
+  if (OdDbDatabase* db = self->residentDatabase()) db->impl()->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
+}
+
+}  // namespace
+
+void Impl::writeIdMapping(OdDbDwgFiler* filer, const OdDbIdMapping* map) {
+  filer->writeBool(map != nullptr);
+  if (!map) return;
+  filer->writeAddress(map->destinationDatabase());
+  filer->writeInt32(map->cloneContext());
+  filer->writeInt32(static_cast<OdInt32>(map->duplicateRecordMode()));
+  filer->writeAddress(map->originDatabase());
+  OdDbObjectId extra;
+  map->extraId(extra);
+  filer->writeSoftPointerRef(extra);
+  for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
+    OdDbIdMapPair pair;
+    it->currentPair(pair);
+    if (pair.key.isNull()) continue;
+    filer->writeSoftPointerRef(pair.key);
+    filer->writeSoftPointerRef(pair.value);
+    filer->writeUInt8(pair.flag1);
+    filer->writeUInt8(pair.flag2);
+  }
+  filer->writeSoftPointerRef(OdDbObjectId());
+}
+
+OdDbIdMappingPtr Impl::readIdMapping(OdDbDwgFiler* filer) {
+  if (!filer->readBool()) return OdDbIdMappingPtr();
+  OdDbDatabase* destination = static_cast<OdDbDatabase*>(filer->readAddress());
+  const OdInt32 context = filer->readInt32();
+  const OdUInt32 mode = static_cast<OdUInt32>(filer->readInt32());
+  OdDbDatabase* origin = static_cast<OdDbDatabase*>(filer->readAddress());
+  const OdDbObjectId extra = filer->readSoftPointerRef();
+  OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(origin, destination, context, mode, 0);
+  static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(extra);
+  for (OdDbObjectId key = filer->readSoftPointerRef(); !key.isNull(); key = filer->readSoftPointerRef()) {
+    OdDbIdMapPair pair(key);
+    pair.value = filer->readSoftPointerRef();
+    pair.flag1 = filer->readUInt8();
+    pair.flag2 = filer->readUInt8();
+    map->storePair(pair);
+  }
+  return map;
+}
+
+void Impl::recordStart(OdDbLongTransaction* self) {
+  forceRecord(self);
+  transactionRecorder(self, kUndoStart, m_originBlockId.databaseOf());
+}
+
+void Impl::recordEnd(OdDbLongTransaction* self) {
+  forceRecord(self);
+  if (OdDbUndoFiler* recorder = transactionRecorder(self, kUndoEnd, m_originBlockId.databaseOf()))
+    writeIdMapping(recorder, m_idMapping.get());
+}
+
+void OdDbLongTransaction::applyUndoRecord(OdDbDwgFiler* filer, OdRxClass* recordClass) {
+  if (recordClass != desc()) {
+    OdDbObject::applyUndoRecord(filer, recordClass);
+    return;
+  }
+  Impl* impl = Impl::getImpl(this);
+  const OdInt16 opcode = filer->readInt16();
+  OdDbDatabase* named = static_cast<OdDbDatabase*>(filer->readAddress());
+  // An address is only followed when it is the origin block's database and not this one.
+  OdDbDatabase* other = named && named != residentDatabase() && named == impl->m_originBlockId.databaseOf() ? named : nullptr;
+  switch (opcode) {
+    case kUndoEnd:
+      if (other) other->undoLastStep();
+      replaceIdMapping(impl, filer);
+      transactionRecorder(this, kUndoEndReverse, named);
+      return;
+    case kUndoEndReverse:
+      impl->recordEnd(this);
+      impl->m_idMapping = nullptr;
+      if (other) other->redoLastStep();
+      return;
+    case kUndoStart:
+      if (OdDbUndoFiler* recorder = transactionRecorder(this, kUndoStartReverse, named))
+        Impl::writeIdMapping(recorder, impl->m_idMapping.get());
+      impl->m_idMapping = nullptr;
+      if (other) other->undoLastStep();
+      return;
+    case kUndoStartReverse:
+      if (other) other->redoLastStep();
+      replaceIdMapping(impl, filer);
+      impl->recordStart(this);
+      return;
+    default:
+      return;
+  }
 }

@@ -20,6 +20,9 @@ class OdDbLongTransaction : public OdDbObject {
   OdResult eraseRequestHook(bool erasing) override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  // Replays the edit's own undo records; a database named by a record other than this one's is
+  // stepped too (only the database of the origin block is trusted to be that one).
+  void applyUndoRecord(OdDbDwgFiler* filer, OdRxClass* recordClass) override;
 
   OdDbLongTransWorkSetIteratorPtr makeWorkSetIterator(bool includeRemoved = false,
                                                       bool includeNonMembers = false) const;

@@ -6,6 +6,7 @@
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectImpl.h"
 
+class OdDbDwgFiler;
 class OdDbLongTransaction;
 
 class OdDbLongTransactionImpl : public OdDbObjectImpl {
@@ -36,6 +37,15 @@ class OdDbLongTransactionImpl : public OdDbObjectImpl {
   // After an edit through an external reference: a current layer that is a copy of the edit gives
   // way to the layer that was current before.
   void restoreCurrentLayer();
+
+  // Undo records of the edit: its start (opcode 2) and its end (opcode 0, with the id mapping), each
+  // naming the database of the origin block. Nothing is written while undo does not record.
+  void recordStart(OdDbLongTransaction* self);
+  void recordEnd(OdDbLongTransaction* self);
+  // The id mapping as an undo record carries it, and back; reading gives a new mapping through
+  // its class (null for a record that names none).
+  static void writeIdMapping(OdDbDwgFiler* filer, const OdDbIdMapping* map);
+  static OdDbIdMappingPtr readIdMapping(OdDbDwgFiler* filer);
 
   // 0 same database, 1 origin is an attached external reference, 2 otherwise.
   OdInt32 m_transactionType = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "SymbolTableFixture.h"
@@ -10,6 +11,8 @@
 #include "database/core/OdDbLongTransactionImpl.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdMappingImpl.h"
 
 namespace database_long_transaction_test {
 
@@ -158,6 +161,65 @@ TEST_F(LongTransactionTest, OnlyUndoCarriesTheFields) {
     EXPECT_EQ(r->m_originEntityId, m_ids[2]);
     EXPECT_EQ(r->m_savedLayerId, m_ids[4]);
     EXPECT_EQ(r->m_transactionType, 1);
+  }
+}
+
+// The mapping as "key>value/flag1/flag2" texts in the mapping's order, with the context, mode and
+// reference block first; "none" for no mapping.
+std::vector<std::string> describe(const OdDbIdMapping* map) {
+  if (!map) return {"none"};
+  OdDbObjectId extra;
+  map->extraId(extra);
+  std::vector<std::string> out{std::to_string(map->cloneContext()) + " " + std::to_string(map->duplicateRecordMode()) +
+                               " " + std::to_string(extra.handleValue())};
+  for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
+    OdDbIdMapPair pair;
+    it->currentPair(pair);
+    out.push_back(std::to_string(pair.key.handleValue()) + ">" + std::to_string(pair.value.handleValue()) + "/" +
+                  std::to_string(pair.flag1) + "/" + std::to_string(pair.flag2));
+  }
+  return out;
+}
+
+// Undoing the start of an edit lets go of its mapping and redoing it brings the mapping back;
+// undoing its end brings back the mapping it ended with and redoing the end lets go of it again.
+TEST_F(LongTransactionTest, UndoOfTheStartAndTheEndKeepsTheIdMappingForRedo) {
+  m_db->impl()->suspendUndo(false);
+  m_db->finishUndoStep();
+  // A mapping keeps its pairs on the stubs of its keys: the test holds none while undo rebuilds one.
+  auto newMapping = [&] {
+    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(m_db, m_db, 4, 3, 0);
+    static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(m_ids[4]);
+    map->storePair(OdDbIdMapPair(m_ids[0], m_ids[1], 1, 0));
+    map->storePair(OdDbIdMapPair(m_ids[2], m_ids[3], 0, 1));
+    return map;
+  };
+  const std::vector<std::string> expected = describe(newMapping().get());
+  ASSERT_EQ(expected.size(), 3u);
+  impl()->m_originBlockId = m_ids[0];
+  const OdDbObjectId id = m_transaction->ownId();
+  auto reopened = [&] {
+    m_transaction = OdDbLongTransactionPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite));
+    return impl();
+  };
+
+  struct Case { bool start; std::vector<std::string> afterUndo, afterRedo; };
+  const Case cases[] = {{true, {"none"}, expected}, {false, expected, {"none"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start ? "start" : "end");
+    Impl* edit = reopened();
+    edit->m_idMapping = nullptr;
+    edit->m_idMapping = newMapping();
+    if (c.start) edit->recordStart(m_transaction); else edit->recordEnd(m_transaction);
+    if (!c.start) edit->m_idMapping = nullptr;
+    m_transaction = nullptr;
+    m_db->undoLastStep();
+    EXPECT_EQ(describe(reopened()->m_idMapping.get()), c.afterUndo);
+    m_transaction = nullptr;
+    m_db->redoLastStep();
+    EXPECT_EQ(describe(reopened()->m_idMapping.get()), c.afterRedo);
+    m_transaction = nullptr;
+    m_db->finishUndoStep();
   }
 }
 
