@@ -9,6 +9,7 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
+#include "text/entities/OdDbTextImpl.h"
 #include "text/explode/OdTextExplodeMakers.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/mtext/MTextCodePages.h"
@@ -35,12 +36,37 @@ OdDbObjectContextDataPtr contextDataOfTexts(const OdDbObject* object, const OdDb
   return g_previousHooks.referenceContextData(object, context);
 }
 
+// The single-line text an attribute turns into when its reference is exploded into geometry.
+OdDbEntityPtr textOfAttribute(const OdDbEntity* entity, bool& hidden) {
+  const OdDbAttribute* attribute = dynamic_cast<const OdDbAttribute*>(entity);
+  if (!attribute) return {};
+  hidden = attribute->isInvisible();
+  OdDbTextPtr text = OdDbText::createObject();
+  text->adoptPropertiesOf(attribute);
+  text->setPlaneNormal(attribute->planeNormal());
+  text->setBasePoint(attribute->basePoint());
+  text->setJustifyPoint(attribute->justifyPoint());
+  text->setExtrusionThickness(attribute->extrusionThickness());
+  text->setSlantAngle(attribute->slantAngle());
+  text->setBaselineAngle(attribute->baselineAngle());
+  text->setCharHeight(attribute->charHeight());
+  OdDbTextImpl::getImpl(text.get())->m_widthFactor = attribute->charWidthScale();
+  text->setFlippedX(attribute->isFlippedX());
+  text->setFlippedY(attribute->isFlippedY());
+  text->setPlainString(attribute->plainString());
+  text->setStyleId(OdDbTextImpl::getImpl(attribute)->m_styleId);
+  text->setHorizontalJustify(attribute->horizontalJustify());
+  text->setVerticalJustify(attribute->verticalJustify());
+  return OdDbEntityPtr(text.get());
+}
+
 void registerTextClasses() { registerBuiltinClasses(kTextClasses); }
 void unregisterTextClasses() { unregisterBuiltinClasses(kTextClasses); }
 void installEntityHooks() {
   g_previousHooks = odDbEntityHooks();
   g_textHooks = g_previousHooks;
   g_textHooks.referenceContextData = contextDataOfTexts;
+  g_textHooks.textOfAttribute = textOfAttribute;
   odDbInstallEntityHooks(&g_textHooks);
 }
 void restoreEntityHooks() { odDbInstallEntityHooks(&g_previousHooks); }

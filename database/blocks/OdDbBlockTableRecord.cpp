@@ -445,6 +445,11 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
 
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
   restoreDynamicBlockTrueName(object);
+  // During a load the loader brings every entity up itself, in file order; outside one the
+  // block's entities follow their block.
+  if (m_pDatabase && m_pDatabase->impl()->filerController().isNull() &&
+      m_pDatabase->impl()->multiThreadingMode() != 2)
+    OdDbBlockTableRecord::propagateToEntities(object, format, version);
   if (!extensionId.isNull()) object->dropEmptyExtensionDictionary();
   // Files keep the stems of anonymous names; the number is the record's place in the table.
   if (startsWithStar(m_name) && !m_id.isNull()) {
@@ -482,6 +487,12 @@ void OdDbBlockEntityContainer::completeEntityChain(OdDbDwgFiler* filer) {
 OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecord::newInstance() {
   if (!desc()) throw OdError(eNotInitializedYet);
   return castOrThrow(desc()->createInstance().get());
+}
+
+void OdDbBlockTableRecord::propagateToEntities(OdDbObject* object, int format, int version) {
+  OdSmartPtr<OdDbBlockTableRecord> record = tryCast(object);
+  if (record.isNull()) return;
+  Impl::getImpl(record.get())->m_entities.propagateLoadUpgrade(format, version);
 }
 
 void OdDbBlockTableRecord::adoptNameFromBlockBegin(OdDbBlockTableRecord* record, int version) {

@@ -113,6 +113,8 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   void clearNestedXrefIds();
   // Write check, then empties the entity list; the entities themselves stay as they are.
   void clearEntityList();
+  // Hands the after-load upgrade on to every entity of the block's list, each upgraded once.
+  static void propagateToEntities(OdDbObject* object, int format, int version);
   // 0 not an xref, 1 resolved, 2 unloaded, 3 unreferenced, 4 file not found, 5 unresolved.
   int xrefStatus() const;
   void setXrefDatabase(OdDbDatabase* database);

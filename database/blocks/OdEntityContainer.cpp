@@ -11,10 +11,12 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectReactor.h"
+#include "database/object/OdDbZombie.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbFilerController.h"
@@ -477,6 +479,11 @@ void OdEntityContainer::propagateLoadUpgrade(int format, int version) {
     it->stepOnce(true, true);
     if (entity.isNull()) continue;
     entity->notifyStubOnce(format, version, nullptr);
+    // An entity of a class without a fixed type may have come back from a proxy: the transform
+    // kept for it while it was one is applied now.
+    if (entity->extensionDictionaryId().isNull()) continue;
+    const OdDbDwgClassMap* classes = OdDbDwgClassMap::current();
+    if (classes && classes->typeOfEntry(entity->classDescriptor()) == 0) applyStoredProxyTransform(entity.get());
   }
 }
 

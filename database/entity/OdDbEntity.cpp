@@ -545,6 +545,14 @@ OdResult OdDbEntity::explodeToList(OdRxObjectPtrArray& entities) const {
   return explodeDefault(entities);
 }
 
+void OdDbEntity::highlightThroughOverrule(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const {
+  if (auto* o = overruleOf<OdDbHighlightOverrule>(this, kOdDbHighlightOverruleList)) {
+    o->highlightThroughOverrule(this, path, markersOnly, highlight);
+    return;
+  }
+  highlightDefault(path, markersOnly, highlight);
+}
+
 bool OdDbEntity::isSnappable() const {
   if (auto* o = overruleOf<OdDbOsnapOverrule>(this, kOdDbOsnapOverruleList)) return o->isSnappable(this);
   return isSnappableDefault();

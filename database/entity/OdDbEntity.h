@@ -152,6 +152,9 @@ class OdDbEntity : public OdDbObject {
   virtual OdResult subentOverruleOpA(void* first, void* second);
   virtual OdResult subentOverruleOpB(void* first, void* second);
   virtual void subentOverruleOpC(void* first, void* second);
+  // Sets or clears the highlight of the whole entity (a path without ids) or of the sub-entity
+  // path's markers: offered to the head highlight overrule first, else highlightDefault.
+  virtual void highlightThroughOverrule(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const;
   // The identity here; planar classes answer their plane.
   virtual void entityCoordinateSystem(OdGeMatrix3d& xform) const;
   // Defaults behind the entry points.
@@ -197,6 +200,9 @@ class OdDbEntity : public OdDbObject {
   virtual OdResult subentOverruleOpADefault(void* first, void* second);
   virtual OdResult subentOverruleOpBDefault(void* first, void* second);
   virtual void subentOverruleOpCDefault(void* first, void* second);
+  // Builds the graphics paths of the highlight and hands them to the entity's cache node; nothing
+  // without a node.
+  virtual void highlightDefault(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const;
   // Through the class's grip points extension; 3 without one.
   virtual OdResult gripPointListDefault(OdGePoint3dArray& points) const;
   // Through the extension; without one 5 for no index, else the whole entity moves by the offset

@@ -42,6 +42,9 @@ struct OdDbEntityHooks {
   // True for an object whose class keeps its annotative state itself and has no secondary
   // annotative flag; may be null (no such class).
   bool (*keepsOwnAnnotative)(const OdDbObject* object);
+  // A new single-line text with the text properties of an attribute, and whether the attribute is
+  // hidden; null for another object, or without the text library (may itself be null).
+  OdDbEntityPtr (*textOfAttribute)(const OdDbEntity* attribute, bool& hidden);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

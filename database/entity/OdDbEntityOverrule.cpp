@@ -78,6 +78,15 @@ static Overrule* nextOf(const OdRxOverrule* overrule) {
   return static_cast<Overrule*>(overrule->nextOverrule());
 }
 
+void OdDbHighlightOverrule::highlightThroughOverrule(const OdDbEntity* entity, const OdDbFullSubentPath& path,
+                                                     bool markersOnly, bool highlight) {
+  if (auto* next = nextOf<OdDbHighlightOverrule>(this)) {
+    next->highlightThroughOverrule(entity, path, markersOnly, highlight);
+    return;
+  }
+  entity->highlightDefault(path, markersOnly, highlight);
+}
+
 OdResult OdDbTransformOverrule::applyTransform(OdDbEntity* entity, const OdGeMatrix3d& xform) {
   if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->applyTransform(entity, xform);
   return entity->applyTransformDefault(xform);

@@ -111,6 +111,8 @@ class OdDbSubentityOverrule : public OdRxOverrule {
 class OdDbHighlightOverrule : public OdRxOverrule {
  public:
   ODRX_DECLARE_MEMBERS(OdDbHighlightOverrule);
+  virtual void highlightThroughOverrule(const OdDbEntity* entity, const OdDbFullSubentPath& path, bool markersOnly,
+                                        bool highlight);
 };
 
 class OdDbVisibilityOverrule : public OdRxOverrule {

@@ -20,6 +20,7 @@
 #include "entities/dimension/OdDbDimensionImpl.h"
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
@@ -316,12 +317,12 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
 namespace {
 
 // The explode collector of dimensions: the block's entities become the pieces, except the
-// definition points.
-class OdGiDrawObjectForExplodeDimension : public OdGiDrawObjectForExplode {
+// definition points, and take the dimension's properties where they have layer 0 or by-block ones.
+class OdGiDrawObjectForExplodeDimension : public OdGiDrawObjectForExplodeBlockRefGeometry {
  public:
   void nestedDrawable(const OdGiDrawable* drawable) override {
     if (odDbKindCast<OdDbPoint>(static_cast<const OdRxObject*>(drawable))) return;
-    OdGiDrawObjectForExplode::nestedDrawable(drawable);
+    explodeNestedEntity(drawable, true);
   }
 };
 

@@ -9,6 +9,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityHooks.h"
+#include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -1202,7 +1204,24 @@ void OdGiDrawObjectForExplodeBlockRefGeometry::captureProperties(const OdDbEntit
 
 bool OdGiDrawObjectForExplodeBlockRefGeometry::drawSource(const OdDbEntity* entity) {
   captureProperties(entity);
-  return OdGiDrawObjectForExplodeGeometry::drawSource(entity);
+  const bool drawn = OdGiDrawObjectForExplodeGeometry::drawSource(entity);
+  // The reference draws no attributes for explode: each becomes a text, hidden as ATTMODE says.
+  const OdDbBlockReference* reference = dynamic_cast<const OdDbBlockReference*>(entity);
+  auto textOfAttribute = odDbEntityHooks().textOfAttribute;
+  if (!reference || !textOfAttribute) return drawn;
+  const OdInt16 mode = database() ? database()->getATTMODE() : OdInt16(1);
+  OdDbObjectIteratorPtr attributes = reference->makeAttributeIterator();
+  for (; !attributes.isNull() && !attributes->isAtEnd(); attributes->stepOnce()) {
+    OdDbObjectPtr attribute = attributes->openCurrent(OdDb::kForRead);
+    OdDbEntityPtr entityOfAttribute = OdDbEntityPtr::cast(attribute.get());
+    if (entityOfAttribute.isNull()) continue;
+    bool hidden = false;
+    OdDbEntityPtr text = textOfAttribute(entityOfAttribute.get(), hidden);
+    if (text.isNull()) continue;
+    if (mode == 0 || (mode == 1 && hidden)) text->setVisibilityState(1, false);
+    addToResult(text.get());
+  }
+  return drawn;
 }
 
 void OdGiDrawObjectForExplodeBlockRefGeometry::nestedDrawable(const OdGiDrawable* drawable) {
@@ -1222,20 +1241,44 @@ void OdGiDrawObjectForExplodeBlockRefGeometry::resolveByBlockProperties(OdDbEnti
   OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(piece);
   if (!impl) return;
   OdDbDatabase* db = database();
+  const OdDbObjectId referenceLayer(m_layer);
   if (db && m_layer) {
     OdDbSymbolTablePtr layers = OdDbSymbolTable::tryCast(db->idOfLayerTable().fetchObject().get());
     if (!layers.isNull() && impl->m_layerId == layers->lookupId(OD_T("0")))
-      piece->setLayerById(OdDbObjectId(m_layer), true, true);
+      piece->setLayerById(referenceLayer, true, true);
+  }
+  // A piece on another layer than the reference's takes the reference's by-layer values as they
+  // are on the reference's layer.
+  OdSmartPtr<OdDbLayerTableRecord> layer;
+  if (m_layer && impl->m_layerId != referenceLayer) {
+    OdDbObjectPtr opened = referenceLayer.fetchObject(OdDb::kForRead);
+    layer = OdDbLayerTableRecord::tryCast(opened.get());
   }
   if (db && m_linetype) {
     OdDbSymbolTablePtr linetypes = OdDbSymbolTable::tryCast(db->idOfLinetypeTable().fetchObject().get());
-    if (!linetypes.isNull() && impl->m_linetypeId == linetypes->lookupId(OD_T("ByBlock")))
-      piece->setLinetypeById(OdDbObjectId(m_linetype), true);
+    if (!linetypes.isNull() && impl->m_linetypeId == linetypes->lookupId(OD_T("ByBlock"))) {
+      OdDbObjectId linetype(m_linetype);
+      if (!layer.isNull() && linetype == linetypes->lookupId(OD_T("ByLayer"))) linetype = layer->linetypeObjectId();
+      piece->setLinetypeById(linetype, true);
+    }
   }
-  if (impl->m_lineweight == -2) piece->setLineweightValue(m_lineweight, true);
+  if (impl->m_lineweight == -2) {
+    const int lineweight = (m_lineweight == -1 && !layer.isNull()) ? layer->lineWeight() : m_lineweight;
+    piece->setLineweightValue(lineweight, true);
+  }
+  const OdDbEntity* reference = source();
+  if (db && reference && impl->materialIsByBlock()) {
+    OdDbObjectId material = reference->fetchMaterialId();
+    if (!layer.isNull() && material == db->idOfByLayerMaterial()) material = layer->materialId();
+    piece->setMaterialById(material, true);
+  }
   if (impl->m_color.colorMethod() == OdCmRawColor::kByBlock) {
-    impl->m_color = m_color;
-    impl->m_colorEntryId = OdDbObjectId();
+    if (m_color.colorMethod() == OdCmRawColor::kByLayer && !layer.isNull()) {
+      piece->setColorFrom(layer->color(), true);
+    } else {
+      impl->m_color = m_color;
+      impl->m_colorEntryId = OdDbObjectId();
+    }
   }
 }
 

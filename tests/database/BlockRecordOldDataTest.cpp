@@ -151,6 +151,45 @@ TEST_F(BlockRecordOldDataTest, DynamicBlockTrueNameComesBackWhenFree) {
   }
 }
 
+TEST_F(BlockRecordOldDataTest, EntitiesFollowTheirBlockThroughTheAfterLoadStepOutsideALoad) {
+  struct Case {
+    const char* what;
+    bool controllerAttached;
+    OdInt32 threadingMode;
+    bool entitiesUpgraded;
+  };
+  const Case cases[] = {
+      {"outside a load", false, 0, true},
+      {"a filer controller still attached", true, 0, false},
+      {"the multi-threaded load", false, 2, false},
+  };
+  OdDbDatabaseImpl* dbImpl = m_db->impl();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbBlockTableRecordPtr record = makeRecord(c.what, false);
+    std::vector<OdDbObjectId> ids;
+    for (int i = 0; i < 2; ++i) {
+      OdSmartPtr<entitytest::PlainEntity> entity = entitytest::PlainEntity::create();
+      ids.push_back(record->addEntity(entity.get()));
+    }
+    OdSmartPtr<entitytest::PlainEntity> erased = entitytest::PlainEntity::create();
+    const OdDbObjectId erasedId = record->addEntity(erased.get());
+    ASSERT_EQ(erased->setErasedState(true), eOk);
+    erased = nullptr;
+    for (const OdDbObjectId& id : ids) id.stub()->setFlags(OdDbIdStub::kUpgraded, false);
+    erasedId.stub()->setFlags(OdDbIdStub::kUpgraded, false);
+
+    if (c.controllerAttached) dbImpl->filerController() = OdRxObjectPtr(OdDbXrecord::newInstance().get());
+    dbImpl->setMultiThreadingMode(c.threadingMode);
+    afterLoad(record.get(), OdDb::kDwgVersionR2000);
+    dbImpl->filerController() = nullptr;
+    dbImpl->setMultiThreadingMode(0);
+
+    for (const OdDbObjectId& id : ids) EXPECT_EQ(id.stub()->flagSet(OdDbIdStub::kUpgraded), c.entitiesUpgraded);
+    EXPECT_FALSE(erasedId.stub()->flagSet(OdDbIdStub::kUpgraded));  // erased entities are skipped
+  }
+}
+
 TEST_F(BlockRecordOldDataTest, SavingForOlderVersionsPutsTheDataBesideTheRecordAndLoadingTakesItBack) {
   OdXDataLookups::registerApp(m_db.get(), OdString(OD_T("AcDbDynamicBlockTrueName")));
   struct Case {

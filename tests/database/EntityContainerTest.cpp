@@ -17,6 +17,10 @@
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/blocks/OdEntitySeqEndContainer.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/object/OdDbZombie.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
@@ -50,6 +54,7 @@ class LinkedEntityImpl : public OdDbObjectImpl, public OdEntityContainerChainLin
   int m_tag = 0;
   int m_downgrades = 0;
   int m_upgrades = 0;
+  std::vector<OdGeMatrix3d> m_moves;
 };
 
 class LinkedEntity : public OdDbEntity {
@@ -69,6 +74,10 @@ class LinkedEntity : public OdDbEntity {
   void notifyStubOnce(int format, int version, void* unused) override {
     OdDbEntity::notifyStubOnce(format, version, unused);
     ++links()->m_upgrades;
+  }
+  OdResult applyTransformDefault(const OdGeMatrix3d& xform) override {
+    links()->m_moves.push_back(xform);
+    return eOk;
   }
 };
 ODRX_DEFINE_MEMBERS_LINKAGE(inline, LinkedEntity, OdDbEntity, OD_T("ContainerTestEntity"), LinkedEntity::construct,
@@ -712,6 +721,31 @@ TEST_F(EntityContainerTest, SaveAndLoadPassesReachLiveEntitiesOnly) {
     EXPECT_EQ(linksOf(id)->m_downgrades, 1);
     EXPECT_EQ(linksOf(id)->m_upgrades, 1);
   }
+}
+
+TEST_F(EntityContainerTest, LoadPassAppliesTheTransformKeptForAnEntityThatWasAProxy) {
+  Ids ids;
+  const OdDbObjectId ownerId = ownerWith(2, ids);
+  OdGeMatrix3d move;
+  move(0, 3) = 10;
+  {
+    // The first keeps a transform from its proxy time; the second has a dictionary without one.
+    OdDbObjectPtr kept = ids[0].fetchObjectOrThrow(OdDb::kForWrite);
+    kept->ensureExtensionDictionary();
+    OdSmartPtr<OdDbDictionary> dictionary(kept->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbProxyEntityDataPtr data = OdDbProxyEntityData::createObject();
+    data->setStoredTransform(move);
+    dictionary->putEntry(OdString(OD_T("ACAD_PROXY_DATA")), data.get());
+    OdDbObjectPtr plain = ids[1].fetchObjectOrThrow(OdDb::kForWrite);
+    plain->ensureExtensionDictionary();
+    OdSmartPtr<OdDbDictionary> other(plain->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite));
+    other->putEntry(OdString(OD_T("OTHER")), OdDbXrecord::newInstance().get());
+  }
+  openOwner(ownerId)->list().propagateLoadUpgrade(0, OdDb::kDwgVersionR2000);
+  EXPECT_EQ(linksOf(ids[0])->m_moves, std::vector<OdGeMatrix3d>{move});
+  EXPECT_TRUE(ids[0].fetchObjectOrThrow(OdDb::kForRead)->extensionDictionaryId().isNull());
+  EXPECT_TRUE(linksOf(ids[1])->m_moves.empty());
+  EXPECT_FALSE(ids[1].fetchObjectOrThrow(OdDb::kForRead)->extensionDictionaryId().isNull());
 }
 
 TEST_F(EntityContainerTest, SubEntityChangeReachesTheOwnersReactorsOncePerOpen) {

@@ -11,6 +11,10 @@
 #include "geometry/math/OdGeVector3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClassImpl.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsHighlightBranch.h"
+
+#include <memory>
 
 namespace database_entity_overrule_test {
 
@@ -81,6 +85,28 @@ class OnePointGrips : public OdDbGripPointsPE {
     return moveGripPointsByIndex(entity, i, v);
   }
   int moves = 0;
+};
+
+// Answers the markers 3 and 5 for every sub-entity path.
+class TwoMarkerOverrule : public OdDbSubentityOverrule {
+ public:
+  OdResult markersAtSubentPath(const OdDbEntity*, const OdDbFullSubentPath&, OdArray<OdInt64>& markers) override {
+    markers.append(3);
+    markers.append(5);
+    return eOk;
+  }
+};
+
+// Counts the highlights it sees; passes them on when told to.
+class CountingHighlightOverrule : public OdDbHighlightOverrule {
+ public:
+  void highlightThroughOverrule(const OdDbEntity* entity, const OdDbFullSubentPath& path, bool markersOnly,
+                                bool highlight) override {
+    ++calls;
+    if (forward) OdDbHighlightOverrule::highlightThroughOverrule(entity, path, markersOnly, highlight);
+  }
+  int calls = 0;
+  bool forward = false;
 };
 
 }  // namespace
@@ -251,6 +277,75 @@ TEST_F(EntityOverruleTest, SubEntityGripSnapAndIntersectionDefaults) {
   EXPECT_EQ(entity->markersAtSubentPath(path, markers), eNotApplicable);
   EXPECT_EQ(entity->dropSubentPaths(paths), eNotApplicable);
   EXPECT_EQ(overrule->calls, 2);
+}
+
+TEST_F(EntityOverruleTest, HighlightMarksTheCacheNodeWholeOrBySubEntityMarkers) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdSmartPtr<PlainEntity> nested = addEntity();
+  std::unique_ptr<OdGsEntityNode> node(new OdGsEntityNode(nullptr, entity.get()));
+  node->attachToDrawable(entity.get());
+  auto highlighted = [&] { return (node->flags() & OdGsEntityNode::kHighlighted) != 0; };
+  auto whole = [&] { return (node->flags() & OdGsEntityNode::kHighlightedWhole) != 0; };
+
+  // The whole entity: a path without ids.
+  const OdDbFullSubentPath wholePath;
+  entity->highlightThroughOverrule(wholePath, false, true);
+  EXPECT_TRUE(highlighted());
+  EXPECT_TRUE(whole());
+  entity->highlightThroughOverrule(wholePath, false, false);
+  EXPECT_FALSE(highlighted());
+
+  // Without markers for the path (no sub-entity extension) nothing is highlighted.
+  OdDbFullSubentPath own;
+  own.ids.append(entity->ownId());
+  entity->highlightThroughOverrule(own, true, true);
+  EXPECT_FALSE(highlighted());
+
+  OdSmartPtr<TwoMarkerOverrule> markers = OdRxObjectImpl<TwoMarkerOverrule>::createObject();
+  OdRxOverruleNode markerNode{markers.get(), nullptr};
+  headOf(kOdDbSubentityOverruleList) = &markerNode;
+  OdRxOverrule::setOverruling(true);
+
+  // The entity's own sub-entities: its branch takes the markers.
+  entity->highlightThroughOverrule(own, true, true);
+  EXPECT_TRUE(highlighted());
+  EXPECT_FALSE(whole());
+  ASSERT_NE(node->highlightBranch(), nullptr);
+  EXPECT_EQ(node->highlightBranch()->objectId(), entity->ownId().stub());
+  EXPECT_EQ(node->highlightBranch()->markers(), (std::vector<OdInt32>{3, 5}));
+
+  // A nested one: a child branch leads to it; clearing it leaves the entity's own markers.
+  OdDbFullSubentPath deeper;
+  deeper.ids.append(entity->ownId());
+  deeper.ids.append(nested->ownId());
+  entity->highlightThroughOverrule(deeper, true, true);
+  OdGsHighlightBranch* child = node->highlightBranch()->findChildById(nested->ownId().stub());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->markers(), (std::vector<OdInt32>{3, 5}));
+  entity->highlightThroughOverrule(deeper, true, false);
+  EXPECT_EQ(node->highlightBranch()->findChildById(nested->ownId().stub()), nullptr);
+  EXPECT_TRUE(highlighted());
+  entity->highlightThroughOverrule(own, true, false);
+  EXPECT_FALSE(highlighted());
+  EXPECT_EQ(node->highlightBranch(), nullptr);
+
+  // Whole-entity highlighting drops the partial one.
+  entity->highlightThroughOverrule(own, true, true);
+  entity->highlightThroughOverrule(wholePath, false, true);
+  EXPECT_TRUE(whole());
+  EXPECT_EQ(node->highlightBranch(), nullptr);
+
+  // A highlight overrule takes the call; its base passes it on to the default.
+  OdSmartPtr<CountingHighlightOverrule> overrule = OdRxObjectImpl<CountingHighlightOverrule>::createObject();
+  OdRxOverruleNode highlightNode{overrule.get(), nullptr};
+  headOf(kOdDbHighlightOverruleList) = &highlightNode;
+  entity->highlightThroughOverrule(wholePath, false, false);
+  EXPECT_EQ(overrule->calls, 1);
+  EXPECT_TRUE(highlighted());
+  overrule->forward = true;
+  entity->highlightThroughOverrule(wholePath, false, false);
+  EXPECT_EQ(overrule->calls, 2);
+  EXPECT_FALSE(highlighted());
 }
 
 }  // namespace database_entity_overrule_test

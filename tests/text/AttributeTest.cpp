@@ -21,6 +21,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbLine.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -378,6 +379,53 @@ TEST_F(Attributes, AReferenceDrawsItsAttributesButNotTheBlocksDefinitions) {
     SCOPED_TRACE(testing::Message() << "ATTMODE " << mode);
     m_db->setATTMODE(static_cast<OdInt16>(mode));
     EXPECT_EQ(drawn(referenceId), expected);
+  }
+}
+
+TEST_F(Attributes, AReferenceExplodedIntoGeometryTurnsItsAttributesIntoTexts) {
+  const OdDbObjectId block = addBlock(u"G");
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->assignStartPoint(OdGePoint3d(0, 0, 0));
+  line->assignEndPoint(OdGePoint3d(1, 0, 0));
+  append(block, line.get());
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(block);
+  reference->setColorIndexValue(3);
+  const OdDbObjectId referenceId = append(m_db->idOfModelSpace(), reference.get());
+  for (const char16_t* value : {u"shown", u"hidden"}) {
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(u"TAG"));
+    attribute->setPlainString(OdString(value));
+    attribute->setInvisible(value[0] == u'h');
+    attribute->setBasePoint(OdGePoint3d(2, 3, 0));
+    attribute->setCharHeight(0.5);
+    attribute->setColorIndexValue(0);  // by block: the reference's colour
+    open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(attribute.get());
+  }
+  struct Case {
+    int mode;
+    bool shownVisible, hiddenVisible;
+  };
+  const Case cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ATTMODE " << c.mode);
+    m_db->setATTMODE(static_cast<OdInt16>(c.mode));
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(open<OdDbBlockReference>(referenceId)->explodeGeometryToList(pieces), eOk);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_FALSE(OdDbLinePtr::cast(pieces[0].get()).isNull());
+    const bool visible[] = {c.shownVisible, c.hiddenVisible};
+    const char* strings[] = {"shown", "hidden"};
+    for (int i = 0; i < 2; ++i) {
+      OdDbTextPtr text = OdDbTextPtr::cast(pieces[i + 1].get());
+      ASSERT_FALSE(text.isNull());
+      EXPECT_TRUE(OdDbAttributePtr::cast(text.get()).isNull());  // a plain text, not an attribute
+      EXPECT_EQ(text->plainString(), OdString(strings[i]));
+      EXPECT_EQ(text->basePoint(), OdGePoint3d(2, 3, 0));
+      EXPECT_DOUBLE_EQ(text->charHeight(), 0.5);
+      EXPECT_EQ(text->fetchColorIndex(), 3);
+      EXPECT_EQ(text->effectiveVisibility() == 0, visible[i]);
+    }
   }
 }
 

@@ -21,6 +21,9 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLayerTableRecordImpl.h"
+#include "database/tables/OdDbSymbolTable.h"
 
 namespace entities_block_reference_test {
 
@@ -452,6 +455,71 @@ TEST_F(BlockReferenceExplode, PiecesOfAnEntityExplodedFurtherKeepItsExtendedData
     EXPECT_EQ(kept->next()->stringValue(), OdString(OD_T("kept")));
   }
   EXPECT_EQ(carrying, 2);
+}
+
+TEST_F(BlockReferenceExplode, GeometryPiecesResolveByBlockPropertiesAgainstTheReference) {
+  auto addLayer = [&](const char* name, OdInt16 color, int lineweight) {
+    OdSmartPtr<OdDbSymbolTable> table = open<OdDbSymbolTable>(m_db->idOfLayerTable());
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+    layer->setRecordName(OdString(name));
+    OdDbLayerTableRecordImpl::getImpl(layer.get())->m_color.setColorIndexValue(color);
+    layer->setLineWeight(lineweight);
+    return table->addRecord(layer.get());
+  };
+  const OdDbObjectId referenceLayer = addLayer("R", 5, 30);
+  const OdDbObjectId otherLayer = addLayer("M", 2, 13);
+  OdSmartPtr<OdDbSymbolTable> layers = open<OdDbSymbolTable>(m_db->idOfLayerTable(), OdDb::kForRead);
+  const OdDbObjectId layer0 = layers->lookupId(OD_T("0"));
+  layers = nullptr;
+  const OdDbObjectId continuous = m_db->idOfContinuousLinetype();
+  struct Case {
+    const char* what;
+    bool lineOnLayer0;
+    OdUInt16 referenceColor;  // 256 by layer
+    int referenceLineweight;  // -1 by layer
+    OdDbObjectId expectedLayer;
+    OdInt16 expectedColor;
+    int expectedLineweight;
+  };
+  const Case cases[] = {
+      {"on layer 0, explicit values", true, 3, 50, referenceLayer, 3, 50},
+      {"on layer 0, by-layer reference: stays by layer", true, 256, -1, referenceLayer, 256, -1},
+      {"on another layer, by-layer reference: the reference's layer values", false, 256, -1, otherLayer, 5, 30},
+      {"on another layer, explicit values", false, 4, 9, otherLayer, 4, 9},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdString name;
+    name.printFormatted(OD_T("RESOLVED%d"), ++number);
+    const OdDbObjectId block = makeBlock(name);
+    const OdDbObjectId lineId = addLine(block, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+    {
+      OdDbLinePtr line = open<OdDbLine>(lineId);
+      line->setLayerById(c.lineOnLayer0 ? layer0 : otherLayer);
+      line->setColorIndexValue(0);
+      line->setLineweightValue(-2);
+      line->setLinetypeById(m_db->idOfByBlockLinetype());
+    }
+    const OdDbObjectId referenceId = addReference(modelSpaceId(), block);
+    {
+      OdDbBlockReferencePtr reference = open<OdDbBlockReference>(referenceId);
+      reference->setLayerById(referenceLayer);
+      reference->setColorIndexValue(c.referenceColor);
+      reference->setLineweightValue(c.referenceLineweight);
+      reference->setLinetypeById(m_db->idOfByLayerLinetype());
+    }
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(open<OdDbBlockReference>(referenceId, OdDb::kForRead)->explodeGeometryToList(pieces), eOk);
+    ASSERT_EQ(pieces.length(), 1u);
+    OdDbLinePtr piece = OdDbLinePtr::cast(pieces[0].get());
+    ASSERT_FALSE(piece.isNull());
+    EXPECT_EQ(piece->fetchLayerId(), c.expectedLayer);
+    EXPECT_EQ(piece->fetchColorIndex(), c.expectedColor);
+    EXPECT_EQ(piece->fetchLineweight(), c.expectedLineweight);
+    // A by-layer reference linetype means the reference layer's linetype once the piece is elsewhere.
+    EXPECT_EQ(piece->fetchLinetypeId(), c.lineOnLayer0 ? m_db->idOfByLayerLinetype() : continuous);
+  }
 }
 
 TEST_F(BlockReferenceExplode, NotExplodableAndIntoOwner) {

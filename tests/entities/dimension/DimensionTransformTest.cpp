@@ -182,14 +182,36 @@ TEST_F(DimensionTransform, ExplodeGivesTheBlocksPiecesWithoutItsPoints) {
   block->addEntity(line.get());
   OdDbPointPtr point = OdDbPoint::createObject();
   block->addEntity(point.get());
+  // A by-block line on layer 0 takes the dimension's colour and layer; a line of its own keeps them.
+  OdDbLinePtr byBlock = OdDbLine::createObject();
+  byBlock->assignEndPoint(P(0, 1, 0));
+  block->addEntity(byBlock.get());
+  byBlock->setColorIndexValue(0);
+  line->setColorIndexValue(4);
   block = nullptr;
+  OdDbLayerTableRecordPtr own = OdDbLayerTableRecord::newInstance();
+  own->setRecordName(OdString("DIMS"));
+  OdDbSymbolTablePtr ownLayers = OdDbSymbolTable::tryCast(m_db->idOfLayerTable().fetchObject(OdDb::kForWrite).get());
+  const OdDbObjectId dimsLayer = ownLayers->addRecord(own.get());
+  const OdDbObjectId layer0 = ownLayers->lookupId(OD_T("0"));
+  ownLayers = nullptr;
 
   OdDbRotatedDimensionPtr d = resident<OdDbRotatedDimension>();
   d->assignDimBlockId(blockId);
+  d->setLayerById(dimsLayer);
+  d->setColorIndexValue(3);
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(d->explodeToList(pieces), eOk);
-  ASSERT_EQ(pieces.length(), 1u);
-  EXPECT_FALSE(OdDbLinePtr::cast(pieces[0]).isNull());
+  ASSERT_EQ(pieces.length(), 2u);
+  OdDbLinePtr first = OdDbLinePtr::cast(pieces[0]);
+  OdDbLinePtr second = OdDbLinePtr::cast(pieces[1]);
+  ASSERT_FALSE(first.isNull() || second.isNull());
+  EXPECT_EQ(first->fetchColorIndex(), 4);
+  EXPECT_EQ(second->fetchColorIndex(), 3);
+  EXPECT_EQ(second->fetchLayerId(), dimsLayer);
+  EXPECT_EQ(line->fetchLayerId(), layer0);  // the block's own entities stay as they are
+  line = nullptr;
+  d->setLayerById(layer0);
 
   // A dimension on the constraint layer shows a constraint and does not explode.
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
