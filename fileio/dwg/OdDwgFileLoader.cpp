@@ -19,6 +19,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/object/OdStubBTree.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDwgFileSplitStream.h"
@@ -274,6 +275,7 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
     record.fileClass = odDbNewStoredClass(record.className, record.dxfName, record.appName, record.proxyFlags,
                                           record.isEntity, static_cast<OdInt32>(record.drawingVersion),
                                           static_cast<OdInt32>(record.maintenanceVersion));
+    static_cast<OdProxyClass*>(record.fileClass.get())->setWasAZombie(record.wasZombie);
   }
   OdRxDictionary* list = m_database ? OdDbDatabaseImpl::getImpl(m_database)->classDictionary() : nullptr;
   if (record.number < 0) {
