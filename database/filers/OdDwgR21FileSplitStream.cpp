@@ -1,5 +1,6 @@
 // DWG object stream of R2007 files: data, string stream, handles.
 #include "database/filers/OdDwgR21FileSplitStream.h"
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -11,7 +12,7 @@ constexpr OdUInt32 kLongSizeMark = 0x8000;
 // Two RS values hold 15 + 16 bits of size.
 constexpr OdUInt64 kMaxStringBits = 0x7FFFFFFFu;
 
-[[noreturn]] void throwImproperlyRead() { throw OdError(eObjectImproperlyRead); }
+[[noreturn]] void throwImproperlyRead() { throw OdError_DwgObjectImproperlyRead(); }
 
 // Where the string data lies in a block whose string flag is the bit just before end: [start, stop).
 // Without texts both are the flag's position. The stream's position is left where it was.

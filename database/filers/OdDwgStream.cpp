@@ -1,5 +1,6 @@
 // DWG bit stream: the bit codes over a byte buffer.
 #include "database/filers/OdDwgStream.h"
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include <cstring>
 
@@ -72,7 +73,7 @@ OdDwgStream::OdDwgStream() = default;
 
 OdDwgStream::~OdDwgStream() = default;
 
-void OdDwgStream::throwImproperlyRead() { throw OdError(eObjectImproperlyRead); }
+void OdDwgStream::throwImproperlyRead() { throw OdError_DwgObjectImproperlyRead(); }
 
 void OdDwgStream::openForReading(const OdBinaryData& bytes) {
   openForReading(bytes, OdUInt64(bytes.length()) * 8);

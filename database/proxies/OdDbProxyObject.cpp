@@ -6,6 +6,7 @@
 #include "database/object/OdDbZombie.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObjectImpl.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -23,34 +24,6 @@ namespace {
 OdUInt32 flagsOf(const OdProxyStuff* stuff) {
   return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0;
 }
-
-// A class of a drawing's class list that the engine lacks; it owns its names.
-class StoredClass : public OdDxfClassImpl {
- public:
-  StoredClass(const OdString& className, const OdString& dxfName, const OdString& appName,
-              OdUInt32 proxyFlags, OdRxClass* parent, OdInt32 drawingVersion, OdInt32 maintenanceVersion)
-      : m_classText(className), m_dxfText(dxfName), m_appText(appName) {
-    m_className = m_classText.wideChars();
-    m_nameText = m_className;
-    m_dxfName = m_dxfText.wideChars();
-    m_appName = m_appText.wideChars();
-    m_proxyFlags = proxyFlags;
-    m_parent = parent;
-    m_drawingVersion = static_cast<OdUInt16>(drawingVersion);
-    m_maintenanceVersion = static_cast<OdUInt16>(maintenanceVersion);
-  }
-
-  // An object of the class is a proxy standing for it (its stored version is set when it is read).
-  OdRxObjectPtr createInstance() const override {
-    OdDbObjectPtr proxy = odDbNewProxyFor(const_cast<StoredClass*>(this), 0);
-    return OdRxObjectPtr(proxy.heldObject());
-  }
-
- private:
-  const OdString m_classText;
-  const OdString m_dxfText;
-  const OdString m_appText;
-};
 
 }  // namespace
 
@@ -181,9 +154,8 @@ OdArray<OdProxyReference> OdDbProxyObject::storedReferences() const {
 OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName,
                                 const OdString& applicationName, OdUInt32 proxyFlags, bool isEntity,
                                 OdInt32 drawingVersion, OdInt32 maintenanceVersion) {
-  OdRxClass* parent = isEntity ? OdDbEntity::desc() : OdDbObject::desc();
-  return OdRxObjectImpl<StoredClass, OdRxClass>::createObject(className, dxfName, applicationName, proxyFlags,
-                                                             parent, drawingVersion, maintenanceVersion);
+  return OdRxObjectImpl<OdProxyClass, OdRxClass>::createObject(className, dxfName, applicationName, proxyFlags,
+                                                               isEntity, drawingVersion, maintenanceVersion);
 }
 
 OdDbObjectPtr odDbNewProxyFor(OdRxClass* realClass, OdInt32 storedVersion) {
@@ -195,6 +167,7 @@ OdDbObjectPtr odDbNewProxyFor(OdRxClass* realClass, OdInt32 storedVersion) {
 }
 
 void odDbRegisterProxyClasses() {
+  OdProxyClass::rxInit();
   OdDbProxyObject::rxInit();
   OdDbProxyEntity::rxInit();
   odDbRegisterGrDataExtension(OdDbProxyEntity::desc());
@@ -204,4 +177,5 @@ void odDbUnregisterProxyClasses() {
   odDbUnregisterGrDataExtension(OdDbProxyEntity::desc());
   OdDbProxyEntity::rxUninit();
   OdDbProxyObject::rxUninit();
+  OdProxyClass::rxUninit();
 }

@@ -66,11 +66,12 @@ bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap);
 
 // The classes a loader meets in a drawing's class list that the engine lacks, and the proxies that
 // stand for their objects.
-// A descriptor for such a class, holding its own copies of the names. Entity classes get the
-// entity root as parent, so that their proxies are proxy entities. Not entered in any dictionary.
-// Its createInstance makes a proxy standing for the class (OdError 254 while the proxy classes are
-// not registered), so a loader that binds such a descriptor to the class number creates proxies
-// through it like objects of any other class.
+// A descriptor for such a class (an OdProxyClass), holding its own copies of the names. Entity
+// classes get the entity root as parent, so that their proxies are proxy entities. Not entered in
+// any dictionary. Its createInstance makes a proxy standing for the class (OdError 254 while the
+// proxy classes are not registered), or the real object once a class of its name is registered, so
+// a loader that binds such a descriptor to the class number creates objects through it like
+// through any other class.
 OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName,
                                 const OdString& applicationName, OdUInt32 proxyFlags, bool isEntity,
                                 OdInt32 drawingVersion = 0, OdInt32 maintenanceVersion = 0);

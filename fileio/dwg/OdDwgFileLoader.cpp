@@ -1,5 +1,6 @@
 // The R13 to R15 loader: file structure, classes, header variables and the objects.
 #include "fileio/dwg/OdDwgFileLoader.h"
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/object/OdStubBTree.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDwgFileSplitStream.h"
@@ -274,6 +276,7 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
     record.fileClass = odDbNewStoredClass(record.className, record.dxfName, record.appName, record.proxyFlags,
                                           record.isEntity, static_cast<OdInt32>(record.drawingVersion),
                                           static_cast<OdInt32>(record.maintenanceVersion));
+    static_cast<OdProxyClass*>(record.fileClass.get())->setWasAZombie(record.wasZombie);
   }
   OdRxDictionary* list = m_database ? OdDbDatabaseImpl::getImpl(m_database)->classDictionary() : nullptr;
   if (record.number < 0) {
@@ -967,9 +970,9 @@ OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStr
   if (m_lastTestedIsEntity && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
-    if (coded < 0) throw OdError(eObjectImproperlyRead);
+    if (coded < 0) throw OdError_DwgObjectImproperlyRead();
     const OdUInt64 bytes = static_cast<OdUInt64>(coded);
-    if (bytes > stream->bitsLeft() / 8) throw OdError(eObjectImproperlyRead);
+    if (bytes > stream->bitsLeft() / 8) throw OdError_DwgObjectImproperlyRead();
     // The recorded graphics go to the entity's buffer; without one they are passed over.
     OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
     OdUInt8* buffer = entity && bytes ? entity->sizeGraphicsBuffer(static_cast<OdUInt32>(bytes)) : nullptr;

@@ -23,6 +23,7 @@
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdDbZombie.h"
 #include "database/object/OdStubBTree.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
@@ -383,7 +384,7 @@ OdBinaryData OdDwgFileWriter::classesData() {
     stream.writeString(cls->applicationName());
     stream.writeString(cls->className());
     stream.writeString(cls->dxfName());
-    stream.writeBool(cls->constructorFunction() == nullptr);
+    stream.writeBool(OdProxyClass::recordWasAZombie(cls.get()));
     stream.writeInt16(entity && cls->isDerivedFromClass(entity) ? 498 : 499);
     if (withCounts) {
       int maintenance = 0;

@@ -32,6 +32,7 @@
 #include "database/object/OdDbClassTable.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -772,13 +773,14 @@ void OdDbDxfLoader::readClassesSection() {
     OdString dxfName, className, appName;
     OdUInt32 proxyFlags = 0;
     bool isEntityClass = false;
+    bool wasAZombie = true;
     while (!filer.atNextObjectStart()) {
       switch (filer.nextGroupCode()) {
         case 1: dxfName = filer.readString(); break;
         case 2: className = filer.readString(); break;
         case 3: appName = filer.readString(); break;
         case 90: proxyFlags = filer.readUInt32(); break;
-        case 280: filer.readInt8(); break;
+        case 280: wasAZombie = filer.readInt8() != 0; break;
         case 281: isEntityClass = filer.readInt8() != 0; break;
         default: break;
       }
@@ -786,7 +788,10 @@ void OdDbDxfLoader::readClassesSection() {
     OdRxClass* registered = classByName(className);
     if (!registered && loadsClassModule(appName)) registered = classByName(className);
     OdRxClassPtr cls = registered;
-    if (!registered) cls = odDbNewStoredClass(className, dxfName, appName, proxyFlags, isEntityClass);
+    if (!registered) {
+      cls = odDbNewStoredClass(className, dxfName, appName, proxyFlags, isEntityClass);
+      static_cast<OdProxyClass*>(cls.get())->setWasAZombie(wasAZombie);
+    }
     if (fileClasses && !className.isEmpty()) fileClasses->storeByKey(className, cls.get());
     if (!dxfName.isEmpty()) addClassMapping(dxfName, cls.get());
   }

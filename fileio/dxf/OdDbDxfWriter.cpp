@@ -20,6 +20,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdStubBTree.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -219,7 +220,7 @@ void OdDbDxfWriter::writeClassesSection(OdDbDxfFiler* filer) {
     filer->writeString(2, cls->className());
     filer->writeString(3, cls->applicationName());
     filer->writeInt32(90, static_cast<OdInt32>(cls->proxyFlags()));
-    filer->writeInt8(280, cls->constructorFunction() == nullptr ? 1 : 0);
+    filer->writeInt8(280, OdProxyClass::recordWasAZombie(cls.get()) ? 1 : 0);
     filer->writeInt8(281, entity && cls->isDerivedFromClass(entity) ? 1 : 0);
   }
   writeSectionEnd(filer);

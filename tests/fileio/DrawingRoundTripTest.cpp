@@ -143,19 +143,16 @@ TEST_P(DrawingRoundTrip, NewerDrawingsWrittenAsR2000ReadAgain) {
     ADD_FAILURE() << drawing.file << ": " << line;
 }
 
-// R12 and older DWG drawings written as R2000 DWG files read again with their records. The proxies
-// that their dimensions and shapes load as do not restore (an abstract class, or the old file's own
-// record body) and stay proxies, in their place in the entity chain of their block; read again
-// they count as proxies rather than under the old record names. The shape-file style has no name
-// in those files and gets none in the R2000 file.
+// R12 and older DWG drawings written as R2000 DWG files read again with their records, their
+// dimensions, shapes and meshes among them. The shape-file style has no name in those files and
+// gets none in the R2000 file.
 TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000ReadAgain) {
   const corpus::Drawing& drawing = GetParam();
   if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   if (db->loadedFileVersion() > OdDb::kDwgVersionR12) GTEST_SKIP() << drawing.file << " is newer than R12";
-  const std::string known[] = {".SHAPE: missing", ".DIMENSION: missing", ".ACAD_PROXY_ENTITY: not expected",
-                               ".textstyles.$TEMP_REC1: missing"};
+  const std::string known[] = {".textstyles.$TEMP_REC1: missing"};
   for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000)) {
     bool expected = false;
     for (const std::string& k : known)
@@ -166,8 +163,8 @@ TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000ReadAgain) {
 
 // What a DXF file cannot carry, by the summary line it leaves: the shared drawings name shape fonts
 // that no folder here holds, and a shape is written by its name, which only its font knows; an R12
-// file has no record of the newer kinds (nor of the proxies that the dimensions of R12 DWG files
-// load as), and leaves the name of a shape-file style empty, which makes no record when read.
+// file has no record of the newer kinds, and leaves the name of a shape-file style empty, which
+// makes no record when read.
 struct KnownLoss {
   bool r12Only;
   const char* prefix;
@@ -176,7 +173,6 @@ struct KnownLoss {
 constexpr KnownLoss kKnownLosses[] = {
     {false, ".blocks.", ".SHAPE: missing"},
     {true, ".blocks.", ".HATCH: missing"},
-    {true, ".blocks.", ".DIMENSION: missing"},
     {true, ".textstyles.$TEMP_REC", ": missing"},
 };
 

@@ -12,6 +12,7 @@
 
 #include "database/filers/OdDwgStream.h"
 #include "database/filers/OdDwgR21Stream.h"
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
@@ -429,6 +430,35 @@ TEST(DwgStreamBitCodeTest, TextsDropOneTerminatorAndAreBoundedByTheBitsLeft) {
   EXPECT_EQ(n, 2u + 8 + 32);
   wide.openForReading(data, n);
   EXPECT_TRUE(wide.readString() == OdString(u"\u4e2d\u6587"));
+}
+
+// Every way of reading past an object's data fails with the one error of its kind, code 83.
+TEST(DwgStreamBitCodeTest, ReadsPastTheDataThrowTheImproperlyReadError) {
+  const struct {
+    const char* what;
+    std::string bits;
+    std::function<void(OdDwgStream&)> read;
+  } cases[] = {
+      {"bit past the end", "", [](OdDwgStream& s) { s.readBool(); }},
+      {"BL prefix 3", "11", [](OdDwgStream& s) { s.readInt32(); }},
+      {"BD prefix 3", "11", [](OdDwgStream& s) { s.readDouble(); }},
+      {"handle of nine bytes", "0101 1001" + std::string(72, '0'), [](OdDwgStream& s) { s.readHandle(); }},
+      {"text longer than the data", "00 11111111 11111111 01100001", [](OdDwgStream& s) { s.readString(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdUInt32 bits = 0;
+    Stream in;
+    openBits(in, c.bits, bits);
+    try {
+      c.read(in);
+      ADD_FAILURE() << "read past the data";
+    } catch (const OdError_DwgObjectImproperlyRead& error) {
+      EXPECT_EQ(error.code(), eObjectImproperlyRead);
+    } catch (const OdError& error) {
+      ADD_FAILURE() << "another error: " << int(error.code());
+    }
+  }
 }
 
 TEST(DwgStreamBitCodeTest, ReadingStopsExactlyAtTheSize) {

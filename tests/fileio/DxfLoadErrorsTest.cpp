@@ -28,6 +28,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -363,6 +364,46 @@ TEST_F(DxfLoadErrorsTest, ProxiesOfKnownClassesBecomeTheirObjects) {
     } else {
       EXPECT_TRUE(entry.isNull());
     }
+  }
+}
+
+// A class record of a class this engine lacks keeps its was-a-zombie bit through the drawing's class
+// list, so writing the drawing back as DXF or DWG gives the same bit.
+TEST_F(DxfLoadErrorsTest, ClassRecordsOfUnknownClassesKeepTheirZombieBit) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  const Items classes = section(
+      "CLASSES", join({{{0, "CLASS"}, {1, "KEPTOBJ"}, {2, "KeptObjectClass"}, {3, "Maker"}, {90, "1"}, {280, "0"},
+                        {281, "0"}},
+                       {{0, "CLASS"}, {1, "KEPTENT"}, {2, "KeptEntityClass"}, {3, "Maker"}, {90, "0"}, {280, "1"},
+                        {281, "1"}}}));
+  ASSERT_EQ(load(ascii(join({header, classes, section("ENTITIES", line(1)), kEof}))), 0);
+  const auto expectBits = [](OdDbDatabase* db, const char* what) {
+    SCOPED_TRACE(what);
+    OdRxDictionary* list = OdDbDatabaseImpl::getImpl(db)->classDictionary();
+    ASSERT_NE(list, nullptr);
+    const struct {
+      const char* name;
+      bool zombie;
+      bool entity;
+    } rows[] = {{"KeptObjectClass", false, false}, {"KeptEntityClass", true, true}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      OdSmartPtr<OdProxyClass> cls = OdSmartPtr<OdProxyClass>::cast(list->itemByKey(OdString(row.name)));
+      ASSERT_FALSE(cls.isNull());
+      EXPECT_EQ(cls->wasAZombie(), row.zombie);
+      EXPECT_EQ(cls->isEntity(), row.entity);
+    }
+  };
+  expectBits(m_db.get(), "loaded");
+  const struct {
+    const char* what;
+    int kind;
+  } saves[] = {{"DXF", 1}, {"DWG", 0}};
+  for (const auto& save : saves) {
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, OdDb::kDwgVersionR2000);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(again.isNull());
+    expectBits(again.get(), save.what);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "fileio/dwg/r12/OdR12DwgFiler.h"
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include "runtime/errors/OdError.h"
 
@@ -63,7 +64,7 @@ OdUInt64 OdR12DwgFiler::readHandle() {
 
 OdString OdR12DwgFiler::readString() {
   const OdInt16 count = readInt16();
-  if (count < 0) throw OdError(eObjectImproperlyRead);
+  if (count < 0) throw OdError_DwgObjectImproperlyRead();
   return narrowText(take(static_cast<OdUInt64>(count)), static_cast<OdUInt32>(count));
 }
 

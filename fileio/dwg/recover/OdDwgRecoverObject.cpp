@@ -4,6 +4,7 @@
 // their tables.
 
 #include "fileio/dwg/recover/OdDwgRecover.h"
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -110,7 +111,7 @@ OdResult OdDwgRecover::readRecoveredBody(OdDbObject* object, OdObjectDwgRecoverS
                     message(eMsgSkip));
       throw OdError(eInvalidInput);
     }
-    if (length > stream.bitsLeft() / 8) throw OdError(eObjectImproperlyRead);
+    if (length > stream.bitsLeft() / 8) throw OdError_DwgObjectImproperlyRead();
     OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
     OdUInt8* buffer = entity && length ? entity->sizeGraphicsBuffer(length) : nullptr;
     if (buffer)
@@ -213,7 +214,7 @@ OdDbObjectPtr OdDwgRecover::readRecoveredObject(OdUInt32 index) {
         if (isProxy(object.get())) throw;
       }
     }
-    if (!readToTheEnd(stream)) throw OdError(eObjectImproperlyRead);
+    if (!readToTheEnd(stream)) throw OdError_DwgObjectImproperlyRead();
     m_located[index].loaded = true;
   } catch (const OdError&) {
     object = handleFailedObject(index, object);

@@ -1,0 +1,3 @@
+#include "database/filers/OdError_DwgObjectImproperlyRead.h"
+
+OdError_DwgObjectImproperlyRead::OdError_DwgObjectImproperlyRead() : OdError(eObjectImproperlyRead) {}
