@@ -55,6 +55,9 @@ public:
   // Threads of the last parallel view update; 1 after an update on the calling thread.
   unsigned displayThreadCount() const { return m_displayThreads; }
   void setDisplayThreadCount(unsigned count) { m_displayThreads = count; }
+  // Counts the vectorizers lent for updates in the current pass; each takes the count before it.
+  OdInt32 takeWorkerIndex() { return static_cast<OdInt32>(m_workerStatus.fetch_add(1)); }
+  OdUInt32 lentWorkerCount() const { return m_workerStatus.load(); }
   void resetWorkerStatus() { m_workerStatus.exchange(0); }
   // The services of parallel regeneration, made on first use while a thread pool service exists;
   // null otherwise.

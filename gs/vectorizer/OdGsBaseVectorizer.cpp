@@ -18,6 +18,8 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -196,12 +198,42 @@ void OdGsBaseVectorizer::displayModels(bool update) {
 }
 
 void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
-  if (!m_view || !update) return;
+  if (!m_view) return;
+  // The view's drawable extents become what this pass collects (none when it collects nothing).
+  OdGeExtents3d collected;
   const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
   for (const OdGsViewDrawableEntry& entry : entries) {
-    if (isAbortRequested() || !passEntry(entry, true, false)) break;
+    if (isAbortRequested()) break;
+    if (update && !passEntry(entry, true, false)) break;
+    if (isAbortRequested()) break;
+    collectEntryExtents(entry, update, collected);
   }
+  m_view->storeDrawablesExtents(collected, false);
   m_model = nullptr;
+}
+
+void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated,
+                                             OdGeExtents3d& collected) {
+  OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
+  if (drawable.isNull()) return;
+  OdGeExtents3d box;
+  // A root node regenerated for the view knows its world extents; the bounds pass trusts them
+  // only while the view is up to date.
+  if (!entry.model.isNull() && !m_view->usesPerspective() && (updated || !(m_view->stateFlags() & OdGsViewImpl::kInvalid))) {
+    if (OdGsContainerNode* root = entry.model->rootContainerFor(drawable.get())) {
+      if (root->cachedExtents(box) && box.isNonEmpty()) {
+        collected.includeExtents(box);
+        return;
+      }
+      if (updated) return;  // regenerated and drew nothing
+    }
+  }
+  // Drawn directly: measured as it draws. Geometry on frozen layers is not shown and adds nothing.
+  OdStaticRxObject<OdGiExtCalc> calc;
+  calc.useGiContext(drawContext());
+  calc.setSkipFrozenLayers(true);
+  calc.drawNestedDrawable(drawable.get());
+  if (calc.accumulatedExtents(box) && box.isNonEmpty()) collected.includeExtents(box);
 }
 
 bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play) {

@@ -13,6 +13,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
@@ -877,6 +878,26 @@ void OdGsViewImpl::refreshModelViewRecords() {
     seen.push_back(m);
     m->refreshViewRecord(this);
   }
+}
+
+void OdGsViewImpl::assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpdate, OdInt32 index) const {
+  if (!vectorizer) return;
+  if (forUpdate) {
+    if (index < 0) index = m_device ? m_device->takeWorkerIndex() : 0;
+    vectorizer->setWorkerIndex(index);
+    return;
+  }
+  vectorizer->setWorkerIndex(0);
+  if (m_device && !(m_device->stateFlags() & OdGsBaseVectorizeDevice::kParallelUpdate)) m_device->resetWorkerStatus();
+}
+
+bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
+  OdGeExtents3d box = m_drawablesExtents;
+  if (!box.isNonEmpty()) return false;
+  box.reboxAfterTransform(worldToEyeMatrix());
+  farthest = box.maxPoint().z;
+  nearest = box.minPoint().z;
+  return true;
 }
 
 void OdGsViewImpl::storeDrawablesExtents(const OdGeExtents3d& extents, bool widen) {

@@ -26,6 +26,8 @@ class OdDbIdStub;
 class SelectionReactor;
 class OdGsCullingVolume;
 struct OdGsCullingPrimitive;
+class OdGeBoundBlock3d;
+class OdGsBaseVectorizer;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -124,6 +126,15 @@ public:
   virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {
     (void)points, (void)count, (void)mode, (void)reactor;
   }
+  // The box of the view's drawables in eye coordinates, as a bounds pass measures them; false when
+  // they have none (or hardly any size). Plain views measure nothing.
+  virtual bool collideInView(OdGeBoundBlock3d& block) {
+    (void)block;
+    return false;
+  }
+  // The depth range of the view's drawables along the view direction (eye z); false, the
+  // arguments untouched, while the view knows no extents of its drawables.
+  bool drawablesExtents(double& farthest, double& nearest) const;
   // The same with whole device points; the view carries kSelecting meanwhile.
   void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
 
@@ -250,6 +261,10 @@ public:
   OdUInt32 stateFlags() const { return m_flags; }
   void setStateFlags(OdUInt32 bits, bool on) { setFlag(bits, on); }
 
+  // The worker index of a vectorizer the node cache lends to its workers: for an update an index of
+  // 0 or more, or (negative) the device's next; otherwise 0, the device's count dropped outside a
+  // parallel update of its views.
+  void assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpdate, OdInt32 index) const;
   void storeDrawablesExtents(const OdGeExtents3d& extents, bool widen);
   OdGeExtents3d drawablesExtentsCopy() const { return m_drawablesExtents; }
 

@@ -507,3 +507,72 @@ TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPl
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Notes the worker index of the vectorizer that draws it.
+class WorkerNotingEntity : public gstest::TestDrawable {
+public:
+  const OdGsBaseVectorizer* watched = nullptr;
+  mutable std::vector<OdInt32> seen;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    seen.push_back(watched->workerIndex());
+    return true;
+  }
+};
+
+TEST_F(DeviceUpdateTest, VectorizersLentForUpdatesAreNumberedAndTheNumbersGoBack) {
+  CountingView* first = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+  CountingView* second = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  OdSmartPtr<WorkerNotingEntity> a = OdRxObjectImpl<WorkerNotingEntity>::createObject();
+  OdSmartPtr<WorkerNotingEntity> b = OdRxObjectImpl<WorkerNotingEntity>::createObject();
+  a->watched = &first->vectorizer();
+  b->watched = &second->vectorizer();
+  first->attachDrawable(a.get(), nullptr);
+  second->attachDrawable(b.get(), nullptr);
+
+  // View after view: every pass starts the count again.
+  device->updateDevice(nullptr);
+  EXPECT_EQ(a->seen, std::vector<OdInt32>{0});
+  EXPECT_EQ(b->seen, std::vector<OdInt32>{0});
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+  EXPECT_EQ(first->vectorizer().workerIndex(), 0);
+
+  // While the views are updated in parallel the count goes on across passes, and the passes that
+  // end leave it alone.
+  device->setStateFlags(OdGsBaseVectorizeDevice::kParallelUpdate, true);
+  first->displayPass();
+  second->displayPass();
+  EXPECT_EQ(a->seen.back(), 0);
+  EXPECT_EQ(b->seen.back(), 1);
+  EXPECT_EQ(device->lentWorkerCount(), 2u);
+  device->setStateFlags(OdGsBaseVectorizeDevice::kParallelUpdate, false);
+  first->displayPass();
+  EXPECT_EQ(a->seen.back(), 2);
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+
+  // Passes that do not update take no number.
+  first->regenerationPass();
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+
+  // A worker's index as the node cache gives it.
+  OdGsBaseVectorizer& v = first->vectorizer();
+  const struct {
+    bool forUpdate;
+    OdInt32 index;
+    OdInt32 expected;
+  } cases[] = {{true, 3, 3}, {true, -1, 0}, {true, -1, 1}, {false, 5, 0}};
+  for (const auto& c : cases) {
+    first->assignWorkerIndex(&v, c.forUpdate, c.index);
+    EXPECT_EQ(v.workerIndex(), c.expected) << c.forUpdate << " " << c.index;
+  }
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
