@@ -169,6 +169,9 @@ void OdGsBaseVectorizeDevice::vectorizeViews() {
     }
     view->setStateFlags(OdGsViewImpl::kRegenPending, false);
   }
+  // Every root node exists before any view regenerates.
+  for (OdGsBaseVectorizeView* view : work)
+    for (const OdGsViewDrawableEntry& entry : view->rootDrawables()) view->rootNodeOf(entry);
   const OdUInt32 severalBefore = m_flags & kSeveralViews;
   setStateFlags(kSeveralViews, work.size() > 1);
   try {

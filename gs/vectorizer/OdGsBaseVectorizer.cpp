@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -23,6 +24,8 @@
 #include "runtime/errors/OdError.h"
 
 namespace {
+
+constexpr OdInt32 kNoModelRenderMode = 7;
 
 // Device palette entries keep red in the low byte; output colours are true-colour words.
 struct Rgb {
@@ -248,6 +251,10 @@ bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool rege
   model.takeEntityAccessorFrom(drawContext());
   OdGsContainerNode* root = model.rootContainerFor(drawable.get());
   if (!root) return true;
+  // A model with a render mode of its own (7: none) draws its entries in it.
+  std::optional<OdGsViewImpl::RenderingStyleScope> style;
+  if (model.settingA() != kNoModelRenderMode && model.settingA() != m_view->renderingStyle())
+    style.emplace(*m_view, model.settingA());
   model.refreshLayerNode(m_view->owningDevice(), drawContext());
   m_model = &model;
   m_lastLayer = nullptr;  // layer traits now come from this model's nodes

@@ -662,6 +662,12 @@ void OdGsViewImpl::assignLinetypeScaleFactor(double factor) {
   invalidateWholeView();
 }
 
+namespace {
+
+OdInt32 regenKindOfStyle(OdInt32 code) { return code == 2 ? 3 : (code >= 3 && code <= 6) ? 4 : code == -1 ? 7 : 2; }
+
+}  // namespace
+
 void OdGsViewImpl::setRenderingStyle(OdInt32 code) {
   if (code == m_renderingStyle) return;
   if (code == 1) {
@@ -669,8 +675,19 @@ void OdGsViewImpl::setRenderingStyle(OdInt32 code) {
     if (context && context->plotOutputFlag()) code = 0;
   }
   m_renderingStyle = code;
-  m_regenKind = code == 2 ? 3 : (code >= 3 && code <= 6) ? 4 : code == -1 ? 7 : 2;
+  m_regenKind = regenKindOfStyle(code);
   invalidateWholeView();
+}
+
+OdGsViewImpl::RenderingStyleScope::RenderingStyleScope(OdGsViewImpl& view, OdInt32 style)
+    : m_view(view), m_style(view.m_renderingStyle), m_regenKind(view.m_regenKind) {
+  view.m_renderingStyle = style;
+  view.m_regenKind = regenKindOfStyle(style);
+}
+
+OdGsViewImpl::RenderingStyleScope::~RenderingStyleScope() {
+  m_view.m_renderingStyle = m_style;
+  m_view.m_regenKind = m_regenKind;
 }
 
 // ---- root drawables
@@ -707,6 +724,12 @@ OdSmartPtr<OdGiDrawable> OdGsViewImpl::openEntryDrawable(const OdGsViewDrawableE
   OdGiContext* context = drawingContext();
   if (entry.drawableId && context) return context->fetchDrawableForId(entry.drawableId);
   return OdSmartPtr<OdGiDrawable>();
+}
+
+OdGsContainerNode* OdGsViewImpl::rootNodeOf(const OdGsViewDrawableEntry& entry) const {
+  if (entry.model.isNull()) return nullptr;
+  OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
+  return drawable.isNull() ? nullptr : entry.model->rootContainerFor(drawable.get());
 }
 
 bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {

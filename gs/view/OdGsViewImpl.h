@@ -28,6 +28,7 @@ class OdGsCullingVolume;
 struct OdGsCullingPrimitive;
 class OdGeBoundBlock3d;
 class OdGsBaseVectorizer;
+class OdGsContainerNode;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -240,6 +241,23 @@ public:
   void detachAllDrawables();
   const std::vector<OdGsViewDrawableEntry>& rootDrawables() const { return m_drawables; }
   OdSmartPtr<OdGiDrawable> openEntryDrawable(const OdGsViewDrawableEntry& entry) const;
+  // The cache node of a root drawable entry in its model, made when missing; null for an entry
+  // without a model or whose drawable cannot be opened.
+  OdGsContainerNode* rootNodeOf(const OdGsViewDrawableEntry& entry) const;
+  // Another rendering style while one model's entries are drawn: nothing is invalidated, and the
+  // scope puts the view's own style back.
+  class RenderingStyleScope {
+  public:
+    RenderingStyleScope(OdGsViewImpl& view, OdInt32 style);
+    ~RenderingStyleScope();
+    RenderingStyleScope(const RenderingStyleScope&) = delete;
+    RenderingStyleScope& operator=(const RenderingStyleScope&) = delete;
+
+  private:
+    OdGsViewImpl& m_view;
+    OdInt32 m_style;
+    OdInt32 m_regenKind;
+  };
 
   // Layers frozen in this view only.
   void hideLayerInView(OdDbIdStub* layerId);

@@ -576,3 +576,51 @@ TEST_F(DeviceUpdateTest, VectorizersLentForUpdatesAreNumberedAndTheNumbersGoBack
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Notes the rendering style and regeneration kind of the view it is drawn in.
+class StyleNotingEntity : public gstest::TestDrawable {
+public:
+  const OdGsViewImpl* watched = nullptr;
+  mutable std::vector<std::pair<OdInt32, OdInt32>> seen;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    seen.emplace_back(watched->renderingStyle(), watched->regenerationKind());
+    return true;
+  }
+};
+
+TEST_F(DeviceUpdateTest, AModelWithARenderModeOfItsOwnDrawsItsEntriesInIt) {
+  const struct {
+    OdInt32 renderMode;
+    OdInt32 style, kind;  // of the view while the model's entity is drawn
+  } cases[] = {{7, 0, 2}, {0, 0, 2}, {2, 2, 3}, {5, 5, 4}};
+  using Seen = std::vector<std::pair<OdInt32, OdInt32>>;
+  for (const auto& c : cases) {
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 100, 100});
+    OdSmartPtr<OdGsBaseModel> model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    model->assignSettingA(c.renderMode);
+    OdSmartPtr<StyleNotingEntity> own = OdRxObjectImpl<StyleNotingEntity>::createObject();
+    OdSmartPtr<StyleNotingEntity> plain = OdRxObjectImpl<StyleNotingEntity>::createObject();
+    own->watched = plain->watched = view;
+    view->attachDrawable(own.get(), model.get());
+    view->attachDrawable(plain.get(), nullptr);
+    device->updateDevice(nullptr);
+    EXPECT_EQ(own->seen, (Seen{{c.style, c.kind}})) << c.renderMode;
+    // The other entries, and the view afterwards, keep the view's style; nothing is invalidated.
+    EXPECT_EQ(plain->seen, (Seen{{0, 2}})) << c.renderMode;
+    EXPECT_EQ(view->renderingStyle(), 0);
+    EXPECT_EQ(view->regenerationKind(), 2);
+    EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid) << c.renderMode;
+    device->dropAllViews();
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
