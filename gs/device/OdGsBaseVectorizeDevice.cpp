@@ -10,6 +10,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -207,6 +208,51 @@ void OdGsBaseVectorizeDevice::updateDevice(OdGsDCRect* changed) {
     }
   }
   m_displayThreads = 1;
+  m_regenThreads.store(1);
+  if (usesOwnUpdateLoop() || (m_modeFlags & kModeAllViewsAtOnce)) {
+    updateAllViewsAtOnce(changed != nullptr);
+  } else {
+    m_modeFlags &= ~kModeTimed;
+    updateViewAfterView();
+  }
+  if (abortRequested()) return;
+  if (changed) {
+    if (!m_invalidRects.empty()) {
+      OdGsDCRect u = m_invalidRects.front();
+      for (const OdGsDCRect& r : m_invalidRects)
+        u = OdGsDCRect{std::min(u.minX, r.minX), std::min(u.minY, r.minY), std::max(u.maxX, r.maxX),
+                       std::max(u.maxY, r.maxY)};
+      *changed = u;
+    } else {
+      *changed = ordered(m_output);
+    }
+  }
+  setValid(true);
+}
+
+void OdGsBaseVectorizeDevice::updateAllViewsAtOnce(bool reportsRectangle) {
+  if (reportsRectangle) {
+    m_modeFlags &= ~(kModeThreadedRegen | kModeTimed);
+  } else if ((m_modeFlags & (kModeThreadedRegen | kModeParallelViews)) != 0) {
+    mtServices();
+  }
+  if (!(m_modeFlags & kModeTimed)) {
+    vectorizeViews();
+    presentViews();
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto milliseconds = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  m_times = UpdateTimes();
+  const Clock::time_point start = Clock::now();
+  vectorizeViews();
+  m_times.vectorization = milliseconds(Clock::now() - start);
+  presentViews();
+  m_times.total = milliseconds(Clock::now() - start);
+  m_times.display = m_times.total - m_times.vectorization;
+}
+
+void OdGsBaseVectorizeDevice::updateViewAfterView() {
   const OdUInt32 severalBefore = m_flags & kSeveralViews;
   setStateFlags(kSeveralViews, m_views.size() > 1);
   try {
@@ -227,19 +273,6 @@ void OdGsBaseVectorizeDevice::updateDevice(OdGsDCRect* changed) {
     throw;
   }
   m_flags = (m_flags & ~kSeveralViews) | severalBefore;
-  if (abortRequested()) return;
-  if (changed) {
-    if (!m_invalidRects.empty()) {
-      OdGsDCRect u = m_invalidRects.front();
-      for (const OdGsDCRect& r : m_invalidRects)
-        u = OdGsDCRect{std::min(u.minX, r.minX), std::min(u.minY, r.minY), std::max(u.maxX, r.maxX),
-                       std::max(u.maxY, r.maxY)};
-      *changed = u;
-    } else {
-      *changed = ordered(m_output);
-    }
-  }
-  setValid(true);
 }
 
 void OdGsBaseVectorizeDevice::updateOneView(OdGsViewImpl* view, bool update) {

@@ -29,8 +29,27 @@ public:
     kCullingSupported = 0x2000  // views keep culling volumes
   };
 
+  // Mode flags, set by derived devices before they call the base update.
+  enum : OdUInt32 {
+    kModeThreadedRegen = 0x1,   // regenerate with several threads
+    kModeParallelViews = 0x2,   // update views in parallel
+    kModeTimed = 0x10,          // measure the update times
+    kModeAllViewsAtOnce = 0x20  // regenerate every view before showing any, whatever the device's own loop
+  };
+  // The times of the last timed update, in milliseconds.
+  struct UpdateTimes {
+    double total = 0.0;
+    double vectorization = 0.0;
+    double display = 0.0;
+    double spare = 0.0;
+  };
+
   OdGsBaseVectorizeDevice();
   ~OdGsBaseVectorizeDevice() override;
+
+  OdUInt32 modeFlags() const { return m_modeFlags; }
+  void setModeFlags(OdUInt32 bits, bool on) { m_modeFlags = on ? (m_modeFlags | bits) : (m_modeFlags & ~bits); }
+  const UpdateTimes& updateTimes() const { return m_times; }
 
   // The module that made the device; held so that it outlives the device.
   OdGsModule* module() const { return m_module.get(); }
@@ -48,8 +67,11 @@ public:
   void invalidateRegion(const OdGsDCRect& rect);
   void invalidateEverything();
   bool isEverythingValid() const;
-  // Updates the invalid views; the rectangle, when given, receives what changed.
+  // Updates the invalid views; the rectangle, when given, receives what changed. A device with an
+  // update loop of its own (or mode kModeAllViewsAtOnce) regenerates every view before showing
+  // any; asking for the rectangle turns threaded regeneration and timing off for good.
   void updateDevice(OdGsDCRect* changed) override;
+
   // Updates the view when asked, then marks it invalid again when the update was aborted.
   void updateOneView(OdGsViewImpl* view, bool update);
   // Threads of the last parallel view update; 1 after an update on the calling thread.
@@ -109,6 +131,8 @@ public:
   bool abortRequested() const;
 
 private:
+  void updateAllViewsAtOnce(bool reportsRectangle);
+  void updateViewAfterView();
   void insertView(std::size_t index, OdGsView* view);
   OdGsViewImpl* checkedView(OdGsView* view) const;
 
@@ -121,6 +145,8 @@ private:
   OdGsDCRect m_output;
   OdSmartPtr<OdGiContext> m_context;
   OdUInt32 m_flags = kWhollyInvalid;
+  OdUInt32 m_modeFlags = 0;
+  UpdateTimes m_times;
   std::vector<OdGsDCRect> m_invalidRects;
   OdInt32 m_marker = -1;
   OdGiTransientManagerPtr m_transients;

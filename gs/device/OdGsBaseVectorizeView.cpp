@@ -108,6 +108,7 @@ bool OdGsBaseVectorizeView::displayPass() {
   if (updateViewportProperties(kGsViewportProperties | kGsBackgroundProperties))
     v->applyViewProperties(nullptr, kGsViewportProperties | kGsBackgroundProperties);
   v->displayModels(false);
+  v->drawViewportFrame();
   const bool aborted = v->isAbortRequested();
   v->setAbortRequest(false);
   return aborted;

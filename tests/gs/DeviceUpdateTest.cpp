@@ -463,9 +463,13 @@ TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPl
       {"two clip contours", true, true, false, 2},
       {"plotting", true, false, true, 0},
   };
+  // Also when the device regenerates every view before showing any.
+  for (bool ownLoop : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(ownLoop ? "all views at once" : "view after view");
     device = OdRxObjectImpl<TestDevice>::createObject();
+    device->ownLoop = ownLoop;
     CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
     device->setOutputRect({0, 100, 200, 0});
     view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0);
@@ -617,6 +621,61 @@ TEST_F(DeviceUpdateTest, AModelWithARenderModeOfItsOwnDrawsItsEntriesInIt) {
     EXPECT_EQ(view->renderingStyle(), 0);
     EXPECT_EQ(view->regenerationKind(), 2);
     EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid) << c.renderMode;
+    device->dropAllViews();
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, ModeFlagsChooseTheUpdateLoopAndItsTiming) {
+  const struct {
+    const char* name;
+    bool ownLoop;
+    OdUInt32 modes;
+    bool rectangle;
+    bool allAtOnce;     // every view regenerated before any is shown
+    OdUInt32 modesAfter;
+  } cases[] = {
+      {"plain", false, 0, false, false, 0},
+      {"timing needs the all-views loop", false, 0x10, false, false, 0},
+      {"asked for all views at once", false, 0x20, false, true, 0x20},
+      {"timed", true, 0x10, false, true, 0x10},
+      {"a rectangle turns threads and timing off", true, 0x13, true, true, 0x2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->ownLoop = c.ownLoop;
+    device->setModeFlags(c.modes, true);
+    CountingView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+    CountingView* right = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 200, 100});
+    OdSmartPtr<CountedEntity> a = OdRxObjectImpl<CountedEntity>::createObject();
+    OdSmartPtr<CountedEntity> b = OdRxObjectImpl<CountedEntity>::createObject();
+    left->attachDrawable(a.get(), nullptr);
+    right->attachDrawable(b.get(), nullptr);
+    OdGsDCRect changed{};
+    device->updateDevice(c.rectangle ? &changed : nullptr);
+    // The view-after-view loop goes through each view's own update; the other does not.
+    EXPECT_EQ(left->updates + right->updates, c.allAtOnce ? 0 : 2);
+    EXPECT_GE(a->drawn, 1);
+    EXPECT_GE(b->drawn, 1);
+    EXPECT_EQ(device->modeFlags(), c.modesAfter);
+    EXPECT_TRUE(device->isEverythingValid());
+    const OdGsBaseVectorizeDevice::UpdateTimes& times = device->updateTimes();
+    if (c.modesAfter & OdGsBaseVectorizeDevice::kModeTimed) {
+      EXPECT_GE(times.vectorization, 0.0);
+      EXPECT_GE(times.total, times.vectorization);
+      EXPECT_DOUBLE_EQ(times.display, times.total - times.vectorization);
+    } else {
+      EXPECT_EQ(times.total, 0.0);
+    }
     device->dropAllViews();
   }
 }
