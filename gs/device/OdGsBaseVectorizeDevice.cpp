@@ -7,6 +7,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 #include <algorithm>
@@ -138,6 +139,19 @@ void OdGsBaseVectorizeDevice::invalidateEverything() {
   m_invalidRects.clear();
   m_flags |= kWhollyInvalid;
   m_marker = -1;
+}
+
+bool OdGsBaseVectorizeDevice::acceptsModel(OdGsModel* model) const {
+  auto* base = dynamic_cast<OdGsBaseModel*>(model);
+  if (!base) return false;
+  const OdGsBaseVectorizeDevice* other = base->firstViewDevice();
+  if (!other) return true;
+  OdGiContext* mine = drawingContext();
+  OdGiContext* theirs = other->drawingContext();
+  if (mine && theirs && mine != theirs && mine->plotOutputFlag() != theirs->plotOutputFlag() &&
+      module() == other->module())
+    return false;
+  return (m_flags & kGeometryShaping) == (other->stateFlags() & kGeometryShaping);
 }
 
 bool OdGsBaseVectorizeDevice::isEverythingValid() const {

@@ -26,7 +26,8 @@ public:
     kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
     kScaledLinetypes = 0x1000,
-    kCullingSupported = 0x2000  // views keep culling volumes
+    kCullingSupported = 0x2000,  // views keep culling volumes
+    kGeometryShaping = 0x78      // capabilities that shape the cached geometry
   };
 
   // Mode flags, set by derived devices before they call the base update.
@@ -57,6 +58,10 @@ public:
 
   // A new model for this device's drawables.
   virtual OdGsBaseModelPtr makeModel();
+  // Whether this device's views may show a model that other views already show: the devices must
+  // shape cached geometry alike, and devices of one module drawing with different contexts must
+  // agree on plotting. A model of another kind is refused; a model without views is taken.
+  bool acceptsModel(OdGsModel* model) const;
   // The manager of the transients drawn in this device's views (not counted for the caller).
   OdGiTransientManager* transientManager() const { return m_transients.get(); }
   void assignTransientManager(OdGiTransientManager* manager) { m_transients.replaceWith(manager); }

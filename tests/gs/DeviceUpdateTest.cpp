@@ -683,3 +683,50 @@ TEST_F(DeviceUpdateTest, ModeFlagsChooseTheUpdateLoopAndItsTiming) {
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, ADeviceTakesAModelShownElsewhereOnlyWhenItShapesGeometryAlike) {
+  const struct {
+    const char* name;
+    OdUInt32 otherFlags;  // capabilities of the device asked
+    bool otherPlots;      // its context draws for plotting (the first device's does not)
+    bool accepted;
+  } cases[] = {
+      {"alike", 0, false, true},
+      {"caches block geometry", 0x40, false, false},
+      {"another shaping capability", 0x8, false, false},
+      {"a capability that shapes nothing", 0x2, false, true},
+      {"plots with another context", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gstest::TestContext firstContext, otherContext;
+    otherContext.plotting = c.otherPlots;
+    device->assignDrawingContext(&firstContext);
+    OdSmartPtr<OdGsBaseModel> model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    // A model no view shows yet goes anywhere.
+    EXPECT_TRUE(device->acceptsModel(model.get()));
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    OdSmartPtr<CountedEntity> entity = OdRxObjectImpl<CountedEntity>::createObject();
+    view->attachDrawable(entity.get(), model.get());
+
+    OdSmartPtr<TestDevice> other = OdRxObjectImpl<TestDevice>::createObject();
+    other->assignDrawingContext(&otherContext);
+    other->setStateFlags(c.otherFlags, true);
+    EXPECT_EQ(other->acceptsModel(model.get()), c.accepted);
+    EXPECT_TRUE(device->acceptsModel(model.get()));
+    other->assignDrawingContext(nullptr);
+    device->dropAllViews();
+    device->assignDrawingContext(nullptr);
+  }
+  // Only models of the graphics system's own kind.
+  OdSmartPtr<OdGsModel> foreign = OdRxObjectImpl<OdGsModel>::createObject();
+  EXPECT_FALSE(device->acceptsModel(foreign.get()));
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
