@@ -141,6 +141,18 @@ void OdGsBaseVectorizer::viewPass() {
   drawViewportFrame();
 }
 
+bool OdGsBaseVectorizer::isViewUnknownToModels() const {
+  if (!m_view) return true;
+  std::vector<const OdGsBaseModel*> asked;
+  for (const OdGsViewDrawableEntry& entry : m_view->rootDrawables()) {
+    const OdGsBaseModel* model = entry.model.get();
+    if (!model || std::find(asked.begin(), asked.end(), model) != asked.end()) continue;
+    asked.push_back(model);
+    if (model->hasViewRecord(m_view->localViewportIdIn(const_cast<OdGsBaseModel*>(model)))) return false;
+  }
+  return true;
+}
+
 void OdGsBaseVectorizer::drawViewportFrame() {
   if (!m_view || !m_view->isBorderShown() || isAbortRequested()) return;
   if (OdGiContext* context = drawContext(); context && context->plotOutputFlag()) return;

@@ -95,6 +95,8 @@ public:
   // regenerated) recompute the view's drawable extents in world coordinates.
   void displayModels(bool update);
   void regenerateRootNodes(bool update);
+  // True while no model of the view's root drawables keeps a record of the view.
+  bool isViewUnknownToModels() const;
   // The view's border when it is shown and the output is not for plotting: each clip contour,
   // or the viewport's rectangle, as a closed polyline in device coordinates in the border colour.
   void drawViewportFrame();

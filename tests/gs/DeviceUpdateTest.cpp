@@ -730,3 +730,29 @@ TEST_F(DeviceUpdateTest, ADeviceTakesAModelShownElsewhereOnlyWhenItShapesGeometr
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, AViewIsUnknownToItsModelsUntilOneKeepsARecordOfIt) {
+  CountingView* cached = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+  CountingView* direct = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  OdSmartPtr<OdGsBaseModel> model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  OdSmartPtr<CountedEntity> a = OdRxObjectImpl<CountedEntity>::createObject();
+  OdSmartPtr<CountedEntity> b = OdRxObjectImpl<CountedEntity>::createObject();
+  cached->attachDrawable(a.get(), model.get());
+  cached->attachDrawable(b.get(), model.get());
+  direct->attachDrawable(a.get(), nullptr);
+  // The records are made by the view's first pass.
+  EXPECT_TRUE(cached->vectorizer().isViewUnknownToModels());
+  device->updateDevice(nullptr);
+  ASSERT_TRUE(model->hasViewRecord(cached->localViewportIdIn(model.get())));
+  EXPECT_FALSE(cached->vectorizer().isViewUnknownToModels());
+  EXPECT_TRUE(direct->vectorizer().isViewUnknownToModels());
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
