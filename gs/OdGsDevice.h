@@ -48,6 +48,12 @@ public:
     (void)colors;
     (void)count;
   }
+  // Hooks a derived device may take; the base does nothing.
+  virtual void noArgumentHookA() {}
+  virtual void noArgumentHookB() {}
+  virtual void threeArgumentHook(OdInt32 first, OdInt32 second, OdInt32 third) {
+    (void)first, (void)second, (void)third;
+  }
   // The device's settings by name; null when it has none.
   virtual OdRxDictionary* deviceProperties() { return nullptr; }
 };

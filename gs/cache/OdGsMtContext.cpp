@@ -80,7 +80,10 @@ OdGsMtContext::OdGsMtContext(OdGsRegenContext& caller, OdGsContainerNode& root)
 
 OdGsMtContext::~OdGsMtContext() {
   for (const std::unique_ptr<Slot>& slot : m_slots)
-    if (slot->lent && m_view) m_view->releaseVectorizer(slot->vectorizer);
+    if (slot->lent && m_view) {
+      m_view->assignWorkerIndex(slot->vectorizer, false, 0);
+      m_view->releaseVectorizer(slot->vectorizer);
+    }
 }
 
 OdGsMtContextPtr OdGsMtContext::makeMtContext(OdGsRegenContext& caller, OdGsContainerNode& root) {
@@ -125,6 +128,8 @@ OdUInt32 OdGsMtContext::prepareWorkers(OdUInt32 n) {
     slot->vectorizer = v;
     slot->lent = true;
     slot->queue = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
+    // A worker's index is its place among the slots; the caller's vectorizer keeps its own.
+    m_view->assignWorkerIndex(v, true, static_cast<OdInt32>(m_slots.size()));
     m_slots.push_back(std::move(slot));
     m_poolThreads.push_back(thread);
   }

@@ -7,9 +7,11 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -139,6 +141,19 @@ void OdGsBaseVectorizeDevice::invalidateEverything() {
   m_marker = -1;
 }
 
+bool OdGsBaseVectorizeDevice::acceptsModel(OdGsModel* model) const {
+  auto* base = dynamic_cast<OdGsBaseModel*>(model);
+  if (!base) return false;
+  const OdGsBaseVectorizeDevice* other = base->firstViewDevice();
+  if (!other) return true;
+  OdGiContext* mine = drawingContext();
+  OdGiContext* theirs = other->drawingContext();
+  if (mine && theirs && mine != theirs && mine->plotOutputFlag() != theirs->plotOutputFlag() &&
+      module() == other->module())
+    return false;
+  return (m_flags & kGeometryShaping) == (other->stateFlags() & kGeometryShaping);
+}
+
 bool OdGsBaseVectorizeDevice::isEverythingValid() const {
   for (const OdGsViewImplPtr& view : m_views)
     if (view->isDisplayAllowed() && !view->isUpToDate()) return false;
@@ -169,6 +184,9 @@ void OdGsBaseVectorizeDevice::vectorizeViews() {
     }
     view->setStateFlags(OdGsViewImpl::kRegenPending, false);
   }
+  // Every root node exists before any view regenerates.
+  for (OdGsBaseVectorizeView* view : work)
+    for (const OdGsViewDrawableEntry& entry : view->rootDrawables()) view->rootNodeOf(entry);
   const OdUInt32 severalBefore = m_flags & kSeveralViews;
   setStateFlags(kSeveralViews, work.size() > 1);
   try {
@@ -204,6 +222,51 @@ void OdGsBaseVectorizeDevice::updateDevice(OdGsDCRect* changed) {
     }
   }
   m_displayThreads = 1;
+  m_regenThreads.store(1);
+  if (usesOwnUpdateLoop() || (m_modeFlags & kModeAllViewsAtOnce)) {
+    updateAllViewsAtOnce(changed != nullptr);
+  } else {
+    m_modeFlags &= ~kModeTimed;
+    updateViewAfterView();
+  }
+  if (abortRequested()) return;
+  if (changed) {
+    if (!m_invalidRects.empty()) {
+      OdGsDCRect u = m_invalidRects.front();
+      for (const OdGsDCRect& r : m_invalidRects)
+        u = OdGsDCRect{std::min(u.minX, r.minX), std::min(u.minY, r.minY), std::max(u.maxX, r.maxX),
+                       std::max(u.maxY, r.maxY)};
+      *changed = u;
+    } else {
+      *changed = ordered(m_output);
+    }
+  }
+  setValid(true);
+}
+
+void OdGsBaseVectorizeDevice::updateAllViewsAtOnce(bool reportsRectangle) {
+  if (reportsRectangle) {
+    m_modeFlags &= ~(kModeThreadedRegen | kModeTimed);
+  } else if ((m_modeFlags & (kModeThreadedRegen | kModeParallelViews)) != 0) {
+    mtServices();
+  }
+  if (!(m_modeFlags & kModeTimed)) {
+    vectorizeViews();
+    presentViews();
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto milliseconds = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  m_times = UpdateTimes();
+  const Clock::time_point start = Clock::now();
+  vectorizeViews();
+  m_times.vectorization = milliseconds(Clock::now() - start);
+  presentViews();
+  m_times.total = milliseconds(Clock::now() - start);
+  m_times.display = m_times.total - m_times.vectorization;
+}
+
+void OdGsBaseVectorizeDevice::updateViewAfterView() {
   const OdUInt32 severalBefore = m_flags & kSeveralViews;
   setStateFlags(kSeveralViews, m_views.size() > 1);
   try {
@@ -224,19 +287,6 @@ void OdGsBaseVectorizeDevice::updateDevice(OdGsDCRect* changed) {
     throw;
   }
   m_flags = (m_flags & ~kSeveralViews) | severalBefore;
-  if (abortRequested()) return;
-  if (changed) {
-    if (!m_invalidRects.empty()) {
-      OdGsDCRect u = m_invalidRects.front();
-      for (const OdGsDCRect& r : m_invalidRects)
-        u = OdGsDCRect{std::min(u.minX, r.minX), std::min(u.minY, r.minY), std::max(u.maxX, r.maxX),
-                       std::max(u.maxY, r.maxY)};
-      *changed = u;
-    } else {
-      *changed = ordered(m_output);
-    }
-  }
-  setValid(true);
 }
 
 void OdGsBaseVectorizeDevice::updateOneView(OdGsViewImpl* view, bool update) {

@@ -26,11 +26,31 @@ public:
     kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
     kScaledLinetypes = 0x1000,
-    kCullingSupported = 0x2000  // views keep culling volumes
+    kCullingSupported = 0x2000,  // views keep culling volumes
+    kGeometryShaping = 0x78      // capabilities that shape the cached geometry
+  };
+
+  // Mode flags, set by derived devices before they call the base update.
+  enum : OdUInt32 {
+    kModeThreadedRegen = 0x1,   // regenerate with several threads
+    kModeParallelViews = 0x2,   // update views in parallel
+    kModeTimed = 0x10,          // measure the update times
+    kModeAllViewsAtOnce = 0x20  // regenerate every view before showing any, whatever the device's own loop
+  };
+  // The times of the last timed update, in milliseconds.
+  struct UpdateTimes {
+    double total = 0.0;
+    double vectorization = 0.0;
+    double display = 0.0;
+    double spare = 0.0;
   };
 
   OdGsBaseVectorizeDevice();
   ~OdGsBaseVectorizeDevice() override;
+
+  OdUInt32 modeFlags() const { return m_modeFlags; }
+  void setModeFlags(OdUInt32 bits, bool on) { m_modeFlags = on ? (m_modeFlags | bits) : (m_modeFlags & ~bits); }
+  const UpdateTimes& updateTimes() const { return m_times; }
 
   // The module that made the device; held so that it outlives the device.
   OdGsModule* module() const { return m_module.get(); }
@@ -38,6 +58,10 @@ public:
 
   // A new model for this device's drawables.
   virtual OdGsBaseModelPtr makeModel();
+  // Whether this device's views may show a model that other views already show: the devices must
+  // shape cached geometry alike, and devices of one module drawing with different contexts must
+  // agree on plotting. A model of another kind is refused; a model without views is taken.
+  bool acceptsModel(OdGsModel* model) const;
   // The manager of the transients drawn in this device's views (not counted for the caller).
   OdGiTransientManager* transientManager() const { return m_transients.get(); }
   void assignTransientManager(OdGiTransientManager* manager) { m_transients.replaceWith(manager); }
@@ -48,13 +72,19 @@ public:
   void invalidateRegion(const OdGsDCRect& rect);
   void invalidateEverything();
   bool isEverythingValid() const;
-  // Updates the invalid views; the rectangle, when given, receives what changed.
+  // Updates the invalid views; the rectangle, when given, receives what changed. A device with an
+  // update loop of its own (or mode kModeAllViewsAtOnce) regenerates every view before showing
+  // any; asking for the rectangle turns threaded regeneration and timing off for good.
   void updateDevice(OdGsDCRect* changed) override;
+
   // Updates the view when asked, then marks it invalid again when the update was aborted.
   void updateOneView(OdGsViewImpl* view, bool update);
   // Threads of the last parallel view update; 1 after an update on the calling thread.
   unsigned displayThreadCount() const { return m_displayThreads; }
   void setDisplayThreadCount(unsigned count) { m_displayThreads = count; }
+  // Counts the vectorizers lent for updates in the current pass; each takes the count before it.
+  OdInt32 takeWorkerIndex() { return static_cast<OdInt32>(m_workerStatus.fetch_add(1)); }
+  OdUInt32 lentWorkerCount() const { return m_workerStatus.load(); }
   void resetWorkerStatus() { m_workerStatus.exchange(0); }
   // The services of parallel regeneration, made on first use while a thread pool service exists;
   // null otherwise.
@@ -106,6 +136,8 @@ public:
   bool abortRequested() const;
 
 private:
+  void updateAllViewsAtOnce(bool reportsRectangle);
+  void updateViewAfterView();
   void insertView(std::size_t index, OdGsView* view);
   OdGsViewImpl* checkedView(OdGsView* view) const;
 
@@ -118,6 +150,8 @@ private:
   OdGsDCRect m_output;
   OdSmartPtr<OdGiContext> m_context;
   OdUInt32 m_flags = kWhollyInvalid;
+  OdUInt32 m_modeFlags = 0;
+  UpdateTimes m_times;
   std::vector<OdGsDCRect> m_invalidRects;
   OdInt32 m_marker = -1;
   OdGiTransientManagerPtr m_transients;

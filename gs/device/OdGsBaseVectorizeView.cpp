@@ -5,6 +5,9 @@
 #include "gs/properties/OdGsProperties.h"
 
 #include "gi/interfaces/OdGiContext.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+
+#include <cmath>
 
 OdGsBaseVectorizeView::~OdGsBaseVectorizeView() {
   try {
@@ -27,6 +30,17 @@ void OdGsBaseVectorizeView::assignDrawingContext(OdGiContext* context) {
   invalidateWholeView();
 }
 
+OdGsBaseVectorizer* OdGsBaseVectorizeView::leaseVectorizer(bool forUpdate) {
+  OdGsBaseVectorizer* v = obtainVectorizer(forUpdate);
+  if (v && forUpdate) assignWorkerIndex(v, true, -1);
+  return v;
+}
+
+void OdGsBaseVectorizeView::releaseLease(OdGsBaseVectorizer* vectorizer) {
+  assignWorkerIndex(vectorizer, false, 0);
+  releaseVectorizer(vectorizer);
+}
+
 void OdGsBaseVectorizeView::updateViewImpl() {
   syncFrozenLayers();
   if (!(m_flags & kInvalid)) {
@@ -34,7 +48,7 @@ void OdGsBaseVectorizeView::updateViewImpl() {
     return;
   }
   clearInvalidMarks();
-  OdGsBaseVectorizer* v = obtainVectorizer(true);
+  OdGsBaseVectorizer* v = leaseVectorizer(true);
   if (!v) return;
   // The lease ends and the pass is finished also when a drawable's error leaves the pass.
   struct Lease {
@@ -86,7 +100,7 @@ bool OdGsBaseVectorizeView::regenerationPass() {
 }
 
 bool OdGsBaseVectorizeView::displayPass() {
-  OdGsBaseVectorizer* v = obtainVectorizer(true);
+  OdGsBaseVectorizer* v = leaseVectorizer(true);
   if (!v) return false;
   PassLease lease{*this, v};
   v->useGiContext(m_context.get());
@@ -94,9 +108,66 @@ bool OdGsBaseVectorizeView::displayPass() {
   if (updateViewportProperties(kGsViewportProperties | kGsBackgroundProperties))
     v->applyViewProperties(nullptr, kGsViewportProperties | kGsBackgroundProperties);
   v->displayModels(false);
+  v->drawViewportFrame();
   const bool aborted = v->isAbortRequested();
   v->setAbortRequest(false);
   return aborted;
+}
+
+namespace {
+
+// Zero, or along one of the axes (either way).
+bool isAxisAligned(const OdGeVector3d& v) {
+  const double length = v.length();
+  if (length <= 1e-10) return true;
+  const double tolerance = 1e-10 * length;
+  const int nonZero = (std::fabs(v.x) > tolerance) + (std::fabs(v.y) > tolerance) + (std::fabs(v.z) > tolerance);
+  return nonZero <= 1;
+}
+
+}  // namespace
+
+bool OdGsBaseVectorizeView::eyeBoundingBlock(const OdGeExtents3d& extents, const OdGsViewImpl& view,
+                                             OdGeBoundBlock3d& block) {
+  if (!extents.isNonEmpty()) return false;
+  block.set(extents.minPoint(), extents.maxPoint());
+  block.setToBox(false);
+  block.transformBy(view.worldToEyeMatrix());
+  OdGePoint3d base;
+  OdGeVector3d sides[3];
+  block.getBaseAndSides(base, sides[0], sides[1], sides[2]);
+  if (isAxisAligned(sides[0]) && isAxisAligned(sides[1]) && isAxisAligned(sides[2])) block.setToBox(true);
+  const OdGeVector3d size = block.highCorner() - block.lowCorner();
+  return size.x + size.y + size.z > geDefaultTolerance.equalPoint();
+}
+
+bool OdGsBaseVectorizeView::runBoundsPass(OdGsBaseVectorizer* v, OdGeBoundBlock3d& block) {
+  {
+    PassLease lease{*this, v};
+    v->useGiContext(m_context.get());
+    v->startViewPass();
+    refreshModelViewRecords();
+    v->regenerateRootNodes(false);
+    v->setAbortRequest(false);
+  }
+  return eyeBoundingBlock(drawablesExtentsCopy(), *this, block);
+}
+
+bool OdGsBaseVectorizeView::collideInView(OdGeBoundBlock3d& block) {
+  OdGsBaseVectorizeDevice* device = owningDevice();
+  if (device && !device->isEverythingValid() && device->usesOwnUpdateLoop()) updateAllDeviceViews();
+  // Whatever the pass marks invalid is dropped again on a device that was valid.
+  const bool deviceWasValid = device && !(device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid);
+  struct ValidityGuard {
+    OdGsBaseVectorizeDevice* device;
+    bool restore;
+    ~ValidityGuard() {
+      if (restore) device->setValid(true);
+    }
+  } guard{device, deviceWasValid};
+  OdGsBaseVectorizer* v = obtainVectorizer(false);
+  if (!v) return false;
+  return runBoundsPass(v, block);
 }
 
 void OdGsBaseVectorizeView::updateAllDeviceViews() {

@@ -18,6 +18,15 @@ public:
   // Selects through the cache with a vectorizer lent for the selection; a device with an update
   // loop of its own brings its views up to date first.
   void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) override;
+  // A bounds pass (nothing reaches the device), its world extents turned into a block in eye
+  // coordinates. A device with an update loop of its own brings its views up to date first; a
+  // device that was valid is valid afterwards.
+  bool collideInView(OdGeBoundBlock3d& block) override;
+  // The pass alone: recomputes the view's drawable extents without regenerating anything.
+  bool runBoundsPass(OdGsBaseVectorizer* vectorizer, OdGeBoundBlock3d& block);
+  // The block of world extents seen from the view's eye; false for no extents or a block without
+  // size.
+  static bool eyeBoundingBlock(const OdGeExtents3d& extents, const OdGsViewImpl& view, OdGeBoundBlock3d& block);
   // Updates every view of the owning device.
   virtual void updateAllDeviceViews();
   // The halves of an update of every view of a device: regenerate what the view shows, then
@@ -33,8 +42,11 @@ public:
   virtual OdUInt32 requestedThreadCount() const { return 1; }
   virtual OdGsBaseVectorizer* obtainVectorizer(bool forUpdate) = 0;
   virtual void releaseVectorizer(OdGsBaseVectorizer* vectorizer) = 0;
-  // Ends a pass's lease of the vectorizer.
-  void releaseLease(OdGsBaseVectorizer* vectorizer) { releaseVectorizer(vectorizer); }
+  // A vectorizer for one pass; one lent for an update takes the next worker index of the device.
+  OdGsBaseVectorizer* leaseVectorizer(bool forUpdate);
+  // Ends a pass's lease of the vectorizer: its worker index goes back to 0, and outside a parallel
+  // update of the device's views so does the device's count.
+  void releaseLease(OdGsBaseVectorizer* vectorizer);
 
 private:
   OdSmartPtr<OdGiContext> m_context;

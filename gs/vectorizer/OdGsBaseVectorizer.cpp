@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -18,9 +19,13 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
+
+constexpr OdInt32 kNoModelRenderMode = 7;
 
 // Device palette entries keep red in the low byte; output colours are true-colour words.
 struct Rgb {
@@ -136,6 +141,18 @@ void OdGsBaseVectorizer::viewPass() {
   drawViewportFrame();
 }
 
+bool OdGsBaseVectorizer::isViewUnknownToModels() const {
+  if (!m_view) return true;
+  std::vector<const OdGsBaseModel*> asked;
+  for (const OdGsViewDrawableEntry& entry : m_view->rootDrawables()) {
+    const OdGsBaseModel* model = entry.model.get();
+    if (!model || std::find(asked.begin(), asked.end(), model) != asked.end()) continue;
+    asked.push_back(model);
+    if (model->hasViewRecord(m_view->localViewportIdIn(const_cast<OdGsBaseModel*>(model)))) return false;
+  }
+  return true;
+}
+
 void OdGsBaseVectorizer::drawViewportFrame() {
   if (!m_view || !m_view->isBorderShown() || isAbortRequested()) return;
   if (OdGiContext* context = drawContext(); context && context->plotOutputFlag()) return;
@@ -196,12 +213,42 @@ void OdGsBaseVectorizer::displayModels(bool update) {
 }
 
 void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
-  if (!m_view || !update) return;
+  if (!m_view) return;
+  // The view's drawable extents become what this pass collects (none when it collects nothing).
+  OdGeExtents3d collected;
   const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
   for (const OdGsViewDrawableEntry& entry : entries) {
-    if (isAbortRequested() || !passEntry(entry, true, false)) break;
+    if (isAbortRequested()) break;
+    if (update && !passEntry(entry, true, false)) break;
+    if (isAbortRequested()) break;
+    collectEntryExtents(entry, update, collected);
   }
+  m_view->storeDrawablesExtents(collected, false);
   m_model = nullptr;
+}
+
+void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated,
+                                             OdGeExtents3d& collected) {
+  OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
+  if (drawable.isNull()) return;
+  OdGeExtents3d box;
+  // A root node regenerated for the view knows its world extents; the bounds pass trusts them
+  // only while the view is up to date.
+  if (!entry.model.isNull() && !m_view->usesPerspective() && (updated || !(m_view->stateFlags() & OdGsViewImpl::kInvalid))) {
+    if (OdGsContainerNode* root = entry.model->rootContainerFor(drawable.get())) {
+      if (root->cachedExtents(box) && box.isNonEmpty()) {
+        collected.includeExtents(box);
+        return;
+      }
+      if (updated) return;  // regenerated and drew nothing
+    }
+  }
+  // Drawn directly: measured as it draws. Geometry on frozen layers is not shown and adds nothing.
+  OdStaticRxObject<OdGiExtCalc> calc;
+  calc.useGiContext(drawContext());
+  calc.setSkipFrozenLayers(true);
+  calc.drawNestedDrawable(drawable.get());
+  if (calc.accumulatedExtents(box) && box.isNonEmpty()) collected.includeExtents(box);
 }
 
 bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play) {
@@ -216,6 +263,10 @@ bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool rege
   model.takeEntityAccessorFrom(drawContext());
   OdGsContainerNode* root = model.rootContainerFor(drawable.get());
   if (!root) return true;
+  // A model with a render mode of its own (7: none) draws its entries in it.
+  std::optional<OdGsViewImpl::RenderingStyleScope> style;
+  if (model.settingA() != kNoModelRenderMode && model.settingA() != m_view->renderingStyle())
+    style.emplace(*m_view, model.settingA());
   model.refreshLayerNode(m_view->owningDevice(), drawContext());
   m_model = &model;
   m_lastLayer = nullptr;  // layer traits now come from this model's nodes

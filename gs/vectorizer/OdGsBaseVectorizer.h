@@ -41,8 +41,17 @@ struct OdGsRecordedChunk {
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
 public:
   ~OdGsBaseVectorizer() override;
-  void attachView(OdGsViewImpl* view) { m_view = view; }
+  // Binding a view starts afresh: no view dependency noted, no plot style remembered.
+  void attachView(OdGsViewImpl* view) {
+    m_view = view;
+    m_awareness = 0;
+    m_plotStyleId = nullptr;
+    m_plotStyleIndex = -1;
+  }
   OdGsViewImpl* view() const { return m_view; }
+  // The place of this vectorizer among those lent for updates in the current pass.
+  OdInt32 workerIndex() const { return m_workerIndex; }
+  void setWorkerIndex(OdInt32 index) { m_workerIndex = index; }
 
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
   // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
@@ -82,9 +91,12 @@ public:
   // The halves of a pass over a view's root drawables for devices that regenerate every view
   // before showing any: with update, displayModels regenerates each node before playing it;
   // regenerateRootNodes regenerates the nodes and plays nothing (drawables without a model are
-  // drawn by the display half).
+  // drawn by the display half). Both update and bounds passes (update false: nothing is
+  // regenerated) recompute the view's drawable extents in world coordinates.
   void displayModels(bool update);
   void regenerateRootNodes(bool update);
+  // True while no model of the view's root drawables keeps a record of the view.
+  bool isViewUnknownToModels() const;
   // The view's border when it is shown and the output is not for plotting: each clip contour,
   // or the viewport's rectangle, as a closed polyline in device coordinates in the border colour.
   void drawViewportFrame();
@@ -195,6 +207,7 @@ private:
   // The node of the layer whose traits are in force, when it is that layer's.
   OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;
   OdGsViewImpl* m_view = nullptr;
+  OdInt32 m_workerIndex = 0;
   OdGsBaseModel* m_model = nullptr;
   OdGsLayerNode* m_currentLayerNode = nullptr;
   OdUInt32 m_switchesBeforeRecording = 0;
@@ -221,6 +234,8 @@ private:
   OdUInt32 m_awareness = 0;
   // One root drawable entry of the view: regenerated and (or) played; false on abort.
   bool passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play);
+  // Adds the world extents of a root drawable entry: those of its root node, or measured.
+  void collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated, OdGeExtents3d& collected);
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;

@@ -13,6 +13,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
@@ -661,6 +662,12 @@ void OdGsViewImpl::assignLinetypeScaleFactor(double factor) {
   invalidateWholeView();
 }
 
+namespace {
+
+OdInt32 regenKindOfStyle(OdInt32 code) { return code == 2 ? 3 : (code >= 3 && code <= 6) ? 4 : code == -1 ? 7 : 2; }
+
+}  // namespace
+
 void OdGsViewImpl::setRenderingStyle(OdInt32 code) {
   if (code == m_renderingStyle) return;
   if (code == 1) {
@@ -668,8 +675,19 @@ void OdGsViewImpl::setRenderingStyle(OdInt32 code) {
     if (context && context->plotOutputFlag()) code = 0;
   }
   m_renderingStyle = code;
-  m_regenKind = code == 2 ? 3 : (code >= 3 && code <= 6) ? 4 : code == -1 ? 7 : 2;
+  m_regenKind = regenKindOfStyle(code);
   invalidateWholeView();
+}
+
+OdGsViewImpl::RenderingStyleScope::RenderingStyleScope(OdGsViewImpl& view, OdInt32 style)
+    : m_view(view), m_style(view.m_renderingStyle), m_regenKind(view.m_regenKind) {
+  view.m_renderingStyle = style;
+  view.m_regenKind = regenKindOfStyle(style);
+}
+
+OdGsViewImpl::RenderingStyleScope::~RenderingStyleScope() {
+  m_view.m_renderingStyle = m_style;
+  m_view.m_regenKind = m_regenKind;
 }
 
 // ---- root drawables
@@ -706,6 +724,12 @@ OdSmartPtr<OdGiDrawable> OdGsViewImpl::openEntryDrawable(const OdGsViewDrawableE
   OdGiContext* context = drawingContext();
   if (entry.drawableId && context) return context->fetchDrawableForId(entry.drawableId);
   return OdSmartPtr<OdGiDrawable>();
+}
+
+OdGsContainerNode* OdGsViewImpl::rootNodeOf(const OdGsViewDrawableEntry& entry) const {
+  if (entry.model.isNull()) return nullptr;
+  OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
+  return drawable.isNull() ? nullptr : entry.model->rootContainerFor(drawable.get());
 }
 
 bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
@@ -877,6 +901,26 @@ void OdGsViewImpl::refreshModelViewRecords() {
     seen.push_back(m);
     m->refreshViewRecord(this);
   }
+}
+
+void OdGsViewImpl::assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpdate, OdInt32 index) const {
+  if (!vectorizer) return;
+  if (forUpdate) {
+    if (index < 0) index = m_device ? m_device->takeWorkerIndex() : 0;
+    vectorizer->setWorkerIndex(index);
+    return;
+  }
+  vectorizer->setWorkerIndex(0);
+  if (m_device && !(m_device->stateFlags() & OdGsBaseVectorizeDevice::kParallelUpdate)) m_device->resetWorkerStatus();
+}
+
+bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
+  OdGeExtents3d box = m_drawablesExtents;
+  if (!box.isNonEmpty()) return false;
+  box.reboxAfterTransform(worldToEyeMatrix());
+  farthest = box.maxPoint().z;
+  nearest = box.minPoint().z;
+  return true;
 }
 
 void OdGsViewImpl::storeDrawablesExtents(const OdGeExtents3d& extents, bool widen) {

@@ -26,6 +26,9 @@ class OdDbIdStub;
 class SelectionReactor;
 class OdGsCullingVolume;
 struct OdGsCullingPrimitive;
+class OdGeBoundBlock3d;
+class OdGsBaseVectorizer;
+class OdGsContainerNode;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -124,6 +127,15 @@ public:
   virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {
     (void)points, (void)count, (void)mode, (void)reactor;
   }
+  // The box of the view's drawables in eye coordinates, as a bounds pass measures them; false when
+  // they have none (or hardly any size). Plain views measure nothing.
+  virtual bool collideInView(OdGeBoundBlock3d& block) {
+    (void)block;
+    return false;
+  }
+  // The depth range of the view's drawables along the view direction (eye z); false, the
+  // arguments untouched, while the view knows no extents of its drawables.
+  bool drawablesExtents(double& farthest, double& nearest) const;
   // The same with whole device points; the view carries kSelecting meanwhile.
   void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
 
@@ -229,6 +241,23 @@ public:
   void detachAllDrawables();
   const std::vector<OdGsViewDrawableEntry>& rootDrawables() const { return m_drawables; }
   OdSmartPtr<OdGiDrawable> openEntryDrawable(const OdGsViewDrawableEntry& entry) const;
+  // The cache node of a root drawable entry in its model, made when missing; null for an entry
+  // without a model or whose drawable cannot be opened.
+  OdGsContainerNode* rootNodeOf(const OdGsViewDrawableEntry& entry) const;
+  // Another rendering style while one model's entries are drawn: nothing is invalidated, and the
+  // scope puts the view's own style back.
+  class RenderingStyleScope {
+  public:
+    RenderingStyleScope(OdGsViewImpl& view, OdInt32 style);
+    ~RenderingStyleScope();
+    RenderingStyleScope(const RenderingStyleScope&) = delete;
+    RenderingStyleScope& operator=(const RenderingStyleScope&) = delete;
+
+  private:
+    OdGsViewImpl& m_view;
+    OdInt32 m_style;
+    OdInt32 m_regenKind;
+  };
 
   // Layers frozen in this view only.
   void hideLayerInView(OdDbIdStub* layerId);
@@ -250,6 +279,10 @@ public:
   OdUInt32 stateFlags() const { return m_flags; }
   void setStateFlags(OdUInt32 bits, bool on) { setFlag(bits, on); }
 
+  // The worker index of a vectorizer the node cache lends to its workers: for an update an index of
+  // 0 or more, or (negative) the device's next; otherwise 0, the device's count dropped outside a
+  // parallel update of its views.
+  void assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpdate, OdInt32 index) const;
   void storeDrawablesExtents(const OdGeExtents3d& extents, bool widen);
   OdGeExtents3d drawablesExtentsCopy() const { return m_drawablesExtents; }
 

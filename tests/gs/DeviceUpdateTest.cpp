@@ -463,9 +463,13 @@ TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPl
       {"two clip contours", true, true, false, 2},
       {"plotting", true, false, true, 0},
   };
+  // Also when the device regenerates every view before showing any.
+  for (bool ownLoop : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(ownLoop ? "all views at once" : "view after view");
     device = OdRxObjectImpl<TestDevice>::createObject();
+    device->ownLoop = ownLoop;
     CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
     device->setOutputRect({0, 100, 200, 0});
     view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0);
@@ -502,6 +506,251 @@ TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPl
     if (c.contours) EXPECT_EQ(geometry.polylines[1].size(), 5u);
     device->dropAllViews();
   }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Notes the worker index of the vectorizer that draws it.
+class WorkerNotingEntity : public gstest::TestDrawable {
+public:
+  const OdGsBaseVectorizer* watched = nullptr;
+  mutable std::vector<OdInt32> seen;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    seen.push_back(watched->workerIndex());
+    return true;
+  }
+};
+
+TEST_F(DeviceUpdateTest, VectorizersLentForUpdatesAreNumberedAndTheNumbersGoBack) {
+  CountingView* first = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+  CountingView* second = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  OdSmartPtr<WorkerNotingEntity> a = OdRxObjectImpl<WorkerNotingEntity>::createObject();
+  OdSmartPtr<WorkerNotingEntity> b = OdRxObjectImpl<WorkerNotingEntity>::createObject();
+  a->watched = &first->vectorizer();
+  b->watched = &second->vectorizer();
+  first->attachDrawable(a.get(), nullptr);
+  second->attachDrawable(b.get(), nullptr);
+
+  // View after view: every pass starts the count again.
+  device->updateDevice(nullptr);
+  EXPECT_EQ(a->seen, std::vector<OdInt32>{0});
+  EXPECT_EQ(b->seen, std::vector<OdInt32>{0});
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+  EXPECT_EQ(first->vectorizer().workerIndex(), 0);
+
+  // While the views are updated in parallel the count goes on across passes, and the passes that
+  // end leave it alone.
+  device->setStateFlags(OdGsBaseVectorizeDevice::kParallelUpdate, true);
+  first->displayPass();
+  second->displayPass();
+  EXPECT_EQ(a->seen.back(), 0);
+  EXPECT_EQ(b->seen.back(), 1);
+  EXPECT_EQ(device->lentWorkerCount(), 2u);
+  device->setStateFlags(OdGsBaseVectorizeDevice::kParallelUpdate, false);
+  first->displayPass();
+  EXPECT_EQ(a->seen.back(), 2);
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+
+  // Passes that do not update take no number.
+  first->regenerationPass();
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+
+  // A worker's index as the node cache gives it.
+  OdGsBaseVectorizer& v = first->vectorizer();
+  const struct {
+    bool forUpdate;
+    OdInt32 index;
+    OdInt32 expected;
+  } cases[] = {{true, 3, 3}, {true, -1, 0}, {true, -1, 1}, {false, 5, 0}};
+  for (const auto& c : cases) {
+    first->assignWorkerIndex(&v, c.forUpdate, c.index);
+    EXPECT_EQ(v.workerIndex(), c.expected) << c.forUpdate << " " << c.index;
+  }
+  EXPECT_EQ(device->lentWorkerCount(), 0u);
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Notes the rendering style and regeneration kind of the view it is drawn in.
+class StyleNotingEntity : public gstest::TestDrawable {
+public:
+  const OdGsViewImpl* watched = nullptr;
+  mutable std::vector<std::pair<OdInt32, OdInt32>> seen;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    seen.emplace_back(watched->renderingStyle(), watched->regenerationKind());
+    return true;
+  }
+};
+
+TEST_F(DeviceUpdateTest, AModelWithARenderModeOfItsOwnDrawsItsEntriesInIt) {
+  const struct {
+    OdInt32 renderMode;
+    OdInt32 style, kind;  // of the view while the model's entity is drawn
+  } cases[] = {{7, 0, 2}, {0, 0, 2}, {2, 2, 3}, {5, 5, 4}};
+  using Seen = std::vector<std::pair<OdInt32, OdInt32>>;
+  for (const auto& c : cases) {
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 100, 100});
+    OdSmartPtr<OdGsBaseModel> model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    model->assignSettingA(c.renderMode);
+    OdSmartPtr<StyleNotingEntity> own = OdRxObjectImpl<StyleNotingEntity>::createObject();
+    OdSmartPtr<StyleNotingEntity> plain = OdRxObjectImpl<StyleNotingEntity>::createObject();
+    own->watched = plain->watched = view;
+    view->attachDrawable(own.get(), model.get());
+    view->attachDrawable(plain.get(), nullptr);
+    device->updateDevice(nullptr);
+    EXPECT_EQ(own->seen, (Seen{{c.style, c.kind}})) << c.renderMode;
+    // The other entries, and the view afterwards, keep the view's style; nothing is invalidated.
+    EXPECT_EQ(plain->seen, (Seen{{0, 2}})) << c.renderMode;
+    EXPECT_EQ(view->renderingStyle(), 0);
+    EXPECT_EQ(view->regenerationKind(), 2);
+    EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid) << c.renderMode;
+    device->dropAllViews();
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, ModeFlagsChooseTheUpdateLoopAndItsTiming) {
+  const struct {
+    const char* name;
+    bool ownLoop;
+    OdUInt32 modes;
+    bool rectangle;
+    bool allAtOnce;     // every view regenerated before any is shown
+    OdUInt32 modesAfter;
+  } cases[] = {
+      {"plain", false, 0, false, false, 0},
+      {"timing needs the all-views loop", false, 0x10, false, false, 0},
+      {"asked for all views at once", false, 0x20, false, true, 0x20},
+      {"timed", true, 0x10, false, true, 0x10},
+      {"a rectangle turns threads and timing off", true, 0x13, true, true, 0x2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->ownLoop = c.ownLoop;
+    device->setModeFlags(c.modes, true);
+    CountingView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+    CountingView* right = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 200, 100});
+    OdSmartPtr<CountedEntity> a = OdRxObjectImpl<CountedEntity>::createObject();
+    OdSmartPtr<CountedEntity> b = OdRxObjectImpl<CountedEntity>::createObject();
+    left->attachDrawable(a.get(), nullptr);
+    right->attachDrawable(b.get(), nullptr);
+    OdGsDCRect changed{};
+    device->updateDevice(c.rectangle ? &changed : nullptr);
+    // The view-after-view loop goes through each view's own update; the other does not.
+    EXPECT_EQ(left->updates + right->updates, c.allAtOnce ? 0 : 2);
+    EXPECT_GE(a->drawn, 1);
+    EXPECT_GE(b->drawn, 1);
+    EXPECT_EQ(device->modeFlags(), c.modesAfter);
+    EXPECT_TRUE(device->isEverythingValid());
+    const OdGsBaseVectorizeDevice::UpdateTimes& times = device->updateTimes();
+    if (c.modesAfter & OdGsBaseVectorizeDevice::kModeTimed) {
+      EXPECT_GE(times.vectorization, 0.0);
+      EXPECT_GE(times.total, times.vectorization);
+      EXPECT_DOUBLE_EQ(times.display, times.total - times.vectorization);
+    } else {
+      EXPECT_EQ(times.total, 0.0);
+    }
+    device->dropAllViews();
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, ADeviceTakesAModelShownElsewhereOnlyWhenItShapesGeometryAlike) {
+  const struct {
+    const char* name;
+    OdUInt32 otherFlags;  // capabilities of the device asked
+    bool otherPlots;      // its context draws for plotting (the first device's does not)
+    bool accepted;
+  } cases[] = {
+      {"alike", 0, false, true},
+      {"caches block geometry", 0x40, false, false},
+      {"another shaping capability", 0x8, false, false},
+      {"a capability that shapes nothing", 0x2, false, true},
+      {"plots with another context", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gstest::TestContext firstContext, otherContext;
+    otherContext.plotting = c.otherPlots;
+    device->assignDrawingContext(&firstContext);
+    OdSmartPtr<OdGsBaseModel> model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    // A model no view shows yet goes anywhere.
+    EXPECT_TRUE(device->acceptsModel(model.get()));
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    OdSmartPtr<CountedEntity> entity = OdRxObjectImpl<CountedEntity>::createObject();
+    view->attachDrawable(entity.get(), model.get());
+
+    OdSmartPtr<TestDevice> other = OdRxObjectImpl<TestDevice>::createObject();
+    other->assignDrawingContext(&otherContext);
+    other->setStateFlags(c.otherFlags, true);
+    EXPECT_EQ(other->acceptsModel(model.get()), c.accepted);
+    EXPECT_TRUE(device->acceptsModel(model.get()));
+    other->assignDrawingContext(nullptr);
+    device->dropAllViews();
+    device->assignDrawingContext(nullptr);
+  }
+  // Only models of the graphics system's own kind.
+  OdSmartPtr<OdGsModel> foreign = OdRxObjectImpl<OdGsModel>::createObject();
+  EXPECT_FALSE(device->acceptsModel(foreign.get()));
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+TEST_F(DeviceUpdateTest, AViewIsUnknownToItsModelsUntilOneKeepsARecordOfIt) {
+  CountingView* cached = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+  CountingView* direct = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  OdSmartPtr<OdGsBaseModel> model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  OdSmartPtr<CountedEntity> a = OdRxObjectImpl<CountedEntity>::createObject();
+  OdSmartPtr<CountedEntity> b = OdRxObjectImpl<CountedEntity>::createObject();
+  cached->attachDrawable(a.get(), model.get());
+  cached->attachDrawable(b.get(), model.get());
+  direct->attachDrawable(a.get(), nullptr);
+  // The records are made by the view's first pass.
+  EXPECT_TRUE(cached->vectorizer().isViewUnknownToModels());
+  device->updateDevice(nullptr);
+  ASSERT_TRUE(model->hasViewRecord(cached->localViewportIdIn(model.get())));
+  EXPECT_FALSE(cached->vectorizer().isViewUnknownToModels());
+  EXPECT_TRUE(direct->vectorizer().isViewUnknownToModels());
 }
 
 }  // namespace
