@@ -59,7 +59,7 @@ struct Paragraph {
   std::vector<Line> lines;
 };
 
-double runTextHeight(const TextProps& r) { return r.stacked ? r.stackMetrics[0] : r.style.textHeight(); }
+double runTextHeight(const TextProps& r) { return r.stacked ? r.detail().stackMetrics[0] : r.style.textHeight(); }
 
 void measureWord(Word& w) {
   w.advance = 0.0;
@@ -454,14 +454,15 @@ TextProps measuredOn(const TextProps& r, const OdString& text, OdDbDatabase* dat
 
 void takeDecorations(MTextFragment& f, const TextProps& lines) {
   f.hasUnderline = lines.hasUnderline;
-  f.underlineStart = lines.underlineStart;
-  f.underlineEnd = lines.underlineEnd;
+  const TextPropsDetail& d = lines.detail();
+  f.underlineStart = d.underlineStart;
+  f.underlineEnd = d.underlineEnd;
   f.hasOverline = lines.hasOverline;
-  f.overlineStart = lines.overlineStart;
-  f.overlineEnd = lines.overlineEnd;
+  f.overlineStart = d.overlineStart;
+  f.overlineEnd = d.overlineEnd;
   f.hasStrikeThrough = lines.hasStrikeThrough;
-  f.strikeStart = lines.strikeStart;
-  f.strikeEnd = lines.strikeEnd;
+  f.strikeStart = d.strikeStart;
+  f.strikeEnd = d.strikeEnd;
 }
 
 // The decoration lines of a fragment from its run measured on the fragment's own text.

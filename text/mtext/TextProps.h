@@ -5,6 +5,7 @@
 // they were parsed from, so a copied run never points into another run's buffer.
 
 #include <deque>
+#include <memory>
 
 #include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
@@ -35,6 +36,44 @@ struct MTextParagraphProps {
   double nextTabStop(double x) const;
 };
 
+// What only decorated or stacked runs use: the decoration lines placed for drawing and the stack's
+// measures. Kept apart so that a plain run (most of a long text) stays small.
+struct TextPropsDetail {
+  OdGePoint3d underlineStart, underlineEnd;
+  OdGePoint3d overlineStart, overlineEnd;
+  OdGePoint3d strikeStart, strikeEnd;
+  double stackMetrics[11] = {};
+  double reserved = 0.0;
+};
+
+// A TextPropsDetail copied with its run, made on the first write; reads of a run without one see
+// the zeros a fresh detail holds.
+class TextPropsDetailHolder {
+ public:
+  TextPropsDetailHolder() = default;
+  TextPropsDetailHolder(const TextPropsDetailHolder& other)
+      : m_detail(other.m_detail ? std::make_unique<TextPropsDetail>(*other.m_detail) : nullptr) {}
+  TextPropsDetailHolder(TextPropsDetailHolder&&) noexcept = default;
+  TextPropsDetailHolder& operator=(const TextPropsDetailHolder& other) {
+    if (this != &other) m_detail = other.m_detail ? std::make_unique<TextPropsDetail>(*other.m_detail) : nullptr;
+    return *this;
+  }
+  TextPropsDetailHolder& operator=(TextPropsDetailHolder&&) noexcept = default;
+
+  const TextPropsDetail& get() const { return m_detail ? *m_detail : empty(); }
+  TextPropsDetail& edit() {
+    if (!m_detail) m_detail = std::make_unique<TextPropsDetail>();
+    return *m_detail;
+  }
+
+ private:
+  static const TextPropsDetail& empty() {
+    static const TextPropsDetail none;
+    return none;
+  }
+  std::unique_ptr<TextPropsDetail> m_detail;
+};
+
 struct TextProps {
   // Formatting state.
   OdGiTextStyle style;
@@ -47,9 +86,6 @@ struct TextProps {
   bool hasUnderline = false;
   bool hasOverline = false;
   bool hasStrikeThrough = false;
-  OdGePoint3d underlineStart, underlineEnd;
-  OdGePoint3d overlineStart, overlineEnd;
-  OdGePoint3d strikeStart, strikeEnd;
   bool breakAfter = false;
   bool tab = false;
   bool paragraphEnd = false;
@@ -72,9 +108,7 @@ struct TextProps {
   int stackTopStart = 0, stackTopLength = 0;
   int stackBottomStart = 0, stackBottomLength = 0;
   OdChar stackSeparator = 0;  // '/', '#' or '^'; 0 for unstacked runs
-  double stackMetrics[11] = {};
   OdInt16 stackAlignChar = 0;
-  double reserved = 0.0;
 
   bool lastPart = false;           // the run closes a part that a "%%v" ended
   bool stacked = false;
@@ -92,6 +126,11 @@ struct TextProps {
   int spanLength = 0;
 
   double decoration[6] = {};
+  // The decoration lines (underlineStart .. strikeEnd) and the stack's measures (stackMetrics,
+  // reserved): read through detail(), written through editDetail().
+  TextPropsDetailHolder details;
+  const TextPropsDetail& detail() const { return details.get(); }
+  TextPropsDetail& editDetail() { return details.edit(); }
 
   // The run's characters, from its own text or from the source string it was parsed from; the
   // range is checked against the string, so a run never reads outside it.
