@@ -43,6 +43,29 @@ char level(GpArgb p) {
 
 }  // namespace
 
+// A new bitmap is transparent black in every pixel; sizes outside 1..65535 make none.
+TEST(GpBitmap, NewBitmapIsTransparentBlackOrNotMade) {
+  struct Case {
+    int width, height;
+    bool made;
+  } cases[] = {{1, 1, true},      {640, 480, true},  {2000, 1414, true}, {65535, 1, true},
+               {0, 5, false},     {5, 0, false},     {-1, 3, false},     {65536, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const GpBitmap bitmap(c.width, c.height);
+    ASSERT_EQ(bitmap.ok(), c.made);
+    if (!c.made) {
+      EXPECT_EQ(bitmap.width(), 0);
+      continue;
+    }
+    EXPECT_EQ(bitmap.width(), c.width);
+    EXPECT_EQ(bitmap.height(), c.height);
+    const std::uint32_t* p = bitmap.premultipliedData();
+    const std::size_t count = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    EXPECT_EQ(std::count(p, p + count, 0u), static_cast<std::ptrdiff_t>(count));
+  }
+}
+
 TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
   struct Case {
     const char16_t* mime;
