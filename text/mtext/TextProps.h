@@ -5,12 +5,12 @@
 // they were parsed from, so a copied run never points into another run's buffer.
 
 #include <deque>
-#include <memory>
 
 #include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/strings/OdString.h"
+#include "text/mtext/OptionalPart.h"
 
 class OdDbDatabase;
 class OdGeVector3d;
@@ -44,34 +44,6 @@ struct TextPropsDetail {
   OdGePoint3d strikeStart, strikeEnd;
   double stackMetrics[11] = {};
   double reserved = 0.0;
-};
-
-// A TextPropsDetail copied with its run, made on the first write; reads of a run without one see
-// the zeros a fresh detail holds.
-class TextPropsDetailHolder {
- public:
-  TextPropsDetailHolder() = default;
-  TextPropsDetailHolder(const TextPropsDetailHolder& other)
-      : m_detail(other.m_detail ? std::make_unique<TextPropsDetail>(*other.m_detail) : nullptr) {}
-  TextPropsDetailHolder(TextPropsDetailHolder&&) noexcept = default;
-  TextPropsDetailHolder& operator=(const TextPropsDetailHolder& other) {
-    if (this != &other) m_detail = other.m_detail ? std::make_unique<TextPropsDetail>(*other.m_detail) : nullptr;
-    return *this;
-  }
-  TextPropsDetailHolder& operator=(TextPropsDetailHolder&&) noexcept = default;
-
-  const TextPropsDetail& get() const { return m_detail ? *m_detail : empty(); }
-  TextPropsDetail& edit() {
-    if (!m_detail) m_detail = std::make_unique<TextPropsDetail>();
-    return *m_detail;
-  }
-
- private:
-  static const TextPropsDetail& empty() {
-    static const TextPropsDetail none;
-    return none;
-  }
-  std::unique_ptr<TextPropsDetail> m_detail;
 };
 
 struct TextProps {
@@ -128,7 +100,7 @@ struct TextProps {
   double decoration[6] = {};
   // The decoration lines (underlineStart .. strikeEnd) and the stack's measures (stackMetrics,
   // reserved): read through detail(), written through editDetail().
-  TextPropsDetailHolder details;
+  OptionalPart<TextPropsDetail> details;
   const TextPropsDetail& detail() const { return details.get(); }
   TextPropsDetail& editDetail() { return details.edit(); }
 
