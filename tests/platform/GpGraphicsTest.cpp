@@ -428,6 +428,45 @@ TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   EXPECT_EQ(bitmap.pixel(2, 5), kBlack);
 }
 
+// Figures flat along one axis (text far too small for a pixel collapses so) cover no pixel centre,
+// on pixel centres or between them, alone or together, whatever the fill rule; a figure that is
+// merely thin still covers the centres inside it.
+TEST(GpGraphics, RegionFillsOfFlatFiguresLeaveTheCanvasAlone) {
+  using Figure = std::vector<GpPointF>;
+  struct Case {
+    const char* name;
+    std::vector<Figure> figures;
+    GpPath::FillMode mode;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"vertical, on centres", {{{3, 1}, {3, 6}, {3, 2}}}, GpPath::FillMode::kAlternate, false},
+      {"vertical, between", {{{3.4f, 1.2f}, {3.4f, 6.7f}, {3.4f, 2}, {3.4f, 4}}}, GpPath::FillMode::kWinding, false},
+      {"horizontal", {{{1, 4}, {9, 4}, {5, 4}}}, GpPath::FillMode::kAlternate, false},
+      {"one point", {{{5, 5}, {5, 5}, {5, 5}}}, GpPath::FillMode::kWinding, false},
+      {"two vertical and a horizontal",
+       {{{2, 1}, {2, 9}, {2, 3}}, {{7, 0}, {7, 8}, {7, 8}}, {{1, 6}, {9, 6}, {3, 6}}},
+       GpPath::FillMode::kAlternate,
+       false},
+      {"thin but not flat", {{{2.99f, 1}, {3.01f, 1}, {3.01f, 5}, {2.99f, 5}}}, GpPath::FillMode::kAlternate, true},
+      {"flat and a square", {{{3, 1}, {3, 6}, {3, 2}}, {{5, 5}, {8, 5}, {8, 8}, {5, 8}}}, GpPath::FillMode::kWinding,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(12, 12);
+    GpGraphics graphics(bitmap);
+    graphics.clear(kWhite);
+    GpPath path(c.mode);
+    for (const Figure& figure : c.figures) path.addPolygon(figure);
+    ASSERT_EQ(graphics.fillRegion(kBlack, path), GpStatus::kOk);
+    int black = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) black += bitmap.pixel(x, y) != kWhite;
+    EXPECT_EQ(black > 0, c.drawn) << black;
+  }
+}
+
 TEST(GpGraphics, ShadedTrianglesCoverTheirRegionWithColoursRunningBetweenTheCorners) {
   // Large and thin triangles (the fans of gradient fills), at fractional corners, under a clip.
   struct Case {
