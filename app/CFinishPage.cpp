@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -307,6 +308,19 @@ int CFinishPage::batchWorkerCount(std::size_t drawings) const {
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), drawings));
 }
 
+std::vector<std::size_t> CFinishPage::batchSchedule(const std::vector<std::string>& drawings) {
+  // A file that cannot be queried counts as empty: it fails quickly.
+  std::vector<std::int64_t> sizes(drawings.size(), 0);
+  for (std::size_t i = 0; i < drawings.size(); ++i) {
+    FileStatus status;
+    if (queryFileStatus(drawings[i], status) && status.isRegularFile) sizes[i] = status.size;
+  }
+  std::vector<std::size_t> order(drawings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  return order;
+}
+
 void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std::string>>& jobs, int workers) {
   std::vector<std::unique_ptr<CIMGOpenDwg>> converters;
   for (int i = 0; i < workers; ++i) {
@@ -321,6 +335,10 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::optional<DrawingReport>> reports(jobs.size());
+  std::vector<std::string> drawings;
+  drawings.reserve(jobs.size());
+  for (const auto& job : jobs) drawings.push_back(job.first);
+  const std::vector<std::size_t> schedule = batchSchedule(drawings);
   std::size_t next = 0;
   int busy = 0;
   // Set while a drawing that ran out of memory converts again on its own.
@@ -330,7 +348,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
     for (;;) {
       changed.wait(lock, [&] { return !paused || next >= jobs.size(); });
       if (next >= jobs.size()) return;
-      const std::size_t index = next++;
+      const std::size_t index = schedule[next++];
       ++busy;
       lock.unlock();
       DrawingReport drawing = convertWith(converter, jobs[index].first, jobs[index].second);

@@ -57,6 +57,9 @@ class CFinishPage {
   // claim their names as they go, an explicit memory limit bounds the one drawing in flight) or the
   // converter cannot make workers.
   int batchWorkerCount(std::size_t drawings) const;
+  // The order in which workers take the drawings: the largest file first (ties in list order), so
+  // that no long drawing starts last while the others sit idle. The log keeps list order.
+  static std::vector<std::size_t> batchSchedule(const std::vector<std::string>& drawings);
 
   const std::vector<std::string>& fileList() const { return m_fileList; }
   const std::string& postfix() const { return m_postfix; }

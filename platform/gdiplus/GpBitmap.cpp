@@ -1,15 +1,12 @@
 #include "platform/gdiplus/GpBitmap.h"
 
 #include <algorithm>
-#include <new>
 
 GpBitmap::GpBitmap(int width, int height) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535) return;
-  try {
-    m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  m_pixels.reset(static_cast<std::uint32_t*>(
+      std::calloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), sizeof(std::uint32_t))));
+  if (!m_pixels) return;
   m_width = width;
   m_height = height;
 }

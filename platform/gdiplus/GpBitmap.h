@@ -6,7 +6,8 @@
 // down with no padding, so that the drawing layer can work on them in place.
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/gdiplus/GpTypes.h"
 
@@ -16,7 +17,7 @@ class GpBitmap {
   // give a bitmap that is not ok() (GDI+ refuses them too).
   GpBitmap(int width, int height);
 
-  bool ok() const { return !m_pixels.empty(); }
+  bool ok() const { return m_pixels != nullptr; }
   int width() const { return m_width; }
   int height() const { return m_height; }
   // Dots per inch; 96 until set. Values of 0 or less are refused.
@@ -26,8 +27,8 @@ class GpBitmap {
 
   // The colour of a pixel, not premultiplied; 0 outside the bitmap.
   GpArgb pixel(int x, int y) const;
-  std::uint32_t* premultipliedData() { return m_pixels.data(); }
-  const std::uint32_t* premultipliedData() const { return m_pixels.data(); }
+  std::uint32_t* premultipliedData() { return m_pixels.get(); }
+  const std::uint32_t* premultipliedData() const { return m_pixels.get(); }
   int strideBytes() const { return m_width * 4; }
 
  private:
@@ -35,5 +36,10 @@ class GpBitmap {
   int m_height = 0;
   float m_dpiX = 96.0f;
   float m_dpiY = 96.0f;
-  std::vector<std::uint32_t> m_pixels;
+  struct Free {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+  };
+  // From calloc: fresh pages come zeroed from the system, so a large canvas is not written twice
+  // (once here, once by the first clear).
+  std::unique_ptr<std::uint32_t[], Free> m_pixels;
 };

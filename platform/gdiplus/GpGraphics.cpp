@@ -350,8 +350,29 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
   return GpStatus::kOk;
 }
 
+namespace {
+
+// A figure whose points all share one x or one y encloses nothing: its edges meet every row at one
+// place, or run along it, so a hard-edged fill covers no pixel centre under either fill rule.
+bool flatFigure(const std::vector<GpPointF>& figure) {
+  bool sameX = true, sameY = true;
+  for (const GpPointF& p : figure) {
+    sameX = sameX && p.x == figure[0].x;
+    sameY = sameY && p.y == figure[0].y;
+    if (!sameX && !sameY) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  // Text far too small for a pixel comes as such figures by the million: they change no pixel, so
+  // Cairo is not asked.
+  if (std::all_of(path.figures().begin(), path.figures().end(),
+                  [](const std::vector<GpPointF>& f) { return f.size() < 3 || flatFigure(f); }))
+    return GpStatus::kOk;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

@@ -73,6 +73,10 @@ bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& o
   }
   std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width()) * (opaque ? 3 : 4));
   out.clear();
+  // Room for a well compressed drawing at once: growing by steps would copy the file each time and
+  // touch fresh pages for every step. Pages reserved but not written cost nothing.
+  const std::size_t raw = static_cast<std::size_t>(bitmap.height()) * (row.size() + 1);
+  out.reserve(raw / 8 + 65536);
   const bool ok = encode(png, info, bitmap, opaque, out, row);
   png_destroy_write_struct(&png, &info);
   return ok;

@@ -254,6 +254,25 @@ TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
   EXPECT_NE(settings.makeBatchWorker(), nullptr);
 }
 
+// Workers take the largest drawings first, equal sizes in list order; what cannot be read (a
+// missing file, a folder) comes last, as it fails at once.
+TEST_F(BatchDriverTest, WorkersTakeTheLargestDrawingsFirst) {
+  const std::pair<const char*, std::size_t> files[] = {{"a.dxf", 10}, {"b.dxf", 300}, {"c.dwg", 10},
+                                                       {"d.dwg", 2000}, {"e.dxf", 0}, {"f.dxf", 300}};
+  std::vector<std::string> drawings;
+  for (const auto& [name, size] : files) {
+    drawings.push_back(m_folder / (std::string("sizes/") + name));
+    apptest::writeFile(drawings.back(), std::string(size, 'x'));
+  }
+  drawings.insert(drawings.begin() + 2, m_folder / "sizes/absent.dxf");
+  drawings.push_back(m_folder / "sizes/folder.dwg");
+  fs::create_directories(drawings.back());
+  // a b absent c d e f folder
+  const std::vector<std::size_t> expected = {4, 1, 6, 0, 3, 2, 5, 7};
+  EXPECT_EQ(CFinishPage::batchSchedule(drawings), expected);
+  EXPECT_TRUE(CFinishPage::batchSchedule({}).empty());
+}
+
 TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   m_settings.ConverFolder = m_folder / "absent";
   CFinishPage page(m_settings, m_log, m_errors);

@@ -43,6 +43,29 @@ char level(GpArgb p) {
 
 }  // namespace
 
+// A new bitmap is transparent black in every pixel; sizes outside 1..65535 make none.
+TEST(GpBitmap, NewBitmapIsTransparentBlackOrNotMade) {
+  struct Case {
+    int width, height;
+    bool made;
+  } cases[] = {{1, 1, true},      {640, 480, true},  {2000, 1414, true}, {65535, 1, true},
+               {0, 5, false},     {5, 0, false},     {-1, 3, false},     {65536, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const GpBitmap bitmap(c.width, c.height);
+    ASSERT_EQ(bitmap.ok(), c.made);
+    if (!c.made) {
+      EXPECT_EQ(bitmap.width(), 0);
+      continue;
+    }
+    EXPECT_EQ(bitmap.width(), c.width);
+    EXPECT_EQ(bitmap.height(), c.height);
+    const std::uint32_t* p = bitmap.premultipliedData();
+    const std::size_t count = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    EXPECT_EQ(std::count(p, p + count, 0u), static_cast<std::ptrdiff_t>(count));
+  }
+}
+
 TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
   struct Case {
     const char16_t* mime;
@@ -403,6 +426,45 @@ TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   EXPECT_GT(black, 40);
   EXPECT_EQ(bitmap.pixel(5, 5), kWhite);  // inside the inner figure: a hole
   EXPECT_EQ(bitmap.pixel(2, 5), kBlack);
+}
+
+// Figures flat along one axis (text far too small for a pixel collapses so) cover no pixel centre,
+// on pixel centres or between them, alone or together, whatever the fill rule; a figure that is
+// merely thin still covers the centres inside it.
+TEST(GpGraphics, RegionFillsOfFlatFiguresLeaveTheCanvasAlone) {
+  using Figure = std::vector<GpPointF>;
+  struct Case {
+    const char* name;
+    std::vector<Figure> figures;
+    GpPath::FillMode mode;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"vertical, on centres", {{{3, 1}, {3, 6}, {3, 2}}}, GpPath::FillMode::kAlternate, false},
+      {"vertical, between", {{{3.4f, 1.2f}, {3.4f, 6.7f}, {3.4f, 2}, {3.4f, 4}}}, GpPath::FillMode::kWinding, false},
+      {"horizontal", {{{1, 4}, {9, 4}, {5, 4}}}, GpPath::FillMode::kAlternate, false},
+      {"one point", {{{5, 5}, {5, 5}, {5, 5}}}, GpPath::FillMode::kWinding, false},
+      {"two vertical and a horizontal",
+       {{{2, 1}, {2, 9}, {2, 3}}, {{7, 0}, {7, 8}, {7, 8}}, {{1, 6}, {9, 6}, {3, 6}}},
+       GpPath::FillMode::kAlternate,
+       false},
+      {"thin but not flat", {{{2.99f, 1}, {3.01f, 1}, {3.01f, 5}, {2.99f, 5}}}, GpPath::FillMode::kAlternate, true},
+      {"flat and a square", {{{3, 1}, {3, 6}, {3, 2}}, {{5, 5}, {8, 5}, {8, 8}, {5, 8}}}, GpPath::FillMode::kWinding,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(12, 12);
+    GpGraphics graphics(bitmap);
+    graphics.clear(kWhite);
+    GpPath path(c.mode);
+    for (const Figure& figure : c.figures) path.addPolygon(figure);
+    ASSERT_EQ(graphics.fillRegion(kBlack, path), GpStatus::kOk);
+    int black = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) black += bitmap.pixel(x, y) != kWhite;
+    EXPECT_EQ(black > 0, c.drawn) << black;
+  }
 }
 
 TEST(GpGraphics, ShadedTrianglesCoverTheirRegionWithColoursRunningBetweenTheCorners) {

@@ -199,6 +199,36 @@ TEST_F(MTextEntity, ReadXDirectionsAreMadeUnitLengthAndReported) {
   EXPECT_TRUE(m->xAxisDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
 }
 
+// The contents of a record are its 3 pieces and its 1 group in file order, however many pieces;
+// a record without them has none.
+TEST_F(MTextEntity, DxfPiecesReadAsOneText) {
+  struct Case {
+    std::vector<std::pair<int, const char*>> groups;
+    const char* contents;
+  };
+  const Case cases[] = {
+      {{{1, "only"}}, "only"},
+      {{{3, "lone piece"}}, "lone piece"},
+      {{{10, "0"}, {20, "0"}, {30, "0"}}, ""},
+      {{{3, "x"}, {40, "2.5"}, {3, "y"}, {1, "z"}}, "xyz"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrow(readMTextRecord(m_db, c.groups)->rawContents()), c.contents);
+  }
+  // Many pieces make one text in order.
+  std::vector<std::string> texts;
+  std::vector<std::pair<int, const char*>> groups;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) texts.push_back(std::to_string(i) + "\\P");
+  for (const std::string& t : texts) {
+    groups.push_back({3, t.c_str()});
+    expected += t;
+  }
+  groups.push_back({1, "end"});
+  expected += "end";
+  EXPECT_EQ(narrow(readMTextRecord(m_db, groups)->rawContents()), expected);
+}
+
 TEST_F(MTextEntity, DxfRecordsWritten) {
   OdDbMTextPtr m = OdDbMText::createObject();
   m->setRawContents(OdString(std::u16string(600, u'x').c_str()));

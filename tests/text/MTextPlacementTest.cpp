@@ -229,9 +229,9 @@ TEST_F(MTextPlacement, DecorationLinesEndAtTheLastVisibleCharacter) {
       EXPECT_GE(a.y, y + yMin);
       EXPECT_LE(a.y, y + yMax);
     };
-    check(word.hasUnderline, word.underlineStart, word.underlineEnd, -kHeight, 0.0);
-    check(word.hasOverline, word.overlineStart, word.overlineEnd, kHeight, 2.0 * kHeight);
-    check(word.hasStrikeThrough, word.strikeStart, word.strikeEnd, kHeight / 2.0 - 1e-9, kHeight / 2.0 + 1e-9);
+    check(word.hasUnderline, word.lines().underlineStart, word.lines().underlineEnd, -kHeight, 0.0);
+    check(word.hasOverline, word.lines().overlineStart, word.lines().overlineEnd, kHeight, 2.0 * kHeight);
+    check(word.hasStrikeThrough, word.lines().strikeStart, word.lines().strikeEnd, kHeight / 2.0 - 1e-9, kHeight / 2.0 + 1e-9);
   }
 }
 
@@ -242,9 +242,9 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
   ASSERT_EQ(t.size(), 3u);
   EXPECT_TRUE(t[1].tab && t[1].text.isEmpty());
   ASSERT_TRUE(t[1].hasUnderline);
-  EXPECT_NEAR(t[1].underlineStart.x, t[0].location.x + t[0].width, 1e-9);
-  EXPECT_NEAR(t[1].underlineEnd.x, 4.0 * kHeight, kHeight * 0.3);
-  EXPECT_NEAR(t[1].underlineStart.y, t[0].underlineStart.y, 1e-12);
+  EXPECT_NEAR(t[1].lines().underlineStart.x, t[0].location.x + t[0].width, 1e-9);
+  EXPECT_NEAR(t[1].lines().underlineEnd.x, 4.0 * kHeight, kHeight * 0.3);
+  EXPECT_NEAR(t[1].lines().underlineStart.y, t[0].lines().underlineStart.y, 1e-12);
 
   // A wrapped underlined line ends its line at its last letter, not under the space that the
   // line break took.
@@ -252,7 +252,7 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
   OdDbMTextPtr wrapped = make(u"\\Laaaa aaaa", (one + two) / 2.0);
   const OdArray<MTextFragment>& w = fragments(wrapped.get());
   ASSERT_EQ(texts(w), (std::vector<std::string>{"aaaa", "aaaa"}));
-  EXPECT_NEAR(w[0].underlineEnd.x - w[0].location.x, w[1].underlineEnd.x - w[1].location.x, one * 0.1);
+  EXPECT_NEAR(w[0].lines().underlineEnd.x - w[0].location.x, w[1].lines().underlineEnd.x - w[1].location.x, one * 0.1);
 }
 
 // A shape font of unit-wide letters and space: "j" starts its ink one unit left of its start,
@@ -310,8 +310,8 @@ TEST_F(MTextPlacement, ATabFollowedByTextSitsAtItsStop) {
   EXPECT_NEAR(f[1].location.x, 4.0 * kHeight, 1e-9);
   EXPECT_NEAR(f[2].location.x, 4.0 * kHeight, 1e-9);
   // Its line still runs from where it started to the stop.
-  EXPECT_NEAR(f[1].underlineStart.x, 0.4, 1e-9);
-  EXPECT_NEAR(f[1].underlineEnd.x, 4.0 * kHeight, 1e-9);
+  EXPECT_NEAR(f[1].lines().underlineStart.x, 0.4, 1e-9);
+  EXPECT_NEAR(f[1].lines().underlineEnd.x, 4.0 * kHeight, 1e-9);
   // Two tabs: the first sits at its stop, the second at its own.
   OdDbMTextPtr two = make(texttest::wide("\\L" + font + "a\t\ta").c_str(), 0.0);
   const OdArray<MTextFragment>& t = fragments(two.get());
@@ -367,9 +367,9 @@ TEST_F(MTextPlacement, ATabsUnderlineMeetsTheTextAfterIt) {
     ASSERT_GE(f.size(), 2u);
     const MTextFragment& tab = f[f.size() - 2];
     ASSERT_TRUE(tab.tab);
-    EXPECT_NEAR(tab.underlineEnd.x, f[f.size() - 1].underlineStart.x, 1e-9);
+    EXPECT_NEAR(tab.lines().underlineEnd.x, f[f.size() - 1].lines().underlineStart.x, 1e-9);
     if (f.size() == 3) {
-      EXPECT_NEAR(tab.underlineStart.x, f[0].underlineEnd.x, 1e-9);
+      EXPECT_NEAR(tab.lines().underlineStart.x, f[0].lines().underlineEnd.x, 1e-9);
     }
   }
 }

@@ -453,16 +453,16 @@ TEST_F(TextDraw, DecorationLinesRunUnderTheRun) {
   const OdFont* font = m_style.font();
   // A shape font's lines run from the ink start (or 0) to the advance.
   EXPECT_TRUE(drawn.hasUnderline && drawn.hasOverline && drawn.hasStrikeThrough);
-  EXPECT_NEAR(drawn.underlineStart.x, 10 + std::min(0.0, run.boxMin.x), 1e-12);
-  EXPECT_NEAR(drawn.underlineEnd.x, 10 + run.advance, 1e-12);
-  EXPECT_NEAR(drawn.underlineStart.y, 20 + font->underlineOffset(2.5), 1e-12);
-  EXPECT_NEAR(drawn.overlineEnd.y, 20 + font->overlineOffset(2.5), 1e-12);
-  EXPECT_NEAR(drawn.strikeStart.y, 21.25, 1e-12);
+  EXPECT_NEAR(drawn.detail().underlineStart.x, 10 + std::min(0.0, run.boxMin.x), 1e-12);
+  EXPECT_NEAR(drawn.detail().underlineEnd.x, 10 + run.advance, 1e-12);
+  EXPECT_NEAR(drawn.detail().underlineStart.y, 20 + font->underlineOffset(2.5), 1e-12);
+  EXPECT_NEAR(drawn.detail().overlineEnd.y, 20 + font->overlineOffset(2.5), 1e-12);
+  EXPECT_NEAR(drawn.detail().strikeStart.y, 21.25, 1e-12);
   // The lines are drawn once, from the segments.
   EXPECT_FALSE(drawn.style.isUnderlined() || drawn.style.isOverlined() || drawn.style.isStrikeThrough());
   drawn.moveBy(OdGeVector3d(1, 1, 0));
   EXPECT_NEAR(drawn.location.x, 11, 1e-12);
-  EXPECT_NEAR(drawn.underlineEnd.x, 11 + run.advance, 1e-12);
+  EXPECT_NEAR(drawn.detail().underlineEnd.x, 11 + run.advance, 1e-12);
   // A run without the decoration gets no line.
   TextProps plain;
   plain.addUnderlineSegment(TextProps());
@@ -484,7 +484,7 @@ TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
     TextProps& stack = runs[0];
     ASSERT_TRUE(stack.stacked);
     stack.measure(OdString(c.contents), m_db);
-    const double* m = stack.stackMetrics;
+    const double* m = stack.detail().stackMetrics;
     EXPECT_GT(m[7], 0.0);
     EXPECT_GT(m[6], 0.0);
     EXPECT_NEAR(m[5], m[7] + m[6] + (c.third ? h / 3 : 0.0), 1e-9);
@@ -498,7 +498,7 @@ TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
     EXPECT_EQ(upper.hasUnderline, c.bar);
     if (c.contents[3] == u'/') {
       // Both parts centred over the stack's ink width, the bar halfway up the stack.
-      EXPECT_NEAR(upper.underlineStart.y, 20 + m[5] / 2, 1e-9);
+      EXPECT_NEAR(upper.detail().underlineStart.y, 20 + m[5] / 2, 1e-9);
       EXPECT_NEAR(upper.location.x + m[8] + m[0] / 2, 10 + m[4] / 2, 1e-9);
       EXPECT_NEAR(lower.location.x + m[9] + m[1] / 2, 10 + m[4] / 2, 1e-9);
     } else if (c.contents[3] == u'^') {

@@ -1,7 +1,9 @@
 // DWG and DXF records of the multi-line text.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityFiling.h"
@@ -257,6 +259,9 @@ void OdDbMText::writeDxfFields(OdDbDxfFiler* filer) const {
 
 void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
   contents.clearText();
+  // The pieces are gathered with amortised growth and made one string at the end: appended to the
+  // string one by one, a long text would be copied whole for each piece.
+  std::u16string text;
   // Group 50 is the rotation until the column groups begin (75), a column height after it.
   bool inColumns = false;
   while (!filer->atDataSectionEnd()) {
@@ -269,7 +274,14 @@ void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
     }
     switch (code) {
       case 1:
-      case 3: contents += filer->readString(); break;
+      case 3: {
+        const OdString piece = filer->readString();
+        // As long as a string may be.
+        if (text.size() + static_cast<std::size_t>(piece.getLength()) > static_cast<std::size_t>(INT_MAX / 2 - 1))
+          throw OdError(eOutOfMemory);
+        text.append(piece.c_str(), static_cast<std::size_t>(piece.getLength()));
+        break;
+      }
       case 7: resolveStyleName(this, filer, owner, filer->readString()); break;
       case 10: location = filer->readPoint3d(); break;
       case 40: textHeight = filer->readDouble(); break;
@@ -314,6 +326,7 @@ void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
       default: readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
+  if (!text.empty()) contents = OdString(text.data(), static_cast<int>(text.size()));
   repairHeight(this, filer, owner, filer->kindOfFiler() == OdDbFiler::kFileFiler);
 }
 

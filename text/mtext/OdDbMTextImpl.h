@@ -10,6 +10,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/strings/OdString.h"
+#include "text/mtext/OptionalPart.h"
 
 #include <vector>
 
@@ -84,6 +85,13 @@ struct MTextColumns {
   double lastHeight = 0.0;
 };
 
+// The ends of a fragment's decoration lines.
+struct MTextDecorationLines {
+  OdGePoint3d underlineStart, underlineEnd;
+  OdGePoint3d overlineStart, overlineEnd;
+  OdGePoint3d strikeStart, strikeEnd;
+};
+
 // One positioned piece of laid-out MText in one formatting: its baseline start in the MText's
 // plane frame (x along the x direction, y up from the insertion point) and its style.
 struct MTextFragment {
@@ -102,9 +110,10 @@ struct MTextFragment {
   bool hasUnderline = false;
   bool hasOverline = false;
   bool hasStrikeThrough = false;
-  OdGePoint3d underlineStart, underlineEnd;
-  OdGePoint3d overlineStart, overlineEnd;
-  OdGePoint3d strikeStart, strikeEnd;
+  // Their ends: read through lines(), written through editLines(); plain text has none.
+  OptionalPart<MTextDecorationLines> decorationLines;
+  const MTextDecorationLines& lines() const { return decorationLines.get(); }
+  MTextDecorationLines& editLines() { return decorationLines.edit(); }
   // The colour the text is drawn in: its own from the contents, else the MText's.
   OdUInt32 color = 0xC0000000u;
   // Part of a field's value; such text is drawn over its grey box (four corners, when computed).

@@ -106,9 +106,10 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
       const OdGePoint3d points[2] = {a, b};
       geometry->drawPolylinePoints(2, points, &normal, -1);
     };
-    line(f.hasUnderline, f.underlineStart, f.underlineEnd);
-    line(f.hasOverline, f.overlineStart, f.overlineEnd);
-    line(f.hasStrikeThrough, f.strikeStart, f.strikeEnd);
+    const MTextDecorationLines& lines = f.lines();
+    line(f.hasUnderline, lines.underlineStart, lines.underlineEnd);
+    line(f.hasOverline, lines.overlineStart, lines.overlineEnd);
+    line(f.hasStrikeThrough, lines.strikeStart, lines.strikeEnd);
   }
   if (switchLinetype) traits->assignLinetype(linetype);
   if (traits) traits->assignTrueColor(color);

@@ -59,7 +59,7 @@ struct Paragraph {
   std::vector<Line> lines;
 };
 
-double runTextHeight(const TextProps& r) { return r.stacked ? r.stackMetrics[0] : r.style.textHeight(); }
+double runTextHeight(const TextProps& r) { return r.stacked ? r.detail().stackMetrics[0] : r.style.textHeight(); }
 
 void measureWord(Word& w) {
   w.advance = 0.0;
@@ -327,8 +327,10 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
     if (!word.runs.empty()) para.words.push_back(std::move(word));
     word = Word();
   };
+  // True when the paragraph keeps its break run as a word of its own.
   const auto closeParagraph = [&](TextProps* breakRun) {
-    if (breakRun && (para.words.empty() || breakRun->columnBreak)) {
+    const bool kept = breakRun && (para.words.empty() || breakRun->columnBreak);
+    if (kept) {
       Word own;
       own.runs.push_back(breakRun);
       para.words.push_back(own);
@@ -336,8 +338,12 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
     out.push_back(std::move(para));
     para = Paragraph();
     para.props = propsAt(++propIndex);
+    return kept;
   };
-  for (TextProps& run : runs) {
+  // Pieces split off a run are added at the end: the walk stops at the first, or ends before it.
+  for (auto it = runs.begin(); it != runs.end();) {
+    const auto current = it++;
+    TextProps& run = *current;
     if (run.endMark == kSplitPieceMark) break;
     if (run.hasText()) {
       if (run.stacked) {
@@ -357,7 +363,8 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
     }
     endWord();
     if (run.paragraphEnd || run.columnBreak) {
-      closeParagraph(&run);
+      // A break no word holds is done with: a long text would keep one such run a paragraph.
+      if (!closeParagraph(&run)) runs.erase(current);
       continue;
     }
     word.runs.push_back(&run);
@@ -454,14 +461,21 @@ TextProps measuredOn(const TextProps& r, const OdString& text, OdDbDatabase* dat
 
 void takeDecorations(MTextFragment& f, const TextProps& lines) {
   f.hasUnderline = lines.hasUnderline;
-  f.underlineStart = lines.underlineStart;
-  f.underlineEnd = lines.underlineEnd;
   f.hasOverline = lines.hasOverline;
-  f.overlineStart = lines.overlineStart;
-  f.overlineEnd = lines.overlineEnd;
   f.hasStrikeThrough = lines.hasStrikeThrough;
-  f.strikeStart = lines.strikeStart;
-  f.strikeEnd = lines.strikeEnd;
+  // A run that never placed a line has only zero ends: the fragment keeps none.
+  if (!lines.details.present()) {
+    f.decorationLines = OptionalPart<MTextDecorationLines>();
+    return;
+  }
+  const TextPropsDetail& d = lines.detail();
+  MTextDecorationLines& out = f.editLines();
+  out.underlineStart = d.underlineStart;
+  out.underlineEnd = d.underlineEnd;
+  out.overlineStart = d.overlineStart;
+  out.overlineEnd = d.overlineEnd;
+  out.strikeStart = d.strikeStart;
+  out.strikeEnd = d.strikeEnd;
 }
 
 // The decoration lines of a fragment from its run measured on the fragment's own text.
@@ -631,9 +645,9 @@ void finishLine(unsigned first, Emitter& em) {
       f.text = trimmed;
       f.width = m.width;
       const double end = f.location.x + m.advance;
-      if (f.hasUnderline) f.underlineEnd.x = end;
-      if (f.hasOverline) f.overlineEnd.x = end;
-      if (f.hasStrikeThrough) f.strikeEnd.x = end;
+      if (f.hasUnderline) f.editLines().underlineEnd.x = end;
+      if (f.hasOverline) f.editLines().overlineEnd.x = end;
+      if (f.hasStrikeThrough) f.editLines().strikeEnd.x = end;
     }
   }
   MTextFragment& last = out[out.size() - 1];
@@ -645,9 +659,9 @@ void finishLine(unsigned first, Emitter& em) {
 // line's first glyph and of that text.
 void joinTabLines(MTextFragment& tab, const MTextFragment& next) {
   if (!tab.tab) return;
-  if (tab.hasUnderline && next.hasUnderline) tab.underlineEnd.x = next.underlineStart.x;
-  if (tab.hasOverline && next.hasOverline) tab.overlineEnd.x = next.overlineStart.x;
-  if (tab.hasStrikeThrough && next.hasStrikeThrough) tab.strikeEnd.x = next.strikeStart.x;
+  if (tab.hasUnderline && next.hasUnderline) tab.editLines().underlineEnd.x = next.lines().underlineStart.x;
+  if (tab.hasOverline && next.hasOverline) tab.editLines().overlineEnd.x = next.lines().overlineStart.x;
+  if (tab.hasStrikeThrough && next.hasStrikeThrough) tab.editLines().strikeEnd.x = next.lines().strikeStart.x;
 }
 
 // True when the run joins the fragment of the run before it on a line: both are text in one
@@ -870,9 +884,11 @@ void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTe
   for (unsigned i = firstFragment; i < fragments.size(); ++i) {
     MTextFragment& f = fragments[i];
     carry(f.location);
-    if (f.hasUnderline) carry(f.underlineStart), carry(f.underlineEnd);
-    if (f.hasOverline) carry(f.overlineStart), carry(f.overlineEnd);
-    if (f.hasStrikeThrough) carry(f.strikeStart), carry(f.strikeEnd);
+    if (!f.hasUnderline && !f.hasOverline && !f.hasStrikeThrough) continue;
+    MTextDecorationLines& lines = f.editLines();
+    if (f.hasUnderline) carry(lines.underlineStart), carry(lines.underlineEnd);
+    if (f.hasOverline) carry(lines.overlineStart), carry(lines.overlineEnd);
+    if (f.hasStrikeThrough) carry(lines.strikeStart), carry(lines.strikeEnd);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/strings/OdString.h"
+#include "text/mtext/OptionalPart.h"
 
 class OdDbDatabase;
 class OdGeVector3d;
@@ -35,6 +36,16 @@ struct MTextParagraphProps {
   double nextTabStop(double x) const;
 };
 
+// What only decorated or stacked runs use: the decoration lines placed for drawing and the stack's
+// measures. Kept apart so that a plain run (most of a long text) stays small.
+struct TextPropsDetail {
+  OdGePoint3d underlineStart, underlineEnd;
+  OdGePoint3d overlineStart, overlineEnd;
+  OdGePoint3d strikeStart, strikeEnd;
+  double stackMetrics[11] = {};
+  double reserved = 0.0;
+};
+
 struct TextProps {
   // Formatting state.
   OdGiTextStyle style;
@@ -47,9 +58,6 @@ struct TextProps {
   bool hasUnderline = false;
   bool hasOverline = false;
   bool hasStrikeThrough = false;
-  OdGePoint3d underlineStart, underlineEnd;
-  OdGePoint3d overlineStart, overlineEnd;
-  OdGePoint3d strikeStart, strikeEnd;
   bool breakAfter = false;
   bool tab = false;
   bool paragraphEnd = false;
@@ -72,9 +80,7 @@ struct TextProps {
   int stackTopStart = 0, stackTopLength = 0;
   int stackBottomStart = 0, stackBottomLength = 0;
   OdChar stackSeparator = 0;  // '/', '#' or '^'; 0 for unstacked runs
-  double stackMetrics[11] = {};
   OdInt16 stackAlignChar = 0;
-  double reserved = 0.0;
 
   bool lastPart = false;           // the run closes a part that a "%%v" ended
   bool stacked = false;
@@ -92,6 +98,11 @@ struct TextProps {
   int spanLength = 0;
 
   double decoration[6] = {};
+  // The decoration lines (underlineStart .. strikeEnd) and the stack's measures (stackMetrics,
+  // reserved): read through detail(), written through editDetail().
+  OptionalPart<TextPropsDetail> details;
+  const TextPropsDetail& detail() const { return details.get(); }
+  TextPropsDetail& editDetail() { return details.edit(); }
 
   // The run's characters, from its own text or from the source string it was parsed from; the
   // range is checked against the string, so a run never reads outside it.

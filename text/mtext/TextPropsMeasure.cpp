@@ -62,7 +62,7 @@ void TextProps::measure(const OdString& source, OdDbDatabase* database) {
     style.switchVertical(vertical);
     if (vertical) {
       const double h = style.textHeight();
-      const double* m = stackMetrics;
+      const double* m = detail().stackMetrics;
       const double upper = std::max(m[kUpperWidth], m[kLowerWidth]);
       lineHeight = inkWidth;
       const double d = m[kStackHeight] / 2.0 - (h / 6.0 + m[kLowerHeight]);
@@ -189,29 +189,35 @@ void placeSegment(const TextProps& source, int startOffset, int endOffset, doubl
 
 void TextProps::addUnderlineSegment(const TextProps& source) {
   if (!source.style.isUnderlined()) return;
-  placeSegment(source, kUnderStart, kUnderEnd, underlinePosition(source.style), hasUnderline, underlineStart,
-               underlineEnd);
+  TextPropsDetail& lines = editDetail();
+  placeSegment(source, kUnderStart, kUnderEnd, underlinePosition(source.style), hasUnderline, lines.underlineStart,
+               lines.underlineEnd);
   style.switchUnderline(false);
 }
 
 void TextProps::addOverlineSegment(const TextProps& source) {
   if (!source.style.isOverlined()) return;
-  placeSegment(source, kOverStart, kOverEnd, overlinePosition(source.style), hasOverline, overlineStart, overlineEnd);
+  TextPropsDetail& lines = editDetail();
+  placeSegment(source, kOverStart, kOverEnd, overlinePosition(source.style), hasOverline, lines.overlineStart,
+               lines.overlineEnd);
   style.switchOverline(false);
 }
 
 void TextProps::addStrikeSegment(const TextProps& source) {
   if (!source.style.isStrikeThrough()) return;
-  placeSegment(source, kUnderStart, kUnderEnd, source.style.textHeight() / 2.0, hasStrikeThrough, strikeStart,
-               strikeEnd);
+  TextPropsDetail& lines = editDetail();
+  placeSegment(source, kUnderStart, kUnderEnd, source.style.textHeight() / 2.0, hasStrikeThrough, lines.strikeStart,
+               lines.strikeEnd);
   style.switchStrikeThrough(false);
 }
 
 void TextProps::moveBy(const OdGeVector3d& offset) {
   location += offset;
-  if (hasUnderline) underlineStart += offset, underlineEnd += offset;
-  if (hasOverline) overlineStart += offset, overlineEnd += offset;
-  if (hasStrikeThrough) strikeStart += offset, strikeEnd += offset;
+  if (!hasUnderline && !hasOverline && !hasStrikeThrough) return;
+  TextPropsDetail& d = editDetail();
+  if (hasUnderline) d.underlineStart += offset, d.underlineEnd += offset;
+  if (hasOverline) d.overlineStart += offset, d.overlineEnd += offset;
+  if (hasStrikeThrough) d.strikeStart += offset, d.strikeEnd += offset;
 }
 
 void TextProps::measureStack(OdDbDatabase* database) {
@@ -219,7 +225,9 @@ void TextProps::measureStack(OdDbDatabase* database) {
   const double h = style.textHeight();
   const bool shape = isShape(style);
   const OdString upperText = stackTop(), lowerText = stackBottom();
-  double* m = stackMetrics;
+  TextPropsDetail& stack = editDetail();
+  double* m = stack.stackMetrics;
+  double& reserved = stack.reserved;
   // The parts are measured as plain runs over the run's own text.
   const auto part = [&](const OdString& s) {
     TextProps plain;
@@ -323,7 +331,8 @@ void TextProps::splitStack(TextProps& upperRun, TextProps& lowerRun) const {
   lowerRun.text = stackBottom();
   upperRun.textLength = upperRun.text.getLength();
   lowerRun.textLength = lowerRun.text.getLength();
-  const double* m = stackMetrics;
+  const double* m = detail().stackMetrics;
+  const double reserved = detail().reserved;
   const double x = location.x, y = location.y, z = location.z;
   const double h = style.textHeight(), H = m[kStackHeight], mid = y + H / 2.0;
   if (stackSeparator == u'#') {
@@ -332,8 +341,8 @@ void TextProps::splitStack(TextProps& upperRun, TextProps& lowerRun) const {
     const double cx = x + m[kUpperMaxX] - m[kUpperMinX] + h / 6.0;
     const double c = std::cos(0.959931) * h, s = std::sin(0.959931) * h;
     upperRun.hasUnderline = true;
-    upperRun.underlineStart.set(cx - c, mid - s, z);
-    upperRun.underlineEnd.set(cx + c, mid + s, z);
+    upperRun.editDetail().underlineStart.set(cx - c, mid - s, z);
+    upperRun.editDetail().underlineEnd.set(cx + c, mid + s, z);
   } else {
     const bool fraction = stackSeparator == u'/';
     const double lowerX = fraction ? x + m[kStackInk] / 2.0 - m[kLowerInk] / 2.0 : x;
@@ -342,8 +351,8 @@ void TextProps::splitStack(TextProps& upperRun, TextProps& lowerRun) const {
     upperRun.location.set(upperX - m[kUpperMinX], y + h / 6.0 + H / 2.0, z);
     if (fraction) {
       upperRun.hasUnderline = true;
-      upperRun.underlineStart.set(x, mid, z);
-      upperRun.underlineEnd.set(x + m[kStackInk], mid, z);
+      upperRun.editDetail().underlineStart.set(x, mid, z);
+      upperRun.editDetail().underlineEnd.set(x + m[kStackInk], mid, z);
     }
     if (stackAlignChar != 0 && std::fabs(reserved) > kTol) {
       if (reserved < 0.0) upperRun.location.x += std::fabs(reserved);
@@ -378,13 +387,13 @@ double TextProps::advanceBeyondInk() const {
 
 double TextProps::lineHeightFor(bool contribution) const {
   if (contribution) return lineHeight;
-  if (stacked) return stackMetrics[kStackHeight];
+  if (stacked) return detail().stackMetrics[kStackHeight];
   return std::max(lineHeight, style.textHeight());
 }
 
 double TextProps::textHeightFor(bool contribution) const {
   if (contribution) return lineHeight;
-  if (stacked) return stackMetrics[kStackHeight];
+  if (stacked) return detail().stackMetrics[kStackHeight];
   return style.textHeight();
 }
 
