@@ -1,0 +1,935 @@
+#include "modeler/render/wrFaceTessellator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/surfaces/OdGeCone.h"
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
+#include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeSurface.h"
+#include "geometry/surfaces/OdGeTorus.h"
+#include "geometry/tess/OdGeTess2.h"
+#include "modeler/render/wrFaceParamLoops.h"
+#include "modeler/render/wrRenderCache.h"
+#include "runtime/errors/OdError.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// Grid lines one face may ask for in each direction.
+constexpr double kMaxLinesPerDirection = 4096.0;
+
+double signedArea2(const stLoop& loop) {
+  double d = 0.0;
+  const size_t n = loop.nodes.size();
+  for (size_t i = 0; i < n; ++i) {
+    const stNode* a = loop.nodes[i];
+    const stNode* b = loop.nodes[(i + 1) % n];
+    d += a->u * b->v - a->v * b->u;
+  }
+  return d;
+}
+
+// The chord step that keeps a grid cell's diagonal within edge length e on radius r.
+double chordStep(double e, double r) {
+  r = std::fabs(r);
+  if (std::fabs(e) > 1e-10 && r > 0.0 && std::fabs(e * 0.5 / r) <= 1.0) return std::fabs(2.0 * std::asin(e * 0.5 / r)) / std::sqrt(2.0);
+  return HUGE_VAL;
+}
+
+double angleStep(double degrees) {
+  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * 2.0 * kPi, 0.0, 2.0 * kPi);
+  return HUGE_VAL;
+}
+
+double limitOrNone(double s) { return std::isfinite(s) ? s : 0.0; }
+
+// The smallest knot span not below the average, over the distinct knots, divided for the extra lines.
+double nurbsStep(const OdGeKnotSequence& knots, int extra) {
+  std::vector<double> values;
+  for (int i = 0; i < knots.length(); ++i) {
+    const double k = knots.knotAt(i);
+    if (values.empty() || k - values.back() > 1e-9) values.push_back(k);
+  }
+  if (values.size() < 2) return 0.0;
+  const double average = (values.back() - values.front()) / static_cast<double>(values.size());
+  double smallest = HUGE_VAL;
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    const double d = values[i + 1] - values[i];
+    if (d >= average) smallest = std::min(smallest, d);
+  }
+  if (!std::isfinite(smallest)) smallest = values.back() - values.front();
+  return smallest / (extra + 1);
+}
+
+double cross(const stNode* o, const stNode* a, const stNode* b) {
+  return (a->u - o->u) * (b->v - o->v) - (a->v - o->v) * (b->u - o->u);
+}
+
+void dropIfBare(stNode* n) {
+  if (n && n->edges.empty()) n->dropped = 1;
+}
+
+void killEdge(stEdge* e) {
+  if (e->node0) e->node0->removeEdge(e);
+  if (e->node1) e->node1->removeEdge(e);
+  e->dead = 1;
+}
+
+}  // namespace
+
+// ---- steps and grid
+
+wrParamBox wrParamBox::fromLoop(const stLoop& loop) {
+  wrParamBox box;
+  bool first = true;
+  for (const stNode* n : loop.nodes) {
+    if (first) {
+      box.umin = box.umax = n->u;
+      box.vmin = box.vmax = n->v;
+      first = false;
+    }
+    box.umin = std::min(box.umin, n->u);
+    box.umax = std::max(box.umax, n->u);
+    box.vmin = std::min(box.vmin, n->v);
+    box.vmax = std::max(box.vmax, n->v);
+  }
+  return box;
+}
+
+wrGridSteps wrMaxGridSteps(const OdGeSurface& surface, const wrRenderSettings& settings) {
+  const double e = settings.maxFacetEdgeLength;
+  const double a = settings.maxFacetAngle;
+  wrGridSteps s;
+  if (surface.isKindOf(OdGe::kPlane)) {
+    const double step = std::fabs(e) > 1e-10 ? e / std::sqrt(2.0) : 0.0;
+    s.u = s.v = step;
+  } else if (surface.isKindOf(OdGe::kSphere)) {
+    const double r = static_cast<const OdGeSphere&>(surface).radius();
+    s.u = s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kCylinder)) {
+    const double r = static_cast<const OdGeCylinder&>(surface).radius();
+    s.u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
+    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kCone)) {
+    const OdGeCone& cone = static_cast<const OdGeCone&>(surface);
+    const double r = cone.baseRadius();
+    const double c = std::cos(cone.halfAngle());
+    s.u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
+    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kTorus)) {
+    const OdGeTorus& torus = static_cast<const OdGeTorus&>(surface);
+    const double minor = torus.minorRadiusValue();
+    s.u = limitOrNone(std::min(chordStep(e, minor), angleStep(a)));
+    s.v = limitOrNone(std::min(chordStep(e, torus.majorRadiusValue() + minor), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kNurbSurface)) {
+    const OdGeNurbSurface& nurbs = static_cast<const OdGeNurbSurface&>(surface);
+    OdGeKnotSequence ku, kv;
+    nurbs.getUKnots(ku);
+    nurbs.getVKnots(kv);
+    const int extra = settings.gridLinesPerKnotSpan & 0xFFFF;
+    s.u = nurbsStep(ku, extra);
+    s.v = nurbsStep(kv, extra);
+  }
+  return s;
+}
+
+wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps) {
+  wrGrid g;
+  g.uFirst = box.umin - 1e-9;
+  g.vFirst = box.vmin - 1e-9;
+  auto fit = [](double range, double s) {
+    if (std::fabs(s) <= 1e-10) s = range;
+    // Bounded work: a step so small it would make more lines than the cap is widened.
+    if (range > 0.0 && range / s > kMaxLinesPerDirection) s = range / kMaxLinesPerDirection;
+    const double n = std::trunc(range / s);
+    if (n != 0.0) {
+      const double widened = range + 2e-9;
+      double count = n;
+      if (s < widened / count && std::fabs(widened / count - s) > 1e-8) count += 1.0;
+      s = widened / count;
+    }
+    return s;
+  };
+  g.du = fit(box.umax - box.umin, steps.u);
+  g.dv = fit(box.vmax - box.vmin, steps.v);
+  return g;
+}
+
+bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c) {
+  return std::fabs(0.5 * cross(&a, &b, &c)) > 1e-20;
+}
+
+// ---- loops
+
+wrFaceTessellator::wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points,
+                                     wrEdgePool* edges, wrNodePool& nodes)
+    : m_surface(surface), m_points(points), m_edges(edges), m_nodes(nodes) {}
+
+stNode* wrFaceTessellator::newNode(double u, double v) {
+  stNode* n = m_nodes.allocate();
+  n->u = u;
+  n->v = v;
+  n->pointIndex = -1;
+  return n;
+}
+
+stLoop& wrFaceTessellator::addLoop() {
+  loops.emplace_back();
+  return loops.back();
+}
+
+void wrFaceTessellator::appendPoints(const std::vector<OdGeFlatPoint>& points) {
+  if (loops.empty()) addLoop();
+  stLoop& loop = loops.back();
+  for (const OdGeFlatPoint& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    if (!loop.nodes.empty()) {
+      const stNode* last = loop.nodes.back();
+      if (OdGeFlatPoint(last->u, last->v).isEqualTo(p)) continue;
+    }
+    loop.nodes.push_back(newNode(p.x, p.y));
+  }
+}
+
+void wrFaceTessellator::closeLoops() {
+  for (stLoop& loop : loops) {
+    while (loop.nodes.size() > 1 && !stNodesDistinct(*loop.nodes.front(), *loop.nodes.back())) loop.nodes.pop_back();
+  }
+}
+
+const wrParamBox& wrFaceTessellator::parameterBox() {
+  if (m_haveBox) return m_box;
+  bool first = true;
+  for (const stLoop& loop : loops) {
+    if (loop.nodes.empty()) continue;
+    const wrParamBox b = wrParamBox::fromLoop(loop);
+    if (first) {
+      m_box = b;
+      first = false;
+    } else {
+      m_box.umin = std::min(m_box.umin, b.umin);
+      m_box.vmin = std::min(m_box.vmin, b.vmin);
+      m_box.umax = std::max(m_box.umax, b.umax);
+      m_box.vmax = std::max(m_box.vmax, b.vmax);
+    }
+  }
+  m_haveBox = !first;
+  return m_box;
+}
+
+double wrFaceTessellator::areaTolerance() {
+  const wrParamBox& b = parameterBox();
+  const double t = 0.001 * std::hypot(b.umax - b.umin, b.vmax - b.vmin);
+  return std::min(t * t, 1e-7);
+}
+
+bool wrFaceTessellator::dropDegenerateLoops() {
+  const double tol = areaTolerance();
+  loops.erase(std::remove_if(loops.begin(), loops.end(),
+                             [&](const stLoop& l) { return l.nodes.size() <= 2 || std::fabs(signedArea2(l)) <= tol; }),
+              loops.end());
+  return loops.empty();
+}
+
+void wrFaceTessellator::classifyLoops() {
+  size_t outer = 0;
+  double best = -1.0;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    const wrParamBox b = wrParamBox::fromLoop(loops[i]);
+    const double area = (b.umax - b.umin) * (b.vmax - b.vmin);
+    if (area > best) {
+      best = area;
+      outer = i;
+    }
+  }
+  for (size_t i = 0; i < loops.size(); ++i) {
+    stLoop& loop = loops[i];
+    const bool wantCcw = i == outer;
+    if ((signedArea2(loop) > 0.0) != wantCcw) std::reverse(loop.nodes.begin(), loop.nodes.end());
+    loop.windingClass = (loop.windingClass & ~3u) | (wantCcw ? 2u : 1u);
+  }
+}
+
+void wrFaceTessellator::reverseLoopClasses() {
+  for (stLoop& loop : loops) {
+    if (loop.windingClass & 1u) loop.windingClass = (loop.windingClass & ~1u) | 2u;
+    else loop.windingClass = (loop.windingClass & ~2u) | 1u;
+  }
+}
+
+void wrFaceTessellator::refineLoopSegments(double stepU, double stepV, double maxLength3d) {
+  const double su = stepU > 0.0 ? stepU - 1e-10 : HUGE_VAL;
+  const double sv = stepV > 0.0 ? stepV - 1e-10 : HUGE_VAL;
+  auto count = [](double d, double s) {
+    if (!(d > s)) return 0.0;
+    const double n = d / s + 1.0;
+    const double below = std::floor(n);
+    return n - below <= 1e-8 ? below : std::ceil(n);
+  };
+  for (stLoop& loop : loops) {
+    std::vector<stNode*> refined;
+    const size_t n = loop.nodes.size();
+    refined.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[(i + 1) % n];
+      refined.push_back(a);
+      double parts = 0.0;
+      if (maxLength3d > 0.0) {
+        const double length = m_surface.evalPoint(OdGeFlatPoint(a->u, a->v)).distanceTo(m_surface.evalPoint(OdGeFlatPoint(b->u, b->v)));
+        const double limit = maxLength3d - 1e-10;
+        if (!(length > limit + 1e-10)) continue;
+        parts = std::max(count(length, limit), 3.0);
+      } else {
+        const double du = std::fabs(a->u - b->u), dv = std::fabs(a->v - b->v);
+        if (!(du > su + 1e-10 || dv > sv + 1e-10)) continue;
+        parts = std::max({count(du, su), count(dv, sv), 3.0});
+      }
+      parts = std::min(parts, kMaxLinesPerDirection);
+      const int samples = static_cast<int>(parts);
+      for (int k = 1; k + 1 < samples; ++k) {
+        const double t = static_cast<double>(k) / (samples - 1);
+        refined.push_back(newNode(a->u + t * (b->u - a->u), a->v + t * (b->v - a->v)));
+      }
+    }
+    loop.nodes.swap(refined);
+  }
+}
+
+void wrFaceTessellator::linkLoopEdges() {
+  if (!m_edges) return;
+  m_edges->raiseNextChunkSize(loops.size() + totalNodeCount());
+  for (stLoop& loop : loops) {
+    const std::intptr_t datum = (loop.windingClass & 8u) ? 0 : 1;
+    const size_t n = loop.nodes.size();
+    for (size_t i = 0; i < n; ++i) {
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[(i + 1) % n];
+      if (stEdge* e = a->findEdgeTo(b)) {
+        e->owner = datum;
+      } else if (stNodesDistinct(*a, *b)) {
+        m_edges->allocate()->connect(a, b, datum);
+      }
+    }
+  }
+}
+
+void wrFaceTessellator::mergeCoincidentNodes() {
+  for (stLoop& loop : loops) {
+    for (size_t i = 0; loop.nodes.size() > 1 && i < loop.nodes.size();) {
+      const size_t j = (i + 1) % loop.nodes.size();
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[j];
+      if (a != b && stNodesDistinct(*a, *b)) {
+        ++i;
+        continue;
+      }
+      loop.nodes.erase(loop.nodes.begin() + static_cast<std::ptrdiff_t>(j));
+      if (a == b) continue;
+      if (stEdge* e = a->findEdgeTo(b)) killEdge(e);
+      while (!b->edges.empty()) {
+        stEdge* e = b->edges.front();
+        b->edges.erase(b->edges.begin());
+        stNode* far = e->otherEnd(b);
+        if (a->isAdjacent(far)) {
+          far->removeEdge(e);
+          e->dead = 1;
+        } else {
+          e->moveEnd(b, a);
+          a->insertEdgeSorted(e);
+        }
+      }
+      a->takeLinksOf(*b);
+      b->dropped = 1;
+      if (j < i) --i;
+    }
+  }
+}
+
+void wrFaceTessellator::markLoopSides() {
+  for (stLoop& loop : loops) {
+    const size_t n = loop.nodes.size();
+    if (n < 2) continue;
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (loop.nodes[i]->edgeCount() > 2) {
+        at = i;
+        break;
+      }
+    stNode* node = loop.nodes[at];
+    stEdge* arriving = node->findEdgeTo(loop.nodes[(at + n - 1) % n]);
+    stEdge* leaving = node->findEdgeTo(loop.nodes[(at + 1) % n]);
+    const bool own = arriving && node->previousEdge(arriving) == leaving;
+    for (size_t i = 0; i < n; ++i) {
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[(i + 1) % n];
+      if (stEdge* e = a->findEdgeTo(b)) {
+        if (own) e->setMark(a, b, 1);
+        else e->setMark(b, a, 1);
+      }
+    }
+  }
+}
+
+size_t wrFaceTessellator::totalNodeCount() const {
+  size_t n = 0;
+  for (const stLoop& loop : loops) n += loop.nodes.size();
+  return n;
+}
+
+bool wrFaceTessellator::anyLoopClassBit1() const {
+  for (const stLoop& loop : loops)
+    if (loop.windingClass & 1u) return true;
+  return false;
+}
+
+stEdge* wrFaceTessellator::edgeOfSegment(size_t k) const {
+  for (const stLoop& loop : loops) {
+    if (k < loop.nodes.size()) {
+      stNode* a = loop.nodes[k];
+      return a->findEdgeTo(loop.nodes[(k + 1) % loop.nodes.size()]);
+    }
+    k -= loop.nodes.size();
+  }
+  throw OdError(eInvalidIndex);
+}
+
+// ---- triangles
+
+namespace {
+
+// Fans the tessellator's convex pieces into triangles of the given nodes, with one graph edge per side.
+void emitPieces(OdGeTess2::Contour* result, const std::vector<stNode*>& nodes, std::vector<stLoop>& triangles,
+                wrEdgePool& edges) {
+  const size_t before = triangles.size();
+  for (OdGeTess2::Contour* piece = result; piece; piece = piece->nextContour) {
+    OdGeTess2::Vertex* first = piece->firstVertex;
+    if (!first) continue;
+    for (OdGeTess2::Vertex* b = first->next; b != first && b->next != first; b = b->next) {
+      const OdInt32 ia = first->pointIndex, ib = b->pointIndex, ic = b->next->pointIndex;
+      if (ia < 0 || ib < 0 || ic < 0 || static_cast<size_t>(std::max({ia, ib, ic})) >= nodes.size())
+        throw OdError(eInvalidIndex);
+      stNode* h = nodes[static_cast<size_t>(ia)];
+      stNode* f = nodes[static_cast<size_t>(ib)];
+      stNode* g = nodes[static_cast<size_t>(ic)];
+      if (h == f || f == g || g == h || !wrTriangleHasArea(*h, *f, *g)) continue;
+      stLoop t;
+      t.nodes = {h, f, g};
+      triangles.push_back(std::move(t));
+    }
+  }
+  edges.raiseNextChunkSize(3 * (triangles.size() - before));
+  for (size_t t = before; t < triangles.size(); ++t) {
+    stNode* const* c = triangles[t].nodes.data();
+    const std::pair<stNode*, stNode*> sides[3] = {{c[2], c[0]}, {c[0], c[1]}, {c[1], c[2]}};
+    for (const auto& side : sides) {
+      stEdge* e = side.first->findEdgeTo(side.second);
+      if (!e) {
+        e = edges.allocate();
+        e->connect(side.first, side.second, 0);
+        e->mark0 = e->mark1 = 1;
+      }
+      e->addSide(static_cast<OdInt32>(t));
+    }
+  }
+}
+
+}  // namespace
+
+void wrFaceTessellator::triangulatePlanarFace(std::vector<stLoop>& triangles) {
+  if (!m_edges) return;
+  std::vector<stNode*> nodes;
+  std::vector<OdGeFlatPoint> flat;
+  const size_t n = totalNodeCount();
+  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eOutOfMemory);
+  nodes.reserve(n);
+  flat.reserve(n);
+  OdGeTess2::OptimizedHolder holder(static_cast<int>(std::max<size_t>(3 * n, 3)),
+                                    static_cast<int>(std::max<size_t>(loops.size() + 2 * n, 2)));
+  OdGeTess2::Contour* outer = nullptr;
+  OdGeTess2::Contour* last = nullptr;
+  auto add = [&](const stLoop& loop) {
+    if (loop.nodes.empty()) return;
+    OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
+    for (stNode* node : loop.nodes) {
+      contour->addVertex(static_cast<OdInt32>(nodes.size()));
+      nodes.push_back(node);
+      flat.emplace_back(node->u, node->v);
+    }
+    if (!outer) outer = contour;
+    else last->nextContour = contour;
+    last = contour;
+  };
+  for (const stLoop& loop : loops)
+    if (loop.windingClass == 2) {
+      add(loop);
+      break;
+    }
+  if (!outer) return;
+  for (const stLoop& loop : loops)
+    if (loop.windingClass == 1) add(loop);
+  emitPieces(outer->tessellate(0, -1.0), nodes, triangles, *m_edges);
+}
+
+void stTriangulateSimple(const stLoop& cell, std::vector<stLoop>& triangles, wrEdgePool& edges) {
+  const size_t n = cell.nodes.size();
+  if (n < 3) return;
+  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eOutOfMemory);
+  std::vector<OdGeFlatPoint> flat;
+  flat.reserve(n + 1);
+  for (const stNode* node : cell.nodes) flat.emplace_back(node->u, node->v);
+  OdGeTess2::OptimizedHolder holder(static_cast<int>(2 * n), static_cast<int>(2 * n + 1));
+  OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
+  for (size_t i = 0; i < n; ++i) contour->addVertex(static_cast<OdInt32>(i));
+  emitPieces(contour->tessellate(0, -1.0), cell.nodes, triangles, edges);
+}
+
+// ---- grid lines
+
+void wrFaceTessellator::strokesAt(int family, double value, std::vector<wrStroke>& out) const {
+  // Crossings of the line (u = value for family 0) with every loop segment, half-open at the ends
+  // so that a line through a loop node counts it once.
+  struct Hit {
+    double t;
+    OdInt32 segment;
+  };
+  std::vector<Hit> hits;
+  OdInt32 k = 0;
+  for (const stLoop& loop : loops) {
+    const size_t n = loop.nodes.size();
+    for (size_t i = 0; i < n; ++i, ++k) {
+      const stNode* a = loop.nodes[i];
+      const stNode* b = loop.nodes[(i + 1) % n];
+      const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
+      const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
+      if ((ca <= value && value < cb) || (cb <= value && value < ca)) {
+        const double t = oa + (value - ca) / (cb - ca) * (ob - oa);
+        hits.push_back({t, k});
+      }
+    }
+  }
+  std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.t < y.t; });
+  // Loop segments lying on the line are boundary, not inside: the strokes are cut around them.
+  struct Along {
+    double lo, hi;
+    OdInt32 segment;
+  };
+  std::vector<Along> along;
+  k = 0;
+  for (const stLoop& loop : loops) {
+    const size_t n = loop.nodes.size();
+    for (size_t i = 0; i < n; ++i, ++k) {
+      const stNode* a = loop.nodes[i];
+      const stNode* b = loop.nodes[(i + 1) % n];
+      const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
+      if (ca != value || cb != value) continue;
+      const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
+      along.push_back({std::min(oa, ob), std::max(oa, ob), k});
+    }
+  }
+  std::sort(along.begin(), along.end(), [](const Along& x, const Along& y) { return x.lo < y.lo; });
+  auto emit = [&](double t0, OdInt32 s0, double t1, OdInt32 s1) {
+    if (t1 - t0 <= 1e-6) return;
+    wrStroke s;
+    s.from = family == 0 ? OdGeFlatPoint(value, t0) : OdGeFlatPoint(t0, value);
+    s.to = family == 0 ? OdGeFlatPoint(value, t1) : OdGeFlatPoint(t1, value);
+    s.fromSegment = s0;
+    s.toSegment = s1;
+    out.push_back(s);
+  };
+  for (size_t i = 0; i + 1 < hits.size(); i += 2) {
+    double t0 = hits[i].t;
+    OdInt32 s0 = hits[i].segment;
+    const double t1 = hits[i + 1].t;
+    for (const Along& a : along) {
+      if (a.hi <= t0 || a.lo >= t1) continue;
+      emit(t0, s0, a.lo, a.segment);
+      t0 = std::max(t0, a.hi);
+      s0 = a.segment;
+    }
+    emit(t0, s0, t1, hits[i + 1].segment);
+  }
+}
+
+void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& uStrokes,
+                                    std::vector<wrStroke>& vStrokes) const {
+  uStrokes.clear();
+  vStrokes.clear();
+  if (!m_haveBox) return;
+  // A line that would pass a hair beside a loop node goes through it instead: slivers between a
+  // line and a loop edge fold the cells.
+  std::vector<double> coords[2];
+  for (const stLoop& loop : loops)
+    for (const stNode* n : loop.nodes) {
+      coords[0].push_back(n->u);
+      coords[1].push_back(n->v);
+    }
+  for (auto& c : coords) std::sort(c.begin(), c.end());
+  auto snapped = [&](int f, double value, double range) {
+    const double tol = 1e-7 * std::max(1.0, range);
+    const auto& c = coords[f];
+    auto it = std::lower_bound(c.begin(), c.end(), value - tol);
+    if (it != c.end() && std::fabs(*it - value) <= tol) return *it;
+    return value;
+  };
+  auto family = [&](int f, double first, double step, double lo, double hi, std::vector<wrStroke>& out) {
+    if (!(std::fabs(step) > 1e-10)) return;
+    const double k0 = std::ceil((lo - first) / step);
+    for (double k = std::max(k0, 0.0); first + k * step < hi && k < kMaxLinesPerDirection + 2; k += 1.0) {
+      const double value = snapped(f, first + k * step, hi - lo);
+      if (value <= lo || value >= hi) continue;
+      strokesAt(f, value, out);
+    }
+  };
+  family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
+  family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
+  // A loop that no line meets gets one line through its middle, all in the direction needing fewer.
+  std::vector<double> extra[2];
+  for (const stLoop& loop : loops) {
+    const wrParamBox b = wrParamBox::fromLoop(loop);
+    for (int f = 0; f < 2; ++f) {
+      const double first = f == 0 ? grid.uFirst : grid.vFirst;
+      const double step = f == 0 ? grid.du : grid.dv;
+      const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
+      if (!(std::fabs(step) > 1e-10)) continue;
+      const double m = 0.5 * (lo + hi);
+      bool met = false;
+      for (double x : extra[f]) met = met || (x >= lo && x <= hi);
+      const double line = first + std::ceil((m - first) / step) * step;
+      const double below = line - step;
+      const bool lineIn = (line >= lo && line <= hi && line > (f == 0 ? m_box.umin : m_box.vmin) &&
+                           line < (f == 0 ? m_box.umax : m_box.vmax)) ||
+                          (below >= lo && below <= hi && below > (f == 0 ? m_box.umin : m_box.vmin));
+      if (!met && !lineIn) extra[f].push_back(m);
+    }
+  }
+  if (!extra[0].empty() || !extra[1].empty()) {
+    int f = extra[0].empty() ? 1 : (extra[1].empty() ? 0 : (extra[0].size() <= extra[1].size() ? 0 : 1));
+    for (double value : extra[f]) strokesAt(f, value, f == 0 ? uStrokes : vStrokes);
+  }
+  auto sortAndClean = [](std::vector<wrStroke>& strokes, int f) {
+    auto c = [f](const OdGeFlatPoint& p) { return f == 0 ? p.x : p.y; };
+    auto o = [f](const OdGeFlatPoint& p) { return f == 0 ? p.y : p.x; };
+    std::sort(strokes.begin(), strokes.end(), [&](const wrStroke& a, const wrStroke& b) {
+      if (std::fabs(c(a.from) - c(b.from)) > 1e-10) return c(a.from) < c(b.from);
+      return std::min(o(a.from), o(a.to)) < std::min(o(b.from), o(b.to));
+    });
+    std::vector<wrStroke> kept;
+    for (const wrStroke& s : strokes) {
+      if (s.from.distanceTo(s.to) <= 1e-6) continue;
+      if (!kept.empty() && kept.back().from.distanceTo(s.from) <= 1e-6 && kept.back().to.distanceTo(s.to) <= 1e-6)
+        continue;
+      kept.push_back(s);
+    }
+    strokes.swap(kept);
+  };
+  sortAndClean(uStrokes, 0);
+  sortAndClean(vStrokes, 1);
+}
+
+// ---- collapse and cells
+
+stNode* wrNodeCollapse::chooseTarget(const std::vector<stLoop>& loops, stNode* node, stEdge* edge) {
+  if (!edge || node->edges.empty()) return nullptr;
+  stNode* ends[2] = {edge->node0, edge->node1};
+  if (std::hypot(ends[1]->u - node->u, ends[1]->v - node->v) < std::hypot(ends[0]->u - node->u, ends[0]->v - node->v))
+    std::swap(ends[0], ends[1]);
+  stNode* o = node->edges.front()->otherEnd(node);
+  for (stNode* x : ends) {
+    stNode* p = node;
+    stNode* q = o;
+    if (cross(p, q, x) < 0.0) std::swap(p, q);
+    bool conflict = false;
+    for (const stLoop& loop : loops) {
+      if (loop.nodes.size() <= 2) continue;
+      for (const stNode* m : loop.nodes) {
+        if (m == x || m == node || m == o) continue;
+        if (cross(p, q, m) >= 0.0 && cross(q, x, m) >= 0.0 && cross(x, p, m) >= 0.0) {
+          conflict = true;
+          break;
+        }
+      }
+      if (conflict) break;
+    }
+    if (!conflict) return x;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Moves edge e (whose end `at` is already set) into at's list; a collinear edge already leaving at
+// in the same direction takes the nearer part, e the rest.
+void insertMoved(stEdge* e, stNode* at, wrEdgePool& pool) {
+  for (int guard = 0; guard < 1024; ++guard) {
+    stEdge* f = at->insertEdgeUnique(e);
+    if (!f) return;
+    stNode* t = e->otherEnd(at);
+    stNode* y = f->otherEnd(at);
+    if (y == t || !stNodesDistinct(*y, *t)) {
+      if (t) t->removeEdge(e);
+      e->dead = 1;
+      return;
+    }
+    const double dy = std::hypot(y->u - at->u, y->v - at->v), dt = std::hypot(t->u - at->u, t->v - at->v);
+    if (dy < dt) {
+      // e runs on beyond y: it starts there instead.
+      e->moveEnd(at, y);
+      if (y->isAdjacent(t)) {
+        t->removeEdge(e);
+        e->dead = 1;
+        return;
+      }
+      at = y;
+      continue;
+    }
+    // t lies on f: f is split there, and e is the piece from `at` to t.
+    t->removeEdge(e);
+    e->dead = 1;
+    f->splitAt(t, pool);
+    return;
+  }
+  if (stNode* t = e->otherEnd(at)) t->removeEdge(e);
+  e->dead = 1;
+}
+
+}  // namespace
+
+void wrNodeCollapse::collapse(const std::vector<stLoop>& loops) {
+  for (size_t i = 0; i < candidates.size() && i < targets.size(); ++i) {
+    stNode* p = candidates[i];
+    if (!p || p->dropped) continue;
+    stNode* x = chooseTarget(loops, p, targets[i]);
+    if (!x) {
+      if (!p->edges.empty()) {
+        stEdge* e = p->edges.front();
+        stNode* a = e->node0;
+        stNode* b = e->node1;
+        killEdge(e);
+        dropIfBare(a);
+        dropIfBare(b);
+      }
+      continue;
+    }
+    while (!p->edges.empty()) {
+      stEdge* e = p->edges.front();
+      p->edges.erase(p->edges.begin());
+      stNode* t = e->otherEnd(p);
+      if (t == x) {
+        x->removeEdge(e);
+        e->dead = 1;
+        continue;
+      }
+      if (!stNodesDistinct(*x, *t) || x->isAdjacent(t)) {
+        t->removeEdge(e);
+        e->dead = 1;
+        dropIfBare(t);
+        continue;
+      }
+      e->moveEnd(p, x);
+      insertMoved(e, x, *pool);
+    }
+    p->dropped = 1;
+  }
+}
+
+void wrTraceCellsFrom(stNode* n, std::vector<stLoop>& cells) {
+  if (n->mark) return;
+  const std::vector<stEdge*> around = n->edges;
+  for (stEdge* e : around) {
+    if (e->dead || e->markFrom(n)) continue;
+    stLoop chain;
+    stNode* cur = n;
+    stEdge* edge = e;
+    bool closed = false;
+    // A walk longer than the graph has edges runs in circles: given up.
+    for (size_t steps = 0; steps < 4 * kWrMaxGraphRecordsPerFace; ++steps) {
+      stNode* next = edge->otherEnd(cur);
+      if (edge->markFrom(cur)) {
+        for (size_t k = 0; k + 1 < chain.nodes.size(); ++k)
+          if (stEdge* f = chain.nodes[k]->findEdgeTo(chain.nodes[k + 1])) f->setMark(chain.nodes[k], chain.nodes[k + 1], 0);
+        chain.nodes.clear();
+        break;
+      }
+      edge->setMark(cur, next, 1);
+      edge = next->previousEdge(edge);
+      cur = next;
+      chain.nodes.push_back(cur);
+      if (next == n) {
+        closed = true;
+        break;
+      }
+      if (!edge) break;
+    }
+    if (closed && !chain.nodes.empty()) cells.push_back(std::move(chain));
+  }
+  n->mark = 1;
+}
+
+void wrFaceTessellator::triangulateOverGrid(const wrGrid& grid, std::vector<stLoop>& triangles) {
+  if (!m_edges) return;
+  std::vector<wrStroke> strokes[2];
+  gridStrokes(grid, strokes[0], strokes[1]);
+  // Each family's lines as chains of one edge per stroke, grouped by their constant value.
+  std::vector<std::vector<stEdge*> > lines[2];
+  wrNodeCollapse ends;
+  ends.pool = m_edges;
+  for (int f = 0; f < 2; ++f) {
+    m_edges->raiseNextChunkSize(strokes[f].size());
+    m_nodes.raiseNextChunkSize(2 * strokes[f].size());
+    double current = 0.0;
+    for (const wrStroke& s : strokes[f]) {
+      const double c = f == 0 ? s.from.x : s.from.y;
+      if (lines[f].empty() || std::fabs(c - current) > 1e-10) {
+        lines[f].emplace_back();
+        current = c;
+      }
+      stNode* a = newNode(s.from.x, s.from.y);
+      stNode* b = newNode(s.to.x, s.to.y);
+      // Lines run upwards, so that the weave walks each from its low end.
+      const double oa = f == 0 ? a->v : a->u, ob = f == 0 ? b->v : b->u;
+      stEdge* e = m_edges->allocate();
+      if (oa <= ob) e->connect(a, b, 0);
+      else e->connect(b, a, 0);
+      lines[f].back().push_back(e);
+      ends.candidates.push_back(a);
+      ends.targets.push_back(edgeOfSegment(static_cast<size_t>(s.fromSegment)));
+      ends.candidates.push_back(b);
+      ends.targets.push_back(edgeOfSegment(static_cast<size_t>(s.toSegment)));
+    }
+  }
+  // The weave: every u line is split where a v line crosses it and the other way round, both at
+  // one shared node.
+  const size_t nu = lines[0].size(), nv = lines[1].size();
+  if (nu > 0 && nv > 0) m_nodes.raiseNextChunkSize(nu * nv);
+  std::vector<std::vector<stNode*> > nodeGrid(nu, std::vector<stNode*>(nv, nullptr));
+  for (int f = 0; f < 2; ++f) {
+    auto& own = lines[f];
+    const auto& cross = lines[1 - f];
+    for (size_t i = 0; i < own.size(); ++i) {
+      for (size_t s = 0; s < own[i].size(); ++s) {
+        stEdge* e = own[i][s];
+        for (size_t j = 0; j < cross.size(); ++j) {
+          if (cross[j].empty()) continue;
+          const double cj = f == 0 ? cross[j].front()->node0->v : cross[j].front()->node0->u;
+          stNode* low = e->node0;
+          stNode* high = e->node1;
+          double lo = f == 0 ? low->v : low->u, hi = f == 0 ? high->v : high->u;
+          if (lo > hi) {
+            std::swap(low, high);
+            std::swap(lo, hi);
+          }
+          stNode*& slot = f == 0 ? nodeGrid[i][j] : nodeGrid[j][i];
+          if (std::fabs(cj - lo) <= 1e-10) {
+            if (!slot) slot = low;
+          } else if (lo < cj && cj < hi && std::fabs(hi - cj) > 1e-10) {
+            if (!slot) slot = f == 0 ? newNode(low->u, cj) : newNode(cj, low->v);
+            e->splitAt(slot, *m_edges);
+            stEdge* rest = slot->findEdgeTo(high);
+            if (!rest) break;
+            e = rest;
+            own[i][s] = e;
+          }
+        }
+      }
+    }
+  }
+  ends.collapse(loops);
+  markLoopSides();
+  std::vector<stLoop> cells;
+  for (auto& row : nodeGrid)
+    for (stNode* n : row)
+      if (n && !n->dropped) wrTraceCellsFrom(n, cells);
+  for (stLoop& loop : loops)
+    for (stNode* n : loop.nodes) wrTraceCellsFrom(n, cells);
+  for (const stLoop& cell : cells) {
+    stTriangulateSimple(cell, triangles, *m_edges);
+  }
+}
+
+// ---- one face
+
+wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
+                                               double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
+                                               wrEdgePool& edges, OdUInt64 budget) {
+  if (!face.valid() || face.simpleLoops().empty()) return wrParamFaceResult::kNotHandled;
+  const OdGeSurface& surface = *face.surface();
+  struct Rewind {
+    wrNodePool& n;
+    wrEdgePool& e;
+    ~Rewind() {
+      n.rewind();
+      e.rewind();
+    }
+  } rewind{nodes, edges};
+  std::vector<OdGePoint3d> scratch;
+  std::vector<stLoop> triangles;
+  double loopArea = 0.0;
+  try {
+    wrFaceTessellator tess(surface, scratch, &edges, nodes);
+    for (const auto& loop : face.simpleLoops()) {
+      tess.addLoop();
+      tess.appendPoints(loop);
+    }
+    tess.closeLoops();
+    if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
+    tess.classifyLoops();
+    for (const stLoop& loop : tess.loops) loopArea += 0.5 * signedArea2(loop);
+    const wrGridSteps steps = wrMaxGridSteps(surface, settings);
+    const bool plane = surface.isKindOf(OdGe::kPlane) && std::fabs(steps.u) <= 1e-10 && std::fabs(steps.v) <= 1e-10;
+    if (plane) {
+      tess.linkLoopEdges();
+      tess.mergeCoincidentNodes();
+      tess.triangulatePlanarFace(triangles);
+    } else {
+      const wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      // On a plane both faces of an edge split it alike: by its length, not by each face's own grid.
+      if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
+      else tess.refineLoopSegments(grid.du, grid.dv);
+      tess.linkLoopEdges();
+      tess.mergeCoincidentNodes();
+      tess.triangulateOverGrid(grid, triangles);
+    }
+  } catch (const OdError&) {
+    return wrParamFaceResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    return wrParamFaceResult::kFailed;
+  }
+  // The cells must cover the face exactly: a hole filled or a cell lost shows in the area.
+  double cellArea = 0.0;
+  for (const stLoop& t : triangles) cellArea += 0.5 * std::fabs(cross(t.nodes[0], t.nodes[1], t.nodes[2]));
+  if (triangles.empty() || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
+    return wrParamFaceResult::kFailed;
+  if (triangles.size() > budget) return wrParamFaceResult::kFailed;
+  mesh.points.clear();
+  mesh.vertexNormals.clear();
+  mesh.triangles.clear();
+  mesh.triangles.reserve(3 * triangles.size());
+  const bool curved = !mesh.planar;
+  for (const stLoop& t : triangles) {
+    // Counter-clockwise in (u, v): along the surface's own normal; the output turns them as needed.
+    stNode* c[3] = {t.nodes[0], t.nodes[1], t.nodes[2]};
+    if (cross(c[0], c[1], c[2]) < 0.0) std::swap(c[1], c[2]);
+    for (stNode* node : c) {
+      if (node->pointIndex < 0) {
+        node->pointIndex = static_cast<OdInt32>(mesh.points.size());
+        OdGeVector3d normal;
+        OdGeVector3dArray derivatives;
+        mesh.points.push_back(surface.evalPoint(OdGeFlatPoint(node->u, node->v), 0, derivatives, normal));
+        if (curved) {
+          if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) || normal.isNegligible())
+            normal = OdGeVector3d();
+          else
+            normal = normal.normal() * normalSign;
+          mesh.vertexNormals.push_back(normal);
+        }
+      }
+      mesh.triangles.push_back(node->pointIndex);
+    }
+  }
+  return wrParamFaceResult::kDone;
+}
