@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/surfaces/OdGeCone.h"
 #include "geometry/surfaces/OdGeCylinder.h"
@@ -853,10 +856,172 @@ void wrFaceTessellator::triangulateOverGrid(const wrGrid& grid, std::vector<stLo
 
 // ---- one face
 
+namespace {
+
+double coordOf(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
+OdGeFlatPoint shifted(const OdGeFlatPoint& p, int d, double by) {
+  return d == 0 ? OdGeFlatPoint(p.x + by, p.y) : OdGeFlatPoint(p.x, p.y + by);
+}
+
+// A loop running once around the closed direction d, cut where it meets the seam c + k P: the
+// chain from the seam at c to the seam at c + P (or back), within one period. False when the
+// loop meets the seam more than once.
+bool cutAtSeam(const std::vector<OdGeFlatPoint>& loop, int d, double c, double period,
+               std::vector<OdGeFlatPoint>& chain) {
+  const size_t n = loop.size();
+  const double net = coordOf(loop.back(), d) - coordOf(loop.front(), d);
+  size_t at = n;
+  double level = 0.0;
+  int crossings = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const double a = coordOf(loop[i], d), b = coordOf(loop[i + 1], d);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    // Levels c + k P in [lo, hi): each is one crossing of the seam.
+    const double k0 = std::ceil((lo - c) / period);
+    for (double k = k0; c + k * period < hi; k += 1.0) {
+      if (++crossings > 1) return false;
+      at = i;
+      level = c + k * period;
+    }
+  }
+  if (crossings != 1) return false;
+  const OdGeFlatPoint& a = loop[at];
+  const OdGeFlatPoint& b = loop[at + 1];
+  const double t = (level - coordOf(a, d)) / (coordOf(b, d) - coordOf(a, d));
+  OdGeFlatPoint q(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+  (d == 0 ? q.x : q.y) = level;
+  // Runs from the seam upwards (net > 0) to level + P, or downwards to level - P, then is moved to
+  // start at c (going up) or at c + P (going down).
+  chain.clear();
+  chain.push_back(q);
+  for (size_t i = at + 1; i < n; ++i) chain.push_back(loop[i]);
+  for (size_t i = 1; i <= at; ++i) chain.push_back(shifted(loop[i], d, net));
+  chain.push_back(shifted(q, d, net));
+  const double move = (net > 0 ? c : c + period) - level;
+  for (OdGeFlatPoint& p : chain) p = shifted(p, d, move);
+  (d == 0 ? chain.back().x : chain.back().y) = net > 0 ? c + period : c;
+  // Points a hair past the seam stay on it.
+  for (OdGeFlatPoint& p : chain) (d == 0 ? p.x : p.y) = std::clamp(coordOf(p, d), c, c + period);
+  return true;
+}
+
+// The loops of a face on a surface closed in one direction, in one period [c, c + P]: loops around
+// the closed direction are cut at the seam and joined along it (two of them) or to the pole, apex
+// or envelope side (one); other loops are moved into the period. The whole surface, for a face
+// without loops. False for what this does not take (both directions closed with loops, a loop
+// meeting the seam twice, more than two loops around).
+bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoint> >& out) {
+  out.clear();
+  std::vector<const std::vector<OdGeFlatPoint>*> raw;
+  for (const auto& loop : face.rawLoops())
+    if (loop.size() >= 2) raw.push_back(&loop);
+  if (raw.empty()) {
+    if (!face.rawLoops().empty()) return false;
+    const double u0 = face.lower(0), v0 = face.lower(1), u1 = face.upper(0), v1 = face.upper(1);
+    if (!std::isfinite(u0) || !std::isfinite(v0) || !std::isfinite(u1) || !std::isfinite(v1) || !(u1 > u0) ||
+        !(v1 > v0))
+      return false;
+    out.push_back({{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+    return true;
+  }
+  if (face.periodic(0) == face.periodic(1)) return false;
+  const int d = face.periodic(0) ? 0 : 1;
+  const int o = 1 - d;
+  const double period = face.period(d);
+  std::vector<const std::vector<OdGeFlatPoint>*> around, closed;
+  for (const auto* loop : raw) {
+    const double net = coordOf(loop->back(), d) - coordOf(loop->front(), d);
+    (std::fabs(net) > 0.5 * period ? around : closed).push_back(loop);
+  }
+  if (around.size() > 2) return false;
+  // The seam: where no closed loop lies across it.
+  std::vector<double> candidates;
+  if (!around.empty()) candidates.push_back(coordOf(around.front()->front(), d));
+  candidates.push_back(face.lower(d));
+  for (const auto* loop : closed) {
+    double hi = -HUGE_VAL;
+    for (const OdGeFlatPoint& p : *loop) hi = std::max(hi, coordOf(p, d));
+    candidates.push_back(hi + 1e-6 * period);
+  }
+  auto rangeOf = [d](const std::vector<OdGeFlatPoint>& loop, double& lo, double& hi) {
+    lo = HUGE_VAL;
+    hi = -HUGE_VAL;
+    for (const OdGeFlatPoint& p : loop) {
+      lo = std::min(lo, coordOf(p, d));
+      hi = std::max(hi, coordOf(p, d));
+    }
+  };
+  double c = 0.0;
+  bool found = false;
+  for (double candidate : candidates) {
+    bool fits = true;
+    for (const auto* loop : closed) {
+      double lo, hi;
+      rangeOf(*loop, lo, hi);
+      const double k = std::floor((lo - candidate) / period);
+      if (hi - k * period > candidate + period) fits = false;
+    }
+    if (fits) {
+      c = candidate;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return false;
+  if (around.size() == 2) {
+    std::vector<OdGeFlatPoint> a, b;
+    if (!cutAtSeam(*around[0], d, c, period, a) || !cutAtSeam(*around[1], d, c, period, b)) return false;
+    // One runs up the period and the other back down, or the two bound nothing.
+    if ((coordOf(a.back(), d) > coordOf(a.front(), d)) == (coordOf(b.back(), d) > coordOf(b.front(), d))) return false;
+    a.insert(a.end(), b.begin(), b.end());
+    out.push_back(std::move(a));
+  } else if (around.size() == 1) {
+    std::vector<OdGeFlatPoint> a;
+    if (!cutAtSeam(*around[0], d, c, period, a)) return false;
+    const bool up = coordOf(a.back(), d) > coordOf(a.front(), d);
+    int side = (d == 0) ? (up ? 1 : -1) : (up ? -1 : 1);
+    if (!face.faceOnLeft()) side = -side;
+    double ref = side > 0 ? face.upper(o) : face.lower(o);
+    const OdGeSurface& surface = *face.surface();
+    OdGeParamInterval range[2] = {OdGeParamInterval(1e-12), OdGeParamInterval(1e-12)};
+    surface.getEnvelope(range[0], range[1]);
+    if (surface.isKindOf(OdGe::kCone) && o == 0) {
+      const OdGeFlatPoint apex = surface.paramOf(static_cast<const OdGeCone&>(surface).apex());
+      if (!std::isfinite(apex.x)) return false;
+      ref = apex.x;
+    } else if (range[o].hasBothBounds()) {
+      ref = side > 0 ? range[o].upperLimit() : range[o].lowerLimit();
+    } else {
+      return false;
+    }
+    OdGeFlatPoint end = a.back(), start = a.front();
+    (o == 0 ? end.x : end.y) = ref;
+    (o == 0 ? start.x : start.y) = ref;
+    a.push_back(end);
+    a.push_back(start);
+    out.push_back(std::move(a));
+  }
+  for (const auto* loop : closed) {
+    double lo, hi;
+    rangeOf(*loop, lo, hi);
+    const double k = std::floor((lo - c) / period);
+    std::vector<OdGeFlatPoint> moved;
+    for (const OdGeFlatPoint& p : *loop) moved.push_back(shifted(p, d, -k * period));
+    out.push_back(std::move(moved));
+  }
+  return true;
+}
+
+}  // namespace
+
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
                                                wrEdgePool& edges, OdUInt64 budget) {
-  if (!face.valid() || face.simpleLoops().empty()) return wrParamFaceResult::kNotHandled;
+  if (!face.valid()) return wrParamFaceResult::kNotHandled;
+  std::vector<std::vector<OdGeFlatPoint> > seamed;
+  const bool simple = !face.simpleLoops().empty();
+  if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
+  const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
   const OdGeSurface& surface = *face.surface();
   struct Rewind {
     wrNodePool& n;
@@ -871,7 +1036,7 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
   double loopArea = 0.0;
   try {
     wrFaceTessellator tess(surface, scratch, &edges, nodes);
-    for (const auto& loop : face.simpleLoops()) {
+    for (const auto& loop : faceLoops) {
       tess.addLoop();
       tess.appendPoints(loop);
     }
@@ -910,26 +1075,42 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
   mesh.triangles.clear();
   mesh.triangles.reserve(3 * triangles.size());
   const bool curved = !mesh.planar;
+  // Nodes on both sides of a seam, or along a pole, are one vertex.
+  std::map<std::tuple<long long, long long, long long>, OdInt32> byPosition;
   for (const stLoop& t : triangles) {
     // Counter-clockwise in (u, v): along the surface's own normal; the output turns them as needed.
     stNode* c[3] = {t.nodes[0], t.nodes[1], t.nodes[2]};
     if (cross(c[0], c[1], c[2]) < 0.0) std::swap(c[1], c[2]);
-    for (stNode* node : c) {
+    OdInt32 index[3];
+    for (int k = 0; k < 3; ++k) {
+      stNode* node = c[k];
       if (node->pointIndex < 0) {
-        node->pointIndex = static_cast<OdInt32>(mesh.points.size());
         OdGeVector3d normal;
         OdGeVector3dArray derivatives;
-        mesh.points.push_back(surface.evalPoint(OdGeFlatPoint(node->u, node->v), 0, derivatives, normal));
-        if (curved) {
-          if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) || normal.isNegligible())
-            normal = OdGeVector3d();
-          else
-            normal = normal.normal() * normalSign;
-          mesh.vertexNormals.push_back(normal);
+        const OdGePoint3d p = surface.evalPoint(OdGeFlatPoint(node->u, node->v), 0, derivatives, normal);
+        const auto key = std::make_tuple(std::llround(p.x * 1e8), std::llround(p.y * 1e8), std::llround(p.z * 1e8));
+        auto found = byPosition.find(key);
+        if (found != byPosition.end()) {
+          node->pointIndex = found->second;
+        } else {
+          node->pointIndex = static_cast<OdInt32>(mesh.points.size());
+          byPosition.emplace(key, node->pointIndex);
+          mesh.points.push_back(p);
+          if (curved) {
+            if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) ||
+                normal.isNegligible())
+              normal = OdGeVector3d();
+            else
+              normal = normal.normal() * normalSign;
+            mesh.vertexNormals.push_back(normal);
+          }
         }
       }
-      mesh.triangles.push_back(node->pointIndex);
+      index[k] = node->pointIndex;
     }
+    // A triangle folded onto a pole or a seam point is left out.
+    if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) continue;
+    mesh.triangles.insert(mesh.triangles.end(), index, index + 3);
   }
   return wrParamFaceResult::kDone;
 }

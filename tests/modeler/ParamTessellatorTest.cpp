@@ -304,3 +304,49 @@ TEST(ParamTessellator, PlaneBodiesAreWatertightAtEveryEdgeLength) {
 }
 
 }  // namespace modeler_param_tessellator_test
+
+namespace modeler_param_tessellator_test {
+
+// The primitive solids, curved ones included: their faces across seams and poles come out of the
+// parameter plane too, closed and within 1e-3 of the analytic area at a fine facet angle; the
+// facet angle and edge length change the triangle count as they say.
+TEST(ParamTessellator, PrimitiveSolidsAreClosedWithTheirAnalyticArea) {
+  struct Case {
+    const char* name;
+    void (*make)(OdModelerGeometryImpl&);
+    double area;
+  };
+  const double slant = std::sqrt(2.0 * 2.0 + 1.0);
+  const Case cases[] = {
+      {"cylinder", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 2 * kPi + 2 * kPi * 2},
+      {"cone", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 1, 1, 0); }, kPi + kPi * slant},
+      {"frustum", [](OdModelerGeometryImpl& b) { b.makeFrustum(2, 2, 2, 1); },
+       4 * kPi + kPi + kPi * (2 + 1) * std::sqrt(4.0 + 1.0)},
+      {"sphere", [](OdModelerGeometryImpl& b) { b.makeSphere(1.5); }, 4 * kPi * 1.5 * 1.5},
+      {"torus", [](OdModelerGeometryImpl& b) { b.makeTorus(3, 1); }, 4 * kPi * kPi * 3 * 1},
+  };
+  for (const Case& c : cases) {
+    OdUInt64 previous = 0;
+    for (double angle : {15.0, 3.0}) {
+      OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+      c.make(*body);
+      OdBrBrep brep;
+      ASSERT_TRUE(body->fillBrep(brep)) << c.name;
+      wrRenderSettings settings;
+      settings.maxFacetAngle = angle;
+      wrRenderCache cache;
+      wrTessellateBrep(brep, settings, 1e-4, cache, nullptr, wrTessellator::kParamSpace);
+      const MeshMeasure mesh = measure(cache, 1e-6);
+      EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name << " " << angle;
+      EXPECT_EQ(mesh.unpairedEdges, 0u) << c.name << " " << angle;
+      if (angle == 3.0) EXPECT_NEAR(mesh.area, c.area, 1e-3 * c.area) << c.name;
+      EXPECT_GT(mesh.triangles, previous) << c.name << " " << angle;
+      previous = mesh.triangles;
+      std::printf("%s angle %g: %u of %zu faces, %llu triangles, area %.6f of %.6f\n", c.name, angle,
+                  cache.paramSpaceFaces, cache.faces.size(), static_cast<unsigned long long>(mesh.triangles), mesh.area,
+                  c.area);
+    }
+  }
+}
+
+}  // namespace modeler_param_tessellator_test
