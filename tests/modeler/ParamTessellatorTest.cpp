@@ -350,3 +350,77 @@ TEST(ParamTessellator, PrimitiveSolidsAreClosedWithTheirAnalyticArea) {
 }
 
 }  // namespace modeler_param_tessellator_test
+
+namespace modeler_param_tessellator_test {
+
+// Every vertex lies on the surface, every triangle within the sagitta of one grid step of it, and
+// both the triangles' (p - q) x (r - q) and the vertex normals point out of the body.
+TEST(ParamTessellator, TrianglesStayNearTheSurfaceAndFaceOutwards) {
+  struct Case {
+    const char* name;
+    void (*make)(OdModelerGeometryImpl&);
+    // The nearest point of the analytic surface and its outward normal.
+    void (*nearest)(const OdGePoint3d&, OdGePoint3d&, OdGeVector3d&);
+    double radius;  // of the curvature that sets the sagitta
+  };
+  const Case cases[] = {
+      {"sphere", [](OdModelerGeometryImpl& b) { b.makeSphere(1.5); },
+       [](const OdGePoint3d& p, OdGePoint3d& q, OdGeVector3d& n) {
+         n = p.asVector().normal();
+         q = OdGePoint3d() + n * 1.5;
+       },
+       1.5},
+      {"torus", [](OdModelerGeometryImpl& b) { b.makeTorus(3, 1); },
+       [](const OdGePoint3d& p, OdGePoint3d& q, OdGeVector3d& n) {
+         const OdGePoint3d core = OdGePoint3d() + OdGeVector3d(p.x, p.y, 0.0).normal() * 3.0;
+         n = (p - core).normal();
+         q = core + n;
+       },
+       // The minor circle's sagitta and what the major circle's bend adds across a cell.
+       1.5},
+  };
+  for (const Case& c : cases) {
+    for (double angle : {15.0, 6.0}) {
+      OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+      c.make(*body);
+      OdBrBrep brep;
+      ASSERT_TRUE(body->fillBrep(brep));
+      wrRenderSettings settings;
+      settings.maxFacetAngle = angle;
+      wrRenderCache cache;
+      wrTessellateBrep(brep, settings, 1e-4, cache, nullptr, wrTessellator::kParamSpace);
+      ASSERT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name;
+      const double step = angle * kPi / 180.0;
+      const double sagitta = c.radius * (1.0 - std::cos(step));
+      double deepest = 0.0;
+      int inward = 0, badNormals = 0;
+      for (const wrFaceMesh& face : cache.faces) {
+        ASSERT_EQ(face.vertexNormals.size(), face.points.size());
+        for (size_t i = 0; i < face.points.size(); ++i) {
+          OdGePoint3d q;
+          OdGeVector3d n;
+          c.nearest(face.points[i], q, n);
+          EXPECT_NEAR(face.points[i].distanceTo(q), 0.0, 1e-9) << c.name;
+          if (face.vertexNormals[i].dot(n) < 0.99) ++badNormals;
+        }
+        for (size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+          const OdGePoint3d& p = face.points[face.triangles[t]];
+          const OdGePoint3d& q = face.points[face.triangles[t + 1]];
+          const OdGePoint3d& r = face.points[face.triangles[t + 2]];
+          const OdGePoint3d centre = p + ((q - p) + (r - p)) / 3.0;
+          OdGePoint3d onSurface;
+          OdGeVector3d n;
+          c.nearest(centre, onSurface, n);
+          deepest = std::max(deepest, centre.distanceTo(onSurface));
+          if ((p - q).crossProduct(r - q).dot(n) <= 0.0) ++inward;
+        }
+      }
+      EXPECT_EQ(inward, 0) << c.name << " " << angle;
+      EXPECT_EQ(badNormals, 0) << c.name << " " << angle;
+      EXPECT_LE(deepest, sagitta) << c.name << " " << angle;
+      EXPECT_GT(deepest, 0.05 * sagitta) << c.name << " " << angle << ": the grid is no finer than asked";
+    }
+  }
+}
+
+}  // namespace modeler_param_tessellator_test
