@@ -1014,25 +1014,12 @@ bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoi
 
 }  // namespace
 
-wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
-                                               double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
-                                               wrEdgePool& edges, OdUInt64 budget) {
-  if (!face.valid()) return wrParamFaceResult::kNotHandled;
-  std::vector<std::vector<OdGeFlatPoint> > seamed;
-  const bool simple = !face.simpleLoops().empty();
-  if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
-  const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
-  const OdGeSurface& surface = *face.surface();
-  struct Rewind {
-    wrNodePool& n;
-    wrEdgePool& e;
-    ~Rewind() {
-      n.rewind();
-      e.rewind();
-    }
-  } rewind{nodes, edges};
+wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
+                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
+                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
+                                          std::vector<stLoop>& triangles) {
+  triangles.clear();
   std::vector<OdGePoint3d> scratch;
-  std::vector<stLoop> triangles;
   double loopArea = 0.0;
   try {
     wrFaceTessellator tess(surface, scratch, &edges, nodes);
@@ -1069,6 +1056,29 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
   for (const stLoop& t : triangles) cellArea += 0.5 * std::fabs(cross(t.nodes[0], t.nodes[1], t.nodes[2]));
   if (triangles.empty() || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
     return wrParamFaceResult::kFailed;
+  return wrParamFaceResult::kDone;
+}
+
+wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
+                                               double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
+                                               wrEdgePool& edges, OdUInt64 budget) {
+  if (!face.valid()) return wrParamFaceResult::kNotHandled;
+  std::vector<std::vector<OdGeFlatPoint> > seamed;
+  const bool simple = !face.simpleLoops().empty();
+  if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
+  const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
+  const OdGeSurface& surface = *face.surface();
+  struct Rewind {
+    wrNodePool& n;
+    wrEdgePool& e;
+    ~Rewind() {
+      n.rewind();
+      e.rewind();
+    }
+  } rewind{nodes, edges};
+  std::vector<stLoop> triangles;
+  const wrParamFaceResult made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles);
+  if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;
   mesh.points.clear();
   mesh.vertexNormals.clear();

@@ -123,6 +123,14 @@ enum class wrParamFaceResult {
   kFailed,      // the cells did not cover the loops (or the work ran out): left to the strips too
 };
 
+// The triangles of the loops of a face (in any orientation, the largest one the outer boundary),
+// as nodes of the pools (valid until they are rewound). kFailed when the cells do not cover the
+// loops' area or the work runs out.
+wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
+                                          const std::vector<std::vector<OdGeFlatPoint> >& loops,
+                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
+                                          std::vector<stLoop>& triangles);
+
 // Triangulates the face into mesh.points, mesh.vertexNormals (curved faces, times normalSign) and
 // mesh.triangles, reusing the pools; at most budget triangles.
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,

@@ -424,3 +424,44 @@ TEST(ParamTessellator, TrianglesStayNearTheSurfaceAndFaceOutwards) {
 }
 
 }  // namespace modeler_param_tessellator_test
+
+namespace modeler_param_tessellator_test {
+
+// Loops that bound nothing are done with nothing to draw; loops that cross themselves or each other,
+// or are too large to cut, are refused (the strips take the face), never a wrong mesh.
+TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
+  const OdGePlane plane;
+  std::vector<OdGeFlatPoint> circle;
+  for (int i = 0; i < 40000; ++i) circle.emplace_back(std::cos(i * 2 * kPi / 40000), std::sin(i * 2 * kPi / 40000));
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<std::vector<OdGeFlatPoint> > loops;
+    double edgeLength;
+    wrParamFaceResult expected;
+  };
+  const Case cases[] = {
+      {"collinear", {{{0, 0}, {1, 0}, {2, 0}}}, 0.0, wrParamFaceResult::kEmpty},
+      {"two points", {{{0, 0}, {1, 1}}}, 0.0, wrParamFaceResult::kEmpty},
+      {"symmetric bow tie", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}}, 0.3, wrParamFaceResult::kEmpty},
+      {"figure eight", {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}}, 0.3, wrParamFaceResult::kFailed},
+      {"hole across the boundary", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1.5}, {1, 1.5}}}, 0.3,
+       wrParamFaceResult::kFailed},
+      {"too many points for one polygon", {circle}, 0.0, wrParamFaceResult::kFailed},
+      {"not finite points are skipped", {{{0, 0}, {nan, 0}, {1, 0}, {1, 1}, {0, HUGE_VAL}, {0, 1}}}, 0.3,
+       wrParamFaceResult::kDone},
+  };
+  for (const Case& c : cases) {
+    wrNodePool nodes;
+    wrEdgePool edges;
+    wrRenderSettings settings;
+    settings.maxFacetEdgeLength = c.edgeLength;
+    std::vector<stLoop> triangles;
+    EXPECT_EQ(static_cast<int>(wrTriangulateParamLoops(plane, c.loops, settings, nodes, edges, triangles)),
+              static_cast<int>(c.expected))
+        << c.name;
+    if (c.expected == wrParamFaceResult::kDone) EXPECT_NEAR(paramArea(triangles), 1.0, 1e-9) << c.name;
+  }
+}
+
+}  // namespace modeler_param_tessellator_test
