@@ -493,47 +493,45 @@ void stTriangulateSimple(const stLoop& cell, std::vector<stLoop>& triangles, wrE
 
 // ---- grid lines
 
-void wrFaceTessellator::strokesAt(int family, double value, std::vector<wrStroke>& out) const {
-  // Crossings of the line (u = value for family 0) with every loop segment, half-open at the ends
-  // so that a line through a loop node counts it once.
+void wrFaceTessellator::strokesAt(int family, double value, std::vector<wrStroke>& out,
+                                  const std::vector<OdInt32>* only) const {
+  // Crossings of the line (u = value for family 0) with the loop segments (all, or those listed),
+  // half-open at the ends so that a line through a loop node counts it once.
   struct Hit {
     double t;
     OdInt32 segment;
   };
-  std::vector<Hit> hits;
-  OdInt32 k = 0;
-  for (const stLoop& loop : loops) {
-    const size_t n = loop.nodes.size();
-    for (size_t i = 0; i < n; ++i, ++k) {
-      const stNode* a = loop.nodes[i];
-      const stNode* b = loop.nodes[(i + 1) % n];
-      const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
-      const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
-      if ((ca <= value && value < cb) || (cb <= value && value < ca)) {
-        const double t = oa + (value - ca) / (cb - ca) * (ob - oa);
-        hits.push_back({t, k});
-      }
-    }
-  }
-  std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.t < y.t; });
-  // Loop segments lying on the line are boundary, not inside: the strokes are cut around them.
   struct Along {
     double lo, hi;
     OdInt32 segment;
   };
+  std::vector<Hit> hits;
+  // Loop segments lying on the line are boundary, not inside: the strokes are cut around them.
   std::vector<Along> along;
-  k = 0;
-  for (const stLoop& loop : loops) {
-    const size_t n = loop.nodes.size();
-    for (size_t i = 0; i < n; ++i, ++k) {
-      const stNode* a = loop.nodes[i];
-      const stNode* b = loop.nodes[(i + 1) % n];
-      const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
-      if (ca != value || cb != value) continue;
-      const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
+  auto look = [&](const stNode* a, const stNode* b, OdInt32 k) {
+    const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
+    const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
+    if ((ca <= value && value < cb) || (cb <= value && value < ca)) {
+      const double t = oa + (value - ca) / (cb - ca) * (ob - oa);
+      hits.push_back({t, k});
+    } else if (ca == value && cb == value) {
       along.push_back({std::min(oa, ob), std::max(oa, ob), k});
     }
+  };
+  if (only) {
+    for (OdInt32 k : *only) {
+      if (k < 0 || static_cast<size_t>(k) >= m_segments.size()) throw OdError(eInvalidIndex);
+      const Segment& seg = m_segments[static_cast<size_t>(k)];
+      look(seg.a, seg.b, k);
+    }
+  } else {
+    OdInt32 k = 0;
+    for (const stLoop& loop : loops) {
+      const size_t n = loop.nodes.size();
+      for (size_t i = 0; i < n; ++i, ++k) look(loop.nodes[i], loop.nodes[(i + 1) % n], k);
+    }
   }
+  std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.t < y.t; });
   std::sort(along.begin(), along.end(), [](const Along& x, const Along& y) { return x.lo < y.lo; });
   auto emit = [&](double t0, OdInt32 s0, double t1, OdInt32 s1) {
     if (t1 - t0 <= 1e-6) return;
@@ -579,13 +577,33 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
     if (it != c.end() && std::fabs(*it - value) <= tol) return *it;
     return value;
   };
+  m_segments.clear();
+  for (const stLoop& loop : loops) {
+    const size_t n = loop.nodes.size();
+    for (size_t i = 0; i < n; ++i) m_segments.push_back({loop.nodes[i], loop.nodes[(i + 1) % n]});
+  }
   auto family = [&](int f, double first, double step, double lo, double hi, std::vector<wrStroke>& out) {
     if (!(std::fabs(step) > 1e-10)) return;
-    const double k0 = std::ceil((lo - first) / step);
-    for (double k = std::max(k0, 0.0); first + k * step < hi && k < kMaxLinesPerDirection + 2; k += 1.0) {
-      const double value = snapped(f, first + k * step, hi - lo);
+    const double k0 = std::max(std::ceil((lo - first) / step), 0.0);
+    const double k1 = std::min(std::floor((hi - first) / step), k0 + kMaxLinesPerDirection + 2);
+    if (k1 < k0) return;
+    // Each segment is looked at only by the lines its range meets (with the snapping's margin),
+    // so that the work follows the crossings rather than lines times segments.
+    const size_t count = static_cast<size_t>(k1 - k0) + 1;
+    std::vector<std::vector<OdInt32> > buckets(count);
+    const double margin = 1e-6 * std::max(1.0, hi - lo);
+    for (size_t k = 0; k < m_segments.size(); ++k) {
+      const double ca = f == 0 ? m_segments[k].a->u : m_segments[k].a->v;
+      const double cb = f == 0 ? m_segments[k].b->u : m_segments[k].b->v;
+      const double from = std::max(std::ceil((std::min(ca, cb) - margin - first) / step), k0);
+      const double to = std::min(std::floor((std::max(ca, cb) + margin - first) / step), k1);
+      for (double line = from; line <= to; line += 1.0)
+        buckets[static_cast<size_t>(line - k0)].push_back(static_cast<OdInt32>(k));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const double value = snapped(f, first + (k0 + static_cast<double>(i)) * step, hi - lo);
       if (value <= lo || value >= hi) continue;
-      strokesAt(f, value, out);
+      strokesAt(f, value, out, &buckets[i]);
     }
   };
   family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
@@ -636,7 +654,19 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
 
 // ---- collapse and cells
 
-stNode* wrNodeCollapse::chooseTarget(const std::vector<stLoop>& loops, stNode* node, stEdge* edge) {
+namespace {
+
+// The loop nodes ordered by u, so that a triangle's conflicts are looked for among the nodes of
+// its u range only.
+std::vector<const stNode*> loopNodesByU(const std::vector<stLoop>& loops) {
+  std::vector<const stNode*> nodes;
+  for (const stLoop& loop : loops)
+    if (loop.nodes.size() > 2) nodes.insert(nodes.end(), loop.nodes.begin(), loop.nodes.end());
+  std::sort(nodes.begin(), nodes.end(), [](const stNode* a, const stNode* b) { return a->u < b->u; });
+  return nodes;
+}
+
+stNode* chooseAmong(const std::vector<const stNode*>& byU, stNode* node, stEdge* edge) {
   if (!edge || node->edges.empty()) return nullptr;
   stNode* ends[2] = {edge->node0, edge->node1};
   if (std::hypot(ends[1]->u - node->u, ends[1]->v - node->v) < std::hypot(ends[0]->u - node->u, ends[0]->v - node->v))
@@ -646,21 +676,24 @@ stNode* wrNodeCollapse::chooseTarget(const std::vector<stLoop>& loops, stNode* n
     stNode* p = node;
     stNode* q = o;
     if (cross(p, q, x) < 0.0) std::swap(p, q);
+    const double ulo = std::min({p->u, q->u, x->u}), uhi = std::max({p->u, q->u, x->u});
+    const double vlo = std::min({p->v, q->v, x->v}), vhi = std::max({p->v, q->v, x->v});
+    auto it = std::lower_bound(byU.begin(), byU.end(), ulo, [](const stNode* n, double u) { return n->u < u; });
     bool conflict = false;
-    for (const stLoop& loop : loops) {
-      if (loop.nodes.size() <= 2) continue;
-      for (const stNode* m : loop.nodes) {
-        if (m == x || m == node || m == o) continue;
-        if (cross(p, q, m) >= 0.0 && cross(q, x, m) >= 0.0 && cross(x, p, m) >= 0.0) {
-          conflict = true;
-          break;
-        }
-      }
-      if (conflict) break;
+    for (; it != byU.end() && (*it)->u <= uhi && !conflict; ++it) {
+      const stNode* m = *it;
+      if (m == x || m == node || m == o || m->v < vlo || m->v > vhi) continue;
+      conflict = cross(p, q, m) >= 0.0 && cross(q, x, m) >= 0.0 && cross(x, p, m) >= 0.0;
     }
     if (!conflict) return x;
   }
   return nullptr;
+}
+
+}  // namespace
+
+stNode* wrNodeCollapse::chooseTarget(const std::vector<stLoop>& loops, stNode* node, stEdge* edge) {
+  return chooseAmong(loopNodesByU(loops), node, edge);
 }
 
 namespace {
@@ -703,10 +736,11 @@ void insertMoved(stEdge* e, stNode* at, wrEdgePool& pool) {
 }  // namespace
 
 void wrNodeCollapse::collapse(const std::vector<stLoop>& loops) {
+  const std::vector<const stNode*> byU = loopNodesByU(loops);
   for (size_t i = 0; i < candidates.size() && i < targets.size(); ++i) {
     stNode* p = candidates[i];
     if (!p || p->dropped) continue;
-    stNode* x = chooseTarget(loops, p, targets[i]);
+    stNode* x = chooseAmong(byU, p, targets[i]);
     if (!x) {
       if (!p->edges.empty()) {
         stEdge* e = p->edges.front();
@@ -1039,6 +1073,10 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       tess.triangulatePlanarFace(triangles);
     } else {
       const wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      // A grid whose crossings alone would pass the pools' bound is refused before any is made.
+      const wrParamBox& box = tess.parameterBox();
+      const double cells = ((box.umax - box.umin) / grid.du + 1.0) * ((box.vmax - box.vmin) / grid.dv + 1.0);
+      if (!(cells < 0.5 * static_cast<double>(kWrMaxGraphRecordsPerFace))) return wrParamFaceResult::kFailed;
       // On a plane both faces of an edge split it alike: by its length, not by each face's own grid.
       if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
       else tess.refineLoopSegments(grid.du, grid.dv);

@@ -85,7 +85,13 @@ class wrFaceTessellator {
 
  private:
   stNode* newNode(double u, double v);
-  void strokesAt(int family, double value, std::vector<wrStroke>& out) const;
+  void strokesAt(int family, double value, std::vector<wrStroke>& out,
+                 const std::vector<OdInt32>* only = nullptr) const;
+  struct Segment {
+    const stNode* a;
+    const stNode* b;
+  };
+  mutable std::vector<Segment> m_segments;
 
   const OdGeSurface& m_surface;
   std::vector<OdGePoint3d>& m_points;

@@ -448,6 +448,8 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
       {"hole across the boundary", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1.5}, {1, 1.5}}}, 0.3,
        wrParamFaceResult::kFailed},
       {"too many points for one polygon", {circle}, 0.0, wrParamFaceResult::kFailed},
+      {"a grid finer than the work allowed", {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}}, 1e-3,
+       wrParamFaceResult::kFailed},
       {"not finite points are skipped", {{{0, 0}, {nan, 0}, {1, 0}, {1, 1}, {0, HUGE_VAL}, {0, 1}}}, 0.3,
        wrParamFaceResult::kDone},
   };
