@@ -20,7 +20,9 @@
 #include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/OdModelerModule.h"
+#include "modeler/render/wrRenderCache.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
@@ -157,6 +159,45 @@ void drawSolids(benchmark::State& state, bool shaded) {
   registerStaticModuleTable(nullptr);
 }
 
+// One body of each primitive kind tessellated without a draw, by the strips (argument 0) or in the
+// parameter plane (1), at the default facet angle.
+void tessellatePrimitives(benchmark::State& state) {
+  static OdStaticRxObject<ExSystemServices> services;
+  registerStaticModuleTable(kModules);
+  startObjectRuntime(&services);
+  {
+    const wrTessellator method = state.range(0) ? wrTessellator::kParamSpace : wrTessellator::kStrips;
+    std::vector<OdSmartPtr<OdModelerGeometryImpl> > bodies;
+    std::vector<OdBrBrep> breps(6);
+    for (int i = 0; i < 6; ++i) {
+      bodies.push_back(OdRxObjectImpl<OdModelerGeometryImpl>::createObject());
+      OdModelerGeometryImpl& b = *bodies.back();
+      switch (i) {
+        case 0: b.makeBox(2, 1.5, 1); break;
+        case 1: b.makeFrustum(2, 1, 1, 1); break;
+        case 2: b.makeFrustum(2, 1, 1, 0); break;
+        case 3: b.makeSphere(1); break;
+        case 4: b.makeTorus(0.9, 0.3); break;
+        default: b.makeWedge(2, 1.5, 1); break;
+      }
+      b.fillBrep(breps[i]);
+    }
+    OdUInt64 triangles = 0;
+    for (auto _ : state) {
+      triangles = 0;
+      for (const OdBrBrep& brep : breps) {
+        wrRenderCache cache;
+        wrTessellateBrep(brep, wrRenderSettings(), 1e-3, cache, nullptr, method);
+        triangles += cache.triangleCount();
+      }
+      benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+  }
+  stopObjectRuntime();
+  registerStaticModuleTable(nullptr);
+}
+
 void solidsWire(benchmark::State& state) { drawSolids(state, false); }
 void solidsShaded(benchmark::State& state) { drawSolids(state, true); }
 
@@ -164,3 +205,4 @@ void solidsShaded(benchmark::State& state) { drawSolids(state, true); }
 
 BENCHMARK(solidsWire)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(solidsShaded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(tessellatePrimitives)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -139,6 +139,8 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, doub
     faceOnLeft = face.agreesWithSurface() != m_base->normalIsReversed();
   } catch (...) {
   }
+  m_faceOnLeft = faceOnLeft;
+  m_rawLoops = loops;
   closeAndTile(loops, faceOnLeft);
 }
 

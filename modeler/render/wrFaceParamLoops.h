@@ -39,6 +39,11 @@ class wrFaceParamLoops {
   // The loops as closed point runs (last point not repeated) when no loop crosses a seam and the
   // surface closes in no direction; empty otherwise.
   const std::vector<std::vector<OdGeFlatPoint> >& simpleLoops() const { return m_simpleLoops; }
+  // The loops as sampled, each carried on continuously across seams (a loop around a closed
+  // direction ends a period away from its start); a closing point equal to the first is kept.
+  const std::vector<std::vector<OdGeFlatPoint> >& rawLoops() const { return m_rawLoops; }
+  // Whether the face lies on the left of its loops as they run in (u, v).
+  bool faceOnLeft() const { return m_faceOnLeft; }
   // Pieces [from, to] of the line where coordinate `direction` equals `value`, inside the face;
   // the other coordinate runs along the piece.
   void insideIntervals(int direction, double value, std::vector<std::pair<double, double> >& pieces) const;
@@ -61,6 +66,8 @@ class wrFaceParamLoops {
   double m_upper[2] = {0.0, 0.0};
   std::vector<wrParamSegment> m_segments;
   std::vector<std::vector<OdGeFlatPoint> > m_simpleLoops;
+  std::vector<std::vector<OdGeFlatPoint> > m_rawLoops;
+  bool m_faceOnLeft = true;
   int m_droppedLoops = 0;
 };
 

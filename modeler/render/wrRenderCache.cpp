@@ -19,6 +19,7 @@
 #include "runtime/errors/OdError.h"
 #include "modeler/render/wrDrawGuards.h"
 #include "modeler/render/wrFaceParamLoops.h"
+#include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrPolygonTriangulation.h"
 
 namespace {
@@ -561,8 +562,11 @@ void wrRenderCache::replay(OdGiCommonDraw* draw) const {
 }
 
 void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out,
-                      OdGiCommonDraw* draw) {
+                      OdGiCommonDraw* draw, wrTessellator method) {
   out.faces.clear();
+  out.paramSpaceFaces = 0;
+  wrNodePool nodePool;
+  wrEdgePool edgePool;
   out.droppedTriangles = 0;
   out.settings = settings;
   out.transform.setToIdentity();
@@ -611,7 +615,20 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
         loops.surface()->evalPoint(middle, 0, derivatives, planeNormal);
         if (!planeNormal.isNegligible()) planeNormal = planeNormal.normal() * sign;
       }
-      triangulateFace(loops, settings, mesh, sign, budget, out.droppedTriangles);
+      wrParamFaceResult done = wrParamFaceResult::kNotHandled;
+      if (method == wrTessellator::kParamSpace) {
+        done = wrTessellateFaceInParamSpace(loops, settings, sign, mesh, nodePool, edgePool, budget);
+        if (done == wrParamFaceResult::kEmpty) continue;
+      }
+      if (done == wrParamFaceResult::kDone) {
+        budget -= mesh.triangles.size() / 3;
+        ++out.paramSpaceFaces;
+      } else {
+        mesh.points.clear();
+        mesh.vertexNormals.clear();
+        mesh.triangles.clear();
+        triangulateFace(loops, settings, mesh, sign, budget, out.droppedTriangles);
+      }
       if (mesh.triangles.empty()) continue;
       orientTriangles(mesh, planeNormal);
       if (mesh.planar && !planeNormal.isNegligible()) mesh.triangleNormals.assign(1, planeNormal);

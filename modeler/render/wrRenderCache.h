@@ -100,6 +100,8 @@ class wrRenderCache {
   OdGeMatrix3d transform;
   // Triangles left out because the body asked for more than the cap.
   OdUInt64 droppedTriangles = 0;
+  // Faces the parameter-space tessellation made (the others went through the strips).
+  OdUInt32 paramSpaceFaces = 0;
   // transform := matrix x transform.
   void transformBy(const OdGeMatrix3d& matrix);
   OdUInt64 triangleCount() const;
@@ -116,7 +118,11 @@ inline constexpr OdUInt64 kWrMaxTrianglesPerBody = 10000000;
 // null draw only fills the cache.
 void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSettings& settings,
                     std::unique_ptr<wrRenderCache>* cacheHolder);
+// Which tessellation makes the faces: strips across the sweep direction, or the parameter-space
+// graph with the strips for the faces it does not take (loops across a seam, closed surfaces).
+enum class wrTessellator { kStrips, kParamSpace };
+
 // The faces of the body as triangles, without drawing (what a shaded draw would draw). With a draw,
 // each face keeps the material and mapper the draw's traits take for it.
 void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out,
-                      OdGiCommonDraw* draw = nullptr);
+                      OdGiCommonDraw* draw = nullptr, wrTessellator method = wrTessellator::kStrips);

@@ -77,6 +77,40 @@ TEST_P(CorpusModels, EveryModelWalksTessellatesAndDraws) {
   EXPECT_EQ(solids, 1);
 }
 
+// The parameter-space tessellation on the same models: the faces it takes and the strips the rest
+// give as whole a mesh, with the same area, as the strips alone.
+TEST_P(CorpusModels, ParameterSpaceTessellationKeepsTheMeshWhole) {
+  const std::string dxf = acistest::drawingBytes(GetParam());
+  if (dxf.empty()) GTEST_SKIP() << "the shared drawings are not here";
+  for (const std::string& bytes : acistest::modelsOfDrawing(dxf)) {
+    OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(bytes);
+    ASSERT_FALSE(body.isNull());
+    OdBrBrep brep;
+    body->fillBrep(brep);
+    wrRenderCache first;
+    wrTessellateBrep(brep, wrRenderSettings(), 1e-3, first);
+    const MeshMeasure size = measure(first, 1e-6);
+    // No limit, and a limit of a tenth of the model's size.
+    for (double edgeLength : {0.0, 0.1 * size.low.distanceTo(size.high)}) {
+      wrRenderSettings settings;
+      settings.maxFacetEdgeLength = edgeLength;
+      wrRenderCache strips, param;
+      wrTessellateBrep(brep, settings, 1e-3, strips);
+      wrTessellateBrep(brep, settings, 1e-3, param, nullptr, wrTessellator::kParamSpace);
+      const MeshMeasure a = measure(strips, 1e-6), b = measure(param, 1e-6);
+      EXPECT_EQ(param.faces.size(), strips.faces.size());
+      EXPECT_NEAR(b.area, a.area, 1e-6 * a.area) << GetParam() << " " << edgeLength;
+      // Closed solids stay closed; a region's own boundary is its unpaired edges, and a limit on
+      // their length splits them.
+      if (body->bodyClassification() == 2) EXPECT_EQ(b.unpairedEdges, 0u) << GetParam() << " " << edgeLength;
+      if (edgeLength == 0.0) EXPECT_EQ(b.unpairedEdges, a.unpairedEdges) << GetParam();
+      std::printf("%s edge length %g: %u of %zu faces in parameter space, %llu triangles (strips %llu)\n", GetParam(),
+                  edgeLength, param.paramSpaceFaces, param.faces.size(), static_cast<unsigned long long>(b.triangles),
+                  static_cast<unsigned long long>(a.triangles));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawings, CorpusModels,
                          testing::Values("example_r13.dxf", "example_r14.dxf", "example_2000.dxf", "example_2004.dxf",
                                          "example_2007.dxf", "example_2010.dxf", "example_2013.dxf",

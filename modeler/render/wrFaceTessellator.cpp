@@ -1,0 +1,1164 @@
+#include "modeler/render/wrFaceTessellator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/surfaces/OdGeCone.h"
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
+#include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeSurface.h"
+#include "geometry/surfaces/OdGeTorus.h"
+#include "geometry/tess/OdGeTess2.h"
+#include "modeler/render/wrFaceParamLoops.h"
+#include "modeler/render/wrRenderCache.h"
+#include "runtime/errors/OdError.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// Grid lines one face may ask for in each direction.
+constexpr double kMaxLinesPerDirection = 4096.0;
+
+double signedArea2(const stLoop& loop) {
+  double d = 0.0;
+  const size_t n = loop.nodes.size();
+  for (size_t i = 0; i < n; ++i) {
+    const stNode* a = loop.nodes[i];
+    const stNode* b = loop.nodes[(i + 1) % n];
+    d += a->u * b->v - a->v * b->u;
+  }
+  return d;
+}
+
+// The chord step that keeps a grid cell's diagonal within edge length e on radius r.
+double chordStep(double e, double r) {
+  r = std::fabs(r);
+  if (std::fabs(e) > 1e-10 && r > 0.0 && std::fabs(e * 0.5 / r) <= 1.0) return std::fabs(2.0 * std::asin(e * 0.5 / r)) / std::sqrt(2.0);
+  return HUGE_VAL;
+}
+
+double angleStep(double degrees) {
+  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * 2.0 * kPi, 0.0, 2.0 * kPi);
+  return HUGE_VAL;
+}
+
+double limitOrNone(double s) { return std::isfinite(s) ? s : 0.0; }
+
+// The smallest knot span not below the average, over the distinct knots, divided for the extra lines.
+double nurbsStep(const OdGeKnotSequence& knots, int extra) {
+  std::vector<double> values;
+  for (int i = 0; i < knots.length(); ++i) {
+    const double k = knots.knotAt(i);
+    if (values.empty() || k - values.back() > 1e-9) values.push_back(k);
+  }
+  if (values.size() < 2) return 0.0;
+  const double average = (values.back() - values.front()) / static_cast<double>(values.size());
+  double smallest = HUGE_VAL;
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    const double d = values[i + 1] - values[i];
+    if (d >= average) smallest = std::min(smallest, d);
+  }
+  if (!std::isfinite(smallest)) smallest = values.back() - values.front();
+  return smallest / (extra + 1);
+}
+
+double cross(const stNode* o, const stNode* a, const stNode* b) {
+  return (a->u - o->u) * (b->v - o->v) - (a->v - o->v) * (b->u - o->u);
+}
+
+void dropIfBare(stNode* n) {
+  if (n && n->edges.empty()) n->dropped = 1;
+}
+
+void killEdge(stEdge* e) {
+  if (e->node0) e->node0->removeEdge(e);
+  if (e->node1) e->node1->removeEdge(e);
+  e->dead = 1;
+}
+
+}  // namespace
+
+// ---- steps and grid
+
+wrParamBox wrParamBox::fromLoop(const stLoop& loop) {
+  wrParamBox box;
+  bool first = true;
+  for (const stNode* n : loop.nodes) {
+    if (first) {
+      box.umin = box.umax = n->u;
+      box.vmin = box.vmax = n->v;
+      first = false;
+    }
+    box.umin = std::min(box.umin, n->u);
+    box.umax = std::max(box.umax, n->u);
+    box.vmin = std::min(box.vmin, n->v);
+    box.vmax = std::max(box.vmax, n->v);
+  }
+  return box;
+}
+
+wrGridSteps wrMaxGridSteps(const OdGeSurface& surface, const wrRenderSettings& settings) {
+  const double e = settings.maxFacetEdgeLength;
+  const double a = settings.maxFacetAngle;
+  wrGridSteps s;
+  if (surface.isKindOf(OdGe::kPlane)) {
+    const double step = std::fabs(e) > 1e-10 ? e / std::sqrt(2.0) : 0.0;
+    s.u = s.v = step;
+  } else if (surface.isKindOf(OdGe::kSphere)) {
+    const double r = static_cast<const OdGeSphere&>(surface).radius();
+    s.u = s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kCylinder)) {
+    const double r = static_cast<const OdGeCylinder&>(surface).radius();
+    s.u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
+    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kCone)) {
+    const OdGeCone& cone = static_cast<const OdGeCone&>(surface);
+    const double r = cone.baseRadius();
+    const double c = std::cos(cone.halfAngle());
+    s.u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
+    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kTorus)) {
+    const OdGeTorus& torus = static_cast<const OdGeTorus&>(surface);
+    const double minor = torus.minorRadiusValue();
+    s.u = limitOrNone(std::min(chordStep(e, minor), angleStep(a)));
+    s.v = limitOrNone(std::min(chordStep(e, torus.majorRadiusValue() + minor), angleStep(a)));
+  } else if (surface.isKindOf(OdGe::kNurbSurface)) {
+    const OdGeNurbSurface& nurbs = static_cast<const OdGeNurbSurface&>(surface);
+    OdGeKnotSequence ku, kv;
+    nurbs.getUKnots(ku);
+    nurbs.getVKnots(kv);
+    const int extra = settings.gridLinesPerKnotSpan & 0xFFFF;
+    s.u = nurbsStep(ku, extra);
+    s.v = nurbsStep(kv, extra);
+  }
+  return s;
+}
+
+wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps) {
+  wrGrid g;
+  g.uFirst = box.umin - 1e-9;
+  g.vFirst = box.vmin - 1e-9;
+  auto fit = [](double range, double s) {
+    if (std::fabs(s) <= 1e-10) s = range;
+    // Bounded work: a step so small it would make more lines than the cap is widened.
+    if (range > 0.0 && range / s > kMaxLinesPerDirection) s = range / kMaxLinesPerDirection;
+    const double n = std::trunc(range / s);
+    if (n != 0.0) {
+      const double widened = range + 2e-9;
+      double count = n;
+      if (s < widened / count && std::fabs(widened / count - s) > 1e-8) count += 1.0;
+      s = widened / count;
+    }
+    return s;
+  };
+  g.du = fit(box.umax - box.umin, steps.u);
+  g.dv = fit(box.vmax - box.vmin, steps.v);
+  return g;
+}
+
+bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c) {
+  return std::fabs(0.5 * cross(&a, &b, &c)) > 1e-20;
+}
+
+// ---- loops
+
+wrFaceTessellator::wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points,
+                                     wrEdgePool* edges, wrNodePool& nodes)
+    : m_surface(surface), m_points(points), m_edges(edges), m_nodes(nodes) {}
+
+stNode* wrFaceTessellator::newNode(double u, double v) {
+  stNode* n = m_nodes.allocate();
+  n->u = u;
+  n->v = v;
+  n->pointIndex = -1;
+  return n;
+}
+
+stLoop& wrFaceTessellator::addLoop() {
+  loops.emplace_back();
+  return loops.back();
+}
+
+void wrFaceTessellator::appendPoints(const std::vector<OdGeFlatPoint>& points) {
+  if (loops.empty()) addLoop();
+  stLoop& loop = loops.back();
+  for (const OdGeFlatPoint& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    if (!loop.nodes.empty()) {
+      const stNode* last = loop.nodes.back();
+      if (OdGeFlatPoint(last->u, last->v).isEqualTo(p)) continue;
+    }
+    loop.nodes.push_back(newNode(p.x, p.y));
+  }
+}
+
+void wrFaceTessellator::closeLoops() {
+  for (stLoop& loop : loops) {
+    while (loop.nodes.size() > 1 && !stNodesDistinct(*loop.nodes.front(), *loop.nodes.back())) loop.nodes.pop_back();
+  }
+}
+
+const wrParamBox& wrFaceTessellator::parameterBox() {
+  if (m_haveBox) return m_box;
+  bool first = true;
+  for (const stLoop& loop : loops) {
+    if (loop.nodes.empty()) continue;
+    const wrParamBox b = wrParamBox::fromLoop(loop);
+    if (first) {
+      m_box = b;
+      first = false;
+    } else {
+      m_box.umin = std::min(m_box.umin, b.umin);
+      m_box.vmin = std::min(m_box.vmin, b.vmin);
+      m_box.umax = std::max(m_box.umax, b.umax);
+      m_box.vmax = std::max(m_box.vmax, b.vmax);
+    }
+  }
+  m_haveBox = !first;
+  return m_box;
+}
+
+double wrFaceTessellator::areaTolerance() {
+  const wrParamBox& b = parameterBox();
+  const double t = 0.001 * std::hypot(b.umax - b.umin, b.vmax - b.vmin);
+  return std::min(t * t, 1e-7);
+}
+
+bool wrFaceTessellator::dropDegenerateLoops() {
+  const double tol = areaTolerance();
+  loops.erase(std::remove_if(loops.begin(), loops.end(),
+                             [&](const stLoop& l) { return l.nodes.size() <= 2 || std::fabs(signedArea2(l)) <= tol; }),
+              loops.end());
+  return loops.empty();
+}
+
+void wrFaceTessellator::classifyLoops() {
+  size_t outer = 0;
+  double best = -1.0;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    const wrParamBox b = wrParamBox::fromLoop(loops[i]);
+    const double area = (b.umax - b.umin) * (b.vmax - b.vmin);
+    if (area > best) {
+      best = area;
+      outer = i;
+    }
+  }
+  for (size_t i = 0; i < loops.size(); ++i) {
+    stLoop& loop = loops[i];
+    const bool wantCcw = i == outer;
+    if ((signedArea2(loop) > 0.0) != wantCcw) std::reverse(loop.nodes.begin(), loop.nodes.end());
+    loop.windingClass = (loop.windingClass & ~3u) | (wantCcw ? 2u : 1u);
+  }
+}
+
+void wrFaceTessellator::reverseLoopClasses() {
+  for (stLoop& loop : loops) {
+    if (loop.windingClass & 1u) loop.windingClass = (loop.windingClass & ~1u) | 2u;
+    else loop.windingClass = (loop.windingClass & ~2u) | 1u;
+  }
+}
+
+void wrFaceTessellator::refineLoopSegments(double stepU, double stepV, double maxLength3d) {
+  const double su = stepU > 0.0 ? stepU - 1e-10 : HUGE_VAL;
+  const double sv = stepV > 0.0 ? stepV - 1e-10 : HUGE_VAL;
+  auto count = [](double d, double s) {
+    if (!(d > s)) return 0.0;
+    const double n = d / s + 1.0;
+    const double below = std::floor(n);
+    return n - below <= 1e-8 ? below : std::ceil(n);
+  };
+  for (stLoop& loop : loops) {
+    std::vector<stNode*> refined;
+    const size_t n = loop.nodes.size();
+    refined.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[(i + 1) % n];
+      refined.push_back(a);
+      double parts = 0.0;
+      if (maxLength3d > 0.0) {
+        const double length = m_surface.evalPoint(OdGeFlatPoint(a->u, a->v)).distanceTo(m_surface.evalPoint(OdGeFlatPoint(b->u, b->v)));
+        const double limit = maxLength3d - 1e-10;
+        if (!(length > limit + 1e-10)) continue;
+        parts = std::max(count(length, limit), 3.0);
+      } else {
+        const double du = std::fabs(a->u - b->u), dv = std::fabs(a->v - b->v);
+        if (!(du > su + 1e-10 || dv > sv + 1e-10)) continue;
+        parts = std::max({count(du, su), count(dv, sv), 3.0});
+      }
+      parts = std::min(parts, kMaxLinesPerDirection);
+      const int samples = static_cast<int>(parts);
+      for (int k = 1; k + 1 < samples; ++k) {
+        const double t = static_cast<double>(k) / (samples - 1);
+        refined.push_back(newNode(a->u + t * (b->u - a->u), a->v + t * (b->v - a->v)));
+      }
+    }
+    loop.nodes.swap(refined);
+  }
+}
+
+void wrFaceTessellator::linkLoopEdges() {
+  if (!m_edges) return;
+  m_edges->raiseNextChunkSize(loops.size() + totalNodeCount());
+  for (stLoop& loop : loops) {
+    const std::intptr_t datum = (loop.windingClass & 8u) ? 0 : 1;
+    const size_t n = loop.nodes.size();
+    for (size_t i = 0; i < n; ++i) {
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[(i + 1) % n];
+      if (stEdge* e = a->findEdgeTo(b)) {
+        e->owner = datum;
+      } else if (stNodesDistinct(*a, *b)) {
+        m_edges->allocate()->connect(a, b, datum);
+      }
+    }
+  }
+}
+
+void wrFaceTessellator::mergeCoincidentNodes() {
+  for (stLoop& loop : loops) {
+    for (size_t i = 0; loop.nodes.size() > 1 && i < loop.nodes.size();) {
+      const size_t j = (i + 1) % loop.nodes.size();
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[j];
+      if (a != b && stNodesDistinct(*a, *b)) {
+        ++i;
+        continue;
+      }
+      loop.nodes.erase(loop.nodes.begin() + static_cast<std::ptrdiff_t>(j));
+      if (a == b) continue;
+      if (stEdge* e = a->findEdgeTo(b)) killEdge(e);
+      while (!b->edges.empty()) {
+        stEdge* e = b->edges.front();
+        b->edges.erase(b->edges.begin());
+        stNode* far = e->otherEnd(b);
+        if (a->isAdjacent(far)) {
+          far->removeEdge(e);
+          e->dead = 1;
+        } else {
+          e->moveEnd(b, a);
+          a->insertEdgeSorted(e);
+        }
+      }
+      a->takeLinksOf(*b);
+      b->dropped = 1;
+      if (j < i) --i;
+    }
+  }
+}
+
+void wrFaceTessellator::markLoopSides() {
+  for (stLoop& loop : loops) {
+    const size_t n = loop.nodes.size();
+    if (n < 2) continue;
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (loop.nodes[i]->edgeCount() > 2) {
+        at = i;
+        break;
+      }
+    stNode* node = loop.nodes[at];
+    stEdge* arriving = node->findEdgeTo(loop.nodes[(at + n - 1) % n]);
+    stEdge* leaving = node->findEdgeTo(loop.nodes[(at + 1) % n]);
+    const bool own = arriving && node->previousEdge(arriving) == leaving;
+    for (size_t i = 0; i < n; ++i) {
+      stNode* a = loop.nodes[i];
+      stNode* b = loop.nodes[(i + 1) % n];
+      if (stEdge* e = a->findEdgeTo(b)) {
+        if (own) e->setMark(a, b, 1);
+        else e->setMark(b, a, 1);
+      }
+    }
+  }
+}
+
+size_t wrFaceTessellator::totalNodeCount() const {
+  size_t n = 0;
+  for (const stLoop& loop : loops) n += loop.nodes.size();
+  return n;
+}
+
+bool wrFaceTessellator::anyLoopClassBit1() const {
+  for (const stLoop& loop : loops)
+    if (loop.windingClass & 1u) return true;
+  return false;
+}
+
+stEdge* wrFaceTessellator::edgeOfSegment(size_t k) const {
+  for (const stLoop& loop : loops) {
+    if (k < loop.nodes.size()) {
+      stNode* a = loop.nodes[k];
+      return a->findEdgeTo(loop.nodes[(k + 1) % loop.nodes.size()]);
+    }
+    k -= loop.nodes.size();
+  }
+  throw OdError(eInvalidIndex);
+}
+
+// ---- triangles
+
+namespace {
+
+// Fans the tessellator's convex pieces into triangles of the given nodes, with one graph edge per side.
+void emitPieces(OdGeTess2::Contour* result, const std::vector<stNode*>& nodes, std::vector<stLoop>& triangles,
+                wrEdgePool& edges) {
+  const size_t before = triangles.size();
+  for (OdGeTess2::Contour* piece = result; piece; piece = piece->nextContour) {
+    OdGeTess2::Vertex* first = piece->firstVertex;
+    if (!first) continue;
+    for (OdGeTess2::Vertex* b = first->next; b != first && b->next != first; b = b->next) {
+      const OdInt32 ia = first->pointIndex, ib = b->pointIndex, ic = b->next->pointIndex;
+      if (ia < 0 || ib < 0 || ic < 0 || static_cast<size_t>(std::max({ia, ib, ic})) >= nodes.size())
+        throw OdError(eInvalidIndex);
+      stNode* h = nodes[static_cast<size_t>(ia)];
+      stNode* f = nodes[static_cast<size_t>(ib)];
+      stNode* g = nodes[static_cast<size_t>(ic)];
+      if (h == f || f == g || g == h || !wrTriangleHasArea(*h, *f, *g)) continue;
+      stLoop t;
+      t.nodes = {h, f, g};
+      triangles.push_back(std::move(t));
+    }
+  }
+  edges.raiseNextChunkSize(3 * (triangles.size() - before));
+  for (size_t t = before; t < triangles.size(); ++t) {
+    stNode* const* c = triangles[t].nodes.data();
+    const std::pair<stNode*, stNode*> sides[3] = {{c[2], c[0]}, {c[0], c[1]}, {c[1], c[2]}};
+    for (const auto& side : sides) {
+      stEdge* e = side.first->findEdgeTo(side.second);
+      if (!e) {
+        e = edges.allocate();
+        e->connect(side.first, side.second, 0);
+        e->mark0 = e->mark1 = 1;
+      }
+      e->addSide(static_cast<OdInt32>(t));
+    }
+  }
+}
+
+}  // namespace
+
+void wrFaceTessellator::triangulatePlanarFace(std::vector<stLoop>& triangles) {
+  if (!m_edges) return;
+  std::vector<stNode*> nodes;
+  std::vector<OdGeFlatPoint> flat;
+  const size_t n = totalNodeCount();
+  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eOutOfMemory);
+  nodes.reserve(n);
+  flat.reserve(n);
+  OdGeTess2::OptimizedHolder holder(static_cast<int>(std::max<size_t>(3 * n, 3)),
+                                    static_cast<int>(std::max<size_t>(loops.size() + 2 * n, 2)));
+  OdGeTess2::Contour* outer = nullptr;
+  OdGeTess2::Contour* last = nullptr;
+  auto add = [&](const stLoop& loop) {
+    if (loop.nodes.empty()) return;
+    OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
+    for (stNode* node : loop.nodes) {
+      contour->addVertex(static_cast<OdInt32>(nodes.size()));
+      nodes.push_back(node);
+      flat.emplace_back(node->u, node->v);
+    }
+    if (!outer) outer = contour;
+    else last->nextContour = contour;
+    last = contour;
+  };
+  for (const stLoop& loop : loops)
+    if (loop.windingClass == 2) {
+      add(loop);
+      break;
+    }
+  if (!outer) return;
+  for (const stLoop& loop : loops)
+    if (loop.windingClass == 1) add(loop);
+  emitPieces(outer->tessellate(0, -1.0), nodes, triangles, *m_edges);
+}
+
+void stTriangulateSimple(const stLoop& cell, std::vector<stLoop>& triangles, wrEdgePool& edges) {
+  const size_t n = cell.nodes.size();
+  if (n < 3) return;
+  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eOutOfMemory);
+  std::vector<OdGeFlatPoint> flat;
+  flat.reserve(n + 1);
+  for (const stNode* node : cell.nodes) flat.emplace_back(node->u, node->v);
+  OdGeTess2::OptimizedHolder holder(static_cast<int>(2 * n), static_cast<int>(2 * n + 1));
+  OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
+  for (size_t i = 0; i < n; ++i) contour->addVertex(static_cast<OdInt32>(i));
+  emitPieces(contour->tessellate(0, -1.0), cell.nodes, triangles, edges);
+}
+
+// ---- grid lines
+
+void wrFaceTessellator::strokesAt(int family, double value, std::vector<wrStroke>& out,
+                                  const std::vector<OdInt32>* only) const {
+  // Crossings of the line (u = value for family 0) with the loop segments (all, or those listed),
+  // half-open at the ends so that a line through a loop node counts it once.
+  struct Hit {
+    double t;
+    OdInt32 segment;
+  };
+  struct Along {
+    double lo, hi;
+    OdInt32 segment;
+  };
+  std::vector<Hit> hits;
+  // Loop segments lying on the line are boundary, not inside: the strokes are cut around them.
+  std::vector<Along> along;
+  auto look = [&](const stNode* a, const stNode* b, OdInt32 k) {
+    const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
+    const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
+    if ((ca <= value && value < cb) || (cb <= value && value < ca)) {
+      const double t = oa + (value - ca) / (cb - ca) * (ob - oa);
+      hits.push_back({t, k});
+    } else if (ca == value && cb == value) {
+      along.push_back({std::min(oa, ob), std::max(oa, ob), k});
+    }
+  };
+  if (only) {
+    for (OdInt32 k : *only) {
+      if (k < 0 || static_cast<size_t>(k) >= m_segments.size()) throw OdError(eInvalidIndex);
+      const Segment& seg = m_segments[static_cast<size_t>(k)];
+      look(seg.a, seg.b, k);
+    }
+  } else {
+    OdInt32 k = 0;
+    for (const stLoop& loop : loops) {
+      const size_t n = loop.nodes.size();
+      for (size_t i = 0; i < n; ++i, ++k) look(loop.nodes[i], loop.nodes[(i + 1) % n], k);
+    }
+  }
+  std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.t < y.t; });
+  std::sort(along.begin(), along.end(), [](const Along& x, const Along& y) { return x.lo < y.lo; });
+  auto emit = [&](double t0, OdInt32 s0, double t1, OdInt32 s1) {
+    if (t1 - t0 <= 1e-6) return;
+    wrStroke s;
+    s.from = family == 0 ? OdGeFlatPoint(value, t0) : OdGeFlatPoint(t0, value);
+    s.to = family == 0 ? OdGeFlatPoint(value, t1) : OdGeFlatPoint(t1, value);
+    s.fromSegment = s0;
+    s.toSegment = s1;
+    out.push_back(s);
+  };
+  for (size_t i = 0; i + 1 < hits.size(); i += 2) {
+    double t0 = hits[i].t;
+    OdInt32 s0 = hits[i].segment;
+    const double t1 = hits[i + 1].t;
+    for (const Along& a : along) {
+      if (a.hi <= t0 || a.lo >= t1) continue;
+      emit(t0, s0, a.lo, a.segment);
+      t0 = std::max(t0, a.hi);
+      s0 = a.segment;
+    }
+    emit(t0, s0, t1, hits[i + 1].segment);
+  }
+}
+
+void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& uStrokes,
+                                    std::vector<wrStroke>& vStrokes) const {
+  uStrokes.clear();
+  vStrokes.clear();
+  if (!m_haveBox) return;
+  // A line that would pass a hair beside a loop node goes through it instead: slivers between a
+  // line and a loop edge fold the cells.
+  std::vector<double> coords[2];
+  for (const stLoop& loop : loops)
+    for (const stNode* n : loop.nodes) {
+      coords[0].push_back(n->u);
+      coords[1].push_back(n->v);
+    }
+  for (auto& c : coords) std::sort(c.begin(), c.end());
+  auto snapped = [&](int f, double value, double range) {
+    const double tol = 1e-7 * std::max(1.0, range);
+    const auto& c = coords[f];
+    auto it = std::lower_bound(c.begin(), c.end(), value - tol);
+    if (it != c.end() && std::fabs(*it - value) <= tol) return *it;
+    return value;
+  };
+  m_segments.clear();
+  for (const stLoop& loop : loops) {
+    const size_t n = loop.nodes.size();
+    for (size_t i = 0; i < n; ++i) m_segments.push_back({loop.nodes[i], loop.nodes[(i + 1) % n]});
+  }
+  auto family = [&](int f, double first, double step, double lo, double hi, std::vector<wrStroke>& out) {
+    if (!(std::fabs(step) > 1e-10)) return;
+    const double k0 = std::max(std::ceil((lo - first) / step), 0.0);
+    const double k1 = std::min(std::floor((hi - first) / step), k0 + kMaxLinesPerDirection + 2);
+    if (k1 < k0) return;
+    // Each segment is looked at only by the lines its range meets (with the snapping's margin),
+    // so that the work follows the crossings rather than lines times segments.
+    const size_t count = static_cast<size_t>(k1 - k0) + 1;
+    std::vector<std::vector<OdInt32> > buckets(count);
+    const double margin = 1e-6 * std::max(1.0, hi - lo);
+    for (size_t k = 0; k < m_segments.size(); ++k) {
+      const double ca = f == 0 ? m_segments[k].a->u : m_segments[k].a->v;
+      const double cb = f == 0 ? m_segments[k].b->u : m_segments[k].b->v;
+      const double from = std::max(std::ceil((std::min(ca, cb) - margin - first) / step), k0);
+      const double to = std::min(std::floor((std::max(ca, cb) + margin - first) / step), k1);
+      for (double line = from; line <= to; line += 1.0)
+        buckets[static_cast<size_t>(line - k0)].push_back(static_cast<OdInt32>(k));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const double value = snapped(f, first + (k0 + static_cast<double>(i)) * step, hi - lo);
+      if (value <= lo || value >= hi) continue;
+      strokesAt(f, value, out, &buckets[i]);
+    }
+  };
+  family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
+  family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
+  // A loop that no line meets gets one line through its middle, all in the direction needing fewer.
+  std::vector<double> extra[2];
+  for (const stLoop& loop : loops) {
+    const wrParamBox b = wrParamBox::fromLoop(loop);
+    for (int f = 0; f < 2; ++f) {
+      const double first = f == 0 ? grid.uFirst : grid.vFirst;
+      const double step = f == 0 ? grid.du : grid.dv;
+      const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
+      if (!(std::fabs(step) > 1e-10)) continue;
+      const double m = 0.5 * (lo + hi);
+      bool met = false;
+      for (double x : extra[f]) met = met || (x >= lo && x <= hi);
+      const double line = first + std::ceil((m - first) / step) * step;
+      const double below = line - step;
+      const bool lineIn = (line >= lo && line <= hi && line > (f == 0 ? m_box.umin : m_box.vmin) &&
+                           line < (f == 0 ? m_box.umax : m_box.vmax)) ||
+                          (below >= lo && below <= hi && below > (f == 0 ? m_box.umin : m_box.vmin));
+      if (!met && !lineIn) extra[f].push_back(m);
+    }
+  }
+  if (!extra[0].empty() || !extra[1].empty()) {
+    int f = extra[0].empty() ? 1 : (extra[1].empty() ? 0 : (extra[0].size() <= extra[1].size() ? 0 : 1));
+    for (double value : extra[f]) strokesAt(f, value, f == 0 ? uStrokes : vStrokes);
+  }
+  auto sortAndClean = [](std::vector<wrStroke>& strokes, int f) {
+    auto c = [f](const OdGeFlatPoint& p) { return f == 0 ? p.x : p.y; };
+    auto o = [f](const OdGeFlatPoint& p) { return f == 0 ? p.y : p.x; };
+    std::sort(strokes.begin(), strokes.end(), [&](const wrStroke& a, const wrStroke& b) {
+      if (std::fabs(c(a.from) - c(b.from)) > 1e-10) return c(a.from) < c(b.from);
+      return std::min(o(a.from), o(a.to)) < std::min(o(b.from), o(b.to));
+    });
+    std::vector<wrStroke> kept;
+    for (const wrStroke& s : strokes) {
+      if (s.from.distanceTo(s.to) <= 1e-6) continue;
+      if (!kept.empty() && kept.back().from.distanceTo(s.from) <= 1e-6 && kept.back().to.distanceTo(s.to) <= 1e-6)
+        continue;
+      kept.push_back(s);
+    }
+    strokes.swap(kept);
+  };
+  sortAndClean(uStrokes, 0);
+  sortAndClean(vStrokes, 1);
+}
+
+// ---- collapse and cells
+
+namespace {
+
+// The loop nodes ordered by u, so that a triangle's conflicts are looked for among the nodes of
+// its u range only.
+std::vector<const stNode*> loopNodesByU(const std::vector<stLoop>& loops) {
+  std::vector<const stNode*> nodes;
+  for (const stLoop& loop : loops)
+    if (loop.nodes.size() > 2) nodes.insert(nodes.end(), loop.nodes.begin(), loop.nodes.end());
+  std::sort(nodes.begin(), nodes.end(), [](const stNode* a, const stNode* b) { return a->u < b->u; });
+  return nodes;
+}
+
+stNode* chooseAmong(const std::vector<const stNode*>& byU, stNode* node, stEdge* edge) {
+  if (!edge || node->edges.empty()) return nullptr;
+  stNode* ends[2] = {edge->node0, edge->node1};
+  if (std::hypot(ends[1]->u - node->u, ends[1]->v - node->v) < std::hypot(ends[0]->u - node->u, ends[0]->v - node->v))
+    std::swap(ends[0], ends[1]);
+  stNode* o = node->edges.front()->otherEnd(node);
+  for (stNode* x : ends) {
+    stNode* p = node;
+    stNode* q = o;
+    if (cross(p, q, x) < 0.0) std::swap(p, q);
+    const double ulo = std::min({p->u, q->u, x->u}), uhi = std::max({p->u, q->u, x->u});
+    const double vlo = std::min({p->v, q->v, x->v}), vhi = std::max({p->v, q->v, x->v});
+    auto it = std::lower_bound(byU.begin(), byU.end(), ulo, [](const stNode* n, double u) { return n->u < u; });
+    bool conflict = false;
+    for (; it != byU.end() && (*it)->u <= uhi && !conflict; ++it) {
+      const stNode* m = *it;
+      if (m == x || m == node || m == o || m->v < vlo || m->v > vhi) continue;
+      conflict = cross(p, q, m) >= 0.0 && cross(q, x, m) >= 0.0 && cross(x, p, m) >= 0.0;
+    }
+    if (!conflict) return x;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+stNode* wrNodeCollapse::chooseTarget(const std::vector<stLoop>& loops, stNode* node, stEdge* edge) {
+  return chooseAmong(loopNodesByU(loops), node, edge);
+}
+
+namespace {
+
+// Moves edge e (whose end `at` is already set) into at's list; a collinear edge already leaving at
+// in the same direction takes the nearer part, e the rest.
+void insertMoved(stEdge* e, stNode* at, wrEdgePool& pool) {
+  for (int guard = 0; guard < 1024; ++guard) {
+    stEdge* f = at->insertEdgeUnique(e);
+    if (!f) return;
+    stNode* t = e->otherEnd(at);
+    stNode* y = f->otherEnd(at);
+    if (y == t || !stNodesDistinct(*y, *t)) {
+      if (t) t->removeEdge(e);
+      e->dead = 1;
+      return;
+    }
+    const double dy = std::hypot(y->u - at->u, y->v - at->v), dt = std::hypot(t->u - at->u, t->v - at->v);
+    if (dy < dt) {
+      // e runs on beyond y: it starts there instead.
+      e->moveEnd(at, y);
+      if (y->isAdjacent(t)) {
+        t->removeEdge(e);
+        e->dead = 1;
+        return;
+      }
+      at = y;
+      continue;
+    }
+    // t lies on f: f is split there, and e is the piece from `at` to t.
+    t->removeEdge(e);
+    e->dead = 1;
+    f->splitAt(t, pool);
+    return;
+  }
+  if (stNode* t = e->otherEnd(at)) t->removeEdge(e);
+  e->dead = 1;
+}
+
+}  // namespace
+
+void wrNodeCollapse::collapse(const std::vector<stLoop>& loops) {
+  const std::vector<const stNode*> byU = loopNodesByU(loops);
+  for (size_t i = 0; i < candidates.size() && i < targets.size(); ++i) {
+    stNode* p = candidates[i];
+    if (!p || p->dropped) continue;
+    stNode* x = chooseAmong(byU, p, targets[i]);
+    if (!x) {
+      if (!p->edges.empty()) {
+        stEdge* e = p->edges.front();
+        stNode* a = e->node0;
+        stNode* b = e->node1;
+        killEdge(e);
+        dropIfBare(a);
+        dropIfBare(b);
+      }
+      continue;
+    }
+    while (!p->edges.empty()) {
+      stEdge* e = p->edges.front();
+      p->edges.erase(p->edges.begin());
+      stNode* t = e->otherEnd(p);
+      if (t == x) {
+        x->removeEdge(e);
+        e->dead = 1;
+        continue;
+      }
+      if (!stNodesDistinct(*x, *t) || x->isAdjacent(t)) {
+        t->removeEdge(e);
+        e->dead = 1;
+        dropIfBare(t);
+        continue;
+      }
+      e->moveEnd(p, x);
+      insertMoved(e, x, *pool);
+    }
+    p->dropped = 1;
+  }
+}
+
+void wrTraceCellsFrom(stNode* n, std::vector<stLoop>& cells) {
+  if (n->mark) return;
+  const std::vector<stEdge*> around = n->edges;
+  for (stEdge* e : around) {
+    if (e->dead || e->markFrom(n)) continue;
+    stLoop chain;
+    stNode* cur = n;
+    stEdge* edge = e;
+    bool closed = false;
+    // A walk longer than the graph has edges runs in circles: given up.
+    for (size_t steps = 0; steps < 4 * kWrMaxGraphRecordsPerFace; ++steps) {
+      stNode* next = edge->otherEnd(cur);
+      if (edge->markFrom(cur)) {
+        for (size_t k = 0; k + 1 < chain.nodes.size(); ++k)
+          if (stEdge* f = chain.nodes[k]->findEdgeTo(chain.nodes[k + 1])) f->setMark(chain.nodes[k], chain.nodes[k + 1], 0);
+        chain.nodes.clear();
+        break;
+      }
+      edge->setMark(cur, next, 1);
+      edge = next->previousEdge(edge);
+      cur = next;
+      chain.nodes.push_back(cur);
+      if (next == n) {
+        closed = true;
+        break;
+      }
+      if (!edge) break;
+    }
+    if (closed && !chain.nodes.empty()) cells.push_back(std::move(chain));
+  }
+  n->mark = 1;
+}
+
+void wrFaceTessellator::triangulateOverGrid(const wrGrid& grid, std::vector<stLoop>& triangles) {
+  if (!m_edges) return;
+  std::vector<wrStroke> strokes[2];
+  gridStrokes(grid, strokes[0], strokes[1]);
+  // Each family's lines as chains of one edge per stroke, grouped by their constant value.
+  std::vector<std::vector<stEdge*> > lines[2];
+  wrNodeCollapse ends;
+  ends.pool = m_edges;
+  for (int f = 0; f < 2; ++f) {
+    m_edges->raiseNextChunkSize(strokes[f].size());
+    m_nodes.raiseNextChunkSize(2 * strokes[f].size());
+    double current = 0.0;
+    for (const wrStroke& s : strokes[f]) {
+      const double c = f == 0 ? s.from.x : s.from.y;
+      if (lines[f].empty() || std::fabs(c - current) > 1e-10) {
+        lines[f].emplace_back();
+        current = c;
+      }
+      stNode* a = newNode(s.from.x, s.from.y);
+      stNode* b = newNode(s.to.x, s.to.y);
+      // Lines run upwards, so that the weave walks each from its low end.
+      const double oa = f == 0 ? a->v : a->u, ob = f == 0 ? b->v : b->u;
+      stEdge* e = m_edges->allocate();
+      if (oa <= ob) e->connect(a, b, 0);
+      else e->connect(b, a, 0);
+      lines[f].back().push_back(e);
+      ends.candidates.push_back(a);
+      ends.targets.push_back(edgeOfSegment(static_cast<size_t>(s.fromSegment)));
+      ends.candidates.push_back(b);
+      ends.targets.push_back(edgeOfSegment(static_cast<size_t>(s.toSegment)));
+    }
+  }
+  // The weave: every u line is split where a v line crosses it and the other way round, both at
+  // one shared node.
+  const size_t nu = lines[0].size(), nv = lines[1].size();
+  if (nu > 0 && nv > 0) m_nodes.raiseNextChunkSize(nu * nv);
+  std::vector<std::vector<stNode*> > nodeGrid(nu, std::vector<stNode*>(nv, nullptr));
+  for (int f = 0; f < 2; ++f) {
+    auto& own = lines[f];
+    const auto& cross = lines[1 - f];
+    for (size_t i = 0; i < own.size(); ++i) {
+      for (size_t s = 0; s < own[i].size(); ++s) {
+        stEdge* e = own[i][s];
+        for (size_t j = 0; j < cross.size(); ++j) {
+          if (cross[j].empty()) continue;
+          const double cj = f == 0 ? cross[j].front()->node0->v : cross[j].front()->node0->u;
+          stNode* low = e->node0;
+          stNode* high = e->node1;
+          double lo = f == 0 ? low->v : low->u, hi = f == 0 ? high->v : high->u;
+          if (lo > hi) {
+            std::swap(low, high);
+            std::swap(lo, hi);
+          }
+          stNode*& slot = f == 0 ? nodeGrid[i][j] : nodeGrid[j][i];
+          if (std::fabs(cj - lo) <= 1e-10) {
+            if (!slot) slot = low;
+          } else if (lo < cj && cj < hi && std::fabs(hi - cj) > 1e-10) {
+            if (!slot) slot = f == 0 ? newNode(low->u, cj) : newNode(cj, low->v);
+            e->splitAt(slot, *m_edges);
+            stEdge* rest = slot->findEdgeTo(high);
+            if (!rest) break;
+            e = rest;
+            own[i][s] = e;
+          }
+        }
+      }
+    }
+  }
+  ends.collapse(loops);
+  markLoopSides();
+  std::vector<stLoop> cells;
+  for (auto& row : nodeGrid)
+    for (stNode* n : row)
+      if (n && !n->dropped) wrTraceCellsFrom(n, cells);
+  for (stLoop& loop : loops)
+    for (stNode* n : loop.nodes) wrTraceCellsFrom(n, cells);
+  for (const stLoop& cell : cells) {
+    stTriangulateSimple(cell, triangles, *m_edges);
+  }
+}
+
+// ---- one face
+
+namespace {
+
+double coordOf(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
+OdGeFlatPoint shifted(const OdGeFlatPoint& p, int d, double by) {
+  return d == 0 ? OdGeFlatPoint(p.x + by, p.y) : OdGeFlatPoint(p.x, p.y + by);
+}
+
+// A loop running once around the closed direction d, cut where it meets the seam c + k P: the
+// chain from the seam at c to the seam at c + P (or back), within one period. False when the
+// loop meets the seam more than once.
+bool cutAtSeam(const std::vector<OdGeFlatPoint>& loop, int d, double c, double period,
+               std::vector<OdGeFlatPoint>& chain) {
+  const size_t n = loop.size();
+  const double net = coordOf(loop.back(), d) - coordOf(loop.front(), d);
+  size_t at = n;
+  double level = 0.0;
+  int crossings = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const double a = coordOf(loop[i], d), b = coordOf(loop[i + 1], d);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    // Levels c + k P in [lo, hi): each is one crossing of the seam.
+    const double k0 = std::ceil((lo - c) / period);
+    for (double k = k0; c + k * period < hi; k += 1.0) {
+      if (++crossings > 1) return false;
+      at = i;
+      level = c + k * period;
+    }
+  }
+  if (crossings != 1) return false;
+  const OdGeFlatPoint& a = loop[at];
+  const OdGeFlatPoint& b = loop[at + 1];
+  const double t = (level - coordOf(a, d)) / (coordOf(b, d) - coordOf(a, d));
+  OdGeFlatPoint q(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+  (d == 0 ? q.x : q.y) = level;
+  // Runs from the seam upwards (net > 0) to level + P, or downwards to level - P, then is moved to
+  // start at c (going up) or at c + P (going down).
+  chain.clear();
+  chain.push_back(q);
+  for (size_t i = at + 1; i < n; ++i) chain.push_back(loop[i]);
+  for (size_t i = 1; i <= at; ++i) chain.push_back(shifted(loop[i], d, net));
+  chain.push_back(shifted(q, d, net));
+  const double move = (net > 0 ? c : c + period) - level;
+  for (OdGeFlatPoint& p : chain) p = shifted(p, d, move);
+  (d == 0 ? chain.back().x : chain.back().y) = net > 0 ? c + period : c;
+  // Points a hair past the seam stay on it.
+  for (OdGeFlatPoint& p : chain) (d == 0 ? p.x : p.y) = std::clamp(coordOf(p, d), c, c + period);
+  return true;
+}
+
+// The loops of a face on a surface closed in one direction, in one period [c, c + P]: loops around
+// the closed direction are cut at the seam and joined along it (two of them) or to the pole, apex
+// or envelope side (one); other loops are moved into the period. The whole surface, for a face
+// without loops. False for what this does not take (both directions closed with loops, a loop
+// meeting the seam twice, more than two loops around).
+bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoint> >& out) {
+  out.clear();
+  std::vector<const std::vector<OdGeFlatPoint>*> raw;
+  for (const auto& loop : face.rawLoops())
+    if (loop.size() >= 2) raw.push_back(&loop);
+  if (raw.empty()) {
+    if (!face.rawLoops().empty()) return false;
+    const double u0 = face.lower(0), v0 = face.lower(1), u1 = face.upper(0), v1 = face.upper(1);
+    if (!std::isfinite(u0) || !std::isfinite(v0) || !std::isfinite(u1) || !std::isfinite(v1) || !(u1 > u0) ||
+        !(v1 > v0))
+      return false;
+    out.push_back({{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+    return true;
+  }
+  if (face.periodic(0) == face.periodic(1)) return false;
+  const int d = face.periodic(0) ? 0 : 1;
+  const int o = 1 - d;
+  const double period = face.period(d);
+  std::vector<const std::vector<OdGeFlatPoint>*> around, closed;
+  for (const auto* loop : raw) {
+    const double net = coordOf(loop->back(), d) - coordOf(loop->front(), d);
+    (std::fabs(net) > 0.5 * period ? around : closed).push_back(loop);
+  }
+  if (around.size() > 2) return false;
+  // The seam: where no closed loop lies across it.
+  std::vector<double> candidates;
+  if (!around.empty()) candidates.push_back(coordOf(around.front()->front(), d));
+  candidates.push_back(face.lower(d));
+  for (const auto* loop : closed) {
+    double hi = -HUGE_VAL;
+    for (const OdGeFlatPoint& p : *loop) hi = std::max(hi, coordOf(p, d));
+    candidates.push_back(hi + 1e-6 * period);
+  }
+  auto rangeOf = [d](const std::vector<OdGeFlatPoint>& loop, double& lo, double& hi) {
+    lo = HUGE_VAL;
+    hi = -HUGE_VAL;
+    for (const OdGeFlatPoint& p : loop) {
+      lo = std::min(lo, coordOf(p, d));
+      hi = std::max(hi, coordOf(p, d));
+    }
+  };
+  double c = 0.0;
+  bool found = false;
+  for (double candidate : candidates) {
+    bool fits = true;
+    for (const auto* loop : closed) {
+      double lo, hi;
+      rangeOf(*loop, lo, hi);
+      const double k = std::floor((lo - candidate) / period);
+      if (hi - k * period > candidate + period) fits = false;
+    }
+    if (fits) {
+      c = candidate;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return false;
+  if (around.size() == 2) {
+    std::vector<OdGeFlatPoint> a, b;
+    if (!cutAtSeam(*around[0], d, c, period, a) || !cutAtSeam(*around[1], d, c, period, b)) return false;
+    // One runs up the period and the other back down, or the two bound nothing.
+    if ((coordOf(a.back(), d) > coordOf(a.front(), d)) == (coordOf(b.back(), d) > coordOf(b.front(), d))) return false;
+    a.insert(a.end(), b.begin(), b.end());
+    out.push_back(std::move(a));
+  } else if (around.size() == 1) {
+    std::vector<OdGeFlatPoint> a;
+    if (!cutAtSeam(*around[0], d, c, period, a)) return false;
+    const bool up = coordOf(a.back(), d) > coordOf(a.front(), d);
+    int side = (d == 0) ? (up ? 1 : -1) : (up ? -1 : 1);
+    if (!face.faceOnLeft()) side = -side;
+    double ref = side > 0 ? face.upper(o) : face.lower(o);
+    const OdGeSurface& surface = *face.surface();
+    OdGeParamInterval range[2] = {OdGeParamInterval(1e-12), OdGeParamInterval(1e-12)};
+    surface.getEnvelope(range[0], range[1]);
+    if (surface.isKindOf(OdGe::kCone) && o == 0) {
+      const OdGeFlatPoint apex = surface.paramOf(static_cast<const OdGeCone&>(surface).apex());
+      if (!std::isfinite(apex.x)) return false;
+      ref = apex.x;
+    } else if (range[o].hasBothBounds()) {
+      ref = side > 0 ? range[o].upperLimit() : range[o].lowerLimit();
+    } else {
+      return false;
+    }
+    OdGeFlatPoint end = a.back(), start = a.front();
+    (o == 0 ? end.x : end.y) = ref;
+    (o == 0 ? start.x : start.y) = ref;
+    a.push_back(end);
+    a.push_back(start);
+    out.push_back(std::move(a));
+  }
+  for (const auto* loop : closed) {
+    double lo, hi;
+    rangeOf(*loop, lo, hi);
+    const double k = std::floor((lo - c) / period);
+    std::vector<OdGeFlatPoint> moved;
+    for (const OdGeFlatPoint& p : *loop) moved.push_back(shifted(p, d, -k * period));
+    out.push_back(std::move(moved));
+  }
+  return true;
+}
+
+}  // namespace
+
+wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
+                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
+                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
+                                          std::vector<stLoop>& triangles) {
+  triangles.clear();
+  std::vector<OdGePoint3d> scratch;
+  double loopArea = 0.0;
+  try {
+    wrFaceTessellator tess(surface, scratch, &edges, nodes);
+    for (const auto& loop : faceLoops) {
+      tess.addLoop();
+      tess.appendPoints(loop);
+    }
+    tess.closeLoops();
+    if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
+    tess.classifyLoops();
+    for (const stLoop& loop : tess.loops) loopArea += 0.5 * signedArea2(loop);
+    const wrGridSteps steps = wrMaxGridSteps(surface, settings);
+    const bool plane = surface.isKindOf(OdGe::kPlane) && std::fabs(steps.u) <= 1e-10 && std::fabs(steps.v) <= 1e-10;
+    if (plane) {
+      tess.linkLoopEdges();
+      tess.mergeCoincidentNodes();
+      tess.triangulatePlanarFace(triangles);
+    } else {
+      const wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      // A grid whose crossings alone would pass the pools' bound is refused before any is made.
+      const wrParamBox& box = tess.parameterBox();
+      const double cells = ((box.umax - box.umin) / grid.du + 1.0) * ((box.vmax - box.vmin) / grid.dv + 1.0);
+      if (!(cells < 0.5 * static_cast<double>(kWrMaxGraphRecordsPerFace))) return wrParamFaceResult::kFailed;
+      // On a plane both faces of an edge split it alike: by its length, not by each face's own grid.
+      if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
+      else tess.refineLoopSegments(grid.du, grid.dv);
+      tess.linkLoopEdges();
+      tess.mergeCoincidentNodes();
+      tess.triangulateOverGrid(grid, triangles);
+    }
+  } catch (const OdError&) {
+    return wrParamFaceResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    return wrParamFaceResult::kFailed;
+  }
+  // The cells must cover the face exactly: a hole filled or a cell lost shows in the area.
+  double cellArea = 0.0;
+  for (const stLoop& t : triangles) cellArea += 0.5 * std::fabs(cross(t.nodes[0], t.nodes[1], t.nodes[2]));
+  if (triangles.empty() || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
+    return wrParamFaceResult::kFailed;
+  return wrParamFaceResult::kDone;
+}
+
+wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
+                                               double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
+                                               wrEdgePool& edges, OdUInt64 budget) {
+  if (!face.valid()) return wrParamFaceResult::kNotHandled;
+  std::vector<std::vector<OdGeFlatPoint> > seamed;
+  const bool simple = !face.simpleLoops().empty();
+  if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
+  const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
+  const OdGeSurface& surface = *face.surface();
+  struct Rewind {
+    wrNodePool& n;
+    wrEdgePool& e;
+    ~Rewind() {
+      n.rewind();
+      e.rewind();
+    }
+  } rewind{nodes, edges};
+  std::vector<stLoop> triangles;
+  const wrParamFaceResult made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles);
+  if (made != wrParamFaceResult::kDone) return made;
+  if (triangles.size() > budget) return wrParamFaceResult::kFailed;
+  mesh.points.clear();
+  mesh.vertexNormals.clear();
+  mesh.triangles.clear();
+  mesh.triangles.reserve(3 * triangles.size());
+  const bool curved = !mesh.planar;
+  // Nodes on both sides of a seam, or along a pole, are one vertex.
+  std::map<std::tuple<long long, long long, long long>, OdInt32> byPosition;
+  for (const stLoop& t : triangles) {
+    // Counter-clockwise in (u, v): along the surface's own normal; the output turns them as needed.
+    stNode* c[3] = {t.nodes[0], t.nodes[1], t.nodes[2]};
+    if (cross(c[0], c[1], c[2]) < 0.0) std::swap(c[1], c[2]);
+    OdInt32 index[3];
+    for (int k = 0; k < 3; ++k) {
+      stNode* node = c[k];
+      if (node->pointIndex < 0) {
+        OdGeVector3d normal;
+        OdGeVector3dArray derivatives;
+        const OdGePoint3d p = surface.evalPoint(OdGeFlatPoint(node->u, node->v), 0, derivatives, normal);
+        const auto key = std::make_tuple(std::llround(p.x * 1e8), std::llround(p.y * 1e8), std::llround(p.z * 1e8));
+        auto found = byPosition.find(key);
+        if (found != byPosition.end()) {
+          node->pointIndex = found->second;
+        } else {
+          node->pointIndex = static_cast<OdInt32>(mesh.points.size());
+          byPosition.emplace(key, node->pointIndex);
+          mesh.points.push_back(p);
+          if (curved) {
+            if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) ||
+                normal.isNegligible())
+              normal = OdGeVector3d();
+            else
+              normal = normal.normal() * normalSign;
+            mesh.vertexNormals.push_back(normal);
+          }
+        }
+      }
+      index[k] = node->pointIndex;
+    }
+    // A triangle folded onto a pole or a seam point is left out.
+    if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) continue;
+    mesh.triangles.insert(mesh.triangles.end(), index, index + 3);
+  }
+  return wrParamFaceResult::kDone;
+}

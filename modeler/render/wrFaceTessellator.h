@@ -1,0 +1,144 @@
+#pragma once
+// One face triangulated in its surface's parameter plane: the boundary loops become a graph of
+// nodes and edges, long loop segments are refined to the surface's grid steps, plane faces are cut
+// as one polygon with holes, and curved faces get a grid of constant-u and constant-v lines clipped
+// to the loops, woven into the graph, whose closed cells are triangulated one by one.
+
+#include <vector>
+
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "modeler/render/stGraph.h"
+#include "modeler/render/wrRenderSettings.h"
+
+class OdGeSurface;
+
+struct wrParamBox {
+  double umin = 0.0, vmin = 0.0, umax = 0.0, vmax = 0.0;
+  static wrParamBox fromLoop(const stLoop& loop);
+};
+
+// Largest grid steps of a surface under the settings (0: no limit in that direction).
+struct wrGridSteps {
+  double u = 0.0;
+  double v = 0.0;
+};
+wrGridSteps wrMaxGridSteps(const OdGeSurface& surface, const wrRenderSettings& settings);
+
+// The grid over a box: first line values and steps; a zero maximum step spans the whole range.
+struct wrGrid {
+  double uFirst = 0.0, vFirst = 0.0, du = 0.0, dv = 0.0;
+};
+wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps);
+
+// Half the cross product of the parameter triangle above the square of 1e-10.
+bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c);
+
+// The clipped grid lines of a face, one family per direction, and the loop segments their ends lie on.
+struct wrStroke {
+  OdGeFlatPoint from, to;
+  OdInt32 fromSegment = -1, toSegment = -1;
+};
+
+class wrFaceTessellator {
+ public:
+  wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges,
+                    wrNodePool& nodes);
+
+  std::vector<stLoop> loops;
+
+  // The loops are kept open: the first node is not repeated at the end.
+  stLoop& addLoop();
+  void appendPoints(const std::vector<OdGeFlatPoint>& points);
+  // Drops a closing point equal to the first.
+  void closeLoops();
+  const wrParamBox& parameterBox();
+  double areaTolerance();
+  // Loops of fewer than three nodes or no area; true when no loop is left.
+  bool dropDegenerateLoops();
+  // The largest loop is the outer one (class 2, turned counter-clockwise), the others holes (class 1,
+  // clockwise), so that the face lies on the left of every loop.
+  void classifyLoops();
+  void reverseLoopClasses();
+  // Splits every segment longer than a grid step (0: no limit) into equal parts; with a 3d length,
+  // segments longer than it in space instead.
+  void refineLoopSegments(double stepU, double stepV, double maxLength3d = 0.0);
+  void linkLoopEdges();
+  void mergeCoincidentNodes();
+  void markLoopSides();
+  size_t totalNodeCount() const;
+  bool anyLoopClassBit1() const;
+  // The graph edge from flat node k (over all loops) to the next node of its loop.
+  stEdge* edgeOfSegment(size_t k) const;
+
+  // Plane faces: the outer loop and its holes as one polygon.
+  void triangulatePlanarFace(std::vector<stLoop>& triangles);
+  // Curved faces: grid lines, weave, cells.
+  void triangulateOverGrid(const wrGrid& grid, std::vector<stLoop>& triangles);
+  // The clipped lines of one family (0: constant u) at first + k * step, with extra lines through
+  // loops that none meets when asked.
+  void gridStrokes(const wrGrid& grid, std::vector<wrStroke>& uStrokes, std::vector<wrStroke>& vStrokes) const;
+
+  const OdGeSurface& surface() const { return m_surface; }
+  std::vector<OdGePoint3d>& points() { return m_points; }
+  wrNodePool& nodePool() { return m_nodes; }
+  wrEdgePool* edgePool() { return m_edges; }
+
+ private:
+  stNode* newNode(double u, double v);
+  void strokesAt(int family, double value, std::vector<wrStroke>& out,
+                 const std::vector<OdInt32>* only = nullptr) const;
+  struct Segment {
+    const stNode* a;
+    const stNode* b;
+  };
+  mutable std::vector<Segment> m_segments;
+
+  const OdGeSurface& m_surface;
+  std::vector<OdGePoint3d>& m_points;
+  wrEdgePool* m_edges;
+  wrNodePool& m_nodes;
+  wrParamBox m_box;
+  bool m_haveBox = false;
+};
+
+// Each cell of the graph, a closed node chain, into triangles of its own nodes.
+void stTriangulateSimple(const stLoop& cell, std::vector<stLoop>& triangles, wrEdgePool& edges);
+
+// Merges each end node of the grid lines into the nearer end of the loop edge it lies on, or the
+// farther one when the nearer would fold a triangle over a loop node.
+class wrNodeCollapse {
+ public:
+  std::vector<stNode*> candidates;
+  std::vector<stEdge*> targets;
+  wrEdgePool* pool = nullptr;
+  void collapse(const std::vector<stLoop>& loops);
+  static stNode* chooseTarget(const std::vector<stLoop>& loops, stNode* node, stEdge* edge);
+};
+
+// Marks each cell's walk on the edges; the cells found from node n are appended.
+void wrTraceCellsFrom(stNode* n, std::vector<stLoop>& cells);
+
+class wrFaceParamLoops;
+struct wrFaceMesh;
+
+// What the parameter-space tessellation of one face did.
+enum class wrParamFaceResult {
+  kDone,        // triangles made
+  kEmpty,       // nothing to draw (degenerate loops)
+  kNotHandled,  // loops crossing a seam or on a closed surface: left to the strip tessellation
+  kFailed,      // the cells did not cover the loops (or the work ran out): left to the strips too
+};
+
+// The triangles of the loops of a face (in any orientation, the largest one the outer boundary),
+// as nodes of the pools (valid until they are rewound). kFailed when the cells do not cover the
+// loops' area or the work runs out.
+wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
+                                          const std::vector<std::vector<OdGeFlatPoint> >& loops,
+                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
+                                          std::vector<stLoop>& triangles);
+
+// Triangulates the face into mesh.points, mesh.vertexNormals (curved faces, times normalSign) and
+// mesh.triangles, reusing the pools; at most budget triangles.
+wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
+                                               double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
+                                               wrEdgePool& edges, OdUInt64 budget);
