@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "database/blocks/OdDbBlockTable.h"
 
 #include <memory>
@@ -57,10 +59,16 @@ OdString upperCased(const OdString& text) {
 }
 
 // An anonymous name gets the item index the record is about to take.
-void numberForAdd(OdDbBlockTableRecord* record, const OdString& name, OdUInt32 itemCount) {
+// The number is the record's place in the table; names kept as a DXF file gave them need not follow
+// the places, so a taken name moves on to the next free number.
+void numberForAdd(const OdDbBlockTable* table, OdDbBlockTableRecord* record, const OdString& name,
+                  OdUInt32 itemCount) {
   OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(record);
   if (!impl->m_asksNumberedName) return;
-  impl->m_numberedName.printFormatted(OD_T("%ls%d"), name, static_cast<int>(itemCount));
+  for (OdUInt32 number = itemCount;; ++number) {
+    impl->m_numberedName.printFormatted(OD_T("%ls%d"), name, static_cast<int>(number));
+    if (!table->containsName(impl->m_numberedName) || number == OdUInt32(INT_MAX)) return;
+  }
 }
 
 }  // namespace
@@ -309,7 +317,7 @@ OdDbObjectId OdDbBlockTable::addRecord(OdDbSymbolTableRecord* record) {
 
   if (name.getLength() == 2) {
     blockImpl->setFlagBit(OdDbBlockTableRecordImpl::kAnonymous, true);
-    numberForAdd(block.heldObject(), name, impl->itemCount());
+    numberForAdd(this, block.heldObject(), name, impl->itemCount());
     return OdDbSymbolTable::addRecord(record);
   }
 
@@ -333,7 +341,7 @@ OdDbObjectId OdDbBlockTable::addRecord(OdDbSymbolTableRecord* record) {
     }
     return id;
   }
-  numberForAdd(block.heldObject(), name, impl->itemCount());
+  numberForAdd(this, block.heldObject(), name, impl->itemCount());
   return OdDbSymbolTable::addRecord(record);
 }
 

@@ -132,6 +132,26 @@ TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
   }
 }
 
+// R13 and R14 drawings read from DXF keep the anonymous block names the file gave, which need not
+// follow the blocks' places; the blocks a save for the version makes must still find free names.
+TEST_P(DrawingRoundTrip, R13AndR14DxfDrawingsWriteAsDwgOfTheirOwnVersion) {
+  const corpus::Drawing& drawing = GetParam();
+  if (drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DXF file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  const int version = db->loadedFileVersion();
+  if (version < OdDb::kDwgVersionAC1012 || version >= OdDb::kDwgVersionR2000)
+    GTEST_SKIP() << drawing.file << " is not of R13 or R14";
+  std::string written;
+  try {
+    written = dbtest::writeDrawingBytes(db.get(), kDwg, version);
+  } catch (const OdError& e) {
+    FAIL() << drawing.file << ": write failed with " << e.code();
+  }
+  std::string error;
+  EXPECT_FALSE(tryLoad(written, error).isNull()) << drawing.file << ": the written file does not load (" << error << ")";
+}
+
 // Drawings newer than R2000 written as R2000 DWG files read again with the same summary.
 TEST_P(DrawingRoundTrip, NewerDrawingsWrittenAsR2000ReadAgain) {
   const corpus::Drawing& drawing = GetParam();
