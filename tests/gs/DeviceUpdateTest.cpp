@@ -756,3 +756,77 @@ TEST_F(DeviceUpdateTest, AViewIsUnknownToItsModelsUntilOneKeepsARecordOfIt) {
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Moves what follows, then fails before it pops the move.
+class FailingEntity : public gstest::TestDrawable {
+public:
+  bool odError = true;
+  mutable int drawn = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    ++drawn;
+    draw->worldGeometry()->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.5, 0.5, 0)));
+    if (odError) throw OdError(eInvalidInput);
+    throw std::runtime_error("broken");
+  }
+};
+
+TEST_F(DeviceUpdateTest, ADrawableDrawnDirectlyThatFailsIsReportedAndTheOthersAreDrawnAsBefore) {
+  const auto run = [this](FailingEntity* failing, std::vector<OdGsBaseVectorizer::DrawableError>& errors) {
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 100, 100});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+    OdSmartPtr<LineEntity> line = OdRxObjectImpl<LineEntity>::createObject();
+    // The failing drawable is a database object, opened by id.
+    gstest::TestContext context;
+    view->assignDrawingContext(&context);
+    if (failing) {
+      context.objects[failing->id] = failing;
+      view->attachDrawable(failing, nullptr);
+    }
+    view->attachDrawable(line.get(), nullptr);
+    DeviceGeometry geometry;
+    view->vectorizer().vectorizerOutput().routeTo(geometry);
+    EXPECT_NO_THROW(device->updateDevice(nullptr));
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    EXPECT_TRUE(device->isEverythingValid());
+    errors = view->vectorizer().drawableErrors();
+    view->assignDrawingContext(nullptr);
+    device->dropAllViews();
+    return geometry.polylines;
+  };
+  std::vector<OdGsBaseVectorizer::DrawableError> errors;
+  const auto alone = run(nullptr, errors);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_TRUE(errors.empty());
+
+  OdDbIdStub* const ids = gstest::fakeId(7);
+  const struct {
+    bool odError;
+    OdResult reported;
+  } cases[] = {{true, eInvalidInput}, {false, OdError::fromMessage(OD_T("Unknown error")).code()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.odError ? "OdError" : "another exception");
+    OdSmartPtr<FailingEntity> failing = OdRxObjectImpl<FailingEntity>::createObject();
+    failing->odError = c.odError;
+    failing->id = ids;
+    const auto shown = run(failing.get(), errors);
+    EXPECT_EQ(failing->drawn, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].id, ids);
+    EXPECT_EQ(errors[0].result, c.reported);
+    // The line after it is where it is without the failing drawable: the move was undone.
+    ASSERT_EQ(shown.size(), alone.size());
+    ASSERT_EQ(shown[0].size(), alone[0].size());
+    for (std::size_t k = 0; k < alone[0].size(); ++k) EXPECT_TRUE(shown[0][k].isEqualTo(alone[0][k])) << k;
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
