@@ -830,3 +830,49 @@ TEST_F(DeviceUpdateTest, ADrawableDrawnDirectlyThatFailsIsReportedAndTheOthersAr
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// A drawing context that offers an entity accessor.
+class AccessorContext : public gstest::TestContext {
+public:
+  OdRxObject* accessor = nullptr;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
+      accessor->addReference();
+      return accessor;
+    }
+    return gstest::TestContext::queryInterface(asked);
+  }
+};
+
+TEST_F(DeviceUpdateTest, AViewKeepsTheEntityAccessorOfItsDrawingContext) {
+  // The accessor's class is registered by the library that offers accessors.
+  const bool registers = OdGiIndirectEntityAccessor::desc() == nullptr;
+  if (registers) OdGiIndirectEntityAccessor::rxInit();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  OdStaticRxObject<OdGiIndirectEntityAccessorStub> accessor;
+  AccessorContext offering, plain;
+  offering.accessor = &accessor;
+  const struct {
+    const char* name;
+    OdGiContext* context;
+    const OdGiIndirectEntityAccessor* kept;
+  } steps[] = {{"offers one", &offering, &accessor}, {"offers none", &plain, nullptr},
+               {"offers one again", &offering, &accessor}, {"no context", nullptr, nullptr}};
+  for (const auto& step : steps) {
+    device->updateDevice(nullptr);
+    view->assignDrawingContext(step.context);
+    EXPECT_EQ(view->indirectEntityAccessor(), step.kept) << step.name;
+    // A new context redraws the view.
+    EXPECT_TRUE(view->stateFlags() & OdGsViewImpl::kInvalid) << step.name;
+  }
+  device->dropAllViews();
+  if (registers) OdGiIndirectEntityAccessor::rxUninit();
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
