@@ -32,6 +32,14 @@ OdGeMatrix3d OdGsViewportDrawAdapter::eyeToModelMatrix() const {
   OdGeMatrix3d inverse;
   return m_g.modelToView().modelToEyeTransform().inverted(inverse);
 }
+OdGeMatrix3d OdGsViewportDrawAdapter::worldToEyeMatrix() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->worldToEyeMatrix() : OdGeMatrix3d();
+}
+OdGeMatrix3d OdGsViewportDrawAdapter::eyeToWorldMatrix() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->eyeToWorldMatrix() : OdGeMatrix3d();
+}
 void OdGsViewportDrawAdapter::deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const {
   if (OdGsViewImpl* view = m_g.view()) {
     view->viewportDeviceCorners(lowerLeft, upperRight);

@@ -33,6 +33,9 @@ public:
   // The viewport.
   OdGeMatrix3d modelToEyeMatrix() const override;
   OdGeMatrix3d eyeToModelMatrix() const override;
+  // The view's own transforms; a vectorizer without a view answers the identity.
+  OdGeMatrix3d worldToEyeMatrix() const override;
+  OdGeMatrix3d eyeToWorldMatrix() const override;
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override;
   double visibleFieldHeight() const override;
   OdGeVector3d viewDirectionVector() const override;

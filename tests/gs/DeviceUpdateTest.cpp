@@ -876,3 +876,44 @@ TEST_F(DeviceUpdateTest, AViewKeepsTheEntityAccessorOfItsDrawingContext) {
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Notes the world-to-eye and eye-to-world transforms its viewport answers.
+class TransformNotingEntity : public gstest::TestDrawable {
+public:
+  mutable OdGeMatrix3d toEye, toWorld;
+  mutable bool asked = false;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    if (const OdGiViewport* viewport = draw->currentViewport()) {
+      toEye = viewport->worldToEyeMatrix();
+      toWorld = viewport->eyeToWorldMatrix();
+      asked = true;
+    }
+  }
+};
+
+TEST_F(DeviceUpdateTest, AViewportAnswersItsViewsTransformsBetweenWorldAndEye) {
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 100, 100});
+  // Seen from the side and turned: neither transform is the identity.
+  view->placeCamera(OdGePoint3d(10, 2, 3), OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 1), 4, 4, 0);
+  OdSmartPtr<TransformNotingEntity> entity = OdRxObjectImpl<TransformNotingEntity>::createObject();
+  view->attachDrawable(entity.get(), nullptr);
+  device->updateDevice(nullptr);
+  ASSERT_TRUE(entity->asked);
+  EXPECT_TRUE(entity->toEye.isEqualTo(view->worldToEyeMatrix()));
+  EXPECT_TRUE(entity->toWorld.isEqualTo(view->eyeToWorldMatrix()));
+  // The target is the eye origin.
+  OdGePoint3d target(1, 2, 3);
+  target.transformBy(entity->toEye);
+  EXPECT_TRUE(target.isEqualTo(OdGePoint3d(0, 0, 0)));
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
