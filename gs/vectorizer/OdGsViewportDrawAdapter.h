@@ -29,6 +29,8 @@ public:
   OdGiGeometry* baseGeometry() const override { return viewportGeometry(); }
   // The viewport object of the view being drawn (annotative entities take its annotation scale).
   OdDbIdStub* drawnViewportRef() const override;
+  // Whether a view of the drawing view's device holds the id.
+  bool isViewportIdInUse(OdUInt32 viewportId) const override;
 
   // The viewport.
   OdGeMatrix3d modelToEyeMatrix() const override;

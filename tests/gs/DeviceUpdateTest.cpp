@@ -352,9 +352,17 @@ TEST_F(DeviceUpdateTest, ViewportIdsAreReused) {
   OdGsViewPtr second = device->makeView(nullptr, nullptr);
   EXPECT_EQ(static_cast<OdGsViewImpl*>(first.get())->viewportId(), 0);
   EXPECT_EQ(static_cast<OdGsViewImpl*>(second.get())->viewportId(), 1);
+  OdGsViewPtr spare = device->makeView(nullptr, nullptr);
   second.releaseHeld();
+  // Ids handed out and not given back are in use.
+  const struct {
+    OdInt32 id;
+    bool inUse;
+  } ids[] = {{-1, false}, {0, true}, {1, false}, {2, true}, {3, false}};
+  for (const auto& c : ids) EXPECT_EQ(device->isViewportIdInUse(c.id), c.inUse) << c.id;
   OdGsViewPtr third = device->makeView(nullptr, nullptr);
   EXPECT_EQ(static_cast<OdGsViewImpl*>(third.get())->viewportId(), 1);
+  EXPECT_TRUE(device->isViewportIdInUse(1));
 }
 
 TEST_F(DeviceUpdateTest, AViewOutlivesItsDevice) {
@@ -886,6 +894,7 @@ class TransformNotingEntity : public gstest::TestDrawable {
 public:
   mutable OdGeMatrix3d toEye, toWorld;
   mutable bool asked = false;
+  mutable std::vector<bool> idsInUse;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
   void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
@@ -893,6 +902,7 @@ public:
       toEye = viewport->worldToEyeMatrix();
       toWorld = viewport->eyeToWorldMatrix();
       asked = true;
+      for (OdUInt32 id : {0u, 1u, 0xFFFFFFFFu}) idsInUse.push_back(draw->isViewportIdInUse(id));
     }
   }
 };
@@ -908,6 +918,8 @@ TEST_F(DeviceUpdateTest, AViewportAnswersItsViewsTransformsBetweenWorldAndEye) {
   ASSERT_TRUE(entity->asked);
   EXPECT_TRUE(entity->toEye.isEqualTo(view->worldToEyeMatrix()));
   EXPECT_TRUE(entity->toWorld.isEqualTo(view->eyeToWorldMatrix()));
+  // The device has handed out one id, this view's.
+  EXPECT_EQ(entity->idsInUse, (std::vector<bool>{true, false, false}));
   // The target is the eye origin.
   OdGePoint3d target(1, 2, 3);
   target.transformBy(entity->toEye);
