@@ -10,6 +10,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiSelectProc.h"
@@ -272,6 +273,12 @@ void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry,
     }
   }
   // Drawn directly: measured as it draws. Geometry on frozen layers is not shown and adds nothing.
+  // Measuring spends a budget of its own, as large as the drawing's, so that it neither cuts the
+  // drawing short nor runs unbounded.
+  OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
+  OdGiExpansionBudget measuring(drawing ? drawing->limit() : 0);
+  std::optional<OdGiExpansionBudget::Scope> scope;
+  if (drawing) scope.emplace(measuring);
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(drawContext());
   calc.setSkipFrozenLayers(true);
