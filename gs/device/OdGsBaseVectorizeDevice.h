@@ -3,6 +3,7 @@
 // colour and logical palette, the invalid region and the drawing context. Its update walks the
 // views one after the other and lets every view that is shown and not up to date update itself.
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -126,6 +127,10 @@ public:
   // Viewport ids of views without an id of their own.
   OdInt32 takeViewportId();
   void giveBackViewportId(OdInt32 id);
+  // Whether a view of the device holds the viewport id: handed out and not given back.
+  bool isViewportIdInUse(OdInt32 id) const {
+    return id >= 0 && id < m_nextId && std::find(m_freeIds.begin(), m_freeIds.end(), id) == m_freeIds.end();
+  }
 
 protected:
   // The view of this device's kind; the base makes none.

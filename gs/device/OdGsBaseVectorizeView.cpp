@@ -1,5 +1,6 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 
+#include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsCacheSelection.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/properties/OdGsProperties.h"
@@ -27,6 +28,13 @@ OdGiContext* OdGsBaseVectorizeView::drawingContext() const {
 
 void OdGsBaseVectorizeView::assignDrawingContext(OdGiContext* context) {
   m_context = context;
+  m_entityAccessor = nullptr;
+  if (context && OdGiIndirectEntityAccessor::desc()) {
+    if (OdRxObject* found = context->queryInterface(OdGiIndirectEntityAccessor::desc())) {
+      m_entityAccessor = static_cast<OdGiIndirectEntityAccessor*>(found);
+      found->releaseReference();
+    }
+  }
   invalidateWholeView();
 }
 

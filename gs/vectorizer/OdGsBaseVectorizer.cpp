@@ -10,6 +10,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiSelectProc.h"
@@ -99,11 +100,39 @@ OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
 }
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
-  const bool drawn = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
-  if (!drawn) drawable->produceViewportGeometry(&m_viewportDraw);
+  const auto draw = [&] {
+    const bool done = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
+    if (!done) drawable->produceViewportGeometry(&m_viewportDraw);
+    return done;
+  };
+  bool drawn = true;
+  // A drawable drawn straight to the device that fails is reported and counts as drawn: the pass
+  // goes on with the next one. While the node cache records, its node's regeneration fails as a
+  // whole and the cache reports it.
+  if (m_recording) {
+    drawn = draw();
+  } else {
+    const OdUInt32 matrices = m_matrixDepth, clips = m_clipDepth;
+    // What the failed drawable pushed and did not pop must not shape the drawables after it.
+    const auto unwind = [&] {
+      while (m_clipDepth > clips) unstackClipOutline();
+      while (m_matrixDepth > matrices) unstackMatrix();
+    };
+    try {
+      drawn = draw();
+    } catch (const OdError& error) {
+      unwind();
+      drawableFailed(drawable->objectIdentity(), error);
+    } catch (...) {
+      unwind();
+      drawableFailed(drawable->objectIdentity(), OdError::fromMessage(OD_T("Unknown error")));
+    }
+  }
   if (m_selectionEnds) m_selectionEnds->endOfDrawable(0);
   return drawn;
 }
+
+void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) { reportDrawableError(id, error.code()); }
 
 void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
   if (!beforePrimitive()) return;
@@ -244,6 +273,12 @@ void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry,
     }
   }
   // Drawn directly: measured as it draws. Geometry on frozen layers is not shown and adds nothing.
+  // Measuring spends a budget of its own, as large as the drawing's, so that it neither cuts the
+  // drawing short nor runs unbounded.
+  OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
+  OdGiExpansionBudget measuring(drawing ? drawing->limit() : 0);
+  std::optional<OdGiExpansionBudget::Scope> scope;
+  if (drawing) scope.emplace(measuring);
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(drawContext());
   calc.setSkipFrozenLayers(true);
@@ -288,6 +323,7 @@ bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool rege
 
 void OdGsBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {
   OdGiBaseVectorizer::stackMatrix(xform);
+  ++m_matrixDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushTransform(xform);
 }
 
@@ -297,22 +333,26 @@ void OdGsBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
 
 void OdGsBaseVectorizer::unstackMatrix() {
   OdGiBaseVectorizer::unstackMatrix();
+  if (m_matrixDepth > 0) --m_matrixDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popTransform();
 }
 
 void OdGsBaseVectorizer::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
                                                      const OdGiAbstractClipBoundary* extraBoundary) {
   OdGiBaseVectorizer::stackClipOutlineWithInverse(boundary, extraBoundary);
+  ++m_clipDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClipWithObject(boundary, extraBoundary);
 }
 
 void OdGsBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) {
   OdGiBaseVectorizer::stackClipOutline(boundary);
+  ++m_clipDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClip(boundary);
 }
 
 void OdGsBaseVectorizer::unstackClipOutline() {
   OdGiBaseVectorizer::unstackClipOutline();
+  if (m_clipDepth > 0) --m_clipDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popClip();
 }
 

@@ -180,6 +180,8 @@ public:
     OdResult result;
   };
   void reportDrawableError(OdDbIdStub* id, OdResult result) { m_drawableErrors.push_back(DrawableError{id, result}); }
+  // A drawable threw while it drew itself; the base notes it among the drawable errors.
+  virtual void drawableFailed(OdDbIdStub* id, const OdError& error);
   const std::vector<DrawableError>& drawableErrors() const { return m_drawableErrors; }
   void clearDrawableErrors() { m_drawableErrors.clear(); }
   // Messages of the regeneration that fail nothing (a threaded run that left children undone); a
@@ -208,6 +210,9 @@ private:
   OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;
   OdGsViewImpl* m_view = nullptr;
   OdInt32 m_workerIndex = 0;
+  // Model transforms and clips pushed through this vectorizer and not yet popped.
+  OdUInt32 m_matrixDepth = 0;
+  OdUInt32 m_clipDepth = 0;
   OdGsBaseModel* m_model = nullptr;
   OdGsLayerNode* m_currentLayerNode = nullptr;
   OdUInt32 m_switchesBeforeRecording = 0;

@@ -3,6 +3,7 @@
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
 
@@ -31,6 +32,20 @@ OdGeMatrix3d OdGsViewportDrawAdapter::modelToEyeMatrix() const { return m_g.mode
 OdGeMatrix3d OdGsViewportDrawAdapter::eyeToModelMatrix() const {
   OdGeMatrix3d inverse;
   return m_g.modelToView().modelToEyeTransform().inverted(inverse);
+}
+bool OdGsViewportDrawAdapter::isViewportIdInUse(OdUInt32 viewportId) const {
+  const OdGsViewImpl* view = m_g.view();
+  const OdGsBaseVectorizeDevice* device = view ? view->owningDevice() : nullptr;
+  return device && viewportId <= 0x7FFFFFFFu && device->isViewportIdInUse(static_cast<OdInt32>(viewportId));
+}
+
+OdGeMatrix3d OdGsViewportDrawAdapter::worldToEyeMatrix() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->worldToEyeMatrix() : OdGeMatrix3d();
+}
+OdGeMatrix3d OdGsViewportDrawAdapter::eyeToWorldMatrix() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->eyeToWorldMatrix() : OdGeMatrix3d();
 }
 void OdGsViewportDrawAdapter::deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const {
   if (OdGsViewImpl* view = m_g.view()) {

@@ -29,10 +29,15 @@ public:
   OdGiGeometry* baseGeometry() const override { return viewportGeometry(); }
   // The viewport object of the view being drawn (annotative entities take its annotation scale).
   OdDbIdStub* drawnViewportRef() const override;
+  // Whether a view of the drawing view's device holds the id.
+  bool isViewportIdInUse(OdUInt32 viewportId) const override;
 
   // The viewport.
   OdGeMatrix3d modelToEyeMatrix() const override;
   OdGeMatrix3d eyeToModelMatrix() const override;
+  // The view's own transforms; a vectorizer without a view answers the identity.
+  OdGeMatrix3d worldToEyeMatrix() const override;
+  OdGeMatrix3d eyeToWorldMatrix() const override;
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override;
   double visibleFieldHeight() const override;
   OdGeVector3d viewDirectionVector() const override;

@@ -29,6 +29,7 @@ struct OdGsCullingPrimitive;
 class OdGeBoundBlock3d;
 class OdGsBaseVectorizer;
 class OdGsContainerNode;
+class OdGiIndirectEntityAccessor;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -82,6 +83,8 @@ public:
   void releaseLocalIds();
   const OdGsClientViewInfo& viewInformation() const { return m_info; }
   virtual OdGiContext* drawingContext() const { return nullptr; }
+  // The entity accessor the view's drawing context offers; null without one.
+  OdGiIndirectEntityAccessor* indirectEntityAccessor() const { return m_entityAccessor; }
   virtual void assignDrawingContext(OdGiContext* context) { (void)context; }
 
   // The view's mirror of what its viewport refers to (background, visual style, ...): made on
@@ -300,6 +303,8 @@ protected:
   OdGsBaseVectorizeDevice* m_device = nullptr;
   OdGsClientViewInfo m_info;
   OdSmartPtr<OdRxObject> m_viewportProperties;
+  // Accessors are process-wide static objects: a plain pointer.
+  OdGiIndirectEntityAccessor* m_entityAccessor = nullptr;
   OdInt32 m_viewportId = 0;
   OdUInt32 m_flags = kInvalid;
   double m_frontClip = 1.0;

@@ -352,9 +352,17 @@ TEST_F(DeviceUpdateTest, ViewportIdsAreReused) {
   OdGsViewPtr second = device->makeView(nullptr, nullptr);
   EXPECT_EQ(static_cast<OdGsViewImpl*>(first.get())->viewportId(), 0);
   EXPECT_EQ(static_cast<OdGsViewImpl*>(second.get())->viewportId(), 1);
+  OdGsViewPtr spare = device->makeView(nullptr, nullptr);
   second.releaseHeld();
+  // Ids handed out and not given back are in use.
+  const struct {
+    OdInt32 id;
+    bool inUse;
+  } ids[] = {{-1, false}, {0, true}, {1, false}, {2, true}, {3, false}};
+  for (const auto& c : ids) EXPECT_EQ(device->isViewportIdInUse(c.id), c.inUse) << c.id;
   OdGsViewPtr third = device->makeView(nullptr, nullptr);
   EXPECT_EQ(static_cast<OdGsViewImpl*>(third.get())->viewportId(), 1);
+  EXPECT_TRUE(device->isViewportIdInUse(1));
 }
 
 TEST_F(DeviceUpdateTest, AViewOutlivesItsDevice) {
@@ -751,6 +759,171 @@ TEST_F(DeviceUpdateTest, AViewIsUnknownToItsModelsUntilOneKeepsARecordOfIt) {
   ASSERT_TRUE(model->hasViewRecord(cached->localViewportIdIn(model.get())));
   EXPECT_FALSE(cached->vectorizer().isViewUnknownToModels());
   EXPECT_TRUE(direct->vectorizer().isViewUnknownToModels());
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Moves what follows, then fails before it pops the move.
+class FailingEntity : public gstest::TestDrawable {
+public:
+  bool odError = true;
+  mutable int drawn = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    ++drawn;
+    draw->worldGeometry()->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.5, 0.5, 0)));
+    if (odError) throw OdError(eInvalidInput);
+    throw std::runtime_error("broken");
+  }
+};
+
+TEST_F(DeviceUpdateTest, ADrawableDrawnDirectlyThatFailsIsReportedAndTheOthersAreDrawnAsBefore) {
+  const auto run = [this](FailingEntity* failing, std::vector<OdGsBaseVectorizer::DrawableError>& errors) {
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 100, 100});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+    OdSmartPtr<LineEntity> line = OdRxObjectImpl<LineEntity>::createObject();
+    // The failing drawable is a database object, opened by id.
+    gstest::TestContext context;
+    view->assignDrawingContext(&context);
+    if (failing) {
+      context.objects[failing->id] = failing;
+      view->attachDrawable(failing, nullptr);
+    }
+    view->attachDrawable(line.get(), nullptr);
+    DeviceGeometry geometry;
+    view->vectorizer().vectorizerOutput().routeTo(geometry);
+    EXPECT_NO_THROW(device->updateDevice(nullptr));
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    EXPECT_TRUE(device->isEverythingValid());
+    errors = view->vectorizer().drawableErrors();
+    view->assignDrawingContext(nullptr);
+    device->dropAllViews();
+    return geometry.polylines;
+  };
+  std::vector<OdGsBaseVectorizer::DrawableError> errors;
+  const auto alone = run(nullptr, errors);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_TRUE(errors.empty());
+
+  OdDbIdStub* const ids = gstest::fakeId(7);
+  const struct {
+    bool odError;
+    OdResult reported;
+  } cases[] = {{true, eInvalidInput}, {false, OdError::fromMessage(OD_T("Unknown error")).code()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.odError ? "OdError" : "another exception");
+    OdSmartPtr<FailingEntity> failing = OdRxObjectImpl<FailingEntity>::createObject();
+    failing->odError = c.odError;
+    failing->id = ids;
+    const auto shown = run(failing.get(), errors);
+    EXPECT_EQ(failing->drawn, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].id, ids);
+    EXPECT_EQ(errors[0].result, c.reported);
+    // The line after it is where it is without the failing drawable: the move was undone.
+    ASSERT_EQ(shown.size(), alone.size());
+    ASSERT_EQ(shown[0].size(), alone[0].size());
+    for (std::size_t k = 0; k < alone[0].size(); ++k) EXPECT_TRUE(shown[0][k].isEqualTo(alone[0][k])) << k;
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// A drawing context that offers an entity accessor.
+class AccessorContext : public gstest::TestContext {
+public:
+  OdRxObject* accessor = nullptr;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
+      accessor->addReference();
+      return accessor;
+    }
+    return gstest::TestContext::queryInterface(asked);
+  }
+};
+
+TEST_F(DeviceUpdateTest, AViewKeepsTheEntityAccessorOfItsDrawingContext) {
+  // The accessor's class is registered by the library that offers accessors.
+  const bool registers = OdGiIndirectEntityAccessor::desc() == nullptr;
+  if (registers) OdGiIndirectEntityAccessor::rxInit();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  OdStaticRxObject<OdGiIndirectEntityAccessorStub> accessor;
+  AccessorContext offering, plain;
+  offering.accessor = &accessor;
+  const struct {
+    const char* name;
+    OdGiContext* context;
+    const OdGiIndirectEntityAccessor* kept;
+  } steps[] = {{"offers one", &offering, &accessor}, {"offers none", &plain, nullptr},
+               {"offers one again", &offering, &accessor}, {"no context", nullptr, nullptr}};
+  for (const auto& step : steps) {
+    device->updateDevice(nullptr);
+    view->assignDrawingContext(step.context);
+    EXPECT_EQ(view->indirectEntityAccessor(), step.kept) << step.name;
+    // A new context redraws the view.
+    EXPECT_TRUE(view->stateFlags() & OdGsViewImpl::kInvalid) << step.name;
+  }
+  device->dropAllViews();
+  if (registers) OdGiIndirectEntityAccessor::rxUninit();
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Notes the world-to-eye and eye-to-world transforms its viewport answers.
+class TransformNotingEntity : public gstest::TestDrawable {
+public:
+  mutable OdGeMatrix3d toEye, toWorld;
+  mutable bool asked = false;
+  mutable std::vector<bool> idsInUse;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    if (const OdGiViewport* viewport = draw->currentViewport()) {
+      toEye = viewport->worldToEyeMatrix();
+      toWorld = viewport->eyeToWorldMatrix();
+      asked = true;
+      for (OdUInt32 id : {0u, 1u, 0xFFFFFFFFu}) idsInUse.push_back(draw->isViewportIdInUse(id));
+    }
+  }
+};
+
+TEST_F(DeviceUpdateTest, AViewportAnswersItsViewsTransformsBetweenWorldAndEye) {
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 100, 100});
+  // Seen from the side and turned: neither transform is the identity.
+  view->placeCamera(OdGePoint3d(10, 2, 3), OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 1), 4, 4, 0);
+  OdSmartPtr<TransformNotingEntity> entity = OdRxObjectImpl<TransformNotingEntity>::createObject();
+  view->attachDrawable(entity.get(), nullptr);
+  device->updateDevice(nullptr);
+  ASSERT_TRUE(entity->asked);
+  EXPECT_TRUE(entity->toEye.isEqualTo(view->worldToEyeMatrix()));
+  EXPECT_TRUE(entity->toWorld.isEqualTo(view->eyeToWorldMatrix()));
+  // The device has handed out one id, this view's.
+  EXPECT_EQ(entity->idsInUse, (std::vector<bool>{true, false, false}));
+  // The target is the eye origin.
+  OdGePoint3d target(1, 2, 3);
+  target.transformBy(entity->toEye);
+  EXPECT_TRUE(target.isEqualTo(OdGePoint3d(0, 0, 0)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/gs/GsTestSupport.h"
 
@@ -184,6 +185,43 @@ TEST_F(ViewBoundsTest, AViewWithoutDrawablesOrWithAPointOnlyHasNoBlock) {
   // Plain views measure nothing.
   OdGsViewImplPtr plain(OdRxObjectImpl<OdGsViewImpl>::createObject().get());
   EXPECT_FALSE(plain->collideInView(block));
+}
+
+}  // namespace
+
+}  // namespace gs_view_bounds_test
+
+namespace gs_view_bounds_test {
+
+namespace {
+
+// Nests one drawable: each nesting spends one unit of the budget in force.
+class NestingEntity : public SegmentEntity {
+public:
+  OdSmartPtr<SegmentEntity> inner;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    SegmentEntity::produceWorldGeometryImpl(draw);
+    draw->worldGeometry()->drawNestedDrawable(inner.get());
+    return true;
+  }
+};
+
+TEST_F(ViewBoundsTest, MeasuringADirectDrawableLeavesTheDrawingsExpansionBudgetAlone) {
+  OdSmartPtr<NestingEntity> outer = OdRxObjectImpl<NestingEntity>::createObject();
+  outer->from = OdGePoint3d(0, 0, 0);
+  outer->to = OdGePoint3d(1, 1, 0);
+  outer->inner = segment(OdGePoint3d(0, 0, 5), OdGePoint3d(1, 1, 5));
+  view->attachDrawable(outer.get(), nullptr);
+  OdGiExpansionBudget budget(100);
+  OdGiExpansionBudget::Scope scope(budget);
+  OdGeBoundBlock3d block;
+  ASSERT_TRUE(view->collideInView(block));
+  // The nested drawable was measured (its z reaches the box) on a budget of its own.
+  double farthest = 0, nearest = 0;
+  ASSERT_TRUE(view->drawablesExtents(farthest, nearest));
+  EXPECT_NEAR(farthest, 5, 1e-9);
+  EXPECT_EQ(budget.spent(), 0u);
+  EXPECT_EQ(OdGiExpansionBudget::current(), &budget);
 }
 
 }  // namespace
