@@ -131,6 +131,6 @@ void BM_ConvertFolderProcess(benchmark::State& state) {
   std::filesystem::remove_all(out);
   std::filesystem::remove(settings);
 }
-BENCHMARK(BM_ConvertFolderProcess)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConvertFolderProcess)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -320,6 +320,9 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
                      OdDbDatabase* db, std::vector<Paragraph>& out) {
   unsigned propIndex = 0;
   const auto propsAt = [&](unsigned i) { return i < props.size() ? props[i] : MTextParagraphProps(); };
+  // The parser gives each paragraph its format: room for them all at once, as a long text grown by
+  // doubling would hold its paragraphs twice while they move, on top of its runs.
+  out.reserve(out.size() + props.size() + 1);
   Paragraph para;
   para.props = propsAt(propIndex);
   Word word;
