@@ -700,13 +700,14 @@ namespace {
 
 // Moves edge e (whose end `at` is already set) into at's list; a collinear edge already leaving at
 // in the same direction takes the nearer part, e the rest.
-void insertMoved(stEdge* e, stNode* at, wrEdgePool& pool) {
+void insertMoved(stEdge* e, stNode* at, stNode* leaving, wrEdgePool& pool) {
   for (int guard = 0; guard < 1024; ++guard) {
     stEdge* f = at->insertEdgeUnique(e);
     if (!f) return;
     stNode* t = e->otherEnd(at);
     stNode* y = f->otherEnd(at);
-    if (y == t || !stNodesDistinct(*y, *t)) {
+    // Never back onto the node being merged away.
+    if (y == t || y == leaving || !stNodesDistinct(*y, *t)) {
       if (t) t->removeEdge(e);
       e->dead = 1;
       return;
@@ -752,7 +753,7 @@ void wrNodeCollapse::collapse(const std::vector<stLoop>& loops) {
       }
       continue;
     }
-    while (!p->edges.empty()) {
+    for (size_t guard = 4 * p->edges.size() + 16; !p->edges.empty() && guard > 0; --guard) {
       stEdge* e = p->edges.front();
       p->edges.erase(p->edges.begin());
       stNode* t = e->otherEnd(p);
@@ -768,8 +769,9 @@ void wrNodeCollapse::collapse(const std::vector<stLoop>& loops) {
         continue;
       }
       e->moveEnd(p, x);
-      insertMoved(e, x, *pool);
+      insertMoved(e, x, p, *pool);
     }
+    while (!p->edges.empty()) killEdge(p->edges.front());
     p->dropped = 1;
   }
 }

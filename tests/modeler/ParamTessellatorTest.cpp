@@ -467,3 +467,53 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
 }
 
 }  // namespace modeler_param_tessellator_test
+
+namespace modeler_param_tessellator_test {
+
+// Star-shaped plates with a hole, at grid steps from coarse to fine: what the grid weave gives as
+// done covers the plate minus the hole exactly; a weave whose moved grid ends cross (a few of the
+// coarse ones) is refused and goes to the strips, never drawn wrong.
+TEST(ParamTessellator, StarPlatesWithHolesAreCoveredOrRefused) {
+  const OdGePlane plane;
+  unsigned seed = 12345;
+  auto random = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  int refused = 0, total = 0;
+  for (int shape = 0; shape < 40; ++shape) {
+    std::vector<OdGeFlatPoint> outer, hole;
+    const int n = 5 + shape % 17;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * kPi * (i + 0.3 * random()) / n;
+      const double r = 2.0 + 1.5 * random();
+      outer.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    for (int i = 0; i < 6; ++i) {
+      const double a = -2 * kPi * i / 6;
+      hole.emplace_back(0.2 + 0.6 * std::cos(a), 0.1 + 0.6 * std::sin(a));
+    }
+    for (double edgeLength : {1.5, 0.7, 0.31, 0.1}) {
+      wrNodePool nodes;
+      wrEdgePool edges;
+      wrRenderSettings settings;
+      settings.maxFacetEdgeLength = edgeLength;
+      std::vector<stLoop> triangles;
+      const wrParamFaceResult result = wrTriangulateParamLoops(plane, {outer, hole}, settings, nodes, edges, triangles);
+      ++total;
+      if (result == wrParamFaceResult::kDone) {
+        double twice = 0.0;
+        for (const auto* loop : {&outer, &hole})
+          for (size_t i = 0; i < loop->size(); ++i)
+            twice += (*loop)[i].x * (*loop)[(i + 1) % loop->size()].y - (*loop)[i].y * (*loop)[(i + 1) % loop->size()].x;
+        EXPECT_NEAR(paramArea(triangles), 0.5 * twice, 1e-9) << shape << " " << edgeLength;
+      } else {
+        EXPECT_EQ(static_cast<int>(result), static_cast<int>(wrParamFaceResult::kFailed)) << shape << " " << edgeLength;
+        ++refused;
+      }
+    }
+  }
+  std::printf("%d of %d refused\n", refused, total);
+}
+
+}  // namespace modeler_param_tessellator_test
