@@ -166,6 +166,9 @@ class OdDbDatabase : public OdDbObject {
   OdDbObjectId idOfByLayerMaterial();
   OdDbObjectId idOfByBlockMaterial();
   OdDbObjectId idOfGlobalMaterial();
+  // Registers the application in the registered application table unless it holds the name; true
+  // when it added a record.
+  bool addRegAppIfMissing(const OdString& name);
   // The "Defpoints" layer; with create, a missing one is added (not recorded for undo).
   OdDbObjectId idOfDefpointsLayer(bool create = false);
   // The first record of the table that is not erased, or the null id.
