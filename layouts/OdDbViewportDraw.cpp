@@ -19,6 +19,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "layouts/OdDbLayout.h"
+#include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
@@ -254,7 +255,12 @@ void OdDbViewport::syncPaperSpaceUcs(OdDbViewport* viewport) {
   if (!database || !data->m_ucsPerViewport) return;
   database->setPELEVATION(data->m_elevation);
   const OdInt16 ortho = data->m_baseUcsId == database->getPUCSBASE() ? OdInt16(data->m_orthoType) : OdInt16(0);
-  database->setPaperUcs(data->m_origin, data->m_xAxis, data->m_yAxis, data->m_namedUcsId, ortho);
+  if (!database->setPaperUcs(data->m_origin, data->m_xAxis, data->m_yAxis, data->m_namedUcsId, ortho)) return;
+  // The layout keeps the paper-space UCS of its sheet: it takes the whole record of the viewport.
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(viewport->owningLayoutId().fetchObject(OdDb::kForWrite));
+  if (layout.isNull()) return;
+  layout->requireWritable();
+  static_cast<OdUCSInfo&>(*OdDbLayoutImpl::getImpl(layout.get())) = static_cast<const OdUCSInfo&>(*data);
 }
 
 void OdDbViewport::syncModelSpaceUcs(OdDbViewport* viewport, bool skipFollow) {

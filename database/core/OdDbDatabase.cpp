@@ -345,9 +345,10 @@ void OdDbDatabase::recordLayoutSwitch(const OdDbObjectId& first, const OdDbObjec
   }
 }
 
-void OdDbDatabase::recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded) {
+void OdDbDatabase::recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded, OdInt16 kind) {
+  if (kind != 3 && kind != 4) throw OdError(eInvalidInput);
   if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
-    recorder->writeInt16(3);
+    recorder->writeInt16(kind);
     recorder->writeSoftPointerRef(blockId);
     recorder->writeBool(attached);
     recorder->writeBool(unloaded);

@@ -166,6 +166,9 @@ class OdDbDatabase : public OdDbObject {
   OdDbObjectId idOfByLayerMaterial();
   OdDbObjectId idOfByBlockMaterial();
   OdDbObjectId idOfGlobalMaterial();
+  // Registers the application in the registered application table unless it holds the name; true
+  // when it added a record.
+  bool addRegAppIfMissing(const OdString& name);
   // The "Defpoints" layer; with create, a missing one is added (not recorded for undo).
   OdDbObjectId idOfDefpointsLayer(bool create = false);
   // The first record of the table that is not erased, or the null id.
@@ -208,8 +211,9 @@ class OdDbDatabase : public OdDbObject {
   // Record 2: the two ids of a layout switch.
   void recordLayoutSwitch(const OdDbObjectId& first, const OdDbObjectId& second);
   // The reference state of an external reference block before a load changes it: whether a
-  // referenced drawing was attached and its unloaded bit. Undo restores the bit.
-  void recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded);
+  // referenced drawing was attached and its unloaded bit. Undo restores the bit; a record of kind 4
+  // also loads the reference's contents again when a drawing was attached. OdError 5 for another kind.
+  void recordXrefStateForUndo(const OdDbObjectId& blockId, bool attached, bool unloaded, OdInt16 kind = 3);
   // Record 5: the values of dimension variables before a change, each item under the group code of
   // its variable; the chain is ended by the code -1. Undo puts them back and records what it replaces.
   void recordDimVarValues(const class OdResBuf* chain);

@@ -6,6 +6,7 @@
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/tables/OdDbFontTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "runtime/errors/OdError.h"
@@ -67,6 +68,15 @@ OdDbObjectId OdDbDatabase::idOfAcadRegApp() {
   OdDbSymbolTablePtr table = openTable(idOfRegAppTable(), OdDb::kForRead);
   cached = table.isNull() ? OdDbObjectId() : table->lookupId(OdString(OD_T("ACAD")));
   return cached;
+}
+
+bool OdDbDatabase::addRegAppIfMissing(const OdString& name) {
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(idOfRegAppTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  if (table->containsName(name)) return false;
+  OdDbRegAppTableRecordPtr app = OdDbRegAppTableRecord::newInstance();
+  app->setRecordName(name);
+  table->addRecord(app.get());
+  return true;
 }
 
 OdDbObjectId OdDbDatabase::idOfDefpointsLayer(bool create) {

@@ -12,6 +12,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdResBuf.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -287,6 +288,33 @@ TEST_F(DatabaseUndoTest, DimensionVariableChainWithoutEndFails) {
     undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
     EXPECT_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()), OdError);
   }
+}
+
+TEST_F(DatabaseUndoTest, UndoOfAReferenceStateRecordPutsTheUnloadedBitBack) {
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("REF")));
+  OdSmartPtr<OdDbSymbolTable> table =
+      OdDbSymbolTable::castOrThrow(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  const OdDbObjectId blockId = table->addRecord(block.get());
+  table = nullptr;
+  block = nullptr;
+  m_db->finishUndoStep();
+  for (const OdInt16 kind : {OdInt16(3), OdInt16(4)}) {
+    SCOPED_TRACE(kind);
+    // Nothing was attached, so neither kind loads anything back.
+    m_db->recordXrefStateForUndo(blockId, false, true, kind);
+    m_db->undoLastStep();
+    EXPECT_TRUE(OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForRead).get())->isUnloaded());
+    OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get())->setUnloaded(false);
+    m_db->finishUndoStep();
+  }
+  bool refused = false;
+  try {
+    m_db->recordXrefStateForUndo(blockId, false, true, 5);
+  } catch (const OdError& error) {
+    refused = error.code() == eInvalidInput;
+  }
+  EXPECT_TRUE(refused) << "only kinds 3 and 4 exist";
 }
 
 }  // namespace database_database_undo_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbFontTable.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -81,6 +82,18 @@ TEST_F(RootIdsTest, DefpointsLayerIsAddedOnlyWhenAskedTo) {
   EXPECT_EQ(m_db->idOfDefpointsLayer(true), made) << "a second request adds no second layer";
   EXPECT_EQ(m_db->idOfDefpointsLayer(false), made);
   EXPECT_FALSE(m_db->impl()->undoSuspended()) << "the undo suspension is lifted again";
+}
+
+TEST_F(RootIdsTest, RegisteredApplicationIsAddedOnlyWhenMissing) {
+  m_db->createInitialContents(0);
+  struct Case { const OdChar* name; bool added; };
+  // Names compare as the table compares them: without case.
+  const Case cases[] = {{OD_T("ACAD"), false}, {OD_T("RASTOVA_APP"), true}, {OD_T("rastova_app"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dbtest::narrow(OdString(c.name)));
+    EXPECT_EQ(m_db->addRegAppIfMissing(OdString(c.name)), c.added);
+    EXPECT_FALSE(lookup(m_db->idOfRegAppTable(), c.name).isNull());
+  }
 }
 
 TEST_F(RootIdsTest, FirstStyleRecordsSkipErasedOnes) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "database/tables/OdDbViewportTable.h"
+#include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutUpdater.h"
+#include "layouts/OdDbViewportImpl.h"
 #include "layouts/OdDbViewport.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
@@ -177,6 +179,36 @@ TEST_F(LayoutActivation, ModelLayoutWithoutActiveRecordGetsOne) {
   m_db->activateLayout(m_db->findLayoutByName(OdString(OD_T("Model"))));
   OdDbViewportTablePtr table(m_db->idOfViewportTable().fetchObject().get());
   EXPECT_FALSE(table->activeRecordId().isNull());
+}
+
+// The overall viewport keeps the paper-space UCS in step: a change of it goes into the header and
+// into the UCS record of the layout of its sheet; an unchanged UCS leaves the layout alone.
+TEST_F(LayoutActivation, PaperSpaceUcsOfTheOverallViewportGoesIntoItsLayout) {
+  const OdDbObjectId layoutId = m_db->findLayoutByName(OdString(OD_T("Layout1")));
+  OdDbBlockTableRecordPtr block(blockOf(OD_T("Layout1")).fetchObject(OdDb::kForWrite).get());
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  block->addEntity(viewport);
+  OdDbViewportImpl* data = OdDbViewportImpl::getImpl(viewport.get());
+  data->m_origin = OdGePoint3d(3.0, 4.0, 0.0);
+  data->m_xAxis = OdGeVector3d(0.0, 1.0, 0.0);
+  data->m_yAxis = OdGeVector3d(-1.0, 0.0, 0.0);
+  data->m_elevation = 2.5;
+  auto layoutUcs = [&] { return OdDbLayoutImpl::getImpl(OdDbLayout::tryCast(layoutId.fetchObject().get()).get()); };
+
+  OdDbViewport::syncPaperSpaceUcs(viewport.get());
+  EXPECT_TRUE(m_db->getPUCSORG().isEqualTo(data->m_origin));
+  EXPECT_EQ(m_db->getPELEVATION(), 2.5);
+  EXPECT_TRUE(layoutUcs()->m_origin.isEqualTo(data->m_origin));
+  EXPECT_TRUE(layoutUcs()->m_xAxis.isEqualTo(data->m_xAxis));
+  EXPECT_EQ(layoutUcs()->m_elevation, 2.5);
+
+  // Nothing changed in the header: the layout keeps what it holds.
+  {
+    OdDbLayoutPtr layout = OdDbLayout::tryCast(layoutId.fetchObject(OdDb::kForWrite).get());
+    OdDbLayoutImpl::getImpl(layout.get())->m_origin = OdGePoint3d(9.0, 9.0, 9.0);
+  }
+  OdDbViewport::syncPaperSpaceUcs(viewport.get());
+  EXPECT_TRUE(layoutUcs()->m_origin.isEqualTo(OdGePoint3d(9.0, 9.0, 9.0)));
 }
 
 }  // namespace
