@@ -234,6 +234,7 @@ class Player {
   void begin() {
     m_saved = m_dc.saveDC();
     m_dc.setMapMode(MM_TEXT);
+    m_outerClip = m_dc.clip();
     clipToRect();
   }
   void end() { m_dc.restoreDC(m_saved); }
@@ -530,9 +531,10 @@ class Player {
     }
     combineClip(std::move(polys), mode);
   }
-  // Rectangles in target pixels (never overlapping, as region data holds them) combined with the
-  // clip; a new clip stays inside the target rectangle. The clip is kept as an intersection of
-  // regions, so a union or an exclusive-or with it is not played.
+  // Polygons in target pixels combined with the clip by an RGN_ mode, or kClipComplement (the
+  // region less the clip); a new clip stays inside the target rectangle and the clip the caller
+  // gave.
+  static constexpr int kClipComplement = 6;
   void combineClip(std::vector<std::vector<GdiRegion::Point>> polys, int mode) {
     std::shared_ptr<GdiRegion> region = GdiRegion::createPolygons(std::move(polys), ALTERNATE);
     if (mode == RGN_COPY) {
@@ -540,6 +542,15 @@ class Player {
       clipToRect();
     } else if (mode == RGN_AND || mode == RGN_DIFF) {
       m_dc.extSelectClipRgn(region, mode);
+    } else if (mode == RGN_OR || mode == RGN_XOR || mode == kClipComplement) {
+      // Within the target rectangle, which the clip never leaves: (clip ^ region) & region is
+      // the region less the clip.
+      const GdiRect frame{std::min(m_rect.left, m_rect.right), std::min(m_rect.top, m_rect.bottom),
+                          std::max(m_rect.left, m_rect.right), std::max(m_rect.top, m_rect.bottom)};
+      m_dc.combineClip(region, mode == kClipComplement ? RGN_XOR : mode, frame);
+      if (mode == kClipComplement) m_dc.extSelectClipRgn(region, RGN_AND);
+      for (const auto& outer : m_outerClip)
+        m_dc.extSelectClipRgn(GdiRegion::createPolygons(outer->polygons(), outer->fillMode()), RGN_AND);
     }
   }
   void resetClip() {
@@ -679,6 +690,7 @@ class Player {
   std::uint32_t m_palette = kNoPalette;
   int m_saved = 0;
   std::vector<Page> m_stack;
+  std::vector<std::shared_ptr<const GdiRegion>> m_outerClip;  // the caller's, kept through unions
   std::vector<Object> m_objects;
   DPoint m_current{0, 0};
   bool m_fontAsNamed = false;
@@ -1201,9 +1213,10 @@ class EmfPlus {
     dc.polyline(out.data(), static_cast<int>(out.size()));
   }
   void clip(std::vector<std::vector<DPoint>> polygons, std::uint32_t mode) {
-    // Replace, intersect and exclude; a union or exclusive-or with the clip is not played.
-    const int gdiMode = mode == 0 ? RGN_COPY : mode == 1 ? RGN_AND : mode == 4 ? RGN_DIFF : 0;
-    if (!gdiMode) return;
+    // Replace, intersect, union, exclusive-or, exclude, complement.
+    static const int modes[] = {RGN_COPY, RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, Player::kClipComplement};
+    if (mode > 5) return;
+    const int gdiMode = modes[mode];
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const auto& polygon : polygons) {
       std::vector<GdiRegion::Point> out;
@@ -1823,7 +1836,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           if (mode == RGN_COPY) player.resetClip();
           break;
         }
-        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND && mode != RGN_DIFF)) break;
+        if (dataSize < 32 || dataSize > n - 8 || mode < RGN_AND || mode > RGN_COPY) break;
         const std::uint8_t* data = p + 8;
         const std::uint32_t rects = u32(data + 8);
         if (rects == 0 || rects > (dataSize - 32) / 16) break;

@@ -385,6 +385,15 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
       {"clip difference",
        Emf().rec(75, {48, RGN_DIFF, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
        {{25, 50, kWhite}, {75, 50, kRed}}},
+      // A union or exclusive-or with the clip keeps the pixels of each, inside the picture only.
+      {"clip union",
+       Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_OR, 32, 1, 1, 16, 50, 0, 200, 50, 50, 0, 200, 50})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 75, kRed}, {75, 25, kRed}, {75, 75, kWhite}}},
+      {"clip exclusive-or",
+       Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_XOR, 32, 1, 1, 16, 25, 0, 75, 50, 25, 0, 75, 50})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {40, 75, kRed}, {60, 75, kWhite}}},
       {"region fill with a brush object",
        Emf().rec(39, {1, BS_SOLID, kGreen, 0}).rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100}).bytes(),
        {{10, 10, kGreen}, {80, 80, kGreen}, {50, 50, kWhite}}},
@@ -509,6 +518,19 @@ TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
       {"clip rectangle intersected",
        Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
        {{25, 50, kRed}, {75, 50, kWhite}}},
+      // Clip rectangles combined by the mode in the flags: union, exclusive-or, complement.
+      {"clip union",
+       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0200, floats({50, 0, 50, 50}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{25, 75, kRed}, {75, 25, kRed}, {75, 75, kWhite}}},
+      {"clip exclusive-or",
+       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0300, floats({25, 0, 50, 50}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {60, 75, kWhite}}},
+      {"clip complement",
+       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0500, floats({25, 0, 50, 100}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{60, 50, kRed}, {40, 50, kWhite}, {80, 50, kWhite}}},
       {"ellipse", Plus().rec(0x400E, 0x8000, words({kArgbGreen}) + floats({10, 10, 80, 80})).emf().bytes(),
        {{50, 50, kGreen}, {12, 12, kWhite}}},
       // 12.7 mm at 100 dpi are 50 reference pixels.
