@@ -1036,7 +1036,9 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
 
 // Metafiles played inside the one being played (an EMF+ image of a metafile).
 thread_local int t_nesting = 0;
-constexpr std::int64_t kMaxImagePixels = 1 << 26;
+// How many such plays one picture may make in all: each can hold images of metafiles again.
+thread_local int t_nestedBudget = 0;
+constexpr std::int64_t kMaxImagePixels = 1 << 24;
 constexpr std::size_t kMaxObjectBytes = std::size_t(1) << 28;
 
 // The points of one cubic Bezier piece after its start (which `out` holds already).
@@ -1645,7 +1647,8 @@ class EmfPlus {
                  c = toTarget(corners[2].x, corners[2].y);
     if (!image.metafile.empty()) {
       // A metafile fills the box of its corners (played once inside another, never deeper).
-      if (t_nesting >= 4) return;
+      if (t_nesting >= 2 || t_nestedBudget <= 0) return;
+      --t_nestedBudget;
       const double l = std::min({a.x, b.x, c.x, b.x + c.x - a.x}), r = std::max({a.x, b.x, c.x, b.x + c.x - a.x});
       const double t = std::min({a.y, b.y, c.y, b.y + c.y - a.y}), btm = std::max({a.y, b.y, c.y, b.y + c.y - a.y});
       const GdiPoint lt = pixel(DPoint{l, t}), rb = pixel(DPoint{r, btm});
@@ -2373,6 +2376,7 @@ bool metafileFrameSize(const std::uint8_t* bytes, std::size_t size, std::int32_t
 bool playMetafile(GdiDC& dc, const std::uint8_t* bytes, std::size_t size, const GdiRect& rect, const GdiRect* defaultWindow) {
   const MetafileKind kind = metafileKind(bytes, size);
   if (kind == MetafileKind::kNone) return false;
+  if (t_nesting == 0) t_nestedBudget = 256;
   Player player(dc, rect);
   player.begin();
   bool ok = false;

@@ -116,7 +116,8 @@ Coverage emptyCoverage(std::int32_t left, std::int32_t top, std::int32_t right, 
   c.left = left;
   c.top = top;
   c.right = std::max(left, right);
-  c.bottom = std::max(top, bottom);
+  // Far more rows than any surface has would only exhaust memory.
+  c.bottom = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(top, bottom), std::int64_t(top) + (1 << 16)));
   c.rows.resize(static_cast<std::size_t>(std::int64_t(c.bottom) - c.top));
   return c;
 }

@@ -40,7 +40,7 @@ struct Coverage {
   std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> rows;  // bottom - top of them
 };
 // Nothing, or every pixel, of the frame [left, right) x [top, bottom) (an empty frame for a
-// reversed one).
+// reversed one; at most 65,536 rows).
 Coverage emptyCoverage(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 Coverage fullCoverage(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 // What the polygons cover of the frame of `like`.
