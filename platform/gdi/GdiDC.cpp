@@ -401,8 +401,14 @@ bool GdiDC::strokePath() { return m_path.complete && (takePath(nullptr), true); 
 bool GdiDC::fillPath() { return m_path.complete && (takePath(nullptr), true); }
 bool GdiDC::strokeAndFillPath() { return m_path.complete && (takePath(nullptr), true); }
 
+namespace {
+std::shared_ptr<GdiRegion> complementOf(const GdiRegion& region);
+}  // namespace
+
 bool GdiDC::selectClipPath(int mode) {
-  if (!m_path.complete || (mode != RGN_AND && mode != RGN_COPY)) return false;
+  GdiRect frame;
+  if (!m_path.complete || mode < RGN_AND || mode > RGN_COPY || ((mode == RGN_OR || mode == RGN_XOR) && !clipFrame(frame)))
+    return false;
   auto figures = takePath(nullptr);
   std::vector<std::vector<GdiRegion::Point>> polys;
   for (const auto& f : figures) {
@@ -411,8 +417,17 @@ bool GdiDC::selectClipPath(int mode) {
     polys.push_back(std::move(p));
   }
   auto region = GdiRegion::createPolygons(std::move(polys), m_state.polyFillMode);
-  if (mode == RGN_COPY) replaceClip(region);
-  else intersectClip(region);
+  if (mode == RGN_COPY) {
+    replaceClip(region);
+  } else if (mode == RGN_AND) {
+    intersectClip(region);
+  } else if (mode == RGN_DIFF) {
+    auto outside = complementOf(*region);
+    if (!outside) return false;
+    intersectClip(std::move(outside));
+  } else {
+    combineClip(region, mode, frame);
+  }
   return true;
 }
 

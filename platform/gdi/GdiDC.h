@@ -118,7 +118,8 @@ class GdiDC {
   virtual bool strokePath();
   virtual bool fillPath();
   virtual bool strokeAndFillPath();
-  // SelectClipPath with RGN_AND or RGN_COPY; the path is used up.
+  // SelectClipPath by any RGN_ mode (a union or exclusive-or only where clipFrame answers); the
+  // path is used up.
   virtual bool selectClipPath(int mode);
 
   // --- Clipping (device coordinates inside; the region kind is the answer) ---

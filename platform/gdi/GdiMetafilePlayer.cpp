@@ -552,9 +552,19 @@ class Player {
                           std::max(m_rect.left, m_rect.right), std::max(m_rect.top, m_rect.bottom)};
       m_dc.combineClip(region, mode == kClipComplement ? RGN_XOR : mode, frame);
       if (mode == kClipComplement) m_dc.extSelectClipRgn(region, RGN_AND);
-      for (const auto& outer : m_outerClip)
-        m_dc.extSelectClipRgn(GdiRegion::createPolygons(outer->polygons(), outer->fillMode()), RGN_AND);
+      stayInside();
     }
+  }
+  // After a union or exclusive-or: the clip back inside the target rectangle and the caller's clip.
+  void stayInside() {
+    clipToRect();
+    for (const auto& outer : m_outerClip)
+      m_dc.extSelectClipRgn(GdiRegion::createPolygons(outer->polygons(), outer->fillMode()), RGN_AND);
+  }
+  // The path closed last combined with the clip; a union or exclusive-or stays inside the target
+  // rectangle and the caller's clip.
+  void selectClipPath(int mode) {
+    if (m_dc.selectClipPath(mode) && (mode == RGN_OR || mode == RGN_XOR)) stayInside();
   }
   void resetClip() {
     m_dc.selectClipRgn(nullptr);
@@ -2337,7 +2347,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 62: dc.fillPath(); break;
       case 63: dc.strokeAndFillPath(); break;
       case 64: dc.strokePath(); break;
-      case 67: if (need(4)) dc.selectClipPath(s32(p)); break;
+      case 67: if (need(4)) player.selectClipPath(s32(p)); break;  // EMR_SELECTCLIPPATH
       case 68: dc.abortPath(); break;
       default: break;  // records that draw nothing here, or that are not played
     }

@@ -394,6 +394,15 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
        Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_XOR, 32, 1, 1, 16, 25, 0, 75, 50, 25, 0, 75, 50})
            .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
        {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {40, 75, kRed}, {60, 75, kWhite}}},
+      // A closed path (a triangle) joined to a clip of the left half, and taken out of the clip.
+      {"clip path union",
+       Emf().rec(30, {0, 0, 50, 100}).rec(59, {}).rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0}).rec(60, {}).rec(67, {RGN_OR})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 75, kRed}, {90, 50, kRed}, {60, 90, kWhite}}},
+      {"clip path difference",
+       Emf().rec(59, {}).rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0}).rec(60, {}).rec(67, {RGN_DIFF})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 75, kRed}, {90, 50, kWhite}}},
       {"region fill with a brush object",
        Emf().rec(39, {1, BS_SOLID, kGreen, 0}).rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100}).bytes(),
        {{10, 10, kGreen}, {80, 80, kGreen}, {50, 50, kWhite}}},
