@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiPalette.h"
 #include "platform/gdi/GdiPen.h"
+#include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiRegion.h"
 
 using namespace gdi;
@@ -400,8 +401,14 @@ bool GdiDC::strokePath() { return m_path.complete && (takePath(nullptr), true); 
 bool GdiDC::fillPath() { return m_path.complete && (takePath(nullptr), true); }
 bool GdiDC::strokeAndFillPath() { return m_path.complete && (takePath(nullptr), true); }
 
+namespace {
+std::shared_ptr<GdiRegion> complementOf(const GdiRegion& region);
+}  // namespace
+
 bool GdiDC::selectClipPath(int mode) {
-  if (!m_path.complete || (mode != RGN_AND && mode != RGN_COPY)) return false;
+  GdiRect frame;
+  if (!m_path.complete || mode < RGN_AND || mode > RGN_COPY || ((mode == RGN_OR || mode == RGN_XOR) && !clipFrame(frame)))
+    return false;
   auto figures = takePath(nullptr);
   std::vector<std::vector<GdiRegion::Point>> polys;
   for (const auto& f : figures) {
@@ -410,8 +417,17 @@ bool GdiDC::selectClipPath(int mode) {
     polys.push_back(std::move(p));
   }
   auto region = GdiRegion::createPolygons(std::move(polys), m_state.polyFillMode);
-  if (mode == RGN_COPY) replaceClip(region);
-  else intersectClip(region);
+  if (mode == RGN_COPY) {
+    replaceClip(region);
+  } else if (mode == RGN_AND) {
+    intersectClip(region);
+  } else if (mode == RGN_DIFF) {
+    auto outside = complementOf(*region);
+    if (!outside) return false;
+    intersectClip(std::move(outside));
+  } else {
+    combineClip(region, mode, frame);
+  }
   return true;
 }
 
@@ -469,8 +485,36 @@ int GdiDC::excludeClipRect(std::int32_t l, std::int32_t t, std::int32_t r, std::
   return COMPLEXREGION;
 }
 
+bool GdiDC::clipFrame(GdiRect&) const { return false; }
+
+int GdiDC::combineClip(const std::shared_ptr<GdiRegion>& region, int mode, const GdiRect& frame) {
+  if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
+  const std::int32_t l = std::min(frame.left, frame.right), t = std::min(frame.top, frame.bottom);
+  const std::int32_t r = std::max(frame.left, frame.right), b = std::max(frame.top, frame.bottom);
+  gdiraster::Coverage clip = gdiraster::fullCoverage(l, t, r, b);
+  for (const auto& part : m_state.clip)
+    clip = gdiraster::combine(clip, gdiraster::coverageOf(gdiraster::toRaster(part->polygons()), part->fillMode() == WINDING, clip),
+                              gdiraster::Combine::kAnd);
+  const gdiraster::Coverage other =
+      region ? gdiraster::coverageOf(gdiraster::toRaster(region->polygons()), region->fillMode() == WINDING, clip)
+             : gdiraster::emptyCoverage(l, t, r, b);
+  static const gdiraster::Combine rules[] = {gdiraster::Combine::kAnd, gdiraster::Combine::kOr, gdiraster::Combine::kXor,
+                                             gdiraster::Combine::kDiff};
+  const gdiraster::Coverage result = mode == RGN_COPY ? other : gdiraster::combine(clip, other, rules[mode - RGN_AND]);
+  std::vector<std::vector<GdiRegion::Point>> rects;
+  for (const auto& rect : gdiraster::coverageRects(result))
+    rects.push_back({{rect[0].x, rect[0].y}, {rect[1].x, rect[1].y}, {rect[2].x, rect[2].y}, {rect[3].x, rect[3].y}});
+  const int kind = rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  replaceClip(GdiRegion::createPolygons(std::move(rects), ALTERNATE));
+  return kind;
+}
+
 int GdiDC::extSelectClipRgn(const std::shared_ptr<GdiRegion>& region, int mode) {
   if (mode == RGN_COPY) return selectClipRgn(region);
+  if (region && (mode == RGN_OR || mode == RGN_XOR)) {
+    GdiRect frame;
+    return clipFrame(frame) ? combineClip(region, mode, frame) : RGN_ERROR;
+  }
   if (!region || (mode != RGN_AND && mode != RGN_DIFF)) return RGN_ERROR;
   std::shared_ptr<GdiRegion> part = mode == RGN_AND ? GdiRegion::createPolygons(region->polygons(), region->fillMode())
                                                     : complementOf(*region);

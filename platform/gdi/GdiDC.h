@@ -118,7 +118,8 @@ class GdiDC {
   virtual bool strokePath();
   virtual bool fillPath();
   virtual bool strokeAndFillPath();
-  // SelectClipPath with RGN_AND or RGN_COPY; the path is used up.
+  // SelectClipPath by any RGN_ mode (a union or exclusive-or only where clipFrame answers); the
+  // path is used up.
   virtual bool selectClipPath(int mode);
 
   // --- Clipping (device coordinates inside; the region kind is the answer) ---
@@ -129,9 +130,15 @@ class GdiDC {
   // ExcludeClipRect: the rectangle (logical coordinates) is taken out of the clip.
   virtual int excludeClipRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
   // ExtSelectClipRgn (device coordinates) with RGN_COPY, RGN_AND or RGN_DIFF; RGN_OR and RGN_XOR
-  // answer RGN_ERROR and leave the clip, which is kept as an intersection of regions. A null
-  // region with RGN_COPY removes the clip.
+  // work within the context's surface (combineClip) and answer RGN_ERROR, leaving the clip, on a
+  // context without one. A null region with RGN_COPY removes the clip.
   virtual int extSelectClipRgn(const std::shared_ptr<GdiRegion>& region, int mode);
+  // The region combined with the clip by any RGN_ mode, within a frame of device pixels that
+  // stands for the whole surface (no clip counts as the frame): the clip becomes the pixels of the
+  // frame the rule keeps, as rectangles. A null region counts as an empty one.
+  int combineClip(const std::shared_ptr<GdiRegion>& region, int mode, const GdiRect& frame);
+  // The device pixels a clip can reach, when the context has a surface of its own.
+  virtual bool clipFrame(GdiRect& frame) const;
 
   // --- Blits (source pixels from a memory context; raster operations as ROP3 codes) ---
   virtual bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -72,6 +72,12 @@ GdiMemoryDC::~GdiMemoryDC() = default;
 
 void GdiMemoryDC::onBitmapSelected() { m_raster->clipVersion = ~0ull; }
 
+bool GdiMemoryDC::clipFrame(GdiRect& frame) const {
+  if (!m_state.bitmap) return false;
+  frame = GdiRect{0, 0, m_state.bitmap->width(), m_state.bitmap->height()};
+  return true;
+}
+
 namespace {
 
 // Everything one drawing call needs: the bitmap, the clip mask and the state.

@@ -57,6 +57,9 @@ class GdiMemoryDC : public GdiDC {
   bool extTextOutW(std::int32_t x, std::int32_t y, std::uint32_t options, const GdiRect* rect,
                    const char16_t* text, std::uint32_t count, const std::int32_t* dx) override;
 
+  // The selected bitmap's pixels.
+  bool clipFrame(GdiRect& frame) const override;
+
  protected:
   void onBitmapSelected() override;
 

@@ -15,7 +15,10 @@
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiPen.h"
+#include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiRegion.h"
+
+#include <FreeImage.h>
 
 namespace gdi {
 
@@ -234,6 +237,7 @@ class Player {
   void begin() {
     m_saved = m_dc.saveDC();
     m_dc.setMapMode(MM_TEXT);
+    m_outerClip = m_dc.clip();
     clipToRect();
   }
   void end() { m_dc.restoreDC(m_saved); }
@@ -530,9 +534,10 @@ class Player {
     }
     combineClip(std::move(polys), mode);
   }
-  // Rectangles in target pixels (never overlapping, as region data holds them) combined with the
-  // clip; a new clip stays inside the target rectangle. The clip is kept as an intersection of
-  // regions, so a union or an exclusive-or with it is not played.
+  // Polygons in target pixels combined with the clip by an RGN_ mode, or kClipComplement (the
+  // region less the clip); a new clip stays inside the target rectangle and the clip the caller
+  // gave.
+  static constexpr int kClipComplement = 6;
   void combineClip(std::vector<std::vector<GdiRegion::Point>> polys, int mode) {
     std::shared_ptr<GdiRegion> region = GdiRegion::createPolygons(std::move(polys), ALTERNATE);
     if (mode == RGN_COPY) {
@@ -540,7 +545,26 @@ class Player {
       clipToRect();
     } else if (mode == RGN_AND || mode == RGN_DIFF) {
       m_dc.extSelectClipRgn(region, mode);
+    } else if (mode == RGN_OR || mode == RGN_XOR || mode == kClipComplement) {
+      // Within the target rectangle, which the clip never leaves: (clip ^ region) & region is
+      // the region less the clip.
+      const GdiRect frame{std::min(m_rect.left, m_rect.right), std::min(m_rect.top, m_rect.bottom),
+                          std::max(m_rect.left, m_rect.right), std::max(m_rect.top, m_rect.bottom)};
+      m_dc.combineClip(region, mode == kClipComplement ? RGN_XOR : mode, frame);
+      if (mode == kClipComplement) m_dc.extSelectClipRgn(region, RGN_AND);
+      stayInside();
     }
+  }
+  // After a union or exclusive-or: the clip back inside the target rectangle and the caller's clip.
+  void stayInside() {
+    clipToRect();
+    for (const auto& outer : m_outerClip)
+      m_dc.extSelectClipRgn(GdiRegion::createPolygons(outer->polygons(), outer->fillMode()), RGN_AND);
+  }
+  // The path closed last combined with the clip; a union or exclusive-or stays inside the target
+  // rectangle and the caller's clip.
+  void selectClipPath(int mode) {
+    if (m_dc.selectClipPath(mode) && (mode == RGN_OR || mode == RGN_XOR)) stayInside();
   }
   void resetClip() {
     m_dc.selectClipRgn(nullptr);
@@ -679,6 +703,7 @@ class Player {
   std::uint32_t m_palette = kNoPalette;
   int m_saved = 0;
   std::vector<Page> m_stack;
+  std::vector<std::shared_ptr<const GdiRegion>> m_outerClip;  // the caller's, kept through unions
   std::vector<Object> m_objects;
   DPoint m_current{0, 0};
   bool m_fontAsNamed = false;
@@ -1019,6 +1044,13 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
 
 // ---- EMF+ records (inside comment records) ----
 
+// Metafiles played inside the one being played (an EMF+ image of a metafile).
+thread_local int t_nesting = 0;
+// How many such plays one picture may make in all: each can hold images of metafiles again.
+thread_local int t_nestedBudget = 0;
+constexpr std::int64_t kMaxImagePixels = 1 << 24;
+constexpr std::size_t kMaxObjectBytes = std::size_t(1) << 28;
+
 // The points of one cubic Bezier piece after its start (which `out` holds already).
 void bezierPiece(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3) {
   constexpr int kSteps = 16;
@@ -1036,7 +1068,8 @@ void bezierPiece(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoi
 // through the fit to the target rectangle.
 class EmfPlus {
  public:
-  explicit EmfPlus(Player& player) : m_player(player) {}
+  // `limit`: the metafile's size, which no object assembled from several records can pass.
+  EmfPlus(Player& player, std::size_t limit) : m_player(player), m_limit(std::min<std::size_t>(limit, kMaxObjectBytes)) {}
 
   // The records of one comment's data.
   void play(const std::uint8_t* b, std::size_t size) {
@@ -1064,8 +1097,14 @@ class EmfPlus {
     std::vector<DPoint> points;
     bool closed = false;
   };
+  // A region is a tree of rectangles and paths combined; children follow their parent.
+  struct RegionNode {
+    std::uint32_t type = 0;            // 1..5 combine (and, or, xor, exclude, complement), else a leaf
+    std::vector<Figure> figures;       // a rectangle's or a path's, in world units
+    std::size_t left = 0, right = 0;   // a combination's operands
+  };
   struct Thing {
-    enum class Kind { kNone, kBrush, kPen, kPath, kFont } kind = Kind::kNone;
+    enum class Kind { kNone, kBrush, kPen, kPath, kFont, kRegion, kImage } kind = Kind::kNone;
     std::uint32_t argb = 0xFF000000u;  // brushes and pens
     double width = 0;                  // pens, in their unit
     std::uint32_t unit = 0;
@@ -1074,6 +1113,10 @@ class EmfPlus {
     double emSize = 0;                 // fonts
     std::uint32_t style = 0;
     std::u16string family;
+    std::vector<RegionNode> nodes;     // regions: the root first
+    int columns = 0, rows = 0;         // bitmap images, straight 0xAARRGGBB rows top down
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> metafile;  // metafile images
   };
   struct State {
     std::uint32_t id;
@@ -1117,17 +1160,45 @@ class EmfPlus {
     return (unit == 0 || unit == 1 || unit == 2) ? value * worldScale() : value * physicalScale(unit);
   }
 
-  // Points of a record: 16-bit integers under flag C, else floats; relative points are not read.
+  // Points of a record: under flag P each relative to the one before in 7- or 15-bit integers,
+  // under flag C 16-bit integers, else floats. `used` receives the bytes read.
   static bool readPoints(const std::uint8_t* p, std::size_t n, std::uint16_t flags, std::uint64_t count,
-                         std::vector<DPoint>& out) {
+                         std::vector<DPoint>& out, std::size_t* used = nullptr) {
     out.clear();
-    if (flags & 0x0800) return false;
+    if (flags & 0x0800) {
+      if (count > n / 2) return false;
+      std::size_t at = 0;
+      auto next = [&](double& v) {
+        if (at >= n) return false;
+        std::int32_t d;
+        if (p[at] & 0x80) {
+          if (at + 1 >= n) return false;
+          d = ((p[at] & 0x7F) << 8) | p[at + 1];
+          if (d & 0x4000) d -= 0x8000;
+          at += 2;
+        } else {
+          d = p[at] & 0x7F;
+          if (d & 0x40) d -= 0x80;
+          at += 1;
+        }
+        v += d;
+        return true;
+      };
+      double x = 0, y = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!next(x) || !next(y)) return false;
+        out.push_back({x, y});
+      }
+      if (used) *used = at;
+      return true;
+    }
     const std::size_t each = (flags & 0x4000) ? 4 : 8;
     if (count > n / each) return false;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* q = p + i * each;
       out.push_back(each == 4 ? DPoint{double(s16(q)), double(s16(q + 2))} : DPoint{f(q), f(q + 4)});
     }
+    if (used) *used = static_cast<std::size_t>(count) * each;
     return true;
   }
   static std::vector<DPoint> rectPoints(double x, double y, double w, double h) {
@@ -1201,9 +1272,10 @@ class EmfPlus {
     dc.polyline(out.data(), static_cast<int>(out.size()));
   }
   void clip(std::vector<std::vector<DPoint>> polygons, std::uint32_t mode) {
-    // Replace, intersect and exclude; a union or exclusive-or with the clip is not played.
-    const int gdiMode = mode == 0 ? RGN_COPY : mode == 1 ? RGN_AND : mode == 4 ? RGN_DIFF : 0;
-    if (!gdiMode) return;
+    // Replace, intersect, union, exclusive-or, exclude, complement.
+    static const int modes[] = {RGN_COPY, RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, Player::kClipComplement};
+    if (mode > 5) return;
+    const int gdiMode = modes[mode];
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const auto& polygon : polygons) {
       std::vector<GdiRegion::Point> out;
@@ -1221,12 +1293,51 @@ class EmfPlus {
     return out;
   }
 
+  // An object record; a large object comes in pieces, each record but the last flagged as
+  // continued and giving the whole size first.
   void object(std::uint16_t flags, const std::uint8_t* p, std::size_t n) {
-    if (flags & 0x8000) return;  // an object continued over several records is not read
+    const std::uint32_t id = flags & 0xFF;
+    const bool continued = (flags & 0x8000) != 0;
+    if (continued || (m_pending.active && m_pending.id == id)) {
+      if (continued) {
+        if (n < 4) return;
+        if (!m_pending.active || m_pending.id != id || m_pending.flags != (flags & 0x7FFF)) {
+          m_pending = Pending{};
+          if (u32(p) > m_limit) return;
+          m_pending = Pending{true, id, static_cast<std::uint16_t>(flags & 0x7FFF), u32(p), {}};
+        }
+        p += 4;
+        n -= 4;
+      }
+      if (n > m_pending.total - m_pending.bytes.size()) {
+        m_pending = Pending{};
+        return;
+      }
+      m_pending.bytes.insert(m_pending.bytes.end(), p, p + n);
+      if (continued && m_pending.bytes.size() < m_pending.total) return;
+      const std::vector<std::uint8_t> whole = std::move(m_pending.bytes);
+      m_pending = Pending{};
+      define(flags & 0x7FFF, whole.data(), whole.size());
+      return;
+    }
+    m_pending = Pending{};
+    define(flags, p, n);
+  }
+  void define(std::uint16_t flags, const std::uint8_t* p, std::size_t n) {
     const std::uint32_t id = flags & 0xFF, kind = (flags >> 8) & 0x7F;
     if (id >= m_things.size()) return;
     Thing thing;
     switch (kind) {
+      case 4: {  // region: version, node count, the root node
+        std::size_t at = 8;
+        if (n < 8 || !readRegionNode(p, n, at, 0, thing.nodes)) return;
+        thing.kind = Thing::Kind::kRegion;
+        break;
+      }
+      case 5:  // image
+        if (!readImage(p, n, thing)) return;
+        thing.kind = Thing::Kind::kImage;
+        break;
       case 1:  // brush
         if (!readBrush(p, n, thing.argb)) return;
         thing.kind = Thing::Kind::kBrush;
@@ -1298,17 +1409,25 @@ class EmfPlus {
       default: return false;
     }
   }
-  // A path's points and their types; Bezier pieces are flattened. Relative points and
-  // run-length coded types are not read.
+  // A path's points and their types (one byte each, or runs of one type under flag R); Bezier
+  // pieces are flattened.
   static bool readPath(const std::uint8_t* p, std::size_t n, Thing& path) {
     if (n < 12) return false;
     const std::uint32_t count = u32(p + 4), flags = u32(p + 8);
-    if (flags & 0x1800) return false;
     std::vector<DPoint> points;
-    if (!readPoints(p + 12, n - 12, static_cast<std::uint16_t>(flags & 0x4000), count, points)) return false;
-    const std::size_t typesAt = 12 + std::size_t(count) * ((flags & 0x4000) ? 4 : 8);
-    if (count > n - typesAt) return false;
-    const std::uint8_t* types = p + typesAt;
+    std::size_t used = 0;
+    if (!readPoints(p + 12, n - 12, static_cast<std::uint16_t>(flags & 0x4800), count, points, &used)) return false;
+    const std::size_t typesAt = 12 + used;
+    std::vector<std::uint8_t> types;
+    if (flags & 0x1000) {
+      for (std::size_t at = typesAt; types.size() < count; at += 2) {
+        if (at + 2 > n) return false;
+        types.insert(types.end(), std::min<std::size_t>(p[at] & 0x3F, count - types.size()), p[at + 1]);
+      }
+    } else {
+      if (count > n - typesAt) return false;
+      types.assign(p + typesAt, p + typesAt + count);
+    }
     Figure figure;
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t t = types[i] & 0x07;
@@ -1327,6 +1446,250 @@ class EmfPlus {
     }
     if (figure.points.size() >= 2) path.figures.push_back(std::move(figure));
     return true;
+  }
+
+  // A region node at `at` and the nodes under it, appended to `nodes`; false when it is damaged,
+  // too deep or too large.
+  static bool readRegionNode(const std::uint8_t* p, std::size_t n, std::size_t& at, int depth,
+                             std::vector<RegionNode>& nodes) {
+    if (depth > 64 || nodes.size() >= 4096 || at + 4 > n) return false;
+    const std::uint32_t type = u32(p + at);
+    at += 4;
+    const std::size_t index = nodes.size();
+    nodes.push_back(RegionNode{});
+    nodes[index].type = type;
+    if (type >= 1 && type <= 5) {
+      nodes[index].left = nodes.size();
+      if (!readRegionNode(p, n, at, depth + 1, nodes)) return false;
+      nodes[index].right = nodes.size();
+      return readRegionNode(p, n, at, depth + 1, nodes);
+    }
+    switch (type) {
+      case 0x10000000u:  // rectangle
+        if (at + 16 > n) return false;
+        nodes[index].figures.push_back(Figure{rectPoints(f(p + at), f(p + at + 4), f(p + at + 8), f(p + at + 12)), true});
+        at += 16;
+        return true;
+      case 0x10000001u: {  // path: its size, then the path
+        if (at + 4 > n) return false;
+        const std::uint32_t size = u32(p + at);
+        if (size > n - at - 4) return false;
+        Thing path;
+        if (!readPath(p + at + 4, size, path)) return false;
+        nodes[index].figures = std::move(path.figures);
+        at += 4 + size;
+        return true;
+      }
+      case 0x10000002u:  // empty
+      case 0x10000003u:  // infinite
+        return true;
+      default: return false;
+    }
+  }
+  // The target pixels a region covers, within the target rectangle.
+  gdiraster::Coverage regionCoverage(const std::vector<RegionNode>& nodes, std::size_t index) const {
+    const GdiRect& r = m_player.rect();
+    gdiraster::Coverage frame = gdiraster::emptyCoverage(std::min(r.left, r.right), std::min(r.top, r.bottom),
+                                                         std::max(r.left, r.right), std::max(r.top, r.bottom));
+    if (index >= nodes.size()) return frame;
+    const RegionNode& node = nodes[index];
+    if (node.type >= 1 && node.type <= 5) {
+      const gdiraster::Coverage a = regionCoverage(nodes, node.left), b = regionCoverage(nodes, node.right);
+      switch (node.type) {
+        case 1: return gdiraster::combine(a, b, gdiraster::Combine::kAnd);
+        case 2: return gdiraster::combine(a, b, gdiraster::Combine::kOr);
+        case 3: return gdiraster::combine(a, b, gdiraster::Combine::kXor);
+        case 4: return gdiraster::combine(a, b, gdiraster::Combine::kDiff);
+        default: return gdiraster::combine(b, a, gdiraster::Combine::kDiff);
+      }
+    }
+    if (node.type == 0x10000003u) return gdiraster::fullCoverage(frame.left, frame.top, frame.right, frame.bottom);
+    std::vector<std::vector<gdiraster::Pt>> polys;
+    for (const Figure& figure : node.figures) {
+      std::vector<gdiraster::Pt> out;
+      for (const DPoint& q : figure.points) {
+        const DPoint t = toTarget(q.x, q.y);
+        out.push_back({t.x, t.y});
+      }
+      polys.push_back(std::move(out));
+    }
+    return gdiraster::coverageOf(polys, false, frame);
+  }
+  // A region as target-pixel rectangles.
+  std::vector<std::vector<GdiRegion::Point>> regionRects(const Thing& region) const {
+    std::vector<std::vector<GdiRegion::Point>> out;
+    for (const auto& rect : gdiraster::coverageRects(regionCoverage(region.nodes, 0))) {
+      std::vector<GdiRegion::Point> poly;
+      for (const gdiraster::Pt& q : rect) poly.push_back({q.x, q.y});
+      out.push_back(std::move(poly));
+    }
+    return out;
+  }
+
+  // An image object: a bitmap of pixels, a compressed picture file, or a metafile.
+  static bool readImage(const std::uint8_t* p, std::size_t n, Thing& image) {
+    if (n < 8) return false;
+    const std::uint32_t type = u32(p + 4);
+    if (type == 2) {  // metafile: its kind, size, bytes
+      if (n < 16 || u32(p + 12) > n - 16) return false;
+      image.metafile.assign(p + 16, p + 16 + u32(p + 12));
+      return metafileKind(image.metafile.data(), image.metafile.size()) != MetafileKind::kNone;
+    }
+    if (type != 1 || n < 28) return false;
+    const std::int32_t width = s32(p + 8), height = s32(p + 12), stride = s32(p + 16);
+    const std::uint32_t format = u32(p + 20), kind = u32(p + 24);
+    const std::uint8_t* data = p + 28;
+    const std::size_t size = n - 28;
+    if (kind == 1) return decodePicture(data, size, image);
+    if (kind != 0 || width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxImagePixels || stride <= 0) return false;
+    const std::uint32_t bits = (format >> 8) & 0xFF;
+    std::vector<std::uint32_t> palette;
+    std::size_t at = 0;
+    if (format & 0x00010000u) {  // indexed: a palette of flags, count, colours comes first
+      if (size < 8 || u32(data + 4) > 256 || u32(data + 4) > (size - 8) / 4) return false;
+      for (std::uint32_t i = 0; i < u32(data + 4); ++i) palette.push_back(u32(data + 8 + 4 * i));
+      at = 8 + 4 * palette.size();
+    }
+    if (std::uint64_t(stride) * 8 < std::uint64_t(width) * bits || std::uint64_t(stride) * height > size - at) return false;
+    image.columns = width;
+    image.rows = height;
+    image.pixels.resize(std::size_t(width) * height);
+    for (std::int32_t y = 0; y < height; ++y) {
+      const std::uint8_t* row = data + at + std::size_t(stride) * y;
+      std::uint32_t* out = image.pixels.data() + std::size_t(width) * y;
+      for (std::int32_t x = 0; x < width; ++x) {
+        std::uint32_t c;
+        switch (format) {
+          case 0x00030101u: case 0x00030402u: case 0x00030803u: {  // 1, 4, 8 bits indexed
+            const std::uint32_t bit = std::uint32_t(x) * bits;
+            const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            c = index < palette.size() ? palette[index] : 0xFF000000u;
+            break;
+          }
+          case 0x00021005u: case 0x00061007u: {  // 5 bits a channel (and one of alpha)
+            const std::uint32_t v = u16(row + 2 * x);
+            auto ch = [](std::uint32_t five) { return (five << 3) | (five >> 2); };
+            const std::uint32_t alpha = format == 0x00061007u && !(v & 0x8000) ? 0 : 0xFF;
+            c = (alpha << 24) | (ch((v >> 10) & 31) << 16) | (ch((v >> 5) & 31) << 8) | ch(v & 31);
+            break;
+          }
+          case 0x00021006u: {  // 5, 6, 5 bits
+            const std::uint32_t v = u16(row + 2 * x);
+            c = 0xFF000000u | ((((v >> 11) & 31) * 255 / 31) << 16) | ((((v >> 5) & 63) * 255 / 63) << 8) | ((v & 31) * 255 / 31);
+            break;
+          }
+          case 0x00021808u:  // blue, green, red
+            c = 0xFF000000u | (std::uint32_t(row[3 * x + 2]) << 16) | (std::uint32_t(row[3 * x + 1]) << 8) | row[3 * x];
+            break;
+          case 0x00022009u: c = 0xFF000000u | (u32(row + 4 * x) & 0xFFFFFF); break;
+          case 0x0026200Au: c = u32(row + 4 * x); break;
+          case 0x000E200Bu: {  // premultiplied
+            const std::uint32_t v = u32(row + 4 * x), a = v >> 24;
+            auto un = [a](std::uint32_t ch) { return a ? std::min<std::uint32_t>(255, (ch * 255 + a / 2) / a) : 0; };
+            c = (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
+            break;
+          }
+          default: return false;
+        }
+        out[x] = c;
+      }
+    }
+    return true;
+  }
+  // A picture file (PNG, JPEG, GIF, TIFF, BMP and the other kinds the image library reads).
+  static bool decodePicture(const std::uint8_t* data, std::size_t size, Thing& image) {
+    struct Reader {
+      const std::uint8_t* data;
+      std::size_t size, at;
+    } reader{data, size, 0};
+    FreeImageIO io{};
+    io.read_proc = [](void* buffer, unsigned each, unsigned count, fi_handle handle) -> unsigned {
+      Reader& r = *static_cast<Reader*>(handle);
+      if (each == 0) return 0;
+      const std::size_t items = std::min<std::size_t>(count, (r.size - r.at) / each);
+      std::memcpy(buffer, r.data + r.at, items * each);
+      r.at += items * each;
+      return static_cast<unsigned>(items);
+    };
+    io.write_proc = [](void*, unsigned, unsigned, fi_handle) -> unsigned { return 0; };
+    io.seek_proc = [](fi_handle handle, long offset, int origin) -> int {
+      Reader& r = *static_cast<Reader*>(handle);
+      const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long long>(r.at) : static_cast<long long>(r.size);
+      const long long to = base + offset;
+      if (to < 0 || to > static_cast<long long>(r.size)) return -1;
+      r.at = static_cast<std::size_t>(to);
+      return 0;
+    };
+    io.tell_proc = [](fi_handle handle) -> long { return static_cast<long>(static_cast<Reader*>(handle)->at); };
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &reader, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
+    reader.at = 0;
+    FIBITMAP* loaded = FreeImage_LoadFromHandle(format, &io, &reader, 0);
+    if (!loaded) return false;
+    FIBITMAP* standard = FreeImage_GetImageType(loaded) == FIT_BITMAP ? loaded : FreeImage_ConvertToStandardType(loaded, TRUE);
+    FIBITMAP* argb = standard ? FreeImage_ConvertTo32Bits(standard) : nullptr;
+    if (standard && standard != loaded) FreeImage_Unload(standard);
+    FreeImage_Unload(loaded);
+    if (!argb) return false;
+    const std::int64_t width = FreeImage_GetWidth(argb), height = FreeImage_GetHeight(argb);
+    const bool fits = width > 0 && height > 0 && width * height <= kMaxImagePixels;
+    if (fits) {
+      image.columns = static_cast<int>(width);
+      image.rows = static_cast<int>(height);
+      image.pixels.resize(std::size_t(width) * std::size_t(height));
+      for (std::int64_t y = 0; y < height; ++y) {
+        // The library's rows run bottom up, each pixel blue, green, red, alpha.
+        const BYTE* row = FreeImage_GetScanLine(argb, static_cast<int>(height - 1 - y));
+        for (std::int64_t x = 0; x < width; ++x)
+          image.pixels[std::size_t(y * width + x)] = (std::uint32_t(row[4 * x + FI_RGBA_ALPHA]) << 24) |
+                                                     (std::uint32_t(row[4 * x + FI_RGBA_RED]) << 16) |
+                                                     (std::uint32_t(row[4 * x + FI_RGBA_GREEN]) << 8) | row[4 * x + FI_RGBA_BLUE];
+      }
+    }
+    FreeImage_Unload(argb);
+    return fits;
+  }
+  // An image's source rectangle (pixels) over the parallelogram of three world points: its
+  // upper-left, upper-right and lower-left corners.
+  void drawImage(const Thing& image, double sx, double sy, double sw, double sh, const std::vector<DPoint>& corners) {
+    if (corners.size() != 3) return;
+    const DPoint a = toTarget(corners[0].x, corners[0].y), b = toTarget(corners[1].x, corners[1].y),
+                 c = toTarget(corners[2].x, corners[2].y);
+    if (!image.metafile.empty()) {
+      // A metafile fills the box of its corners (played once inside another, never deeper).
+      if (t_nesting >= 2 || t_nestedBudget <= 0) return;
+      --t_nestedBudget;
+      const double l = std::min({a.x, b.x, c.x, b.x + c.x - a.x}), r = std::max({a.x, b.x, c.x, b.x + c.x - a.x});
+      const double t = std::min({a.y, b.y, c.y, b.y + c.y - a.y}), btm = std::max({a.y, b.y, c.y, b.y + c.y - a.y});
+      const GdiPoint lt = pixel(DPoint{l, t}), rb = pixel(DPoint{r, btm});
+      ++t_nesting;
+      playMetafile(m_player.dc(), image.metafile.data(), image.metafile.size(), GdiRect{lt.x, lt.y, rb.x, rb.y});
+      --t_nesting;
+      return;
+    }
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y, det = ux * vy - uy * vx;
+    if (image.pixels.empty() || !std::isfinite(det) || std::abs(det) < 1e-9 || !std::isfinite(sx + sy + sw + sh)) return;
+    const GdiRect& r = m_player.rect();
+    GdiDC& dc = m_player.dc();
+    const std::vector<std::vector<gdiraster::Pt>> shape{{{a.x, a.y}, {b.x, b.y}, {b.x + vx, b.y + vy}, {c.x, c.y}}};
+    gdiraster::scanPolygons(shape, false, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                            std::max(r.top, r.bottom), [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+                              for (std::int32_t x = x0; x < x1; ++x) {
+                                // The pixel's centre in the parallelogram's own coordinates.
+                                const double px = x + 0.5 - a.x, py = y + 0.5 - a.y;
+                                const double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
+                                const double ix = std::floor(sx + u * sw), iy = std::floor(sy + v * sh);
+                                if (!(ix >= 0 && iy >= 0 && ix < image.columns && iy < image.rows)) continue;
+                                const std::uint32_t argb = image.pixels[std::size_t(iy) * image.columns + std::size_t(ix)];
+                                const std::uint32_t alpha = argb >> 24;
+                                if (alpha == 0) continue;
+                                GdiColorRef under = 0xFFFFFF;
+                                if (alpha < 255 && !dc.sourcePixel(x, y, under)) under = 0xFFFFFF;
+                                auto mix = [alpha](std::uint32_t over, std::uint32_t base) { return (over * alpha + base * (255 - alpha) + 127) / 255; };
+                                dc.setPixel(x, y, gdiRgb(mix((argb >> 16) & 0xFF, gdiRed(under)), mix((argb >> 8) & 0xFF, gdiGreen(under)),
+                                                         mix(argb & 0xFF, gdiBlue(under))));
+                              }
+                            });
   }
 
   void record(std::uint16_t type, std::uint16_t flags, const std::uint8_t* p, std::size_t n) {
@@ -1520,7 +1883,38 @@ class EmfPlus {
       case 0x4033:  // set clip path
         if (low < m_things.size() && m_things[low].kind == Thing::Kind::kPath) clip(pathPolygons(m_things[low]), (flags >> 8) & 0x0F);
         break;
-      default: break;  // rendering hints, images, regions and the rest
+      case 0x4013: {  // fill region: brush; the region by the flags
+        std::uint32_t argb;
+        if (n < 4 || !brushColor(flags, u32(p), argb) || !visible(argb) || low >= m_things.size() ||
+            m_things[low].kind != Thing::Kind::kRegion)
+          break;
+        auto rects = regionRects(m_things[low]);
+        if (!rects.empty())
+          m_player.dc().fillRgn(GdiRegion::createPolygons(std::move(rects), ALTERNATE), GdiBrush::createSolid(rgbOf(argb)));
+        break;
+      }
+      case 0x4034: {  // set clip region: the region and the combine mode by the flags
+        static const int modes[] = {RGN_COPY, RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, Player::kClipComplement};
+        const std::uint32_t mode = (flags >> 8) & 0x0F;
+        if (mode > 5 || low >= m_things.size() || m_things[low].kind != Thing::Kind::kRegion) break;
+        m_player.combineClip(regionRects(m_things[low]), modes[mode]);
+        break;
+      }
+      case 0x401A:    // draw image: attributes, source unit, source rectangle, destination rectangle
+      case 0x401B: {  // draw image points: attributes, source unit, source rectangle, count (3), points
+        if (n < 24 || low >= m_things.size() || m_things[low].kind != Thing::Kind::kImage) break;
+        std::vector<DPoint> corners;
+        if (type == 0x401A) {
+          std::vector<std::vector<DPoint>> rects;
+          if (!readRects(p + 24, n - 24, flags, 1, rects) || rects.empty()) break;
+          corners = {rects[0][0], rects[0][1], rects[0][3]};
+        } else if (n < 28 || u32(p + 24) != 3 || !readPoints(p + 28, n - 28, flags, 3, corners)) {
+          break;
+        }
+        drawImage(m_things[low], f(p + 8), f(p + 12), f(p + 16), f(p + 20), corners);
+        break;
+      }
+      default: break;  // rendering hints and the rest
     }
   }
 
@@ -1557,7 +1951,16 @@ class EmfPlus {
     dc.setTextAlign(align);
   }
 
+  struct Pending {
+    bool active = false;
+    std::uint32_t id = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t total = 0;
+    std::vector<std::uint8_t> bytes;
+  };
   Player& m_player;
+  std::size_t m_limit;
+  Pending m_pending;
   bool m_seenHeader = false, m_dual = false;
   double m_dpiX = 96, m_dpiY = 96;
   Matrix m_world;
@@ -1594,7 +1997,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
   page.foy = rect.top - ft * page.fsy;
 
   auto color = [&player](const std::uint8_t* q) { return player.colour(q); };
-  EmfPlus plus(player);
+  EmfPlus plus(player, size);
   std::size_t at = 0, count = 0;
   while (at + 8 <= size && count++ < kMaxRecords) {
     const std::uint8_t* r = b + at;
@@ -1823,7 +2226,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           if (mode == RGN_COPY) player.resetClip();
           break;
         }
-        if (dataSize < 32 || dataSize > n - 8 || (mode != RGN_COPY && mode != RGN_AND && mode != RGN_DIFF)) break;
+        if (dataSize < 32 || dataSize > n - 8 || mode < RGN_AND || mode > RGN_COPY) break;
         const std::uint8_t* data = p + 8;
         const std::uint32_t rects = u32(data + 8);
         if (rects == 0 || rects > (dataSize - 32) / 16) break;
@@ -1944,7 +2347,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 62: dc.fillPath(); break;
       case 63: dc.strokeAndFillPath(); break;
       case 64: dc.strokePath(); break;
-      case 67: if (need(4)) dc.selectClipPath(s32(p)); break;
+      case 67: if (need(4)) player.selectClipPath(s32(p)); break;  // EMR_SELECTCLIPPATH
       case 68: dc.abortPath(); break;
       default: break;  // records that draw nothing here, or that are not played
     }
@@ -1983,6 +2386,7 @@ bool metafileFrameSize(const std::uint8_t* bytes, std::size_t size, std::int32_t
 bool playMetafile(GdiDC& dc, const std::uint8_t* bytes, std::size_t size, const GdiRect& rect, const GdiRect* defaultWindow) {
   const MetafileKind kind = metafileKind(bytes, size);
   if (kind == MetafileKind::kNone) return false;
+  if (t_nesting == 0) t_nestedBudget = 256;
   Player player(dc, rect);
   player.begin();
   bool ok = false;

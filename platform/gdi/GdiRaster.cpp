@@ -108,3 +108,92 @@ void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, st
 }
 
 }  // namespace gdiraster
+
+namespace gdiraster {
+
+Coverage emptyCoverage(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  Coverage c;
+  c.left = left;
+  c.top = top;
+  c.right = std::max(left, right);
+  // Far more rows than any surface has would only exhaust memory.
+  c.bottom = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(top, bottom), std::int64_t(top) + (1 << 16)));
+  c.rows.resize(static_cast<std::size_t>(std::int64_t(c.bottom) - c.top));
+  return c;
+}
+
+Coverage fullCoverage(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  Coverage c = emptyCoverage(left, top, right, bottom);
+  if (c.left < c.right)
+    for (auto& row : c.rows) row.push_back({c.left, c.right});
+  return c;
+}
+
+Coverage coverageOf(const std::vector<std::vector<Pt>>& polygons, bool winding, const Coverage& like) {
+  Coverage c = emptyCoverage(like.left, like.top, like.right, like.bottom);
+  scanPolygons(polygons, winding, c.left, c.top, c.right, c.bottom, [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+    auto& row = c.rows[static_cast<std::size_t>(std::int64_t(y) - c.top)];
+    if (!row.empty() && row.back().second >= x0) row.back().second = std::max(row.back().second, x1);
+    else row.push_back({x0, x1});
+  });
+  return c;
+}
+
+Coverage combine(const Coverage& a, const Coverage& b, Combine rule) {
+  Coverage out = emptyCoverage(a.left, a.top, a.right, a.bottom);
+  if (b.left != a.left || b.top != a.top || b.right != a.right || b.bottom != a.bottom) return out;
+  auto keep = [rule](bool inA, bool inB) {
+    switch (rule) {
+      case Combine::kAnd: return inA && inB;
+      case Combine::kOr: return inA || inB;
+      case Combine::kXor: return inA != inB;
+      case Combine::kDiff: return inA && !inB;
+    }
+    return false;
+  };
+  for (std::size_t y = 0; y < out.rows.size(); ++y) {
+    const auto &ra = a.rows[y], &rb = b.rows[y];
+    auto& row = out.rows[y];
+    // Walk the run ends of both rows in x order; between two ends the inside of each is fixed.
+    std::size_t i = 0, j = 0;
+    bool inA = false, inB = false;
+    std::int32_t from = 0;
+    bool open = false;
+    while (i < 2 * ra.size() || j < 2 * rb.size()) {
+      const std::int32_t xa = i < 2 * ra.size() ? ((i & 1) ? ra[i / 2].second : ra[i / 2].first) : std::numeric_limits<std::int32_t>::max();
+      const std::int32_t xb = j < 2 * rb.size() ? ((j & 1) ? rb[j / 2].second : rb[j / 2].first) : std::numeric_limits<std::int32_t>::max();
+      const std::int32_t x = std::min(xa, xb);
+      if (xa == x) inA = !(i++ & 1);
+      if (xb == x) inB = !(j++ & 1);
+      // Runs that meet end to end leave their rows inside at the same x.
+      while (i < 2 * ra.size() && ((i & 1) ? ra[i / 2].second : ra[i / 2].first) == x) inA = !(i++ & 1);
+      while (j < 2 * rb.size() && ((j & 1) ? rb[j / 2].second : rb[j / 2].first) == x) inB = !(j++ & 1);
+      const bool now = keep(inA, inB);
+      if (now && !open) {
+        from = x;
+        open = true;
+      } else if (!now && open) {
+        if (!row.empty() && row.back().second == from) row.back().second = x;
+        else if (from < x) row.push_back({from, x});
+        open = false;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<Pt>> coverageRects(const Coverage& c) {
+  std::vector<std::vector<Pt>> out;
+  std::size_t y = 0;
+  while (y < c.rows.size()) {
+    std::size_t end = y + 1;
+    while (end < c.rows.size() && c.rows[end] == c.rows[y]) ++end;
+    const double top = double(c.top) + double(y), bottom = double(c.top) + double(end);
+    for (const auto& run : c.rows[y])
+      out.push_back({{double(run.first), top}, {double(run.second), top}, {double(run.second), bottom}, {double(run.first), bottom}});
+    y = end;
+  }
+  return out;
+}
+
+}  // namespace gdiraster

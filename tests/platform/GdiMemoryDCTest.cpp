@@ -194,6 +194,44 @@ TEST(GdiMemoryDC, ClippingNestsAndRestores) {
   EXPECT_EQ(c.row(15), "rrrrrrrrrrrrrrrr");
 }
 
+// Every combine mode over a clip of columns 2..9 (after an exclusion of 4..5) with a region of
+// columns 6..13, read on one row; no clip at all counts as the whole bitmap.
+TEST(GdiMemoryDC, ClipRegionsCombineByEveryMode) {
+  struct Case {
+    int mode;
+    bool startClipped;
+    const char* row;
+  };
+  const Case cases[] = {
+      {RGN_AND, true, "......####......"},   {RGN_OR, true, "..##..########.."},
+      {RGN_XOR, true, "..##......####.."},   {RGN_DIFF, true, "..##............"},
+      {RGN_COPY, true, "......########.."},  {RGN_OR, false, "################"},
+      {RGN_XOR, false, "######........##"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    Canvas c;
+    if (k.startClipped) {
+      c.dc.intersectClipRect(2, 0, 10, 16);
+      c.dc.excludeClipRect(4, 0, 6, 16);
+    }
+    ASSERT_NE(c.dc.extSelectClipRgn(GdiRegion::createRect(6, 0, 14, 16), k.mode), RGN_ERROR);
+    c.dc.fillRect(GdiRect{0, 0, 16, 16}, GdiBrush::createSolid(kBlack));
+    EXPECT_EQ(c.row(8), k.row);
+  }
+  // A combined clip is restored with its saved state; an unknown mode leaves the clip.
+  Canvas c;
+  const int level = c.dc.saveDC();
+  c.dc.intersectClipRect(0, 0, 2, 16);
+  c.dc.extSelectClipRgn(GdiRegion::createRect(14, 0, 16, 16), RGN_OR);
+  ASSERT_TRUE(c.dc.restoreDC(level));
+  c.dc.fillRect(GdiRect{0, 0, 16, 16}, GdiBrush::createSolid(kBlack));
+  EXPECT_EQ(c.row(3), "################");
+  EXPECT_EQ(c.dc.combineClip(GdiRegion::createRect(0, 0, 4, 4), 9, GdiRect{0, 0, 16, 16}), RGN_ERROR);
+  c.dc.fillRect(GdiRect{0, 0, 16, 16}, GdiBrush::createSolid(kRed));
+  EXPECT_EQ(c.row(3), "rrrrrrrrrrrrrrrr");
+}
+
 TEST(GdiMemoryDC, PalettedSectionsStoreTheNearestEntry) {
   Canvas c(8, 2, 8, {GdiRgbQuad{0, 0, 0, 0}, GdiRgbQuad{0, 0, 200, 0}, GdiRgbQuad{255, 255, 255, 0}});
   c.dc.fillRect(GdiRect{0, 0, 4, 2}, GdiBrush::createSolid(kRed));

@@ -385,6 +385,24 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
       {"clip difference",
        Emf().rec(75, {48, RGN_DIFF, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
        {{25, 50, kWhite}, {75, 50, kRed}}},
+      // A union or exclusive-or with the clip keeps the pixels of each, inside the picture only.
+      {"clip union",
+       Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_OR, 32, 1, 1, 16, 50, 0, 200, 50, 50, 0, 200, 50})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 75, kRed}, {75, 25, kRed}, {75, 75, kWhite}}},
+      {"clip exclusive-or",
+       Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_XOR, 32, 1, 1, 16, 25, 0, 75, 50, 25, 0, 75, 50})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {40, 75, kRed}, {60, 75, kWhite}}},
+      // A closed path (a triangle) joined to a clip of the left half, and taken out of the clip.
+      {"clip path union",
+       Emf().rec(30, {0, 0, 50, 100}).rec(59, {}).rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0}).rec(60, {}).rec(67, {RGN_OR})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 75, kRed}, {90, 50, kRed}, {60, 90, kWhite}}},
+      {"clip path difference",
+       Emf().rec(59, {}).rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0}).rec(60, {}).rec(67, {RGN_DIFF})
+           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       {{25, 75, kRed}, {90, 50, kWhite}}},
       {"region fill with a brush object",
        Emf().rec(39, {1, BS_SOLID, kGreen, 0}).rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100}).bytes(),
        {{10, 10, kGreen}, {80, 80, kGreen}, {50, 50, kWhite}}},
@@ -455,7 +473,9 @@ struct Plus {
   Bytes body;
   // The header: EMF+ only, or dual (the plain records draw the same), at 100 dpi.
   explicit Plus(bool dual = false) { rec(0x4001, dual ? 1 : 0, words({0xDBC01002u, 0, 100, 100})); }
-  Plus& rec(std::uint16_t type, std::uint16_t flags, const Bytes& data) {
+  // The data is padded to whole words, as records are.
+  Plus& rec(std::uint16_t type, std::uint16_t flags, Bytes data) {
+    data.resize((data.size() + 3) / 4 * 4, 0);
     put16(body, type);
     put16(body, flags);
     put32(body, static_cast<std::uint32_t>(12 + data.size()));
@@ -509,6 +529,19 @@ TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
       {"clip rectangle intersected",
        Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
        {{25, 50, kRed}, {75, 50, kWhite}}},
+      // Clip rectangles combined by the mode in the flags: union, exclusive-or, complement.
+      {"clip union",
+       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0200, floats({50, 0, 50, 50}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{25, 75, kRed}, {75, 25, kRed}, {75, 75, kWhite}}},
+      {"clip exclusive-or",
+       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0300, floats({25, 0, 50, 50}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {60, 75, kWhite}}},
+      {"clip complement",
+       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0500, floats({25, 0, 50, 100}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{60, 50, kRed}, {40, 50, kWhite}, {80, 50, kWhite}}},
       {"ellipse", Plus().rec(0x400E, 0x8000, words({kArgbGreen}) + floats({10, 10, 80, 80})).emf().bytes(),
        {{50, 50, kGreen}, {12, 12, kWhite}}},
       // 12.7 mm at 100 dpi are 50 reference pixels.
@@ -537,6 +570,109 @@ TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
   Canvas written(Plus().rec(0x4008, 0x0604, font).rec(0x401C, 0x8004, text).emf().bytes(), 300, 300);
   ASSERT_TRUE(written.played);
   EXPECT_GT(written.inked(), 100);
+}
+
+namespace {
+
+// An EMF+ bitmap image object of pixels: width, height, stride, pixel format, then the rows.
+Bytes plusBitmap(std::uint32_t width, std::uint32_t height, std::uint32_t stride, std::uint32_t format, const Bytes& rows) {
+  return words({0xDBC01002u, 1, width, height, stride, format, 0}) + rows;
+}
+// A region object of its nodes, root first.
+Bytes plusRegion(const Bytes& nodes) { return words({0xDBC01002u, 2}) + nodes; }
+Bytes rectNode(float x, float y, float w, float h) { return words({0x10000000u}) + floats({x, y, w, h}); }
+
+}  // namespace
+
+// Images, regions and points packed as relative or 16-bit values, in pictures of EMF+ records.
+TEST(GdiMetafilePlayer, PlusImagesRegionsAndPackedPointsDraw) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;  // in frame pixels (0..100)
+  };
+  // Relative points (0, 0), (+100, 0), (-100, +100): 7-bit steps are one byte, 15-bit two.
+  const Bytes relativeTriangle = Bytes{0, 0, 0x80, 100, 0, 0xFF, 0x9C, 0x80, 100};
+  // The top half as a path of relative points with its types in runs: start, two lines, a closing line.
+  const Bytes runPath = words({0xDBC01002u, 4, 0x1800}) + Bytes{0, 0, 0x80, 100, 0, 0, 50, 0xFF, 0x9C, 0} +
+                        Bytes{1, 0, 2, 1, 1, 0x81, 0, 0};
+  // A 2 x 2 image: red, green on top; blue and a transparent pixel below.
+  const Bytes argbQuads = plusBitmap(2, 2, 8, 0x0026200Au, words({kArgbRed, kArgbGreen, kArgbBlue, 0x00FFFFFFu}));
+  const Bytes drawWhole = words({0, 2}) + floats({0, 0, 2, 2}) + kWholeFrame;
+  // Turned a quarter: the image's top edge runs down the frame's right edge.
+  const Bytes drawTurned = words({0, 2}) + floats({0, 0, 2, 2}) + words({3}) + floats({100, 0, 100, 100, 0, 0});
+  // A 2 x 1 image of 8-bit indices into a palette of red and blue, in two pieces.
+  const Bytes indexed = words({0xDBC01002u, 1, 2, 1, 4, 0x00030803u, 0, 0, 2, kArgbRed, kArgbBlue}) + Bytes{0, 1, 0, 0};
+  const Bytes firstPiece = words({static_cast<std::uint32_t>(indexed.size())}) + Bytes(indexed.begin(), indexed.begin() + 20);
+  const Bytes lastPiece(indexed.begin() + 20, indexed.end());
+  // A picture file of the quadrant DIB.
+  Bytes bmpFile{'B', 'M'};
+  {
+    const Bytes dib = quadrantDib();
+    put32(bmpFile, static_cast<std::uint32_t>(14 + dib.size()));
+    put32(bmpFile, 0);
+    put32(bmpFile, 54);
+    bmpFile = bmpFile + dib;
+  }
+  const Bytes picture = words({0xDBC01002u, 1, 2, 2, 0, 0, 1}) + bmpFile;
+  // A metafile image: an enhanced metafile whose upper-left quarter is blue.
+  const Bytes inner = Emf().brush(kBlue).nullPen().rec(43, {0, 0, 50, 50}).bytes();
+  const Bytes metafileImage = words({0xDBC01002u, 2, 3, static_cast<std::uint32_t>(inner.size())}) + inner;
+  const Case cases[] = {
+      {"relative points", Plus().rec(0x400C, 0x8800, words({kArgbRed, 3}) + relativeTriangle).emf().bytes(),
+       {{20, 20, kRed}, {80, 80, kWhite}}},
+      {"16-bit points", Plus().rec(0x400C, 0xC000, words({kArgbRed, 3}) + Bytes{0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 100, 0}).emf().bytes(),
+       {{20, 20, kRed}, {80, 80, kWhite}}},
+      // The padding holds a fourth point, not a fifth.
+      {"relative points beyond their record", Plus().rec(0x400C, 0x8800, words({kArgbRed, 5}) + relativeTriangle).emf().bytes(),
+       {{20, 20, kWhite}}},
+      {"path of relative points and type runs", Plus().rec(0x4008, 0x0303, runPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
+       {{50, 25, kRed}, {50, 75, kWhite}}},
+      {"region of an exclusive-or",
+       Plus().rec(0x4008, 0x0402, plusRegion(words({3}) + rectNode(0, 0, 50, 100) + rectNode(25, 0, 50, 50)))
+           .rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
+       {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {40, 75, kRed}, {60, 75, kWhite}}},
+      {"region of everything less a path",
+       Plus().rec(0x4008, 0x0402, plusRegion(words({4, 0x10000003u, 0x10000001u, static_cast<std::uint32_t>(runPath.size())}) + runPath))
+           .rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
+       {{50, 25, kWhite}, {50, 75, kRed}}},
+      {"region as the clip",
+       Plus().rec(0x4008, 0x0401, plusRegion(rectNode(0, 0, 50, 100))).rec(0x4034, 0x0001, {})
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       {{25, 50, kRed}, {75, 50, kWhite}}},
+      {"region of an unknown node", Plus().rec(0x4008, 0x0402, plusRegion(words({7}))).rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
+       {{50, 50, kWhite}}},
+      {"bitmap over a rectangle", Plus().rec(0x4008, 0x0501, argbQuads).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+       {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
+      {"bitmap over turned points", Plus().rec(0x4008, 0x0501, argbQuads).rec(0x401B, 0x0001, drawTurned).emf().bytes(),
+       {{75, 25, kRed}, {75, 75, kGreen}, {25, 25, kBlue}, {25, 75, kWhite}}},
+      {"indexed bitmap in two pieces",
+       Plus().rec(0x4008, 0x8501, firstPiece).rec(0x4008, 0x0501, lastPiece).rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame)
+           .emf().bytes(),
+       {{25, 50, kRed}, {75, 50, kBlue}}},
+      {"pieces beyond their whole size",
+       Plus().rec(0x4008, 0x8501, words({8}) + Bytes(indexed.begin(), indexed.begin() + 20)).rec(0x4008, 0x0501, lastPiece)
+           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame).emf().bytes(),
+       {{25, 50, kWhite}, {75, 50, kWhite}}},
+      {"rows beyond the bitmap's bytes",
+       Plus().rec(0x4008, 0x0501, plusBitmap(2, 200, 8, 0x0026200Au, words({kArgbRed, kArgbRed}))).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+       {{25, 25, kWhite}}},
+      {"picture file", Plus().rec(0x4008, 0x0501, picture).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+       {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
+      {"damaged picture file", Plus().rec(0x4008, 0x0501, words({0xDBC01002u, 1, 2, 2, 0, 0, 1}) + Bytes(bmpFile.begin(), bmpFile.begin() + 30))
+           .rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+       {{25, 25, kWhite}}},
+      {"metafile image", Plus().rec(0x4008, 0x0501, metafileImage).rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 100, 100}) + kWholeFrame)
+           .emf().bytes(),
+       {{25, 25, kBlue}, {75, 75, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 300, 300);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+  }
 }
 
 TEST(GdiMetafilePlayer, TextIsDrawnInTheFontScaledToThePicture) {
