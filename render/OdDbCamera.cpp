@@ -229,6 +229,18 @@ OdResult OdDbCamera::eraseRequestHook(bool erasing) {
   return eOk;
 }
 
+void OdDbCamera::highlightDefault(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const {
+  OdDbCameraImpl* self = cameraImplOf(this);
+  if (highlight)
+    self->m_flags |= OdDbCameraImpl::kHighlighted;
+  else
+    self->m_flags &= ~OdDbCameraImpl::kHighlighted;
+  // The glyph changes: drawn anew when the camera is closed.
+  const_cast<OdDbCamera*>(this)->upgradeToWrite();
+  self->setFlags(OdDbObjectImpl::kGraphicsChanged);
+  OdDbEntity::highlightDefault(path, markersOnly, highlight);
+}
+
 OdResult OdDbCamera::readDwgFields(OdDbDwgFiler* filer) {
   OdDbEntity::readDwgFields(filer);
   OdDbCameraImpl* self = cameraImplOf(this);

@@ -41,6 +41,8 @@ class OdDbCamera : public OdDbEntity {
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   void beforeCloseHook() override;
   OdResult eraseRequestHook(bool erasing) override;
+  // Keeps the highlighted state, which adds the view frustum to the glyph, then highlights.
+  void highlightDefault(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

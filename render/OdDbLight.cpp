@@ -1,5 +1,7 @@
 #include "render/OdDbLight.h"
 
+#include "database/core/OdDbDatabase.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -510,6 +512,40 @@ bool OdDbLight::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     geometry->drawPolylinePoints(2, points, nullptr, -1);
   }
   return true;
+}
+
+bool OdDbLightImpl::canShowExtras(int lightingUnits) const {
+  switch (m_type) {
+    case OdDbLight::kDistant: return false;
+    case OdDbLight::kPoint:
+    case OdDbLight::kWeb:
+      if (m_hasTarget) return true;
+      break;
+    case OdDbLight::kSpot: return true;
+    default: break;
+  }
+  if (m_attenuation.useLimits && lightingUnits == 0) return true;
+  return m_intensityMethod == 2 && lightingUnits != 0;
+}
+
+OdResult OdDbLight::eraseRequestHook(bool erasing) {
+  if (erasing) implOf(this)->m_highlighted = false;
+  return eOk;
+}
+
+void OdDbLight::highlightDefault(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const {
+  OdDbLightImpl* self = implOf(this);
+  if (highlight != self->m_highlighted) {
+    OdDbDatabase* database = residentDatabase();
+    const int units = database ? database->getLIGHTINGUNITS() : 2;
+    if (self->canShowExtras(units)) {
+      self->m_highlighted = highlight;
+      // The glyph changes: drawn anew when the light is closed.
+      const_cast<OdDbLight*>(this)->upgradeToWrite();
+      self->setFlags(OdDbObjectImpl::kGraphicsChanged);
+    }
+  }
+  OdDbEntity::highlightDefault(path, markersOnly, highlight);
 }
 
 OdResult OdDbLight::applyTransformDefault(const OdGeMatrix3d& xform) {

@@ -57,6 +57,9 @@ class OdDbLight : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  OdResult eraseRequestHook(bool erasing) override;
+  // Keeps the highlighted state when the light has extras to show, then highlights.
+  void highlightDefault(const OdDbFullSubentPath& path, bool markersOnly, bool highlight) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

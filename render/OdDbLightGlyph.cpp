@@ -162,6 +162,42 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
   }
 }
 
+// The colours of the parts a highlighted light adds.
+const OdCmRawColor kTargetLineColor = trueColor(250, 125, 0);
+const OdCmRawColor kHotspotColor = trueColor(255, 255, 157);
+const OdCmRawColor kFalloffColor = trueColor(255, 87, 0);
+const OdCmRawColor kStartLimitColor = trueColor(179, 226, 242);
+const OdCmRawColor kEndLimitColor = trueColor(52, 112, 171);
+const OdCmRawColor kDistanceColor = trueColor(53, 112, 117);
+
+// Two circles about the light: one flat, one turned 120 degrees about X.
+void drawLimitSphere(const OdDbLightImpl& light, OdGiGeometry& geometry, double radius) {
+  geometry.drawCircleByCenter(light.m_position, radius, OdGeVector3d(0.0, 0.0, 1.0));
+  geometry.drawCircleByCenter(light.m_position, radius, OdGeVector3d(0.0, -std::sin(kPi * 2.0 / 3.0), std::cos(kPi * 2.0 / 3.0)));
+}
+
+// What a highlighted point or web light draws around it, in world coordinates.
+void drawPointExtras(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiSubEntityTraits* traits, bool generic) {
+  if (light.m_hasTarget && !light.m_target.isEqualTo(light.m_position)) {
+    ScopedColor color(traits, kTargetLineColor);
+    drawLine(geometry, light.m_position, light.m_target);
+  }
+  if (generic) {
+    if (!light.m_attenuation.useLimits) return;
+    if (light.m_attenuation.startLimit != 0.0) {
+      ScopedColor color(traits, kStartLimitColor);
+      drawLimitSphere(light, geometry, light.m_attenuation.startLimit);
+    }
+    if (light.m_attenuation.endLimit != 0.0) {
+      ScopedColor color(traits, kEndLimitColor);
+      drawLimitSphere(light, geometry, light.m_attenuation.endLimit);
+    }
+  } else if (light.m_intensityMethod == 2 && light.m_illuminanceDistance != 0.0) {
+    ScopedColor color(traits, kDistanceColor);
+    drawLimitSphere(light, geometry, light.m_illuminanceDistance);
+  }
+}
+
 void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, const OdGeVector3d& viewDirection,
                     bool webLoaded) {
   const bool web = light.m_type == OdDbLight::kWeb;
@@ -204,7 +240,7 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
 }
 
 void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double length,
-                   const OdGeVector3d& viewDirection) {
+                   const OdGeVector3d& viewDirection, OdGiSubEntityTraits* traits, bool extras, bool generic) {
   const OdGeMatrix3d frame = frameAlong(light.m_position, light.m_target - light.m_position);
   StackedMatrix pushed(geometry, frame);
   const double q = 0.12 * length;
@@ -223,6 +259,29 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
     drawLine(geometry, at(side * q, 0.0), at(side * q, 0.75 * length));
     drawLine(geometry, at(side * q, 0.75 * length), at(side * 2 * q, length));
   }
+  const double reach = (light.m_target - light.m_position).length();
+  if (!extras || reach <= kTolerance) return;
+  // A cone of the angle cut at a distance along the axis: its circle and the two lines facing the viewer.
+  auto cone = [&](double angle, double distance, const OdCmRawColor& c) {
+    ScopedColor color(traits, c);
+    const double radius = std::tan(angle * 0.5) * distance;
+    geometry.drawCircleByCenter(OdGePoint3d(0, 0, distance), radius, z);
+    for (double side : {-1.0, 1.0}) drawLine(geometry, OdGePoint3d(0, 0, 0), at(side * radius, distance));
+  };
+  if (light.m_falloff != 0.0) {
+    if (generic) {
+      if (light.m_attenuation.useLimits) {
+        if (light.m_attenuation.startLimit != 0.0) cone(light.m_falloff, light.m_attenuation.startLimit, kStartLimitColor);
+        if (light.m_attenuation.endLimit != 0.0) cone(light.m_falloff, light.m_attenuation.endLimit, kEndLimitColor);
+      }
+    } else if (light.m_intensityMethod == 2 && light.m_illuminanceDistance != 0.0) {
+      cone(light.m_falloff, light.m_illuminanceDistance, kDistanceColor);
+    }
+    cone(light.m_falloff, reach, kFalloffColor);
+  }
+  if (light.m_hotspot != 0.0) cone(light.m_hotspot, reach, kHotspotColor);
+  ScopedColor color(traits, kHotspotColor);
+  drawLine(geometry, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, reach));
 }
 
 }  // namespace
@@ -341,16 +400,20 @@ void OdDbLight::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
   if (traits && !self->m_on) traits->assignTrueColor(trueColor(190, 255, 127));
   // Glyph sizes are whole pixels; the context's size for lights defaults to 0.
   const OdUInt32 glyphSize = context ? context->kindSettingA(0) : 0;
+  const bool extras = self->m_highlighted;
+  const bool generic = database && database->getLIGHTINGUNITS() == 0;
   switch (self->m_type) {
     case kWeb:
       if (traits) traits->assignTrueColor(webLoaded ? trueColor(255, 229, 0) : trueColor(255, 52, 0));
       [[fallthrough]];
     case kPoint:
+      if (extras) drawPointExtras(*self, *geometry, traits, generic);
       drawPointGlyph(*self, *geometry, static_cast<double>(glyphSize * 130 / 100 + 20) * pixel, viewDirection,
                      webLoaded);
       break;
     case kSpot:
-      drawSpotGlyph(*self, *geometry, static_cast<double>(glyphSize * 260 / 100 + 40) * pixel, viewDirection);
+      drawSpotGlyph(*self, *geometry, static_cast<double>(glyphSize * 260 / 100 + 40) * pixel, viewDirection, traits,
+                    extras, generic);
       break;
     default: break;
   }

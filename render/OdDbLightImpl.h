@@ -46,6 +46,8 @@ class OdDbLightImpl : public OdDbEntityImpl {
   double m_extra55 = 0.0;
   double m_lampRgb[3] = {1.0, 1.0, 1.0};
   OdInt32 m_webDataState = -1;  // -1 not asked yet, 0 failed, 1 loaded
+  // Highlighted with its cones, limits and target line drawn.
+  bool m_highlighted = false;
   PhotometricWeb m_webData;
 
   // Peak intensity in candela from the physical intensity by its method.
@@ -55,6 +57,8 @@ class OdDbLightImpl : public OdDbEntityImpl {
   bool ensureWebData(const OdDbLight* light);
   // The angle of the cone the loaded web lights, radians.
   double webConeAngle() const;
+  // Whether a highlighted light has cones, limits or a target line to show under these lighting units.
+  bool canShowExtras(int lightingUnits) const;
 
   // Takes back what a file kept apart: the photometric xrecord and the saved-by marker.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;

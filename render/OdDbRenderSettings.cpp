@@ -4,11 +4,50 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
-#include "gi/interfaces/OdGiRenderSettingsTraits.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiImageFileTexture.h"
+#include "gi/interfaces/OdGiRenderEnvironmentTraits.h"
+#include "gi/interfaces/OdGiMentalRayRenderSettingsTraits.h"
 #include "render/OdDbRenderRecordFiling.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
+
+// Metres per drawing unit of an insertion units code; 1.0 outside 1-20.
+double metresPerInsertionUnit(int code) {
+  static const double metres[21] = {1.0,    0.0254, 0.3048, 1609.344, 0.001, 0.01,  1.0,
+                                    1000.0, 2.54e-8, 2.54e-5, 0.9144, 1e-10, 1e-9,  1e-6,
+                                    0.1,    10.0,   100.0,  1e9,      1.49598e11, 9.4605284e15, 3.08568025e16};
+  return code >= 1 && code <= 20 ? metres[code] : 1.0;
+}
+
+// Hands the values of the settings' info record in the extension dictionary to the traits data;
+// without the record, or without a group, its default. A factor code outside 0-5 hands nothing.
+void readSettingsInfo(const OdDbObject* object, OdGiMentalRayRenderSettingsTraitsData& data) {
+  OdInt32 first = 2, second = 0;
+  int factorCode = 4;
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  OdDbDictionaryPtr dictionary =
+      dictionaryId.isNull() ? OdDbDictionaryPtr()
+                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  OdDbXrecordPtr xrecord;
+  if (!dictionary.isNull())
+    xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO"))).get());
+  if (!xrecord.isNull()) {
+    OdResBufPtr chain;
+    xrecord->itemChain(chain, object->residentDatabase());
+    for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
+      if (item->typeCode() == 70) first = item->int16Value();
+      if (item->typeCode() == 71) factorCode = item->int16Value();
+      if (item->typeCode() == 72) second = item->int16Value();
+    }
+  }
+  static const double factors[6] = {0.0, 0.125, 0.25, 0.5, 1.0, 2.0};
+  data.infoFirstInteger = first;
+  if (factorCode >= 0 && factorCode < 6) data.infoFactor = factors[factorCode];
+  data.infoSecondInteger = second;
+}
 
 // The object part and one record per class; the mental-ray part extends the settings part.
 class RenderSettingsImpl : public OdDbObjectImpl {
@@ -151,6 +190,8 @@ OdUInt32 OdDbRenderSettings::setDrawTraitsImpl(OdGiDrawableTraits* traits) const
   data.backFacesEnabled = record.backFacesEnabled;
   data.shadowsEnabled = record.shadowsEnabled;
   data.diagnosticBackgroundEnabled = record.diagnosticBackground;
+  OdDbDatabase* database = residentDatabase();
+  data.modelScaleFactor = database ? metresPerInsertionUnit(database->getINSUNITS()) : 1.0;
   target->setRenderSettingsData(data);
   return flags;
 }
@@ -190,6 +231,63 @@ const OdDbMentalRaySettingsRecord& OdDbMentalRayRenderSettings::mentalRaySetting
 void OdDbMentalRayRenderSettings::setMentalRaySettings(const OdDbMentalRaySettingsRecord& record) {
   requireWritable();
   implOf<MentalRayImpl>(this)->m_mentalRay = record;
+}
+
+OdUInt32 OdDbMentalRayRenderSettings::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 flags = OdDbRenderSettings::setDrawTraitsImpl(traits);
+  OdGiMentalRayRenderSettingsTraits* target =
+      traits ? static_cast<OdGiMentalRayRenderSettingsTraits*>(
+                   traits->queryInterface(OdGiMentalRayRenderSettingsTraits::desc()))
+             : nullptr;
+  if (!target) return flags;
+  OdSmartPtr<OdGiMentalRayRenderSettingsTraits> held(target, kOdAdopt);
+  const OdDbMentalRaySettingsRecord& r = mentalRaySettings();
+  OdGiMentalRayRenderSettingsTraitsData d = target->mentalRayRenderSettingsData();
+  d.samplingMin = r.samplingMin;
+  d.samplingMax = r.samplingMax;
+  d.filterType = r.filterType;
+  d.filterWidth = r.filterWidth;
+  d.filterHeight = r.filterHeight;
+  d.contrastRed = r.contrastRed;
+  d.contrastGreen = r.contrastGreen;
+  d.contrastBlue = r.contrastBlue;
+  d.contrastAlpha = r.contrastAlpha;
+  d.shadowMode = r.shadowMode;
+  d.shadowMapsEnabled = r.mapShadows;
+  d.rayTracingEnabled = r.rayTracing;
+  d.reflectionDepth = r.reflectionDepth;
+  d.refractionDepth = r.refractionDepth;
+  d.traceDepth = r.maxTraceDepth;
+  d.globalIlluminationEnabled = r.globalIllumination;
+  d.giSampleCount = r.giSampleCount;
+  d.giSampleRadiusEnabled = r.giRadiusUsed;
+  d.giSampleRadius = r.giRadius;
+  d.photonsPerLight = r.photonsPerLight;
+  d.photonReflectionDepth = r.photonReflectionDepth;
+  d.photonRefractionDepth = r.photonRefractionDepth;
+  d.photonTraceDepth = r.maxPhotonDepth;
+  d.finalGatheringEnabled = r.finalGathering;
+  d.finalGatheringRays = r.fgRayCount;
+  d.fgMinRadiusEnabled = r.fgMinRadiusUsed;
+  d.fgMaxRadiusEnabled = r.fgMaxRadiusUsed;
+  d.fgRadiiInPixels = r.fgRadiiInPixels;
+  d.fgMinRadius = r.fgMinRadius;
+  d.fgMaxRadius = r.fgMaxRadius;
+  d.lightLuminanceScale = r.lightLuminanceScale;
+  d.diagnosticMode = r.diagnosticMode;
+  d.diagnosticGridMode = r.diagnosticGridMode;
+  d.diagnosticGridSize = r.diagnosticGridSpacing;
+  d.diagnosticPhotonMode = r.diagnosticPhotonMode;
+  d.diagnosticBspMode = r.diagnosticBspMode;
+  d.exportStatisticsEnabled = r.exportStatistics;
+  d.statisticsFileName = r.statisticsFileName;
+  d.tileSize = r.tileSize;
+  d.tileOrder = r.tileOrder;
+  d.memoryLimit = r.memoryLimit;
+  d.energyMultiplier = r.lastReal;
+  readSettingsInfo(this, d);
+  target->setMentalRayRenderSettingsData(d);
+  return flags;
 }
 
 bool OdDbMentalRayRenderSettings::sameMentalRaySettingsAs(const OdDbMentalRayRenderSettings* other) const {
@@ -265,6 +363,31 @@ OD_PLAIN_RECORD_OBJECT(OdDbRenderEnvironment, EnvironmentImpl, OdDbRenderEnviron
 OD_PLAIN_RECORD_OBJECT(OdDbRenderGlobal, GlobalImpl, OdDbRenderGlobalRecord, global, setGlobal, Global,
                        kGlobalMarker)
 OD_PLAIN_RECORD_OBJECT(OdDbRenderEntry, EntryImpl, OdDbRenderEntryRecord, entry, setEntry, Entry, kEntryMarker)
+
+OdUInt32 OdDbRenderEnvironment::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 flags = OdDbObject::setDrawTraitsImpl(traits);
+  OdGiRenderEnvironmentTraits* target =
+      traits ? static_cast<OdGiRenderEnvironmentTraits*>(traits->queryInterface(OdGiRenderEnvironmentTraits::desc()))
+             : nullptr;
+  if (!target) return flags;
+  OdSmartPtr<OdGiRenderEnvironmentTraits> held(target, kOdAdopt);
+  const OdDbRenderEnvironmentRecord& r = environment();
+  target->setEnable(r.fogEnabled);
+  target->setIsBackground(r.fogBackgroundEnabled);
+  target->setFogColor(OdCmRawColor(fogColorWord()));
+  target->setNearPercentage(r.fogDensityNear);
+  target->setFarPercentage(r.fogDensityFar);
+  target->setNearDistance(r.nearDistance);
+  target->setFarDistance(r.farDistance);
+  // Only the name goes over: nothing opens the image here.
+  OdGiImageFileTexturePtr image;
+  if (r.environmentImageEnabled && OdGiImageFileTexture::desc()) {
+    image = OdGiImageFileTexturePtr(OdGiImageFileTexture::desc()->createInstance());
+    image->assignFileName(r.environmentImageFileName);
+  }
+  target->setEnvironmentMap(image.get());
+  return flags;
+}
 
 OdUInt32 OdDbRenderEnvironment::fogColorWord() const {
   const OdDbRenderEnvironmentRecord& record = environment();

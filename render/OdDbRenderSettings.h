@@ -70,6 +70,8 @@ class OdDbMentalRayRenderSettings : public OdDbRenderSettings {
   const OdDbMentalRaySettingsRecord& mentalRaySettings() const;
   void setMentalRaySettings(const OdDbMentalRaySettingsRecord& record);
   virtual bool sameMentalRaySettingsAs(const OdDbMentalRayRenderSettings* other) const;
+  // The plain settings as its base does, then the ray tracer's own to ray-traced settings traits.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
@@ -94,6 +96,8 @@ class OdDbRenderEnvironment : public OdDbObject {
   void setEnvironment(const OdDbRenderEnvironmentRecord& record);
   // The fog colour as a true colour word.
   OdUInt32 fogColorWord() const;
+  // Fog and the environment image to render environment traits.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

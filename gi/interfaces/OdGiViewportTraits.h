@@ -1,18 +1,19 @@
 #pragma once
 // Traits of a viewport.
 
-#include "gi/interfaces/OdGiDrawableTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "runtime/base/OdCmRawColor.h"
 
 class OdDbIdStub;
 class OdGiToneOperatorParameters;
 
-class OdGiViewportTraits : public OdGiDrawableTraits {
+// Sub-entity traits too, so that the entity part of a viewport can hand its properties over.
+class OdGiViewportTraits : public OdGiSubEntityTraits {
 public:
   ODRX_DECLARE_MEMBERS(OdGiViewportTraits);
 
-  // What a viewport hands over before its contents are drawn, in this order; ignored here.
-  virtual void assignVisualStyle(OdDbIdStub* visualStyleId) { (void)visualStyleId; }
+  // What a viewport hands over before its contents are drawn, in this order, after its visual style
+  // (OdGiSubEntityTraits::assignVisualStyle); ignored here.
   virtual void assignSun(OdDbIdStub* sunId) { (void)sunId; }
   virtual void assignBackground(OdDbIdStub* backgroundId) { (void)backgroundId; }
   virtual void assignDefaultLightingOn(bool on) { (void)on; }
@@ -25,6 +26,6 @@ public:
   virtual void assignToneOperatorParameters(const OdGiToneOperatorParameters& parameters) { (void)parameters; }
 };
 
-ODRX_DEFINE_RTTI_INLINE(OdGiViewportTraits, OdGiDrawableTraits, OD_T("OdGiViewportTraits"))
+ODRX_DEFINE_RTTI_INLINE(OdGiViewportTraits, OdGiSubEntityTraits, OD_T("OdGiViewportTraits"))
 
 using OdGiViewportTraitsPtr = OdSmartPtr<OdGiViewportTraits>;

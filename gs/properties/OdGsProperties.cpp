@@ -272,7 +272,10 @@ bool OdGsRenderEnvironmentProperties::isRenderEnvironmentStale() const {
       f.farPercentage != s.farPercentage)
     return true;
   if (f.environmentMap.isNull()) return !s.environmentMap.isNull();
-  return s.environmentMap.isNull() || !s.environmentMap->isSameAs(f.environmentMap.get());
+  if (s.environmentMap.isNull()) return true;
+  // The traits hold copies: equal maps are different objects.
+  auto* was = static_cast<const OdGiMaterialTexture*>(s.environmentMap.get());
+  return !was->isEqualTo(static_cast<const OdGiMaterialTexture*>(f.environmentMap.get()));
 }
 
 void OdGsRenderEnvironmentProperties::updateFromDrawable(const OdGiDrawable* drawable, const OdGsViewImpl* view,
@@ -294,11 +297,11 @@ OdSmartPtr<OdGsProperties> OdGsRenderSettingsProperties::propertiesOfKind(OdUInt
 
 namespace {
 
-OdGiRenderSettingsTraitsData readRenderSettings(const OdGiDrawable& drawable) {
+OdGiMentalRayRenderSettingsTraitsData readRenderSettings(const OdGiDrawable& drawable) {
   OdSmartPtr<OdGiMentalRayRenderSettingsTraitsImpl> t =
       createThrough<OdGiMentalRayRenderSettingsTraitsImpl>(OdGiMentalRayRenderSettingsTraitsImpl::desc());
   drawable.setDrawTraits(t.get());
-  return t->renderSettingsData();
+  return t->mentalRayRenderSettingsData();
 }
 
 }  // namespace
@@ -318,7 +321,7 @@ void OdGsRenderSettingsProperties::updateFromDrawable(const OdGiDrawable* drawab
   bindSource(drawable, contextOf(view));
   if (!drawable) return;
   OdSmartPtr<OdGiDrawable> held(const_cast<OdGiDrawable*>(drawable));
-  m_snapshot = std::make_unique<OdGiRenderSettingsTraitsData>(readRenderSettings(*drawable));
+  m_snapshot = std::make_unique<OdGiMentalRayRenderSettingsTraitsData>(readRenderSettings(*drawable));
 }
 
 void OdGsRenderSettingsProperties::applyTo(OdGsPropertiesTarget& target, OdGsPropertiesDirectRenderOutput* output,

@@ -9,7 +9,7 @@
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
-#include "gi/interfaces/OdGiRenderSettingsTraits.h"
+#include "gi/interfaces/OdGiMentalRayRenderSettingsTraits.h"
 #include "gi/interfaces/OdGiSkyBackgroundTraits.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
@@ -269,14 +269,14 @@ public:
   void updateFromDrawable(const OdGiDrawable* drawable, const OdGsViewImpl* view, OdUInt32 kinds) override;
   void applyTo(OdGsPropertiesTarget& target, OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) override;
 
-  const OdGiRenderSettingsTraitsData* snapshot() const { return m_snapshot.get(); }
+  const OdGiMentalRayRenderSettingsTraitsData* snapshot() const { return m_snapshot.get(); }
   // 8 x 8 tiles over the viewport.
   static void drawCheckerBackground(OdGsPropertiesTarget& target, OdGsPropertiesDirectRenderOutput* output);
   static OdCmRawColor checkerTileColor(int row, int column);
 
 private:
   bool isRenderSettingsStale() const;
-  std::unique_ptr<OdGiRenderSettingsTraitsData> m_snapshot;
+  std::unique_ptr<OdGiMentalRayRenderSettingsTraitsData> m_snapshot;
 };
 
 void odGsRegisterPropertyClasses();

@@ -28,6 +28,8 @@ ODRX_DEFINE_MEMBERS(OdGiSkyBackgroundTraitsImpl, OdGiSkyBackgroundTraits, OD_T("
 ODRX_DEFINE_MEMBERS(OdGiRenderEnvironmentTraitsImpl, OdGiRenderEnvironmentTraits,
                     OD_T("OdGiRenderEnvironmentTraitsImpl"), construct<OdGiRenderEnvironmentTraitsImpl>, 0, 0, 0,
                     OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiRenderSettingsTraitsImpl, OdGiRenderSettingsTraits, OD_T("OdGiRenderSettingsTraitsImpl"),
+                    construct<OdGiRenderSettingsTraitsImpl>, 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMentalRayRenderSettingsTraitsImpl, OdGiMentalRayRenderSettingsTraits,
                     OD_T("OdGiMentalRayRenderSettingsTraitsImpl"), construct<OdGiMentalRayRenderSettingsTraitsImpl>, 0,
                     0, 0, OD_T(""), OD_T(""), 0)
@@ -46,6 +48,14 @@ void OdGiVisualStyleTraitsImpl::setOdGiVisualStyle(const OdGiVisualStyle* style)
   if (style) m_style.assignFrom(*style);
 }
 
+void OdGiRenderEnvironmentTraitsImpl::setEnvironmentMap(OdRxObject* map) {
+  m_map = nullptr;
+  // Only textures are copied: other objects may not know how to copy themselves.
+  if (!map || !map->classDescriptor()->isDerivedFromClass(OdGiMaterialTexture::desc())) return;
+  // The copy outlives the object that handed it over.
+  m_map = OdGiMaterialTexturePtr::cast(map->cloneObject());
+}
+
 OdGiGroundPlaneBackgroundTraitsImpl::OdGiGroundPlaneBackgroundTraitsImpl() {
   for (OdCmRawColor& c : m_colors) c = odGsTrueColor(0, 0, 0);
 }
@@ -62,26 +72,28 @@ OdCmRawColor OdGiGroundPlaneBackgroundTraitsImpl::color(int index) const {
 
 void odGsRegisterTraitsImplClasses() {
   odGiRegisterLightTraitsImplClasses();
-  OdGiViewportTraitsImpl::rxInit();
-  OdGiVisualStyleTraitsImpl::rxInit();
   OdGiSolidBackgroundTraitsImpl::rxInit();
   OdGiGradientBackgroundTraitsImpl::rxInit();
   OdGiImageBackgroundTraitsImpl::rxInit();
   OdGiGroundPlaneBackgroundTraitsImpl::rxInit();
   OdGiSkyBackgroundTraitsImpl::rxInit();
+  OdGiViewportTraitsImpl::rxInit();
+  OdGiVisualStyleTraitsImpl::rxInit();
   OdGiRenderEnvironmentTraitsImpl::rxInit();
+  OdGiRenderSettingsTraitsImpl::rxInit();
   OdGiMentalRayRenderSettingsTraitsImpl::rxInit();
 }
 
 void odGsUnregisterTraitsImplClasses() {
   OdGiMentalRayRenderSettingsTraitsImpl::rxUninit();
+  OdGiRenderSettingsTraitsImpl::rxUninit();
   OdGiRenderEnvironmentTraitsImpl::rxUninit();
+  OdGiVisualStyleTraitsImpl::rxUninit();
+  OdGiViewportTraitsImpl::rxUninit();
   OdGiSkyBackgroundTraitsImpl::rxUninit();
   OdGiGroundPlaneBackgroundTraitsImpl::rxUninit();
   OdGiImageBackgroundTraitsImpl::rxUninit();
   OdGiGradientBackgroundTraitsImpl::rxUninit();
   OdGiSolidBackgroundTraitsImpl::rxUninit();
-  OdGiVisualStyleTraitsImpl::rxUninit();
-  OdGiViewportTraitsImpl::rxUninit();
   odGiUnregisterLightTraitsImplClasses();
 }

@@ -6,12 +6,14 @@
 #include "gi/interfaces/OdGiGradientBackgroundTraits.h"
 #include "gi/interfaces/OdGiGroundPlaneBackgroundTraits.h"
 #include "gi/interfaces/OdGiImageBackgroundTraits.h"
+#include "gi/interfaces/OdGiMaterialTexture.h"
 #include "gi/interfaces/OdGiMentalRayRenderSettingsTraits.h"
 #include "gi/interfaces/OdGiRenderEnvironmentTraits.h"
 #include "gi/interfaces/OdGiSkyBackgroundTraits.h"
 #include "gi/interfaces/OdGiSolidBackgroundTraits.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
 #include "gi/interfaces/OdGiViewportTraits.h"
+#include "gi/render/OdGiDummySubEntityTraits.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -25,11 +27,13 @@ inline OdCmRawColor odGsTrueColor(OdUInt32 red, OdUInt32 green, OdUInt32 blue) {
                       (blue & 0xFF));
 }
 
-class OdGiViewportTraitsImpl : public OdGiViewportTraits {
+// Of the sub-entity traits it keeps the visual style only.
+class OdGiViewportTraitsImpl : public OdGiDummySubEntityTraits<OdGiViewportTraits> {
 public:
   ODRX_DECLARE_MEMBERS(OdGiViewportTraitsImpl);
 
   void assignVisualStyle(OdDbIdStub* id) override { m_visualStyle = id; }
+  OdDbIdStub* currentVisualStyle() const override { return m_visualStyle; }
   void assignBackground(OdDbIdStub* id) override { m_background = id; }
   void assignDefaultLightingOn(bool on) override { m_defaultLightingOn = on; }
   void assignDefaultLightingType(OdInt32 type) override { m_defaultLightingType = type; }
@@ -171,25 +175,40 @@ public:
   double nearPercentage() const override { return m_nearPct; }
   void setFarPercentage(double v) override { m_farPct = v; }
   double farPercentage() const override { return m_farPct; }
-  void setEnvironmentMap(OdRxObject* map) override { m_map = map; }
+  // Keeps a copy of a material texture; anything else leaves no map.
+  void setEnvironmentMap(OdRxObject* map) override;
   OdRxObject* environmentMap() const override { return m_map.get(); }
 
 private:
   bool m_enable = false, m_background = false;
   OdCmRawColor m_color = odGsTrueColor(128, 128, 128);
   double m_near = 0.0, m_far = 100.0, m_nearPct = 0.0, m_farPct = 100.0;
-  OdRxObjectPtr m_map;
+  OdGiMaterialTexturePtr m_map;
 };
 
-// Plain and ray-traced render settings objects alike fill this one.
-class OdGiMentalRayRenderSettingsTraitsImpl : public OdGiMentalRayRenderSettingsTraits {
+class OdGiRenderSettingsTraitsImpl : public OdGiRenderSettingsTraits {
 public:
-  ODRX_DECLARE_MEMBERS(OdGiMentalRayRenderSettingsTraitsImpl);
+  ODRX_DECLARE_MEMBERS(OdGiRenderSettingsTraitsImpl);
   void setRenderSettingsData(const OdGiRenderSettingsTraitsData& data) override { m_data = data; }
   const OdGiRenderSettingsTraitsData& renderSettingsData() const override { return m_data; }
 
 private:
   OdGiRenderSettingsTraitsData m_data;
+};
+
+// Plain and ray-traced render settings objects alike fill this one: the plain ones its first part.
+class OdGiMentalRayRenderSettingsTraitsImpl : public OdGiMentalRayRenderSettingsTraits {
+public:
+  ODRX_DECLARE_MEMBERS(OdGiMentalRayRenderSettingsTraitsImpl);
+  void setRenderSettingsData(const OdGiRenderSettingsTraitsData& data) override {
+    static_cast<OdGiRenderSettingsTraitsData&>(m_data) = data;
+  }
+  const OdGiRenderSettingsTraitsData& renderSettingsData() const override { return m_data; }
+  void setMentalRayRenderSettingsData(const OdGiMentalRayRenderSettingsTraitsData& data) override { m_data = data; }
+  const OdGiMentalRayRenderSettingsTraitsData& mentalRayRenderSettingsData() const override { return m_data; }
+
+private:
+  OdGiMentalRayRenderSettingsTraitsData m_data;
 };
 
 // Registration, in the graphics system's class table.

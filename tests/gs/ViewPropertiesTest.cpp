@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gi/interfaces/OdGiGradientBackgroundTraits.h"
+#include "gi/interfaces/OdGiImageFileTexture.h"
+#include "gi/interfaces/OdGiRenderEnvironmentTraits.h"
 #include "gi/interfaces/OdGiRenderSettingsTraits.h"
 #include "gi/interfaces/OdGiSolidBackgroundTraits.h"
 #include "gi/interfaces/OdGiViewportTraits.h"
@@ -82,6 +84,19 @@ public:
       OdGiRenderSettingsTraitsData data;
       data.diagnosticBackgroundEnabled = checker;
       t->setRenderSettingsData(data);
+    }
+    return 0;
+  }
+};
+
+class EnvironmentObject : public gstest::TestDrawable {
+public:
+  OdString image = OD_T("sky.png");
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto t = OdSmartPtr<OdGiRenderEnvironmentTraits>::cast(traits); !t.isNull()) {
+      OdGiImageFileTexturePtr texture(OdGiImageFileTexture::desc()->createInstance());
+      texture->assignFileName(image);
+      t->setEnvironmentMap(texture.get());
     }
     return 0;
   }
@@ -337,6 +352,34 @@ TEST_F(ViewPropertiesTest, RenderSettingsDrawTheCheckerWhenAsked) {
   target.polygons.clear();
   properties->applyTo(target, nullptr, kGsRenderSettingsProperties);
   EXPECT_TRUE(target.polygons.empty());
+}
+
+TEST_F(ViewPropertiesTest, AnEqualEnvironmentImageKeepsTheSnapshot) {
+  OdSmartPtr<EnvironmentObject> environment = OdRxObjectImpl<EnvironmentObject>::createObject();
+  environment->id = fakeId(5);
+  context.objects[environment->id] = environment.get();
+  OdSmartPtr<OdGsRenderEnvironmentProperties> env(OdGsRenderEnvironmentProperties::desc()->createInstance());
+  env->setOpener(&open);
+  env->updateFromDrawable(environment.get(), nullptr, kGsRenderEnvironmentProperties);
+  const OdGsRenderEnvironmentSnapshot* first = env->snapshot();
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(first->environmentMap.isNull());
+
+  // Each read makes its own copy of the texture: an equal one is no change. The first copy is held,
+  // so a snapshot read again could not have it.
+  const OdRxObjectPtr firstMap = first->environmentMap;
+  env->updateFromDrawable(environment.get(), nullptr, kGsRenderEnvironmentProperties);
+  ASSERT_TRUE(env->snapshot());
+  EXPECT_EQ(env->snapshot()->environmentMap.get(), firstMap.get());
+
+  environment->image = OD_T("night.png");
+  env->updateFromDrawable(environment.get(), nullptr, kGsRenderEnvironmentProperties);
+  ASSERT_TRUE(env->snapshot());
+  OdGiImageFileTexturePtr now = OdGiImageFileTexturePtr::cast(env->snapshot()->environmentMap);
+  ASSERT_FALSE(now.isNull());
+  EXPECT_TRUE(now->fileName() == OdString(OD_T("night.png")));
+  env.releaseHeld();
+  context.objects.erase(environment->id);
 }
 
 TEST_F(ViewPropertiesTest, ToneParametersRefuseValuesOutOfRange) {

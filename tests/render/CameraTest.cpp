@@ -272,4 +272,28 @@ TEST_F(CameraTest, WhenTheGlyphIsNotShown) {
   EXPECT_EQ(draw(camera.get()).drawn(), 0u);
 }
 
+TEST_F(CameraTest, AHighlightedCameraInADrawingShowsItsFrustum) {
+  OdDbViewTableRecordPtr view = addView(OD_T("Deep"), true);
+  syncCameraForView(view.get());
+  const OdDbObjectId id = view->fetchCameraId();
+  m_db->setCAMERADISPLAY(true);
+  {
+    // Highlighting a camera open for read opens it for write.
+    OdDbCameraPtr camera = OdDbCameraPtr::cast(id.fetchObjectOrThrow(OdDb::kForRead).get());
+    camera->highlightThroughOverrule(OdDbFullSubentPath(), false, true);
+    EXPECT_TRUE(camera->isHighlighted());
+    EXPECT_TRUE(camera->isOpenForWrite());
+    EXPECT_EQ(draw(camera.get()).geometry.segments.size(), 38u + 1 + 4 + 4);
+    camera->highlightThroughOverrule(OdDbFullSubentPath(), false, false);
+    EXPECT_FALSE(camera->isHighlighted());
+    EXPECT_EQ(draw(camera.get()).geometry.segments.size(), 38u);
+    camera->highlightThroughOverrule(OdDbFullSubentPath(), false, true);
+  }
+  // Erasing clears the state.
+  OdDbCameraPtr camera = OdDbCameraPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
+  EXPECT_TRUE(camera->isHighlighted());
+  camera->setErasedState(true);
+  EXPECT_FALSE(camera->isHighlighted());
+}
+
 }  // namespace render_camera_test

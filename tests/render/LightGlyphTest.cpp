@@ -3,6 +3,7 @@
 // traits receive from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -226,6 +227,89 @@ TEST_F(LightGlyphTest, ColoursAndShapes) {
   EXPECT_EQ(cylinder.geometry.circles.size(), 2u);
   ASSERT_EQ(cylinder.geometry.segments.size(), 4u);
   for (const auto& s : cylinder.geometry.segments) EXPECT_NEAR(s.from.distanceTo(s.to), 4.0, 1e-9);
+}
+
+TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
+  auto implOf = [](OdDbLight* light) { return static_cast<OdDbLightImpl*>(OdDbObjectImpl::getImpl(light)); };
+  auto highlight = [](OdDbLight* light, bool on) { light->highlightThroughOverrule(OdDbFullSubentPath(), false, on); };
+  auto count = [](const std::vector<glyphtest::Circle>& circles, OdUInt32 color) {
+    return std::count_if(circles.begin(), circles.end(), [&](const glyphtest::Circle& c) { return c.color == color; });
+  };
+  auto countLines = [](const std::vector<glyphtest::Segment>& lines, OdUInt32 color) {
+    return std::count_if(lines.begin(), lines.end(), [&](const glyphtest::Segment& s) { return s.color == color; });
+  };
+
+  // A spot light aimed 5 units down: the falloff and hotspot cones and the axis.
+  m_db->setLIGHTINGUNITS(2);
+  OdDbLightPtr spot = make(OdDbLight::kSpot);
+  spot->setHotspotAndFalloff(kPi / 4, kPi / 3);
+  highlight(spot.get(), true);
+  ASSERT_TRUE(implOf(spot.get())->m_highlighted);
+  auto& lit = drawGlyph(spot.get());
+  EXPECT_EQ(lit.geometry.circles.size(), 5u + 2);
+  EXPECT_EQ(lit.geometry.segments.size(), 4u + 5);
+  ASSERT_EQ(count(lit.geometry.circles, rgb(255, 87, 0)), 1);
+  for (const auto& c : lit.geometry.circles) {
+    if (c.color == rgb(255, 87, 0)) {
+      EXPECT_NEAR(c.radius, std::tan(kPi / 6) * 5, 1e-9);
+      EXPECT_NEAR(c.center.distanceTo(OdGePoint3d(10, 20, -5)), 0.0, 1e-9);
+    }
+    if (c.color == rgb(255, 255, 157)) EXPECT_NEAR(c.radius, std::tan(kPi / 8) * 5, 1e-9);
+  }
+  EXPECT_EQ(countLines(lit.geometry.segments, rgb(255, 87, 0)), 2);
+  EXPECT_EQ(countLines(lit.geometry.segments, rgb(255, 255, 157)), 3);  // the hotspot's sides and the axis
+
+  // Generic lighting adds the attenuation limits as cone sections, other units the illuminance distance.
+  OdGiLightAttenuation limits = spot->lightAttenuation();
+  limits.useLimits = true;
+  limits.startLimit = 1.0;
+  limits.endLimit = 3.0;
+  spot->setLightAttenuation(limits);
+  implOf(spot.get())->m_intensityMethod = 2;
+  implOf(spot.get())->m_illuminanceDistance = 2.0;
+  const struct {
+    OdInt16 units;
+    OdUInt32 color;
+    int sections;
+  } sections[] = {{0, rgb(179, 226, 242), 1}, {0, rgb(52, 112, 171), 1}, {0, rgb(53, 112, 117), 0},
+                  {1, rgb(53, 112, 117), 1},  {1, rgb(179, 226, 242), 0}};
+  for (const auto& c : sections) {
+    m_db->setLIGHTINGUNITS(c.units);
+    auto& cut = drawGlyph(spot.get());
+    EXPECT_EQ(count(cut.geometry.circles, c.color), c.sections) << c.units;
+    EXPECT_EQ(countLines(cut.geometry.segments, c.color), 2 * c.sections) << c.units;
+  }
+  // The colour before the extras is back afterwards.
+  EXPECT_EQ(m_draw.traits.current.rawValue(), 0xC3000007u);
+
+  highlight(spot.get(), false);
+  EXPECT_EQ(drawGlyph(spot.get()).geometry.circles.size(), 5u);
+
+  // A point light without a target and nothing else to show stays as it is.
+  m_db->setLIGHTINGUNITS(2);
+  OdDbLightPtr point = make(OdDbLight::kPoint);
+  highlight(point.get(), true);
+  EXPECT_FALSE(implOf(point.get())->m_highlighted);
+  // With a target: the line to it, and the illuminance distance as two rings about the light.
+  implOf(point.get())->m_hasTarget = true;
+  implOf(point.get())->m_intensityMethod = 2;
+  implOf(point.get())->m_illuminanceDistance = 4.0;
+  highlight(point.get(), true);
+  EXPECT_TRUE(implOf(point.get())->m_highlighted);
+  auto& aimed = drawGlyph(point.get());
+  ASSERT_EQ(countLines(aimed.geometry.segments, rgb(250, 125, 0)), 1);
+  EXPECT_EQ(count(aimed.geometry.circles, rgb(53, 112, 117)), 2);
+  for (const auto& s : aimed.geometry.segments)
+    if (s.color == rgb(250, 125, 0)) EXPECT_TRUE(s.to.isEqualTo(OdGePoint3d(10, 20, -5)));
+  for (const auto& c : aimed.geometry.circles)
+    if (c.color == rgb(53, 112, 117)) EXPECT_DOUBLE_EQ(c.radius, 4.0);
+
+  // A distant light never has extras; erasing a light clears its state.
+  OdDbLightPtr distant = make(OdDbLight::kDistant);
+  highlight(distant.get(), true);
+  EXPECT_FALSE(implOf(distant.get())->m_highlighted);
+  point->setErasedState(true);
+  EXPECT_FALSE(implOf(point.get())->m_highlighted);
 }
 
 TEST_F(LightGlyphTest, WorldDrawingLeavesTheGlyphToTheViewport) {

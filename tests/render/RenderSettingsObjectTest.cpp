@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "gi/interfaces/OdGiImageFileTexture.h"
+#include "gi/interfaces/OdGiMentalRayRenderSettingsTraits.h"
+#include "gi/interfaces/OdGiRenderEnvironmentTraits.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "render/OdDbRenderSettings.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -11,6 +16,154 @@
 namespace render_settings_object_test {
 
 using RenderSettingsObjectTest = NewDatabaseFixture;
+
+namespace {
+
+class PlainTraits : public OdGiRenderSettingsTraits {
+ public:
+  OdGiRenderSettingsTraitsData data;
+  void setRenderSettingsData(const OdGiRenderSettingsTraitsData& d) override { data = d; }
+  const OdGiRenderSettingsTraitsData& renderSettingsData() const override { return data; }
+};
+
+class RayTraits : public OdGiMentalRayRenderSettingsTraits {
+ public:
+  OdGiMentalRayRenderSettingsTraitsData data;
+  void setRenderSettingsData(const OdGiRenderSettingsTraitsData& d) override {
+    static_cast<OdGiRenderSettingsTraitsData&>(data) = d;
+  }
+  const OdGiRenderSettingsTraitsData& renderSettingsData() const override { return data; }
+  void setMentalRayRenderSettingsData(const OdGiMentalRayRenderSettingsTraitsData& d) override { data = d; }
+  const OdGiMentalRayRenderSettingsTraitsData& mentalRayRenderSettingsData() const override { return data; }
+};
+
+class EnvironmentTraits : public OdGiRenderEnvironmentTraits {
+ public:
+  bool on = false, background = false;
+  OdCmRawColor color;
+  double nearDistanceValue = -1, farDistanceValue = -1, nearPercent = -1, farPercent = -1;
+  OdRxObjectPtr map;
+  void setEnable(bool v) override { on = v; }
+  bool enable() const override { return on; }
+  void setIsBackground(bool v) override { background = v; }
+  bool isBackground() const override { return background; }
+  void setFogColor(const OdCmRawColor& c) override { color = c; }
+  OdCmRawColor fogColor() const override { return color; }
+  void setNearDistance(double v) override { nearDistanceValue = v; }
+  double nearDistance() const override { return nearDistanceValue; }
+  void setFarDistance(double v) override { farDistanceValue = v; }
+  double farDistance() const override { return farDistanceValue; }
+  void setNearPercentage(double v) override { nearPercent = v; }
+  double nearPercentage() const override { return nearPercent; }
+  void setFarPercentage(double v) override { farPercent = v; }
+  double farPercentage() const override { return farPercent; }
+  void setEnvironmentMap(OdRxObject* m) override { map = m; }
+  OdRxObject* environmentMap() const override { return map.get(); }
+};
+
+}  // namespace
+
+TEST_F(RenderSettingsObjectTest, SettingsHandTheirValuesToTheirTraits) {
+  m_db->setINSUNITS(4);  // millimetres
+  OdDbMentalRayRenderSettingsPtr settings = rendertest::resident<OdDbMentalRayRenderSettings>(m_db.get());
+  OdDbRenderSettingsRecord plainRecord = settings->settings();
+  plainRecord.backFacesEnabled = false;
+  plainRecord.diagnosticBackground = true;
+  settings->setSettings(plainRecord);
+  OdDbMentalRaySettingsRecord record = settings->mentalRaySettings();
+  record.samplingMin = -2;
+  record.samplingMax = 1;
+  record.maxPhotonDepth = 9;
+  record.fgRadiiInPixels = true;
+  record.lightLuminanceScale = 1500.0;
+  record.diagnosticGridSpacing = 4.5f;
+  record.statisticsFileName = OD_T("stats.txt");
+  record.memoryLimit = 2048;
+  record.lastReal = 0.5f;
+  settings->setMentalRaySettings(record);
+
+  OdStaticRxObject<RayTraits> ray;
+  settings->setDrawTraitsImpl(&ray);
+  const OdGiMentalRayRenderSettingsTraitsData& d = ray.data;
+  EXPECT_FALSE(d.backFacesEnabled);
+  EXPECT_TRUE(d.diagnosticBackgroundEnabled && d.materialEnabled);
+  EXPECT_DOUBLE_EQ(d.modelScaleFactor, 0.001);
+  EXPECT_EQ(d.samplingMin, -2);
+  EXPECT_EQ(d.samplingMax, 1);
+  EXPECT_EQ(d.photonTraceDepth, 9);
+  EXPECT_TRUE(d.fgRadiiInPixels);
+  EXPECT_EQ(d.lightLuminanceScale, 1500.0);
+  EXPECT_EQ(d.diagnosticGridSize, 4.5f);
+  EXPECT_TRUE(d.statisticsFileName == OdString(OD_T("stats.txt")));
+  EXPECT_EQ(d.memoryLimit, 2048);
+  EXPECT_EQ(d.energyMultiplier, 0.5f);
+  // No info record: its defaults.
+  EXPECT_EQ(d.infoFirstInteger, 2);
+  EXPECT_EQ(d.infoFactor, 1.0);
+  EXPECT_EQ(d.infoSecondInteger, 0);
+
+  // Plain traits get the plain part only; units outside the table count as metres.
+  m_db->setINSUNITS(0);
+  OdStaticRxObject<PlainTraits> plain;
+  settings->setDrawTraitsImpl(&plain);
+  EXPECT_FALSE(plain.data.backFacesEnabled);
+  EXPECT_EQ(plain.data.modelScaleFactor, 1.0);
+}
+
+TEST_F(RenderSettingsObjectTest, TheInfoRecordReachesTheTraits) {
+  OdDbMentalRayRenderSettingsPtr settings = rendertest::resident<OdDbMentalRayRenderSettings>(m_db.get());
+  const struct {
+    OdInt16 first, factorCode, second;
+    double factor;  // what the traits hold after, from 0.75 before
+  } cases[] = {{5, 0, 1, 0.0}, {1, 2, 3, 0.25}, {0, 5, 0, 2.0}, {3, 9, 4, 0.75}, {3, -1, 4, 0.75}};
+  for (const auto& c : cases) {
+    OdResBufPtr chain = OdResBuf::newWithInt16(70, c.first);
+    chain->linkNext(OdResBuf::newWithInt16(71, c.factorCode).get())->linkNext(OdResBuf::newWithInt16(72, c.second).get());
+    settings->namedXrecordInExtensionDictionary(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO")))
+        ->replaceItems(chain.get(), m_db.get());
+    OdStaticRxObject<RayTraits> ray;
+    ray.data.infoFactor = 0.75;
+    settings->setDrawTraitsImpl(&ray);
+    EXPECT_EQ(ray.data.infoFirstInteger, c.first) << c.factorCode;
+    EXPECT_EQ(ray.data.infoFactor, c.factor) << c.factorCode;
+    EXPECT_EQ(ray.data.infoSecondInteger, c.second) << c.factorCode;
+  }
+}
+
+TEST_F(RenderSettingsObjectTest, TheEnvironmentHandsItsFogAndImageName) {
+  OdDbRenderEnvironmentPtr environment = rendertest::resident<OdDbRenderEnvironment>(m_db.get());
+  OdDbRenderEnvironmentRecord record = environment->environment();
+  record.fogEnabled = true;
+  record.fogRed = 10;
+  record.fogGreen = 20;
+  record.fogBlue = 30;
+  record.fogDensityNear = 5.0;
+  record.fogDensityFar = 60.0;
+  record.nearDistance = 2.0;
+  record.farDistance = 40.0;
+  record.environmentImageFileName = OD_T("../sky.png");
+  environment->setEnvironment(record);
+
+  OdStaticRxObject<EnvironmentTraits> traits;
+  traits.map = OdRxObjectPtr(OdGiImageFileTexture::desc()->createInstance());
+  environment->setDrawTraitsImpl(&traits);
+  EXPECT_TRUE(traits.on);
+  EXPECT_FALSE(traits.background);
+  EXPECT_EQ(traits.color.rawValue(), 0xC20A141Eu);
+  EXPECT_EQ(traits.nearPercent, 5.0);
+  EXPECT_EQ(traits.farPercent, 60.0);
+  EXPECT_EQ(traits.nearDistanceValue, 2.0);
+  EXPECT_EQ(traits.farDistanceValue, 40.0);
+  // The image is off: no map, and the one before is dropped.
+  EXPECT_TRUE(traits.map.isNull());
+
+  record.environmentImageEnabled = true;
+  environment->setEnvironment(record);
+  environment->setDrawTraitsImpl(&traits);
+  OdGiImageFileTexturePtr image = OdGiImageFileTexturePtr::cast(traits.map);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(image->fileName() == OdString(OD_T("../sky.png")));
+}
 
 TEST_F(RenderSettingsObjectTest, RecordsSurviveDwgAndDxf) {
   OdDbMentalRayRenderSettingsPtr source = rendertest::resident<OdDbMentalRayRenderSettings>(m_db.get());
