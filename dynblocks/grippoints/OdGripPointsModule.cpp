@@ -591,17 +591,13 @@ OdResult OdDbPolygonMeshGripPointsPE::getOsnapPoints(const OdDbEntity* entity, i
   const bool closedM = mesh->isClosedInM();
   const bool closedN = mesh->isClosedInN();
   const long long available = static_cast<long long>(vertices.size());
-  // Each edge is asked as a line of its own.
+  // Each edge is asked as a line of its own, through the line's snap operation (overrules included).
   OdDbLinePtr edge = OdDbLine::createObject();
-  OdSmartPtr<OdDbGripPointsPE> lineGrips =
-      OdSmartPtr<OdDbGripPointsPE>(static_cast<OdDbGripPointsPE*>(edge->queryInterface(OdDbGripPointsPE::desc())),
-                                   kOdAdopt);
-  if (lineGrips.isNull()) return eOk;
   auto snapEdge = [&](long long from, long long to) {
     if (from >= available || to >= available) return;
     edge->assignStartPoint(vertices[static_cast<unsigned>(from)]);
     edge->assignEndPoint(vertices[static_cast<unsigned>(to)]);
-    lineGrips->getOsnapPoints(edge.get(), snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+    edge->snapPointList(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
   };
   for (long long r = 0; r < m; ++r) {
     for (long long c = 0; c < n; ++c) {
