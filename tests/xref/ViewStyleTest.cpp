@@ -265,6 +265,33 @@ size_t recordsOf(const std::string& bytes, const std::string& name) {
   return count;
 }
 
+// A whole save: an R14 DXF carries the style as a proxy object (or not at all without round-trip
+// data), R2000 as itself.
+TEST_F(ViewStyles, OlderDxfFilesCarryThemAsProxiesOrNotAtAll) {
+  struct Case {
+    int version;
+    bool roundTrip;
+    bool style, proxy;
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR14, true, false, true},
+                        {OdDb::kDwgVersionR14, false, false, false},
+                        {OdDb::kDwgVersionR2000, false, true, false}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : ""));
+    // A drawing of its own each time: the save changes the drawing it writes.
+    m_db = dbtest::newDatabase();
+    m_db->createInitialContents(0);
+    m_db->impl()->setHostAppServices(&host);
+    host.setSaveRoundTrip(c.roundTrip);
+    posted<OdDbDetailViewStyle>("saved");
+    const std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, c.version);
+    EXPECT_EQ(recordsOf(bytes, "ACDBDETAILVIEWSTYLE") > 0, c.style);
+    EXPECT_EQ(recordsOf(bytes, "ACAD_PROXY_OBJECT") > 0, c.proxy);
+    m_db->impl()->setHostAppServices(nullptr);
+  }
+}
+
 using ViewStylesOfSharedDrawings = corpus::DrawingTest;
 
 corpus::Coverage coverage("drawings with view styles");
