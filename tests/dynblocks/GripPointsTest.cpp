@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -389,6 +390,66 @@ TEST_F(GripPointsTest, PiecesOfASnapHearTheOverrulesOfTheirClass) {
   int marked = 0;
   for (const OdGePoint3d& p : leaderPoints) marked += p == OdGePoint3d(-99, -99, -99) ? 1 : 0;
   EXPECT_EQ(marked, lines);
+}
+
+// The entity's own grip operations reach the class's extension: an arc's grip records carry their
+// index plus 1 and move like its grip points; operations no extension of the class replaces
+// answer 3.
+TEST_F(GripPointsTest, EntityGripOperationsReachTheExtensionOfTheirClass) {
+  OdDbArcPtr arc = quarterArc();
+  OdDbGripDataPtrArray records;
+  ASSERT_EQ(arc->gripData(records, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eOk);
+  OdGePoint3dArray grips;
+  ASSERT_EQ(arc->gripPointList(grips), eOk);
+  ASSERT_EQ(records.size(), 4u);
+  for (unsigned i = 0; i < 4; ++i) {
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(records[i]->appData), static_cast<std::intptr_t>(i + 1));
+    EXPECT_TRUE(records[i]->gripPoint.isEqualTo(grips[i]));
+  }
+
+  struct Case {
+    const char* what;
+    std::vector<std::intptr_t> appData;
+    std::vector<int> sameAsIndices;  // the grip point move it must equal
+  };
+  const Case cases[] = {{"no grips: nothing moves", {}, {}},
+                        {"the centre moves the arc", {4}, {3}},
+                        {"the end reshapes it", {2}, {1}},
+                        {"the middle reshapes it", {3}, {2}},
+                        {"values that are no grip move nothing", {0, 5, (std::intptr_t(1) << 40) + 4}, {-1, -1, -1}}};
+  const OdGeVector3d offset(0.5, 0.25, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbArcPtr byData = quarterArc();
+    OdDbArcPtr byIndex = quarterArc();
+    OdDbVoidPtrArray data;
+    for (std::intptr_t v : c.appData) data.push_back(reinterpret_cast<void*>(v));
+    OdGeIntArray indices;
+    for (int i : c.sameAsIndices) indices.push_back(i);
+    ASSERT_EQ(byData->moveGripData(data, offset, 0), eOk);
+    ASSERT_EQ(byIndex->moveGripPoints(indices, offset), eOk);
+    OdGePoint3dArray got, wanted;
+    byData->gripPointList(got);
+    byIndex->gripPointList(wanted);
+    expectPoints(pointsOf(got), pointsOf(wanted), "after the move");
+  }
+  // Values that are no grip leave the arc as it was.
+  OdDbArcPtr untouched = quarterArc();
+  OdDbVoidPtrArray bad;
+  bad.push_back(reinterpret_cast<void*>((std::intptr_t(1) << 40) + 4));
+  ASSERT_EQ(untouched->moveGripData(bad, offset, 0), eOk);
+  OdGePoint3dArray after;
+  untouched->gripPointList(after);
+  expectPoints(pointsOf(after), pointsOf(grips), "a bad value");
+
+  // A polyline has no grip records, and no extension answers the snap with an insertion matrix.
+  OdDbPolylinePtr polyline = square(false);
+  OdDbGripDataPtrArray none;
+  EXPECT_EQ(polyline->gripData(none, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eNotImplementedYet);
+  EXPECT_TRUE(none.isEmpty());
+  OdGePoint3dArray snaps;
+  EXPECT_EQ(arc->snapPointListWithMatrix(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), snaps, OdGeMatrix3d()),
+            eNotImplementedYet);
 }
 
 TEST_F(GripPointsTest, StoppedModuleLeavesNoExtensions) {
