@@ -265,30 +265,44 @@ size_t recordsOf(const std::string& bytes, const std::string& name) {
   return count;
 }
 
-// A whole save: an R14 DXF carries the style as a proxy object (or not at all without round-trip
-// data), R2000 as itself.
-TEST_F(ViewStyles, OlderDxfFilesCarryThemAsProxiesOrNotAtAll) {
+// A whole save: an R14 file carries the style as a proxy object (or not at all without round-trip
+// data), R2000 as itself; DXF and DWG alike. Read again, the proxy gives the style back.
+TEST_F(ViewStyles, OlderFilesCarryThemAsProxiesOrNotAtAll) {
   struct Case {
     int version;
     bool roundTrip;
-    bool style, proxy;
+    const char* inFile;  // "style", "proxy" or "none"
+    const char* readAgain;
   };
-  const Case cases[] = {{OdDb::kDwgVersionR14, true, false, true},
-                        {OdDb::kDwgVersionR14, false, false, false},
-                        {OdDb::kDwgVersionR2000, false, true, false}};
+  const Case cases[] = {{OdDb::kDwgVersionR14, true, "proxy", "style"},
+                        {OdDb::kDwgVersionR14, false, "none", "none"},
+                        {OdDb::kDwgVersionR2000, false, "style", "style"}};
   OdStaticRxObject<OdDbHostAppServices> host;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : ""));
-    // A drawing of its own each time: the save changes the drawing it writes.
-    m_db = dbtest::newDatabase();
-    m_db->createInitialContents(0);
-    m_db->impl()->setHostAppServices(&host);
-    host.setSaveRoundTrip(c.roundTrip);
-    posted<OdDbDetailViewStyle>("saved");
-    const std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, c.version);
-    EXPECT_EQ(recordsOf(bytes, "ACDBDETAILVIEWSTYLE") > 0, c.style);
-    EXPECT_EQ(recordsOf(bytes, "ACAD_PROXY_OBJECT") > 0, c.proxy);
-    m_db->impl()->setHostAppServices(nullptr);
+    for (int kind : {1, 0}) {
+      SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (kind ? " DXF" : " DWG"));
+      // A drawing of its own each time: the save changes the drawing it writes.
+      m_db = dbtest::newDatabase();
+      m_db->createInitialContents(0);
+      m_db->impl()->setHostAppServices(&host);
+      host.setSaveRoundTrip(c.roundTrip);
+      posted<OdDbDetailViewStyle>("saved");
+      std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, c.version);
+      m_db->impl()->setHostAppServices(nullptr);
+      if (kind == 1) {
+        EXPECT_EQ(recordsOf(bytes, "ACDBDETAILVIEWSTYLE") > 0, std::string(c.inFile) == "style");
+        EXPECT_EQ(recordsOf(bytes, "ACAD_PROXY_OBJECT") > 0, std::string(c.inFile) == "proxy");
+      }
+      OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
+      OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(read->idOfNamedObjectsDictionary().fetchObject().get());
+      OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(named->openEntry(OdString("ACAD_DETAILVIEWSTYLE")).get());
+      OdDbObjectPtr entry = styles.isNull() ? OdDbObjectPtr() : styles->openEntry(OdString("saved"));
+      const char* got = entry.isNull()                                             ? "none"
+                        : !OdSmartPtr<OdDbProxyObject>::cast(entry.get()).isNull() ? "proxy"
+                        : !OdDbDetailViewStylePtr::cast(entry.get()).isNull()      ? "style"
+                                                                                   : "other";
+      EXPECT_STREQ(got, c.readAgain);
+    }
   }
 }
 
