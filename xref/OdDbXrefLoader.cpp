@@ -40,6 +40,7 @@
 #include "xref/OdDbCopyNotices.h"
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbObjectCopying.h"
+#include "xref/OdStripedLockGuard.h"
 
 namespace {
 
@@ -507,6 +508,9 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
   if (!impl->stateBit(BlockImpl::kStateUnloaded) && impl->xrefDatabase()) return eOk;
   OdDbDatabase* host = block->residentDatabase();
   if (!host) return eNoDatabase;
+  // Drawing threads that meet the same reference load it once: the second one waits here and
+  // finds the database attached below.
+  OdStripedLockGuard lock(host->idOfBlockTable().stub(), host);
   host->recordXrefStateForUndo(block->ownId(), impl->xrefDatabase() != nullptr,
                                impl->stateBit(BlockImpl::kStateUnloaded));
   impl->setStateBit(BlockImpl::kStateUnloaded, false);

@@ -31,7 +31,8 @@ inline void requireIndices(const OdGeIntArray& indices, long long count, int div
     if (index < 0 || index / divisor >= count) throw OdError_InvalidIndex();
 }
 
-// The snap points of the pieces the entity explodes into, each asked through its own extension.
+// The snap points of the pieces the entity explodes into, each asked through its own snap
+// operation, so that an overrule on a piece's class is heard as it is for the piece alone.
 inline OdResult snapByExplosion(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
                                 const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
                                 OdGePoint3dArray& points) {
@@ -40,11 +41,7 @@ inline OdResult snapByExplosion(const OdDbEntity* entity, int snapMode, int gsMa
   if (status != eOk) return status;
   for (const OdRxObjectPtr& item : exploded) {
     OdDbEntityPtr member = OdDbEntityPtr::cast(item.get());
-    if (member.isNull()) continue;
-    OdSmartPtr<OdDbGripPointsPE> extension = OdSmartPtr<OdDbGripPointsPE>(
-        static_cast<OdDbGripPointsPE*>(member->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
-    if (!extension.isNull())
-      extension->getOsnapPoints(member.get(), snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+    if (!member.isNull()) member->snapPointList(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
   }
   return eOk;
 }

@@ -10,6 +10,8 @@
 #include "xref/underlay/OdDbUnderlayReference.h"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 
 #include "database/entity/OdDbCurve.h"
@@ -178,6 +180,33 @@ OdResult OdDbArcGripPointsPE::collectGripPoints(const OdDbEntity* entity, OdGePo
   points.push_back(middle);
   points.push_back(arc->fetchCenter());
   return eOk;
+}
+
+OdResult OdDbArcGripPointsPE::collectGripData(const OdDbEntity* entity, OdDbGripDataPtrArray& records, double, int,
+                                              const OdGeVector3d&, int) {
+  OdGePoint3dArray points;
+  const OdResult status = collectGripPoints(entity, points);
+  if (status != eOk) return status;
+  for (unsigned i = 0; i < points.size(); ++i) {
+    OdDbGripDataPtr record = std::make_shared<OdDbGripDataRecord>();
+    record->gripPoint = points[i];
+    record->appData = reinterpret_cast<void*>(static_cast<std::intptr_t>(i + 1));
+    records.push_back(record);
+  }
+  return eOk;
+}
+
+OdResult OdDbArcGripPointsPE::moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData,
+                                           const OdGeVector3d& offset, int) {
+  if (appData.isEmpty()) return eOk;
+  OdGeIntArray indices;
+  for (void* data : appData) {
+    // Values that are no grip of an arc become an index the move passes over, also those that
+    // would wrap to one when narrowed.
+    const std::intptr_t value = reinterpret_cast<std::intptr_t>(data);
+    indices.push_back(value >= 1 && value <= 4 ? static_cast<int>(value - 1) : -1);
+  }
+  return moveGripPointsByIndex(entity, indices, offset);
 }
 
 OdResult OdDbArcGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
@@ -591,17 +620,13 @@ OdResult OdDbPolygonMeshGripPointsPE::getOsnapPoints(const OdDbEntity* entity, i
   const bool closedM = mesh->isClosedInM();
   const bool closedN = mesh->isClosedInN();
   const long long available = static_cast<long long>(vertices.size());
-  // Each edge is asked as a line of its own.
+  // Each edge is asked as a line of its own, through the line's snap operation (overrules included).
   OdDbLinePtr edge = OdDbLine::createObject();
-  OdSmartPtr<OdDbGripPointsPE> lineGrips =
-      OdSmartPtr<OdDbGripPointsPE>(static_cast<OdDbGripPointsPE*>(edge->queryInterface(OdDbGripPointsPE::desc())),
-                                   kOdAdopt);
-  if (lineGrips.isNull()) return eOk;
   auto snapEdge = [&](long long from, long long to) {
     if (from >= available || to >= available) return;
     edge->assignStartPoint(vertices[static_cast<unsigned>(from)]);
     edge->assignEndPoint(vertices[static_cast<unsigned>(to)]);
-    lineGrips->getOsnapPoints(edge.get(), snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+    edge->snapPointList(snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
   };
   for (long long r = 0; r < m; ++r) {
     for (long long c = 0; c < n; ++c) {

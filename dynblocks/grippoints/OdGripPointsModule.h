@@ -27,9 +27,14 @@ class OdDbLineGripPointsPE : public OdDbGripPointsPE {
                           OdGePoint3dArray& points) override;
 };
 
-// Start, end, middle and centre; the stretch points turn the end angles.
+// Start, end, middle and centre; the stretch points turn the end angles. The grip records carry
+// the grip index plus 1 as their appData.
 class OdDbArcGripPointsPE : public OdDbGripPointsPE {
  public:
+  OdResult collectGripData(const OdDbEntity* entity, OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                           const OdGeVector3d& viewDirection, int flags) override;
+  OdResult moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                        int flags) override;
   OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
   OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
   OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -15,6 +16,9 @@
 #include "entities/curves/OdDbSpline.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
+#include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "runtime/rx/OdRxClassImpl.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 
@@ -309,6 +313,143 @@ TEST_F(GripPointsTest, PolygonMeshOffersItsVerticesAndSnapsToItsEdges) {
     data.push_back(nullptr);
     EXPECT_EQ(extension->moveSubentGripData(mesh.get(), paths, data, OdGeVector3d(0, 0, 1), 0), eNotApplicable);
   }
+}
+
+// An end-point snap overrule on lines: it offers one marked point of its own before the line's.
+class MarkedLineSnaps : public OdDbOsnapOverrule {
+ public:
+  OdResult snapPointList(const OdDbEntity* entity, int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                         const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                         OdGePoint3dArray& points) override {
+    ++calls;
+    points.push_back(OdGePoint3d(-99, -99, -99));
+    return OdDbOsnapOverrule::snapPointList(entity, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+  }
+  int calls = 0;
+};
+
+// The pieces that a mesh and a multileader snap through are asked as entities, so an overrule on
+// the pieces' class is heard there as it is for a line alone.
+TEST_F(GripPointsTest, PiecesOfASnapHearTheOverrulesOfTheirClass) {
+  OdSmartPtr<MarkedLineSnaps> overrule = OdRxObjectImpl<MarkedLineSnaps>::createObject();
+  OdRxOverruleNode node{overrule.get(), nullptr};
+  OdRxOverruleNode*& head = rxClassWithOverrules(OdDbLine::desc())->overruleList(kOdDbOsnapOverruleList);
+  head = &node;
+  OdRxOverrule::setOverruling(true);
+  struct Restore {
+    OdRxOverruleNode*& head;
+    ~Restore() {
+      OdRxOverrule::setOverruling(false);
+      head = nullptr;
+    }
+  } restore{head};
+
+  // A 2 x 2 mesh open both ways has 4 edges; each is a line whose snap the overrule hears.
+  OdSmartPtr<OdDbPolygonMesh> mesh = OdDbPolygonMesh::createObject();
+  mesh->assignMVertexCount(2);
+  mesh->assignNVertexCount(2);
+  mesh->assignFlags(0x10);
+  m_db->addObjectToDatabase(mesh.get());
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)}) {
+    OdSmartPtr<OdDbPolygonMeshVertex> vertex = OdDbPolygonMeshVertex::createObject();
+    vertex->assignPosition(p);
+    mesh->appendMeshVertex(vertex.get());
+  }
+  OdGePoint3dArray points;
+  ASSERT_EQ(mesh->snapPointList(2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points), eOk);
+  EXPECT_EQ(overrule->calls, 4);
+  expectPoints(pointsOf(points),
+               {{-99, -99, -99}, {0.5, 0, 0}, {-99, -99, -99}, {0, 0.5, 0},
+                {-99, -99, -99}, {1, 0.5, 0}, {-99, -99, -99}, {0.5, 1, 0}},
+               "mesh edge middles");
+
+  // An entity that snaps by explosion asks each of its pieces the same way.
+  OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+  OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  MLeaderRoot root;
+  root.connectionPointSet = root.doglegVectorSet = true;
+  root.connectionPoint = OdGePoint3d(10, 0, 0);
+  root.direction = OdGeVector3d(1, 0, 0);
+  root.landingDistance = 10.0;
+  MLeaderLine line;
+  line.vertices.append(OdGePoint3d(0, -10, 0));
+  line.vertices.append(OdGePoint3d(2, -8, 0));
+  root.lines.append(line);
+  self->m_context.m_roots.append(root);
+  self->m_landingLength = 10.0;
+  self->m_leaderLineType = 1;
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(leader->explodeToList(pieces), eOk);
+  int lines = 0;
+  for (const OdRxObjectPtr& piece : pieces) lines += OdDbLinePtr::cast(piece.get()).isNull() ? 0 : 1;
+  ASSERT_GT(lines, 0);
+  overrule->calls = 0;
+  OdGePoint3dArray leaderPoints;
+  ASSERT_EQ(leader->snapPointList(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), leaderPoints), eOk);
+  EXPECT_EQ(overrule->calls, lines);
+  int marked = 0;
+  for (const OdGePoint3d& p : leaderPoints) marked += p == OdGePoint3d(-99, -99, -99) ? 1 : 0;
+  EXPECT_EQ(marked, lines);
+}
+
+// The entity's own grip operations reach the class's extension: an arc's grip records carry their
+// index plus 1 and move like its grip points; operations no extension of the class replaces
+// answer 3.
+TEST_F(GripPointsTest, EntityGripOperationsReachTheExtensionOfTheirClass) {
+  OdDbArcPtr arc = quarterArc();
+  OdDbGripDataPtrArray records;
+  ASSERT_EQ(arc->gripData(records, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eOk);
+  OdGePoint3dArray grips;
+  ASSERT_EQ(arc->gripPointList(grips), eOk);
+  ASSERT_EQ(records.size(), 4u);
+  for (unsigned i = 0; i < 4; ++i) {
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(records[i]->appData), static_cast<std::intptr_t>(i + 1));
+    EXPECT_TRUE(records[i]->gripPoint.isEqualTo(grips[i]));
+  }
+
+  struct Case {
+    const char* what;
+    std::vector<std::intptr_t> appData;
+    std::vector<int> sameAsIndices;  // the grip point move it must equal
+  };
+  const Case cases[] = {{"no grips: nothing moves", {}, {}},
+                        {"the centre moves the arc", {4}, {3}},
+                        {"the end reshapes it", {2}, {1}},
+                        {"the middle reshapes it", {3}, {2}},
+                        {"values that are no grip move nothing", {0, 5, (std::intptr_t(1) << 40) + 4}, {-1, -1, -1}}};
+  const OdGeVector3d offset(0.5, 0.25, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbArcPtr byData = quarterArc();
+    OdDbArcPtr byIndex = quarterArc();
+    OdDbVoidPtrArray data;
+    for (std::intptr_t v : c.appData) data.push_back(reinterpret_cast<void*>(v));
+    OdGeIntArray indices;
+    for (int i : c.sameAsIndices) indices.push_back(i);
+    ASSERT_EQ(byData->moveGripData(data, offset, 0), eOk);
+    ASSERT_EQ(byIndex->moveGripPoints(indices, offset), eOk);
+    OdGePoint3dArray got, wanted;
+    byData->gripPointList(got);
+    byIndex->gripPointList(wanted);
+    expectPoints(pointsOf(got), pointsOf(wanted), "after the move");
+  }
+  // Values that are no grip leave the arc as it was.
+  OdDbArcPtr untouched = quarterArc();
+  OdDbVoidPtrArray bad;
+  bad.push_back(reinterpret_cast<void*>((std::intptr_t(1) << 40) + 4));
+  ASSERT_EQ(untouched->moveGripData(bad, offset, 0), eOk);
+  OdGePoint3dArray after;
+  untouched->gripPointList(after);
+  expectPoints(pointsOf(after), pointsOf(grips), "a bad value");
+
+  // A polyline has no grip records, and no extension answers the snap with an insertion matrix.
+  OdDbPolylinePtr polyline = square(false);
+  OdDbGripDataPtrArray none;
+  EXPECT_EQ(polyline->gripData(none, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eNotImplementedYet);
+  EXPECT_TRUE(none.isEmpty());
+  OdGePoint3dArray snaps;
+  EXPECT_EQ(arc->snapPointListWithMatrix(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), snaps, OdGeMatrix3d()),
+            eNotImplementedYet);
 }
 
 TEST_F(GripPointsTest, StoppedModuleLeavesNoExtensions) {

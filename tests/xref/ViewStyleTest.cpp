@@ -7,6 +7,11 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
@@ -189,6 +194,58 @@ TEST_F(ViewStyles, OutOfOrderDxfMakesAProxy) {
   EXPECT_EQ(other->readDxfFields(dxf.get()), eMakeMeProxy);
 }
 
+// Before a save to an older version: R14 and older know no view styles. R13 and R14 get a proxy
+// holding the style when the host keeps round-trip data; otherwise, and for R12, it is erased.
+// The named objects dictionary passes the step on to the styles in its style dictionaries (for
+// versions that have dictionaries).
+TEST_F(ViewStyles, SavesToOlderVersionsReplaceOrDropThem) {
+  struct Case {
+    int version;
+    bool roundTrip;
+    const char* expected;  // "erased", "proxy" or "kept"
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR12, true, "erased"},      {OdDb::kDwgVersionAC1012, true, "proxy"},
+                        {OdDb::kDwgVersionR14, true, "proxy"},       {OdDb::kDwgVersionR14, false, "erased"},
+                        {OdDb::kDwgVersionAC1500, false, "kept"},    {OdDb::kDwgVersionR2000, true, "kept"}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbHostAppServices* previous = m_db->appServices();
+  m_db->impl()->setHostAppServices(&host);
+  auto kindOf = [](const OdDbObjectId& id) {
+    OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
+    return now.isNull()                                             ? "erased"
+           : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy"
+                                                                     : "kept";
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    for (int format : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (format ? " DXF" : " DWG"));
+      host.setSaveRoundTrip(c.roundTrip);
+      // One style asked directly, one reached through the named objects dictionary.
+      const std::string name = "style" + std::to_string(++made);
+      OdDbObjectId detailId = posted<OdDbDetailViewStyle>(name.c_str())->ownId();
+      OdDbObjectId sectionId = posted<OdDbSectionViewStyle>(name.c_str())->ownId();
+      {
+        OdDbObjectPtr detail = detailId.fetchObject(OdDb::kForRead);
+        OdDbObjectImpl::getImpl(detail.get())->downgradeForSave(detail.get(), format, c.version);
+      }
+      {
+        // An R12 file holds no dictionaries at all, so they pass nothing on for it.
+        OdDbObjectPtr from = c.version > OdDb::kDwgVersionR12
+                                 ? m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead)
+                                 : sectionId.fetchObject(OdDb::kForRead);
+        OdDbObjectImpl::getImpl(from.get())->downgradeForSave(from.get(), format, c.version);
+      }
+      EXPECT_STREQ(kindOf(detailId), c.expected);
+      EXPECT_STREQ(kindOf(sectionId), c.expected);
+      // Leave no style behind for the next case.
+      for (const OdDbObjectId& id : {detailId, sectionId})
+        if (!id.isErasedOrMissing()) id.fetchObject(OdDb::kForWrite)->setErasedState(true);
+    }
+  }
+  m_db->impl()->setHostAppServices(previous);
+}
+
 // --- The shared drawings ------------------------------------------------------------------------
 
 // How many records of a kind an ASCII DXF holds (group 0 then the name).
@@ -206,6 +263,47 @@ size_t recordsOf(const std::string& bytes, const std::string& name) {
     if (code == "0") ++count;
   }
   return count;
+}
+
+// A whole save: an R14 file carries the style as a proxy object (or not at all without round-trip
+// data), R2000 as itself; DXF and DWG alike. Read again, the proxy gives the style back.
+TEST_F(ViewStyles, OlderFilesCarryThemAsProxiesOrNotAtAll) {
+  struct Case {
+    int version;
+    bool roundTrip;
+    const char* inFile;  // "style", "proxy" or "none"
+    const char* readAgain;
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR14, true, "proxy", "style"},
+                        {OdDb::kDwgVersionR14, false, "none", "none"},
+                        {OdDb::kDwgVersionR2000, false, "style", "style"}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  for (const Case& c : cases) {
+    for (int kind : {1, 0}) {
+      SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (kind ? " DXF" : " DWG"));
+      // A drawing of its own each time: the save changes the drawing it writes.
+      m_db = dbtest::newDatabase();
+      m_db->createInitialContents(0);
+      m_db->impl()->setHostAppServices(&host);
+      host.setSaveRoundTrip(c.roundTrip);
+      posted<OdDbDetailViewStyle>("saved");
+      std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, c.version);
+      m_db->impl()->setHostAppServices(nullptr);
+      if (kind == 1) {
+        EXPECT_EQ(recordsOf(bytes, "ACDBDETAILVIEWSTYLE") > 0, std::string(c.inFile) == "style");
+        EXPECT_EQ(recordsOf(bytes, "ACAD_PROXY_OBJECT") > 0, std::string(c.inFile) == "proxy");
+      }
+      OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
+      OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(read->idOfNamedObjectsDictionary().fetchObject().get());
+      OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(named->openEntry(OdString("ACAD_DETAILVIEWSTYLE")).get());
+      OdDbObjectPtr entry = styles.isNull() ? OdDbObjectPtr() : styles->openEntry(OdString("saved"));
+      const char* got = entry.isNull()                                             ? "none"
+                        : !OdSmartPtr<OdDbProxyObject>::cast(entry.get()).isNull() ? "proxy"
+                        : !OdDbDetailViewStylePtr::cast(entry.get()).isNull()      ? "style"
+                                                                                   : "other";
+      EXPECT_STREQ(got, c.readAgain);
+    }
+  }
 }
 
 using ViewStylesOfSharedDrawings = corpus::DrawingTest;

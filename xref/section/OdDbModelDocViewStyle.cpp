@@ -1,6 +1,9 @@
 #include "xref/section/OdDbModelDocViewStyle.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataObject.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "layouts/OdDbSymbolNameCheck.h"
@@ -35,6 +38,17 @@ void OdDbModelDocViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDb
   const bool metric = database && database->getMEASUREMENT() == 1;
   style->setName(OdString(metric ? OD_T("Metric50") : OD_T("Imperial24")));
   m_styleFlag = false;
+}
+
+void OdDbModelDocViewStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  if (!object || version > OdDb::kDwgVersionR14) return;
+  if (version > OdDb::kDwgVersionR12 && odDbSaveRoundTripOn(object)) {
+    odDbReplaceByProxyForSave(object, format, version);
+    return;
+  }
+  object->upgradeToWrite();
+  object->setErasedState(true);
 }
 
 OdString OdDbModelDocViewStyle::getName() const {

@@ -13,6 +13,9 @@ class OdDbModelDocViewStyleImpl : public OdDbObjectImpl {
  public:
   // The base step: the name "Metric50" or "Imperial24" and the flag cleared.
   virtual void applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database);
+  // Versions up to R14 know no view styles: R13 and R14 get a proxy holding the style's data when
+  // the host keeps round-trip data, otherwise the style is erased for the save.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
 
   OdString m_description{OD_T("Imperial24")};
   bool m_styleFlag = false;

@@ -29,6 +29,7 @@
 #include "layouts/OdDbViewport.h"
 #include "render/OdDbVisualStyle.h"
 #include "runtime/errors/OdError.h"
+#include "xref/OdStripedLockGuard.h"
 #include "xref/section/OdDbSectionManager.h"
 #include "xref/section/OdDbSectionSettings.h"
 
@@ -256,6 +257,8 @@ OdDbObjectId OdDbSection::settingsId() const {
   requireReadable();
   SectionImpl* self = implOf(this);
   OdDbDatabase* db = residentDatabase();
+  // Threads drawing the same section make its settings once.
+  OdStripedLockGuard lock(&self->m_settingsId, db);
   if (self->m_settingsId.isNull() && db && OdDbSectionSettings::desc()) {
     OdDbSectionSettingsPtr settings = OdDbSectionSettings::newInstance();
     self->m_settingsId = db->addObjectToDatabase(settings.get(), ownId());
@@ -276,6 +279,7 @@ OdDbObjectId OdDbSection::indicatorVisualStyleId(bool create) const {
   requireReadable();
   SectionImpl* self = implOf(this);
   OdDbDatabase* db = residentDatabase();
+  OdStripedLockGuard lock(&self->m_visualStyleId, db);
   if (!self->m_visualStyleId.isNull() || !db) return self->m_visualStyleId;
   const OdString name = visualStyleName(this);
   OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(db->idOfVisualStyleDictionary(create).fetchObject().get());
