@@ -162,6 +162,43 @@ wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps) {
   return g;
 }
 
+std::vector<double> wrGridLinesThrough(const std::vector<double>& values, double lo, double hi, double period,
+                                       double step) {
+  std::vector<double> inside;
+  const double margin = 1e-9 * std::max(1.0, hi - lo);
+  for (double x : values) {
+    if (!std::isfinite(x)) continue;
+    double k0 = 0.0, k1 = 0.0;
+    if (period > 0.0) {
+      k0 = std::ceil((lo - x) / period);
+      k1 = std::min(std::floor((hi - x) / period), k0 + 4.0);
+    }
+    for (double k = k0; k <= k1; k += 1.0) {
+      const double w = x + k * period;
+      if (w > lo + margin && w < hi - margin) inside.push_back(w);
+    }
+  }
+  if (inside.empty() || inside.size() > static_cast<size_t>(kMaxLinesPerDirection)) return {};
+  std::sort(inside.begin(), inside.end());
+  std::vector<double> lines;
+  double previous = lo;
+  auto fill = [&](double to) {
+    if (std::fabs(step) > 1e-10) {
+      const double gap = to - previous;
+      const double parts = std::min(std::ceil(gap / step - 1e-9), kMaxLinesPerDirection);
+      for (double k = 1.0; k < parts; k += 1.0) lines.push_back(previous + gap * k / parts);
+    }
+  };
+  for (double w : inside) {
+    if (w - previous <= margin) continue;
+    fill(w);
+    lines.push_back(w);
+    previous = w;
+  }
+  fill(hi);
+  return lines;
+}
+
 bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c) {
   return std::fabs(0.5 * cross(&a, &b, &c)) > 1e-20;
 }
@@ -606,8 +643,17 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
       strokesAt(f, value, out, &buckets[i]);
     }
   };
-  family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
-  family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
+  auto given = [&](int f, double lo, double hi, std::vector<wrStroke>& out) {
+    for (double line : grid.lines[f]) {
+      const double value = snapped(f, line, hi - lo);
+      if (value <= lo || value >= hi) continue;
+      strokesAt(f, value, out);
+    }
+  };
+  if (grid.lines[0].empty()) family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
+  else given(0, m_box.umin, m_box.umax, uStrokes);
+  if (grid.lines[1].empty()) family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
+  else given(1, m_box.vmin, m_box.vmax, vStrokes);
   // A loop that no line meets gets one line through its middle, all in the direction needing fewer.
   std::vector<double> extra[2];
   for (const stLoop& loop : loops) {
@@ -616,6 +662,13 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
       const double first = f == 0 ? grid.uFirst : grid.vFirst;
       const double step = f == 0 ? grid.du : grid.dv;
       const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
+      if (!grid.lines[f].empty()) {
+        bool met = false;
+        for (double x : grid.lines[f]) met = met || (x >= lo && x <= hi);
+        for (double x : extra[f]) met = met || (x >= lo && x <= hi);
+        if (!met) extra[f].push_back(0.5 * (lo + hi));
+        continue;
+      }
       if (!(std::fabs(step) > 1e-10)) continue;
       const double m = 0.5 * (lo + hi);
       bool met = false;
@@ -1053,7 +1106,8 @@ bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoi
 wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
                                           const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
-                                          std::vector<stLoop>& triangles) {
+                                          std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
+                                          const double* periods) {
   triangles.clear();
   std::vector<OdGePoint3d> scratch;
   double loopArea = 0.0;
@@ -1074,7 +1128,14 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       tess.mergeCoincidentNodes();
       tess.triangulatePlanarFace(triangles);
     } else {
-      const wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      if (lineValues && !surface.isKindOf(OdGe::kPlane)) {
+        const wrParamBox& b = tess.parameterBox();
+        for (int f = 0; f < 2; ++f)
+          if (lineValues[f])
+            grid.lines[f] = wrGridLinesThrough(*lineValues[f], f == 0 ? b.umin : b.vmin, f == 0 ? b.umax : b.vmax,
+                                               periods ? periods[f] : 0.0, f == 0 ? steps.u : steps.v);
+      }
       // A grid whose crossings alone would pass the pools' bound is refused before any is made.
       const wrParamBox& box = tess.parameterBox();
       const double cells = ((box.umax - box.umin) / grid.du + 1.0) * ((box.vmax - box.vmin) / grid.dv + 1.0);
@@ -1101,7 +1162,8 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
 
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
-                                               wrEdgePool& edges, OdUInt64 budget) {
+                                               wrEdgePool& edges, OdUInt64 budget,
+                                               const std::vector<double>* lineValues[2]) {
   if (!face.valid()) return wrParamFaceResult::kNotHandled;
   std::vector<std::vector<OdGeFlatPoint> > seamed;
   const bool simple = !face.simpleLoops().empty();
@@ -1117,7 +1179,9 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
     }
   } rewind{nodes, edges};
   std::vector<stLoop> triangles;
-  const wrParamFaceResult made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles);
+  const double periods[2] = {face.period(0), face.period(1)};
+  const wrParamFaceResult made =
+      wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
   if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;
   mesh.points.clear();
