@@ -11,6 +11,7 @@
 #include "geometry/surfaces/OdGeSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrFaceParamLoops.h"
+#include "modeler/render/wrFaceTessellator.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ struct FaceRecord {
   const OdGeSurface* surface = nullptr;
   double period[2] = {0.0, 0.0};
   double lower[2] = {0.0, 0.0};
+  bool plane = false;
+  wrGridSteps steps;
   std::vector<FaceUse> uses;
+  std::vector<const void*> edges;
 };
 
 bool prepareSurface(FaceRecord& f, OdGeSurface* surface) {
@@ -46,7 +50,10 @@ bool prepareSurface(FaceRecord& f, OdGeSurface* surface) {
     f.baseHolder.reset(base);
     f.surface = base;
   }
-  if (f.surface->isKindOf(OdGe::kPlane)) return false;
+  if (f.surface->isKindOf(OdGe::kPlane)) {
+    f.plane = true;
+    return false;
+  }
   OdGeParamInterval range[2] = {OdGeParamInterval(1e-12), OdGeParamInterval(1e-12)};
   f.surface->getEnvelope(range[0], range[1]);
   const bool closed[2] = {f.surface->isClosedInU(), f.surface->isClosedInV()};
@@ -119,9 +126,19 @@ void wrSampleEdgeCurve(const OdGeCurve3d& curve, double deviation, double maxAng
     samples.clear();
     curve.sampleByCount(kWrMaxSamplesPerEdge, samples);
   }
+  // Both ends of the curve are samples, also the closing one of a closed curve, so that the
+  // last step is sampled along the edge like the others.
+  OdGeParamInterval range;
+  curve.getInterval(range);
+  if (!samples.isEmpty() && range.hasBothBounds()) {
+    const OdGePoint3d end = curve.evalPoint(range.upperLimit());
+    const double scale = 1e-9 * std::max(1.0, end.asVector().length());
+    if (samples[samples.size() - 1].distanceTo(end) > scale) samples.push_back(end);
+  }
 }
 
-void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double maxAngle) {
+void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation,
+                               double maxAngle) {
   m_edges.clear();
   m_faces.clear();
   std::map<const void*, std::unique_ptr<OdGeCurve3d> > curves;
@@ -135,6 +152,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double ma
     bool curved = false;
     try {
       curved = prepareSurface(record, face.surfaceCopy());
+      if (record.surface) record.steps = wrMaxGridSteps(*record.surface, settings);
     } catch (...) {
       curved = false;
     }
@@ -160,6 +178,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double ma
           found = m_edges.emplace(key, std::vector<OdGePoint3d>(samples.begin(), samples.end())).first;
           curves.emplace(key, std::move(curve));
         }
+        if (record.surface) record.edges.push_back(key);
         if (!curved || found->second.size() < 2) continue;
         // An edge along a parameter line of the face: one coordinate the same at every sample.
         std::vector<OdGeFlatPoint> uvs;
@@ -178,7 +197,60 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double ma
         }
       }
     }
-    if (!record.uses.empty()) faces.push_back(std::move(record));
+    if (record.surface) faces.push_back(std::move(record));
+  }
+  // Steps longer than a face's grid step (in its parameters, or in space on a plane with an edge
+  // length) are halved on the curve, for every face of the edge at once.
+  for (const FaceRecord& f : faces) {
+    const double limit3d = f.plane ? std::max(f.steps.u, f.steps.v) : 0.0;
+    if (f.plane && !(limit3d > 1e-10)) continue;
+    const double su = f.steps.u > 1e-10 ? f.steps.u - 1e-9 : HUGE_VAL;
+    const double sv = f.steps.v > 1e-10 ? f.steps.v - 1e-9 : HUGE_VAL;
+    if (!f.plane && su == HUGE_VAL && sv == HUGE_VAL) continue;
+    for (const void* key : f.edges) {
+      std::vector<OdGePoint3d>& points = m_edges[key];
+      const OdGeCurve3d* curve = curves[key].get();
+      if (!curve || points.size() < 2) continue;
+      std::vector<double> params;
+      // The samples run along the curve: a closed curve's end reads as its start, a period on.
+      OdGeParamInterval range;
+      curve->getInterval(range);
+      const double period = range.hasBothBounds() ? range.upperLimit() - range.lowerLimit() : 0.0;
+      for (const OdGePoint3d& p : points) {
+        double t = curve->paramOf(p);
+        if (!params.empty() && period > 0.0)
+          while (t < params.back() - 1e-9 && t + period <= range.upperLimit() + 1e-9) t += period;
+        params.push_back(t);
+      }
+      std::vector<OdGePoint3d> out{points.front()};
+      std::vector<double> outParams{params.front()};
+      for (size_t i = 0; i + 1 < points.size(); ++i) {
+        // A stack of pieces still to look at, the nearest last.
+        std::vector<std::pair<double, OdGePoint3d> > pending{{params[i + 1], points[i + 1]}};
+        while (!pending.empty()) {
+          const double t0 = outParams.back();
+          const OdGePoint3d p0 = out.back();
+          const auto [t1, p1] = pending.back();
+          bool longer = false;
+          if (f.plane) {
+            longer = p0.distanceTo(p1) > limit3d - 1e-9;
+          } else {
+            std::vector<OdGeFlatPoint> uvs;
+            if (paramsOf(f, {p0, p1}, uvs))
+              longer = std::fabs(uvs[1].x - uvs[0].x) > su || std::fabs(uvs[1].y - uvs[0].y) > sv;
+          }
+          if (longer && std::fabs(t1 - t0) > 1e-10 && out.size() + pending.size() < static_cast<size_t>(kWrMaxSamplesPerEdge)) {
+            const double m = 0.5 * (t0 + t1);
+            pending.push_back({m, curve->evalPoint(m)});
+            continue;
+          }
+          out.push_back(p1);
+          outParams.push_back(t1);
+          pending.pop_back();
+        }
+      }
+      points.swap(out);
+    }
   }
   // Each edge along a face's lines gets the values its fellows have; an edge between two curved
   // faces can pass new samples on, so a few rounds run until nothing changes.
@@ -202,6 +274,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double ma
   for (int round = 0; round < 3; ++round) {
     bool changed = false;
     for (const FaceRecord& f : faces) {
+      if (f.uses.empty()) continue;
       for (int family = 0; family < 2; ++family) {
         std::vector<double> values;
         valuesOf(f, family, values);
@@ -233,13 +306,16 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double ma
                 if (w > lo + margin && w < hi - margin) inside.push_back(w);
               }
             }
+            // The closest point is found to about 1e-6; an edge off the line by a good part of a
+            // sample step is not along it.
+            const double near = 1e-3 * points[i].distanceTo(points[i + 1]) + 1e-9 * points[i].asVector().length();
             std::sort(inside.begin(), inside.end());
             if (b < a) std::reverse(inside.begin(), inside.end());
             for (double w : inside) {
               const OdGeFlatPoint uv = family == 0 ? OdGeFlatPoint(w, use.fixed) : OdGeFlatPoint(use.fixed, w);
               const OdGePoint3d on = f.surface->evalPoint(uv);
               // Only where the edge really passes: its curve through the surface point.
-              if (curve.closestPointTo(on).distanceTo(on) > 1e-9 * std::max(1.0, on.asVector().length())) continue;
+              if (curve.closestPointTo(on).distanceTo(on) > near) continue;
               if (out.size() >= static_cast<size_t>(kWrMaxSamplesPerEdge)) break;
               out.push_back(on);
               changed = true;
@@ -253,6 +329,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, double deviation, double ma
     if (!changed) break;
   }
   for (const FaceRecord& f : faces) {
+    if (f.uses.empty()) continue;
     auto& lists = m_faces[f.key];
     for (int family = 0; family < 2; ++family) {
       valuesOf(f, family, lists[family]);

@@ -11,6 +11,7 @@
 #include "geometry/math/OdGeArrays.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "modeler/brep/OdBrEntity.h"
+#include "modeler/render/wrRenderSettings.h"
 
 class OdGeCurve3d;
 
@@ -19,7 +20,8 @@ void wrSampleEdgeCurve(const OdGeCurve3d& curve, double deviation, double maxAng
 
 class wrEdgeSampler {
  public:
-  void sampleBrep(const OdBrBrep& brep, double deviation, double maxAngle);
+  // Steps longer than the grid steps of the settings on any face of the edge are halved.
+  void sampleBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, double maxAngle);
   // The samples along the edge's own curve; null for an edge not sampled.
   const std::vector<OdGePoint3d>* samplesOf(const OdBrEdge& edge) const;
   // The values of the face's lines of constant u (family 0) or v (family 1) that its edges lying

@@ -654,32 +654,38 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
   else given(0, m_box.umin, m_box.umax, uStrokes);
   if (grid.lines[1].empty()) family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
   else given(1, m_box.vmin, m_box.vmax, vStrokes);
-  // A loop that no line meets gets one line through its middle, all in the direction needing fewer.
+  // A loop that no line of either family meets gets one line through its middle, all in the
+  // direction needing fewer; a loop crossed by lines of one family is tied into the grid already.
   std::vector<double> extra[2];
   for (const stLoop& loop : loops) {
     const wrParamBox b = wrParamBox::fromLoop(loop);
-    for (int f = 0; f < 2; ++f) {
+    bool met = false;
+    bool can[2] = {false, false};
+    double middle[2] = {0.0, 0.0};
+    for (int f = 0; f < 2 && !met; ++f) {
       const double first = f == 0 ? grid.uFirst : grid.vFirst;
       const double step = f == 0 ? grid.du : grid.dv;
       const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
+      middle[f] = 0.5 * (lo + hi);
+      for (double x : extra[f]) met = met || (x >= lo && x <= hi);
       if (!grid.lines[f].empty()) {
-        bool met = false;
+        can[f] = true;
         for (double x : grid.lines[f]) met = met || (x >= lo && x <= hi);
-        for (double x : extra[f]) met = met || (x >= lo && x <= hi);
-        if (!met) extra[f].push_back(0.5 * (lo + hi));
         continue;
       }
       if (!(std::fabs(step) > 1e-10)) continue;
-      const double m = 0.5 * (lo + hi);
-      bool met = false;
-      for (double x : extra[f]) met = met || (x >= lo && x <= hi);
+      can[f] = true;
+      const double m = middle[f];
       const double line = first + std::ceil((m - first) / step) * step;
       const double below = line - step;
       const bool lineIn = (line >= lo && line <= hi && line > (f == 0 ? m_box.umin : m_box.vmin) &&
                            line < (f == 0 ? m_box.umax : m_box.vmax)) ||
                           (below >= lo && below <= hi && below > (f == 0 ? m_box.umin : m_box.vmin));
-      if (!met && !lineIn) extra[f].push_back(m);
+      met = met || lineIn;
     }
+    if (met) continue;
+    for (int f = 0; f < 2; ++f)
+      if (can[f]) extra[f].push_back(middle[f]);
   }
   if (!extra[0].empty() || !extra[1].empty()) {
     int f = extra[0].empty() ? 1 : (extra[1].empty() ? 0 : (extra[0].size() <= extra[1].size() ? 0 : 1));
@@ -1142,7 +1148,9 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       if (!(cells < 0.5 * static_cast<double>(kWrMaxGraphRecordsPerFace))) return wrParamFaceResult::kFailed;
       // On a plane both faces of an edge split it alike: by its length, not by each face's own grid.
       if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
-      else tess.refineLoopSegments(grid.du, grid.dv);
+      // By the largest step, not the fitted one: the shared edge samples already keep to it, and
+      // a face splitting them again would leave its neighbour without the new points.
+      else tess.refineLoopSegments(steps.u > 1e-10 ? steps.u : grid.du, steps.v > 1e-10 ? steps.v : grid.dv);
       tess.linkLoopEdges();
       tess.mergeCoincidentNodes();
       tess.triangulateOverGrid(grid, triangles);

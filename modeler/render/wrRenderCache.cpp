@@ -585,7 +585,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   if (method == wrTessellator::kParamSpace) {
     sampler = std::make_unique<wrEdgeSampler>();
     try {
-      sampler->sampleBrep(brep, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0);
+      sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0);
     } catch (...) {
       sampler.reset();
     }

@@ -1,0 +1,146 @@
+// Edges sampled once for the faces on both sides, and the curved faces' grid lines through the
+// samples of their edges: the side of a cylinder or frustum comes out as quads between its
+// circles, with no fans beside them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "modeler/brep/OdBrTraverser.h"
+#include "modeler/render/wrEdgeSampler.h"
+#include "modeler/render/wrFaceTessellator.h"
+#include "tests/modeler/ModelerTestSupport.h"
+
+namespace modeler_edge_sampler_test {
+
+using namespace modelertest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The angle of a point about the z axis, folded into [0, 2 pi).
+double angleOf(const OdGePoint3d& p) {
+  double a = std::atan2(p.y, p.x);
+  if (a < 0.0) a += 2 * kPi;
+  if (2 * kPi - a < 1e-9) a = 0.0;
+  return a;
+}
+
+struct EdgeView {
+  OdBrEdge edge;
+  bool straight = false;
+  int faces = 0;
+};
+
+// Every distinct edge of the body with how many loops use it.
+std::vector<EdgeView> edgesOf(const OdBrBrep& brep) {
+  std::map<const void*, EdgeView> byRecord;
+  OdBrBrepFaceTraverser faces;
+  if (faces.attachToBrep(brep) != 0) return {};
+  for (; !faces.atEnd(); faces.advance()) {
+    OdBrFaceLoopTraverser loops;
+    if (loops.attachToFace(faces.currentFace()) != 0) continue;
+    for (; !loops.atEnd(); loops.advance()) {
+      OdBrLoopEdgeTraverser edges;
+      if (edges.attachToLoop(loops.currentLoop()) != 0) continue;
+      for (; !edges.atEnd(); edges.advance()) {
+        const OdBrEdge edge = edges.currentEdge();
+        EdgeView& view = byRecord[edge.record()];
+        view.edge = edge;
+        std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
+        view.straight = curve && curve->isKindOf(OdGe::kLineSeg3d);
+        ++view.faces;
+      }
+    }
+  }
+  std::vector<EdgeView> out;
+  for (auto& [key, view] : byRecord) out.push_back(view);
+  return out;
+}
+
+}  // namespace
+
+// A cylinder and a frustum (whose circles differ in length, so their own samples differ): each edge
+// is sampled once; a straight edge keeps its two ends; both circles end with the same angles, the
+// union of what each had; and every triangle of the side has a ruling (two corners at one angle).
+TEST(EdgeSampler, CirclesShareTheirAnglesAndTheSideIsQuads) {
+  struct Case {
+    const char* name;
+    double top;
+  };
+  const Case cases[] = {{"cylinder", 1.0}, {"frustum", 0.4}};
+  for (const Case& c : cases) {
+    OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+    body->makeFrustum(2, 1, 1, c.top);
+    OdBrBrep brep;
+    ASSERT_TRUE(body->fillBrep(brep)) << c.name;
+    const std::vector<EdgeView> edges = edgesOf(brep);
+    wrEdgeSampler sampler;
+    sampler.sampleBrep(brep, wrRenderSettings(), 1e-3, 15.0 * kPi / 180.0);
+    EXPECT_EQ(sampler.edgeCount(), edges.size()) << c.name;
+    std::vector<std::set<long long> > circles;
+    for (const EdgeView& e : edges) {
+      const std::vector<OdGePoint3d>* samples = sampler.samplesOf(e.edge);
+      ASSERT_NE(samples, nullptr) << c.name;
+      if (e.straight) {
+        EXPECT_EQ(samples->size(), 2u) << c.name;
+        continue;
+      }
+      // Each circle alone, at this deviation, has its own count; together they share one.
+      std::set<long long> angles;
+      for (const OdGePoint3d& p : *samples) angles.insert(std::llround(angleOf(p) * 1e7));
+      circles.push_back(angles);
+    }
+    ASSERT_EQ(circles.size(), 2u) << c.name;
+    EXPECT_EQ(circles[0], circles[1]) << c.name;
+    EXPECT_GT(circles[0].size(), 24u) << c.name << ": finer than the angle alone";
+
+    wrRenderCache cache;
+    wrTessellateBrep(brep, wrRenderSettings(), 1e-3, cache, nullptr, wrTessellator::kParamSpace);
+    EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name;
+    EXPECT_EQ(measure(cache, 1e-7).unpairedEdges, 0u) << c.name;
+    int sides = 0;
+    for (const wrFaceMesh& mesh : cache.faces) {
+      if (mesh.planar) continue;
+      ++sides;
+      // Quads between the circles: as many triangles as two per sample step of a circle.
+      EXPECT_EQ(mesh.triangles.size() / 3, 2 * circles[0].size()) << c.name;
+      for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        double a[3];
+        for (int k = 0; k < 3; ++k) a[k] = angleOf(mesh.points[static_cast<size_t>(mesh.triangles[t + k])]);
+        const bool ruled = std::fabs(a[0] - a[1]) < 1e-9 || std::fabs(a[1] - a[2]) < 1e-9 || std::fabs(a[0] - a[2]) < 1e-9;
+        EXPECT_TRUE(ruled) << c.name << " triangle " << t / 3 << ": " << a[0] << " " << a[1] << " " << a[2];
+      }
+    }
+    EXPECT_EQ(sides, 1) << c.name;
+  }
+}
+
+// The given line values: period copies inside the box, equal steps across wide gaps, and nothing
+// when no value falls strictly inside.
+TEST(EdgeSampler, GridLinesThroughGivenValues) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    double lo, hi, period, step;
+    std::vector<double> lines;
+  };
+  const Case cases[] = {
+      {"inside only", {0.0, 0.5, 1.0, 1.5}, 0.0, 2.0, 0.0, 0.0, {0.5, 1.0, 1.5}},
+      {"period copies", {0.25}, 0.0, 2.0, 1.0, 0.0, {0.25, 1.25}},
+      {"gap filled by the step", {1.0}, 0.0, 2.0, 0.0, 0.4, {1.0 / 3, 2.0 / 3, 1.0, 4.0 / 3, 5.0 / 3}},
+      {"none inside", {0.0, 2.0, 3.0}, 0.0, 2.0, 0.0, 0.5, {}},
+      {"duplicates once", {0.5, 0.5, 1.5}, 0.0, 2.0, 2.0, 0.0, {0.5, 1.5}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> lines = wrGridLinesThrough(c.values, c.lo, c.hi, c.period, c.step);
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.name;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NEAR(lines[i], c.lines[i], 1e-12) << c.name << " " << i;
+  }
+}
+
+}  // namespace modeler_edge_sampler_test
