@@ -144,3 +144,42 @@ TEST(EdgeSampler, GridLinesThroughGivenValues) {
 }
 
 }  // namespace modeler_edge_sampler_test
+
+namespace modeler_edge_sampler_test {
+
+// With an edge length the circles and the seam line are split for the plane and the curved face
+// alike: the bodies stay closed, every face comes from the parameter plane, and no triangle side
+// is much longer than asked.
+TEST(EdgeSampler, EdgeLengthsSplitSharedEdgesForBothFaces) {
+  struct Case {
+    const char* name;
+    double height, radius, top;
+  };
+  const Case cases[] = {{"cylinder", 2, 1, 1}, {"frustum", 2, 2, 1}, {"cone", 3, 1, 0}};
+  for (const Case& c : cases) {
+    for (double edgeLength : {0.5, 0.2}) {
+      OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+      body->makeFrustum(c.height, c.radius, c.radius, c.top);
+      OdBrBrep brep;
+      ASSERT_TRUE(body->fillBrep(brep)) << c.name;
+      wrRenderSettings settings;
+      settings.maxFacetEdgeLength = edgeLength;
+      wrRenderCache cache;
+      wrTessellateBrep(brep, settings, 1e-3, cache, nullptr, wrTessellator::kParamSpace);
+      EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name << " " << edgeLength;
+      EXPECT_EQ(measure(cache, 1e-7).unpairedEdges, 0u) << c.name << " " << edgeLength;
+      double longest = 0.0;
+      for (const wrFaceMesh& mesh : cache.faces)
+        for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+          for (int k = 0; k < 3; ++k) {
+            const OdGePoint3d& a = mesh.points[static_cast<size_t>(mesh.triangles[t + k])];
+            const OdGePoint3d& b = mesh.points[static_cast<size_t>(mesh.triangles[t + (k + 1) % 3])];
+            longest = std::max(longest, a.distanceTo(b));
+          }
+      // Cells are at most a step square; their diagonals stay near the length.
+      EXPECT_LT(longest, 1.5 * edgeLength) << c.name << " " << edgeLength;
+    }
+  }
+}
+
+}  // namespace modeler_edge_sampler_test
