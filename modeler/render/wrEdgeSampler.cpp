@@ -204,8 +204,9 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
   for (const FaceRecord& f : faces) {
     const double limit3d = f.plane ? std::max(f.steps.u, f.steps.v) : 0.0;
     if (f.plane && !(limit3d > 1e-10)) continue;
-    const double su = f.steps.u > 1e-10 ? f.steps.u - 1e-9 : HUGE_VAL;
-    const double sv = f.steps.v > 1e-10 ? f.steps.v - 1e-9 : HUGE_VAL;
+    // A step of just the grid step is kept (the face splits only what is longer by more).
+    const double su = f.steps.u > 1e-10 ? f.steps.u * (1.0 + 1e-10) : HUGE_VAL;
+    const double sv = f.steps.v > 1e-10 ? f.steps.v * (1.0 + 1e-10) : HUGE_VAL;
     if (!f.plane && su == HUGE_VAL && sv == HUGE_VAL) continue;
     for (const void* key : f.edges) {
       std::vector<OdGePoint3d>& points = m_edges[key];

@@ -1150,7 +1150,9 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
       // By the largest step, not the fitted one: the shared edge samples already keep to it, and
       // a face splitting them again would leave its neighbour without the new points.
-      else tess.refineLoopSegments(steps.u > 1e-10 ? steps.u : grid.du, steps.v > 1e-10 ? steps.v : grid.dv);
+      else
+        tess.refineLoopSegments(steps.u > 1e-10 ? steps.u * (1.0 + 1e-9) : grid.du,
+                                steps.v > 1e-10 ? steps.v * (1.0 + 1e-9) : grid.dv);
       tess.linkLoopEdges();
       tess.mergeCoincidentNodes();
       tess.triangulateOverGrid(grid, triangles);
