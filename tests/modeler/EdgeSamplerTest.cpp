@@ -183,3 +183,37 @@ TEST(EdgeSampler, EdgeLengthsSplitSharedEdgesForBothFaces) {
 }
 
 }  // namespace modeler_edge_sampler_test
+
+namespace modeler_edge_sampler_test {
+
+// The model files of curved solids (cones whose circles sit on planes, a sphere, tori, a spindle
+// torus) and an open box: the mesh from the parameter plane, with what falls back to the strips,
+// has the strips' area and is as closed as theirs.
+TEST(EdgeSampler, ModelFilesKeepTheirAreaAndStayClosed) {
+  const char* const files[] = {"cylinder.sat", "cone.sat", "sphere.sat", "torus.sat", "open-box.sat", "../acis/torus_spindle.sat"};
+  for (const char* file : files) {
+    const std::string text = fixtureText(file);
+    ASSERT_FALSE(text.empty()) << file;
+    OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(text);
+    ASSERT_FALSE(body.isNull()) << file;
+    OdBrBrep brep;
+    ASSERT_TRUE(body->fillBrep(brep)) << file;
+    for (double angle : {15.0, 3.0}) {
+      wrRenderSettings settings;
+      settings.maxFacetAngle = angle;
+      wrRenderCache strips, param;
+      wrTessellateBrep(brep, settings, 1e-3, strips);
+      wrTessellateBrep(brep, settings, 1e-3, param, nullptr, wrTessellator::kParamSpace);
+      const MeshMeasure a = measure(strips, 1e-6), b = measure(param, 1e-6);
+      EXPECT_EQ(param.faces.size(), strips.faces.size()) << file;
+      EXPECT_NEAR(b.area, a.area, 0.01 * a.area) << file << " " << angle;
+      EXPECT_LE(b.unpairedEdges, a.unpairedEdges) << file << " " << angle;
+      std::printf("%s angle %g: %u of %zu faces in parameter space, %llu triangles (strips %llu), area %.6f (%.6f), unpaired %llu (%llu)\n",
+                  file, angle, param.paramSpaceFaces, param.faces.size(), static_cast<unsigned long long>(b.triangles),
+                  static_cast<unsigned long long>(a.triangles), b.area, a.area,
+                  static_cast<unsigned long long>(b.unpairedEdges), static_cast<unsigned long long>(a.unpairedEdges));
+    }
+  }
+}
+
+}  // namespace modeler_edge_sampler_test
