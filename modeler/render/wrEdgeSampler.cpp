@@ -294,18 +294,19 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
             const double a = coord(uvs[i], family), b = coord(uvs[i + 1], family);
             const double lo = std::min(a, b), hi = std::max(a, b);
             const double margin = 1e-9 * std::max(1.0, hi - lo);
+            // Every value, and its copies a whole period away, strictly between a and b; the
+            // values are sorted (into the first period when the direction closes).
             std::vector<double> inside;
-            for (double x : values) {
-              // Every copy of the value a whole period away that falls strictly between a and b.
-              double k0 = 0.0, k1 = 0.0;
-              if (p > 0.0) {
-                k0 = std::ceil((lo - x) / p);
-                k1 = std::floor((hi - x) / p);
-              }
-              for (double k = k0; k <= k1; k += 1.0) {
-                const double w = x + k * p;
-                if (w > lo + margin && w < hi - margin) inside.push_back(w);
-              }
+            auto take = [&](double shift) {
+              auto it = std::upper_bound(values.begin(), values.end(), lo + margin - shift);
+              for (; it != values.end() && *it + shift < hi - margin; ++it) inside.push_back(*it + shift);
+            };
+            if (p > 0.0) {
+              const double k0 = std::floor((lo - f.lower[family]) / p);
+              const double k1 = std::min(std::floor((hi - f.lower[family]) / p), k0 + 4.0);
+              for (double k = k0; k <= k1; k += 1.0) take(k * p);
+            } else {
+              take(0.0);
             }
             // The closest point is found to about 1e-6; an edge off the line by a good part of a
             // sample step is not along it.
