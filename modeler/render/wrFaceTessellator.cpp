@@ -199,6 +199,44 @@ std::vector<double> wrGridLinesThrough(const std::vector<double>& values, double
   return lines;
 }
 
+std::vector<double> wrNurbsKnotLines(const OdGeKnotSequence& knots, int extra, double lo, double hi) {
+  std::vector<double> values;
+  for (int i = 0; i < knots.length(); ++i) {
+    const double k = knots.knotAt(i);
+    if (!std::isfinite(k)) return {};
+    values.push_back(k);
+  }
+  std::sort(values.begin(), values.end());
+  std::vector<double> distinct;
+  for (double k : values)
+    if (distinct.empty() || k - distinct.back() > 1e-9) distinct.push_back(k);
+  if (distinct.size() < 2) return {};
+  // Spans shorter than the average are merged into their neighbours, keeping the ends.
+  const double limit = (distinct.back() - distinct.front()) / static_cast<double>(distinct.size());
+  size_t i = 0;
+  while (i + 1 < distinct.size()) {
+    const double d = distinct[i + 1] - distinct[i];
+    if (d >= limit) ++i;
+    else if (i == 0 && distinct.size() > 2) distinct.erase(distinct.begin() + 1);
+    else if (i + 2 == distinct.size() && i > 0) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i));
+    else if (i + 2 < distinct.size()) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    else ++i;
+  }
+  const int n = std::clamp(extra, 0, 64);
+  std::vector<double> lines;
+  for (size_t k = 0; k + 1 < distinct.size(); ++k) {
+    const double a = distinct[k], span = distinct[k + 1] - a;
+    lines.push_back(a);
+    for (int j = 1; j <= n; ++j) lines.push_back(a + span * j / (n + 1));
+  }
+  lines.push_back(distinct.back());
+  std::vector<double> kept;
+  for (double x : lines)
+    if (x > lo + 1e-4 && x < hi - 1e-4) kept.push_back(x);
+  if (kept.size() > static_cast<size_t>(kMaxLinesPerDirection)) return {};
+  return kept;
+}
+
 bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c) {
   return std::fabs(0.5 * cross(&a, &b, &c)) > 1e-20;
 }
@@ -1135,12 +1173,26 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       tess.triangulatePlanarFace(triangles);
     } else {
       wrGrid grid = wrGridOver(tess.parameterBox(), steps);
-      if (lineValues && !surface.isKindOf(OdGe::kPlane)) {
+      if (!surface.isKindOf(OdGe::kPlane)) {
         const wrParamBox& b = tess.parameterBox();
-        for (int f = 0; f < 2; ++f)
-          if (lineValues[f])
-            grid.lines[f] = wrGridLinesThrough(*lineValues[f], f == 0 ? b.umin : b.vmin, f == 0 ? b.umax : b.vmax,
-                                               periods ? periods[f] : 0.0, f == 0 ? steps.u : steps.v);
+        const bool nurbs = surface.isKindOf(OdGe::kNurbSurface);
+        OdGeKnotSequence knots[2];
+        if (nurbs) {
+          static_cast<const OdGeNurbSurface&>(surface).getUKnots(knots[0]);
+          static_cast<const OdGeNurbSurface&>(surface).getVKnots(knots[1]);
+        }
+        for (int f = 0; f < 2; ++f) {
+          const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
+          std::vector<double> want;
+          if (lineValues && lineValues[f]) want = *lineValues[f];
+          // NURBS lines sit on the knots, with the extra lines of each span between them.
+          if (nurbs) {
+            const std::vector<double> atKnots = wrNurbsKnotLines(knots[f], settings.gridLinesPerKnotSpan & 0xFFFF, lo, hi);
+            want.insert(want.end(), atKnots.begin(), atKnots.end());
+          }
+          if (!want.empty())
+            grid.lines[f] = wrGridLinesThrough(want, lo, hi, periods ? periods[f] : 0.0, nurbs ? 0.0 : (f == 0 ? steps.u : steps.v));
+        }
       }
       // A grid whose crossings alone would pass the pools' bound is refused before any is made.
       const wrParamBox& box = tess.parameterBox();

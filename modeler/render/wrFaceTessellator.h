@@ -11,6 +11,7 @@
 #include "modeler/render/wrRenderSettings.h"
 
 class OdGeSurface;
+class OdGeKnotSequence;
 
 struct wrParamBox {
   double umin = 0.0, vmin = 0.0, umax = 0.0, vmax = 0.0;
@@ -35,6 +36,11 @@ struct wrGrid {
 std::vector<double> wrGridLinesThrough(const std::vector<double>& values, double lo, double hi, double period,
                                        double step);
 wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps);
+
+// The grid lines of a NURBS direction: the knots, spans shorter than the average merged into
+// their neighbours, each span with `extra` lines at equal spacing, those within 1e-4 of the box
+// bounds or outside dropped.
+std::vector<double> wrNurbsKnotLines(const OdGeKnotSequence& knots, int extra, double lo, double hi);
 
 // Half the cross product of the parameter triangle above the square of 1e-10.
 bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c);

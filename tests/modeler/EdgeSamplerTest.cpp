@@ -9,6 +9,8 @@
 
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrFaceTessellator.h"
@@ -214,6 +216,73 @@ TEST(EdgeSampler, ModelFilesKeepTheirAreaAndStayClosed) {
                   static_cast<unsigned long long>(b.unpairedEdges), static_cast<unsigned long long>(a.unpairedEdges));
     }
   }
+}
+
+}  // namespace modeler_edge_sampler_test
+
+namespace modeler_edge_sampler_test {
+
+// NURBS grid lines on the knots: short spans merged away, each span with its extra lines, the
+// box ends left out.
+TEST(NurbsGrid, LinesSitOnTheKnotsWithTheirExtraLines) {
+  struct Case {
+    const char* name;
+    std::vector<double> knots;
+    int extra;
+    double lo, hi;
+    std::vector<double> lines;
+  };
+  const Case cases[] = {
+      {"spans kept", {0, 0, 1, 3, 4, 4}, 2, 0, 4, {1.0 / 3, 2.0 / 3, 1, 5.0 / 3, 7.0 / 3, 3, 10.0 / 3, 11.0 / 3}},
+      {"short first span merged", {0, 0, 0.1, 2, 4, 4}, 2, 0, 4, {2.0 / 3, 4.0 / 3, 2, 8.0 / 3, 10.0 / 3}},
+      {"short last span merged", {0, 0, 2, 3.9, 4, 4}, 0, 0, 4, {2}},
+      {"no extra lines", {0, 0, 1, 2, 3, 3}, 0, 0, 3, {1, 2}},
+      {"clipped to the box", {0, 0, 1, 2, 3, 3}, 1, 0.5, 2.00005, {1, 1.5}},
+  };
+  for (const Case& c : cases) {
+    OdGeKnotSequence knots;
+    for (double k : c.knots) knots.append(k);
+    const std::vector<double> lines = wrNurbsKnotLines(knots, c.extra, c.lo, c.hi);
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.name;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NEAR(lines[i], c.lines[i], 1e-12) << c.name << " " << i;
+  }
+}
+
+// A flat bilinear NURBS patch over [0, 4] x [0, 1] with knots at 1 and 3: the cells are cut on the
+// knot lines and their extra lines, and cover the patch.
+TEST(NurbsGrid, APatchIsCutOnItsKnotLines) {
+  OdGePoint3dArray controls;
+  const double us[] = {0, 1, 3, 4};
+  for (double u : us)
+    for (double v : {0.0, 1.0}) controls.push_back(OdGePoint3d(u, v, 0));
+  OdGeKnotSequence ku, kv;
+  for (double k : {0.0, 0.0, 1.0, 3.0, 4.0, 4.0}) ku.append(k);
+  for (double k : {0.0, 0.0, 1.0, 1.0}) kv.append(k);
+  OdGeNurbSurface patch;
+  patch.set(1, 1, 0, 0, 4, 2, controls, OdGeDoubleArray(), ku, kv);
+  wrNodePool nodes;
+  wrEdgePool edges;
+  std::vector<stLoop> triangles;
+  const std::vector<std::vector<OdGeFlatPoint> > loops = {{{0, 0}, {4, 0}, {4, 1}, {0, 1}}};
+  ASSERT_EQ(wrTriangulateParamLoops(patch, loops, wrRenderSettings(), nodes, edges, triangles), wrParamFaceResult::kDone);
+  // The u values of the nodes inside the patch (0 < v < 1) are those of the lines: two extra
+  // lines per span by default, so thirds of each span; the loop's own nodes are split by the
+  // smallest span's third.
+  std::set<long long> us3, vs3;
+  for (const stLoop& t : triangles)
+    for (const stNode* n : t.nodes) {
+      if (n->v > 1e-9 && n->v < 1 - 1e-9) us3.insert(std::llround(n->u * 3e6));
+      vs3.insert(std::llround(n->v * 3e6));
+    }
+  const std::set<long long> wantU = {0, 1000000, 2000000, 3000000, 5000000, 7000000, 9000000, 10000000, 11000000, 12000000};
+  const std::set<long long> wantV = {0, 1000000, 2000000, 3000000};
+  EXPECT_EQ(us3, wantU);
+  EXPECT_EQ(vs3, wantV);
+  double area = 0.0;
+  for (const stLoop& t : triangles)
+    area += 0.5 * std::fabs((t.nodes[1]->u - t.nodes[0]->u) * (t.nodes[2]->v - t.nodes[0]->v) -
+                            (t.nodes[1]->v - t.nodes[0]->v) * (t.nodes[2]->u - t.nodes[0]->u));
+  EXPECT_NEAR(area, 4.0, 1e-9);
 }
 
 }  // namespace modeler_edge_sampler_test
