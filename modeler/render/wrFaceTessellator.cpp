@@ -682,10 +682,21 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
     }
   };
   auto given = [&](int f, double lo, double hi, std::vector<wrStroke>& out) {
-    for (double line : grid.lines[f]) {
-      const double value = snapped(f, line, hi - lo);
+    // As for equal steps, each line looks only at the segments whose range it meets.
+    const std::vector<double>& lines = grid.lines[f];
+    std::vector<std::vector<OdInt32> > buckets(lines.size());
+    const double margin = 1e-6 * std::max(1.0, hi - lo);
+    for (size_t k = 0; k < m_segments.size(); ++k) {
+      const double ca = f == 0 ? m_segments[k].a->u : m_segments[k].a->v;
+      const double cb = f == 0 ? m_segments[k].b->u : m_segments[k].b->v;
+      auto from = std::lower_bound(lines.begin(), lines.end(), std::min(ca, cb) - margin);
+      auto to = std::upper_bound(lines.begin(), lines.end(), std::max(ca, cb) + margin);
+      for (auto it = from; it < to; ++it) buckets[static_cast<size_t>(it - lines.begin())].push_back(static_cast<OdInt32>(k));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const double value = snapped(f, lines[i], hi - lo);
       if (value <= lo || value >= hi) continue;
-      strokesAt(f, value, out);
+      strokesAt(f, value, out, &buckets[i]);
     }
   };
   if (grid.lines[0].empty()) family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
