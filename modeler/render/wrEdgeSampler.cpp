@@ -197,7 +197,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
         }
       }
     }
-    if (record.surface) faces.push_back(std::move(record));
+    if (record.surface && record.key) faces.push_back(std::move(record));
   }
   // Steps longer than a face's grid step (in its parameters, or in space on a plane with an edge
   // length) are halved on the curve, for every face of the edge at once.
