@@ -9,6 +9,7 @@
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 #include "geometry/surfaces/OdGeSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
+#include "modeler/render/wrEdgeSampler.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ void setCoord(OdGeFlatPoint& p, int d, double value) { (d == 0 ? p.x : p.y) = va
 
 }  // namespace
 
-wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle)
+wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle,
+                                   const wrEdgeSampler* sampler)
     : m_surface(surface) {
   if (!m_surface) return;
   m_base = m_surface.get();
@@ -60,12 +62,13 @@ wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, d
       m_period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTwoPi;
     }
   }
-  collectLoops(face, deviation > 0.0 ? deviation : 1e-3, maxAngle);
+  collectLoops(face, deviation > 0.0 ? deviation : 1e-3, maxAngle, sampler);
 }
 
 wrFaceParamLoops::~wrFaceParamLoops() = default;
 
-void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, double maxAngle) {
+void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, double maxAngle,
+                                    const wrEdgeSampler* sampler) {
   std::vector<std::vector<OdGeFlatPoint> > loops;
   OdBrFaceLoopTraverser loopWalk;
   if (loopWalk.attachToFace(face) == 0) {
@@ -80,30 +83,14 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, doub
       for (; !edgeWalk.atEnd() && !failed; edgeWalk.advance()) {
         // The edge's own curve, run backwards where the loop uses the edge against it.
         const OdBrEdge edge = edgeWalk.currentEdge();
-        std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
-        if (!curve) continue;
         OdGePoint3dArray samples;
-        try {
-          curve->sampleOverInterval(nullptr, deviation, samples);
-        } catch (...) {
-          samples.clear();
-        }
-        // Arcs turn by no more than the angle between samples (their parameter is the angle).
-        if (maxAngle > 0.0 && curve->isKindOf(OdGe::kEllipArc3d)) {
-          OdGeParamInterval range;
-          curve->getInterval(range);
-          if (range.hasBothBounds()) {
-            const double turns = std::ceil((range.upperLimit() - range.lowerLimit()) / maxAngle - 1e-9);
-            const int wanted = static_cast<int>(std::clamp(turns, 1.0, double(kWrMaxSamplesPerEdge - 1))) + 1;
-            if (samples.size() < static_cast<size_t>(wanted)) {
-              samples.clear();
-              curve->sampleByCount(wanted, samples);
-            }
-          }
-        }
-        if (samples.size() > static_cast<size_t>(kWrMaxSamplesPerEdge)) {
-          samples.clear();
-          curve->sampleByCount(kWrMaxSamplesPerEdge, samples);
+        const std::vector<OdGePoint3d>* shared = sampler ? sampler->samplesOf(edge) : nullptr;
+        if (shared) {
+          for (const OdGePoint3d& p : *shared) samples.push_back(p);
+        } else {
+          std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
+          if (!curve) continue;
+          wrSampleEdgeCurve(*curve, deviation, maxAngle, samples);
         }
         if (edge.runsAlongCurve() != edgeWalk.usesEdgeForwards()) std::reverse(samples.begin(), samples.end());
         for (size_t i = 0; i < samples.size(); ++i) {

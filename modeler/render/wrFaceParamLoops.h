@@ -11,6 +11,7 @@
 #include "modeler/brep/OdBrEntity.h"
 
 class OdGeSurface;
+class wrEdgeSampler;
 
 // What kind of analytic surface drives the isoline counts and spacing.
 enum class wrSurfaceKind { kPlane, kSphere, kCylinder, kCone, kTorus, kNurbs, kOther };
@@ -24,7 +25,9 @@ class wrFaceParamLoops {
  public:
   // Takes the face's surface (owned); deviation: the chord deviation of edge samples in 3d;
   // maxAngle (radians, 0 none): the largest turn of an arc between two samples.
-  wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle = 0.0);
+  // With a sampler, the edges' shared samples are used instead of sampling them here.
+  wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle = 0.0,
+                   const wrEdgeSampler* sampler = nullptr);
   ~wrFaceParamLoops();
 
   bool valid() const { return m_surface != nullptr; }
@@ -51,7 +54,7 @@ class wrFaceParamLoops {
   int droppedLoops() const { return m_droppedLoops; }
 
  private:
-  void collectLoops(const OdBrFace& face, double deviation, double maxAngle);
+  void collectLoops(const OdBrFace& face, double deviation, double maxAngle, const wrEdgeSampler* sampler);
   void closeAndTile(const std::vector<std::vector<OdGeFlatPoint> >& loops, bool faceOnLeft);
 
   std::unique_ptr<OdGeSurface> m_surface;

@@ -162,6 +162,81 @@ wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps) {
   return g;
 }
 
+std::vector<double> wrGridLinesThrough(const std::vector<double>& values, double lo, double hi, double period,
+                                       double step) {
+  std::vector<double> inside;
+  const double margin = 1e-9 * std::max(1.0, hi - lo);
+  for (double x : values) {
+    if (!std::isfinite(x)) continue;
+    double k0 = 0.0, k1 = 0.0;
+    if (period > 0.0) {
+      k0 = std::ceil((lo - x) / period);
+      k1 = std::min(std::floor((hi - x) / period), k0 + 4.0);
+    }
+    for (double k = k0; k <= k1; k += 1.0) {
+      const double w = x + k * period;
+      if (w > lo + margin && w < hi - margin) inside.push_back(w);
+    }
+  }
+  if (inside.empty() || inside.size() > static_cast<size_t>(kMaxLinesPerDirection)) return {};
+  std::sort(inside.begin(), inside.end());
+  std::vector<double> lines;
+  double previous = lo;
+  auto fill = [&](double to) {
+    if (std::fabs(step) > 1e-10) {
+      const double gap = to - previous;
+      const double parts = std::min(std::ceil(gap / step - 1e-9), kMaxLinesPerDirection);
+      for (double k = 1.0; k < parts; k += 1.0) lines.push_back(previous + gap * k / parts);
+    }
+  };
+  for (double w : inside) {
+    if (w - previous <= margin) continue;
+    fill(w);
+    lines.push_back(w);
+    previous = w;
+  }
+  fill(hi);
+  return lines;
+}
+
+std::vector<double> wrNurbsKnotLines(const OdGeKnotSequence& knots, int extra, double lo, double hi) {
+  std::vector<double> values;
+  for (int i = 0; i < knots.length(); ++i) {
+    const double k = knots.knotAt(i);
+    if (!std::isfinite(k)) return {};
+    values.push_back(k);
+  }
+  std::sort(values.begin(), values.end());
+  std::vector<double> distinct;
+  for (double k : values)
+    if (distinct.empty() || k - distinct.back() > 1e-9) distinct.push_back(k);
+  if (distinct.size() < 2) return {};
+  // Spans shorter than the average are merged into their neighbours, keeping the ends.
+  const double limit = (distinct.back() - distinct.front()) / static_cast<double>(distinct.size());
+  size_t i = 0;
+  while (i + 1 < distinct.size()) {
+    const double d = distinct[i + 1] - distinct[i];
+    if (d >= limit) ++i;
+    else if (i == 0 && distinct.size() > 2) distinct.erase(distinct.begin() + 1);
+    else if (i + 2 == distinct.size() && i > 0) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i));
+    else if (i + 2 < distinct.size()) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    else ++i;
+  }
+  const int n = std::clamp(extra, 0, 64);
+  std::vector<double> lines;
+  for (size_t k = 0; k + 1 < distinct.size(); ++k) {
+    const double a = distinct[k], span = distinct[k + 1] - a;
+    lines.push_back(a);
+    for (int j = 1; j <= n; ++j) lines.push_back(a + span * j / (n + 1));
+  }
+  lines.push_back(distinct.back());
+  std::vector<double> kept;
+  for (double x : lines)
+    if (x > lo + 1e-4 && x < hi - 1e-4) kept.push_back(x);
+  if (kept.size() > static_cast<size_t>(kMaxLinesPerDirection)) return {};
+  return kept;
+}
+
 bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c) {
   return std::fabs(0.5 * cross(&a, &b, &c)) > 1e-20;
 }
@@ -606,27 +681,60 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
       strokesAt(f, value, out, &buckets[i]);
     }
   };
-  family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
-  family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
-  // A loop that no line meets gets one line through its middle, all in the direction needing fewer.
+  auto given = [&](int f, double lo, double hi, std::vector<wrStroke>& out) {
+    // As for equal steps, each line looks only at the segments whose range it meets.
+    const std::vector<double>& lines = grid.lines[f];
+    std::vector<std::vector<OdInt32> > buckets(lines.size());
+    const double margin = 1e-6 * std::max(1.0, hi - lo);
+    for (size_t k = 0; k < m_segments.size(); ++k) {
+      const double ca = f == 0 ? m_segments[k].a->u : m_segments[k].a->v;
+      const double cb = f == 0 ? m_segments[k].b->u : m_segments[k].b->v;
+      auto from = std::lower_bound(lines.begin(), lines.end(), std::min(ca, cb) - margin);
+      auto to = std::upper_bound(lines.begin(), lines.end(), std::max(ca, cb) + margin);
+      for (auto it = from; it < to; ++it) buckets[static_cast<size_t>(it - lines.begin())].push_back(static_cast<OdInt32>(k));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const double value = snapped(f, lines[i], hi - lo);
+      if (value <= lo || value >= hi) continue;
+      strokesAt(f, value, out, &buckets[i]);
+    }
+  };
+  if (grid.lines[0].empty()) family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
+  else given(0, m_box.umin, m_box.umax, uStrokes);
+  if (grid.lines[1].empty()) family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
+  else given(1, m_box.vmin, m_box.vmax, vStrokes);
+  // A loop that no line of either family meets gets one line through its middle, all in the
+  // direction needing fewer; a loop crossed by lines of one family is tied into the grid already.
   std::vector<double> extra[2];
   for (const stLoop& loop : loops) {
     const wrParamBox b = wrParamBox::fromLoop(loop);
-    for (int f = 0; f < 2; ++f) {
+    bool met = false;
+    bool can[2] = {false, false};
+    double middle[2] = {0.0, 0.0};
+    for (int f = 0; f < 2 && !met; ++f) {
       const double first = f == 0 ? grid.uFirst : grid.vFirst;
       const double step = f == 0 ? grid.du : grid.dv;
       const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
-      if (!(std::fabs(step) > 1e-10)) continue;
-      const double m = 0.5 * (lo + hi);
-      bool met = false;
+      middle[f] = 0.5 * (lo + hi);
       for (double x : extra[f]) met = met || (x >= lo && x <= hi);
+      if (!grid.lines[f].empty()) {
+        can[f] = true;
+        for (double x : grid.lines[f]) met = met || (x >= lo && x <= hi);
+        continue;
+      }
+      if (!(std::fabs(step) > 1e-10)) continue;
+      can[f] = true;
+      const double m = middle[f];
       const double line = first + std::ceil((m - first) / step) * step;
       const double below = line - step;
       const bool lineIn = (line >= lo && line <= hi && line > (f == 0 ? m_box.umin : m_box.vmin) &&
                            line < (f == 0 ? m_box.umax : m_box.vmax)) ||
                           (below >= lo && below <= hi && below > (f == 0 ? m_box.umin : m_box.vmin));
-      if (!met && !lineIn) extra[f].push_back(m);
+      met = met || lineIn;
     }
+    if (met) continue;
+    for (int f = 0; f < 2; ++f)
+      if (can[f]) extra[f].push_back(middle[f]);
   }
   if (!extra[0].empty() || !extra[1].empty()) {
     int f = extra[0].empty() ? 1 : (extra[1].empty() ? 0 : (extra[0].size() <= extra[1].size() ? 0 : 1));
@@ -1053,7 +1161,8 @@ bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoi
 wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
                                           const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
-                                          std::vector<stLoop>& triangles) {
+                                          std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
+                                          const double* periods) {
   triangles.clear();
   std::vector<OdGePoint3d> scratch;
   double loopArea = 0.0;
@@ -1074,14 +1183,39 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       tess.mergeCoincidentNodes();
       tess.triangulatePlanarFace(triangles);
     } else {
-      const wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      wrGrid grid = wrGridOver(tess.parameterBox(), steps);
+      if (!surface.isKindOf(OdGe::kPlane)) {
+        const wrParamBox& b = tess.parameterBox();
+        const bool nurbs = surface.isKindOf(OdGe::kNurbSurface);
+        OdGeKnotSequence knots[2];
+        if (nurbs) {
+          static_cast<const OdGeNurbSurface&>(surface).getUKnots(knots[0]);
+          static_cast<const OdGeNurbSurface&>(surface).getVKnots(knots[1]);
+        }
+        for (int f = 0; f < 2; ++f) {
+          const double lo = f == 0 ? b.umin : b.vmin, hi = f == 0 ? b.umax : b.vmax;
+          std::vector<double> want;
+          if (lineValues && lineValues[f]) want = *lineValues[f];
+          // NURBS lines sit on the knots, with the extra lines of each span between them.
+          if (nurbs) {
+            const std::vector<double> atKnots = wrNurbsKnotLines(knots[f], settings.gridLinesPerKnotSpan & 0xFFFF, lo, hi);
+            want.insert(want.end(), atKnots.begin(), atKnots.end());
+          }
+          if (!want.empty())
+            grid.lines[f] = wrGridLinesThrough(want, lo, hi, periods ? periods[f] : 0.0, nurbs ? 0.0 : (f == 0 ? steps.u : steps.v));
+        }
+      }
       // A grid whose crossings alone would pass the pools' bound is refused before any is made.
       const wrParamBox& box = tess.parameterBox();
       const double cells = ((box.umax - box.umin) / grid.du + 1.0) * ((box.vmax - box.vmin) / grid.dv + 1.0);
       if (!(cells < 0.5 * static_cast<double>(kWrMaxGraphRecordsPerFace))) return wrParamFaceResult::kFailed;
       // On a plane both faces of an edge split it alike: by its length, not by each face's own grid.
       if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
-      else tess.refineLoopSegments(grid.du, grid.dv);
+      // By the largest step, not the fitted one: the shared edge samples already keep to it, and
+      // a face splitting them again would leave its neighbour without the new points.
+      else
+        tess.refineLoopSegments(steps.u > 1e-10 ? steps.u * (1.0 + 1e-9) : grid.du,
+                                steps.v > 1e-10 ? steps.v * (1.0 + 1e-9) : grid.dv);
       tess.linkLoopEdges();
       tess.mergeCoincidentNodes();
       tess.triangulateOverGrid(grid, triangles);
@@ -1101,7 +1235,8 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
 
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
-                                               wrEdgePool& edges, OdUInt64 budget) {
+                                               wrEdgePool& edges, OdUInt64 budget,
+                                               const std::vector<double>* lineValues[2]) {
   if (!face.valid()) return wrParamFaceResult::kNotHandled;
   std::vector<std::vector<OdGeFlatPoint> > seamed;
   const bool simple = !face.simpleLoops().empty();
@@ -1117,7 +1252,9 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
     }
   } rewind{nodes, edges};
   std::vector<stLoop> triangles;
-  const wrParamFaceResult made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles);
+  const double periods[2] = {face.period(0), face.period(1)};
+  const wrParamFaceResult made =
+      wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
   if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;
   mesh.points.clear();

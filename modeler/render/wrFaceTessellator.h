@@ -11,6 +11,7 @@
 #include "modeler/render/wrRenderSettings.h"
 
 class OdGeSurface;
+class OdGeKnotSequence;
 
 struct wrParamBox {
   double umin = 0.0, vmin = 0.0, umax = 0.0, vmax = 0.0;
@@ -27,8 +28,19 @@ wrGridSteps wrMaxGridSteps(const OdGeSurface& surface, const wrRenderSettings& s
 // The grid over a box: first line values and steps; a zero maximum step spans the whole range.
 struct wrGrid {
   double uFirst = 0.0, vFirst = 0.0, du = 0.0, dv = 0.0;
+  // Given line values of a family (sorted, inside the box) replace its equal steps.
+  std::vector<double> lines[2];
 };
+// The given values of a family (any period copies inside the box), with equal steps filling the
+// gaps wider than the family's step; empty when no value falls inside.
+std::vector<double> wrGridLinesThrough(const std::vector<double>& values, double lo, double hi, double period,
+                                       double step);
 wrGrid wrGridOver(const wrParamBox& box, const wrGridSteps& steps);
+
+// The grid lines of a NURBS direction: the knots, spans shorter than the average merged into
+// their neighbours, each span with `extra` lines at equal spacing, those within 1e-4 of the box
+// bounds or outside dropped.
+std::vector<double> wrNurbsKnotLines(const OdGeKnotSequence& knots, int extra, double lo, double hi);
 
 // Half the cross product of the parameter triangle above the square of 1e-10.
 bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c);
@@ -135,10 +147,14 @@ enum class wrParamFaceResult {
 wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
                                           const std::vector<std::vector<OdGeFlatPoint> >& loops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
-                                          std::vector<stLoop>& triangles);
+                                          std::vector<stLoop>& triangles,
+                                          const std::vector<double>* lineValues[2] = nullptr,
+                                          const double* periods = nullptr);
 
 // Triangulates the face into mesh.points, mesh.vertexNormals (curved faces, times normalSign) and
 // mesh.triangles, reusing the pools; at most budget triangles.
+// lineValues: per family, values the face's grid lines must pass through (or null).
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
-                                               wrEdgePool& edges, OdUInt64 budget);
+                                               wrEdgePool& edges, OdUInt64 budget,
+                                               const std::vector<double>* lineValues[2] = nullptr);

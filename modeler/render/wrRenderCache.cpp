@@ -18,6 +18,7 @@
 #include "modeler/brep/OdBrTraverser.h"
 #include "runtime/errors/OdError.h"
 #include "modeler/render/wrDrawGuards.h"
+#include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrPolygonTriangulation.h"
@@ -578,6 +579,17 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   OdGiContext* context = draw ? draw->drawContext() : nullptr;
   OdUInt64 budget = kWrMaxTrianglesPerBody;
   OdInt32 position = 0;
+  const double degrees = settings.maxFacetAngle > 0.0 ? std::max(settings.maxFacetAngle, 0.5) : 15.0;
+  // Every edge sampled once for the faces on both sides of it.
+  std::unique_ptr<wrEdgeSampler> sampler;
+  if (method == wrTessellator::kParamSpace) {
+    sampler = std::make_unique<wrEdgeSampler>();
+    try {
+      sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0);
+    } catch (...) {
+      sampler.reset();
+    }
+  }
   for (; !faces.atEnd(); faces.advance(), ++position) {
     if (draw && draw->isAbortRequested()) break;
     const OdBrFace face = faces.currentFace();
@@ -588,13 +600,12 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
     }
     if (!surface) continue;
     try {
-      const double degrees = settings.maxFacetAngle > 0.0 ? std::max(settings.maxFacetAngle, 0.5) : 15.0;
       bool agrees = true;
       try {
         agrees = face.agreesWithSurface();
       } catch (...) {
       }
-      wrFaceParamLoops loops(face, surface.release(), deviation, degrees * kPi / 180.0);
+      wrFaceParamLoops loops(face, surface.release(), deviation, degrees * kPi / 180.0, sampler.get());
       if (!loops.valid()) continue;
       wrFaceMesh mesh;
       mesh.marker = 4 * position + 5;
@@ -617,7 +628,10 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       }
       wrParamFaceResult done = wrParamFaceResult::kNotHandled;
       if (method == wrTessellator::kParamSpace) {
-        done = wrTessellateFaceInParamSpace(loops, settings, sign, mesh, nodePool, edgePool, budget);
+        const std::vector<double>* lines[2] = {nullptr, nullptr};
+        if (sampler)
+          for (int f = 0; f < 2; ++f) lines[f] = sampler->lineValues(face, f);
+        done = wrTessellateFaceInParamSpace(loops, settings, sign, mesh, nodePool, edgePool, budget, lines);
         if (done == wrParamFaceResult::kEmpty) continue;
       }
       if (done == wrParamFaceResult::kDone) {
@@ -691,7 +705,7 @@ void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSe
   if (fill) {
     double deviation = 0.0;
     if (draw) deviation = draw->tessellationDeviation(3, OdGePoint3d());
-    wrTessellateBrep(brep, settings, deviation, *cache, draw);
+    wrTessellateBrep(brep, settings, deviation, *cache, draw, wrTessellator::kParamSpace);
   }
   if (draw) cache->replay(draw);
 }

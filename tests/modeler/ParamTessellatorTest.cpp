@@ -335,7 +335,9 @@ TEST(ParamTessellator, PrimitiveSolidsAreClosedWithTheirAnalyticArea) {
       wrRenderSettings settings;
       settings.maxFacetAngle = angle;
       wrRenderCache cache;
-      wrTessellateBrep(brep, settings, 1e-4, cache, nullptr, wrTessellator::kParamSpace);
+      // The grid runs through every sample of the circles, which follow the finer of the
+      // deviation and the angle: a coarse deviation lets the angle show.
+      wrTessellateBrep(brep, settings, 1e-2, cache, nullptr, wrTessellator::kParamSpace);
       const MeshMeasure mesh = measure(cache, 1e-6);
       EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name << " " << angle;
       EXPECT_EQ(mesh.unpairedEdges, 0u) << c.name << " " << angle;
