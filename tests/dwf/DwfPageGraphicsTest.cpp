@@ -665,9 +665,10 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   EXPECT_EQ(transparencies["AcDbPolyline"][1], 0x02000040u);
   ASSERT_EQ(transparencies["AcDbRasterImage"].size(), 1u);
   EXPECT_NE(transparencies["AcDbRasterImage"][0] & 0xFF000000u, 0x02000000u);
-  // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows.
+  // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows, closed.
   EXPECT_TRUE(clipShown);
-  ASSERT_EQ(clip.size(), 4u);
+  ASSERT_EQ(clip.size(), 5u);
+  EXPECT_TRUE(clip.front().isEqualTo(clip.back()));
   double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
   for (const OdGeFlatPoint& p : clip) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   EXPECT_NEAR(x0, -0.5, 1e-3);

@@ -351,7 +351,8 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
       EXPECT_EQ(pages, 2u);
     }
     if (std::string(c.file) == "clips.dwfx") {
-      // The image under the triangle shows a triangle of itself; the red band is half transparent.
+      // The image under the triangle shows a triangle of itself (closed, so its frame is whole); the
+      // red band is half transparent.
       std::vector<size_t> imageClips;
       std::vector<OdUInt32> hatchTransparencies;
       dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
@@ -360,7 +361,7 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
         if (OdSmartPtr<OdDbHatch> hatch = OdSmartPtr<OdDbHatch>::cast(object.get()); !hatch.isNull())
           hatchTransparencies.push_back(hatch->fetchTransparency());
       });
-      EXPECT_EQ(imageClips, (std::vector<size_t>{3}));
+      EXPECT_EQ(imageClips, (std::vector<size_t>{4}));
       EXPECT_EQ(std::count(hatchTransparencies.begin(), hatchTransparencies.end(), 0x02000080u), 1);
     }
   }
