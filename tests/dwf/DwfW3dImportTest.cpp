@@ -329,6 +329,7 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
   const std::vector<Case> cases = {
       {"pages.dwfx", {}},
       {"clips.dwfx", {}},
+      {"image_clips.dwfx", {}},
       {"model.dwf",
        {{"*MODEL_SPACE", "AcDbBlockReference"}, {"HOUSE", "AcDbPolyFaceMesh"}, {"ROOF", "AcDbSolid"},
         {"GARDEN", "AcDbCircle"}, {"GARDEN", "AcDbArc"}, {"GARDEN", "AcDb3dPolyline"}, {"GARDEN", "AcDbText"}}},
@@ -363,6 +364,22 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
       });
       EXPECT_EQ(imageClips, (std::vector<size_t>{4}));
       EXPECT_EQ(std::count(hatchTransparencies.begin(), hatchTransparencies.end(), 0x02000080u), 1);
+    }
+    if (std::string(c.file) == "image_clips.dwfx") {
+      // Each of the four images keeps one closed clip polygon that goes round all its pieces.
+      std::vector<size_t> corners;
+      dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+        OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(object.get());
+        if (raster.isNull()) return;
+        const OdArray<OdGeFlatPoint> clip = raster->clipBoundary();
+        EXPECT_TRUE(raster->hasDisplayOption(OdDbRasterImage::kClip));
+        ASSERT_GT(clip.length(), 2u);
+        EXPECT_TRUE(clip.first().isEqualTo(clip.last()));
+        corners.push_back(clip.length());
+      });
+      ASSERT_EQ(corners.size(), 4u);
+      // Two squares, a ring and two triangles are bridged: more corners than any one figure has.
+      for (size_t n : corners) EXPECT_GT(n, 8u);
     }
   }
 }
