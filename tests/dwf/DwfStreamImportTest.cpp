@@ -51,6 +51,12 @@ TEST_F(DwfStreamImportTest, W2dOpcodesBecomeEntities) {
        {"AcDbPolyline"}},
       {"a triangle strip is a hatch", "T 4 0,0 0,1000 1000,0 1000,1000", {"AcDbHatch"}},
       {"a filled circle is a hatch", "(Fill on)R 500,500 100", {"AcDbHatch"}},
+      // Counts of 2^31 points and more are refused before anything is read or kept for them.
+      {"a polygon declaring 2^31 points", "(Fill on)Y 2147483648 0,0 1000,0 1000,1000", {}},
+      {"a polyline declaring 2^63 - 1 points", "P 9223372036854775807 0,0 10,10", {}},
+      // A page of 10^6 by 10^6 units imports whole.
+      {"a page of 10^6 by 10^6 units", "L 0,0 1000000,1000000 (Fill on)R 500000,500000 500000",
+       {"AcDbPolyline", "AcDbHatch"}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -390,8 +391,8 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
   }
 }
 
-// The converter's picture of each page of the fixtures (and of a W2D stream) shows the colours of
-// what the page holds, one picture per layout.
+// The converter's picture of each page of the fixtures (and of W2D streams, one of a page of
+// 10^6 by 10^6 units) shows the colours of what the page holds, one picture per layout.
 TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
   struct Case {
     const char* file;
@@ -406,11 +407,16 @@ TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
       {"model.dwf", "model_Model.png", {0xB4281E, 0x008C00}},
       // A W2D stream of its own: a red line and a filled blue polygon.
       {"page.dwf", "page_Model.png", {0xFF0000, 0x0000FF}},
+      // A page of 10^6 by 10^6 units: a red diagonal and a blue disc.
+      {"huge.dwf", "huge_Model.png", {0xFF0000, 0x0000FF}},
   };
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "page.dwf",
                      dwftest::w2dStream("(Color 255,0,0,255)L 0,0 1000,500 (Color 0,0,255,255)(Fill on)"
                                         "Y 3 0,600 1000,600 500,1000"));
+  apptest::writeFile(folder / "huge.dwf",
+                     dwftest::w2dStream("(Color 255,0,0,255)L 0,0 1000000,1000000 (Color 0,0,255,255)(Fill on)"
+                                        "R 500000,200000 100000"));
   const std::string settings = folder / "pages.qcf";
   apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
                                "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
@@ -422,7 +428,7 @@ TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
     if (converted != c.file) {
       converted = c.file;
       const std::string source =
-          converted == "page.dwf" ? folder / "page.dwf" : std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file;
+          std::ifstream(folder / c.file) ? folder / c.file : std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file;
       CRastovaApp app;
       std::ostringstream out, err;
       app.setOutputStreams(out, err);
