@@ -183,6 +183,26 @@ TEST(DwfZipArchiveTest, HostileArchivesAreRefusedBeforeInflating) {
   EXPECT_THROW(archive.extract(archive.entries()[0]), DWFCore::DWFException);
   EXPECT_EQ(archive.totalExtracted(), 0u);
 
+  // The same bomb claiming to inflate to 1 KB: inflating stops one byte past the claim.
+  std::string liar = zip;
+  for (size_t at = 0; (at = liar.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = liar.compare(at, 4, "PK\x03\x04") == 0, central = liar.compare(at, 4, "PK\x01\x02") == 0;
+    if (local || central) liar.replace(at + (central ? 6 : 4) + 18, 4, i32(1024));
+  }
+  DWFCore::DWFBufferInputStream liarStream(bytesOf(liar));
+  DWFCore::DWFZipArchive liarArchive(liarStream);
+  ASSERT_EQ(liarArchive.entries().size(), 1u);
+  EXPECT_THROW(liarArchive.extract(liarArchive.entries()[0]), DWFCore::DWFException);
+  EXPECT_EQ(liarArchive.totalExtracted(), 0u);
+
+  // Sizes beyond 32 bits (ten gigabytes) need the 64-bit directory, which is refused whole.
+  std::string wide = dwftest::storedZip({{"a.txt", "abcdef"}});
+  const size_t end = wide.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  wide.replace(end + 12, 4, i32(-1));
+  DWFCore::DWFBufferInputStream wideStream(bytesOf(wide));
+  EXPECT_THROW(DWFCore::DWFZipArchive{wideStream}, DWFCore::DWFException);
+
   // A stored entry whose bytes do not match their checksum.
   std::string damaged = dwftest::storedZip({{"a.txt", "abcdef"}});
   damaged[damaged.find("abcdef")] = 'x';
