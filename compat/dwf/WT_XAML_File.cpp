@@ -1216,7 +1216,8 @@ private:
     if (!m_clips.empty()) {
       // The image's rectangle cut by the clips becomes the image's own clip; an image the clips
       // leave nothing of is not drawn. Convex clips cut every loop; the first clip that is not
-      // convex gives its figures cut to what is left (convex so far); a later one serves as its box.
+      // convex gives its figures cut to what is left (convex so far); a later one cuts every loop
+      // by each of its convex pieces, which do not overlap, or past kMaxClipPieces serves as its box.
       std::vector<Pt> rect = {{double(image->m_min.m_x), double(image->m_min.m_y)},
                               {double(image->m_max.m_x), double(image->m_min.m_y)},
                               {double(image->m_max.m_x), double(image->m_max.m_y)},
@@ -1229,6 +1230,9 @@ private:
         if (!clip.convex && convexSoFar) {
           for (const auto& figure : clip.figures) next.push_back(clipConvex(figure, loops[0]));
           convexSoFar = false;
+        } else if (!clip.convex && !clip.pieces.empty() && loops.size() * clip.pieces.size() <= kMaxClipPieces) {
+          for (const auto& loop : loops)
+            for (const auto& piece : clip.pieces) next.push_back(clipConvex(loop, piece));
         } else {
           const std::vector<Pt> convex = clip.convex ? clip.pieces[0] : clip.boxPolygon();
           for (const auto& loop : loops) next.push_back(clipConvex(loop, convex));

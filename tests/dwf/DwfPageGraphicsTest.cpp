@@ -475,8 +475,8 @@ int windingAt(const std::vector<WT_Logical_Point>& polygon, double x, double y) 
 
 // Under a clip of several figures (even-odd) an image's own clip is one polygon that shows the
 // same parts by either fill rule (winding 1 in, 0 out) when its figures do not cross: figures
-// apart, holes of either turn, islands in holes, figures inside a clip around them. Figures that
-// cross keep the even-odd rule of the clip, which the devices fill by.
+// apart, holes of either turn, islands in holes, figures inside a clip around them (a ring too).
+// Figures that cross keep the even-odd rule of the clip, which the devices fill by.
 TEST(DwfXamlReaderTest, ImagesUnderClipsOfSeveralFiguresKeepWhatTheClipShows) {
   struct Case {
     const char* what;
@@ -498,6 +498,9 @@ TEST(DwfXamlReaderTest, ImagesUnderClipsOfSeveralFiguresKeepWhatTheClipShows) {
       {"two squares inside a band around them", "M 0,20 L 100,20 100,80 0,80 Z",
        "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{20, 30}, {80, 70}},
        {{20, 10}, {80, 90}, {50, 50}}},
+      {"two squares inside a ring", square + "M 30,30 L 70,30 70,70 30,70 Z",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{10, 10}, {90, 90}, {20, 35}},
+       {{35, 35}, {65, 65}, {50, 50}, {80, 20}}},
   };
   const std::string image =
       "<Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"red.png\" Viewbox=\"0,0,3,2\" "
@@ -850,12 +853,15 @@ TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) 
     const char* name;
     std::string clip;
     std::vector<std::pair<double, double>> shown, hidden;  // fractions of the picture, from its top left
+    std::string outer = {};
   };
   const std::vector<Case> cases = {
       {"ring", "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z", {{0.15, 0.5}, {0.5, 0.85}},
        {{0.5, 0.5}, {0.4, 0.6}}},
       {"squares", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{0.2, 0.2}, {0.8, 0.8}},
        {{0.5, 0.5}, {0.8, 0.2}, {0.2, 0.8}}},
+      {"squaresinring", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{0.2, 0.2}, {0.8, 0.8}},
+       {{0.35, 0.35}, {0.65, 0.65}, {0.8, 0.2}}, "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z"},
   };
   apptest::ScratchFolder folder;
   const std::string settings = folder / "pictures.qcf";
@@ -865,10 +871,11 @@ TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) 
                                "End OutputFormatSetPage\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string page = fixedPage(
-        "<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush "
-        "ImageSource=\"../Resources/red.png\" Viewbox=\"0,0,3,2\" ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" "
-        "ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>", 100, 100);
+    std::string body = "<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush "
+                       "ImageSource=\"../Resources/red.png\" Viewbox=\"0,0,3,2\" ViewboxUnits=\"Absolute\" "
+                       "Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>";
+    if (!c.outer.empty()) body = "<Canvas Clip=\"" + c.outer + "\">" + body + "</Canvas>";
+    const std::string page = fixedPage(body, 100, 100);
     const std::string path = folder / (std::string(c.name) + ".dwfx");
     apptest::writeFile(path, xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}}));
     CRastovaApp app;
