@@ -351,6 +351,22 @@ std::vector<WT_Logical_Point> joinedLoops(std::vector<std::vector<Pt>> loops, do
   size_t total = 0;
   for (const auto& loop : loops) total += loop.size() + 2;
   if (loops.size() > 1 && total <= kMaxImageClipPoints) {
+    const auto corner = [](const std::vector<Pt>& l) {
+      Pt c = l[0];
+      for (const Pt& p : l) c = {std::min(c.x, p.x), std::min(c.y, p.y)};
+      return c;
+    };
+    std::stable_sort(loops.begin(), loops.end(), [&](const std::vector<Pt>& u, const std::vector<Pt>& v) {
+      const Pt a = corner(u), b = corner(v);
+      return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    // Boxes spare the point-in-loop test for loops that cannot hold the probe.
+    std::vector<std::pair<Pt, Pt>> boxes;
+    for (const auto& l : loops) {
+      Pt lo = l[0], hi = l[0];
+      for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      boxes.emplace_back(lo, hi);
+    }
     std::vector<bool> hole(loops.size(), false);
     for (size_t i = 0; i < loops.size(); ++i) {
       // A point just inside the loop beside the middle of its longest edge.
@@ -369,31 +385,39 @@ std::vector<WT_Logical_Point> joinedLoops(std::vector<std::vector<Pt>> loops, do
       const Pt probe = {(a.x + b.x) / 2 - (b.y - a.y) * side, (a.y + b.y) / 2 + (b.x - a.x) * side};
       size_t depth = 0;
       for (size_t j = 0; j < loops.size(); ++j)
-        if (j != i && inside(loops[j], probe)) ++depth;
+        if (j != i && probe.x >= boxes[j].first.x && probe.x <= boxes[j].second.x && probe.y >= boxes[j].first.y &&
+            probe.y <= boxes[j].second.y && inside(loops[j], probe))
+          ++depth;
       hole[i] = depth % 2 == 1;
     }
     std::vector<Pt> out;
+    std::vector<Pt> last;  // the loop joined last, as it lies in `out` from `start`
+    size_t start = 0;
     for (size_t i = 0; i < loops.size(); ++i) {
       std::vector<Pt>& l = loops[i];
       const double a = signedArea(l);
       if ((a < 0) != hole[i]) std::reverse(l.begin(), l.end());
       area += hole[i] ? -std::fabs(a) : std::fabs(a);
       if (i == 0) {
-        out = l;
+        out = last = l;
         continue;
       }
-      // The shortest bridge from what is joined so far keeps the frame's extra line short.
+      // Loops in order of their lowest left corner lie near the one before: the shortest bridge
+      // to that one keeps the frame's extra line short.
       size_t from = 0, to = 0;
       double best = std::numeric_limits<double>::max();
-      for (size_t k = 0; k < out.size(); ++k)
+      for (size_t k = 0; k < last.size(); ++k)
         for (size_t m = 0; m < l.size(); ++m) {
-          const double d = std::hypot(out[k].x - l[m].x, out[k].y - l[m].y);
+          const double d = (last[k].x - l[m].x) * (last[k].x - l[m].x) + (last[k].y - l[m].y) * (last[k].y - l[m].y);
           if (d < best) best = d, from = k, to = m;
         }
       std::vector<Pt> detour;
       for (size_t m = 0; m <= l.size(); ++m) detour.push_back(l[(to + m) % l.size()]);
-      detour.push_back(out[from]);
-      out.insert(out.begin() + long(from) + 1, detour.begin(), detour.end());
+      detour.push_back(last[from]);
+      const size_t at = start + from + 1;
+      out.insert(out.begin() + long(at), detour.begin(), detour.end());
+      start = at;
+      last.assign(detour.begin(), detour.begin() + long(l.size()));
     }
     std::vector<WT_Logical_Point> joined;
     for (const Pt& p : out)
@@ -1225,12 +1249,24 @@ private:
       const double whole = signedArea(rect);
       std::vector<std::vector<Pt>> loops = {rect};
       bool convexSoFar = true;
+      // Exact cuts draw on the page's cutting budget; past it a clip's box serves.
+      const auto afford = [this](size_t work) {
+        if (work > m_clipWork) return false;
+        m_clipWork -= work;
+        return true;
+      };
+      const auto pointsOf = [](const std::vector<std::vector<Pt>>& polygons) {
+        size_t n = 0;
+        for (const auto& p : polygons) n += p.size();
+        return n;
+      };
       for (const ClipRegion& clip : m_clips) {
         std::vector<std::vector<Pt>> next;
-        if (!clip.convex && convexSoFar) {
+        if (!clip.convex && convexSoFar && afford(pointsOf(clip.figures) * loops[0].size())) {
           for (const auto& figure : clip.figures) next.push_back(clipConvex(figure, loops[0]));
           convexSoFar = false;
-        } else if (!clip.convex && !clip.pieces.empty() && loops.size() * clip.pieces.size() <= kMaxClipPieces) {
+        } else if (!clip.convex && !clip.pieces.empty() && loops.size() * clip.pieces.size() <= kMaxClipPieces &&
+                   afford(pointsOf(loops) * pointsOf(clip.pieces))) {
           for (const auto& loop : loops)
             for (const auto& piece : clip.pieces) next.push_back(clipConvex(loop, piece));
         } else {
@@ -1245,6 +1281,16 @@ private:
         if (loops.empty()) return;
       }
       double shown = 0.0;
+      // Joining tells holes from the rest against every loop and bridges each loop to the one before.
+      const size_t points = pointsOf(loops);
+      size_t widest = 0;
+      for (const auto& l : loops) widest = std::max(widest, l.size());
+      if (loops.size() > 1 && !afford(points * (loops.size() + widest))) {
+        Pt lo = loops[0][0], hi = loops[0][0];
+        for (const auto& l : loops)
+          for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        loops = {{lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}};
+      }
       std::vector<WT_Logical_Point> cut = joinedLoops(loops, shown);
       if (cut.size() < 3 || !(shown > 0.0)) return;
       if (shown < whole * (1.0 - 1e-9)) image->m_clip = std::move(cut);

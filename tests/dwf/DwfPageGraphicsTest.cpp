@@ -582,6 +582,25 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   EXPECT_GT(cut.objects.size(), 1000u);
   EXPECT_LE(cut.objects.size(), (size_t(1) << 16) + 1000);
 
+  // Many images under a clip of 200 squares: the first keep the squares exactly, and once the
+  // page's budget is spent the rest keep the clip's box (four corners).
+  std::string squares;
+  for (int i = 0; i < 200; ++i) {
+    const std::string x0 = std::to_string(3 * i), x1 = std::to_string(3 * i + 2);
+    squares += "M " + x0 + ",0 L " + x1 + ",0 " + x1 + ",50 " + x0 + ",50 Z ";
+  }
+  std::string images;
+  for (int i = 0; i < 1000; ++i)
+    images += "<Path Data=\"M 0,0 L 600,0 600,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"red.png\" "
+              "Viewport=\"0,0,600,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
+  MapMaterializer red;
+  red.parts["./Documents/1/Pages/red.png"] = kPng;
+  const ReadPage many = readPage(fixedPage("<Canvas Clip=\"" + squares + "\">" + images + "</Canvas>", 700, 100), &red);
+  ASSERT_EQ(many.opened, WT_Result::Success);
+  ASSERT_EQ(many.objects.size(), 1000u);
+  EXPECT_GT(static_cast<const WT_Image&>(*many.objects.front()).m_clip.size(), 800u);
+  EXPECT_EQ(static_cast<const WT_Image&>(*many.objects.back()).m_clip.size(), 4u);
+
   // Damaged copies of a page full of clips read without fault: each byte of the numbers is
   // changed in turn to a digit, a sign, a letter or a separator.
   const std::string clipped = fixedPage(
