@@ -87,6 +87,7 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     const char* file;
     bool page, green;  // green: the frame, or the texts that tell of a missing document
     const char* warning;  // the log's warning line, if any
+    int references = 1;
   };
   const Case cases[] = {
       {"shown", 2, 0x0B, "page.w2d", true, true, nullptr},
@@ -94,11 +95,22 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
       {"framehidden", 0, 0x0B, "page.w2d", true, false, nullptr},
       {"underlayoff", 2, 0x09, "page.w2d", false, true, nullptr},
       {"missing", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n"},
+      {"missingtwice", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n", 2},
       {"outside", 2, 0x0B, "../../page.w2d", true, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Inks inks = convert(folder, c.name, hostDrawing(c.frameSetting, c.flags, c.file));
+    std::string dxf = hostDrawing(c.frameSetting, c.flags, c.file);
+    if (c.references == 2) {
+      // A second reference to the same document, higher up.
+      const size_t from = dxf.find("0\nDWFUNDERLAY\n5\n102\n"), to = dxf.find("0\nENDSEC", from);
+      ASSERT_NE(to, std::string::npos);
+      std::string second = dxf.substr(from, to - from);
+      second.replace(second.find("5\n102\n"), 6, "5\n103\n");
+      second.replace(second.find("10\n0\n20\n0\n"), 10, "10\n0\n20\n5\n");
+      dxf.insert(to, second);
+    }
+    const Inks inks = convert(folder, c.name, dxf);
     EXPECT_TRUE(inks.red);
     EXPECT_EQ(inks.blue, c.page);
     EXPECT_EQ(inks.green, c.green);
