@@ -154,7 +154,8 @@ public:
   WT_Logical_Point m_max;
   std::vector<uint32_t> m_color_map;
   std::vector<uint8_t> m_data;
-  // The part of the image shown, in logical points; empty shows all of it.
+  // The part of the image shown, in logical points; empty shows all of it. A part of several
+  // loops comes as one polygon whose loops are joined by bridges walked there and back.
   std::vector<WT_Logical_Point> m_clip;
   bool bounds(WT_Logical_Box& box) const override;
 };

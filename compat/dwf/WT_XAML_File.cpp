@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -330,6 +331,110 @@ std::vector<WT_Logical_Point> toLogical(const std::vector<Pt>& points) {
   }
   if (out.size() > 1 && out.front() == out.back()) out.pop_back();
   return out;
+}
+
+// Loops of an even-odd region as one polygon for an image's clip. Each loop turns
+// counter-clockwise when it lies inside an even number of the others, else clockwise, so both
+// fill rules give the region; each further loop is reached by a bridge walked there and back, so
+// bridges add no area. `area` is the region's. Past kMaxImageClipPoints the loops' box serves.
+constexpr size_t kMaxImageClipPoints = 4096;
+
+std::vector<WT_Logical_Point> joinedLoops(std::vector<std::vector<Pt>> loops, double& area) {
+  area = 0.0;
+  const auto inside = [](const std::vector<Pt>& f, const Pt& p) {
+    bool in = false;
+    for (size_t i = 0, j = f.size() - 1; i < f.size(); j = i++)
+      if ((f[i].y > p.y) != (f[j].y > p.y) && p.x < (f[j].x - f[i].x) * (p.y - f[i].y) / (f[j].y - f[i].y) + f[i].x)
+        in = !in;
+    return in;
+  };
+  size_t total = 0;
+  for (const auto& loop : loops) total += loop.size() + 2;
+  if (loops.size() > 1 && total <= kMaxImageClipPoints) {
+    const auto corner = [](const std::vector<Pt>& l) {
+      Pt c = l[0];
+      for (const Pt& p : l) c = {std::min(c.x, p.x), std::min(c.y, p.y)};
+      return c;
+    };
+    std::stable_sort(loops.begin(), loops.end(), [&](const std::vector<Pt>& u, const std::vector<Pt>& v) {
+      const Pt a = corner(u), b = corner(v);
+      return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    // Boxes spare the point-in-loop test for loops that cannot hold the probe.
+    std::vector<std::pair<Pt, Pt>> boxes;
+    for (const auto& l : loops) {
+      Pt lo = l[0], hi = l[0];
+      for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      boxes.emplace_back(lo, hi);
+    }
+    std::vector<bool> hole(loops.size(), false);
+    for (size_t i = 0; i < loops.size(); ++i) {
+      // A point just inside the loop beside the middle of its longest edge.
+      const std::vector<Pt>& l = loops[i];
+      size_t longest = 0;
+      double best = -1.0;
+      for (size_t k = 0; k < l.size(); ++k) {
+        const Pt& a = l[k];
+        const Pt& b = l[(k + 1) % l.size()];
+        const double d = std::hypot(b.x - a.x, b.y - a.y);
+        if (d > best) best = d, longest = k;
+      }
+      const Pt& a = l[longest];
+      const Pt& b = l[(longest + 1) % l.size()];
+      const double side = (signedArea(l) > 0 ? 1.0 : -1.0) * 1e-3 / best;
+      const Pt probe = {(a.x + b.x) / 2 - (b.y - a.y) * side, (a.y + b.y) / 2 + (b.x - a.x) * side};
+      size_t depth = 0;
+      for (size_t j = 0; j < loops.size(); ++j)
+        if (j != i && probe.x >= boxes[j].first.x && probe.x <= boxes[j].second.x && probe.y >= boxes[j].first.y &&
+            probe.y <= boxes[j].second.y && inside(loops[j], probe))
+          ++depth;
+      hole[i] = depth % 2 == 1;
+    }
+    std::vector<Pt> out;
+    std::vector<Pt> last;  // the loop joined last, as it lies in `out` from `start`
+    size_t start = 0;
+    for (size_t i = 0; i < loops.size(); ++i) {
+      std::vector<Pt>& l = loops[i];
+      const double a = signedArea(l);
+      if ((a < 0) != hole[i]) std::reverse(l.begin(), l.end());
+      area += hole[i] ? -std::fabs(a) : std::fabs(a);
+      if (i == 0) {
+        out = last = l;
+        continue;
+      }
+      // Loops in order of their lowest left corner lie near the one before: the shortest bridge
+      // to that one keeps the frame's extra line short.
+      size_t from = 0, to = 0;
+      double best = std::numeric_limits<double>::max();
+      for (size_t k = 0; k < last.size(); ++k)
+        for (size_t m = 0; m < l.size(); ++m) {
+          const double d = (last[k].x - l[m].x) * (last[k].x - l[m].x) + (last[k].y - l[m].y) * (last[k].y - l[m].y);
+          if (d < best) best = d, from = k, to = m;
+        }
+      std::vector<Pt> detour;
+      for (size_t m = 0; m <= l.size(); ++m) detour.push_back(l[(to + m) % l.size()]);
+      detour.push_back(last[from]);
+      const size_t at = start + from + 1;
+      out.insert(out.begin() + long(at), detour.begin(), detour.end());
+      start = at;
+      last.assign(detour.begin(), detour.begin() + long(l.size()));
+    }
+    std::vector<WT_Logical_Point> joined;
+    for (const Pt& p : out)
+      if (joined.empty() || !(joined.back() == roundedPoint(p.x, p.y))) joined.push_back(roundedPoint(p.x, p.y));
+    if (joined.size() > 1 && joined.front() == joined.back()) joined.pop_back();
+    return joined;
+  }
+  std::vector<Pt> one = loops.empty() ? std::vector<Pt>() : loops[0];
+  if (loops.size() > 1) {
+    Pt lo = loops[0][0], hi = loops[0][0];
+    for (const auto& l : loops)
+      for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    one = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  }
+  if (signedArea(one) < 0) std::reverse(one.begin(), one.end());
+  area = signedArea(one);
+  return toLogical(one);
 }
 
 // The runs of the polyline inside the region: each segment is cut where it crosses the region's
@@ -1134,28 +1239,61 @@ private:
     }
     if (!m_clips.empty()) {
       // The image's rectangle cut by the clips becomes the image's own clip; an image the clips
-      // leave nothing of is not drawn. The first clip that is not convex is cut to what is left
-      // (convex so far); after that, and for clips of several figures, a clip's box serves.
+      // leave nothing of is not drawn. Convex clips cut every loop; the first clip that is not
+      // convex gives its figures cut to what is left (convex so far); a later one cuts every loop
+      // by each of its convex pieces, which do not overlap, or past kMaxClipPieces serves as its box.
       std::vector<Pt> rect = {{double(image->m_min.m_x), double(image->m_min.m_y)},
                               {double(image->m_max.m_x), double(image->m_min.m_y)},
                               {double(image->m_max.m_x), double(image->m_max.m_y)},
                               {double(image->m_min.m_x), double(image->m_max.m_y)}};
       const double whole = signedArea(rect);
+      std::vector<std::vector<Pt>> loops = {rect};
       bool convexSoFar = true;
+      // Exact cuts draw on the page's cutting budget; past it a clip's box serves.
+      const auto afford = [this](size_t work) {
+        if (work > m_clipWork) return false;
+        m_clipWork -= work;
+        return true;
+      };
+      const auto pointsOf = [](const std::vector<std::vector<Pt>>& polygons) {
+        size_t n = 0;
+        for (const auto& p : polygons) n += p.size();
+        return n;
+      };
       for (const ClipRegion& clip : m_clips) {
-        if (clip.convex) {
-          rect = clipConvex(rect, clip.pieces[0]);
-        } else if (convexSoFar && clip.figures.size() == 1) {
-          rect = clipConvex(clip.figures[0], rect);
+        std::vector<std::vector<Pt>> next;
+        if (!clip.convex && convexSoFar && afford(pointsOf(clip.figures) * loops[0].size())) {
+          for (const auto& figure : clip.figures) next.push_back(clipConvex(figure, loops[0]));
           convexSoFar = false;
+        } else if (!clip.convex && !clip.pieces.empty() && loops.size() * clip.pieces.size() <= kMaxClipPieces &&
+                   afford(pointsOf(loops) * pointsOf(clip.pieces))) {
+          for (const auto& loop : loops)
+            for (const auto& piece : clip.pieces) next.push_back(clipConvex(loop, piece));
         } else {
-          rect = clipConvex(rect, clip.boxPolygon());
+          const std::vector<Pt> convex = clip.convex ? clip.pieces[0] : clip.boxPolygon();
+          for (const auto& loop : loops) next.push_back(clipConvex(loop, convex));
         }
+        loops.clear();
+        for (const auto& loop : next) {
+          std::vector<Pt> kept = toPts(toLogical(loop));
+          if (kept.size() >= 3 && signedArea(kept) != 0.0) loops.push_back(std::move(kept));
+        }
+        if (loops.empty()) return;
       }
-      if (signedArea(rect) < 0) std::reverse(rect.begin(), rect.end());
-      std::vector<WT_Logical_Point> cut = toLogical(rect);
-      if (cut.size() < 3 || !(signedArea(toPts(cut)) > 0.0)) return;
-      if (signedArea(toPts(cut)) < whole * (1.0 - 1e-9)) image->m_clip = std::move(cut);
+      double shown = 0.0;
+      // Joining tells holes from the rest against every loop and bridges each loop to the one before.
+      const size_t points = pointsOf(loops);
+      size_t widest = 0;
+      for (const auto& l : loops) widest = std::max(widest, l.size());
+      if (loops.size() > 1 && !afford(points * (loops.size() + widest))) {
+        Pt lo = loops[0][0], hi = loops[0][0];
+        for (const auto& l : loops)
+          for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        loops = {{lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}};
+      }
+      std::vector<WT_Logical_Point> cut = joinedLoops(loops, shown);
+      if (cut.size() < 3 || !(shown > 0.0)) return;
+      if (shown < whole * (1.0 - 1e-9)) image->m_clip = std::move(cut);
     }
     image->m_data = std::move(bytes);
     // The image's opacity travels in the colour's alpha byte as a stroke's does.

@@ -214,6 +214,11 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
     for (const WT_Logical_Point& c : image.m_clip)
       clip.append(OdGeFlatPoint((c.m_x - image.m_min.m_x) / spanX * image.m_columns - 0.5,
                                 (image.m_max.m_y - c.m_y) / spanY * image.m_rows - 0.5));
+    // Closed, so the image's frame goes round the whole clip.
+    if (!(image.m_clip.front() == image.m_clip.back())) {
+      const OdGeFlatPoint start = clip.first();
+      clip.append(start);
+    }
     raster->assignClipBoundary(clip);
     raster->assignDisplayOption(OdDbRasterImage::kClip, true);
   }

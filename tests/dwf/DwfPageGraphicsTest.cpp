@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,9 @@
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "app/CRastovaApp.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
 
 namespace dwf_page_graphics_test {
 
@@ -455,6 +460,73 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
   }
 }
 
+// Winding number of a closed polygon about a point (the point off its edges).
+int windingAt(const std::vector<WT_Logical_Point>& polygon, double x, double y) {
+  int winding = 0;
+  for (size_t i = 0, n = polygon.size(); i < n; ++i) {
+    const WT_Logical_Point& a = polygon[i];
+    const WT_Logical_Point& b = polygon[(i + 1) % n];
+    const double side = (double(b.m_x) - a.m_x) * (y - a.m_y) - (x - a.m_x) * (double(b.m_y) - a.m_y);
+    if (a.m_y <= y && b.m_y > y && side > 0) ++winding;
+    if (a.m_y > y && b.m_y <= y && side < 0) --winding;
+  }
+  return winding;
+}
+
+// Under a clip of several figures (even-odd) an image's own clip is one polygon that shows the
+// same parts by either fill rule (winding 1 in, 0 out) when its figures do not cross: figures
+// apart, holes of either turn, islands in holes, figures inside a clip around them (a ring too).
+// Figures that cross keep the even-odd rule of the clip, which the devices fill by.
+TEST(DwfXamlReaderTest, ImagesUnderClipsOfSeveralFiguresKeepWhatTheClipShows) {
+  struct Case {
+    const char* what;
+    std::string outer, clip;
+    std::vector<std::pair<double, double>> shown, hidden;  // page points
+    bool crossing = false;
+  };
+  const std::string square = "M 0,0 L 100,0 100,100 0,100 Z ";
+  const std::vector<Case> cases = {
+      {"two squares apart", "", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
+       {{20, 20}, {80, 80}}, {{50, 50}, {80, 20}, {20, 80}}},
+      {"a ring", "", square + "M 30,30 L 70,30 70,70 30,70 Z", {{10, 50}, {50, 10}, {90, 90}}, {{50, 50}, {40, 60}}},
+      {"a ring whose hole turns the other way", "", square + "M 30,30 L 30,70 70,70 70,30 Z",
+       {{10, 50}, {50, 10}, {90, 90}}, {{50, 50}, {40, 60}}},
+      {"an island in the hole of a ring", "", square + "M 20,20 L 80,20 80,80 20,80 Z M 40,40 L 60,40 60,60 40,60 Z",
+       {{10, 10}, {50, 50}, {90, 50}}, {{30, 50}, {50, 70}}},
+      {"two squares that overlap", "", "M 0,0 L 60,0 60,60 0,60 Z M 40,40 L 100,40 100,100 40,100 Z",
+       {{20, 20}, {80, 80}}, {{50, 50}, {80, 20}, {20, 80}}, true},
+      {"two squares inside a band around them", "M 0,20 L 100,20 100,80 0,80 Z",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{20, 30}, {80, 70}},
+       {{20, 10}, {80, 90}, {50, 50}}},
+      {"two squares inside a ring", square + "M 30,30 L 70,30 70,70 30,70 Z",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{10, 10}, {90, 90}, {20, 35}},
+       {{35, 35}, {65, 65}, {50, 50}, {80, 20}}},
+  };
+  const std::string image =
+      "<Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"red.png\" Viewbox=\"0,0,3,2\" "
+      "ViewboxUnits=\"Absolute\" Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapMaterializer red;
+    red.parts["./Documents/1/Pages/red.png"] = kPng;
+    std::string body = "<Canvas Clip=\"" + c.clip + "\">" + image + "</Canvas>";
+    if (!c.outer.empty()) body = "<Canvas Clip=\"" + c.outer + "\">" + body + "</Canvas>";
+    const ReadPage page = readPage(fixedPage(body, 100, 100), &red);
+    ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::PNG_Group4_Image}));
+    const std::vector<WT_Logical_Point>& clip = static_cast<const WT_Image&>(*page.objects[0]).m_clip;
+    ASSERT_GE(clip.size(), 3u);
+    // Page points to logical ones: 100 to a unit, y up from the page's foot.
+    for (const auto& [x, y] : c.shown) {
+      const int winding = windingAt(clip, 100 * x + 0.5, 100 * (100 - y) + 0.5);
+      EXPECT_EQ(c.crossing ? winding % 2 : winding, 1) << x << "," << y;
+    }
+    for (const auto& [x, y] : c.hidden) {
+      const int winding = windingAt(clip, 100 * x + 0.5, 100 * (100 - y) + 0.5);
+      EXPECT_EQ(c.crossing ? winding % 2 : winding, 0) << x << "," << y;
+    }
+  }
+}
+
 TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   struct Case {
     const char* what;
@@ -509,6 +581,25 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   ASSERT_EQ(cut.opened, WT_Result::Success);
   EXPECT_GT(cut.objects.size(), 1000u);
   EXPECT_LE(cut.objects.size(), (size_t(1) << 16) + 1000);
+
+  // Many images under a clip of 200 squares: the first keep the squares exactly, and once the
+  // page's budget is spent the rest keep the clip's box (four corners).
+  std::string squares;
+  for (int i = 0; i < 200; ++i) {
+    const std::string x0 = std::to_string(3 * i), x1 = std::to_string(3 * i + 2);
+    squares += "M " + x0 + ",0 L " + x1 + ",0 " + x1 + ",50 " + x0 + ",50 Z ";
+  }
+  std::string images;
+  for (int i = 0; i < 1000; ++i)
+    images += "<Path Data=\"M 0,0 L 600,0 600,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"red.png\" "
+              "Viewport=\"0,0,600,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
+  MapMaterializer red;
+  red.parts["./Documents/1/Pages/red.png"] = kPng;
+  const ReadPage many = readPage(fixedPage("<Canvas Clip=\"" + squares + "\">" + images + "</Canvas>", 700, 100), &red);
+  ASSERT_EQ(many.opened, WT_Result::Success);
+  ASSERT_EQ(many.objects.size(), 1000u);
+  EXPECT_GT(static_cast<const WT_Image&>(*many.objects.front()).m_clip.size(), 800u);
+  EXPECT_EQ(static_cast<const WT_Image&>(*many.objects.back()).m_clip.size(), 4u);
 
   // Damaged copies of a page full of clips read without fault: each byte of the numbers is
   // changed in turn to a digit, a sign, a letter or a separator.
@@ -665,9 +756,10 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   EXPECT_EQ(transparencies["AcDbPolyline"][1], 0x02000040u);
   ASSERT_EQ(transparencies["AcDbRasterImage"].size(), 1u);
   EXPECT_NE(transparencies["AcDbRasterImage"][0] & 0xFF000000u, 0x02000000u);
-  // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows.
+  // The clip keeps the left half of the 3 x 2 picture: x from -0.5 to 1, all its rows, closed.
   EXPECT_TRUE(clipShown);
-  ASSERT_EQ(clip.size(), 4u);
+  ASSERT_EQ(clip.size(), 5u);
+  EXPECT_TRUE(clip.front().isEqualTo(clip.back()));
   double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
   for (const OdGeFlatPoint& p : clip) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   EXPECT_NEAR(x0, -0.5, 1e-3);
@@ -770,6 +862,59 @@ TEST_F(DwfxImportTest, DamagedPagesEndOnlyThemselves) {
   for (const auto& [name, entities] : entitiesByBlock())
     polylines += size_t(std::count(entities.begin(), entities.end(), "AcDbPolyline"));
   EXPECT_EQ(polylines, 1u);
+}
+
+// The converter's picture of a page whose image lies under a clip of several figures shows the
+// image only where the clip does: the middle of a ring and the gap between two squares stay
+// background, the ring and the squares show the (red) image.
+TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) {
+  struct Case {
+    const char* name;
+    std::string clip;
+    std::vector<std::pair<double, double>> shown, hidden;  // fractions of the picture, from its top left
+    std::string outer = {};
+  };
+  const std::vector<Case> cases = {
+      {"ring", "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z", {{0.15, 0.5}, {0.5, 0.85}},
+       {{0.5, 0.5}, {0.4, 0.6}}},
+      {"squares", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{0.2, 0.2}, {0.8, 0.8}},
+       {{0.5, 0.5}, {0.8, 0.2}, {0.2, 0.8}}},
+      {"squaresinring", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{0.2, 0.2}, {0.8, 0.8}},
+       {{0.35, 0.35}, {0.65, 0.65}, {0.8, 0.2}}, "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z"},
+  };
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "pictures.qcf";
+  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :200\n"
+                               "End OutputFormatSetPage\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = "<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush "
+                       "ImageSource=\"../Resources/red.png\" Viewbox=\"0,0,3,2\" ViewboxUnits=\"Absolute\" "
+                       "Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>";
+    if (!c.outer.empty()) body = "<Canvas Clip=\"" + c.outer + "\">" + body + "</Canvas>";
+    const std::string page = fixedPage(body, 100, 100);
+    const std::string path = folder / (std::string(c.name) + ".dwfx");
+    apptest::writeFile(path, xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}}));
+    CRastovaApp app;
+    std::ostringstream out, err;
+    app.setOutputStreams(out, err);
+    int status = -1;
+    app.settings.startKit();
+    app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
+    app.settings.stopKit();
+    ASSERT_EQ(status, 0) << out.str() << err.str();
+    std::unique_ptr<GpImage> picture = GpImage::load(folder / (std::string(c.name) + ".png"));
+    ASSERT_TRUE(picture);
+    const auto red = [&](double fx, double fy) {
+      const int x = int(fx * (picture->width() - 1)), y = int(fy * (picture->height() - 1));
+      const std::uint32_t rgb = picture->premultipliedData()[y * picture->width() + x] & 0xFFFFFF;
+      return (rgb >> 16) > 160 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100;
+    };
+    for (const auto& [fx, fy] : c.shown) EXPECT_TRUE(red(fx, fy)) << fx << "," << fy;
+    for (const auto& [fx, fy] : c.hidden) EXPECT_FALSE(red(fx, fy)) << fx << "," << fy;
+  }
 }
 
 }  // namespace dwf_page_graphics_test

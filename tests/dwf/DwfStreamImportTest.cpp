@@ -51,6 +51,12 @@ TEST_F(DwfStreamImportTest, W2dOpcodesBecomeEntities) {
        {"AcDbPolyline"}},
       {"a triangle strip is a hatch", "T 4 0,0 0,1000 1000,0 1000,1000", {"AcDbHatch"}},
       {"a filled circle is a hatch", "(Fill on)R 500,500 100", {"AcDbHatch"}},
+      // Counts of 2^31 points and more are refused before anything is read or kept for them.
+      {"a polygon declaring 2^31 points", "(Fill on)Y 2147483648 0,0 1000,0 1000,1000", {}},
+      {"a polyline declaring 2^63 - 1 points", "P 9223372036854775807 0,0 10,10", {}},
+      // A page of 10^6 by 10^6 units imports whole.
+      {"a page of 10^6 by 10^6 units", "L 0,0 1000000,1000000 (Fill on)R 500000,500000 500000",
+       {"AcDbPolyline", "AcDbHatch"}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +182,26 @@ TEST(DwfZipArchiveTest, HostileArchivesAreRefusedBeforeInflating) {
   ASSERT_EQ(archive.entries().size(), 1u);
   EXPECT_THROW(archive.extract(archive.entries()[0]), DWFCore::DWFException);
   EXPECT_EQ(archive.totalExtracted(), 0u);
+
+  // The same bomb claiming to inflate to 1 KB: inflating stops one byte past the claim.
+  std::string liar = zip;
+  for (size_t at = 0; (at = liar.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = liar.compare(at, 4, "PK\x03\x04") == 0, central = liar.compare(at, 4, "PK\x01\x02") == 0;
+    if (local || central) liar.replace(at + (central ? 6 : 4) + 18, 4, i32(1024));
+  }
+  DWFCore::DWFBufferInputStream liarStream(bytesOf(liar));
+  DWFCore::DWFZipArchive liarArchive(liarStream);
+  ASSERT_EQ(liarArchive.entries().size(), 1u);
+  EXPECT_THROW(liarArchive.extract(liarArchive.entries()[0]), DWFCore::DWFException);
+  EXPECT_EQ(liarArchive.totalExtracted(), 0u);
+
+  // Sizes beyond 32 bits (ten gigabytes) need the 64-bit directory, which is refused whole.
+  std::string wide = dwftest::storedZip({{"a.txt", "abcdef"}});
+  const size_t end = wide.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  wide.replace(end + 12, 4, i32(-1));
+  DWFCore::DWFBufferInputStream wideStream(bytesOf(wide));
+  EXPECT_THROW(DWFCore::DWFZipArchive{wideStream}, DWFCore::DWFException);
 
   // A stored entry whose bytes do not match their checksum.
   std::string damaged = dwftest::storedZip({{"a.txt", "abcdef"}});

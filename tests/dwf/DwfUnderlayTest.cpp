@@ -280,6 +280,29 @@ TEST_F(DwfUnderlayTest, DamagedPagesDrawWhatTheyHold) {
   EXPECT_NE(open(write("bomb.dwf", bomb), file), eOk);
   ASSERT_FALSE(file.isNull());
   EXPECT_EQ(file->itemCount(), 0);
+
+  // A page whose stream is a deflate bomb (10 MiB of zeros from a few KiB): the page is listed,
+  // drawing it inflates nothing and draws nothing.
+  std::string package = "(DWF V06.00)" + dwftest::dwfPackage({dwftest::deflated(std::string(size_t(10) << 20, '\0'))});
+  int patched = 0;
+  for (size_t at = 0; (at = package.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = package.compare(at, 4, "PK\x03\x04") == 0, central = package.compare(at, 4, "PK\x01\x02") == 0;
+    if (!local && !central) continue;
+    const size_t base = at + (central ? 6 : 4);
+    const size_t nameAt = at + (central ? 46 : 30);
+    if (package.compare(nameAt, 18, "page1/graphics.w2d") != 0) continue;
+    package[base + 4] = 8;
+    package.replace(base + 18, 4, dwftest::i32(std::int64_t(10) << 20));
+    ++patched;
+  }
+  ASSERT_EQ(patched, 2) << "the page's local and central headers";
+  file = nullptr;
+  ASSERT_EQ(open(write("inflating.dwf", package), file), eOk);
+  ASSERT_EQ(file->itemCount(), 1);
+  drawtest::Recorder recorder;
+  recorder.context.database = m_db.get();
+  file->itemAt(0)->drawInViewport(&recorder.viewport, OdDbUnderlayDrawParams());
+  EXPECT_TRUE(only(recorder.log.calls, "polyline").empty());
 }
 
 TEST_F(DwfUnderlayTest, SharedSamplePageDraws) {

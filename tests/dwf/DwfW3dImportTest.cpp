@@ -5,12 +5,19 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CRastovaApp.h"
 #include "compat/dwf/W3dStream.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
@@ -329,6 +336,7 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
   const std::vector<Case> cases = {
       {"pages.dwfx", {}},
       {"clips.dwfx", {}},
+      {"image_clips.dwfx", {}},
       {"model.dwf",
        {{"*MODEL_SPACE", "AcDbBlockReference"}, {"HOUSE", "AcDbPolyFaceMesh"}, {"ROOF", "AcDbSolid"},
         {"GARDEN", "AcDbCircle"}, {"GARDEN", "AcDbArc"}, {"GARDEN", "AcDb3dPolyline"}, {"GARDEN", "AcDbText"}}},
@@ -351,7 +359,8 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
       EXPECT_EQ(pages, 2u);
     }
     if (std::string(c.file) == "clips.dwfx") {
-      // The image under the triangle shows a triangle of itself; the red band is half transparent.
+      // The image under the triangle shows a triangle of itself (closed, so its frame is whole); the
+      // red band is half transparent.
       std::vector<size_t> imageClips;
       std::vector<OdUInt32> hatchTransparencies;
       dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
@@ -360,8 +369,86 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
         if (OdSmartPtr<OdDbHatch> hatch = OdSmartPtr<OdDbHatch>::cast(object.get()); !hatch.isNull())
           hatchTransparencies.push_back(hatch->fetchTransparency());
       });
-      EXPECT_EQ(imageClips, (std::vector<size_t>{3}));
+      EXPECT_EQ(imageClips, (std::vector<size_t>{4}));
       EXPECT_EQ(std::count(hatchTransparencies.begin(), hatchTransparencies.end(), 0x02000080u), 1);
+    }
+    if (std::string(c.file) == "image_clips.dwfx") {
+      // Each of the four images keeps one closed clip polygon that goes round all its pieces.
+      std::vector<size_t> corners;
+      dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+        OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(object.get());
+        if (raster.isNull()) return;
+        const OdArray<OdGeFlatPoint> clip = raster->clipBoundary();
+        EXPECT_TRUE(raster->hasDisplayOption(OdDbRasterImage::kClip));
+        ASSERT_GT(clip.length(), 2u);
+        EXPECT_TRUE(clip.first().isEqualTo(clip.last()));
+        corners.push_back(clip.length());
+      });
+      ASSERT_EQ(corners.size(), 4u);
+      // Two squares, a ring and two triangles are bridged: more corners than any one figure has.
+      for (size_t n : corners) EXPECT_GT(n, 8u);
+    }
+  }
+}
+
+// The converter's picture of each page of the fixtures (and of W2D streams, one of a page of
+// 10^6 by 10^6 units) shows the colours of what the page holds, one picture per layout.
+TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
+  struct Case {
+    const char* file;
+    const char* picture;
+    std::vector<std::uint32_t> colours;  // 0xRRGGBB, each seen somewhere in the picture
+  };
+  const std::vector<Case> cases = {
+      // Page one: the orange triangle, the yellow circle, the green curve; page two: blue lines.
+      {"pages.dwfx", "pages_Layout3.png", {0xE04020, 0xF0C000, 0x008000}},
+      {"pages.dwfx", "pages_Layout4.png", {0x0000FF}},
+      // The W3D model: the red roof over the house, the green garden.
+      {"model.dwf", "model_Model.png", {0xB4281E, 0x008C00}},
+      // A W2D stream of its own: a red line and a filled blue polygon.
+      {"page.dwf", "page_Model.png", {0xFF0000, 0x0000FF}},
+      // A page of 10^6 by 10^6 units: a red diagonal and a blue disc.
+      {"huge.dwf", "huge_Model.png", {0xFF0000, 0x0000FF}},
+  };
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "page.dwf",
+                     dwftest::w2dStream("(Color 255,0,0,255)L 0,0 1000,500 (Color 0,0,255,255)(Fill on)"
+                                        "Y 3 0,600 1000,600 500,1000"));
+  apptest::writeFile(folder / "huge.dwf",
+                     dwftest::w2dStream("(Color 255,0,0,255)L 0,0 1000000,1000000 (Color 0,0,255,255)(Fill on)"
+                                        "R 500000,200000 100000"));
+  const std::string settings = folder / "pages.qcf";
+  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                               "End OutputFormatSetPage\n");
+  std::string converted;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    if (converted != c.file) {
+      converted = c.file;
+      const std::string source =
+          std::ifstream(folder / c.file) ? folder / c.file : std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file;
+      CRastovaApp app;
+      std::ostringstream out, err;
+      app.setOutputStreams(out, err);
+      int status = -1;
+      app.settings.startKit();
+      app.runCommandLine({"/F", source, "/O", folder.path(), "/C", settings}, status);
+      app.settings.stopKit();
+      ASSERT_EQ(status, 0) << out.str() << err.str();
+    }
+    std::unique_ptr<GpImage> image = GpImage::load(folder / c.picture);
+    ASSERT_TRUE(image);
+    for (std::uint32_t colour : c.colours) {
+      bool seen = false;
+      for (int i = 0; i < image->width() * image->height() && !seen; ++i) {
+        const std::uint32_t rgb = image->premultipliedData()[i] & 0xFFFFFF;
+        seen = std::abs(int(rgb >> 16) - int(colour >> 16)) < 24 &&
+               std::abs(int((rgb >> 8) & 0xFF) - int((colour >> 8) & 0xFF)) < 24 &&
+               std::abs(int(rgb & 0xFF) - int(colour & 0xFF)) < 24;
+      }
+      EXPECT_TRUE(seen) << std::hex << colour;
     }
   }
 }

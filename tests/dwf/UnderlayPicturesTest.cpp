@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "tests/support/DrawingCorpus.h"
 
 namespace underlay_pictures_test {
 
@@ -84,6 +87,7 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     const char* file;
     bool page, green;  // green: the frame, or the texts that tell of a missing document
     const char* warning;  // the log's warning line, if any
+    int references = 1;
   };
   const Case cases[] = {
       {"shown", 2, 0x0B, "page.w2d", true, true, nullptr},
@@ -91,11 +95,22 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
       {"framehidden", 0, 0x0B, "page.w2d", true, false, nullptr},
       {"underlayoff", 2, 0x09, "page.w2d", false, true, nullptr},
       {"missing", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n"},
+      {"missingtwice", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n", 2},
       {"outside", 2, 0x0B, "../../page.w2d", true, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Inks inks = convert(folder, c.name, hostDrawing(c.frameSetting, c.flags, c.file));
+    std::string dxf = hostDrawing(c.frameSetting, c.flags, c.file);
+    if (c.references == 2) {
+      // A second reference to the same document, higher up.
+      const size_t from = dxf.find("0\nDWFUNDERLAY\n5\n102\n"), to = dxf.find("0\nENDSEC", from);
+      ASSERT_NE(to, std::string::npos);
+      std::string second = dxf.substr(from, to - from);
+      second.replace(second.find("5\n102\n"), 6, "5\n103\n");
+      second.replace(second.find("10\n0\n20\n0\n"), 10, "10\n0\n20\n5\n");
+      dxf.insert(to, second);
+    }
+    const Inks inks = convert(folder, c.name, dxf);
     EXPECT_TRUE(inks.red);
     EXPECT_EQ(inks.blue, c.page);
     EXPECT_EQ(inks.green, c.green);
@@ -107,6 +122,71 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     }
     ASSERT_NE(at, std::string::npos) << inks.log;
     EXPECT_EQ(inks.log.compare(at, std::string::npos, c.warning), 0) << inks.log;
+  }
+}
+
+// The host drawing of tests/data/dwf with the shared sample beside it converts with the sample's
+// page (its red and blue lines) inside the reference's clip: as stored (wider than tall), turned
+// a quarter round (taller than wide), and not at all with the page's only layer switched off.
+TEST(UnderlayPictures, HostDrawingShowsTheSamplePageAtItsPlaceTurnAndLayers) {
+  const std::string sample = corpus::root() + "/drawings/ezdxf_underlay.dwf";
+  if (!std::ifstream(sample)) GTEST_SKIP() << "the shared sample drawings are absent";
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "ezdxf_underlay.dwf", apptest::readFile(sample));
+  const std::string host = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/underlay_host.dxf");
+  const auto replaced = [&](std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string dxf;
+    int shape;  // 1 wider than tall, -1 taller than wide, 0 no page ink
+  };
+  // Turned by 90 degrees the page's far-off units come back beside the origin from below.
+  const std::string turned = replaced(replaced(host, "43\n0.01\n50\n0\n", "43\n0.01\n50\n90\n"),
+                                      "10\n-21474721.29\n20\n0\n", "10\n70\n20\n-21474721.29\n");
+  const std::string layerOff =
+      replaced(host, "21\n7000\n0\nENDSEC", "21\n7000\n1001\nAdeskUnderlayLayerOverrideData\n1000\n0\n0\nENDSEC");
+  const Case cases[] = {{"stored", host, 1}, {"turned", turned, -1}, {"layeroff", layerOff, 0}};
+  const std::string settings = folder / "host.qcf";
+  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                               "End OutputFormatSetPage\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder / (std::string(c.name) + ".dxf");
+    apptest::writeFile(path, c.dxf);
+    CRastovaApp app;
+    std::ostringstream out, err;
+    app.setOutputStreams(out, err);
+    int status = -1;
+    app.settings.startKit();
+    app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
+    app.settings.stopKit();
+    ASSERT_EQ(status, 0) << out.str() << err.str();
+    std::unique_ptr<GpImage> image = GpImage::load(folder / (std::string(c.name) + ".png"));
+    ASSERT_TRUE(image);
+    // The box of the page's red and blue ink, away from the host's red frame at the picture's rim.
+    int x0 = image->width(), y0 = image->height(), x1 = -1, y1 = -1;
+    for (int y = 15; y < image->height() - 15; ++y)
+      for (int x = 15; x < image->width() - 15; ++x) {
+        const std::uint32_t rgb = image->premultipliedData()[y * image->width() + x] & 0xFFFFFF;
+        const int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        if (!((r > 160 && g < 100 && b < 100) || (b > 160 && r < 100 && g < 100))) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    if (c.shape == 0) {
+      EXPECT_LT(x1, 0) << "ink from " << x0 << "," << y0 << " to " << x1 << "," << y1;
+      continue;
+    }
+    ASSERT_GE(x1, 0);
+    const int width = x1 - x0, height = y1 - y0;
+    if (c.shape > 0) EXPECT_GT(width, height * 5 / 4);
+    else EXPECT_GT(height, width * 5 / 4);
   }
 }
 

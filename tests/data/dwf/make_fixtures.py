@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the DWF fixtures of this folder: pages.dwfx (two fixed pages: outlines, filled
 polygons, a polygon with a hole, text in two fonts, an image), clips.dwfx (one page: geometry
-and an image under a triangular and an L-shaped clip, a translucent fill over lines) and model.dwf (an eModel section
+and an image under a triangular and an L-shaped clip, a translucent fill over lines), image_clips.dwfx
+(one page: an image under each of four clips of several figures, the clips outlined in red) and model.dwf (an eModel section
 whose W3D stream holds nested segments, a shell, a polygon, circles and text)."""
 import struct, zipfile, zlib, os
 
@@ -58,6 +59,44 @@ clips_page = fixed_page(
     # A half-transparent red band over three black lines.
     '<Path Data="M 560,560 L 960,560 M 560,620 L 960,620 M 560,680 L 960,680" Stroke="#FF000000" StrokeThickness="6"/>'
     '<Path Data="M 600,540 L 920,540 920,700 600,700 Z" Fill="#FFFF0000" Opacity="0.5"/>')
+
+def image_under(clip, x, y, w, h, outer=None):
+    image = ('<Path Data="M %d,%d L %d,%d %d,%d %d,%d Z"><Path.Fill><ImageBrush ImageSource="../Resources/checks.png" '
+             'Viewbox="0,0,16,16" ViewboxUnits="Absolute" Viewport="%d,%d,%d,%d" ViewportUnits="Absolute"/>'
+             '</Path.Fill></Path>' % (x, y, x + w, y, x + w, y + h, x, y + h, x, y, w, h))
+    body = '<Canvas Clip="%s">%s</Canvas>' % (clip, image)
+    if outer:
+        body = '<Canvas Clip="%s">%s</Canvas>' % (outer, body)
+    return body + '<Path Data="%s" Stroke="#FFFF0000" StrokeThickness="1"/>' % clip
+
+image_clips_page = fixed_page(
+    # Two squares apart, a square ring, two triangles inside a rectangle, two squares that overlap.
+    image_under('M 96,96 L 224,96 224,224 96,224 Z M 288,288 L 416,288 416,416 288,416 Z', 96, 96, 320, 320) +
+    image_under('M 560,96 L 880,96 880,416 560,416 Z M 640,176 L 800,176 800,336 640,336 Z', 600, 136, 320, 320) +
+    image_under('M 96,480 L 256,480 96,760 Z M 416,480 L 416,760 256,760 Z', 96, 480, 320, 280,
+                outer='M 96,520 L 416,520 416,720 96,720 Z') +
+    image_under('M 560,480 L 760,480 760,680 560,680 Z M 680,560 L 880,560 880,760 680,760 Z', 560, 480, 320, 280))
+
+def xps_package(name, page):
+    with zipfile.ZipFile(os.path.join(HERE, name), 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('[Content_Types].xml',
+                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="fpage" ContentType="application/vnd.ms-package.xps-fixedpage+xml"/>'
+                   '<Default Extension="png" ContentType="image/png"/></Types>')
+        z.writestr('_rels/.rels',
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Type="http://schemas.microsoft.com/xps/2005/06/fixedrepresentation" '
+                   'Target="/FixedDocumentSequence.fdseq" Id="R0"/></Relationships>')
+        z.writestr('FixedDocumentSequence.fdseq',
+                   '<FixedDocumentSequence xmlns="http://schemas.microsoft.com/xps/2005/06">'
+                   '<DocumentReference Source="/Documents/1/FixedDocument.fdoc"/></FixedDocumentSequence>')
+        z.writestr('Documents/1/FixedDocument.fdoc',
+                   '<FixedDocument xmlns="http://schemas.microsoft.com/xps/2005/06">'
+                   '<PageContent Source="Pages/1.fpage"/></FixedDocument>')
+        z.writestr('Documents/1/Pages/1.fpage', page)
+        z.writestr('Documents/1/Resources/checks.png', checks)
+
+xps_package('image_clips.dwfx', image_clips_page)
 
 with zipfile.ZipFile(os.path.join(HERE, 'clips.dwfx'), 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('[Content_Types].xml',
