@@ -14,6 +14,7 @@
 #include "runtime/errors/OdErrorContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/services/OdPwdCache.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdStreamBuf.h"
 
 namespace {
@@ -145,9 +146,21 @@ void OdDwgFileSecurity::readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServi
   const OdUInt32 testBytes = readPartLength(stream, "the test data", false);
   m_testData.assign(testBytes, 0);
   if (testBytes) stream->readBytes(m_testData.data(), testBytes);
-  // Records that carry the trailing texts hold all five after the test data.
-  if (bytesLeft(stream) != 0)
-    for (OdString& text : params.trailing) text = readRecordText(stream, "a trailing text", true);
+  // Records that carry the trailing texts hold all five after the test data; zero bytes there are
+  // padding, no texts.
+  if (const OdUInt64 tail = bytesLeft(stream)) {
+    constexpr OdUInt64 kMaxTail = OdSecurityParams::kTrailingTexts * (4 + OdUInt64(kMaxRecordPart));
+    if (tail > kMaxTail)
+      throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject("the trailing texts", tail, kMaxTail)));
+    std::vector<OdUInt8> rest(static_cast<std::size_t>(tail));
+    stream->readBytes(rest.data(), OdUInt32(tail));
+    bool padding = true;
+    for (const OdUInt8 b : rest) padding = padding && b == 0;
+    if (!padding) {
+      OdFlatMemStreamPtr texts = OdFlatMemStream::createOver(rest.data(), rest.size());
+      for (OdString& text : params.trailing) text = readRecordText(texts.get(), "a trailing text", true);
+    }
+  }
   m_params = params;
 
   m_crypt = obtainCryptObject();

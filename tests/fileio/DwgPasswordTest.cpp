@@ -264,6 +264,7 @@ TEST_F(DwgPassword, DamagedLengthsInTheSecurityRecordAreRefused) {
   const Case cases[] = {
       {"whole", 0, 0, 0, nullptr},
       {"earlier record without texts", 0, 0, firstTextAt, nullptr},
+      {"padding after the test data", 0, 0, firstTextAt + 7, nullptr},
       {"provider name far too long", nameLengthAt, 0x7FFFFFFFu, 0, "the provider name"},
       {"provider name past the end", nameLengthAt, OdUInt32(record.size()), 0, "the provider name"},
       {"test data past the end", testLengthAt, 0x1000, 0, "the test data"},
@@ -278,6 +279,7 @@ TEST_F(DwgPassword, DamagedLengthsInTheSecurityRecordAreRefused) {
     std::vector<OdUInt8> bytes = record;
     if (c.lengthAt) put(bytes, c.lengthAt, c.length);
     if (c.cutTo) bytes.resize(c.cutTo);
+    if (!c.named && c.cutTo > firstTextAt) std::fill(bytes.begin() + firstTextAt, bytes.end(), 0);
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
     OdDwgFileSecurity reader;
     reader.setSecurityFlags(1);
