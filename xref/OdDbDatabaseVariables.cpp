@@ -77,3 +77,16 @@ bool isLoadPending(const OdDbDatabase* database) {
       dynamic_cast<const OdDbFilerController*>(database->impl()->filerController().get());
   return controller && controller->pendingFlag();
 }
+
+OdSecurityParams& securityParams(const OdDbDatabase* database, OdSecurityParams& out) {
+  if (!database) throw OdError(eNoDatabase);
+  const OdSecurityParams& own = database->impl()->securityParams();
+  out.flags = own.flags;
+  out.password = own.password;
+  out.providerId = own.providerId;
+  out.providerName = own.providerName;
+  out.algorithmId = own.algorithmId;
+  out.keyLength = own.keyLength;
+  for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) out.trailing[i] = own.trailing[i];
+  return out;
+}

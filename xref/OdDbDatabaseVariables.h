@@ -1,7 +1,9 @@
 #pragma once
 // Database-level lookups other code uses: the variables of the variable dictionary, the UCS
-// origins kept for the six orthographic views and whether a load from file is still pending.
+// origins kept for the six orthographic views, the drawing's security parameters and whether a
+// load from file is still pending.
 
+#include "database/core/OdCrypt.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "runtime/strings/OdString.h"
@@ -15,6 +17,9 @@ OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, co
 // for another code.
 OdGePoint3d ucsOriginForOrthoView(const OdDbDatabase* database, int viewCode);
 OdGePoint3d paperUcsOriginForOrthoView(const OdDbDatabase* database, int viewCode);
+// Copies the database's security parameters field by field into out and returns it (empty for a
+// drawing that no password opened); OdError eNoDatabase for a null database.
+OdSecurityParams& securityParams(const OdDbDatabase* database, OdSecurityParams& out);
 // True while the database holds the filer controller of the load it came from and that
 // controller's pending flag is set; false for a null database.
 bool isLoadPending(const OdDbDatabase* database);

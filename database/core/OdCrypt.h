@@ -8,13 +8,19 @@
 #include "runtime/rx/OdRxObject.h"
 #include "runtime/strings/OdString.h"
 
-// What a drawing's security record names, with the password to try.
+// What a drawing's security record names, with the password to try. The flags are those of the
+// file header (non-zero for a protected drawing); the five trailing texts are kept and copied
+// with the record, and a writer carries them into the record of the file it makes.
 struct OdSecurityParams {
+  static constexpr int kTrailingTexts = 5;
+
+  OdUInt32 flags = 0;
   OdString password;
   OdUInt32 providerId = 0;
   OdString providerName;
   OdUInt32 algorithmId = 0;
   OdUInt32 keyLength = 0;
+  OdString trailing[kTrailingTexts];
 };
 
 class OdCrypt : public OdRxObject {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "database/core/OdCrypt.h"
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseNotifications.h"
@@ -118,6 +119,9 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdDbUnitsFormatterImpl& unitsFormatter() noexcept { return m_unitsFormatter; }
   OdRxDictionary* classDictionary() const noexcept { return m_classDictionary.heldObject(); }
   OdDbConversionMeter& conversionMeter() noexcept { return m_conversionMeter; }
+  // The security parameters of the password that opened the drawing; empty for an open drawing.
+  const OdSecurityParams& securityParams() const noexcept { return m_securityParams; }
+  void setSecurityParams(const OdSecurityParams& params) { m_securityParams = params; }
   // One conversion step of the conversion meter (the save-time conversion of each object).
   void stepConversionMeter();
   // The objects that took themselves apart for an older format, in order, without duplicates.
@@ -242,6 +246,7 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdArray<OdDbDatabaseReactor*> m_databaseReactors;
   OdStubBTree* m_handleTree = nullptr;
   OdRxObjectPtr m_filerController;
+  OdSecurityParams m_securityParams;
 
   // Cached root-object ids.
   OdDbObjectId m_namedObjectsDictionaryId;

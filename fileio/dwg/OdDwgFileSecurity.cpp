@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "database/core/OdDbHostAppServices.h"
@@ -13,6 +14,7 @@
 #include "runtime/errors/OdErrorContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/services/OdPwdCache.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdStreamBuf.h"
 
 namespace {
@@ -56,7 +58,53 @@ class CryptError : public OdError {
       : OdError(OdErrorContextPtr(OdRxObjectImpl<CryptErrorContext>::createObject(provider))) {}
 };
 
+// A length in the security record that the record cannot hold.
+class RecordErrorContext : public OdErrorContext {
+ public:
+  RecordErrorContext(const char* what, OdUInt64 length, OdUInt64 left) : m_what(what), m_length(length), m_left(left) {}
+  OdString errorText() const override {
+    std::string text = "The security record of the drawing is damaged: ";
+    text += m_what;
+    text += " claims " + std::to_string(m_length) + " bytes where " + std::to_string(m_left) + " are left";
+    return OdString(text.c_str());
+  }
+  OdResult resultCode() const override { return eUnexpectedEndOfFile; }
+
+ private:
+  const char* m_what;
+  OdUInt64 m_length;
+  OdUInt64 m_left;
+};
+
 OdUInt32 readWord(OdStreamBuf* stream) { return readU32(stream); }
+
+// The byte length of a part of the record, refused when the record cannot hold it (texts are
+// UTF-16: the trailing ones must have an even length; the provider name drops an odd last byte, as
+// records of earlier writers may have it).
+OdUInt32 readPartLength(OdStreamBuf* stream, const char* what, bool even) {
+  if (bytesLeft(stream) < 4) throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, 4, bytesLeft(stream))));
+  const OdUInt32 length = readWord(stream);
+  const OdUInt64 left = bytesLeft(stream);
+  if (length > kMaxRecordPart || length > left || (even && length % 2 != 0))
+    throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, length, left)));
+  return length;
+}
+
+// A UTF-16 text of the record: its byte length, then its units; it ends at its first zero unit.
+OdString readRecordText(OdStreamBuf* stream, const char* what, bool even) {
+  const OdUInt32 bytes = readPartLength(stream, what, even);
+  std::vector<OdUInt8> data(bytes);
+  if (bytes) stream->readBytes(data.data(), bytes);
+  OdUInt32 units = 0;
+  while (units < bytes / 2 && getU16(data.data() + 2 * units) != 0) ++units;
+  return utf16Text(data.data(), bytes / 2, units);
+}
+
+void appendRecordText(std::vector<OdUInt8>& out, const OdString& text) {
+  appendU32(out, OdUInt32(text.getLength() + 1) * 2);
+  for (int i = 0; i < text.getLength(); ++i) appendU16(out, OdUInt16(text.c_str()[i]));
+  appendU16(out, 0);
+}
 
 }  // namespace
 
@@ -90,21 +138,29 @@ void OdDwgFileSecurity::readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServi
   if (!stream) throw OdError(eInvalidInput);
   for (int i = 0; i < 3; ++i) readWord(stream);
   OdSecurityParams params;
+  params.flags = m_params.flags;
   params.providerId = readWord(stream);
-  const OdUInt32 nameBytes = readWord(stream);
-  if (nameBytes > kMaxRecordPart || nameBytes > bytesLeft(stream)) throw OdError(eUnexpectedEndOfFile);
-  std::vector<OdUInt8> name(nameBytes);
-  if (nameBytes) stream->readBytes(name.data(), nameBytes);
-  // The name ends at its first zero unit.
-  OdUInt32 units = 0;
-  while (units < nameBytes / 2 && getU16(name.data() + 2 * units) != 0) ++units;
-  params.providerName = utf16Text(name.data(), nameBytes / 2, units);
+  params.providerName = readRecordText(stream, "the provider name", false);
   params.algorithmId = readWord(stream);
   params.keyLength = readWord(stream);
-  const OdUInt32 testBytes = readWord(stream);
-  if (testBytes > kMaxRecordPart || testBytes > bytesLeft(stream)) throw OdError(eUnexpectedEndOfFile);
+  const OdUInt32 testBytes = readPartLength(stream, "the test data", false);
   m_testData.assign(testBytes, 0);
   if (testBytes) stream->readBytes(m_testData.data(), testBytes);
+  // Records that carry the trailing texts hold all five after the test data; zero bytes there are
+  // padding, no texts.
+  if (const OdUInt64 tail = bytesLeft(stream)) {
+    constexpr OdUInt64 kMaxTail = OdSecurityParams::kTrailingTexts * (4 + OdUInt64(kMaxRecordPart));
+    if (tail > kMaxTail)
+      throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject("the trailing texts", tail, kMaxTail)));
+    std::vector<OdUInt8> rest(static_cast<std::size_t>(tail));
+    stream->readBytes(rest.data(), OdUInt32(tail));
+    bool padding = true;
+    for (const OdUInt8 b : rest) padding = padding && b == 0;
+    if (!padding) {
+      OdFlatMemStreamPtr texts = OdFlatMemStream::createOver(rest.data(), rest.size());
+      for (OdString& text : params.trailing) text = readRecordText(texts.get(), "a trailing text", true);
+    }
+  }
   m_params = params;
 
   m_crypt = obtainCryptObject();
@@ -137,9 +193,14 @@ void OdDwgFileSecurity::readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServi
   throw OdError(eDwgFileIsEncrypted);
 }
 
-void OdDwgFileSecurity::beginWriting(const OdString& password) {
+void OdDwgFileSecurity::setSecurityFlags(OdUInt32 flags) { m_params.flags = flags; }
+
+void OdDwgFileSecurity::beginWriting(const OdString& password, const OdSecurityParams* kept) {
   m_crypt = obtainCryptObject();
   m_params = OdSecurityParams();
+  m_params.flags = kept && kept->flags ? kept->flags : 1;
+  if (kept)
+    for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) m_params.trailing[i] = kept->trailing[i];
   m_params.password = password;
   odDwgPasswordCryptParams(m_params);
   if (!m_crypt->beginSession(m_params)) throw CryptError(m_params.providerName);
@@ -154,14 +215,16 @@ std::vector<OdUInt8> OdDwgFileSecurity::securityRecord() const {
   appendU32(out, 0);
   appendU32(out, 0xABCDABCDu);
   appendU32(out, m_params.providerId);
-  const OdString& name = m_params.providerName;
-  appendU32(out, OdUInt32(name.getLength() + 1) * 2);
-  for (int i = 0; i < name.getLength(); ++i) appendU16(out, OdUInt16(name.c_str()[i]));
-  appendU16(out, 0);
+  appendRecordText(out, m_params.providerName);
   appendU32(out, m_params.algorithmId);
   appendU32(out, m_params.keyLength);
   appendU32(out, OdUInt32(m_testData.size()));
   out.insert(out.end(), m_testData.begin(), m_testData.end());
+  // The trailing texts only when there are any: the record stays as short as before otherwise.
+  bool anyText = false;
+  for (const OdString& text : m_params.trailing) anyText = anyText || !text.isEmpty();
+  if (anyText)
+    for (const OdString& text : m_params.trailing) appendRecordText(out, text);
   return out;
 }
 

@@ -13,14 +13,18 @@ class OdStreamBuf;
 
 class OdDwgFileSecurity {
  public:
-  // Reads the security record from the stream and finds the password (OdError 305 when none
+  // Reads the security record from the stream and finds the password (OdError 46 with the damaged
+  // part named for a length the record cannot hold, 305 when none
   // opens the drawing, 306 for a wrong password given to the read, 307 without a cryptography
   // service, a context of message 448 when the service cannot use the provider).
   void readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServices* host, const OdString& drawingName,
                           const OdString& givenPassword);
-  // For a writer: a session with the password and the provider of this system; the record that a
-  // file then carries.
-  void beginWriting(const OdString& password);
+  // The flags of the file header, kept with the parameters; set before the record is read.
+  void setSecurityFlags(OdUInt32 flags);
+  // For a writer: a session with the password and the provider of this system, keeping the flags
+  // (1 when none) and the trailing texts of the parameters given; the record that a file then
+  // carries.
+  void beginWriting(const OdString& password, const OdSecurityParams* kept = nullptr);
   std::vector<OdUInt8> securityRecord() const;
 
   // The crypt object from the "OdCrypt" service.

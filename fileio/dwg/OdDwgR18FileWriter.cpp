@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
@@ -175,7 +176,8 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   sections.push_back({u"AcDb:Header", std::move(header), kDataPageSize, true, SectionData::kOther});
   // The security record opens a protected file.
   if (!m_password.isEmpty()) {
-    security().beginWriting(m_password);
+    // The flags and trailing texts of the drawing's own parameters go with it.
+    security().beginWriting(m_password, m_database ? &m_database->impl()->securityParams() : nullptr);
     const std::vector<OdUInt8> record = security().securityRecord();
     sections.insert(sections.begin(), SectionData{u"AcDb:Security", Bytes(record.begin(), record.end()),
                                                   kSummaryPageSize, true, SectionData::kSecurity});
@@ -290,7 +292,7 @@ void OdDwgR18FileWriter::writeContainer() {
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
   putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
-  if (!m_password.isEmpty()) putU32(head.data() + 0x18, 1);
+  if (!m_password.isEmpty()) putU32(head.data() + 0x18, security().params().flags);
   putU32(head.data() + 0x20, OdUInt32(summaryAt));
   putU32(head.data() + 0x28, 0x80);
   std::memcpy(head.data() + kR18HeaderBlockOffset, block, sizeof(block));
@@ -450,7 +452,7 @@ void OdDwgR24FileWriter::writeR21Container() {
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
   putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
-  if (!m_password.isEmpty()) putU32(head.data() + 0x18, 1);
+  if (!m_password.isEmpty()) putU32(head.data() + 0x18, security().params().flags);
   putU32(head.data() + 0x28, 0x80);
 
   head.insert(head.end(), pages.begin(), pages.end());

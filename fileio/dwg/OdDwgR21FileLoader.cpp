@@ -39,7 +39,10 @@ void OdDwgR21FileLoader::readContainerHeader() {
       record->rewind();
       OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr;
       const OdString name = m_drawingFile.isNull() ? OdString() : m_drawingFile->streamName();
+      security().setSecurityFlags(securityFlags());
       security().readSecurityRecord(record.get(), host, name, m_password);
+      // The database keeps the parameters of the accepted password.
+      if (m_database) m_database->impl()->setSecurityParams(security().params());
     }
   }
 }

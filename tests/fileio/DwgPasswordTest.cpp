@@ -94,6 +94,20 @@ class DwgPassword : public NewDatabaseFixture {
 
   // Loads the bytes with the host and the password given to the read; the error code, 0 when the
   // drawing loaded (its summary then in loaded).
+  // Loads the bytes asking the host for the password; the error code, the database's security
+  // parameters in params.
+  int loadParams(std::string& bytes, PromptHost& host, OdSecurityParams& params) {
+    try {
+      OdDbDatabasePtr db = dbtest::newDatabase();
+      db->impl()->setHostAppServices(&host);
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+      db->readDrawingStream(stream.get(), false, nullptr, OdString());
+      params = db->impl()->securityParams();
+      return 0;
+    } catch (const OdError& e) {
+      return e.code();
+    }
+  }
   int load(std::string& bytes, PromptHost& host, const char* given, SummaryJson* loaded = nullptr) {
     try {
       OdDbDatabasePtr db = dbtest::newDatabase();
@@ -177,6 +191,120 @@ TEST_F(DwgPassword, CacheAndService) {
               eDwgFileIsEncrypted)
         << version;
   ASSERT_TRUE(odDwgInstallPasswordCrypt());
+}
+
+// The parameters of the accepted password reach the database: those this system writes, the
+// flags and trailing texts of the saved drawing's own parameters, and none for an open drawing.
+TEST_F(DwgPassword, TheDatabaseReceivesTheParametersOfTheAcceptedPassword) {
+  const OdChar* texts[] = {u"first text", u"", u"third, \u00e4\u00df", u"4", u"fifth"};
+  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2013}) {
+    SCOPED_TRACE(version);
+    for (const bool kept : {false, true}) {
+      SCOPED_TRACE(kept);
+      OdSecurityParams own;
+      if (kept) {
+        own.flags = 3;
+        for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) own.trailing[i] = OdString(texts[i]);
+      }
+      m_db->impl()->setSecurityParams(own);
+      std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
+      std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
+      m_db->impl()->setSecurityParams(OdSecurityParams());
+      if (kept) EXPECT_EQ(secret[0x18], 3);
+      OdStaticRxObject<PromptHost> host;
+      host.answers = {"Geheim-1"};
+      OdSecurityParams read;
+      ASSERT_EQ(loadParams(plain, host, read), 0);
+      EXPECT_EQ(read.flags, 0u);
+      EXPECT_TRUE(read.password.isEmpty());
+      EXPECT_TRUE(read.providerName.isEmpty());
+      EXPECT_EQ(read.providerId + read.algorithmId + read.keyLength, 0u);
+      for (const OdString& text : read.trailing) EXPECT_TRUE(text.isEmpty());
+      ASSERT_EQ(loadParams(secret, host, read), 0);
+      EXPECT_EQ(host.asked, 1);
+      EXPECT_EQ(read.flags, kept ? 3u : 1u);
+      EXPECT_EQ(read.password, OdString(OD_T("Geheim-1")));
+      OdSecurityParams written;
+      odDwgPasswordCryptParams(written);
+      EXPECT_EQ(read.providerId, written.providerId);
+      EXPECT_EQ(read.providerName, written.providerName);
+      EXPECT_EQ(read.algorithmId, written.algorithmId);
+      EXPECT_EQ(read.keyLength, written.keyLength);
+      for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i)
+        EXPECT_EQ(read.trailing[i], own.trailing[i]) << i;
+    }
+  }
+}
+
+// The security record as the writer makes it, read back; every length it holds, damaged, is
+// refused with an error that names the damaged part (and never shows the password).
+TEST_F(DwgPassword, DamagedLengthsInTheSecurityRecordAreRefused) {
+  OdSecurityParams own;
+  own.trailing[0] = OdString(OD_T("ab"));
+  own.trailing[4] = OdString(OD_T("xyz"));
+  OdDwgFileSecurity writer;
+  writer.beginWriting(OdString(OD_T("Geheim-1")), &own);
+  const std::vector<OdUInt8> record = writer.securityRecord();
+  const std::size_t nameLengthAt = 16;
+  const OdUInt32 nameBytes = OdUInt32(writer.params().providerName.getLength() + 1) * 2;
+  const std::size_t testLengthAt = nameLengthAt + 4 + nameBytes + 8;
+  const std::size_t firstTextAt = testLengthAt + 4 + 32;
+  ASSERT_EQ(record.size(), firstTextAt + 5 * 4 + 3 * 2 + 4 * 2 + 2 * 3);
+
+  auto put = [](std::vector<OdUInt8>& bytes, std::size_t at, OdUInt32 value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = OdUInt8(value >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    std::size_t lengthAt;  // 0: the length is left alone
+    OdUInt32 length;
+    std::size_t cutTo;     // 0: nothing cut
+    const char* named;     // null: the record is read
+  };
+  const Case cases[] = {
+      {"whole", 0, 0, 0, nullptr},
+      {"earlier record without texts", 0, 0, firstTextAt, nullptr},
+      {"padding after the test data", 0, 0, firstTextAt + 7, nullptr},
+      {"provider name far too long", nameLengthAt, 0x7FFFFFFFu, 0, "the provider name"},
+      {"provider name past the end", nameLengthAt, OdUInt32(record.size()), 0, "the provider name"},
+      {"test data past the end", testLengthAt, 0x1000, 0, "the test data"},
+      {"cut inside the test data", 0, 0, testLengthAt + 10, "the test data"},
+      {"odd text length", firstTextAt, 5, 0, "a trailing text"},
+      {"text past the end", firstTextAt, 0xFFFFFFF0u, 0, "a trailing text"},
+      {"cut after two texts", 0, 0, firstTextAt + 4 + 6 + 4 + 2, "a trailing text"},
+      {"cut inside a length", 0, 0, firstTextAt + 2, "a trailing text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OdUInt8> bytes = record;
+    if (c.lengthAt) put(bytes, c.lengthAt, c.length);
+    if (c.cutTo) bytes.resize(c.cutTo);
+    if (!c.named && c.cutTo > firstTextAt) std::fill(bytes.begin() + firstTextAt, bytes.end(), 0);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+    OdDwgFileSecurity reader;
+    reader.setSecurityFlags(1);
+    int code = 0;
+    std::string text;
+    try {
+      reader.readSecurityRecord(stream.get(), nullptr, OdString(OD_T("record.dwg")), OdString(OD_T("Geheim-1")));
+    } catch (const OdError& e) {
+      code = e.code();
+      text = dbtest::narrow(e.fullDescription());
+    }
+    if (!c.named) {
+      ASSERT_EQ(code, 0) << text;
+      EXPECT_TRUE(reader.hasCrypt());
+      EXPECT_EQ(reader.params().flags, 1u);
+      EXPECT_EQ(reader.params().providerName, writer.params().providerName);
+      for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i)
+        EXPECT_EQ(reader.params().trailing[i], c.cutTo ? OdString() : own.trailing[i]) << i;
+      continue;
+    }
+    EXPECT_EQ(code, eUnexpectedEndOfFile);
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    EXPECT_EQ(text.find("Geheim"), std::string::npos) << text;
+    EXPECT_FALSE(reader.hasCrypt());
+  }
 }
 
 // A crypt object that refuses every session: the drawing names a provider it cannot use.

@@ -1,6 +1,9 @@
-// The variable dictionary, the orthographic UCS origins and the pending load test.
+// The variable dictionary, the orthographic UCS origins, the security parameters and the pending
+// load test.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -62,6 +65,51 @@ TEST_F(DatabaseVariables, ALoadIsPendingOnlyWhileItsControllerSaysSo) {
   EXPECT_TRUE(isLoadPending(m_db.get()));
   m_db->impl()->filerController() = OdRxObjectPtr();
   EXPECT_FALSE(isLoadPending(m_db.get()));
+}
+
+// The copy takes every field, over whatever the caller's record held, and its texts share the
+// database's blocks; a drawing no password opened gives the empty record.
+TEST_F(DatabaseVariables, SecurityParamsAreCopiedFieldByField) {
+  OdSecurityParams stale;
+  stale.flags = 9;
+  stale.password = OdString("stale");
+  stale.providerId = 9;
+  stale.providerName = OdString("stale provider");
+  stale.algorithmId = 9;
+  stale.keyLength = 9;
+  for (OdString& text : stale.trailing) text = OdString("stale text");
+
+  OdSecurityParams out = stale;
+  EXPECT_EQ(&securityParams(m_db.get(), out), &out);
+  EXPECT_EQ(out.flags + out.providerId + out.algorithmId + out.keyLength, 0u);
+  EXPECT_TRUE(out.password.isEmpty());
+  EXPECT_TRUE(out.providerName.isEmpty());
+  for (const OdString& text : out.trailing) EXPECT_TRUE(text.isEmpty());
+
+  OdSecurityParams own;
+  own.flags = 1;
+  own.password = OdString("pw");
+  own.providerId = 0x11223344;
+  own.providerName = OdString("provider");
+  own.algorithmId = 0x6610;
+  own.keyLength = 256;
+  for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) own.trailing[i] = OdString(std::to_string(i).c_str());
+  m_db->impl()->setSecurityParams(own);
+  out = stale;
+  securityParams(m_db.get(), out);
+  const OdSecurityParams& held = m_db->impl()->securityParams();
+  EXPECT_EQ(out.flags, 1u);
+  EXPECT_EQ(out.password, own.password);
+  EXPECT_EQ(out.providerId, own.providerId);
+  EXPECT_EQ(out.providerName, own.providerName);
+  EXPECT_EQ(out.algorithmId, own.algorithmId);
+  EXPECT_EQ(out.keyLength, own.keyLength);
+  EXPECT_EQ(out.providerName.stringBlock(), held.providerName.stringBlock());
+  for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) {
+    EXPECT_EQ(out.trailing[i], own.trailing[i]) << i;
+    EXPECT_EQ(out.trailing[i].stringBlock(), held.trailing[i].stringBlock()) << i;
+  }
+  EXPECT_EQ(dbtest::codeOf([&] { securityParams(nullptr, out); }), eNoDatabase);
 }
 
 }  // namespace xref_DatabaseVariablesTest
