@@ -181,6 +181,46 @@ TEST_F(TrueTypeFontTest, AReceiverMayTakeTheCharacterWhole) {
   EXPECT_TRUE(geometry.rec.shells.empty());
 }
 
+// A receiver that takes a character by its box (and draws nothing when the box reaches no pixel)
+// must be offered a box that holds every vertex of the outline, control points included; a
+// character without an outline is not offered.
+TEST_F(TrueTypeFontTest, TheOfferedBoxHoldsAllTheGlyphDraws) {
+  const struct {
+    const char* file;
+    bool fill;
+    int quality;
+  } cases[] = {{kDejaVu, true, 50}, {kDejaVu, false, 50}, {kDejaVu, false, 100}, {kCantarell, true, 50},
+               {kCantarell, false, 90}};
+  for (const auto& c : cases) {
+    OdFontPtr font = fontTable()->loadFontFile(wide(c.file));
+    ASSERT_FALSE(font.isNull()) << c.file;
+    for (OdUInt16 code : {u'A', u'O', u'g', u'@', u'S', u'\u00C4', u'%'}) {
+      SCOPED_TRACE(testing::Message() << c.file << " fill " << c.fill << " quality " << c.quality << " code " << code);
+      OdTextCharProperties props;
+      props.quality = c.quality;
+      if (c.fill) props.flags |= OdTextCharProperties::kFill;
+      RecordingGeometry geometry;
+      geometry.downstreamAnswer = 2;
+      OdGeFlatVector advance;
+      ASSERT_EQ(drawInto(*font, code, geometry, advance, props), eOk);
+      ASSERT_EQ(geometry.offeredBoxes.size(), 1u);
+      ASSERT_EQ(geometry.rec.shells.size(), 1u);
+      const auto& [low, high] = geometry.offeredBoxes[0];
+      for (const OdGePoint3d& p : geometry.rec.shells[0].vertices) {
+        EXPECT_TRUE(low.x <= p.x && p.x <= high.x && low.y <= p.y && p.y <= high.y)
+            << p.x << "," << p.y << " outside " << low.x << "," << low.y << " " << high.x << "," << high.y;
+      }
+    }
+  }
+  OdFontPtr font = fontTable()->loadFontFile(wide(kDejaVu));
+  RecordingGeometry geometry;
+  geometry.downstreamAnswer = 2;
+  OdGeFlatVector advance;
+  ASSERT_EQ(drawInto(*font, u' ', geometry, advance), eOk);
+  EXPECT_EQ(geometry.offers, 0);
+  EXPECT_GT(advance.x, 0.0);
+}
+
 TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) {
   EXPECT_TRUE(byTypeface("No Such Family Anywhere").isNull());
 }

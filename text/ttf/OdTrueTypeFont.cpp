@@ -341,13 +341,13 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
   const OdResult result = glyphToDraw(code, properties, advance, glyph);
   if (!glyph || !geometry) return glyph ? eOk : result;
   bool taken = false;
-  if (const OdInt32 answer = geometry->queryDownstream()) {
-    // A receiver may take the character whole (with its box) instead of its outline.
-    const OdGeBoundBlock3d box(glyph->extents.minPoint(), glyph->extents.maxPoint());
+  if (glyph->hasContours()) TtfGlyphCache::buildFaces(*glyph);
+  if (const OdInt32 answer = glyph->hasContours() ? geometry->queryDownstream() : 0) {
+    // A receiver may take the character whole (with a box of all it draws) instead of its outline.
+    const OdGeBoundBlock3d box(glyph->drawnBox.minPoint(), glyph->drawnBox.maxPoint());
     taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &box : nullptr);
   }
   if (!taken && glyph->hasContours()) {
-    TtfGlyphCache::buildFaces(*glyph);
     std::vector<OdGeVector3d> normals(glyph->counts.size(), kNormal);
     OdGiFaceData faceData;
     faceData.normals = normals.data();

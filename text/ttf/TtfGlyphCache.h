@@ -32,6 +32,9 @@ struct TtfGlyph {
   OdInt32 vertexCount = 0;
   std::vector<OdUInt8> pointKinds;  // one per vertex for a filled path, else empty
   OdGeExtents3d extents;
+  // The extents grown to every vertex (control points too), made with the faces: it holds all the
+  // glyph draws, which the outline's rounded box may miss by a little.
+  OdGeExtents3d drawnBox;
   double advanceX = 0.0;
   double advanceY = 0.0;
   bool hasOutline = false;
