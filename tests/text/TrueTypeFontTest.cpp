@@ -221,6 +221,25 @@ TEST_F(TrueTypeFontTest, TheOfferedBoxHoldsAllTheGlyphDraws) {
   EXPECT_GT(advance.x, 0.0);
 }
 
+// The font keeps the face's answer per code: asked again, and mixed with its neighbours of
+// either answer, it still gives the face's own.
+TEST_F(TrueTypeFontTest, DefinedCharactersAreTheFacesOwn) {
+  OdFontPtr font = fontTable()->loadFontFile(wide(kDejaVu));
+  ASSERT_FALSE(font.isNull());
+  std::shared_ptr<FontFace> face = FontFace::open(kDejaVu);
+  ASSERT_TRUE(face);
+  int defined = 0, missing = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto [from, to] : {std::pair{0x0u, 0x7Fu}, std::pair{0x370u, 0x38Fu}, std::pair{0xFFE0u, 0xFFFFu}})
+      for (unsigned code = from; code <= to; ++code) {
+        const bool expected = face->definesCode(char32_t(code));
+        EXPECT_EQ(font->definesCharacter(OdUInt16(code)), expected) << std::hex << code << " pass " << pass;
+        ++(expected ? defined : missing);
+      }
+  EXPECT_GT(defined, 0);
+  EXPECT_GT(missing, 0);
+}
+
 TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) {
   EXPECT_TRUE(byTypeface("No Such Family Anywhere").isNull());
 }

@@ -250,7 +250,14 @@ int OdTrueTypeFontWin::definedCodes(OdArray<OdUInt16>& codes) const {
 }
 
 bool OdTrueTypeFontWin::definesCharacter(OdUInt16 code) const {
-  return m_context && m_context->face->definesCode(code);
+  if (!m_context) return false;
+  std::atomic<std::uint32_t>& word = m_context->definedCodes[code >> 4];
+  const unsigned shift = (code & 15u) * 2u;
+  const std::uint32_t known = word.load(std::memory_order_relaxed) >> shift;
+  if (known & 1u) return (known & 2u) != 0;
+  const bool defined = m_context->face->definesCode(code);
+  word.fetch_or((defined ? 3u : 1u) << shift, std::memory_order_relaxed);
+  return defined;
 }
 
 OdInt32 OdTrueTypeFontWin::fontTableData(OdUInt32 tag, OdUInt32 offset, void* buffer, OdUInt32 size) const {
