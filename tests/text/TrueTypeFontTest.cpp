@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "TextTestSupport.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiXformImpl.h"
 #include "platform/fonts/FontFace.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "text/services/OdFontTable.h"
 #include "text/ttf/OdTrueTypeFont.h"
 #include "text/ttf/TtfGlyphCache.h"
@@ -219,6 +223,30 @@ TEST_F(TrueTypeFontTest, TheOfferedBoxHoldsAllTheGlyphDraws) {
   ASSERT_EQ(drawInto(*font, u' ', geometry, advance), eOk);
   EXPECT_EQ(geometry.offers, 0);
   EXPECT_GT(advance.x, 0.0);
+}
+
+// A transform that lays the glyph's box flat (text seen edge on) cannot carry the offered box: the
+// outline is sent all the same.
+TEST_F(TrueTypeFontTest, AnOfferLostOnAFlatteningTransformLeavesTheOutline) {
+  OdFontPtr font = fontTable()->loadFontFile(wide(kDejaVu));
+  ASSERT_FALSE(font.isNull());
+  RecordingGeometry geometry;
+  geometry.downstreamAnswer = 2;
+  geometry.takeWhole = true;
+  OdGiConveyorEntryPoint entry;
+  OdStaticRxObject<OdGiXformImpl> xform;
+  xform.outputSide().routeTo(geometry);
+  xform.inputSide().attachSource(entry);
+  OdGeMatrix3d edgeOn;
+  edgeOn(0, 1) = 1.0;  // y goes along x
+  edgeOn(1, 1) = 0.0;
+  xform.loadMatrix(edgeOn);
+  OdGeFlatVector advance;
+  OdTextCharProperties props;
+  props.flags |= OdTextCharProperties::kFill;
+  ASSERT_EQ(font->emitCharacterGeometry(u'A', advance, &entry.geometry(), props), eOk);
+  EXPECT_EQ(geometry.rec.shells.size(), 1u);
+  xform.inputSide().detachSource(entry);
 }
 
 // The font keeps the face's answer per code: asked again, and mixed with its neighbours of
