@@ -351,9 +351,8 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
   if (glyph->hasContours()) TtfGlyphCache::buildFaces(*glyph);
   if (const OdInt32 answer = glyph->hasContours() ? geometry->queryDownstream() : 0) {
     // A receiver may take the character whole (with a box of all it draws) instead of its outline.
-    const OdGeBoundBlock3d box(glyph->drawnBox.minPoint(), glyph->drawnBox.maxPoint());
     try {
-      taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &box : nullptr);
+      taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &glyph->drawnBox : nullptr);
     } catch (const OdError&) {
       // A box that a transform below flattens has no block of its own: the outline goes instead.
       taken = false;
