@@ -174,6 +174,18 @@ bool CIMGOpenDwgBackEnd::fillLoops(const OdGePoint3d* points, const OdInt32* cou
   return true;
 }
 
+bool CIMGOpenDwgBackEnd::dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
+  if (m_target.metafileOutput || !m_target.graphics) return false;
+  if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)) return false;
+  // Output pixels are monotonic in device points: when the box's corners meet one pixel column
+  // (or row), every point within does, and a hard-edged fill of such figures covers no pixel
+  // centre (as GpGraphics::fillRegion finds).
+  const PixelPoint a = outputPixel(low, m_target.height), b = outputPixel(high, m_target.height);
+  if (a.x != b.x && a.y != b.y) return false;
+  mappedFillColor();
+  return true;
+}
+
 void CIMGOpenDwgBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (m_target.metafileOutput) return fillWithBackgroundOnMetafile(count, points);
   if (!m_target.graphics || count < 3 || !points) return;

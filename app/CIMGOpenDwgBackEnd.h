@@ -26,6 +26,7 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
   void fillPointList(OdInt32 count, const GdiPoint* points) override;
   bool fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) override;
+  bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) override;
   void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
   void drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, OdInt32 width,
                    OdInt32 height, const OdUInt32* argb, OdInt32 clipCount, const OdGePoint3d* clip) override;

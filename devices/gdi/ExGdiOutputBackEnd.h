@@ -62,6 +62,13 @@ class ExGdiOutputBackEnd : public OdRxObject {
     (void)points, (void)counts, (void)loopCount;
     return false;
   }
+  // True when a fill (fillLoops) of any device points within the box [low, high] would change no
+  // pixel of the output: such a fill need not come. The fill's colour is taken as a fill takes it.
+  // An output that cannot tell answers false.
+  virtual bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
+    (void)low, (void)high;
+    return false;
+  }
   // Polygons given by their point counts; with clip set they intersect the clip.
   virtual void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) = 0;
   // The clip becomes the whole output.

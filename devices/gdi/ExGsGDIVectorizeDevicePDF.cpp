@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
@@ -351,6 +352,38 @@ bool ExGsGDIVectorizeDevicePDF::fillGlyphLoops(OdInt32 entryCount, const OdInt32
   bool filled = false;
   guarded(*m_backEnd, [&] { filled = m_backEnd->fillLoops(points.data(), counts.data(), OdInt32(counts.size())); });
   return filled;
+}
+
+// Whether the glyph about to come would reach the output only as fills of its faces (one face
+// after another, each by fillGlyphLoops or the single-loop fill below), with no outline. A glyph
+// with holes sets m_fillAlways; until it is set every glyph takes the whole road, so it is set
+// as before.
+bool ExGsGDIVectorizeDevicePDF::glyphsGoToFills() const {
+  if (!m_backEnd || !m_fillAlways || !drawingText()) return false;
+  const OdGiEffectiveTraitsData* traits = effectiveTraits();
+  if (!traits || traits->fillType != 1) return false;
+  const OdInt32 style = fillStyle();
+  if (style != 64 && style != 73) return false;
+  bool edges = false, secondary = false;
+  if (!decideFillAndEdges(edges, secondary) || edges || secondary) return false;
+  const OdGiConveyorContext* context = conveyorContext();
+  return !context || context->drawsUnderCurrentTraits();
+}
+
+OdInt32 ExGsGDIVectorizeDevicePDF::queryDownstream() { return glyphsGoToFills() ? 2 : 0; }
+
+bool ExGsGDIVectorizeDevicePDF::offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d* block) {
+  if (!block || !glyphsGoToFills()) return false;
+  OdGePoint3d low, high;
+  block->getMinMaxPoints(low, high);
+  // The margin holds the vertices that the box, transformed on its own, misses by a last bit.
+  constexpr double kMargin = 1e-6;
+  low.x -= kMargin, low.y -= kMargin, high.x += kMargin, high.y += kMargin;
+  // A single-loop face is filled through whole device points: flat there on one axis, it covers
+  // no pixel; faces with holes go as they are, which the back end judges.
+  const GdiPoint a = roundPoint(low), b = roundPoint(high);
+  if (a.x != b.x && a.y != b.y) return false;
+  return m_backEnd->dropsFillWithin(low, high);
 }
 
 void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries,

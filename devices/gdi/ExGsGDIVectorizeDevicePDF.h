@@ -44,6 +44,9 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
   void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
   void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
+  // Filled glyphs are offered with their boxes first: one that reaches no pixel is not drawn.
+  OdInt32 queryDownstream() override;
+  bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override;
 
   // How a polygon of a drawable of that class reaches the output.
   enum PolygonFill {
@@ -70,6 +73,7 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void clipBackEndToRects(int count, const GdiRect* rectangles);
   PolygonFillCase currentPolygonFillCase() const;
   bool fillGlyphLoops(OdInt32 entryCount, const OdInt32* entries);
+  bool glyphsGoToFills() const;
 
   bool m_fillAlways = false;
 

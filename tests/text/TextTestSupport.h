@@ -17,6 +17,7 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdRxModule.h"
@@ -80,10 +81,16 @@ class RecordingGeometry : public OdGiEmptyGeometry {
     rec.arcs.push_back({a, b, c});
   }
   OdInt32 queryDownstream() override { return downstreamAnswer; }
-  bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d*) override {
+  bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d* block) override {
     ++offers;
+    if (block) {
+      offeredBoxes.emplace_back();
+      block->getMinMaxPoints(offeredBoxes.back().first, offeredBoxes.back().second);
+    }
     return takeWhole;
   }
+  // The boxes offered, minimum then maximum.
+  std::vector<std::pair<OdGePoint3d, OdGePoint3d>> offeredBoxes;
 };
 
 class RecordingWorldGeometry : public OdGiGeometry {

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "TextTestSupport.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiXformImpl.h"
 #include "platform/fonts/FontFace.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "text/services/OdFontTable.h"
 #include "text/ttf/OdTrueTypeFont.h"
 #include "text/ttf/TtfGlyphCache.h"
@@ -179,6 +183,89 @@ TEST_F(TrueTypeFontTest, AReceiverMayTakeTheCharacterWhole) {
   drawInto(*font, u'A', geometry, advance);
   EXPECT_EQ(geometry.offers, 1);
   EXPECT_TRUE(geometry.rec.shells.empty());
+}
+
+// A receiver that takes a character by its box (and draws nothing when the box reaches no pixel)
+// must be offered a box that holds every vertex of the outline, control points included; a
+// character without an outline is not offered.
+TEST_F(TrueTypeFontTest, TheOfferedBoxHoldsAllTheGlyphDraws) {
+  const struct {
+    const char* file;
+    bool fill;
+    int quality;
+  } cases[] = {{kDejaVu, true, 50}, {kDejaVu, false, 50}, {kDejaVu, false, 100}, {kCantarell, true, 50},
+               {kCantarell, false, 90}};
+  for (const auto& c : cases) {
+    OdFontPtr font = fontTable()->loadFontFile(wide(c.file));
+    ASSERT_FALSE(font.isNull()) << c.file;
+    for (OdUInt16 code : {u'A', u'O', u'g', u'@', u'S', u'\u00C4', u'%'}) {
+      SCOPED_TRACE(testing::Message() << c.file << " fill " << c.fill << " quality " << c.quality << " code " << code);
+      OdTextCharProperties props;
+      props.quality = c.quality;
+      if (c.fill) props.flags |= OdTextCharProperties::kFill;
+      RecordingGeometry geometry;
+      geometry.downstreamAnswer = 2;
+      OdGeFlatVector advance;
+      ASSERT_EQ(drawInto(*font, code, geometry, advance, props), eOk);
+      ASSERT_EQ(geometry.offeredBoxes.size(), 1u);
+      ASSERT_EQ(geometry.rec.shells.size(), 1u);
+      const auto& [low, high] = geometry.offeredBoxes[0];
+      for (const OdGePoint3d& p : geometry.rec.shells[0].vertices) {
+        EXPECT_TRUE(low.x <= p.x && p.x <= high.x && low.y <= p.y && p.y <= high.y)
+            << p.x << "," << p.y << " outside " << low.x << "," << low.y << " " << high.x << "," << high.y;
+      }
+    }
+  }
+  OdFontPtr font = fontTable()->loadFontFile(wide(kDejaVu));
+  RecordingGeometry geometry;
+  geometry.downstreamAnswer = 2;
+  OdGeFlatVector advance;
+  ASSERT_EQ(drawInto(*font, u' ', geometry, advance), eOk);
+  EXPECT_EQ(geometry.offers, 0);
+  EXPECT_GT(advance.x, 0.0);
+}
+
+// A transform that lays the glyph's box flat (text seen edge on) cannot carry the offered box: the
+// outline is sent all the same.
+TEST_F(TrueTypeFontTest, AnOfferLostOnAFlatteningTransformLeavesTheOutline) {
+  OdFontPtr font = fontTable()->loadFontFile(wide(kDejaVu));
+  ASSERT_FALSE(font.isNull());
+  RecordingGeometry geometry;
+  geometry.downstreamAnswer = 2;
+  geometry.takeWhole = true;
+  OdGiConveyorEntryPoint entry;
+  OdStaticRxObject<OdGiXformImpl> xform;
+  xform.outputSide().routeTo(geometry);
+  xform.inputSide().attachSource(entry);
+  OdGeMatrix3d edgeOn;
+  edgeOn(0, 1) = 1.0;  // y goes along x
+  edgeOn(1, 1) = 0.0;
+  xform.loadMatrix(edgeOn);
+  OdGeFlatVector advance;
+  OdTextCharProperties props;
+  props.flags |= OdTextCharProperties::kFill;
+  ASSERT_EQ(font->emitCharacterGeometry(u'A', advance, &entry.geometry(), props), eOk);
+  EXPECT_EQ(geometry.rec.shells.size(), 1u);
+  xform.inputSide().detachSource(entry);
+}
+
+// The font keeps the face's answer per code: asked again, and mixed with its neighbours of
+// either answer, it still gives the face's own.
+TEST_F(TrueTypeFontTest, DefinedCharactersAreTheFacesOwn) {
+  OdFontPtr font = fontTable()->loadFontFile(wide(kDejaVu));
+  ASSERT_FALSE(font.isNull());
+  std::shared_ptr<FontFace> face = FontFace::open(kDejaVu);
+  ASSERT_TRUE(face);
+  int defined = 0, missing = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto [from, to] : {std::pair{0x0u, 0x7Fu}, std::pair{0x370u, 0x38Fu}, std::pair{0xFFE0u, 0xFFFFu}})
+      for (unsigned code = from; code <= to; ++code) {
+        const bool expected = face->definesCode(char32_t(code));
+        EXPECT_EQ(font->definesCharacter(OdUInt16(code)), expected) << std::hex << code << " pass " << pass;
+        ++(expected ? defined : missing);
+      }
+  EXPECT_GT(defined, 0);
+  EXPECT_GT(missing, 0);
 }
 
 TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) {

@@ -2,6 +2,7 @@
 // decoration lines that the horizontal layout measured for them.
 
 #include <cmath>
+#include <optional>
 
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -94,11 +95,19 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
         geometry->drawTextStyled(f.location, normal, xDirection, f.text.c_str(), f.text.getLength(), false, &f.style);
         continue;
       }
-      OdGiTextStyle style = f.style;
-      style.switchUnderline(explode && f.hasUnderline);
-      style.switchOverline(explode && f.hasOverline);
-      style.switchStrikeThrough(false);
-      geometry->drawTextStyled(f.location, normal, xDirection, f.text.c_str(), f.text.getLength(), false, &style);
+      // The font draws the lines only of an explode's pieces; a style that already says so is
+      // drawn as it is (most are, and a copy a fragment costs a long text dearly).
+      const bool underline = explode && f.hasUnderline, overline = explode && f.hasOverline;
+      const OdGiTextStyle* used = &f.style;
+      std::optional<OdGiTextStyle> switched;
+      if (f.style.isUnderlined() != underline || f.style.isOverlined() != overline || f.style.isStrikeThrough()) {
+        switched.emplace(f.style);
+        switched->switchUnderline(underline);
+        switched->switchOverline(overline);
+        switched->switchStrikeThrough(false);
+        used = &*switched;
+      }
+      geometry->drawTextStyled(f.location, normal, xDirection, f.text.c_str(), f.text.getLength(), false, used);
     }
     if (explode || verticalText) continue;
     const auto line = [&](bool present, const OdGePoint3d& a, const OdGePoint3d& b) {

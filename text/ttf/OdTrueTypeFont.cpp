@@ -250,7 +250,14 @@ int OdTrueTypeFontWin::definedCodes(OdArray<OdUInt16>& codes) const {
 }
 
 bool OdTrueTypeFontWin::definesCharacter(OdUInt16 code) const {
-  return m_context && m_context->face->definesCode(code);
+  if (!m_context) return false;
+  std::atomic<std::uint32_t>& word = m_context->definedCodes[code >> 4];
+  const unsigned shift = (code & 15u) * 2u;
+  const std::uint32_t known = word.load(std::memory_order_relaxed) >> shift;
+  if (known & 1u) return (known & 2u) != 0;
+  const bool defined = m_context->face->definesCode(code);
+  word.fetch_or((defined ? 3u : 1u) << shift, std::memory_order_relaxed);
+  return defined;
 }
 
 OdInt32 OdTrueTypeFontWin::fontTableData(OdUInt32 tag, OdUInt32 offset, void* buffer, OdUInt32 size) const {
@@ -341,13 +348,17 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
   const OdResult result = glyphToDraw(code, properties, advance, glyph);
   if (!glyph || !geometry) return glyph ? eOk : result;
   bool taken = false;
-  if (const OdInt32 answer = geometry->queryDownstream()) {
-    // A receiver may take the character whole (with its box) instead of its outline.
-    const OdGeBoundBlock3d box(glyph->extents.minPoint(), glyph->extents.maxPoint());
-    taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &box : nullptr);
+  if (glyph->hasContours()) TtfGlyphCache::buildFaces(*glyph);
+  if (const OdInt32 answer = glyph->hasContours() ? geometry->queryDownstream() : 0) {
+    // A receiver may take the character whole (with a box of all it draws) instead of its outline.
+    try {
+      taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &glyph->drawnBox : nullptr);
+    } catch (const OdError&) {
+      // A box that a transform below flattens has no block of its own: the outline goes instead.
+      taken = false;
+    }
   }
   if (!taken && glyph->hasContours()) {
-    TtfGlyphCache::buildFaces(*glyph);
     std::vector<OdGeVector3d> normals(glyph->counts.size(), kNormal);
     OdGiFaceData faceData;
     faceData.normals = normals.data();

@@ -3,6 +3,9 @@
 // matches a description, scaled so that the capital A is 1000 units high, drawn as flattened
 // glyph outlines (shells with holes) and decoration lines.
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +47,9 @@ class OdTrueTypeFontWin : public OdTrueTypeFont {
     std::shared_ptr<FontFace> face;
     double scale = 1.0;  // font units to the font's own units
     double averageWidth = 0.0, cellHeight = 0.0, ascent = 0.0, descent = 0.0, internalLeading = 0.0;
+    // The face's answer for each 16-bit code, asked once (text asks it for every character it
+    // measures and draws): two bits a code, asked and defined.
+    mutable std::array<std::atomic<std::uint32_t>, 4096> definedCodes{};
   };
 
   // OdFont.

@@ -250,6 +250,9 @@ void TtfGlyphCache::buildFaces(TtfGlyph& glyph) {
   }
   glyph.vertexCount = total;
   const OdGePoint3d* points = glyph.points.getPtr();
+  OdGeExtents3d drawn = glyph.extents;
+  for (int i = 0; i < total; ++i) drawn.includePoint(points[i]);
+  glyph.drawnBox.set(drawn.minPoint(), drawn.maxPoint());
   auto appendFace = [&](int contour, bool hole) {
     const OdInt32 count = glyph.counts[contour];
     glyph.faceList.push_back(hole ? -count : count);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/math/OdGeArrays.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "runtime/errors/OdResult.h"
 #include "runtime/base/OdTypes.h"
@@ -32,6 +33,10 @@ struct TtfGlyph {
   OdInt32 vertexCount = 0;
   std::vector<OdUInt8> pointKinds;  // one per vertex for a filled path, else empty
   OdGeExtents3d extents;
+  // The extents grown to every vertex (control points too), made with the faces: it holds all the
+  // glyph draws, which the outline's rounded box may miss by a little. Kept as the block that is
+  // offered with each drawing of the glyph.
+  OdGeBoundBlock3d drawnBox;
   double advanceX = 0.0;
   double advanceY = 0.0;
   bool hasOutline = false;
