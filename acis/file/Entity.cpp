@@ -133,9 +133,10 @@ void ENTITY::removeAttrib(Attrib* attribute) {
 
 int32_t ENTITY::deleteAttribute(Attrib* attribute) {
   const int32_t index = attribute ? attribute->index() : -1;
+  // Unlinked first: an attribute that is not this entity's is refused while the model still holds it.
+  removeAttrib(attribute);
   if (m_file && index >= 0 && index < m_file->recordCount() && m_file->recordAt(index) == attribute)
     m_file->setRecordSlot(index, nullptr);
-  removeAttrib(attribute);
   delete attribute;
   return index;
 }

@@ -149,6 +149,11 @@ TEST(ModelFile, AttributeChainsLinkAndUnlink) {
   EXPECT_EQ(model.records()[slot], nullptr);
   EXPECT_EQ(model.records()[innerIndex], nullptr);
   EXPECT_EQ(body->firstAttribute(), nullptr);
+
+  // One that is not the entity's is refused and stays the model's, so it is neither lost nor freed twice.
+  auto* stray = new ACIS::Adesk_attached_color(&model, 4);
+  EXPECT_THROW(body->deleteAttribute(stray), ACIS::ABException);
+  EXPECT_EQ(model.records()[stray->index()], stray);
 }
 
 TEST(RecordTypes, NamesAreFoundWithoutCaseAndByTheirTail) {
