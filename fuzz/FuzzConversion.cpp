@@ -9,6 +9,10 @@
 
 #include "app/CRastovaApp.h"
 
+// fontconfig sets itself up on the first text of the process and gives it back only at exit; the
+// fuzzer's leak check after each input would count that set-up as a leak of the input.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace fuzz {
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "acis/file/ABException.h"
 #include "acis/file/File.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "runtime/errors/OdError.h"
@@ -64,6 +65,8 @@ void exerciseModelBytes(const std::uint8_t* data, std::size_t size, bool binary)
     if (!text.empty()) readInto(again, text);
   } catch (const OdError&) {
     // Allocation failures and the like reach the caller by design.
+  } catch (const ACIS::ABException&) {
+    // Edits of a model whose links do not hold refuse it this way; the modeler turns it into a result code.
   }
 }
 
