@@ -11,6 +11,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 
 namespace app_block_traits_picture_test {
 
@@ -58,14 +59,8 @@ TEST(BlockTraitsPicture, ByBlockAndLayerZeroContentsTakeTheReferencesColour) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");
     apptest::writeFile(path, c.dxf);
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / (std::string(c.name) + ".png"));
     ASSERT_TRUE(image);
     int cyan = 0, dark = 0;

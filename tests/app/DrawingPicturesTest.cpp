@@ -21,6 +21,7 @@
 #include "platform/gdiplus/GpImage.h"
 #include "platform/gdiplus/GpImageCodecs.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 
 namespace app_drawing_pictures_test {
 
@@ -99,16 +100,10 @@ Picture convert(const apptest::ScratchFolder& folder, const std::string& name, c
                                "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-  app.settings.stopKit();
+  const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
   Picture picture;
-  picture.log = out.str() + err.str();
-  if (status == 0) picture.image = GpImage::load(folder / (name + ".png"));
+  picture.log = job.out + job.err;
+  if (job.status == 0) picture.image = GpImage::load(folder / (name + ".png"));
   return picture;
 }
 

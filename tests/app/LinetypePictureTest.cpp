@@ -15,6 +15,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace app_linetype_picture_test {
@@ -115,14 +116,8 @@ TEST(LinetypePicture, DashedLinesAreDrawnAsDashes) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");
     apptest::writeFile(path, c.dxf);
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / (std::string(c.name) + ".png"));
     ASSERT_TRUE(image);
     const int runs = redRunsOnBusiestRow(*image);
@@ -183,15 +178,9 @@ std::unique_ptr<GpImage> convertLayout(const apptest::ScratchFolder& folder, con
                                "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-  app.settings.stopKit();
-  log = out.str() + err.str();
-  return status == 0 ? GpImage::load(folder / (name + ".png")) : nullptr;
+  const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+  log = job.out + job.err;
+  return job.status == 0 ? GpImage::load(folder / (name + ".png")) : nullptr;
 }
 
 // The inked runs along each horizontal band of inked rows, top to bottom (a band's busiest row

@@ -32,6 +32,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 
 namespace dwf_page_graphics_test {
 
@@ -897,14 +898,8 @@ TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) 
     const std::string page = fixedPage(body, 100, 100);
     const std::string path = folder / (std::string(c.name) + ".dwfx");
     apptest::writeFile(path, xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}}));
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> picture = GpImage::load(folder / (std::string(c.name) + ".png"));
     ASSERT_TRUE(picture);
     const auto red = [&](double fx, double fy) {

@@ -14,6 +14,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -55,16 +56,10 @@ Inks convert(const apptest::ScratchFolder& folder, const std::string& name, cons
                                "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-  app.settings.stopKit();
+  const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
   Inks inks;
-  inks.log = out.str();
-  EXPECT_EQ(status, 0) << out.str() << err.str();
+  inks.log = job.out;
+  EXPECT_EQ(job.status, 0) << job.out << job.err;
   std::unique_ptr<GpImage> image = GpImage::load(folder / (name + ".png"));
   if (!image) return inks;
   for (int i = 0; i < image->width() * image->height(); ++i) {
@@ -160,14 +155,8 @@ TEST(UnderlayPictures, HostDrawingShowsTheSamplePageAtItsPlaceTurnAndLayers) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");
     apptest::writeFile(path, c.dxf);
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / (std::string(c.name) + ".png"));
     ASSERT_TRUE(image);
     // The box of the page's red and blue ink, away from the host's red frame at the picture's rim.
