@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <unordered_set>
 
 #include "acis/attrib/ColorAttribs.h"
 #include "acis/file/AcisText.h"
@@ -307,6 +308,7 @@ bool File::readRecords(AUXStreamIn& in, bool singleBody) {
     throw;
   }
   m_placed.clear();
+  cutStrayAttributeLinks();
   resetSubtypes();
   const auto from = m_records.begin() + (dynamic_cast<Attrib_Unknown_AsmHeader*>(m_records.front()) ? 1 : 0);
   std::stable_partition(from, m_records.end(), [](const ENTITY* r) { return dynamic_cast<const Body*>(r) != nullptr; });
@@ -314,6 +316,24 @@ bool File::readRecords(AUXStreamIn& in, bool singleBody) {
   renumberRecords(false);
   numberSubentities();
   return true;
+}
+
+// A damaged model can link one attribute from two chains, or from the chain of an entity that is not
+// its owner; an edit deleting it through one chain would leave the other pointing at freed memory.
+// Such a link is cut where it starts; the attribute stays a record of the model.
+void File::cutStrayAttributeLinks() {
+  std::unordered_set<const ENTITY*> linked;
+  for (ENTITY* r : m_records) {
+    if (!r) continue;
+    AUXPointer* link = &r->attributePointer();
+    while (Attrib* a = link->as<Attrib>()) {
+      if (a->owner() != r || !linked.insert(a).second) {
+        link->set(nullptr);
+        break;
+      }
+      link = &a->nextPointer();
+    }
+  }
 }
 
 void File::placeRecordsByIndex(bool& inserted) {
@@ -467,16 +487,17 @@ void File::dropColors() {
 }
 
 void File::setColorAll(uint32_t trueColor, uint16_t colorIndex, bool keep, int kinds) {
-  const std::vector<ENTITY*> records = m_records;
-  for (ENTITY* r : records)
-    if (ColoredEntity* c = dynamic_cast<ColoredEntity*>(r)) c->setColor(trueColor, colorIndex, true, keep, kinds);
+  // The live list, read slot by slot: an edit deletes attributes and clears their slots, so a copy
+  // taken before it would hand out records already freed.
+  for (size_t i = 0, n = m_records.size(); i < n && i < m_records.size(); ++i)
+    if (ColoredEntity* c = dynamic_cast<ColoredEntity*>(m_records[i]))
+      c->setColor(trueColor, colorIndex, true, keep, kinds);
   finishEdit(true);
 }
 
 void File::setMaterialAll(uint64_t materialId, bool onlyUnset) {
-  const std::vector<ENTITY*> records = m_records;
-  for (ENTITY* r : records) {
-    Face* f = dynamic_cast<Face*>(r);
+  for (size_t i = 0, n = m_records.size(); i < n && i < m_records.size(); ++i) {
+    Face* f = dynamic_cast<Face*>(m_records[i]);
     if (!f) continue;
     uint64_t id = 0;
     if (!onlyUnset || !f->faceMaterial(id)) f->setMaterial(materialId);
@@ -486,9 +507,8 @@ void File::setMaterialAll(uint64_t materialId, bool onlyUnset) {
 
 void File::setMaterialMappingAll(const OdGeMatrix3d& mapping, uint8_t projection, uint8_t tiling,
                                  uint8_t autoTransform, bool onlyUnset) {
-  const std::vector<ENTITY*> records = m_records;
-  for (ENTITY* r : records) {
-    Face* f = dynamic_cast<Face*>(r);
+  for (size_t i = 0, n = m_records.size(); i < n && i < m_records.size(); ++i) {
+    Face* f = dynamic_cast<Face*>(m_records[i]);
     if (!f) continue;
     double m[16];
     uint8_t a = 0, b = 0, c = 0;

@@ -170,6 +170,7 @@ class File : public ISATConverter, public OdIBrFile {
  private:
   void makeInStreamAndRead(OdStreamBuf* stream, bool binary, bool shortForm, bool singleBody, bool& ok);
   void placeRecordsByIndex(bool& inserted);
+  void cutStrayAttributeLinks();
   void ensureAsmHeader();
   void numberRecord(std::vector<int32_t>& list, ENTITY* record, int kind);
   void numberFaceChain(Face* face, Wire* wire);

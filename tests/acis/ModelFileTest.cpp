@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "AcisTestSupport.h"
 #include "acis/attrib/ColorAttribs.h"
+#include "acis/file/ABException.h"
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
 #include "acis/topology/Transform.h"
@@ -154,6 +157,39 @@ TEST(ModelFile, AttributeChainsLinkAndUnlink) {
   auto* stray = new ACIS::Adesk_attached_color(&model, 4);
   EXPECT_THROW(body->deleteAttribute(stray), ACIS::ABException);
   EXPECT_EQ(model.records()[stray->index()], stray);
+}
+
+// A damaged model (found by fuzzing) links attributes from more than one chain; recolouring it deletes
+// attributes, and no chain may be left pointing at one.
+TEST(ModelFile, RecolouringADamagedModelTouchesNoFreedRecord) {
+  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/acis/damaged_colours.sat", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_FALSE(bytes.str().empty());
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, bytes.str()));
+  try {
+    model.setColorAll(0xC2FF8000u, 3, false, 3);
+  } catch (const ACIS::ABException&) {
+    // Refusing the edit is an answer too; reaching freed memory is not.
+  }
+}
+
+// Links that start a second chain through an attribute, or whose holder is not the attribute's owner,
+// are cut when the model is read; the attribute stays a record.
+TEST(ModelFile, AttributesLinkedFromTwoChainsKeepOne) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {"body $2 -1 $-1 $-1 $-1 $-1 #", "point $2 -1 $-1 1 2 3 #",
+                                             "color-adesk-attrib $-1 -1 $-1 $-1 $0 256 #"})));
+  ACIS::ENTITY *body = nullptr, *point = nullptr, *colour = nullptr;
+  for (ACIS::ENTITY* r : model.records()) {
+    if (dynamic_cast<ACIS::Body*>(r)) body = r;
+    if (dynamic_cast<ACIS::Point*>(r)) point = r;
+    if (dynamic_cast<ACIS::Adesk_attached_color*>(r)) colour = r;
+  }
+  ASSERT_TRUE(body && point && colour);
+  EXPECT_EQ(body->firstAttribute(), colour);
+  EXPECT_EQ(point->firstAttribute(), nullptr);
 }
 
 TEST(RecordTypes, NamesAreFoundWithoutCaseAndByTheirTail) {
