@@ -100,6 +100,12 @@ class GdiDC {
                          std::int32_t bottom);
   // SetPixel: the colour set, or 0xFFFFFFFF (-1) when the point is outside or clipped.
   virtual GdiColorRef setPixel(std::int32_t x, std::int32_t y, GdiColorRef color);
+  // A row of `count` straight 0xAARRGGBB colours from (x, y) on, each set as setPixel sets one after
+  // it is mixed by its alpha over the source pixel under it (white where there is none); a pixel of
+  // alpha 0 is left alone. One call a row for the metafile player's images and textures.
+  virtual void blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* argb, std::int32_t count);
+  // A straight 0xAARRGGBB colour over a colour by its alpha, rounded to the nearest level.
+  static GdiColorRef blendOver(std::uint32_t argb, GdiColorRef under);
   // PolyDraw with PT_MOVETO, PT_LINETO, PT_BEZIERTO (three points a piece), PT_CLOSEFIGURE.
   virtual bool polyDraw(const GdiPoint* points, const std::uint8_t* types, int count);
   // FillRect: the rectangle without its right and bottom edges, with the brush.

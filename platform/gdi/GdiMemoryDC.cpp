@@ -403,6 +403,25 @@ GdiColorRef GdiMemoryDC::setPixel(std::int32_t x, std::int32_t y, GdiColorRef co
   return m_state.bitmap->pixel(px, py);
 }
 
+void GdiMemoryDC::blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* argb, std::int32_t count) {
+  if (!m_state.bitmap || count <= 0) return;
+  // The clip mask and the bitmap once for the row; each pixel as setPixel would set it.
+  [&]() -> bool {
+    RASTOVA_PAINTER();
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::uint32_t alpha = argb[i] >> 24;
+      if (alpha == 0) continue;
+      const DPoint d = toDevice(x + i, y);
+      const std::int32_t px = roundHalfAway(d.x), py = roundHalfAway(d.y);
+      if (!painter.inside(px, py)) continue;
+      GdiColorRef under = 0xFFFFFF;
+      if (alpha < 255 && !GdiMemoryDC::sourcePixel(x + i, y, under)) under = 0xFFFFFF;
+      painter.plot(px, py, blendOver(argb[i], under));
+    }
+    return true;
+  }();
+}
+
 bool GdiMemoryDC::polyDraw(const GdiPoint* points, const std::uint8_t* types, int count) {
   if (pathOpen()) return GdiDC::polyDraw(points, types, count);
   // Drawn through a path of its own: the figures, then stroked with the pen.

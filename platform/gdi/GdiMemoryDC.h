@@ -31,6 +31,7 @@ class GdiMemoryDC : public GdiDC {
   bool polyPolygon(const GdiPoint* points, const int* counts, int polygonCount) override;
   bool rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
   GdiColorRef setPixel(std::int32_t x, std::int32_t y, GdiColorRef color) override;
+  void blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* argb, std::int32_t count) override;
   bool polyDraw(const GdiPoint* points, const std::uint8_t* types, int count) override;
   bool fillRect(const GdiRect& rect, const std::shared_ptr<GdiBrush>& brush) override;
   bool fillRgn(const std::shared_ptr<GdiRegion>& region, const std::shared_ptr<GdiBrush>& brush) override;

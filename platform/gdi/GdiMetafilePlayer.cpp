@@ -1103,9 +1103,30 @@ class EmfPlus {
     std::vector<Figure> figures;       // a rectangle's or a path's, in world units
     std::size_t left = 0, right = 0;   // a combination's operands
   };
+  // How an image is read outside its pixels: tiled (mirrored across x, y or both) or clamped to
+  // one colour, which is transparent unless image attributes give another.
+  struct Sampler {
+    std::uint32_t wrap = kClamp;  // 0 tile, 1 tile flipped in x, 2 in y, 3 in both, 4 clamp
+    std::uint32_t clamp = 0;
+  };
+  static constexpr std::uint32_t kClamp = 4;
+  // A texture brush: its image, wrap mode and the transform from image pixels to world units.
+  struct Texture {
+    int columns = 0, rows = 0;
+    std::vector<std::uint32_t> pixels;
+    Sampler sampler;
+    Matrix transform;
+  };
+  // What a fill paints with: a colour, or a texture.
+  struct Paint {
+    std::uint32_t argb = 0;
+    std::shared_ptr<const Texture> texture;
+  };
   struct Thing {
-    enum class Kind { kNone, kBrush, kPen, kPath, kFont, kRegion, kImage } kind = Kind::kNone;
-    std::uint32_t argb = 0xFF000000u;  // brushes and pens
+    enum class Kind { kNone, kBrush, kPen, kPath, kFont, kRegion, kImage, kAttributes } kind = Kind::kNone;
+    std::uint32_t argb = 0xFF000000u;  // brushes and pens (a texture's mean colour)
+    std::shared_ptr<const Texture> texture;  // texture brushes
+    Sampler sampler;                   // image attributes
     double width = 0;                  // pens, in their unit
     std::uint32_t unit = 0;
     std::vector<Figure> figures;       // paths, in world units
@@ -1227,18 +1248,24 @@ class EmfPlus {
     return out;
   }
 
-  // The colour of a brush given inline (flag S) or by its object.
+  // The colour of a brush given inline (flag S) or by its object (a texture's mean colour).
   bool brushColor(std::uint16_t flags, std::uint32_t value, std::uint32_t& argb) const {
+    Paint paint;
+    if (!brushOf(flags, value, paint)) return false;
+    argb = paint.argb;
+    return true;
+  }
+  bool brushOf(std::uint16_t flags, std::uint32_t value, Paint& paint) const {
     if (flags & 0x8000) {
-      argb = value;
+      paint = Paint{value, nullptr};
       return true;
     }
     if (value >= m_things.size() || m_things[value].kind != Thing::Kind::kBrush) return false;
-    argb = m_things[value].argb;
+    paint = Paint{m_things[value].argb, m_things[value].texture};
     return true;
   }
-  void fill(const std::vector<std::vector<DPoint>>& polygons, std::uint32_t argb, int fillMode) {
-    if (!visible(argb) || polygons.empty()) return;
+  void fill(const std::vector<std::vector<DPoint>>& polygons, const Paint& paint, int fillMode) {
+    if ((!paint.texture && !visible(paint.argb)) || polygons.empty()) return;
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const auto& polygon : polygons) {
       if (polygon.size() < 3) continue;
@@ -1249,9 +1276,60 @@ class EmfPlus {
       }
       polys.push_back(std::move(out));
     }
+    paintTarget(std::move(polys), paint, fillMode);
+  }
+  // Polygons in target pixels filled with a colour or a texture.
+  void paintTarget(std::vector<std::vector<GdiRegion::Point>> polys, const Paint& paint, int fillMode) {
     if (polys.empty()) return;
+    if (paint.texture) {
+      paintTexture(gdiraster::toRaster(polys), fillMode == WINDING, *paint.texture);
+      return;
+    }
+    if (!visible(paint.argb)) return;
     if (auto region = GdiRegion::createPolygons(std::move(polys), fillMode))
-      m_player.dc().fillRgn(region, GdiBrush::createSolid(rgbOf(argb)));
+      m_player.dc().fillRgn(region, GdiBrush::createSolid(rgbOf(paint.argb)));
+  }
+  // World units to target pixels as one matrix (the page and the fit are scales and offsets).
+  Matrix worldToTarget() const {
+    const DPoint o = toTarget(0, 0), ex = toTarget(1, 0), ey = toTarget(0, 1);
+    return Matrix{ex.x - o.x, ex.y - o.y, ey.x - o.x, ey.y - o.y, o.x, o.y};
+  }
+  // The texel over each covered pixel's centre, one inverse mapping a row and steps along it.
+  void paintTexture(const std::vector<std::vector<gdiraster::Pt>>& polys, bool winding, const Texture& texture) {
+    const Matrix m = texture.transform.then(worldToTarget());
+    const double det = m.m11 * m.m22 - m.m12 * m.m21;
+    if (texture.pixels.empty() || !std::isfinite(det) || std::abs(det) < 1e-12) return;
+    // Target (x, y) to texels: the inverse of m.
+    const double i11 = m.m22 / det, i12 = -m.m12 / det, i21 = -m.m21 / det, i22 = m.m11 / det;
+    const double idx = -(m.dx * i11 + m.dy * i21), idy = -(m.dx * i12 + m.dy * i22);
+    if (!std::isfinite(i11 + i12 + i21 + i22 + idx + idy)) return;
+    const GdiRect& r = m_player.rect();
+    GdiDC& dc = m_player.dc();
+    std::vector<std::uint32_t> row;
+    gdiraster::scanPolygons(polys, winding, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                            std::max(r.top, r.bottom), [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+                              row.resize(std::size_t(x1 - x0));
+                              const double cy = y + 0.5;
+                              double bx = (x0 + 0.5) * i11 + cy * i21 + idx, by = (x0 + 0.5) * i12 + cy * i22 + idy;
+                              for (std::int32_t x = x0; x < x1; ++x, bx += i11, by += i12)
+                                row[std::size_t(x - x0)] = sample(texture.pixels.data(), texture.columns, texture.rows,
+                                                                  std::floor(bx), std::floor(by), texture.sampler);
+                              dc.blendRow(x0, y, row.data(), x1 - x0);
+                            });
+  }
+  // One texel at a whole position, wrapped or clamped when it lies outside the image.
+  static std::uint32_t sample(const std::uint32_t* pixels, int columns, int rows, double ix, double iy, const Sampler& s) {
+    if (ix >= 0 && iy >= 0 && ix < columns && iy < rows) return pixels[std::size_t(iy) * std::size_t(columns) + std::size_t(ix)];
+    if (s.wrap >= kClamp || !(std::abs(ix) < 1e15 && std::abs(iy) < 1e15)) return s.clamp;
+    // Tiles are counted from the image's corner; odd ones are mirrored along a flipped axis.
+    auto wrap = [](double v, int size, bool flip) {
+      const std::int64_t i = static_cast<std::int64_t>(v), n = size;
+      std::int64_t tile = i / n, at = i % n;
+      if (at < 0) at += n, tile -= 1;
+      return static_cast<std::size_t>(flip && (tile & 1) ? n - 1 - at : at);
+    };
+    const std::size_t x = wrap(ix, columns, s.wrap == 1 || s.wrap == 3), y = wrap(iy, rows, s.wrap == 2 || s.wrap == 3);
+    return pixels[y * std::size_t(columns) + x];
   }
   void stroke(const std::vector<DPoint>& points, bool closed, std::uint32_t penId) {
     if (penId >= m_things.size() || m_things[penId].kind != Thing::Kind::kPen || points.size() < 2) return;
@@ -1339,8 +1417,13 @@ class EmfPlus {
         thing.kind = Thing::Kind::kImage;
         break;
       case 1:  // brush
-        if (!readBrush(p, n, thing.argb)) return;
+        if (!readBrush(p, n, thing.argb, &thing.texture)) return;
         thing.kind = Thing::Kind::kBrush;
+        break;
+      case 8:  // image attributes: version, reserved, wrap mode, clamp colour, object clamp, reserved
+        if (n < 24 || u32(p + 8) > kClamp) return;
+        thing.sampler = Sampler{u32(p + 8), u32(p + 12)};
+        thing.kind = Thing::Kind::kAttributes;
         break;
       case 2: {  // pen: version, type, flags, unit, width, the optional data its flags name, a brush
         if (n < 20) return;
@@ -1387,11 +1470,37 @@ class EmfPlus {
     m_things[id] = std::move(thing);
   }
   // A brush's colour: solid and hatched brushes their (fore) colour, gradients the middle of
-  // their two ends; textures are not drawn.
-  static bool readBrush(const std::uint8_t* p, std::size_t n, std::uint32_t& argb) {
+  // their two ends, textures the mean of their pixels (and the texture itself when asked).
+  static bool readBrush(const std::uint8_t* p, std::size_t n, std::uint32_t& argb,
+                        std::shared_ptr<const Texture>* texture = nullptr) {
     if (n < 12) return false;
     switch (u32(p + 4)) {
       case 0: argb = u32(p + 8); return true;
+      case 2: {  // texture: flags, wrap mode, the transform when flag 0x02, an image object
+        if (n < 16 || u32(p + 12) > kClamp) return false;
+        auto made = std::make_shared<Texture>();
+        made->sampler.wrap = u32(p + 12);
+        std::size_t at = 16;
+        if (u32(p + 8) & 0x02) {
+          if (n < at + 24) return false;
+          const Matrix m{f(p + at), f(p + at + 4), f(p + at + 8), f(p + at + 12), f(p + at + 16), f(p + at + 20)};
+          made->transform = m;
+          at += 24;
+        }
+        Thing image;
+        // Only pixels tile; a metafile texture is left out.
+        if (!readImage(p + at, n - at, image) || image.pixels.empty()) return false;
+        std::uint64_t sums[4] = {0, 0, 0, 0};
+        for (const std::uint32_t c : image.pixels)
+          for (int k = 0; k < 4; ++k) sums[k] += (c >> (8 * k)) & 0xFF;
+        argb = 0;
+        for (int k = 0; k < 4; ++k) argb |= static_cast<std::uint32_t>(sums[k] / image.pixels.size()) << (8 * k);
+        made->columns = image.columns;
+        made->rows = image.rows;
+        made->pixels = std::move(image.pixels);
+        if (texture) *texture = std::move(made);
+        return true;
+      }
       case 1: if (n < 16) return false; argb = u32(p + 12); return true;
       case 4: {  // linear gradient: flags, wrap, rectangle, start and end colours
         if (n < 8 + 8 + 16 + 8) return false;
@@ -1589,6 +1698,19 @@ class EmfPlus {
             c = (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
             break;
           }
+          case 0x0010300Cu:    // 16 bits a channel: blue, green, red
+          case 0x0034400Du:    // and alpha
+          case 0x001A400Eu: {  // and alpha, the colours premultiplied by it
+            const std::size_t each = format == 0x0010300Cu ? 6 : 8;
+            const std::uint8_t* q = row + each * std::size_t(x);
+            const std::uint32_t a = each == 6 ? 0xFFFF : u16(q + 6);
+            auto level = [&](std::uint32_t ch) {
+              if (format == 0x001A400Eu) ch = a ? std::min<std::uint32_t>(0xFFFF, (ch * 0xFFFF + a / 2) / a) : 0;
+              return (ch * 255 + 0x7FFF) / 0xFFFF;
+            };
+            c = (((a * 255 + 0x7FFF) / 0xFFFF) << 24) | (level(u16(q + 4)) << 16) | (level(u16(q + 2)) << 8) | level(u16(q));
+            break;
+          }
           default: return false;
         }
         out[x] = c;
@@ -1650,8 +1772,9 @@ class EmfPlus {
     return fits;
   }
   // An image's source rectangle (pixels) over the parallelogram of three world points: its
-  // upper-left, upper-right and lower-left corners.
-  void drawImage(const Thing& image, double sx, double sy, double sw, double sh, const std::vector<DPoint>& corners) {
+  // upper-left, upper-right and lower-left corners; the sampler reads beyond the image's pixels.
+  void drawImage(const Thing& image, double sx, double sy, double sw, double sh, const std::vector<DPoint>& corners,
+                 const Sampler& sampler) {
     if (corners.size() != 3) return;
     const DPoint a = toTarget(corners[0].x, corners[0].y), b = toTarget(corners[1].x, corners[1].y),
                  c = toTarget(corners[2].x, corners[2].y);
@@ -1672,23 +1795,20 @@ class EmfPlus {
     const GdiRect& r = m_player.rect();
     GdiDC& dc = m_player.dc();
     const std::vector<std::vector<gdiraster::Pt>> shape{{{a.x, a.y}, {b.x, b.y}, {b.x + vx, b.y + vy}, {c.x, c.y}}};
+    std::vector<std::uint32_t> row;
     gdiraster::scanPolygons(shape, false, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                             std::max(r.top, r.bottom), [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+                              // The pixel's centre in the parallelogram's own coordinates: the row's
+                              // terms once, each pixel's term along it.
+                              const double py = y + 0.5 - a.y, rowU = py * vx, rowV = ux * py;
+                              row.resize(std::size_t(x1 - x0));
                               for (std::int32_t x = x0; x < x1; ++x) {
-                                // The pixel's centre in the parallelogram's own coordinates.
-                                const double px = x + 0.5 - a.x, py = y + 0.5 - a.y;
-                                const double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
-                                const double ix = std::floor(sx + u * sw), iy = std::floor(sy + v * sh);
-                                if (!(ix >= 0 && iy >= 0 && ix < image.columns && iy < image.rows)) continue;
-                                const std::uint32_t argb = image.pixels[std::size_t(iy) * image.columns + std::size_t(ix)];
-                                const std::uint32_t alpha = argb >> 24;
-                                if (alpha == 0) continue;
-                                GdiColorRef under = 0xFFFFFF;
-                                if (alpha < 255 && !dc.sourcePixel(x, y, under)) under = 0xFFFFFF;
-                                auto mix = [alpha](std::uint32_t over, std::uint32_t base) { return (over * alpha + base * (255 - alpha) + 127) / 255; };
-                                dc.setPixel(x, y, gdiRgb(mix((argb >> 16) & 0xFF, gdiRed(under)), mix((argb >> 8) & 0xFF, gdiGreen(under)),
-                                                         mix(argb & 0xFF, gdiBlue(under))));
+                                const double px = x + 0.5 - a.x;
+                                const double u = (px * vy - rowU) / det, v = (rowV - uy * px) / det;
+                                row[std::size_t(x - x0)] = sample(image.pixels.data(), image.columns, image.rows,
+                                                                  std::floor(sx + u * sw), std::floor(sy + v * sh), sampler);
                               }
+                              dc.blendRow(x0, y, row.data(), x1 - x0);
                             });
   }
 
@@ -1710,10 +1830,10 @@ class EmfPlus {
         if (n >= 4) m_player.dc().fillRect(m_player.rect(), GdiBrush::createSolid(rgbOf(u32(p))));
         break;
       case 0x400A: {  // fill rects: brush, count, rectangles
-        std::uint32_t argb;
+        Paint paint;
         std::vector<std::vector<DPoint>> rects;
-        if (n < 8 || !brushColor(flags, u32(p), argb) || !readRects(p + 8, n - 8, flags, u32(p + 4), rects)) break;
-        fill(rects, argb, ALTERNATE);
+        if (n < 8 || !brushOf(flags, u32(p), paint) || !readRects(p + 8, n - 8, flags, u32(p + 4), rects)) break;
+        fill(rects, paint, ALTERNATE);
         break;
       }
       case 0x400B: {  // draw rects: count, rectangles
@@ -1723,9 +1843,9 @@ class EmfPlus {
         break;
       }
       case 0x400C: {  // fill polygon: brush, count, points
-        std::uint32_t argb;
-        if (n < 8 || !brushColor(flags, u32(p), argb) || !readPoints(p + 8, n - 8, flags, u32(p + 4), points)) break;
-        fill({points}, argb, ALTERNATE);
+        Paint paint;
+        if (n < 8 || !brushOf(flags, u32(p), paint) || !readPoints(p + 8, n - 8, flags, u32(p + 4), points)) break;
+        fill({points}, paint, ALTERNATE);
         break;
       }
       case 0x400D:    // draw lines: count, points (flag 0x2000 closes them)
@@ -1742,9 +1862,9 @@ class EmfPlus {
         break;
       }
       case 0x4016: {  // fill closed curve: brush, tension, count, points
-        std::uint32_t argb;
-        if (n < 12 || !brushColor(flags, u32(p), argb) || !readPoints(p + 12, n - 12, flags, u32(p + 8), points)) break;
-        fill({points}, argb, (flags & 0x2000) ? WINDING : ALTERNATE);
+        Paint paint;
+        if (n < 12 || !brushOf(flags, u32(p), paint) || !readPoints(p + 12, n - 12, flags, u32(p + 8), points)) break;
+        fill({points}, paint, (flags & 0x2000) ? WINDING : ALTERNATE);
         break;
       }
       case 0x4017:  // draw closed curve: tension, count, points
@@ -1754,13 +1874,13 @@ class EmfPlus {
       case 0x400E:    // fill ellipse: brush, rectangle
       case 0x4010: {  // fill pie: brush, start, sweep, rectangle
         const std::size_t at = type == 0x4010 ? 12 : 4;
-        std::uint32_t argb;
+        Paint paint;
         std::vector<std::vector<DPoint>> rects;
-        if (n < at || !brushColor(flags, u32(p), argb) || !readRects(p + at, n - at, flags, 1, rects) || rects.empty()) break;
+        if (n < at || !brushOf(flags, u32(p), paint) || !readRects(p + at, n - at, flags, 1, rects) || rects.empty()) break;
         const auto& r = rects[0];
         const double x = r[0].x, y = r[0].y, w = r[2].x - x, h = r[2].y - y;
         fill({type == 0x400E ? ellipsePoints(x, y, w, h, 0, 360, false) : ellipsePoints(x, y, w, h, f(p + 4), f(p + 8), true)},
-             argb, ALTERNATE);
+             paint, ALTERNATE);
         break;
       }
       case 0x400F:    // draw ellipse: rectangle
@@ -1776,9 +1896,9 @@ class EmfPlus {
         break;
       }
       case 0x4014: {  // fill path: brush; the path by the flags
-        std::uint32_t argb;
-        if (n < 4 || !brushColor(flags, u32(p), argb) || low >= m_things.size() || m_things[low].kind != Thing::Kind::kPath) break;
-        fill(pathPolygons(m_things[low]), argb, m_things[low].fillMode);
+        Paint paint;
+        if (n < 4 || !brushOf(flags, u32(p), paint) || low >= m_things.size() || m_things[low].kind != Thing::Kind::kPath) break;
+        fill(pathPolygons(m_things[low]), paint, m_things[low].fillMode);
         break;
       }
       case 0x4015:  // draw path: pen; the path by the flags
@@ -1884,13 +2004,11 @@ class EmfPlus {
         if (low < m_things.size() && m_things[low].kind == Thing::Kind::kPath) clip(pathPolygons(m_things[low]), (flags >> 8) & 0x0F);
         break;
       case 0x4013: {  // fill region: brush; the region by the flags
-        std::uint32_t argb;
-        if (n < 4 || !brushColor(flags, u32(p), argb) || !visible(argb) || low >= m_things.size() ||
+        Paint paint;
+        if (n < 4 || !brushOf(flags, u32(p), paint) || (!paint.texture && !visible(paint.argb)) || low >= m_things.size() ||
             m_things[low].kind != Thing::Kind::kRegion)
           break;
-        auto rects = regionRects(m_things[low]);
-        if (!rects.empty())
-          m_player.dc().fillRgn(GdiRegion::createPolygons(std::move(rects), ALTERNATE), GdiBrush::createSolid(rgbOf(argb)));
+        paintTarget(regionRects(m_things[low]), paint, ALTERNATE);
         break;
       }
       case 0x4034: {  // set clip region: the region and the combine mode by the flags
@@ -1911,7 +2029,10 @@ class EmfPlus {
         } else if (n < 28 || u32(p + 24) != 3 || !readPoints(p + 28, n - 28, flags, 3, corners)) {
           break;
         }
-        drawImage(m_things[low], f(p + 8), f(p + 12), f(p + 16), f(p + 20), corners);
+        // Image attributes, when the record names them, say how the image is read beyond its edges.
+        Sampler sampler;
+        if (u32(p) < m_things.size() && m_things[u32(p)].kind == Thing::Kind::kAttributes) sampler = m_things[u32(p)].sampler;
+        drawImage(m_things[low], f(p + 8), f(p + 12), f(p + 16), f(p + 20), corners, sampler);
         break;
       }
       default: break;  // rendering hints and the rest
