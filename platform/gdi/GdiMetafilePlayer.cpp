@@ -1919,14 +1919,16 @@ class EmfPlus {
         std::uint32_t argb;
         if (n < 16 || !brushColor(flags, u32(p), argb)) break;
         const std::uint32_t options = u32(p + 4), count = u32(p + 12);
-        // Without the character map flag the numbers are glyphs of a font not at hand.
-        if (!(options & 1) || count > (n - 16) / 10) break;
+        if (count > (n - 16) / 10) break;
         std::u16string text;
         for (std::uint32_t i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(u16(p + 16 + 2 * i)));
         std::vector<DPoint> at;
         const std::uint8_t* q = p + 16 + 2 * std::size_t(count);
-        for (std::uint32_t i = 0; i < count; ++i) at.push_back({f(q + 8 * i), f(q + 8 * i + 4)});
-        drawText(low, argb, at, text, true);
+        // Under the realized-advance option only the first position counts; the font advances.
+        for (std::uint32_t i = 0; i < ((options & 4) ? std::min<std::uint32_t>(count, 1) : count); ++i)
+          at.push_back({f(q + 8 * i), f(q + 8 * i + 4)});
+        // Without the character map option the numbers are glyphs of the font object.
+        drawText(low, argb, at, text, true, !(options & 1));
         break;
       }
       case 0x4025:  // save: stack index
@@ -2039,9 +2041,10 @@ class EmfPlus {
     }
   }
 
-  // Characters at one place (a layout box's corner) or one each at positions on their baseline.
+  // Characters at one place (a layout box's corner) or one each at positions on their baseline;
+  // glyph numbers draw only in the very font named, since they mean nothing in another.
   void drawText(std::uint32_t fontId, std::uint32_t argb, const std::vector<DPoint>& at, const std::u16string& text,
-                bool baseline) {
+                bool baseline, bool glyphs = false) {
     if (!visible(argb) || text.empty() || at.empty() || fontId >= m_things.size() || m_things[fontId].kind != Thing::Kind::kFont)
       return;
     const Thing& font = m_things[fontId];
@@ -2054,6 +2057,8 @@ class EmfPlus {
     std::copy(font.family.begin(), font.family.end(), logical.faceName);
     GdiDC& dc = m_player.dc();
     m_player.selectPixelFont(logical);
+    if (glyphs && !m_player.fontAsNamed()) return;
+    const std::uint32_t options = glyphs ? ETO_GLYPH_INDEX : 0;
     const std::uint32_t align = dc.textAlign();
     dc.setTextAlign(baseline ? TA_BASELINE : TA_TOP);
     dc.setTextColor(rgbOf(argb));
@@ -2062,11 +2067,11 @@ class EmfPlus {
     if (baseline && at.size() == text.size()) {
       for (std::size_t i = 0; i < text.size(); ++i) {
         const GdiPoint q = pixel(toTarget(at[i].x, at[i].y));
-        dc.extTextOutW(q.x, q.y, 0, nullptr, &text[i], 1, nullptr);
+        dc.extTextOutW(q.x, q.y, options, nullptr, &text[i], 1, nullptr);
       }
     } else {
       const GdiPoint q = pixel(toTarget(at[0].x, at[0].y));
-      dc.extTextOutW(q.x, q.y, 0, nullptr, text.data(), static_cast<std::uint32_t>(text.size()), nullptr);
+      dc.extTextOutW(q.x, q.y, options, nullptr, text.data(), static_cast<std::uint32_t>(text.size()), nullptr);
     }
     dc.setBkMode(mode);
     dc.setTextAlign(align);

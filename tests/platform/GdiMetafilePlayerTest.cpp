@@ -20,6 +20,7 @@
 #include "platform/gdi/GdiMetafilePlayer.h"
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRegion.h"
+#include "platform/fonts/FontFace.h"
 
 namespace platform_gdi_metafile_player_test {
 
@@ -672,6 +673,133 @@ TEST(GdiMetafilePlayer, PlusImagesRegionsAndPackedPointsDraw) {
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
       EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+  }
+}
+
+namespace {
+
+// The 2 x 2 image of red, green on top, blue and a transparent pixel below, as a texture brush
+// object: its wrap mode and a transform from image pixels to world units.
+Bytes textureBrush(std::uint32_t wrap, std::initializer_list<float> transform) {
+  return words({0xDBC01002u, 2, 0x02, wrap}) + floats(transform) +
+         plusBitmap(2, 2, 8, 0x0026200Au, words({kArgbRed, kArgbGreen, kArgbBlue, 0x00FFFFFFu}));
+}
+// Image attributes: wrap mode and clamp colour.
+Bytes imageAttributes(std::uint32_t wrap, std::uint32_t clamp) { return words({0xDBC01002u, 0, wrap, clamp, 0, 0}); }
+constexpr GdiColorRef kTransparent = kWhite;
+
+}  // namespace
+
+// Fills of texture brushes: the image tiled (mirrored by its wrap mode) or once, under its own
+// transform and the world's.
+TEST(GdiMetafilePlayer, TextureBrushesTileTheirImage) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;  // in frame pixels (0..100); a texel is 25 of them
+  };
+  const Bytes fillAll = words({1, 1}) + kWholeFrame;
+  auto filled = [&](std::uint32_t wrap) {
+    return Plus().rec(0x4008, 0x0101, textureBrush(wrap, {25, 0, 0, 25, 0, 0})).rec(0x400A, 0, fillAll).emf().bytes();
+  };
+  const Case cases[] = {
+      {"tiled", filled(0),
+       {{10, 10, kRed}, {35, 10, kGreen}, {10, 35, kBlue}, {35, 35, kTransparent}, {60, 10, kRed}, {85, 60, kGreen}, {60, 85, kBlue}}},
+      {"mirrored in x", filled(1), {{10, 10, kRed}, {60, 10, kGreen}, {85, 10, kRed}, {60, 60, kGreen}}},
+      {"mirrored in y", filled(2), {{10, 60, kBlue}, {10, 85, kRed}, {60, 10, kRed}}},
+      {"mirrored in both", filled(3), {{60, 60, kTransparent}, {85, 85, kRed}, {60, 85, kGreen}}},
+      {"clamped", filled(4), {{10, 10, kRed}, {35, 10, kGreen}, {60, 10, kWhite}, {10, 60, kWhite}}},
+      {"clamped and moved",
+       Plus().rec(0x4008, 0x0101, textureBrush(4, {25, 0, 0, 25, 50, 50})).rec(0x400A, 0, fillAll).emf().bytes(),
+       {{10, 10, kWhite}, {60, 60, kRed}, {85, 60, kGreen}}},
+      {"under a scaled world",
+       Plus().rec(0x4008, 0x0101, textureBrush(0, {25, 0, 0, 25, 0, 0})).rec(0x402E, 0, floats({2, 2}))
+           .rec(0x400A, 0, words({1, 1}) + floats({0, 0, 50, 50})).emf().bytes(),
+       {{40, 40, kRed}, {60, 10, kGreen}, {10, 60, kBlue}}},
+      {"only inside the shape",
+       Plus().rec(0x4008, 0x0101, textureBrush(0, {25, 0, 0, 25, 0, 0})).rec(0x400A, 0, words({1, 1}) + floats({0, 0, 50, 100}))
+           .emf().bytes(),
+       {{10, 60, kRed}, {60, 10, kWhite}}},
+      {"filling a region",
+       Plus().rec(0x4008, 0x0101, textureBrush(0, {25, 0, 0, 25, 0, 0})).rec(0x4008, 0x0402, plusRegion(rectNode(50, 0, 50, 100)))
+           .rec(0x4013, 0x0002, words({1})).emf().bytes(),
+       {{10, 10, kWhite}, {60, 10, kRed}, {85, 35, kTransparent}}},
+      {"turned a quarter",
+       Plus().rec(0x4008, 0x0101, textureBrush(0, {0, 25, -25, 0, 50, 0})).rec(0x400A, 0, fillAll).emf().bytes(),
+       // Image x runs down, image y to the left from x = 50.
+       {{40, 10, kRed}, {40, 35, kGreen}, {10, 10, kBlue}, {65, 10, kBlue}, {90, 10, kRed}}},
+      {"cut image", [] {
+         Bytes brush = textureBrush(0, {25, 0, 0, 25, 0, 0});
+         brush.resize(brush.size() - 8);  // its last row
+         return Plus().rec(0x4008, 0x0101, brush).rec(0x400A, 0, words({1, 1}) + kWholeFrame).emf().bytes();
+       }(),
+       {{10, 10, kWhite}}},
+      {"wrap mode out of range", Plus().rec(0x4008, 0x0101, textureBrush(9, {25, 0, 0, 25, 0, 0})).rec(0x400A, 0, fillAll).emf().bytes(),
+       {{10, 10, kWhite}}},
+      {"singular transform", Plus().rec(0x4008, 0x0101, textureBrush(0, {25, 25, 25, 25, 0, 0})).rec(0x400A, 0, fillAll).emf().bytes(),
+       {{10, 10, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 300, 300);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(3 * p.x + 1, 3 * p.y + 1), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x + 1, 3 * p.y + 1);
+  }
+  // A pen of a texture brush draws in the texture's mean colour.
+  const Bytes texturePen = words({0xDBC01002u, 0, 0, 2}) + floats({4}) + textureBrush(0, {1, 0, 0, 1, 0, 0});
+  Canvas lined(Plus().rec(0x4008, 0x0202, texturePen).rec(0x400D, 0x0002, words({2}) + floats({10, 50, 90, 50})).emf().bytes(), 300, 300);
+  EXPECT_NE(lined.at(150, 150), kWhite);
+}
+
+// Bitmaps of 16 bits a channel, and image attributes that say how an image is read beyond its
+// pixels.
+TEST(GdiMetafilePlayer, PlusImagesOfWidePixelsAndAttributesDraw) {
+  struct Case {
+    const char* label;
+    Bytes metafile;
+    std::vector<Probe> probes;  // in frame pixels (0..100)
+  };
+  auto wide = [](std::initializer_list<std::uint16_t> channels) {
+    Bytes b;
+    for (std::uint16_t c : channels) put16(b, c);
+    return b;
+  };
+  const Bytes drawTwoByOne = words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame;
+  auto image = [&](const Bytes& object) { return Plus().rec(0x4008, 0x0501, object).rec(0x401A, 0x0001, drawTwoByOne).emf().bytes(); };
+  const Bytes quads = plusBitmap(2, 2, 8, 0x0026200Au, words({kArgbRed, kArgbGreen, kArgbBlue, 0x00FFFFFFu}));
+  // The source is twice the image each way: its pixels fill the upper-left quarter.
+  auto beyond = [&](const Bytes& attributes) {
+    Plus plus;
+    plus.rec(0x4008, 0x0501, quads);
+    if (!attributes.empty()) plus.rec(0x4008, 0x0802, attributes);
+    return plus.rec(0x401A, 0x0001, words({2, 2}) + floats({0, 0, 4, 4}) + kWholeFrame).emf().bytes();
+  };
+  const Case cases[] = {
+      {"48-bit colours", image(plusBitmap(2, 1, 12, 0x0010300Cu, wide({0, 0, 0xFFFF, 0xFFFF, 0x8000, 0}))),
+       {{25, 50, kRed}, {75, 50, gdiRgb(0, 128, 255)}}},
+      {"64-bit colours and alpha", image(plusBitmap(2, 1, 16, 0x0034400Du, wide({0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0}))),
+       {{25, 50, kRed}, {75, 50, kWhite}}},
+      {"64-bit premultiplied", image(plusBitmap(2, 1, 16, 0x001A400Eu, wide({0, 0, 0x8000, 0x8000, 0, 0xFFFF, 0, 0xFFFF}))),
+       {{25, 50, gdiRgb(255, 127, 127)}, {75, 50, kGreen}}},
+      {"64-bit rows beyond their bytes", image(plusBitmap(2, 1, 8, 0x0034400Du, wide({0, 0, 0xFFFF, 0xFFFF}))), {{25, 50, kWhite}}},
+      {"no attributes: nothing beyond the image", beyond({}), {{10, 10, kRed}, {35, 10, kGreen}, {60, 10, kWhite}, {10, 60, kWhite}}},
+      {"tiled", beyond(imageAttributes(0, 0)), {{60, 10, kRed}, {85, 10, kGreen}, {60, 60, kRed}, {85, 85, kTransparent}}},
+      {"mirrored in both", beyond(imageAttributes(3, 0)), {{60, 10, kGreen}, {60, 60, kTransparent}, {85, 85, kRed}}},
+      {"clamped to a colour", beyond(imageAttributes(4, kArgbBlue)), {{10, 10, kRed}, {60, 10, kBlue}, {60, 60, kBlue}}},
+      {"attributes of an unknown wrap mode", beyond(imageAttributes(8, kArgbBlue)), {{60, 10, kWhite}}},
+      {"attributes cut short", beyond(words({0xDBC01002u, 0, 0, 0})), {{60, 10, kWhite}}},
+      {"image under a clip",
+       Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x4008, 0x0501, quads)
+           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 2}) + kWholeFrame).emf().bytes(),
+       {{25, 25, kRed}, {75, 25, kWhite}, {25, 75, kBlue}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas canvas(c.metafile, 300, 300);
+    ASSERT_TRUE(canvas.played);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.at(3 * p.x + 1, 3 * p.y + 1), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x + 1, 3 * p.y + 1);
   }
 }
 
