@@ -851,6 +851,100 @@ TEST(GdiMetafilePlayer, TextIsDrawnInTheFontScaledToThePicture) {
   }
 }
 
+namespace {
+
+// The pixels of a canvas, to compare pictures.
+std::vector<GdiColorRef> pixelsOf(const Canvas& canvas) {
+  std::vector<GdiColorRef> out;
+  for (int y = 0; y < canvas.bitmap->height(); ++y)
+    for (int x = 0; x < canvas.bitmap->width(); ++x) out.push_back(canvas.at(x, y));
+  return out;
+}
+Bytes utf16(const std::u16string& text) {
+  Bytes b;
+  for (char16_t c : text) put16(b, c);
+  return b;
+}
+
+}  // namespace
+
+// Glyph numbers (an enhanced text record's glyph-index option, a driver string without its
+// character map option) draw the glyphs of the named font as its characters would; in a font
+// that is not installed they draw nothing, where characters take a stand-in face.
+TEST(GdiMetafilePlayer, GlyphNumbersDrawInTheNamedFontOnly) {
+  GdiLogFont probe;
+  probe.height = -20;
+  std::copy_n(u"DejaVu Sans", 11, probe.faceName);
+  const std::shared_ptr<GdiFont> installed = GdiFont::createIndirect(probe);
+  if (!installed) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const char16_t h = static_cast<char16_t>(installed->face()->glyphIndex(U'H'));
+  const char16_t k = static_cast<char16_t>(installed->face()->glyphIndex(U'k'));
+  ASSERT_NE(h, u'H');
+  const std::u16string glyphs{h, k}, chars = u"Hk";
+
+  // EMR_EXTTEXTOUTW of two units at (10, 60) in a font of the face, with or without the option.
+  auto enhanced = [](const std::u16string& face, const std::u16string& text, bool glyphIndex) {
+    Bytes font(4 + 92, 0);
+    set32(font, 0, 1);
+    set32(font, 4, static_cast<std::uint32_t>(-40));
+    set32(font, 20, 400);
+    for (std::size_t i = 0; i < face.size(); ++i) font[32 + 2 * i] = static_cast<std::uint8_t>(face[i]);
+    Bytes record(28 + 40, 0);
+    set32(record, 28, 10);
+    set32(record, 32, 60);
+    set32(record, 36, static_cast<std::uint32_t>(text.size()));
+    set32(record, 40, 8 + 28 + 40);
+    set32(record, 44, glyphIndex ? ETO_GLYPH_INDEX : 0);
+    record = record + utf16(text);
+    Emf emf;
+    emf.rec(22, {TA_BASELINE}).rec(82, {}, font).rec(37, {1}).rec(84, {}, record);
+    return emf.bytes();
+  };
+  // A driver string of two units at (10, 60) and (40, 60), in a font object of the face.
+  auto driver = [](const std::u16string& face, const std::u16string& text, std::uint32_t options) {
+    const Bytes font = words({0xDBC01002u}) + floats({40}) + words({2, 0, 0, static_cast<std::uint32_t>(face.size())}) + utf16(face);
+    const Bytes record = words({kArgbBlue, options, 0, static_cast<std::uint32_t>(text.size())}) + utf16(text) + floats({10, 60, 40, 60});
+    return Plus().rec(0x4008, 0x0604, font).rec(0x4036, 0x8004, record).emf().bytes();
+  };
+  struct Case {
+    const char* label;
+    Bytes glyphPicture, charPicture;
+  };
+  const Case cases[] = {
+      {"enhanced", enhanced(u"DejaVu Sans", glyphs, true), enhanced(u"DejaVu Sans", chars, false)},
+      {"driver string", driver(u"DejaVu Sans", glyphs, 0), driver(u"DejaVu Sans", chars, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Canvas byGlyph(c.glyphPicture, 100, 100), byChar(c.charPicture, 100, 100);
+    ASSERT_TRUE(byGlyph.played);
+    EXPECT_GT(byChar.inked(), 50);
+    EXPECT_EQ(pixelsOf(byGlyph), pixelsOf(byChar));
+  }
+  const Case missing[] = {
+      {"enhanced", enhanced(u"No Such Face Here", glyphs, true), enhanced(u"No Such Face Here", chars, false)},
+      {"driver string", driver(u"No Such Face Here", glyphs, 0), driver(u"No Such Face Here", chars, 1)},
+  };
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.label);
+    Canvas byGlyph(c.glyphPicture, 100, 100), byChar(c.charPicture, 100, 100);
+    ASSERT_TRUE(byGlyph.played);
+    EXPECT_EQ(byGlyph.inked(), 0);
+    EXPECT_GT(byChar.inked(), 50) << "characters take a stand-in face";
+  }
+  // Under the realized-advance option the font places every glyph after the first: the second
+  // position, in the corner, is not used.
+  const Bytes realized =
+      Plus().rec(0x4008, 0x0604, words({0xDBC01002u}) + floats({40}) + words({2, 0, 0, 11}) + utf16(u"DejaVu Sans"))
+          .rec(0x4036, 0x8004, words({kArgbBlue, 5, 0, 2}) + utf16(chars) + floats({10, 60, 0, 0}))
+          .emf()
+          .bytes();
+  Canvas advanced(realized, 100, 100), first(driver(u"DejaVu Sans", u"H", 1), 100, 100);
+  EXPECT_GT(advanced.inked(), first.inked() + 20);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(advanced.at(x, y), kWhite);
+}
+
 TEST(GdiMetafilePlayer, BytesOfTextAreReadInTheFontsCharacterSet) {
   GdiLogFont probe;
   probe.height = -20;
