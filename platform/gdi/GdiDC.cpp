@@ -306,12 +306,6 @@ bool GdiDC::rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32
 
 GdiColorRef GdiDC::setPixel(std::int32_t, std::int32_t, GdiColorRef color) { return color & 0xFFFFFF; }
 
-GdiColorRef GdiDC::blendOver(std::uint32_t argb, GdiColorRef under) {
-  const std::uint32_t alpha = argb >> 24;
-  auto mix = [alpha](std::uint32_t over, std::uint32_t base) { return (over * alpha + base * (255 - alpha) + 127) / 255; };
-  return gdiRgb(mix((argb >> 16) & 0xFF, gdiRed(under)), mix((argb >> 8) & 0xFF, gdiGreen(under)), mix(argb & 0xFF, gdiBlue(under)));
-}
-
 void GdiDC::blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* argb, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t alpha = argb[i] >> 24;

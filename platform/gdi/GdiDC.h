@@ -105,7 +105,11 @@ class GdiDC {
   // alpha 0 is left alone. One call a row for the metafile player's images and textures.
   virtual void blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* argb, std::int32_t count);
   // A straight 0xAARRGGBB colour over a colour by its alpha, rounded to the nearest level.
-  static GdiColorRef blendOver(std::uint32_t argb, GdiColorRef under);
+  static GdiColorRef blendOver(std::uint32_t argb, GdiColorRef under) {
+    const std::uint32_t alpha = argb >> 24;
+    auto mix = [alpha](std::uint32_t over, std::uint32_t base) { return (over * alpha + base * (255 - alpha) + 127) / 255; };
+    return gdiRgb(mix((argb >> 16) & 0xFF, gdiRed(under)), mix((argb >> 8) & 0xFF, gdiGreen(under)), mix(argb & 0xFF, gdiBlue(under)));
+  }
   // PolyDraw with PT_MOVETO, PT_LINETO, PT_BEZIERTO (three points a piece), PT_CLOSEFIGURE.
   virtual bool polyDraw(const GdiPoint* points, const std::uint8_t* types, int count);
   // FillRect: the rectangle without its right and bottom edges, with the brush.

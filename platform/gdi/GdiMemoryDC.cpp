@@ -408,6 +408,29 @@ void GdiMemoryDC::blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* 
   // The clip mask and the bitmap once for the row; each pixel as setPixel would set it.
   [&]() -> bool {
     RASTOVA_PAINTER();
+    GdiBitmap& b = *m_state.bitmap;
+    const std::uint32_t bpp = b.bitsPerPixel();
+    if ((bpp == 24 || bpp == 32) && m_state.graphicsMode != GM_ADVANCED && m_state.mapMode == MM_TEXT &&
+        m_state.windowOrg.x == m_state.viewportOrg.x && m_state.windowOrg.y == m_state.viewportOrg.y) {
+      // Logical pixels are device pixels: the row's bytes are written in place.
+      if (y < 0 || y >= b.height()) return true;
+      const std::size_t bytes = bpp / 8, w = static_cast<std::size_t>(b.width());
+      std::uint8_t* row = b.bits() + static_cast<std::size_t>(b.topDown() ? y : b.height() - 1 - y) * b.stride();
+      const std::uint8_t* mask = m_raster->clipMask.empty() ? nullptr : m_raster->clipMask.data() + static_cast<std::size_t>(y) * w;
+      const std::int64_t from = std::max<std::int64_t>(0, -std::int64_t(x)), to = std::min<std::int64_t>(count, std::int64_t(w) - x);
+      for (std::int64_t i = from; i < to; ++i) {
+        const std::uint32_t alpha = argb[i] >> 24;
+        const std::size_t px = static_cast<std::size_t>(x + i);
+        if (alpha == 0 || (mask && !mask[px])) continue;
+        std::uint8_t* q = row + bytes * px;
+        const GdiColorRef c = blendOver(argb[i], alpha < 255 ? gdiRgb(q[2], q[1], q[0]) : 0xFFFFFF);
+        q[0] = static_cast<std::uint8_t>(gdiBlue(c));
+        q[1] = static_cast<std::uint8_t>(gdiGreen(c));
+        q[2] = static_cast<std::uint8_t>(gdiRed(c));
+        if (bytes == 4) q[3] = 0;
+      }
+      return true;
+    }
     for (std::int32_t i = 0; i < count; ++i) {
       const std::uint32_t alpha = argb[i] >> 24;
       if (alpha == 0) continue;
