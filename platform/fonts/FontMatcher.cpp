@@ -143,7 +143,8 @@ std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std
   int bestScore = 0;
   for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
     if (!covers(*face, charSet)) continue;
-    const int wanted = weight <= 0 ? 400 : weight;
+    // Weights run to 1000; a larger one (from a damaged record) is the heaviest.
+    const int wanted = weight <= 0 ? 400 : std::min(weight, 1000);
     const int score = std::abs(face->weight() - wanted) + (face->isItalic() != italic ? 10000 : 0);
     if (!best || score < bestScore) {
       best = face;

@@ -1010,8 +1010,19 @@ TEST(GdiMetafilePlayer, DamagedRecordsAreReadWithinTheirBytes) {
   Bytes hugePattern = dib;
   set32(hugePattern, 4, 1000);  // a width whose rows the bits do not hold
   set32(hugePattern, 8, 1000);
+  // A font of a weight far beyond 1000, then text in it.
+  Bytes heavyFont(4 + 92, 0);
+  set32(heavyFont, 0, 1);
+  set32(heavyFont, 4, static_cast<std::uint32_t>(-20));
+  set32(heavyFont, 20, 0x7FFFFE6Fu);
+  heavyFont[32] = 'A';
+  Bytes heavyText(28 + 40, 0);
+  set32(heavyText, 36, 1);
+  set32(heavyText, 40, 8 + 28 + 40);
+  heavyText = heavyText + Bytes{'H', 0, 0, 0};
   const Case cases[] = {
       {"record beyond the end", beyond, false},
+      {"font of a weight beyond any", Emf().rec(82, {}, heavyFont).rec(37, {1}).rec(84, {}, heavyText).bytes(), true},
       {"pattern beyond its bits",
        Wmf().window(100, 100).rec(0x0142, {5, 0}, hugePattern).select(0).rec(0x041B, {100, 100, 0, 0}).bytes(), true},
       {"record of no size", zero, false},
