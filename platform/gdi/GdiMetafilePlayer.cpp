@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/CaseMap.h"
 #include "platform/CodePageConv.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
@@ -18,7 +17,6 @@
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiRegion.h"
-#include "platform/fonts/FontFace.h"
 
 #include <FreeImage.h>
 
@@ -609,7 +607,7 @@ class Player {
     usage = resolveColors(d, usage);
     m_dc.stretchDIBits(pa.x, pa.y, pc.x - pa.x, pc.y - pa.y, sx, sy, sw, sh, d.bits, d.bitsSize, d.info, usage, rop);
   }
-  // Whether the selected font is the face the metafile named, not a stand-in nor an alias.
+  // Whether the selected font is the face the metafile named, not a stand-in.
   bool fontAsNamed() const { return m_fontAsNamed; }
   // The character set of the font the metafile selected last.
   std::uint8_t charSet() const { return m_charSet; }
@@ -675,8 +673,7 @@ class Player {
       if (font.height == 0) font.height = -1;
     }
     // Fonts are matched once per playing: metafiles select the same few fonts over and over.
-    const std::u16string face(font.faceName, std::find(std::begin(font.faceName), std::end(font.faceName), u'\0'));
-    std::u16string key = face;
+    std::u16string key(font.faceName, std::find(std::begin(font.faceName), std::end(font.faceName), u'\0'));
     for (std::int32_t v : {font.height, font.width, font.escapement, font.orientation, font.weight})
       key += {u'|', static_cast<char16_t>(v & 0xFFFF), static_cast<char16_t>((v >> 16) & 0xFFFF)};
     key += {font.italic, font.underline, font.strikeOut, font.charSet};
@@ -686,11 +683,9 @@ class Player {
       return;
     }
     // A face that is not installed falls back to a common sans face, as the font mapper would,
-    // rather than drawing no text. Only the named family itself counts as named: an alias of it
-    // (Liberation Sans for Arial) orders its glyphs otherwise.
+    // rather than drawing no text.
     std::shared_ptr<GdiFont> made = GdiFont::createIndirect(font);
-    m_fontAsNamed = made && made->face() && !face.empty() &&
-                    compareIgnoringCaseText(made->face()->familyName().c_str(), face.c_str()) == 0;
+    m_fontAsNamed = made != nullptr;
     for (const char16_t* fallback : {u"Arial", u"Liberation Sans", u"DejaVu Sans"}) {
       if (made) break;
       std::fill(std::begin(font.faceName), std::end(font.faceName), u'\0');

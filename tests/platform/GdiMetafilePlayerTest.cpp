@@ -925,19 +925,7 @@ TEST(GdiMetafilePlayer, GlyphNumbersDrawInTheNamedFontOnly) {
       {"enhanced", enhanced(u"No Such Face Here", glyphs, true), enhanced(u"No Such Face Here", chars, false)},
       {"driver string", driver(u"No Such Face Here", glyphs, 0), driver(u"No Such Face Here", chars, 1)},
   };
-  // Glyph numbers of a face that only an alias stands in for (Arial drawn in Liberation Sans)
-  // would pick other glyphs: they draw nothing either.
-  GdiLogFont arial;
-  arial.height = -20;
-  std::copy_n(u"Arial", 5, arial.faceName);
-  const std::shared_ptr<GdiFont> alias = GdiFont::createIndirect(arial);
-  std::vector<Case> aliased;
-  if (alias && alias->face() && alias->face()->familyName() != u"Arial")
-    aliased = {{"enhanced through an alias", enhanced(u"Arial", glyphs, true), enhanced(u"Arial", chars, false)},
-               {"driver string through an alias", driver(u"Arial", glyphs, 0), driver(u"Arial", chars, 1)}};
-  std::vector<Case> unnamed(std::begin(missing), std::end(missing));
-  unnamed.insert(unnamed.end(), aliased.begin(), aliased.end());
-  for (const Case& c : unnamed) {
+  for (const Case& c : missing) {
     SCOPED_TRACE(c.label);
     Canvas byGlyph(c.glyphPicture, 100, 100), byChar(c.charPicture, 100, 100);
     ASSERT_TRUE(byGlyph.played);
