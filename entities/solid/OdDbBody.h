@@ -25,6 +25,8 @@ class OdDbBody : public OdDbEntity {
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // The entities the model breaks into; a body that breaks into one body answers 4 and leaves the
+  // array as it was.
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
 
   // The body holding the model (an on-demand one is made when there is none); the caller uses it
@@ -32,6 +34,9 @@ class OdDbBody : public OdDbEntity {
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
   OdInt32 currentModificationCount() const;
+  // The modeler's own queries, passed through after the read check.
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;
+  OdResult modelerQueryF(OdModelerArg a) const;
 
  protected:
   ~OdDbBody() override = default;

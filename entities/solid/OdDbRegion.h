@@ -37,6 +37,11 @@ class OdDbRegion : public OdDbEntity {
   // The plane of the model; 144 without a model.
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   bool liesInPlane() const override { return true; }
+  // The modeler's own queries, passed through after the read check; 3 where it does none.
+  OdResult readOnlyModelerQuery(OdModelerArg a) const;
+  OdResult regionQueryA(OdModelerArg a) const;
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;
+  OdResult modelerQueryF(OdModelerArg a) const;
 
  protected:
   ~OdDbRegion() override = default;

@@ -92,10 +92,6 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
   bool OdDb##CLASS::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                         \
     return drawModel(this, worldDraw);                                                                 \
   }                                                                                                    \
-  OdResult OdDb##CLASS::explodeDefault(OdRxObjectPtrArray& entities) const {                           \
-    requireReadable();                                                                                 \
-    return modelImpl(this)->explodeModel(entities);                                                    \
-  }                                                                                                    \
   OdModelerGeometry* OdDb##CLASS::modelerGeometry() const {                                            \
     requireReadable();                                                                                 \
     return modelImpl(this)->modelerGeometryObject();                                                   \
@@ -135,6 +131,29 @@ void writeModelDwgFields(const OdDb3dSolid* solid, OdDbDwgFiler* filer) {
 ODDB_SOLID_COMMON(3dSolid)
 ODDB_SOLID_COMMON(Region)
 ODDB_SOLID_COMMON(Body)
+
+OdResult OdDb3dSolid::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  return modelImpl(this)->explodeModel(entities);
+}
+
+OdResult OdDbRegion::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  return modelImpl(this)->explodeModel(entities);
+}
+
+// A body that breaks into one body cannot be exploded.
+OdResult OdDbBody::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  const unsigned before = entities.size();
+  const OdResult result = modelImpl(this)->explodeModel(entities);
+  if (result != eOk) return result;
+  if (entities.size() == before + 1 && !OdDbBodyPtr::cast(entities[before].get()).isNull()) {
+    entities.removeAt(before);
+    return eNotApplicable;
+  }
+  return eOk;
+}
 
 void OdDb3dSolid::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   drawViewport(this, viewportDraw);
@@ -314,3 +333,230 @@ OdResult OdDbBody::readDwgFields(OdDbDwgFiler* filer) { return readModelDwg(this
 void OdDbBody::writeDxfFields(OdDbDxfFiler* filer) const { writeModelDxf(this, filer); }
 
 OdResult OdDbBody::applyTransformDefault(const OdGeMatrix3d& xform) { return transformModel(this, xform); }
+
+// ---- the modeler's own operations
+
+namespace {
+
+OdDb3dSolidImpl* solidImpl(const OdDbObject* object) { return implOf<OdDb3dSolidImpl>(object); }
+
+// A face of a 3D solid as a new entity, or null.
+OdDbEntityPtr faceEntityOf(OdDbEntity* entity, OdInt32 kind, OdInt32 index) {
+  if (!entity || kind != 1) return OdDbEntityPtr();
+  OdDb3dSolidPtr solid = OdDb3dSolidPtr::cast(entity);
+  if (solid.isNull()) return OdDbEntityPtr();
+  OdRxObjectPtr face;
+  if (solid->faceToEntity(kind, index, face) != eOk) return OdDbEntityPtr();
+  return OdDbEntityPtr::cast(face.get());
+}
+
+}  // namespace
+
+OdResult OdDb3dSolid::faceToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+  if (kind != 1) return eInvalidInput;
+  requireReadable();
+  return modelImpl(this)->subentityToEntity(kind, index, entity);
+}
+
+OdResult OdDb3dSolid::edgeToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+  if (kind != 2) return eInvalidInput;
+  requireReadable();
+  return modelImpl(this)->subentityToEntity(kind, index, entity);
+}
+
+OdResult OdDb3dSolid::extrudeSolidFace(OdDbEntity* solid, OdInt32 kind, OdInt32 index, double distance,
+                                       OdDbSweepParams& options) {
+  requireWritable();
+  OdDbEntityPtr face = faceEntityOf(solid, kind, index);
+  if (face.isNull()) return eInvalidInput;
+  OdGePlane plane;
+  OdInt32 planarity = 0;
+  // Without its plane the face has no normal to go along.
+  const OdResult planeResult = face->planeOf(plane, planarity);
+  if (planeResult != eOk) return planeResult;
+  return extrudeProfile(face.get(), plane.normal() * distance, options);
+}
+
+OdResult OdDb3dSolid::extrudeFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index,
+                                         const OdGeVector3d& direction, OdDbSweepParams& options) {
+  requireWritable();
+  OdDbEntityPtr face = faceEntityOf(solid, kind, index);
+  if (face.isNull()) return eInvalidInput;
+  return extrudeProfile(face.get(), direction, options);
+}
+
+OdResult OdDb3dSolid::revolveFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index, const OdGePoint3d& axisPoint,
+                                         const OdGeVector3d& axisDirection, double angle, double startAngle,
+                                         OdDbRevolveParams& options) {
+  requireWritable();
+  OdDbEntityPtr face = faceEntityOf(solid, kind, index);
+  if (face.isNull()) return eInvalidInput;
+  return revolveProfile(face.get(), axisPoint, axisDirection, angle, startAngle, options);
+}
+
+OdResult OdDb3dSolid::sweepFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index, OdDbEntity* path,
+                                       OdDbSweepParams& options) {
+  requireWritable();
+  OdDbEntityPtr face = faceEntityOf(solid, kind, index);
+  if (face.isNull()) return eInvalidInput;
+  return sweepProfile(face.get(), path, options);
+}
+
+OdResult OdDb3dSolid::regionOperationA(const OdDbRegion* region, OdModelerArg a, OdModelerArg b, double real) {
+  requireWritable();
+  return modelImpl(this)->regionOperationA(region, a, b, real, true);
+}
+
+OdResult OdDb3dSolid::regionOperationB(const OdDbRegion* region, OdRxObject* object, double real) {
+  requireWritable();
+  return modelImpl(this)->regionOperationB(region, object, real, true);
+}
+
+OdResult OdDb3dSolid::modifyWithObject(OdRxObject* object) {
+  requireWritable();
+  return modelImpl(this)->modifyWithObject(object);
+}
+
+OdResult OdDb3dSolid::readOnlyModelerQuery(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->readOnlyModelerQuery(a);
+}
+
+OdResult OdDb3dSolid::solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) const {
+  requireReadable();
+  return solidImpl(this)->solidQueryA(a, b, c, d);
+}
+
+OdResult OdDb3dSolid::solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e,
+                                  OdModelerArg f, OdModelerArg g, OdModelerArg h) const {
+  requireReadable();
+  return solidImpl(this)->solidQueryB(a, b, c, d, e, f, g, h);
+}
+
+OdResult OdDb3dSolid::solidQueryC(OdModelerArg a, OdModelerArg b) const {
+  requireReadable();
+  return solidImpl(this)->solidQueryC(a, b);
+}
+
+OdResult OdDb3dSolid::solidOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c) {
+  requireWritable();
+  return solidImpl(this)->solidOperationA(a, b, c);
+}
+
+OdResult OdDb3dSolid::solidOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c) {
+  requireWritable();
+  return solidImpl(this)->solidOperationB(a, b, c);
+}
+
+OdResult OdDb3dSolid::solidOperationC() {
+  requireWritable();
+  return solidImpl(this)->solidOperationC();
+}
+
+OdResult OdDb3dSolid::solidOperationD(double real) {
+  requireWritable();
+  return solidImpl(this)->solidOperationD(real);
+}
+
+OdResult OdDb3dSolid::solidOperationE(OdModelerArg a) {
+  requireWritable();
+  return solidImpl(this)->solidOperationE(a);
+}
+
+OdResult OdDb3dSolid::solidOperationF(double first, OdModelerArg a, double second, double third) {
+  requireWritable();
+  return solidImpl(this)->solidOperationF(first, a, second, third);
+}
+
+void OdDb3dSolid::readOnlyCheck(OdModelerArg, OdModelerArg) const { requireReadable(); }
+
+OdModelerResultRecord OdDb3dSolid::resultRecordQuery(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->resultRecordQuery(a);
+}
+
+OdResult OdDb3dSolid::modelerQueryF(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->modelerQueryF(a);
+}
+
+OdResult OdDb3dSolid::modelOperationG(OdModelerArg a, double first, double second) {
+  if (first <= 1e-10 && first >= -1e-10) return eInvalidInput;
+  requireWritable();
+  return modelImpl(this)->modelOperationG(a, first, second);
+}
+
+OdResult OdDb3dSolid::modelOperationH(OdModelerArg a, OdModelerArg b) {
+  requireWritable();
+  return modelImpl(this)->modelOperationH(a, b);
+}
+
+OdResult OdDb3dSolid::modelOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c, double real) {
+  requireWritable();
+  return modelImpl(this)->modelOperationA(a, b, c, real);
+}
+
+OdResult OdDb3dSolid::modelOperationE(OdModelerArg a, OdModelerArg b) {
+  requireWritable();
+  return modelImpl(this)->modelOperationE(a, b);
+}
+
+OdResult OdDb3dSolid::modelOperationB(OdModelerArg a) {
+  requireWritable();
+  return modelImpl(this)->modelOperationB(a);
+}
+
+OdResult OdDb3dSolid::modelOperationC(OdModelerArg a, double real) {
+  requireWritable();
+  return modelImpl(this)->modelOperationC(a, real);
+}
+
+OdResult OdDb3dSolid::modelOperationD(OdModelerArg a, double real) {
+  requireWritable();
+  return modelImpl(this)->modelOperationD(a, real);
+}
+
+OdResult OdDb3dSolid::twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second) {
+  requireWritable();
+  return modelImpl(this)->twoRealOperationA(a, b, first, second);
+}
+
+OdResult OdDb3dSolid::twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
+  requireWritable();
+  return modelImpl(this)->twoRealOperationB(a, b, c, d);
+}
+
+OdResult OdDb3dSolid::modelOperationF(OdModelerArg a) {
+  requireWritable();
+  return modelImpl(this)->modelOperationF(a);
+}
+
+OdResult OdDbRegion::readOnlyModelerQuery(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->readOnlyModelerQuery(a);
+}
+
+OdResult OdDbRegion::regionQueryA(OdModelerArg a) const {
+  requireReadable();
+  return implOf<OdDbRegionImpl>(this)->regionQueryA(a);
+}
+
+OdModelerResultRecord OdDbRegion::resultRecordQuery(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->resultRecordQuery(a);
+}
+
+OdResult OdDbRegion::modelerQueryF(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->modelerQueryF(a);
+}
+
+OdModelerResultRecord OdDbBody::resultRecordQuery(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->resultRecordQuery(a);
+}
+
+OdResult OdDbBody::modelerQueryF(OdModelerArg a) const {
+  requireReadable();
+  return modelImpl(this)->modelerQueryF(a);
+}

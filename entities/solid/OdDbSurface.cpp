@@ -538,3 +538,96 @@ OdResult OdDbPlaneSurface::explodeDefault(OdRxObjectPtrArray& entities) const {
   entities.push_back(OdRxObjectPtr(region.get()));
   return eOk;
 }
+
+namespace {
+
+// A change through the modeler that is not counted: the caches go before the call.
+template <class Call>
+OdResult forwardUncounted(OdDbSurfaceImpl& impl, Call call) {
+  OdModelerGeometryPtr model = impl.queryModel();
+  if (model.isNull()) return eNotImplementedYet;
+  impl.invalidateCaches();
+  return call(*model);
+}
+
+}  // namespace
+
+OdResult OdDbSurfaceImpl::modelerQueryC(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg classFlag) {
+  return forwardUncounted(*this, [&](OdModelerGeometry& model) { return model.surfaceOperationC(a, b, c, classFlag); });
+}
+
+OdResult OdDbSurfaceImpl::modelerQueryD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag) {
+  OdRxObjectPtr held(object);
+  return forwardUncounted(*this,
+                          [&](OdModelerGeometry& model) { return model.surfaceOperationD(held.get(), a, b, classFlag); });
+}
+
+// ---- the modeler's own operations
+
+namespace {
+
+// 1 for a plain surface or a plane surface, 0 for the others.
+OdModelerArg classFlagOf(const OdDbSurface* surface) {
+  const OdRxClass* cls = surface->classDescriptor();
+  return cls == OdDbSurface::desc() || cls == OdDbPlaneSurface::desc() ? 1 : 0;
+}
+
+}  // namespace
+
+OdResult OdDbSurface::readOnlyQueryA(OdModelerArg a) const {
+  requireReadable();
+  return surfaceImpl(this)->modelerQueryA(a);
+}
+
+OdResult OdDbSurface::deriveWithReal(double real, OdModelerArg a, OdModelerArg b) const {
+  requireReadable();
+  return surfaceImpl(this)->modelerQueryB(real, a, b);
+}
+
+OdResult OdDbSurface::readOnlyModelerQuery(OdModelerArg a) const {
+  requireReadable();
+  return surfaceImpl(this)->readOnlyModelerQuery(a);
+}
+
+OdModelerResultRecord OdDbSurface::resultRecordQuery(OdModelerArg a) const {
+  return surfaceImpl(this)->resultRecordQuery(a);
+}
+
+OdResult OdDbSurface::modelerQueryF(OdModelerArg a) const { return surfaceImpl(this)->modelerQueryF(a); }
+
+OdResult OdDbSurface::modifyWithObject(OdRxObject* object) {
+  OdRxObjectPtr held(object);
+  requireWritable();
+  return surfaceImpl(this)->modifyWithObject(held.get());
+}
+
+OdResult OdDbSurface::readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const {
+  requireReadable();
+  return surfaceImpl(this)->readOnlyModelerQueryB(a, b);
+}
+
+OdResult OdDbSurface::queryWithClassFlag(OdModelerArg a, OdModelerArg b, OdModelerArg c) {
+  requireWritable();
+  return surfaceImpl(this)->modelerQueryC(a, b, c, classFlagOf(this));
+}
+
+OdResult OdDbSurface::queryObjectWithClassFlag(OdRxObject* object, OdModelerArg a, OdModelerArg b) {
+  OdRxObjectPtr held(object);
+  requireWritable();
+  return surfaceImpl(this)->modelerQueryD(held.get(), a, b, classFlagOf(this));
+}
+
+OdResult OdDbSurface::twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second) {
+  requireWritable();
+  return surfaceImpl(this)->twoRealOperationA(a, b, first, second);
+}
+
+OdResult OdDbSurface::twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
+  requireWritable();
+  return surfaceImpl(this)->twoRealOperationB(a, b, c, d);
+}
+
+OdResult OdDbSurface::modelerQueryWithValue(OdModelerArg a) {
+  requireWritable();
+  return surfaceImpl(this)->modelerQueryE(a);
+}

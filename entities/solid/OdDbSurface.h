@@ -135,6 +135,24 @@ class OdDbSurface : public OdDbEntity {
   OdResult combineSolidOne(OdDb3dSolid* solid, OdRxObjectPtrArray& results) const;
   OdResult combineSurfaceOne(OdDbSurface* surface, OdRxObjectPtrArray& results) const;
 
+  // The modeler's own operations, passed through (OdModelerGeometry): queries after the read
+  // check, changes after the write check; the result record and modelerQueryF check nothing.
+  // Objects are held for the call; modifyWithObject without one answers 5. The answers are the
+  // modeler's, 3 where it does none of them.
+  OdResult readOnlyQueryA(OdModelerArg a) const;
+  OdResult deriveWithReal(double real, OdModelerArg a, OdModelerArg b) const;
+  OdResult readOnlyModelerQuery(OdModelerArg a) const;
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;
+  OdResult modelerQueryF(OdModelerArg a) const;
+  OdResult modifyWithObject(OdRxObject* object);
+  OdResult readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const;
+  // These two add the class flag: 1 for a plain or plane surface, else 0.
+  OdResult queryWithClassFlag(OdModelerArg a, OdModelerArg b, OdModelerArg c);
+  OdResult queryObjectWithClassFlag(OdRxObject* object, OdModelerArg a, OdModelerArg b);
+  OdResult twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second);
+  OdResult twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d);
+  OdResult modelerQueryWithValue(OdModelerArg a);
+
  protected:
   ~OdDbSurface() override = default;
   // Read and write checks, the entity part and the surface part; the derived classes file their
