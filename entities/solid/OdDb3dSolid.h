@@ -22,6 +22,8 @@ class OdDb3dSolid : public OdDbEntity {
   // Through the registered class (OdError 254 when it is not registered).
   static OdDb3dSolidPtr createObject();
 
+  // The entity's traits, marked sectionable.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -15,6 +15,8 @@ class OdDbBody : public OdDbEntity {
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbBodyPtr createObject();
 
+  // The entity's traits, marked sectionable.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -100,7 +100,12 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
     requireWritable();                                                                                 \
     return modelImpl(this)->setModelerGeometry(model);                                                 \
   }                                                                                                    \
-  OdInt32 OdDb##CLASS::currentModificationCount() const { return modelImpl(this)->currentModificationCount(); }
+  OdInt32 OdDb##CLASS::currentModificationCount() const { return modelImpl(this)->currentModificationCount(); } \
+  OdUInt32 OdDb##CLASS::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {                         \
+    const OdUInt32 flags = OdDbEntity::setDrawTraitsImpl(traits);                                      \
+    markSectionable(traits);                                                                           \
+    return flags;                                                                                      \
+  }
 
 namespace {
 

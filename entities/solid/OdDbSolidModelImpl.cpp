@@ -17,6 +17,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -38,6 +39,11 @@ const OdDummyModelerGeometry* storedBody(const OdModelerGeometry* model) {
 }
 
 }  // namespace
+
+void markSectionable(OdGiDrawableTraits* traits) {
+  OdGiSubEntityTraitsPtr sub = OdGiSubEntityTraitsPtr::cast(traits);
+  if (!sub.isNull()) sub->assignSectionable(true);
+}
 
 OdDbSolidModelImpl::OdDbSolidModelImpl() = default;
 
@@ -305,6 +311,51 @@ void OdDbSolidModelImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
   if (version >= 30 && m_modelInStorage) takeModelFromStorage(object);
 }
 
+// ---- colour, material and mapper of the whole entity
+
+namespace {
+
+void recolour(OdDbSolidModelImpl& impl) {
+  OdModelerGeometryPtr model = impl.ensureModelerGeometry();
+  if (!model.isNull()) model->dropColorAttributes();
+  const OdUInt32 raw = impl.m_color.rawValue();
+  impl.m_isolineCache.setColor(raw);
+  impl.m_silhouettes.setWireColor(raw);
+  ++impl.m_modificationCount;
+}
+
+}  // namespace
+
+void OdDbSolidModelImpl::setColorIndex(OdUInt16 colorIndex, bool doSubents, OdDbEntity* entity) {
+  OdDbModelerGeometryImpl::setColorIndex(colorIndex, doSubents, entity);
+  recolour(*this);
+}
+
+void OdDbSolidModelImpl::setColor(const OdCmColor& color, bool doSubents, OdDbEntity* entity) {
+  OdDbModelerGeometryImpl::setColor(color, doSubents, entity);
+  recolour(*this);
+}
+
+void OdDbSolidModelImpl::setColorEntryId(const OdDbObjectId& entryId, bool doSubents, OdDbEntity* entity) {
+  OdDbModelerGeometryImpl::setColorEntryId(entryId, doSubents, entity);
+  recolour(*this);
+}
+
+void OdDbSolidModelImpl::setMaterialId(const OdDbObjectId& id) {
+  OdDbModelerGeometryImpl::setMaterialId(id);
+  if (m_modeler.isNull()) return;
+  m_modeler->dropMaterialAttributes();
+  ++m_modificationCount;
+}
+
+OdResult OdDbSolidModelImpl::setMaterialMapper(OdDbEntity* entity, const OdDbMaterialMapping* mapper) {
+  const OdResult result = OdDbModelerGeometryImpl::setMaterialMapper(entity, mapper);
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (!model.isNull()) model->dropMapperAttributes();
+  ++m_modificationCount;
+  return result;
+}
+
 // ---- transformation and queries
 
 OdResult OdDbSolidModelImpl::transformBy(const OdGeMatrix3d& xform) {
@@ -327,7 +378,14 @@ OdResult OdDbSolidModelImpl::explodeModel(OdRxObjectPtrArray& entities) const {
   if (model.isNull()) return eNotApplicable;
   OdRxObjectPtrArray made;
   if (!model->entitiesFromModel(made)) return eCanNotExplodeEntity;
-  for (const OdRxObjectPtr& e : made) entities.push_back(e);
+  entities.reserve(entities.size() + made.size());
+  auto* self = const_cast<OdDbSolidModelImpl*>(this);
+  for (const OdRxObjectPtr& e : made) {
+    // The pieces show as the entity did.
+    if (OdDbEntityPtr piece = OdDbEntityPtr::cast(e.get()); !piece.isNull())
+      OdDbEntityImpl::getImpl(piece.get())->copyPropertiesFrom(self);
+    entities.push_back(e);
+  }
   return eOk;
 }
 
@@ -726,7 +784,7 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
   if (ownsMaterial(this)) {
     if (model->setDefaultMaterial(static_cast<OdUInt64>(m_materialId.handleValue())) != eOk) return eInvalidInput;
     OdDbDatabase* db = self ? self->residentDatabase() : nullptr;
-    setMaterialId(db ? OdDbDatabaseImpl::getImpl(db)->m_byLayerMaterialId : OdDbObjectId());
+    OdDbModelerGeometryImpl::setMaterialId(db ? OdDbDatabaseImpl::getImpl(db)->m_byLayerMaterialId : OdDbObjectId());
   }
   if (ownsMaterial(other) &&
       operand->setDefaultMaterial(static_cast<OdUInt64>(other->m_materialId.handleValue())) != eOk)
@@ -737,7 +795,7 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
                                            static_cast<OdUInt8>(mapper->uTiling),
                                            static_cast<OdUInt8>(mapper->autoTransform)) != eOk)
         return eInvalidInput;
-      setMaterialMapper(self, nullptr);
+      OdDbModelerGeometryImpl::setMaterialMapper(self, nullptr);
     }
   }
   if (otherEntity) {

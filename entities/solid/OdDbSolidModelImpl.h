@@ -15,6 +15,11 @@ class OdGePoint3d;
 class OdGeVector3d;
 class OdGiViewportDraw;
 
+class OdGiDrawableTraits;
+
+// Solids and surfaces are cut by section planes: their sub-entity traits say so.
+void markSectionable(OdGiDrawableTraits* traits);
+
 struct OdModelerLinkedEntry {
   OdInt32 first = 0;
   OdInt32 second = 0;
@@ -127,6 +132,16 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
     if (model.isNull()) return eNotImplementedYet;
     return call(*model);
   }
+
+  // A new colour for the whole entity: the model's own face and edge colours go, and the cached
+  // wires take the colour at once instead of being made again. Counted.
+  void setColorIndex(OdUInt16 colorIndex, bool doSubents, OdDbEntity* entity) override;
+  void setColor(const OdCmColor& color, bool doSubents, OdDbEntity* entity) override;
+  void setColorEntryId(const OdDbObjectId& entryId, bool doSubents, OdDbEntity* entity) override;
+  // A new material drops the model's own materials, when there is a model (none is made for it);
+  // a new mapper drops its mappers. Counted.
+  void setMaterialId(const OdDbObjectId& id) override;
+  OdResult setMaterialMapper(OdDbEntity* entity, const OdDbMaterialMapping* mapper) override;
 
   // 147 for degenerate axes, 137 for a matrix that is not a uniform scale; the caches follow.
   OdResult transformBy(const OdGeMatrix3d& xform);

@@ -178,6 +178,12 @@ void OdDbSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   writeSurfaceDxf(filer);
 }
 
+OdUInt32 OdDbSurface::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 flags = OdDbEntity::setDrawTraitsImpl(traits);
+  markSectionable(traits);
+  return flags;
+}
+
 bool OdDbSurface::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   return surfaceImpl(this)->worldDrawModeler(worldDraw, this);

@@ -93,6 +93,8 @@ class OdDbSurface : public OdDbEntity {
   static void rxInit();
   static void rxUninit();
 
+  // The entity's traits, marked sectionable.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/nongraphical/OdDbMaterialMapping.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbLine.h"
@@ -20,6 +23,7 @@
 #include "entities/solid/OdDbSurface.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_solid_operation_table_test {
@@ -124,6 +128,9 @@ class LoggingModel : public OdModelerGeometry {
     profile = p, options = o;
     return note("sweepProfile");
   }
+  void dropColorAttributes() override { note("dropColorAttributes"); }
+  void dropMaterialAttributes() override { note("dropMaterialAttributes"); }
+  void dropMapperAttributes() override { note("dropMapperAttributes"); }
   bool entitiesFromModel(OdRxObjectPtrArray& entities) override {
     for (const OdRxObjectPtr& piece : pieces) entities.push_back(piece);
     return true;
@@ -526,6 +533,97 @@ TEST_F(SolidOperationTableTest, BodyExplodesUnlessIntoOneBody) {
     EXPECT_EQ(b->explodeDefault(entities), c.result);
     ASSERT_EQ(entities.size(), 1u + c.added);
     EXPECT_EQ(entities[0].get(), m_object.get());
+  }
+}
+
+namespace {
+
+class SectionableLog : public OdGiSubEntityTraits {
+ public:
+  void assignSectionable(bool sectionable) override { this->sectionable = sectionable; }
+  bool sectionable = false;
+};
+
+}  // namespace
+
+// A new colour for the whole entity drops the model's own colours and recolours the cached wires
+// in place (the cache is not made again); each change counts once.
+TEST_F(SolidOperationTableTest, EntityColourRecoloursTheCachedWires) {
+  struct ColourCase {
+    const char* name;
+    std::function<void(OdDbEntity*)> set;
+    OdUInt32 raw;
+  };
+  OdCmColor blue;
+  blue.setRawValue(0xC20000FFu);
+  OdCmRawColor five;
+  five.setColorIndex(5);
+  const ColourCase cases[] = {
+      {"index", [](OdDbEntity* e) { e->setColorIndexValue(5); }, five.rawValue()},
+      {"colour", [&](OdDbEntity* e) { e->setColorFrom(blue); }, 0xC20000FFu},
+  };
+  for (const ColourCase& c : cases) {
+    for (const Owner owner : {Owner::kSolid, Owner::kSurface}) {
+      SCOPED_TRACE(c.name);
+      OdDbEntityPtr entity = newEntity(owner);
+      LoggingModelPtr model = newModel();
+      OdDbSolidModelImpl* impl = implOf(entity.get());
+      impl->setModelerGeometry(model.get());
+      impl->m_isolineCache.isolineCount = 4;
+      impl->m_isolineCache.wires.resize(2);
+      for (wrWire& w : impl->m_isolineCache.wires) w.color = 1;
+      const OdInt32 before = impl->currentModificationCount();
+      c.set(entity.get());
+      EXPECT_EQ(model->log, "dropColorAttributes;");
+      EXPECT_EQ(impl->m_isolineCache.isolineCount, 4);
+      ASSERT_EQ(impl->m_isolineCache.wires.size(), 2u);
+      for (const wrWire& w : impl->m_isolineCache.wires) EXPECT_EQ(w.color, c.raw);
+      EXPECT_TRUE(impl->m_isolineCache.validated);
+      EXPECT_EQ(impl->currentModificationCount(), before + 1);
+    }
+  }
+}
+
+// A material change makes no body for an entity that has none and is not counted there; with a
+// body it drops the model's materials and counts. A mapper change always reaches the model.
+TEST_F(SolidOperationTableTest, MaterialAndMapperReachTheModel) {
+  OdDb3dSolidPtr bare = OdDb3dSolid::createObject();
+  ASSERT_EQ(bare->setMaterialById(m_db->idOfByLayerMaterial()), eOk);
+  EXPECT_FALSE(implOf(bare.get())->holdsModelerGeometry());
+  EXPECT_EQ(bare->currentModificationCount(), 0);
+  EXPECT_EQ(implOf(bare.get())->m_materialId, m_db->idOfByLayerMaterial());
+
+  OdDb3dSolidPtr held = OdDb3dSolid::createObject();
+  LoggingModelPtr model = newModel();
+  held->assignModelerGeometry(model.get());
+  ASSERT_EQ(held->setMaterialById(m_db->idOfByLayerMaterial()), eOk);
+  EXPECT_EQ(held->currentModificationCount(), 1);
+  OdSmartPtr<OdDbMaterialMapping> mapper = OdDbMaterialMapping::createObject();
+  held->setMaterialMapping(mapper.get());
+  EXPECT_EQ(held->currentModificationCount(), 2);
+  EXPECT_EQ(model->log, "dropMaterialAttributes;dropMapperAttributes;");
+}
+
+// The pieces of an exploded model show as the entity did; the traits of every solid-model entity
+// are sectionable.
+TEST_F(SolidOperationTableTest, ExplodedPiecesTakeTheEntityProperties) {
+  OdDbBodyPtr b = OdDbBody::createObject();
+  LoggingModelPtr model = newModel();
+  OdDbRegionPtr piece = OdDbRegion::createObject();
+  model->pieces.push_back(OdRxObjectPtr(piece.get()));
+  model->pieces.push_back(OdRxObjectPtr(OdDbLine::createObject().get()));
+  b->assignModelerGeometry(model.get());
+  b->setColorIndexValue(3);
+  OdRxObjectPtrArray entities;
+  ASSERT_EQ(b->explodeDefault(entities), eOk);
+  ASSERT_EQ(entities.size(), 2u);
+  for (const OdRxObjectPtr& e : entities) EXPECT_EQ(OdDbEntityPtr::cast(e.get())->colorObject().colorIndex(), 3);
+
+  for (const Owner owner : {Owner::kSolid, Owner::kRegion, Owner::kBody, Owner::kSurface}) {
+    OdDbEntityPtr entity = newEntity(owner);
+    OdStaticRxObject<SectionableLog> traits;
+    entity->setDrawTraitsImpl(&traits);
+    EXPECT_TRUE(traits.sectionable) << static_cast<int>(owner);
   }
 }
 
