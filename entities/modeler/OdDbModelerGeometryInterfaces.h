@@ -4,6 +4,7 @@
 // modeler itself lives in its own module; every operation here has a neutral answer so that a
 // body can implement only what it supports.
 
+#include "database/entity/OdDbFullSubentPath.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/errors/OdResult.h"
 #include "runtime/rx/OdRxClass.h"
@@ -229,6 +230,18 @@ class OdModelerGeometry : public OdRxObject {
   // The operations below are the modeler's own, passed through by the entities with their
   // arguments unchanged. A modeler that does none of them keeps these answers: 3 "Not implemented
   // yet" and no change; objects handed in are only borrowed for the call.
+  // The sub-entity paths at a selection marker, the entity's id path given (the paths are
+  // appended), and the selection markers of a face or edge path.
+  virtual OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                       const OdArray<OdDbObjectId>& idPath) const {
+    (void)subentType, (void)gsMarker, (void)pickPoint, (void)worldToEye, (void)paths, (void)idPath;
+    return eNotImplementedYet;
+  }
+  virtual OdResult subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+    (void)path, (void)markers;
+    return eNotImplementedYet;
+  }
   // A region's model made into this body (the first with two arguments and a real, the second
   // with another object and a real).
   virtual OdResult regionOperationA(OdRxObject* region, OdModelerArg a, OdModelerArg b, double real, bool solid) {

@@ -24,6 +24,13 @@ class OdDbRegion : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // Sub-entities through the model (read check): the paths at a marker, with the entity's own id
+  // as their id path; the markers of a path; a face or edge as a new entity (null when none).
+  OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                      const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                      const OdArray<OdDbObjectId>* insertStack) const override;
+  OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+  OdDbEntityPtr subentEntityDefault(const OdDbFullSubentPath& path) const override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
 
   // The body holding the model (an on-demand one is made when there is none); the caller uses it

@@ -101,6 +101,19 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
     return modelImpl(this)->setModelerGeometry(model);                                                 \
   }                                                                                                    \
   OdInt32 OdDb##CLASS::currentModificationCount() const { return modelImpl(this)->currentModificationCount(); } \
+  OdResult OdDb##CLASS::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint, \
+                                                   const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,  \
+                                                   const OdArray<OdDbObjectId>*) const {                            \
+    return modelSubentPathsAtMarker(this, subentType, gsMarker, pickPoint, worldToEye, paths);       \
+  }                                                                                                    \
+  OdResult OdDb##CLASS::markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const { \
+    requireReadable();                                                                                 \
+    return modelImpl(this)->markersAtSubentPath(path, markers);                                        \
+  }                                                                                                    \
+  OdDbEntityPtr OdDb##CLASS::subentEntityDefault(const OdDbFullSubentPath& path) const {             \
+    requireReadable();                                                                                 \
+    return modelImpl(this)->subentEntity(path);                                                        \
+  }                                                                                                    \
   OdUInt32 OdDb##CLASS::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {                         \
     const OdUInt32 flags = OdDbEntity::setDrawTraitsImpl(traits);                                      \
     markSectionable(traits);                                                                           \

@@ -45,6 +45,16 @@ void markSectionable(OdGiDrawableTraits* traits) {
   if (!sub.isNull()) sub->assignSectionable(true);
 }
 
+OdResult modelSubentPathsAtMarker(const OdDbEntity* entity, int subentType, OdInt64 gsMarker,
+                                  const OdGePoint3d& pickPoint, const OdGeMatrix3d& worldToEye,
+                                  OdDbFullSubentPathArray& paths) {
+  entity->requireReadable();
+  OdArray<OdDbObjectId> idPath;
+  idPath.push_back(entity->ownId());
+  auto* impl = static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(entity));
+  return impl->subentPathsAtMarker(subentType, gsMarker, pickPoint, worldToEye, paths, idPath);
+}
+
 OdDbSolidModelImpl::OdDbSolidModelImpl() = default;
 
 OdModelerGeometryPtr OdDbSolidModelImpl::makeModelerGeometry() { return createOnDemandModeler(&m_modeler); }
@@ -1034,3 +1044,23 @@ OD_SOLID_MODEL_QUERY(modelQueryF)
 OD_SOLID_MODEL_QUERY(modelQueryG)
 OD_SOLID_MODEL_QUERY(modelQueryH)
 #undef OD_SOLID_MODEL_QUERY
+
+OdResult OdDbSolidModelImpl::subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                 const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                                 const OdArray<OdDbObjectId>& idPath) {
+  return forwardQuery([&](OdModelerGeometry& model) {
+    return model.subentPathsAtMarker(subentType, gsMarker, pickPoint, worldToEye, paths, idPath);
+  });
+}
+
+OdResult OdDbSolidModelImpl::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) {
+  return forwardQuery([&](OdModelerGeometry& model) { return model.subentityGeometryAt(path, markers); });
+}
+
+OdDbEntityPtr OdDbSolidModelImpl::subentEntity(const OdDbFullSubentPath& path) {
+  // The model counts its sub-entities in 32 bits.
+  if (path.index < -0x7FFFFFFFLL - 1 || path.index > 0x7FFFFFFF) return OdDbEntityPtr();
+  OdRxObjectPtr made;
+  if (subentityToEntity(path.kind, static_cast<OdInt32>(path.index), made) != eOk) return OdDbEntityPtr();
+  return OdDbEntityPtr::cast(made.get());
+}

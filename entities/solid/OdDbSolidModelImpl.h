@@ -19,6 +19,10 @@ class OdGiDrawableTraits;
 
 // Solids and surfaces are cut by section planes: their sub-entity traits say so.
 void markSectionable(OdGiDrawableTraits* traits);
+// Read check; the model's paths at the marker, their id path the entity's own id.
+OdResult modelSubentPathsAtMarker(const OdDbEntity* entity, int subentType, OdInt64 gsMarker,
+                                  const OdGePoint3d& pickPoint, const OdGeMatrix3d& worldToEye,
+                                  OdDbFullSubentPathArray& paths);
 
 struct OdModelerLinkedEntry {
   OdInt32 first = 0;
@@ -110,6 +114,14 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdResult modelQueryF(OdModelerArg a);
   OdResult modelQueryG(OdModelerArg a);
   OdResult modelQueryH(OdModelerArg a);
+
+  // The sub-entity paths at a marker (the id path holding the entity's own id), the markers of a
+  // path, and a face or edge path as a new entity (null when none is made).
+  OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                               const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                               const OdArray<OdDbObjectId>& idPath);
+  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers);
+  OdDbEntityPtr subentEntity(const OdDbFullSubentPath& path);
 
   // The held body for a query: the modeler's own made from the stored bytes when it can be had,
   // else the body that keeps them (which answers neutrally); null only when none can be made.

@@ -178,6 +178,22 @@ void OdDbSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   writeSurfaceDxf(filer);
 }
 
+OdResult OdDbSurface::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                 const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                                 const OdArray<OdDbObjectId>*) const {
+  return modelSubentPathsAtMarker(this, subentType, gsMarker, pickPoint, worldToEye, paths);
+}
+
+OdResult OdDbSurface::markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  requireReadable();
+  return surfaceImpl(this)->markersAtSubentPath(path, markers);
+}
+
+OdDbEntityPtr OdDbSurface::subentEntityDefault(const OdDbFullSubentPath& path) const {
+  requireReadable();
+  return surfaceImpl(this)->subentEntity(path);
+}
+
 OdUInt32 OdDbSurface::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   const OdUInt32 flags = OdDbEntity::setDrawTraitsImpl(traits);
   markSectionable(traits);

@@ -128,6 +128,19 @@ class LoggingModel : public OdModelerGeometry {
     profile = p, options = o;
     return note("sweepProfile");
   }
+  OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d&, const OdGeMatrix3d&,
+                               OdDbFullSubentPathArray& paths, const OdArray<OdDbObjectId>& idPath) const override {
+    OdDbFullSubentPath path;
+    path.ids = idPath;
+    path.kind = subentType;
+    path.index = gsMarker;
+    paths.push_back(path);
+    return note("subentPathsAtMarker");
+  }
+  OdResult subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override {
+    markers.push_back(path.index * 10);
+    return note("subentityGeometryAt");
+  }
   void dropColorAttributes() override { note("dropColorAttributes"); }
   void dropMaterialAttributes() override { note("dropMaterialAttributes"); }
   void dropMapperAttributes() override { note("dropMapperAttributes"); }
@@ -624,6 +637,37 @@ TEST_F(SolidOperationTableTest, ExplodedPiecesTakeTheEntityProperties) {
     OdStaticRxObject<SectionableLog> traits;
     entity->setDrawTraitsImpl(&traits);
     EXPECT_TRUE(traits.sectionable) << static_cast<int>(owner);
+  }
+}
+
+// Sub-entity paths at a marker carry the entity's own id; markers and sub-entity entities come from
+// the model; a path index beyond 32 bits makes no entity.
+TEST_F(SolidOperationTableTest, SubentitiesThroughTheModel) {
+  for (const Owner owner : {Owner::kSolid, Owner::kRegion, Owner::kBody, Owner::kSurface}) {
+    SCOPED_TRACE(static_cast<int>(owner));
+    OdDbEntityPtr entity = newEntity(owner);
+    LoggingModelPtr model = newModel();
+    OdDbCirclePtr face = OdDbCircle::createObject();
+    model->face = OdRxObjectPtr(face.get());
+    implOf(entity.get())->setModelerGeometry(model.get());
+    const OdDbObjectId id = m_db->addObjectToDatabase(entity.get(), m_db->idOfBlockTable());
+    OdDbFullSubentPathArray paths;
+    ASSERT_EQ(entity->subentPathsAtMarker(1, 42, OdGePoint3d(), OdGeMatrix3d(), paths, nullptr), eOk);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].ids.size(), 1u);
+    EXPECT_EQ(paths[0].ids[0], id);
+    EXPECT_EQ(paths[0].index, 42);
+    OdArray<OdInt64> markers;
+    ASSERT_EQ(entity->markersAtSubentPath(paths[0], markers), eOk);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0], 420);
+    OdDbFullSubentPath facePath;
+    facePath.kind = 1;
+    facePath.index = 2;
+    EXPECT_EQ(entity->subentEntity(facePath).get(), face.get());
+    facePath.index = 0x100000002LL;
+    EXPECT_TRUE(entity->subentEntity(facePath).isNull());
+    EXPECT_EQ(model->log, "subentPathsAtMarker;subentityGeometryAt;subentityToEntity;");
   }
 }
 
