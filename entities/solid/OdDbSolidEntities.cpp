@@ -3,6 +3,10 @@
 #include "entities/solid/OdDbSurface.h"
 #include "gi/interfaces/OdGiMapper.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbBody.h"
@@ -78,9 +82,12 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* viewportDraw) {
   modelImpl(entity)->viewportDrawModeler(viewportDraw, entity);
 }
 
+// The extended data's points follow a transformation that took.
 OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
   entity->requireWritable();
-  return modelImpl(entity)->transformBy(xform);
+  const OdResult result = modelImpl(entity)->transformBy(xform);
+  if (result == eOk) transformXDataPoints(entity, xform);
+  return result;
 }
 
 }  // namespace
@@ -577,4 +584,80 @@ OdModelerResultRecord OdDbBody::resultRecordQuery(OdModelerArg a) const {
 OdResult OdDbBody::modelerQueryF(OdModelerArg a) const {
   requireReadable();
   return modelImpl(this)->modelerQueryF(a);
+}
+
+// ---- the history reference around older versions
+
+namespace {
+
+const OdChar* const kHistory = OD_T("ACAD_SOLID_HIST");
+const OdChar* const kHistory1 = OD_T("ACAD_SOLID_HIST1");
+const OdChar* const kHistory2 = OD_T("ACAD_SOLID_HIST2");
+
+// A proxy of a history object read from a file newer than R2007 has no form in older files.
+bool isNewerProxy(const OdDbObject* history) {
+  OdSmartPtr<OdDbProxyObject> proxy = OdSmartPtr<OdDbProxyObject>::cast(history);
+  if (proxy.isNull() || !proxy->proxyStuff()) return false;
+  return (proxy->proxyStuff()->m_storedVersion & 0xFFFF) > 27;
+}
+
+}  // namespace
+
+void OdDb3dSolidImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbSolidModelImpl::downgradeForSave(object, format, version);
+  if (!object || !object->residentDatabase() || version <= 16 || m_historyId.isNull()) return;
+  OdDbObjectPtr history = m_historyId.fetchObject(OdDb::kForWrite);
+  if (history.isNull()) return;
+  if (version < 29 && isNewerProxy(history.get())) {
+    history = nullptr;
+    object->upgradeToWrite();
+    m_historyId = OdDbObjectId();
+    return;
+  }
+  if (version <= 25 && odDbSaveRoundTripOn(object)) {
+    OdUInt64 handle = 0;
+    object->handleRef(handle);
+    OdResBufPtr head = OdResBuf::newWithString(102, OdString(kHistory));
+    OdResBufPtr last = head;
+    last = last->linkNext(OdResBuf::newWithObjectId(360, m_historyId).get());
+    last = last->linkNext(OdResBuf::newWithString(102, OdString(kHistory1)).get());
+    last = last->linkNext(OdResBuf::newWithInt32(90, 0).get());
+    last = last->linkNext(OdResBuf::newWithString(102, OdString(kHistory2)).get());
+    last->linkNext(OdResBuf::newWithInt32(90, static_cast<OdInt32>(handle & 0xFFFFFFFFu)).get());
+    object->upgradeToWrite();
+    odDbParkRoundTripItems(object, head.get());
+  }
+  if (OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(history.get())) impl->downgradeForSave(history.get(), format, version);
+}
+
+void OdDb3dSolidImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbSolidModelImpl::upgradeAfterLoad(object, format, version);
+  if (!object || object->extensionDictionaryId().isNull()) return;
+  OdDbRoundTripReader reader(object);
+  if (!reader.hasContainer()) return;
+  object->upgradeToWrite();
+  // The six items in their order; anything else leaves the reference alone.
+  const OdResBuf* item = reader.chain().get();
+  auto take = [&item](int code) {
+    const OdResBuf* at = item;
+    if (at && at->typeCode() != code) at = nullptr;
+    item = at ? at->next().get() : nullptr;
+    return at;
+  };
+  const OdResBuf* marker = take(102);
+  const OdResBuf* id = take(360);
+  const OdResBuf* marker1 = take(102);
+  const bool zero = take(90) != nullptr;
+  const OdResBuf* marker2 = take(102);
+  const OdResBuf* owner = take(90);
+  if (marker && id && marker1 && zero && marker2 && owner && marker->stringValue() == OdString(kHistory) &&
+      marker1->stringValue() == OdString(kHistory1) && marker2->stringValue() == OdString(kHistory2)) {
+    OdUInt64 handle = 0;
+    object->handleRef(handle);
+    if (handle >> 32 == 0 && static_cast<OdUInt32>(owner->int32Value()) == handle)
+      m_historyId = id->objectIdValue(object->residentDatabase());
+  }
+  // Whatever it held, the xrecord has done its work.
+  reader.cutAfter(OdResBufPtr());
+  reader.finish(true);
 }

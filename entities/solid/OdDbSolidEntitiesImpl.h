@@ -11,6 +11,11 @@ class OdDb3dSolidImpl : public OdDbSolidModelImpl {
     OdDbSolidModelImpl::invalidateCaches();
     m_historyId = OdDbObjectId();
   }
+  // Older versions: the history reference goes when they cannot keep the history object, and is
+  // parked in the round-trip xrecord for R2004 and older while SAVEROUNDTRIP is on; loading takes
+  // it back from there and drops the xrecord.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
   // The solid's own operations of the modeler, passed through (queries, then changes).
   OdResult solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
