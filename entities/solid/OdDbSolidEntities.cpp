@@ -627,7 +627,8 @@ void OdDb3dSolidImpl::downgradeForSave(OdDbObject* object, int format, int versi
     object->upgradeToWrite();
     odDbParkRoundTripItems(object, head.get());
   }
-  if (OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(history.get())) impl->downgradeForSave(history.get(), format, version);
+  if (OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(history.get()))
+    impl->downgradeForSave(history.get(), format, version);
 }
 
 void OdDb3dSolidImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

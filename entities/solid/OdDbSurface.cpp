@@ -580,8 +580,8 @@ OdResult OdDbSurfaceImpl::modelerQueryC(OdModelerArg a, OdModelerArg b, OdModele
 
 OdResult OdDbSurfaceImpl::modelerQueryD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag) {
   OdRxObjectPtr held(object);
-  return forwardUncounted(*this,
-                          [&](OdModelerGeometry& model) { return model.surfaceOperationD(held.get(), a, b, classFlag); });
+  return forwardUncounted(
+      *this, [&](OdModelerGeometry& model) { return model.surfaceOperationD(held.get(), a, b, classFlag); });
 }
 
 // ---- the modeler's own operations

@@ -102,8 +102,8 @@ TEST_F(SolidHistoryTest, ParkedAndTakenBack) {
       // A record moved from another solid: its last item names that one.
       OdSmartPtr<OdDbDictionary> dictionary =
           OdSmartPtr<OdDbDictionary>::cast(solid->extensionDictionaryId().fetchObject(OdDb::kForRead));
-      OdDbXrecordPtr record = OdDbXrecordPtr::cast(
-          dictionary->openEntry(OdString(OD_T("ACAD_XREC_ROUNDTRIP")), OdDb::kForWrite));
+      OdDbXrecordPtr record =
+          OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ACAD_XREC_ROUNDTRIP")), OdDb::kForWrite));
       OdResBufPtr chain;
       record->itemChain(chain);
       OdResBufPtr last = OdResBuf::lastInChain(chain.get());

@@ -12,8 +12,9 @@
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
-#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/solid/OdDb3dSolid.h"
@@ -21,6 +22,7 @@
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSolidModelImpl.h"
 #include "entities/solid/OdDbSurface.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -64,7 +66,9 @@ class LoggingModel : public OdModelerGeometry {
   }
   OdResult regionOperationB(OdRxObject*, OdRxObject* o, double, bool) override { return note("regionOperationB", o); }
   OdResult modifyWithObject(OdRxObject* o) override { return note("modifyWithObject", o); }
-  OdResult modelOperationA(OdModelerArg, OdModelerArg, OdModelerArg, double) override { return note("modelOperationA"); }
+  OdResult modelOperationA(OdModelerArg, OdModelerArg, OdModelerArg, double) override {
+    return note("modelOperationA");
+  }
   OdResult modelOperationB(OdModelerArg) override { return note("modelOperationB"); }
   OdResult modelOperationC(OdModelerArg, double) override { return note("modelOperationC"); }
   OdResult modelOperationD(OdModelerArg, double) override { return note("modelOperationD"); }
@@ -72,9 +76,7 @@ class LoggingModel : public OdModelerGeometry {
   OdResult modelOperationF(OdModelerArg) override { return note("modelOperationF"); }
   OdResult modelOperationG(OdModelerArg, double, double) override { return note("modelOperationG"); }
   OdResult modelOperationH(OdModelerArg, OdModelerArg) override { return note("modelOperationH"); }
-  OdResult twoRealOperationA(OdModelerArg, OdModelerArg, double, double) override {
-    return note("twoRealOperationA");
-  }
+  OdResult twoRealOperationA(OdModelerArg, OdModelerArg, double, double) override { return note("twoRealOperationA"); }
   OdResult twoRealOperationB(OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg) override {
     return note("twoRealOperationB");
   }
@@ -87,8 +89,8 @@ class LoggingModel : public OdModelerGeometry {
   OdResult solidQueryA(OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg) const override {
     return note("solidQueryA");
   }
-  OdResult solidQueryB(OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg,
-                       OdModelerArg, OdModelerArg) const override {
+  OdResult solidQueryB(OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg, OdModelerArg,
+                       OdModelerArg) const override {
     return note("solidQueryB");
   }
   OdResult solidQueryC(OdModelerArg, OdModelerArg) const override { return note("solidQueryC"); }
@@ -152,6 +154,12 @@ class LoggingModel : public OdModelerGeometry {
 
 using LoggingModelPtr = OdSmartPtr<LoggingModel>;
 
+// A modeler that does none of the operations.
+class BareModel : public OdModelerGeometry {
+ public:
+  bool fillBrep(OdBrBrep&) const override { return false; }
+};
+
 LoggingModelPtr newModel() { return OdRxObjectImpl<LoggingModel>::createObject(); }
 
 OdDbSolidModelImpl* implOf(const OdDbEntity* entity) {
@@ -169,15 +177,18 @@ struct Case {
   Kind kind;
   const char* call;  // the modeler operation reached
   std::function<OdResult(OdDbEntity*)> run;
-  OdResult neutral = eNotImplementedYet;  // the answer without a modeler
 };
 
 OdDbEntityPtr newEntity(Owner owner) {
   switch (owner) {
-    case Owner::kSolid: return OdDbEntityPtr(OdDb3dSolid::createObject().get());
-    case Owner::kRegion: return OdDbEntityPtr(OdDbRegion::createObject().get());
-    case Owner::kBody: return OdDbEntityPtr(OdDbBody::createObject().get());
-    case Owner::kSurface: return OdDbEntityPtr(OdDbSurface::createObject().get());
+    case Owner::kSolid:
+      return OdDbEntityPtr(OdDb3dSolid::createObject().get());
+    case Owner::kRegion:
+      return OdDbEntityPtr(OdDbRegion::createObject().get());
+    case Owner::kBody:
+      return OdDbEntityPtr(OdDbBody::createObject().get());
+    case Owner::kSurface:
+      return OdDbEntityPtr(OdDbSurface::createObject().get());
   }
   return OdDbEntityPtr();
 }
@@ -237,7 +248,7 @@ class SolidOperationTableTest : public NewDatabaseFixture {
         {"solid solidOperationF", S::kSolid, C::kWrite, K::kChange, "solidOperationF",
          [](OdDbEntity* e) { return solid(e)->solidOperationF(1.0, 2, 3.0, 4.0); }},
         {"solid modelerQueryF", S::kSolid, C::kRead, K::kQuery, "surfaceOperationF",
-         [](OdDbEntity* e) { return solid(e)->modelerQueryF(1); }, eOk},
+         [](OdDbEntity* e) { return solid(e)->modelerQueryF(1); }},
         {"solid modelOperationG", S::kSolid, C::kWrite, K::kChange, "modelOperationG",
          [](OdDbEntity* e) { return solid(e)->modelOperationG(1, 1.0, 2.0); }},
         {"solid modelOperationH", S::kSolid, C::kWrite, K::kChange, "modelOperationH",
@@ -263,9 +274,9 @@ class SolidOperationTableTest : public NewDatabaseFixture {
         {"region regionQueryA", S::kRegion, C::kRead, K::kQuery, "regionQueryA",
          [](OdDbEntity* e) { return region(e)->regionQueryA(1); }},
         {"region modelerQueryF", S::kRegion, C::kRead, K::kQuery, "surfaceOperationF",
-         [](OdDbEntity* e) { return region(e)->modelerQueryF(1); }, eOk},
+         [](OdDbEntity* e) { return region(e)->modelerQueryF(1); }},
         {"body modelerQueryF", S::kBody, C::kRead, K::kQuery, "surfaceOperationF",
-         [](OdDbEntity* e) { return body(e)->modelerQueryF(1); }, eOk},
+         [](OdDbEntity* e) { return body(e)->modelerQueryF(1); }},
         {"surface readOnlyQueryA", S::kSurface, C::kRead, K::kQuery, "surfaceOperationA",
          [](OdDbEntity* e) { return surface(e)->readOnlyQueryA(1); }},
         {"surface deriveWithReal", S::kSurface, C::kRead, K::kQuery, "surfaceOperationB",
@@ -273,7 +284,7 @@ class SolidOperationTableTest : public NewDatabaseFixture {
         {"surface readOnlyModelerQuery", S::kSurface, C::kRead, K::kQuery, "readOnlyModelerQuery",
          [](OdDbEntity* e) { return surface(e)->readOnlyModelerQuery(1); }},
         {"surface modelerQueryF", S::kSurface, C::kNone, K::kQuery, "surfaceOperationF",
-         [](OdDbEntity* e) { return surface(e)->modelerQueryF(1); }, eOk},
+         [](OdDbEntity* e) { return surface(e)->modelerQueryF(1); }},
         {"surface modifyWithObject", S::kSurface, C::kWrite, K::kChange, "modifyWithObject",
          [=](OdDbEntity* e) { return surface(e)->modifyWithObject(o); }},
         {"surface readOnlyModelerQueryB", S::kSurface, C::kRead, K::kQuery, "readOnlyModelerQueryB",
@@ -327,19 +338,26 @@ TEST_F(SolidOperationTableTest, EachOperationReachesItsModelerOperation) {
   }
 }
 
-// Without a modeler the entity's own body keeps its bytes and answers neutrally: 3, or 0 for the
-// query that has nothing to report.
+// Without a modeler the entity's own body keeps its bytes and answers every one with 3 and a
+// zero record. A modeler that does none of them answers 3 too, except the query with nothing to
+// report, which succeeds.
 TEST_F(SolidOperationTableTest, WithoutAModelerTheAnswersAreNeutral) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     OdDbEntityPtr entity = newEntity(c.owner);
     const OdInt32 before = implOf(entity.get())->currentModificationCount();
-    EXPECT_EQ(c.run(entity.get()), c.neutral);
+    EXPECT_EQ(c.run(entity.get()), eNotImplementedYet);
     EXPECT_EQ(implOf(entity.get())->currentModificationCount(), before);
   }
   const OdModelerResultRecord zero = OdDb3dSolid::createObject()->resultRecordQuery(1);
   EXPECT_EQ(zero.first, 0u);
   EXPECT_EQ(zero.second, 0u);
+  OdStaticRxObject<BareModel> bare;
+  EXPECT_EQ(bare.modelOperationA(1, 2, 3, 4.0), eNotImplementedYet);
+  EXPECT_EQ(bare.solidQueryC(1, 2), eNotImplementedYet);
+  EXPECT_EQ(bare.surfaceOperationE(1), eNotImplementedYet);
+  EXPECT_EQ(bare.surfaceOperationF(1), eOk);
+  EXPECT_EQ(bare.resultRecordQuery(1).first, 0u);
 }
 
 // In the drawing: an entity open for read refuses the changes with 62; a closed one refuses the
@@ -354,7 +372,7 @@ TEST_F(SolidOperationTableTest, OpenStateComesFirst) {
     ASSERT_FALSE(id.isNull());
     OdDbEntity* closed = entity.get();
     entity = nullptr;
-    const OdResult closedAnswer = c.check == Check::kNone ? eOk
+    const OdResult closedAnswer = c.check == Check::kNone   ? eOk
                                   : c.check == Check::kRead ? eNotOpenedForRead
                                                             : eNotOpenedForWrite;
     EXPECT_EQ(codeOf(c.run, closed), closedAnswer);
@@ -362,8 +380,9 @@ TEST_F(SolidOperationTableTest, OpenStateComesFirst) {
     EXPECT_EQ(codeOf(c.run, static_cast<OdDbEntity*>(reading.get())),
               c.check == Check::kWrite ? eNotOpenedForWrite : eOk);
     const bool reached = c.check != Check::kWrite;
-    EXPECT_EQ(model->log, reached ? std::string(c.call) + ";" + (c.check == Check::kNone ? c.call + std::string(";") : "")
-                                  : std::string());
+    EXPECT_EQ(model->log, reached
+                              ? std::string(c.call) + ";" + (c.check == Check::kNone ? c.call + std::string(";") : "")
+                              : std::string());
   }
 }
 
@@ -486,8 +505,8 @@ TEST_F(SolidOperationTableTest, FaceProfilesComeFromTheFaceEntity) {
 
   ASSERT_EQ(target->extrudeSolidFace(source.get(), 1, 3, 2.5, sweep), eOk);
   EXPECT_EQ(model->profile, face.get());
-  EXPECT_TRUE(model->direction.isEqualTo(OdGeVector3d(0, 2.5, 0))) << model->direction.x << " " << model->direction.y
-                                                                    << " " << model->direction.z;
+  EXPECT_TRUE(model->direction.isEqualTo(OdGeVector3d(0, 2.5, 0)))
+      << model->direction.x << " " << model->direction.y << " " << model->direction.z;
   EXPECT_EQ(model->options, &sweep);
   ASSERT_EQ(target->extrudeFaceProfile(source.get(), 1, 3, OdGeVector3d(1, 2, 3), sweep), eOk);
   EXPECT_TRUE(model->direction.isEqualTo(OdGeVector3d(1, 2, 3)));
@@ -668,6 +687,30 @@ TEST_F(SolidOperationTableTest, SubentitiesThroughTheModel) {
     facePath.index = 0x100000002LL;
     EXPECT_TRUE(entity->subentEntity(facePath).isNull());
     EXPECT_EQ(model->log, "subentPathsAtMarker;subentityGeometryAt;subentityToEntity;");
+  }
+}
+
+// A transformation that takes moves the extended data's points along; a refused one leaves them.
+TEST_F(SolidOperationTableTest, TransformationsCarryTheExtendedData) {
+  const OdString app(OD_T("SOLIDTEST"));
+  OdXDataLookups::registerApp(m_db.get(), app);
+  OdGeMatrix3d move;
+  move.makeTranslation(OdGeVector3d(0, 0, 5));
+  OdGeMatrix3d stretch;
+  stretch.setToScalingAbout(OdGeVector3d(1, 2, 1));
+  for (const Owner owner : {Owner::kSolid, Owner::kRegion, Owner::kBody, Owner::kSurface}) {
+    SCOPED_TRACE(static_cast<int>(owner));
+    OdDbEntityPtr entity = newEntity(owner);
+    implOf(entity.get())->setModelerGeometry(newModel().get());
+    m_db->addObjectToDatabase(entity.get(), m_db->idOfBlockTable());
+    OdResBufPtr head = OdResBuf::newWithString(1001, app);
+    head->linkNext(OdResBuf::newWithPoint3d(1011, OdGePoint3d(1, 2, 3)).get());
+    entity->replaceXData(head.get());
+    auto point = [&] { return entity->xDataFor(app)->next()->pointValue(); };
+    EXPECT_EQ(entity->applyTransform(stretch), eCannotTransformByNonUniformScalingMatrix);
+    EXPECT_EQ(point(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(entity->applyTransform(move), eOk);
+    EXPECT_EQ(point(), OdGePoint3d(1, 2, 8));
   }
 }
 
