@@ -21,6 +21,7 @@ class OdDb3dSolid : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDb3dSolid);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDb3dSolidPtr createObject();
+  static OdDb3dSolidPtr newInstance() { return createObject(); }
 
   // The entity's traits, marked sectionable.
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;

@@ -14,6 +14,7 @@ class OdDbBody : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbBody);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbBodyPtr createObject();
+  static OdDbBodyPtr newInstance() { return createObject(); }
 
   // The entity's traits, marked sectionable.
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;

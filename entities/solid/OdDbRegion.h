@@ -14,6 +14,7 @@ class OdDbRegion : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbRegion);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbRegionPtr createObject();
+  static OdDbRegionPtr newInstance() { return createObject(); }
 
   // The entity's traits, marked sectionable.
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;

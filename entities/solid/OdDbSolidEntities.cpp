@@ -31,10 +31,15 @@ Impl* implOf(const OdDbObject* object) {
 
 OdDbSolidModelImpl* modelImpl(const OdDbObject* object) { return implOf<OdDbSolidModelImpl>(object); }
 
+// Null when the class makes nothing; OdError_NotThatKindOfClass for an object of another class.
 template <class T>
 OdSmartPtr<T> createThrough() {
   if (!T::desc()) throw OdError(eNotInitializedYet);
-  return OdSmartPtr<T>::cast(T::desc()->createInstance());
+  OdRxObjectPtr made = T::desc()->createInstance();
+  if (made.isNull()) return OdSmartPtr<T>();
+  OdSmartPtr<T> typed = OdSmartPtr<T>::cast(made.get());
+  if (typed.isNull()) throw OdError(eNotThatKindOfClass);
+  return typed;
 }
 
 // The common part of every reader and writer of the three classes.

@@ -43,9 +43,11 @@ bool walksReferencesOnly(const OdDbFiler* filer) {
 template <class T>
 OdSmartPtr<T> createThrough() {
   if (!T::desc()) throw OdError(eNotInitializedYet);
-  OdSmartPtr<T> made = OdSmartPtr<T>::cast(T::desc()->createInstance());
-  if (made.isNull()) throw OdError(eNotThatKindOfClass);
-  return made;
+  OdRxObjectPtr made = T::desc()->createInstance();
+  if (made.isNull()) return OdSmartPtr<T>();
+  OdSmartPtr<T> typed = OdSmartPtr<T>::cast(made.get());
+  if (typed.isNull()) throw OdError(eNotThatKindOfClass);
+  return typed;
 }
 
 const OdChar* const kNurbsRoundTripKey = OD_T("AcadNurbSurfaceData");

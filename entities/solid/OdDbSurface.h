@@ -90,6 +90,7 @@ class OdDbSurface : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbSurface);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbSurfacePtr createObject();
+  static OdDbSurfacePtr newInstance() { return createObject(); }
   static void rxInit();
   static void rxUninit();
 

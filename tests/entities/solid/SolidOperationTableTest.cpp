@@ -714,4 +714,18 @@ TEST_F(SolidOperationTableTest, TransformationsCarryTheExtendedData) {
   }
 }
 
+// Before the database module registers the classes there is nothing to make them through.
+TEST(SolidClassesTest, NewInstanceNeedsTheRegisteredClass) {
+  const std::function<void()> makers[] = {[] { OdDbRegion::newInstance(); }, [] { OdDb3dSolid::newInstance(); },
+                                          [] { OdDbSurface::newInstance(); }, [] { OdDbBody::newInstance(); }};
+  for (const auto& make : makers) {
+    try {
+      make();
+      ADD_FAILURE() << "made without its class";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.code(), eNotInitializedYet);
+    }
+  }
+}
+
 }  // namespace entities_solid_operation_table_test
