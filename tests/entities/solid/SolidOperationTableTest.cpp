@@ -22,6 +22,7 @@
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSolidModelImpl.h"
 #include "entities/solid/OdDbSurface.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -425,6 +426,9 @@ TEST_F(SolidOperationTableTest, ArgumentChecksAnswerInvalidInput) {
   f->assignModelerGeometry(surfaceModel.get());
   OdDbRegionPtr empty = OdDbRegion::createObject();
   OdRxObjectPtr out;
+  OdCmColor colour;
+  OdDbObjectId material;
+  OdGiMapper mapper;
   struct ArgumentCase {
     const char* name;
     std::function<OdResult()> run;
@@ -440,6 +444,19 @@ TEST_F(SolidOperationTableTest, ArgumentChecksAnswerInvalidInput) {
       {"edge of face kind", [&] { return s->edgeToEntity(1, 1, out); }},
       {"zero first real", [&] { return s->modelOperationG(1, 0.0, 2.0); }},
       {"tiny first real", [&] { return s->modelOperationG(1, -1e-11, 2.0); }},
+      // Colours are of faces (1) and edges (2); materials and mappers of faces only.
+      {"solid colour of a vertex", [&] { return s->setSubentityColor(3, 1, colour); }},
+      {"solid colour read of kind 0", [&] { return s->subentityColor(0, 1, colour); }},
+      {"solid material of an edge", [&] { return s->setSubentityMaterial(2, 1, OdDbObjectId()); }},
+      {"solid material read of an edge", [&] { return s->subentityMaterial(2, 1, material); }},
+      {"solid mapper of an edge", [&] { return s->setSubentityMapper(2, 1, mapper); }},
+      {"solid mapper read of an edge", [&] { return s->subentityMapper(2, 1, mapper); }},
+      {"surface colour of a vertex", [&] { return f->setSubentityColor(3, 1, colour); }},
+      {"surface colour read of kind 0", [&] { return f->subentityColor(0, 1, colour); }},
+      {"surface material of an edge", [&] { return f->setSubentityMaterial(2, 1, OdDbObjectId()); }},
+      {"surface material read of an edge", [&] { return f->subentityMaterial(2, 1, material); }},
+      {"surface mapper of an edge", [&] { return f->setSubentityMapper(2, 1, mapper); }},
+      {"surface mapper read of an edge", [&] { return f->subentityMapper(2, 1, mapper); }},
   };
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.name);
