@@ -13,6 +13,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbSolidEntitiesImpl.h"
@@ -132,6 +133,29 @@ TEST_F(SolidHistoryTest, NewerVersionsParkNothing) {
   m_host.setSaveRoundTrip(false);
   implOf(solid.get())->downgradeForSave(solid.get(), 0, 25);
   EXPECT_TRUE(solid->extensionDictionaryId().isNull());
+}
+
+// A history kept as the proxy of an object read from a file newer than R2007 cannot go to an older
+// file: the reference is dropped before R2010, kept from R2010 on; a proxy of older data is kept.
+TEST_F(SolidHistoryTest, NewerHistoryProxiesAreDroppedForOlderFiles) {
+  struct ProxyCase {
+    OdInt32 storedVersion;
+    int target;
+    bool kept;
+  };
+  for (const ProxyCase c : {ProxyCase{31, 27, false}, ProxyCase{31, 29, true}, ProxyCase{27, 27, true}}) {
+    SCOPED_TRACE(c.target);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+    const OdDbObjectId id = space->addEntity(solid.get());
+    OdDbProxyObjectPtr proxy = OdDbProxyObject::createFor(OdDbXrecord::desc(), c.storedVersion);
+    const OdDbObjectId historyId = m_db->addObjectToDatabase(proxy.get(), id);
+    proxy = nullptr;
+    implOf(solid.get())->m_historyId = historyId;
+    implOf(solid.get())->downgradeForSave(solid.get(), 0, c.target);
+    EXPECT_EQ(implOf(solid.get())->m_historyId, c.kept ? historyId : OdDbObjectId());
+    EXPECT_TRUE(solid->extensionDictionaryId().isNull());
+  }
 }
 
 // Through an R2000 drawing, whose solid record has no history reference, the reference comes
