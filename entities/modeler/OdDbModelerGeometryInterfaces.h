@@ -4,11 +4,14 @@
 // modeler itself lives in its own module; every operation here has a neutral answer so that a
 // body can implement only what it supports.
 
+#include "database/entity/OdDbFullSubentPath.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/errors/OdResult.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxObject.h"
 #include "runtime/containers/OdSmartPtr.h"
+
+#include <cstdint>
 
 class OdModelerGeometry;
 class OdStreamBuf;
@@ -21,6 +24,16 @@ class OdGePoint3d;
 class OdCmColor;
 
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
+
+// An argument whose meaning is the modeler's own: the database passes it on unchanged (it may
+// carry a number or an address).
+using OdModelerArg = std::intptr_t;
+
+// The two-word record a modeler answers to a result query.
+struct OdModelerResultRecord {
+  OdUInt64 first = 0;
+  OdUInt64 second = 0;
+};
 
 // A B-rep access object: what a fill points it at.
 class OdBrBrep {
@@ -212,6 +225,164 @@ class OdModelerGeometry : public OdRxObject {
   virtual OdResult sweepProfile(OdRxObject* profile, OdRxObject* path, const void* sweepOptions, bool solid) {
     (void)profile, (void)path, (void)sweepOptions, (void)solid;
     return eNotImplementedYet;
+  }
+
+  // The operations below are the modeler's own, passed through by the entities with their
+  // arguments unchanged. A modeler that does none of them keeps these answers: 3 "Not implemented
+  // yet" and no change; objects handed in are only borrowed for the call.
+  // The sub-entity paths at a selection marker, the entity's id path given (the paths are
+  // appended), and the selection markers of a face or edge path.
+  virtual OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                       const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                       const OdArray<OdDbObjectId>& idPath) const {
+    (void)subentType, (void)gsMarker, (void)pickPoint, (void)worldToEye, (void)paths, (void)idPath;
+    return eNotImplementedYet;
+  }
+  virtual OdResult subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+    (void)path, (void)markers;
+    return eNotImplementedYet;
+  }
+  // A region's model made into this body (the first with two arguments and a real, the second
+  // with another object and a real).
+  virtual OdResult regionOperationA(OdRxObject* region, OdModelerArg a, OdModelerArg b, double real, bool solid) {
+    (void)region, (void)a, (void)b, (void)real, (void)solid;
+    return eNotImplementedYet;
+  }
+  virtual OdResult regionOperationB(OdRxObject* region, OdRxObject* object, double real, bool solid) {
+    (void)region, (void)object, (void)real, (void)solid;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modifyWithObject(OdRxObject* object) {
+    (void)object;
+    return eNotImplementedYet;
+  }
+  // Changes of the model.
+  virtual OdResult modelOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c, double real) {
+    (void)a, (void)b, (void)c, (void)real;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationB(OdModelerArg a) {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationC(OdModelerArg a, double real) {
+    (void)a, (void)real;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationD(OdModelerArg a, double real) {
+    (void)a, (void)real;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationE(OdModelerArg a, OdModelerArg b) {
+    (void)a, (void)b;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationF(OdModelerArg a) {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationG(OdModelerArg a, double first, double second) {
+    (void)a, (void)first, (void)second;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelOperationH(OdModelerArg a, OdModelerArg b) {
+    (void)a, (void)b;
+    return eNotImplementedYet;
+  }
+  virtual OdResult twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second) {
+    (void)a, (void)b, (void)first, (void)second;
+    return eNotImplementedYet;
+  }
+  virtual OdResult twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
+    (void)a, (void)b, (void)c, (void)d;
+    return eNotImplementedYet;
+  }
+  // Queries of the model.
+  // Both words 0 here.
+  virtual OdModelerResultRecord resultRecordQuery(OdModelerArg a) const {
+    (void)a;
+    return OdModelerResultRecord();
+  }
+  virtual OdResult readOnlyModelerQuery(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const {
+    (void)a, (void)b;
+    return eNotImplementedYet;
+  }
+  virtual OdResult objectQueryA(OdModelerArg a, OdRxObject* object, OdModelerArg b) const {
+    (void)a, (void)object, (void)b;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryA(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryB(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryC(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryD(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryE(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryF(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryG(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryH(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  // Of solids.
+  virtual OdResult solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) const {
+    (void)a, (void)b, (void)c, (void)d;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e,
+                               OdModelerArg f, OdModelerArg g, OdModelerArg h) const {
+    (void)a, (void)b, (void)c, (void)d, (void)e, (void)f, (void)g, (void)h;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidQueryC(OdModelerArg a, OdModelerArg b) const {
+    (void)a, (void)b;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c) {
+    (void)a, (void)b, (void)c;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c) {
+    (void)a, (void)b, (void)c;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidOperationC() { return eNotImplementedYet; }
+  virtual OdResult solidOperationD(double real) {
+    (void)real;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidOperationE(OdModelerArg a) {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult solidOperationF(double first, OdModelerArg a, double second, double third) {
+    (void)first, (void)a, (void)second, (void)third;
+    return eNotImplementedYet;
+  }
+  // Of regions.
+  virtual OdResult regionQueryA(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult regionQueryB(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult regionQueryC(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  // Of surfaces; the last one is a query that succeeds with nothing to report.
+  virtual OdResult surfaceOperationA(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult surfaceOperationB(double real, OdModelerArg a, OdModelerArg b) const {
+    (void)real, (void)a, (void)b;
+    return eNotImplementedYet;
+  }
+  virtual OdResult surfaceOperationC(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg classFlag) {
+    (void)a, (void)b, (void)c, (void)classFlag;
+    return eNotImplementedYet;
+  }
+  virtual OdResult surfaceOperationD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag) {
+    (void)object, (void)a, (void)b, (void)classFlag;
+    return eNotImplementedYet;
+  }
+  virtual OdResult surfaceOperationE(OdModelerArg a) {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult surfaceOperationF(OdModelerArg a) const {
+    (void)a;
+    return eOk;
   }
 };
 

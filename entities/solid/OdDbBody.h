@@ -14,7 +14,10 @@ class OdDbBody : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbBody);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbBodyPtr createObject();
+  static OdDbBodyPtr newInstance() { return createObject(); }
 
+  // The entity's traits, marked sectionable.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
@@ -25,6 +28,15 @@ class OdDbBody : public OdDbEntity {
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // The entities the model breaks into; a body that breaks into one body answers 4 and leaves the
+  // array as it was.
+  // Sub-entities through the model (read check): the paths at a marker, with the entity's own id
+  // as their id path; the markers of a path; a face or edge as a new entity (null when none).
+  OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                      const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                      const OdArray<OdDbObjectId>* insertStack) const override;
+  OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+  OdDbEntityPtr subentEntityDefault(const OdDbFullSubentPath& path) const override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
 
   // The body holding the model (an on-demand one is made when there is none); the caller uses it
@@ -32,6 +44,9 @@ class OdDbBody : public OdDbEntity {
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
   OdInt32 currentModificationCount() const;
+  // The modeler's own queries, passed through after the read check.
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;
+  OdResult modelerQueryF(OdModelerArg a) const;
 
  protected:
   ~OdDbBody() override = default;

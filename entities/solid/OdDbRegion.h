@@ -14,7 +14,10 @@ class OdDbRegion : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbRegion);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbRegionPtr createObject();
+  static OdDbRegionPtr newInstance() { return createObject(); }
 
+  // The entity's traits, marked sectionable.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
@@ -22,6 +25,13 @@ class OdDbRegion : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // Sub-entities through the model (read check): the paths at a marker, with the entity's own id
+  // as their id path; the markers of a path; a face or edge as a new entity (null when none).
+  OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                      const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                      const OdArray<OdDbObjectId>* insertStack) const override;
+  OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+  OdDbEntityPtr subentEntityDefault(const OdDbFullSubentPath& path) const override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
 
   // The body holding the model (an on-demand one is made when there is none); the caller uses it
@@ -37,6 +47,11 @@ class OdDbRegion : public OdDbEntity {
   // The plane of the model; 144 without a model.
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   bool liesInPlane() const override { return true; }
+  // The modeler's own queries, passed through after the read check; 3 where it does none.
+  OdResult readOnlyModelerQuery(OdModelerArg a) const;
+  OdResult regionQueryA(OdModelerArg a) const;
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;
+  OdResult modelerQueryF(OdModelerArg a) const;
 
  protected:
   ~OdDbRegion() override = default;

@@ -17,6 +17,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -38,6 +39,21 @@ const OdDummyModelerGeometry* storedBody(const OdModelerGeometry* model) {
 }
 
 }  // namespace
+
+void markSectionable(OdGiDrawableTraits* traits) {
+  OdGiSubEntityTraitsPtr sub = OdGiSubEntityTraitsPtr::cast(traits);
+  if (!sub.isNull()) sub->assignSectionable(true);
+}
+
+OdResult modelSubentPathsAtMarker(const OdDbEntity* entity, int subentType, OdInt64 gsMarker,
+                                  const OdGePoint3d& pickPoint, const OdGeMatrix3d& worldToEye,
+                                  OdDbFullSubentPathArray& paths) {
+  entity->requireReadable();
+  OdArray<OdDbObjectId> idPath;
+  idPath.push_back(entity->ownId());
+  auto* impl = static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(entity));
+  return impl->subentPathsAtMarker(subentType, gsMarker, pickPoint, worldToEye, paths, idPath);
+}
 
 OdDbSolidModelImpl::OdDbSolidModelImpl() = default;
 
@@ -305,6 +321,51 @@ void OdDbSolidModelImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
   if (version >= 30 && m_modelInStorage) takeModelFromStorage(object);
 }
 
+// ---- colour, material and mapper of the whole entity
+
+namespace {
+
+void recolour(OdDbSolidModelImpl& impl) {
+  OdModelerGeometryPtr model = impl.ensureModelerGeometry();
+  if (!model.isNull()) model->dropColorAttributes();
+  const OdUInt32 raw = impl.m_color.rawValue();
+  impl.m_isolineCache.setColor(raw);
+  impl.m_silhouettes.setWireColor(raw);
+  ++impl.m_modificationCount;
+}
+
+}  // namespace
+
+void OdDbSolidModelImpl::setColorIndex(OdUInt16 colorIndex, bool doSubents, OdDbEntity* entity) {
+  OdDbModelerGeometryImpl::setColorIndex(colorIndex, doSubents, entity);
+  recolour(*this);
+}
+
+void OdDbSolidModelImpl::setColor(const OdCmColor& color, bool doSubents, OdDbEntity* entity) {
+  OdDbModelerGeometryImpl::setColor(color, doSubents, entity);
+  recolour(*this);
+}
+
+void OdDbSolidModelImpl::setColorEntryId(const OdDbObjectId& entryId, bool doSubents, OdDbEntity* entity) {
+  OdDbModelerGeometryImpl::setColorEntryId(entryId, doSubents, entity);
+  recolour(*this);
+}
+
+void OdDbSolidModelImpl::setMaterialId(const OdDbObjectId& id) {
+  OdDbModelerGeometryImpl::setMaterialId(id);
+  if (m_modeler.isNull()) return;
+  m_modeler->dropMaterialAttributes();
+  ++m_modificationCount;
+}
+
+OdResult OdDbSolidModelImpl::setMaterialMapper(OdDbEntity* entity, const OdDbMaterialMapping* mapper) {
+  const OdResult result = OdDbModelerGeometryImpl::setMaterialMapper(entity, mapper);
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (!model.isNull()) model->dropMapperAttributes();
+  ++m_modificationCount;
+  return result;
+}
+
 // ---- transformation and queries
 
 OdResult OdDbSolidModelImpl::transformBy(const OdGeMatrix3d& xform) {
@@ -327,7 +388,14 @@ OdResult OdDbSolidModelImpl::explodeModel(OdRxObjectPtrArray& entities) const {
   if (model.isNull()) return eNotApplicable;
   OdRxObjectPtrArray made;
   if (!model->entitiesFromModel(made)) return eCanNotExplodeEntity;
-  for (const OdRxObjectPtr& e : made) entities.push_back(e);
+  entities.reserve(entities.size() + made.size());
+  auto* self = const_cast<OdDbSolidModelImpl*>(this);
+  for (const OdRxObjectPtr& e : made) {
+    // The pieces show as the entity did.
+    if (OdDbEntityPtr piece = OdDbEntityPtr::cast(e.get()); !piece.isNull())
+      OdDbEntityImpl::getImpl(piece.get())->copyPropertiesFrom(self);
+    entities.push_back(e);
+  }
   return eOk;
 }
 
@@ -726,7 +794,7 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
   if (ownsMaterial(this)) {
     if (model->setDefaultMaterial(static_cast<OdUInt64>(m_materialId.handleValue())) != eOk) return eInvalidInput;
     OdDbDatabase* db = self ? self->residentDatabase() : nullptr;
-    setMaterialId(db ? OdDbDatabaseImpl::getImpl(db)->m_byLayerMaterialId : OdDbObjectId());
+    OdDbModelerGeometryImpl::setMaterialId(db ? OdDbDatabaseImpl::getImpl(db)->m_byLayerMaterialId : OdDbObjectId());
   }
   if (ownsMaterial(other) &&
       operand->setDefaultMaterial(static_cast<OdUInt64>(other->m_materialId.handleValue())) != eOk)
@@ -737,7 +805,7 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
                                            static_cast<OdUInt8>(mapper->uTiling),
                                            static_cast<OdUInt8>(mapper->autoTransform)) != eOk)
         return eInvalidInput;
-      setMaterialMapper(self, nullptr);
+      OdDbModelerGeometryImpl::setMaterialMapper(self, nullptr);
     }
   }
   if (otherEntity) {
@@ -807,26 +875,10 @@ OdResult OdDbSolidModelImpl::subentityMapper(OdInt32 kind, OdInt32 index, OdGeMa
   return model->faceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform);
 }
 
-namespace {
-
-// The forwarding of a changing operation: caches dropped, the modeler asked, a success counted.
-// Without a modeler the held body (one that only keeps bytes) answers; it builds nothing.
-template <class Call>
-OdResult forwardChange(OdDbSolidModelImpl& impl, OdModelerGeometryPtr model, OdInt32& count, Call call) {
-  if (model.isNull()) model = impl.ensureModelerGeometry();
-  if (model.isNull()) return eNotImplementedYet;
-  impl.invalidateCaches();
-  const OdResult result = call(*model);
-  if (result == eOk) ++count;
-  return result;
-}
-
-}  // namespace
-
 OdResult OdDbSolidModelImpl::extrudeRegion(const OdDbEntity* region, double height, double taperAngle, bool solid) {
   if (!region || modelerEntityIsEmpty(region)) return eInvalidInput;
   if (!(height > 1e-6 || height < -1e-6) || !(std::fabs(taperAngle) < 1.5707953267948966)) return eOutOfRange;
-  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+  return forwardChange([&](OdModelerGeometry& model) {
     return model.extrudeRegion(const_cast<OdDbEntity*>(region), height, taperAngle, solid);
   });
 }
@@ -834,7 +886,7 @@ OdResult OdDbSolidModelImpl::extrudeRegion(const OdDbEntity* region, double heig
 OdResult OdDbSolidModelImpl::extrudeProfile(OdRxObject* profile, const OdGeVector3d& direction, const void* sweepOptions,
                                             bool solid) {
   if (!profile) return eInvalidInput;
-  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+  return forwardChange([&](OdModelerGeometry& model) {
     return model.extrudeProfile(profile, direction, sweepOptions, solid);
   });
 }
@@ -842,7 +894,7 @@ OdResult OdDbSolidModelImpl::extrudeProfile(OdRxObject* profile, const OdGeVecto
 OdResult OdDbSolidModelImpl::loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides,
                                           OdRxObject* path, const void* loftOptions, bool solid) {
   if (crossSections.isEmpty()) return eInvalidInput;
-  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+  return forwardChange([&](OdModelerGeometry& model) {
     return model.loftProfiles(crossSections, guides, path, loftOptions, solid);
   });
 }
@@ -851,14 +903,14 @@ OdResult OdDbSolidModelImpl::revolveProfile(OdRxObject* profile, const OdGePoint
                                             const OdGeVector3d& axisDirection, double angle, double startAngle,
                                             const void* revolveOptions, bool solid) {
   if (!profile) return eInvalidInput;
-  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+  return forwardChange([&](OdModelerGeometry& model) {
     return model.revolveProfile(profile, axisPoint, axisDirection, angle, startAngle, revolveOptions, solid);
   });
 }
 
 OdResult OdDbSolidModelImpl::sweepProfile(OdRxObject* profile, OdRxObject* path, const void* sweepOptions, bool solid) {
   if (!profile || !path) return eInvalidInput;
-  return forwardChange(*this, workableModel(), m_modificationCount, [&](OdModelerGeometry& model) {
+  return forwardChange([&](OdModelerGeometry& model) {
     return model.sweepProfile(profile, path, sweepOptions, solid);
   });
 }
@@ -873,4 +925,142 @@ OdResult OdDbSolidModelImpl::edgeLengthSum(double& length) {
   OdModelerGeometryPtr model = workableModel();
   if (model.isNull()) return eNotApplicable;
   return model->edgeLengthSum(length);
+}
+
+OdModelerGeometryPtr OdDbSolidModelImpl::queryModel() {
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (auto* onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(model).get())
+    if (onDemand->storedLength() != 0) {
+      OdModelerGeometryPtr real = onDemand->materialize();
+      if (!real.isNull()) {
+        m_modeler = real;
+        return real;
+      }
+    }
+  return model;
+}
+
+namespace {
+
+// A region argument must be given and hold a model.
+bool regionHoldsModel(const OdDbEntity* region) { return region && !modelerEntityIsEmpty(region); }
+
+}  // namespace
+
+OdResult OdDbSolidModelImpl::regionOperationA(const OdDbEntity* region, OdModelerArg a, OdModelerArg b, double real,
+                                              bool solid) {
+  if (!regionHoldsModel(region)) return eInvalidInput;
+  OdRxObjectPtr held(const_cast<OdDbEntity*>(region));
+  return forwardChange([&](OdModelerGeometry& model) { return model.regionOperationA(held.get(), a, b, real, solid); });
+}
+
+OdResult OdDbSolidModelImpl::regionOperationB(const OdDbEntity* region, OdRxObject* object, double real, bool solid) {
+  if (!regionHoldsModel(region) || !object) return eInvalidInput;
+  OdRxObjectPtr held(const_cast<OdDbEntity*>(region));
+  OdRxObjectPtr operand(object);
+  return forwardChange(
+      [&](OdModelerGeometry& model) { return model.regionOperationB(held.get(), operand.get(), real, solid); });
+}
+
+OdResult OdDbSolidModelImpl::modifyWithObject(OdRxObject* object) {
+  if (!object) return eInvalidInput;
+  OdRxObjectPtr operand(object);
+  return forwardChange([&](OdModelerGeometry& model) { return model.modifyWithObject(operand.get()); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c, double real) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationA(a, b, c, real); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationB(OdModelerArg a) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationB(a); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationC(OdModelerArg a, double real) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationC(a, real); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationD(OdModelerArg a, double real) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationD(a, real); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationE(OdModelerArg a, OdModelerArg b) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationE(a, b); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationF(OdModelerArg a) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationF(a); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationG(OdModelerArg a, double first, double second) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationG(a, first, second); });
+}
+
+OdResult OdDbSolidModelImpl::modelOperationH(OdModelerArg a, OdModelerArg b) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.modelOperationH(a, b); });
+}
+
+OdResult OdDbSolidModelImpl::twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.twoRealOperationA(a, b, first, second); });
+}
+
+OdResult OdDbSolidModelImpl::twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
+  return forwardChange([&](OdModelerGeometry& model) { return model.twoRealOperationB(a, b, c, d); });
+}
+
+OdModelerResultRecord OdDbSolidModelImpl::resultRecordQuery(OdModelerArg a) {
+  OdModelerGeometryPtr model = queryModel();
+  return model.isNull() ? OdModelerResultRecord() : model->resultRecordQuery(a);
+}
+
+OdResult OdDbSolidModelImpl::modelerQueryF(OdModelerArg a) {
+  return forwardQuery([&](OdModelerGeometry& model) { return model.surfaceOperationF(a); });
+}
+
+OdResult OdDbSolidModelImpl::readOnlyModelerQuery(OdModelerArg a) {
+  return forwardQuery([&](OdModelerGeometry& model) { return model.readOnlyModelerQuery(a); });
+}
+
+OdResult OdDbSolidModelImpl::readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) {
+  return forwardQuery([&](OdModelerGeometry& model) { return model.readOnlyModelerQueryB(a, b); });
+}
+
+OdResult OdDbSolidModelImpl::objectQueryA(OdModelerArg a, OdRxObject* object, OdModelerArg b) {
+  OdRxObjectPtr operand(object);
+  return forwardQuery([&](OdModelerGeometry& model) { return model.objectQueryA(a, operand.get(), b); });
+}
+
+#define OD_SOLID_MODEL_QUERY(NAME)                                                      \
+  OdResult OdDbSolidModelImpl::NAME(OdModelerArg a) {                                   \
+    return forwardQuery([&](OdModelerGeometry& model) { return model.NAME(a); });       \
+  }
+OD_SOLID_MODEL_QUERY(modelQueryA)
+OD_SOLID_MODEL_QUERY(modelQueryB)
+OD_SOLID_MODEL_QUERY(modelQueryC)
+OD_SOLID_MODEL_QUERY(modelQueryD)
+OD_SOLID_MODEL_QUERY(modelQueryE)
+OD_SOLID_MODEL_QUERY(modelQueryF)
+OD_SOLID_MODEL_QUERY(modelQueryG)
+OD_SOLID_MODEL_QUERY(modelQueryH)
+#undef OD_SOLID_MODEL_QUERY
+
+OdResult OdDbSolidModelImpl::subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                 const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                                 const OdArray<OdDbObjectId>& idPath) {
+  return forwardQuery([&](OdModelerGeometry& model) {
+    return model.subentPathsAtMarker(subentType, gsMarker, pickPoint, worldToEye, paths, idPath);
+  });
+}
+
+OdResult OdDbSolidModelImpl::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) {
+  return forwardQuery([&](OdModelerGeometry& model) { return model.subentityGeometryAt(path, markers); });
+}
+
+OdDbEntityPtr OdDbSolidModelImpl::subentEntity(const OdDbFullSubentPath& path) {
+  // The model counts its sub-entities in 32 bits.
+  if (path.index < -0x7FFFFFFFLL - 1 || path.index > 0x7FFFFFFF) return OdDbEntityPtr();
+  OdRxObjectPtr made;
+  if (subentityToEntity(path.kind, static_cast<OdInt32>(path.index), made) != eOk) return OdDbEntityPtr();
+  return OdDbEntityPtr::cast(made.get());
 }

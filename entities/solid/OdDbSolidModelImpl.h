@@ -15,6 +15,15 @@ class OdGePoint3d;
 class OdGeVector3d;
 class OdGiViewportDraw;
 
+class OdGiDrawableTraits;
+
+// Solids and surfaces are cut by section planes: their sub-entity traits say so.
+void markSectionable(OdGiDrawableTraits* traits);
+// Read check; the model's paths at the marker, their id path the entity's own id.
+OdResult modelSubentPathsAtMarker(const OdDbEntity* entity, int subentType, OdInt64 gsMarker,
+                                  const OdGePoint3d& pickPoint, const OdGeMatrix3d& worldToEye,
+                                  OdDbFullSubentPathArray& paths);
+
 struct OdModelerLinkedEntry {
   OdInt32 first = 0;
   OdInt32 second = 0;
@@ -75,6 +84,76 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdResult edgeLengthSum(double& length);
   // A new entity for one face (1), edge (2) or vertex (3) of the model; 4 without a modeler.
   OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity);
+
+  // The modeler's own operations, passed through with their arguments (OdModelerGeometry); the
+  // changes drop the caches first and count a success. A region argument must hold a model, and
+  // an object that is asked for must be given (5 otherwise); objects are held for the call.
+  OdResult regionOperationA(const OdDbEntity* region, OdModelerArg a, OdModelerArg b, double real, bool solid);
+  OdResult regionOperationB(const OdDbEntity* region, OdRxObject* object, double real, bool solid);
+  OdResult modifyWithObject(OdRxObject* object);
+  OdResult modelOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c, double real);
+  OdResult modelOperationB(OdModelerArg a);
+  OdResult modelOperationC(OdModelerArg a, double real);
+  OdResult modelOperationD(OdModelerArg a, double real);
+  OdResult modelOperationE(OdModelerArg a, OdModelerArg b);
+  OdResult modelOperationF(OdModelerArg a);
+  OdResult modelOperationG(OdModelerArg a, double first, double second);
+  OdResult modelOperationH(OdModelerArg a, OdModelerArg b);
+  OdResult twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second);
+  OdResult twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d);
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a);
+  OdResult modelerQueryF(OdModelerArg a);
+  OdResult readOnlyModelerQuery(OdModelerArg a);
+  OdResult readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b);
+  OdResult objectQueryA(OdModelerArg a, OdRxObject* object, OdModelerArg b);
+  OdResult modelQueryA(OdModelerArg a);
+  OdResult modelQueryB(OdModelerArg a);
+  OdResult modelQueryC(OdModelerArg a);
+  OdResult modelQueryD(OdModelerArg a);
+  OdResult modelQueryE(OdModelerArg a);
+  OdResult modelQueryF(OdModelerArg a);
+  OdResult modelQueryG(OdModelerArg a);
+  OdResult modelQueryH(OdModelerArg a);
+
+  // The sub-entity paths at a marker (the id path holding the entity's own id), the markers of a
+  // path, and a face or edge path as a new entity (null when none is made).
+  OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                               const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                               const OdArray<OdDbObjectId>& idPath);
+  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers);
+  OdDbEntityPtr subentEntity(const OdDbFullSubentPath& path);
+
+  // The held body for a query: the modeler's own made from the stored bytes when it can be had,
+  // else the body that keeps them (which answers neutrally); null only when none can be made.
+  OdModelerGeometryPtr queryModel();
+  // A change through the modeler: caches dropped, the modeler asked, a success counted. Without a
+  // body the answer is 3.
+  template <class Call>
+  OdResult forwardChange(Call call) {
+    OdModelerGeometryPtr model = workableModel();
+    if (model.isNull()) model = ensureModelerGeometry();
+    if (model.isNull()) return eNotImplementedYet;
+    invalidateCaches();
+    const OdResult result = call(*model);
+    if (result == eOk) ++m_modificationCount;
+    return result;
+  }
+  template <class Call>
+  OdResult forwardQuery(Call call) {
+    OdModelerGeometryPtr model = queryModel();
+    if (model.isNull()) return eNotImplementedYet;
+    return call(*model);
+  }
+
+  // A new colour for the whole entity: the model's own face and edge colours go, and the cached
+  // wires take the colour at once instead of being made again. Counted.
+  void setColorIndex(OdUInt16 colorIndex, bool doSubents, OdDbEntity* entity) override;
+  void setColor(const OdCmColor& color, bool doSubents, OdDbEntity* entity) override;
+  void setColorEntryId(const OdDbObjectId& entryId, bool doSubents, OdDbEntity* entity) override;
+  // A new material drops the model's own materials, when there is a model (none is made for it);
+  // a new mapper drops its mappers. Counted.
+  void setMaterialId(const OdDbObjectId& id) override;
+  OdResult setMaterialMapper(OdDbEntity* entity, const OdDbMaterialMapping* mapper) override;
 
   // 147 for degenerate axes, 137 for a matrix that is not a uniform scale; the caches follow.
   OdResult transformBy(const OdGeMatrix3d& xform);

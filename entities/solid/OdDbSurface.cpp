@@ -43,9 +43,11 @@ bool walksReferencesOnly(const OdDbFiler* filer) {
 template <class T>
 OdSmartPtr<T> createThrough() {
   if (!T::desc()) throw OdError(eNotInitializedYet);
-  OdSmartPtr<T> made = OdSmartPtr<T>::cast(T::desc()->createInstance());
-  if (made.isNull()) throw OdError(eNotThatKindOfClass);
-  return made;
+  OdRxObjectPtr made = T::desc()->createInstance();
+  if (made.isNull()) return OdSmartPtr<T>();
+  OdSmartPtr<T> typed = OdSmartPtr<T>::cast(made.get());
+  if (typed.isNull()) throw OdError(eNotThatKindOfClass);
+  return typed;
 }
 
 const OdChar* const kNurbsRoundTripKey = OD_T("AcadNurbSurfaceData");
@@ -176,6 +178,28 @@ void OdDbSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   // R12 has no such record.
   if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
   writeSurfaceDxf(filer);
+}
+
+OdResult OdDbSurface::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                                 const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                                 const OdArray<OdDbObjectId>*) const {
+  return modelSubentPathsAtMarker(this, subentType, gsMarker, pickPoint, worldToEye, paths);
+}
+
+OdResult OdDbSurface::markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  requireReadable();
+  return surfaceImpl(this)->markersAtSubentPath(path, markers);
+}
+
+OdDbEntityPtr OdDbSurface::subentEntityDefault(const OdDbFullSubentPath& path) const {
+  requireReadable();
+  return surfaceImpl(this)->subentEntity(path);
+}
+
+OdUInt32 OdDbSurface::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 flags = OdDbEntity::setDrawTraitsImpl(traits);
+  markSectionable(traits);
+  return flags;
 }
 
 bool OdDbSurface::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
@@ -537,4 +561,97 @@ OdResult OdDbPlaneSurface::explodeDefault(OdRxObjectPtrArray& entities) const {
   region->assignModelerGeometry(model.get());
   entities.push_back(OdRxObjectPtr(region.get()));
   return eOk;
+}
+
+namespace {
+
+// A change through the modeler that is not counted: the caches go before the call.
+template <class Call>
+OdResult forwardUncounted(OdDbSurfaceImpl& impl, Call call) {
+  OdModelerGeometryPtr model = impl.queryModel();
+  if (model.isNull()) return eNotImplementedYet;
+  impl.invalidateCaches();
+  return call(*model);
+}
+
+}  // namespace
+
+OdResult OdDbSurfaceImpl::modelerQueryC(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg classFlag) {
+  return forwardUncounted(*this, [&](OdModelerGeometry& model) { return model.surfaceOperationC(a, b, c, classFlag); });
+}
+
+OdResult OdDbSurfaceImpl::modelerQueryD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag) {
+  OdRxObjectPtr held(object);
+  return forwardUncounted(
+      *this, [&](OdModelerGeometry& model) { return model.surfaceOperationD(held.get(), a, b, classFlag); });
+}
+
+// ---- the modeler's own operations
+
+namespace {
+
+// 1 for a plain surface or a plane surface, 0 for the others.
+OdModelerArg classFlagOf(const OdDbSurface* surface) {
+  const OdRxClass* cls = surface->classDescriptor();
+  return cls == OdDbSurface::desc() || cls == OdDbPlaneSurface::desc() ? 1 : 0;
+}
+
+}  // namespace
+
+OdResult OdDbSurface::readOnlyQueryA(OdModelerArg a) const {
+  requireReadable();
+  return surfaceImpl(this)->modelerQueryA(a);
+}
+
+OdResult OdDbSurface::deriveWithReal(double real, OdModelerArg a, OdModelerArg b) const {
+  requireReadable();
+  return surfaceImpl(this)->modelerQueryB(real, a, b);
+}
+
+OdResult OdDbSurface::readOnlyModelerQuery(OdModelerArg a) const {
+  requireReadable();
+  return surfaceImpl(this)->readOnlyModelerQuery(a);
+}
+
+OdModelerResultRecord OdDbSurface::resultRecordQuery(OdModelerArg a) const {
+  return surfaceImpl(this)->resultRecordQuery(a);
+}
+
+OdResult OdDbSurface::modelerQueryF(OdModelerArg a) const { return surfaceImpl(this)->modelerQueryF(a); }
+
+OdResult OdDbSurface::modifyWithObject(OdRxObject* object) {
+  OdRxObjectPtr held(object);
+  requireWritable();
+  return surfaceImpl(this)->modifyWithObject(held.get());
+}
+
+OdResult OdDbSurface::readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const {
+  requireReadable();
+  return surfaceImpl(this)->readOnlyModelerQueryB(a, b);
+}
+
+OdResult OdDbSurface::queryWithClassFlag(OdModelerArg a, OdModelerArg b, OdModelerArg c) {
+  requireWritable();
+  return surfaceImpl(this)->modelerQueryC(a, b, c, classFlagOf(this));
+}
+
+OdResult OdDbSurface::queryObjectWithClassFlag(OdRxObject* object, OdModelerArg a, OdModelerArg b) {
+  OdRxObjectPtr held(object);
+  requireWritable();
+  return surfaceImpl(this)->modelerQueryD(held.get(), a, b, classFlagOf(this));
+}
+
+OdResult OdDbSurface::twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second) {
+  requireWritable();
+  return surfaceImpl(this)->twoRealOperationA(a, b, first, second);
+}
+
+OdResult OdDbSurface::twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
+  requireWritable();
+  return surfaceImpl(this)->twoRealOperationB(a, b, c, d);
+}
+
+OdResult OdDbSurface::modelerQueryWithValue(OdModelerArg a) {
+  requireWritable();
+  return surfaceImpl(this)->modelerQueryE(a);
 }

@@ -90,9 +90,12 @@ class OdDbSurface : public OdDbEntity {
   ODDB_DECLARE_MEMBERS(OdDbSurface);
   // Through the registered class (OdError 254 when it is not registered).
   static OdDbSurfacePtr createObject();
+  static OdDbSurfacePtr newInstance() { return createObject(); }
   static void rxInit();
   static void rxUninit();
 
+  // The entity's traits, marked sectionable.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
@@ -100,6 +103,13 @@ class OdDbSurface : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform; the extended data follows.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // Sub-entities through the model (read check): the paths at a marker, with the entity's own id
+  // as their id path; the markers of a path; a face or edge as a new entity (null when none).
+  OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                      const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                      const OdArray<OdDbObjectId>* insertStack) const override;
+  OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+  OdDbEntityPtr subentEntityDefault(const OdDbFullSubentPath& path) const override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
 
   // The counts are filed and answered by their low 16 bits; no open check.
@@ -134,6 +144,24 @@ class OdDbSurface : public OdDbEntity {
   OdResult combineSurfaceTwo(OdDbSurface* surface, OdDbSurfacePtr& result) const;
   OdResult combineSolidOne(OdDb3dSolid* solid, OdRxObjectPtrArray& results) const;
   OdResult combineSurfaceOne(OdDbSurface* surface, OdRxObjectPtrArray& results) const;
+
+  // The modeler's own operations, passed through (OdModelerGeometry): queries after the read
+  // check, changes after the write check; the result record and modelerQueryF check nothing.
+  // Objects are held for the call; modifyWithObject without one answers 5. The answers are the
+  // modeler's, 3 where it does none of them.
+  OdResult readOnlyQueryA(OdModelerArg a) const;
+  OdResult deriveWithReal(double real, OdModelerArg a, OdModelerArg b) const;
+  OdResult readOnlyModelerQuery(OdModelerArg a) const;
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;
+  OdResult modelerQueryF(OdModelerArg a) const;
+  OdResult modifyWithObject(OdRxObject* object);
+  OdResult readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const;
+  // These two add the class flag: 1 for a plain or plane surface, else 0.
+  OdResult queryWithClassFlag(OdModelerArg a, OdModelerArg b, OdModelerArg c);
+  OdResult queryObjectWithClassFlag(OdRxObject* object, OdModelerArg a, OdModelerArg b);
+  OdResult twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second);
+  OdResult twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d);
+  OdResult modelerQueryWithValue(OdModelerArg a);
 
  protected:
   ~OdDbSurface() override = default;

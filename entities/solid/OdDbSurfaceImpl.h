@@ -15,6 +15,20 @@ class OdDbSurfaceImpl : public OdDbSolidModelImpl {
   // Turns a plain surface that carries a NURBS round-trip record back into a NURBS surface.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
+  // The surface's operations of the modeler: two queries, then three changes that drop the
+  // caches first (only the last counts a success). The object is held for the call.
+  OdResult modelerQueryA(OdModelerArg a) {
+    return forwardQuery([&](OdModelerGeometry& model) { return model.surfaceOperationA(a); });
+  }
+  OdResult modelerQueryB(double real, OdModelerArg a, OdModelerArg b) {
+    return forwardQuery([&](OdModelerGeometry& model) { return model.surfaceOperationB(real, a, b); });
+  }
+  OdResult modelerQueryC(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg classFlag);
+  OdResult modelerQueryD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag);
+  OdResult modelerQueryE(OdModelerArg a) {
+    return forwardChange([&](OdModelerGeometry& model) { return model.surfaceOperationE(a); });
+  }
+
   // u then v; 6 and 6 when made.
   OdUInt32 m_isolines[2] = {6, 6};
 };

@@ -303,7 +303,73 @@ ODDB_ON_DEMAND_FORWARD(setDefaultMaterial(OdUInt64 materialHandle), setDefaultMa
 ODDB_ON_DEMAND_FORWARD(setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
                                                  OdUInt8 autoTransform),
                        setDefaultMaterialMapping(mapping, projection, tiling, autoTransform))
+ODDB_ON_DEMAND_FORWARD(subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                           const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                           const OdArray<OdDbObjectId>& idPath) const,
+                       subentPathsAtMarker(subentType, gsMarker, pickPoint, worldToEye, paths, idPath))
+ODDB_ON_DEMAND_FORWARD(subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const,
+                       subentityGeometryAt(path, markers))
+ODDB_ON_DEMAND_FORWARD(regionOperationA(OdRxObject* region, OdModelerArg a, OdModelerArg b, double real, bool solid),
+                       regionOperationA(region, a, b, real, solid))
+ODDB_ON_DEMAND_FORWARD(regionOperationB(OdRxObject* region, OdRxObject* object, double real, bool solid),
+                       regionOperationB(region, object, real, solid))
+ODDB_ON_DEMAND_FORWARD(modifyWithObject(OdRxObject* object), modifyWithObject(object))
+ODDB_ON_DEMAND_FORWARD(modelOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c, double real),
+                       modelOperationA(a, b, c, real))
+ODDB_ON_DEMAND_FORWARD(modelOperationB(OdModelerArg a), modelOperationB(a))
+ODDB_ON_DEMAND_FORWARD(modelOperationC(OdModelerArg a, double real), modelOperationC(a, real))
+ODDB_ON_DEMAND_FORWARD(modelOperationD(OdModelerArg a, double real), modelOperationD(a, real))
+ODDB_ON_DEMAND_FORWARD(modelOperationE(OdModelerArg a, OdModelerArg b), modelOperationE(a, b))
+ODDB_ON_DEMAND_FORWARD(modelOperationF(OdModelerArg a), modelOperationF(a))
+ODDB_ON_DEMAND_FORWARD(modelOperationG(OdModelerArg a, double first, double second), modelOperationG(a, first, second))
+ODDB_ON_DEMAND_FORWARD(modelOperationH(OdModelerArg a, OdModelerArg b), modelOperationH(a, b))
+ODDB_ON_DEMAND_FORWARD(twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second),
+                       twoRealOperationA(a, b, first, second))
+ODDB_ON_DEMAND_FORWARD(twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d),
+                       twoRealOperationB(a, b, c, d))
+ODDB_ON_DEMAND_FORWARD(readOnlyModelerQuery(OdModelerArg a) const, readOnlyModelerQuery(a))
+ODDB_ON_DEMAND_FORWARD(readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const, readOnlyModelerQueryB(a, b))
+ODDB_ON_DEMAND_FORWARD(objectQueryA(OdModelerArg a, OdRxObject* object, OdModelerArg b) const,
+                       objectQueryA(a, object, b))
+ODDB_ON_DEMAND_FORWARD(modelQueryA(OdModelerArg a) const, modelQueryA(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryB(OdModelerArg a) const, modelQueryB(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryC(OdModelerArg a) const, modelQueryC(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryD(OdModelerArg a) const, modelQueryD(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryE(OdModelerArg a) const, modelQueryE(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryF(OdModelerArg a) const, modelQueryF(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryG(OdModelerArg a) const, modelQueryG(a))
+ODDB_ON_DEMAND_FORWARD(modelQueryH(OdModelerArg a) const, modelQueryH(a))
+ODDB_ON_DEMAND_FORWARD(solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) const,
+                       solidQueryA(a, b, c, d))
+ODDB_ON_DEMAND_FORWARD(solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e,
+                                   OdModelerArg f, OdModelerArg g, OdModelerArg h) const,
+                       solidQueryB(a, b, c, d, e, f, g, h))
+ODDB_ON_DEMAND_FORWARD(solidQueryC(OdModelerArg a, OdModelerArg b) const, solidQueryC(a, b))
+ODDB_ON_DEMAND_FORWARD(solidOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c), solidOperationA(a, b, c))
+ODDB_ON_DEMAND_FORWARD(solidOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c), solidOperationB(a, b, c))
+ODDB_ON_DEMAND_FORWARD(solidOperationC(), solidOperationC())
+ODDB_ON_DEMAND_FORWARD(solidOperationD(double real), solidOperationD(real))
+ODDB_ON_DEMAND_FORWARD(solidOperationE(OdModelerArg a), solidOperationE(a))
+ODDB_ON_DEMAND_FORWARD(solidOperationF(double first, OdModelerArg a, double second, double third),
+                       solidOperationF(first, a, second, third))
+ODDB_ON_DEMAND_FORWARD(regionQueryA(OdModelerArg a) const, regionQueryA(a))
+ODDB_ON_DEMAND_FORWARD(regionQueryB(OdModelerArg a) const, regionQueryB(a))
+ODDB_ON_DEMAND_FORWARD(regionQueryC(OdModelerArg a) const, regionQueryC(a))
+ODDB_ON_DEMAND_FORWARD(surfaceOperationA(OdModelerArg a) const, surfaceOperationA(a))
+ODDB_ON_DEMAND_FORWARD(surfaceOperationB(double real, OdModelerArg a, OdModelerArg b) const,
+                       surfaceOperationB(real, a, b))
+ODDB_ON_DEMAND_FORWARD(surfaceOperationC(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg classFlag),
+                       surfaceOperationC(a, b, c, classFlag))
+ODDB_ON_DEMAND_FORWARD(surfaceOperationD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag),
+                       surfaceOperationD(object, a, b, classFlag))
+ODDB_ON_DEMAND_FORWARD(surfaceOperationE(OdModelerArg a), surfaceOperationE(a))
+ODDB_ON_DEMAND_FORWARD(surfaceOperationF(OdModelerArg a) const, surfaceOperationF(a))
 #undef ODDB_ON_DEMAND_FORWARD
+
+OdModelerResultRecord OdModelerGeometryOnDemand::resultRecordQuery(OdModelerArg a) const {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? OdModelerResultRecord() : body->resultRecordQuery(a);
+}
 
 void OdModelerGeometryOnDemand::dropColorAttributes() {
   OdModelerGeometryPtr body = materialize();

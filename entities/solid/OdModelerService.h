@@ -31,6 +31,9 @@ class OdDummyModelerGeometry : public OdModelerGeometry {
   // The stored bytes, unless another data kind is asked for (then nothing); always 0.
   OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
 
+  // A result of the dummy is 3, this one too (the modeler's own answers 0).
+  OdResult surfaceOperationF(OdModelerArg) const override { return eNotImplementedYet; }
+
   OdUInt32 storedTypeVersion() const { return m_storedTypeVersion; }
   // The stored bytes, rewound.
   OdStreamBuf* storedData() const;
@@ -72,6 +75,56 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   OdResult setDefaultMaterial(OdUInt64 materialHandle) override;
   OdResult setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
                                      OdUInt8 autoTransform) override;
+
+  // The modeler's own operations, forwarded alike (3 without a modeler).
+  OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                               const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                               const OdArray<OdDbObjectId>& idPath) const override;
+  OdResult subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+  OdResult regionOperationA(OdRxObject* region, OdModelerArg a, OdModelerArg b, double real, bool solid) override;
+  OdResult regionOperationB(OdRxObject* region, OdRxObject* object, double real, bool solid) override;
+  OdResult modifyWithObject(OdRxObject* object) override;
+  OdResult modelOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c, double real) override;
+  OdResult modelOperationB(OdModelerArg a) override;
+  OdResult modelOperationC(OdModelerArg a, double real) override;
+  OdResult modelOperationD(OdModelerArg a, double real) override;
+  OdResult modelOperationE(OdModelerArg a, OdModelerArg b) override;
+  OdResult modelOperationF(OdModelerArg a) override;
+  OdResult modelOperationG(OdModelerArg a, double first, double second) override;
+  OdResult modelOperationH(OdModelerArg a, OdModelerArg b) override;
+  OdResult twoRealOperationA(OdModelerArg a, OdModelerArg b, double first, double second) override;
+  OdResult twoRealOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) override;
+  OdResult readOnlyModelerQuery(OdModelerArg a) const override;
+  OdResult readOnlyModelerQueryB(OdModelerArg a, OdModelerArg b) const override;
+  OdResult objectQueryA(OdModelerArg a, OdRxObject* object, OdModelerArg b) const override;
+  OdResult modelQueryA(OdModelerArg a) const override;
+  OdResult modelQueryB(OdModelerArg a) const override;
+  OdResult modelQueryC(OdModelerArg a) const override;
+  OdResult modelQueryD(OdModelerArg a) const override;
+  OdResult modelQueryE(OdModelerArg a) const override;
+  OdResult modelQueryF(OdModelerArg a) const override;
+  OdResult modelQueryG(OdModelerArg a) const override;
+  OdResult modelQueryH(OdModelerArg a) const override;
+  OdResult solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) const override;
+  OdResult solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e, OdModelerArg f,
+                       OdModelerArg g, OdModelerArg h) const override;
+  OdResult solidQueryC(OdModelerArg a, OdModelerArg b) const override;
+  OdResult solidOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c) override;
+  OdResult solidOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c) override;
+  OdResult solidOperationC() override;
+  OdResult solidOperationD(double real) override;
+  OdResult solidOperationE(OdModelerArg a) override;
+  OdResult solidOperationF(double first, OdModelerArg a, double second, double third) override;
+  OdResult regionQueryA(OdModelerArg a) const override;
+  OdResult regionQueryB(OdModelerArg a) const override;
+  OdResult regionQueryC(OdModelerArg a) const override;
+  OdResult surfaceOperationA(OdModelerArg a) const override;
+  OdResult surfaceOperationB(double real, OdModelerArg a, OdModelerArg b) const override;
+  OdResult surfaceOperationC(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg classFlag) override;
+  OdResult surfaceOperationD(OdRxObject* object, OdModelerArg a, OdModelerArg b, OdModelerArg classFlag) override;
+  OdResult surfaceOperationE(OdModelerArg a) override;
+  OdResult surfaceOperationF(OdModelerArg a) const override;
+  OdModelerResultRecord resultRecordQuery(OdModelerArg a) const override;
 
   // The real body made from the stored bytes, put into the holder; null without a modeler.
   OdModelerGeometryPtr materialize() const;

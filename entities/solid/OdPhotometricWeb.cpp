@@ -360,8 +360,81 @@ void PhotometricWeb::expandSymmetry(const std::vector<double>& h, const std::vec
 }
 
 void PhotometricWeb::drawWeb(OdGiGeometry& geometry, double scale, OdUInt32 samples) const {
-  // Only the straight web is asked for by the converter.
   if (samples == 0) drawStraightWeb(geometry, scale);
+  else drawSmoothWeb(geometry, scale, samples);
+}
+
+void multiplyBasisVector(const double matrix[4][4], const double values[4], double results[4]) {
+  for (int k = 0; k < 4; ++k)
+    results[k] = matrix[k][0] * values[0] + matrix[k][1] * values[1] + matrix[k][2] * values[2] +
+                 matrix[k][3] * values[3];
+}
+
+double evaluateUniformBSpline(const double controls[4], double t) {
+  // The power-basis form of the uniform cubic B-spline: [t^3 t^2 t 1] . M . controls.
+  static const double kBasis[4][4] = {{-1.0 / 6, 3.0 / 6, -3.0 / 6, 1.0 / 6},
+                                      {3.0 / 6, -6.0 / 6, 3.0 / 6, 0.0},
+                                      {-3.0 / 6, 0.0, 3.0 / 6, 0.0},
+                                      {1.0 / 6, 4.0 / 6, 1.0 / 6, 0.0}};
+  double c[4];
+  multiplyBasisVector(kBasis, controls, c);
+  return ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
+}
+
+namespace {
+
+OdGePoint3d splinePoint(const OdGePoint3d* const controls[4], double t) {
+  double x[4], y[4], z[4];
+  for (int i = 0; i < 4; ++i) {
+    x[i] = controls[i]->x;
+    y[i] = controls[i]->y;
+    z[i] = controls[i]->z;
+  }
+  return OdGePoint3d(evaluateUniformBSpline(x, t), evaluateUniformBSpline(y, t), evaluateUniformBSpline(z, t));
+}
+
+// The spans over the control sequence (index i of the span takes controls i .. i + 3, given by
+// the caller's lookup), `samples` points each, and the end point of the last span.
+template <class Control>
+void drawSpline(OdGiGeometry& geometry, std::size_t spans, OdUInt32 samples, Control control) {
+  std::vector<OdGePoint3d> points;
+  points.reserve(spans * samples + 1);
+  for (std::size_t i = 0; i < spans; ++i) {
+    const OdGePoint3d* span[4] = {&control(i), &control(i + 1), &control(i + 2), &control(i + 3)};
+    for (OdUInt32 s = 0; s < samples; ++s) points.push_back(splinePoint(span, static_cast<double>(s) / samples));
+    if (i + 1 == spans) points.push_back(splinePoint(span, 1.0));
+  }
+  if (points.size() < 2) return;
+  geometry.drawPolylinePoints(static_cast<OdInt32>(points.size()), points.data(), nullptr, -1);
+}
+
+}  // namespace
+
+void PhotometricWeb::drawSmoothWeb(OdGiGeometry& geometry, double scale, OdUInt32 samples) const {
+  const std::size_t planes = std::min(m_horizontal.size(), m_rows.size());
+  const std::size_t levels = m_vertical.size();
+  if (planes == 0 || levels == 0 || samples == 0) return;
+  const double toRadians = 3.14159265358979323846 / 180.0;
+  // The samples of the straight web, plane by plane.
+  std::vector<OdGePoint3d> grid(planes * levels);
+  for (std::size_t p = 0; p < planes; ++p)
+    for (std::size_t j = 0; j < levels; ++j) {
+      const std::vector<double>& row = m_rows[p];
+      const double c = (j < row.size() ? row[j] : 0.0) * scale;
+      const double v = m_vertical[j] * toRadians;
+      const double h = m_horizontal[p] * toRadians;
+      grid[p * levels + j] = OdGePoint3d(c * std::sin(v) * std::cos(h), c * std::sin(v) * std::sin(h), c * std::cos(v));
+    }
+  // Rings close on themselves: the planes wrap around, starting one plane before the first.
+  for (std::size_t j = 0; j < levels; ++j)
+    drawSpline(geometry, planes, samples,
+               [&](std::size_t i) -> const OdGePoint3d& { return grid[((i + planes - 1) % planes) * levels + j]; });
+  // Meridians: the first and last samples taken three times.
+  for (std::size_t p = 0; p < planes; ++p)
+    drawSpline(geometry, levels + 1, samples, [&](std::size_t i) -> const OdGePoint3d& {
+      const std::size_t j = i < 2 ? 0 : std::min(i - 2, levels - 1);
+      return grid[p * levels + j];
+    });
 }
 
 void PhotometricWeb::drawStraightWeb(OdGiGeometry& geometry, double scale) const {

@@ -42,6 +42,11 @@ bool readPhotometricFile(const OdString& fileName, OdDbHostAppServices* host, Od
 bool readPhotometricStream(OdStreamBuf* stream, PhotometricFileData& data, OdDbHostAppServices* host = nullptr,
                            OdDbDatabase* database = nullptr);
 
+// result k = row k of the matrix . values.
+void multiplyBasisVector(const double matrix[4][4], const double values[4], double results[4]);
+// The point at t (0 to 1) of the uniform cubic B-spline span over four control values.
+double evaluateUniformBSpline(const double controls[4], double t);
+
 class PhotometricWeb {
  public:
   enum Symmetry : OdInt32 { kFull = 0, kBilateral = 1, kQuadrant = 2, kRotational = 3 };
@@ -54,9 +59,14 @@ class PhotometricWeb {
   // Normalises the rows to the file's peak and adds the planes the symmetry implies.
   void expandSymmetry(const std::vector<double>& horizontal, const std::vector<std::vector<double>>& rows,
                       const std::vector<double>& vertical);
-  // Count 0: the straight web of segments; a smoothed web is not drawn.
+  // Count 0: the straight web of segments; else the smoothed web with that many points per span.
   void drawWeb(OdGiGeometry& geometry, double scale, OdUInt32 samples) const;
   void drawStraightWeb(OdGiGeometry& geometry, double scale) const;
+  // Uniform cubic B-splines whose control points are the web's samples: first one closed ring per
+  // vertical angle around the planes, then one meridian per plane from the first vertical angle
+  // to the last (its end samples tripled, so that it starts and ends on them). Each curve is one
+  // polyline of `samples` points per span and its end point.
+  void drawSmoothWeb(OdGiGeometry& geometry, double scale, OdUInt32 samples) const;
 
   const std::vector<double>& verticalAngles() const { return m_vertical; }
   const std::vector<double>& horizontalAngles() const { return m_horizontal; }

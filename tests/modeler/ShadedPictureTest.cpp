@@ -200,6 +200,9 @@ TEST_F(ShadedPictureTest, FacesDrawInTheirOwnEntityLayerAndBlockColours) {
   for (const Case& c : cases) {
     OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
     solid->makeBox(1, 1, 1);
+    // The entity's colour first: a new entity colour clears the faces' own.
+    solid->applyDatabaseDefaults(db.get());
+    ASSERT_EQ(solid->setColorFrom(colorOf(0xC200FF00u)), eOk);
     OdModelerGeometry* model = solid->modelerGeometry();
     ASSERT_NE(model, nullptr);
     model->dropColorAttributes();
@@ -207,8 +210,6 @@ TEST_F(ShadedPictureTest, FacesDrawInTheirOwnEntityLayerAndBlockColours) {
       if (c.faces) ASSERT_EQ(model->setSubentityColor(1, face, colorOf(c.faces)), eOk) << c.name;
     // The first face drawn has a colour of its own; the entity's colour must come back after it.
     ASSERT_EQ(model->setSubentityColor(1, 1, colorOf(0xC20000FFu)), eOk);
-    solid->applyDatabaseDefaults(db.get());
-    ASSERT_EQ(solid->setColorFrom(colorOf(0xC200FF00u)), eOk);
     EXPECT_EQ(middlePixel(db.get(), solid.get()), c.middle) << c.name;
   }
 }
@@ -227,14 +228,15 @@ TEST_F(ShadedPictureTest, ByBlockFacesInABlockDrawInTheReferenceColour) {
   table = nullptr;
   OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
   solid->makeBox(1, 1, 1);
+  // The entity's colour first: a new entity colour clears the faces' own.
+  solid->applyDatabaseDefaults(db.get());
+  // An indexed colour: a true colour would make every draw go through the modeler again.
+  ASSERT_EQ(solid->setColorFrom(colorOf(0xC3000003u)), eOk);
   OdModelerGeometry* model = solid->modelerGeometry();
   ASSERT_NE(model, nullptr);
   model->dropColorAttributes();
   for (OdInt32 face = 1; face <= 6; ++face)
     ASSERT_EQ(model->setSubentityColor(1, face, colorOf(0xC1000000u)), eOk);
-  solid->applyDatabaseDefaults(db.get());
-  // An indexed colour: a true colour would make every draw go through the modeler again.
-  ASSERT_EQ(solid->setColorFrom(colorOf(0xC3000003u)), eOk);
   block->addEntity(solid.get());
   OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
   reference->applyDatabaseDefaults(db.get());

@@ -2,6 +2,7 @@
 // turn of planes, the normalisation to the peak, the drawn web, and files that end or break early.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,111 @@ TEST_F(PhotometricWebTest, StraightWebIsDrawnToScale) {
   EXPECT_NEAR(count.reach, 2.0, 1e-12);
   OdStaticRxObject<SegmentCount> smooth;
   web.drawWeb(smooth, 2.0, 4);
-  EXPECT_EQ(smooth.segments, 0);
+  EXPECT_EQ(smooth.segments, 0);  // the smoothed web draws whole curves
+}
+
+// The basis of the uniform cubic B-spline, by hand: the span over (0, 0, 6, 0) is 1 at its start,
+// 4 at its end and 2.875 (23/48 of 6) half way.
+TEST_F(PhotometricWebTest, UniformBSplineSpans) {
+  const double identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const double rows[4][4] = {{1, 2, 3, 4}, {0, 0, 0, 1}, {-1, 0, 1, 0}, {2, 2, 2, 2}};
+  const double values[4] = {1, 10, 100, 1000};
+  double out[4];
+  multiplyBasisVector(identity, values, out);
+  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{1, 10, 100, 1000}));
+  multiplyBasisVector(rows, values, out);
+  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{4321, 1000, 99, 2222}));
+  const double controls[4] = {0, 0, 6, 0};
+  struct Case {
+    double t, value;
+  };
+  for (const Case c : {Case{0.0, 1.0}, Case{1.0, 4.0}, Case{0.5, 2.875}}) {
+    SCOPED_TRACE(c.t);
+    EXPECT_NEAR(evaluateUniformBSpline(controls, c.t), c.value, 1e-12);
+  }
+  // A constant stays constant along the span.
+  const double flat[4] = {3, 3, 3, 3};
+  EXPECT_NEAR(evaluateUniformBSpline(flat, 0.3), 3.0, 1e-12);
+}
+
+class CurveLog : public OdGiGeometry {
+ public:
+  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                          OdInt32 marker) override {
+    curves.emplace_back(points, points + count);
+    plain = plain && normal == nullptr && marker == -1;
+  }
+  std::vector<std::vector<OdGePoint3d>> curves;
+  bool plain = true;
+};
+
+// The fixture's single plane (candela 100, 200, 50 at 0, 90 and 180 degrees) turns into 16 planes
+// 22.5 degrees apart, normalised to 0.5, 1 and 0.25. The smoothed web draws the three rings, then
+// the 16 meridians, with 4 points per span.
+TEST_F(PhotometricWebTest, SmoothedWebFollowsTheSplineOfTheSamples) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  PhotometricWeb web;
+  ASSERT_TRUE(web.load(OdString(std::string(RASTOVA_FIXTURE_DIR "/solid/rotational.ies").c_str()), &host, nullptr));
+  ASSERT_EQ(web.horizontalAngles().size(), 16u);
+  const double s = 2.0;
+  OdStaticRxObject<CurveLog> log;
+  web.drawWeb(log, s, 4);
+  EXPECT_TRUE(log.plain);
+  ASSERT_EQ(log.curves.size(), 3u + 16u);
+  const double pi = 3.14159265358979323846;
+  // Ring at 90 degrees: 16 spans of 4 points and the closing point. A span starts at
+  // (P[k-1] + 4 P[k] + P[k+1]) / 6, which for a regular 16-gon lies on plane k at
+  // (4 + 2 cos 22.5) / 6 of the radius.
+  const std::vector<OdGePoint3d>& ring = log.curves[1];
+  ASSERT_EQ(ring.size(), 16u * 4u + 1u);
+  const double start = s * (4.0 + 2.0 * std::cos(22.5 * pi / 180.0)) / 6.0;
+  for (std::size_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    const OdGePoint3d& p = ring[4 * k];
+    EXPECT_NEAR(p.x, start * std::cos(22.5 * k * pi / 180.0), 1e-9);
+    EXPECT_NEAR(p.y, start * std::sin(22.5 * k * pi / 180.0), 1e-9);
+    EXPECT_NEAR(p.z, 0.0, 1e-12);
+  }
+  EXPECT_TRUE(ring.back().isEqualTo(ring.front()));
+  // Half way through a span the point lies half way between two planes, at
+  // (2 cos 33.75 + 46 cos 11.25) / 48 of the radius.
+  const double middle = s * (2.0 * std::cos(33.75 * pi / 180.0) + 46.0 * std::cos(11.25 * pi / 180.0)) / 48.0;
+  EXPECT_NEAR(ring[2].asVector().length(), middle, 1e-9);
+  EXPECT_NEAR(std::atan2(ring[2].y, ring[2].x), 11.25 * pi / 180.0, 1e-9);
+  // The rings at the poles shrink to their points on the axis.
+  for (const OdGePoint3d& p : log.curves[0]) EXPECT_TRUE(p.isEqualTo(OdGePoint3d(0, 0, 0.5 * s)));
+  for (const OdGePoint3d& p : log.curves[2]) EXPECT_TRUE(p.isEqualTo(OdGePoint3d(0, 0, -0.25 * s)));
+  // Meridian of plane 0 over P0 = (0, 0, 0.5), P1 = (1, 0, 0), P2 = (0, 0, -0.25) (times the
+  // scale) with its ends tripled: 4 spans, starting on P0, the next span at (5 P0 + P1) / 6, the
+  // third at (P0 + 4 P1 + P2) / 6, ending on P2.
+  const std::vector<OdGePoint3d>& meridian = log.curves[3];
+  ASSERT_EQ(meridian.size(), 4u * 4u + 1u);
+  const struct {
+    std::size_t at;
+    OdGePoint3d point;
+  } expected[] = {{0, OdGePoint3d(0, 0, 0.5 * s)},
+                  {4, OdGePoint3d(s / 6.0, 0, 2.5 * s / 6.0)},
+                  {8, OdGePoint3d(4.0 * s / 6.0, 0, 0.25 * s / 6.0)},
+                  {12, OdGePoint3d(s / 6.0, 0, -1.25 * s / 6.0)},
+                  {16, OdGePoint3d(0, 0, -0.25 * s)}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.at);
+    EXPECT_NEAR(meridian[e.at].x, e.point.x, 1e-12);
+    EXPECT_NEAR(meridian[e.at].y, e.point.y, 1e-12);
+    EXPECT_NEAR(meridian[e.at].z, e.point.z, 1e-12);
+  }
+  // The meridian of plane 4 (90 degrees) is that of plane 0 turned about the axis.
+  const std::vector<OdGePoint3d>& quarter = log.curves[3 + 4];
+  ASSERT_EQ(quarter.size(), meridian.size());
+  for (std::size_t i = 0; i < quarter.size(); ++i) {
+    EXPECT_NEAR(quarter[i].x, -meridian[i].y, 1e-12);
+    EXPECT_NEAR(quarter[i].y, meridian[i].x, 1e-12);
+  }
+  // An empty web draws nothing.
+  PhotometricWeb empty;
+  OdStaticRxObject<CurveLog> none;
+  empty.drawWeb(none, s, 4);
+  EXPECT_TRUE(none.curves.empty());
 }
 
 TEST_F(PhotometricWebTest, FileOnDiskLoadsThroughTheHost) {
