@@ -17,6 +17,8 @@
 #include "geometry/tess/OdGeTess2.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
+#include "modeler/render/wrSeamSides.h"
+#include "modeler/render/wrSurface.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -457,6 +459,12 @@ size_t wrFaceTessellator::totalNodeCount() const {
   size_t n = 0;
   for (const stLoop& loop : loops) n += loop.nodes.size();
   return n;
+}
+
+bool wrFaceTessellator::noLoopCutOrClass2() const {
+  for (const stLoop& loop : loops)
+    if (loop.cutAtSeam || (loop.windingClass & 2u)) return false;
+  return true;
 }
 
 bool wrFaceTessellator::anyLoopClassBit1() const {
@@ -1158,23 +1166,15 @@ bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoi
 
 }  // namespace
 
-wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
-                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
-                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
-                                          std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
-                                          const double* periods) {
-  triangles.clear();
-  std::vector<OdGePoint3d> scratch;
+namespace {
+
+// The tessellator's loops, classified and oriented (the face on the left of each), as triangles
+// over the surface's grid, or as one polygon on a plane without an edge length.
+wrParamFaceResult triangulateLoops(wrFaceTessellator& tess, const OdGeSurface& surface,
+                                   const wrRenderSettings& settings, std::vector<stLoop>& triangles,
+                                   const std::vector<double>* lineValues[2], const double* periods) {
   double loopArea = 0.0;
   try {
-    wrFaceTessellator tess(surface, scratch, &edges, nodes);
-    for (const auto& loop : faceLoops) {
-      tess.addLoop();
-      tess.appendPoints(loop);
-    }
-    tess.closeLoops();
-    if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
-    tess.classifyLoops();
     for (const stLoop& loop : tess.loops) loopArea += 0.5 * signedArea2(loop);
     const wrGridSteps steps = wrMaxGridSteps(surface, settings);
     const bool plane = surface.isKindOf(OdGe::kPlane) && std::fabs(steps.u) <= 1e-10 && std::fabs(steps.v) <= 1e-10;
@@ -1228,20 +1228,198 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
   // The cells must cover the face exactly: a hole filled or a cell lost shows in the area.
   double cellArea = 0.0;
   for (const stLoop& t : triangles) cellArea += 0.5 * std::fabs(cross(t.nodes[0], t.nodes[1], t.nodes[2]));
-  if (triangles.empty() || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
+  if (triangles.empty() || !(loopArea > 0.0) || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
     return wrParamFaceResult::kFailed;
   return wrParamFaceResult::kDone;
+}
+
+// Whether two points of a fold are the same within the fold's own rounding.
+bool sameFlat(const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+}
+
+}  // namespace
+
+wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
+                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
+                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
+                                          std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
+                                          const double* periods) {
+  triangles.clear();
+  std::vector<OdGePoint3d> scratch;
+  try {
+    wrFaceTessellator tess(surface, scratch, &edges, nodes);
+    for (const auto& loop : faceLoops) {
+      tess.addLoop();
+      tess.appendPoints(loop);
+    }
+    tess.closeLoops();
+    if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
+    tess.classifyLoops();
+    return triangulateLoops(tess, surface, settings, triangles, lineValues, periods);
+  } catch (const OdError&) {
+    return wrParamFaceResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    return wrParamFaceResult::kFailed;
+  }
+}
+
+std::vector<OdGeFlatPoint> wrFoldAcrossSeam(const std::vector<OdGeFlatPoint>& run, int d, double lo, double period) {
+  std::vector<OdGeFlatPoint> out;
+  const size_t n = run.size();
+  if (n == 0 || !(period > 0.0) || !std::isfinite(lo)) return run;
+  const double tol = 1e-8 * std::max(1.0, period);
+  auto c = [d](const OdGeFlatPoint& p) { return d == 0 ? p.x : p.y; };
+  auto with = [d](OdGeFlatPoint p, double x) {
+    (d == 0 ? p.x : p.y) = x;
+    return p;
+  };
+  // A neighbour's coordinate, the copy of it nearest to x.
+  auto nearest = [&](double y, double x) { return y - period * std::round((y - x) / period); };
+  out.reserve(n + 8);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = c(run[i]);
+    const double k = std::floor((x - lo) / period);
+    const double r = x - lo - k * period;
+    const bool onSeam = r <= tol || period - r <= tol;
+    if (!onSeam) {
+      out.push_back(with(run[i], lo + r));
+      continue;
+    }
+    const double level = lo + std::round((x - lo) / period) * period;
+    const double before = nearest(c(run[(i + n - 1) % n]), x) - level;
+    const double after = nearest(c(run[(i + 1) % n]), x) - level;
+    // From below the level the point is the top of the box, from above its bottom.
+    const double top = lo + period;
+    const double arrive = std::fabs(before) > tol ? (before < 0.0 ? top : lo) : (after < 0.0 ? top : lo);
+    const double leave = std::fabs(after) > tol ? (after < 0.0 ? top : lo) : arrive;
+    out.push_back(with(run[i], arrive));
+    if (leave != arrive) out.push_back(with(run[i], leave));
+  }
+  return out;
+}
+
+wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint> >& rawLoops,
+                                         double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
+                                         wrEdgePool& edges, std::vector<stLoop>& triangles,
+                                         const std::vector<double>* lineValues[2]) {
+  triangles.clear();
+  // The face lies on the left of its loops in (u, v) when the parameter plane turns with the
+  // face's outward normal (the surface's normal times normalSign): du x dv along it.
+  int sense = 0;
+  for (size_t i = 0; i < rawLoops.size() && sense == 0; ++i)
+    for (size_t k = 0; k < rawLoops[i].size() && sense == 0; k += std::max<size_t>(1, rawLoops[i].size() / 8)) {
+      const OdGeSurface& ge = surface.geSurface();
+      const OdGeFlatPoint p = rawLoops[i][k];
+      OdGeVector3dArray derivatives;
+      OdGeVector3d normal;
+      ge.evalPoint(p, 0, derivatives, normal);
+      // The surfaces give no derivatives: central differences.
+      const double h = 1e-5;
+      const OdGeVector3d du = ge.evalPoint(OdGeFlatPoint(p.x + h, p.y)) - ge.evalPoint(OdGeFlatPoint(p.x - h, p.y));
+      const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
+      const OdGeVector3d turn = du.crossProduct(dv);
+      const double along = turn.dot(normal) * normalSign;
+      if (std::isfinite(along) && std::fabs(along) > 1e-12 * std::max(1.0, turn.length() * normal.length()))
+        sense = along > 0.0 ? 1 : -1;
+    }
+  if (sense == 0 && rawLoops.empty()) {
+    // The whole surface: its turn in the middle of the box.
+    wrParamDomain box;
+    box.fill(surface);
+    if (std::isfinite(box.uMin + box.uMax + box.vMin + box.vMax)) {
+      const OdGeSurface& ge = surface.geSurface();
+      const OdGeFlatPoint p(0.5 * (box.uMin + box.uMax), 0.5 * (box.vMin + box.vMax));
+      OdGeVector3dArray derivatives;
+      OdGeVector3d normal;
+      ge.evalPoint(p, 0, derivatives, normal);
+      const double h = 1e-5;
+      const OdGeVector3d du = ge.evalPoint(OdGeFlatPoint(p.x + h, p.y)) - ge.evalPoint(OdGeFlatPoint(p.x - h, p.y));
+      const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
+      const double along = du.crossProduct(dv).dot(normal) * normalSign;
+      if (std::isfinite(along) && along != 0.0) sense = along > 0.0 ? 1 : -1;
+    }
+  }
+  if (sense == 0) return wrParamFaceResult::kNotHandled;
+  const bool faceOnLeft = sense > 0;
+  wrParamDomain domain;
+  domain.fill(surface);
+  if (!domain.closedU && !domain.closedV) return wrParamFaceResult::kNotHandled;
+  const bool closed[2] = {domain.closedU, domain.closedV};
+  const double lows[2] = {domain.uMin, domain.vMin};
+  const double periods[2] = {domain.uPeriod, domain.vPeriod};
+  for (int d = 0; d < 2; ++d)
+    if (closed[d] && !(periods[d] > 0.0 && std::isfinite(lows[d]))) return wrParamFaceResult::kNotHandled;
+  // Each loop as a cyclic run with the face on its left, folded into the box.
+  std::vector<std::vector<OdGeFlatPoint> > folded;
+  for (const auto& raw : rawLoops) {
+    std::vector<OdGeFlatPoint> run;
+    for (const OdGeFlatPoint& p : raw)
+      if (std::isfinite(p.x) && std::isfinite(p.y) && (run.empty() || !sameFlat(run.back(), p))) run.push_back(p);
+    // The closing point: the first again, or a whole number of periods away from it.
+    if (run.size() > 1) {
+      bool same = true;
+      for (int d = 0; d < 2; ++d) {
+        const double delta = (d == 0 ? run.back().x - run.front().x : run.back().y - run.front().y);
+        const double left = closed[d] ? delta - periods[d] * std::round(delta / periods[d]) : delta;
+        same = same && std::fabs(left) <= 1e-9 * std::max(1.0, closed[d] ? periods[d] : 1.0);
+      }
+      if (same) run.pop_back();
+    }
+    if (run.size() < 3) continue;
+    if (!faceOnLeft) std::reverse(run.begin(), run.end());
+    for (int d = 0; d < 2; ++d)
+      if (closed[d]) run = wrFoldAcrossSeam(run, d, lows[d], periods[d]);
+    folded.push_back(std::move(run));
+  }
+  std::vector<OdGePoint3d> scratch;
+  const OdGeSurface& ge = surface.geSurface();
+  // The kinds as cut, then flipped: the pairing whose cells keep the face on their left (outer
+  // cells turning counter-clockwise, a positive area in all) is the face's.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    triangles.clear();
+    nodes.rewind();
+    edges.rewind();
+    try {
+      wrFaceTessellator tess(ge, scratch, &edges, nodes);
+      for (const auto& run : folded) {
+        stLoop& loop = tess.addLoop();
+        for (const OdGeFlatPoint& p : run) {
+          stNode* node = nodes.allocate();
+          node->u = p.x;
+          node->v = p.y;
+          loop.nodes.push_back(node);
+        }
+        // Outer loops and holes by their turn (a loop that winds round a closed direction is cut).
+        loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+      }
+      wrSeamSides sides(surface, nodes);
+      sides.cutLoops(tess);
+      if (attempt == 1) sides.flipSideKinds();
+      sides.sortSides();
+      if (!sides.addCorners(tess)) continue;
+      sides.sortSides();
+      if (!sides.stitchCells(tess.loops)) continue;
+      tess.closeLoops();
+      if (tess.dropDegenerateLoops()) continue;
+      for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+      const wrParamFaceResult made = triangulateLoops(tess, ge, settings, triangles, lineValues, periods);
+      if (made == wrParamFaceResult::kDone) return made;
+    } catch (const OdError&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  triangles.clear();
+  return wrParamFaceResult::kNotHandled;
 }
 
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
                                                wrEdgePool& edges, OdUInt64 budget,
-                                               const std::vector<double>* lineValues[2]) {
+                                               const std::vector<double>* lineValues[2],
+                                               wrSurface* wrapper, bool* stitched) {
+  if (stitched) *stitched = false;
   if (!face.valid()) return wrParamFaceResult::kNotHandled;
-  std::vector<std::vector<OdGeFlatPoint> > seamed;
-  const bool simple = !face.simpleLoops().empty();
-  if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
-  const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
   const OdGeSurface& surface = *face.surface();
   struct Rewind {
     wrNodePool& n;
@@ -1252,9 +1430,23 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
     }
   } rewind{nodes, edges};
   std::vector<stLoop> triangles;
-  const double periods[2] = {face.period(0), face.period(1)};
-  const wrParamFaceResult made =
-      wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
+  const bool simple = !face.simpleLoops().empty();
+  wrParamFaceResult made = wrParamFaceResult::kNotHandled;
+  // Closed faces: the loops cut at the seams and stitched along the box sides; what that does
+  // not take, the loops closed along one seam placed at a sample.
+  if (!simple && wrapper)
+    made = wrTriangulateSeamLoops(*wrapper, face.rawLoops(), normalSign, settings, nodes, edges, triangles,
+                                  lineValues);
+  if (stitched) *stitched = made == wrParamFaceResult::kDone;
+  if (made == wrParamFaceResult::kNotHandled || made == wrParamFaceResult::kFailed) {
+    nodes.rewind();
+    edges.rewind();
+    std::vector<std::vector<OdGeFlatPoint> > seamed;
+    if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
+    const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
+    const double periods[2] = {face.period(0), face.period(1)};
+    made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
+  }
   if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;
   mesh.points.clear();
