@@ -1390,9 +1390,37 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
           node->v = p.y;
           loop.nodes.push_back(node);
         }
-        // Outer loops and holes by their turn (a loop that winds round a closed direction is cut).
-        loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
       }
+      // Repaired: into the box, runs along a pole made one step, near neighbours merged; then
+      // outer loops and holes by their turn (a loop that winds round a closed direction is cut).
+      // The box of the loops as they came (the tessellator's own box waits for the cells).
+      wrParamBox box;
+      bool first = true;
+      for (const stLoop& loop : tess.loops) {
+        if (loop.nodes.empty()) continue;
+        const wrParamBox b = wrParamBox::fromLoop(loop);
+        if (first) box = b;
+        box.umin = std::min(box.umin, b.umin);
+        box.vmin = std::min(box.vmin, b.vmin);
+        box.umax = std::max(box.umax, b.umax);
+        box.vmax = std::max(box.vmax, b.vmax);
+        first = false;
+      }
+      const double diagonal = 0.001 * std::hypot(box.umax - box.umin, box.vmax - box.vmin);
+      const double areaTolerance = std::min(diagonal * diagonal, 1e-7);
+      const double minStep = std::min(box.umax - box.umin, box.vmax - box.vmin) / 100000.0;
+      for (stLoop& loop : tess.loops) {
+        loop.normaliseInBox(domain, 1e-6);
+        if (domain.poleUMin) loop.collapsePoleRun(domain.uMin, 0, nodes);
+        if (domain.poleUMax) loop.collapsePoleRun(domain.uMax, 0, nodes);
+        if (domain.poleVMin) loop.collapsePoleRun(domain.vMin, 1, nodes);
+        if (domain.poleVMax) loop.collapsePoleRun(domain.vMax, 1, nodes);
+        loop.removeDuplicateNodes(minStep);
+        loop.windingClass = loop.windingClassIn(domain, areaTolerance);
+      }
+      tess.loops.erase(std::remove_if(tess.loops.begin(), tess.loops.end(),
+                                      [](const stLoop& l) { return l.nodes.size() < 3; }),
+                       tess.loops.end());
       wrSeamSides sides(surface, nodes);
       sides.cutLoops(tess);
       if (attempt == 1) sides.flipSideKinds();
