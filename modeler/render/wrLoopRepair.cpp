@@ -14,6 +14,15 @@ double coordinate(const stNode& n, int c) { return c == 0 ? n.u : n.v; }
 void normaliseOne(double& x, bool closed, double period, double lo, double hi, double t) {
   if (!std::isfinite(lo) || !std::isfinite(hi)) return;
   if (closed && period > 0.0) {
+    // Just past a bound is on it, not a period round.
+    if (std::fabs(x - lo) <= t) {
+      x = lo;
+      return;
+    }
+    if (std::fabs(x - hi) <= t) {
+      x = hi;
+      return;
+    }
     for (int guard = 0; guard < 64 && x < lo; ++guard) x += period;
     for (int guard = 0; guard < 64 && x > hi; ++guard) x -= period;
     if (std::fabs(x - lo) <= t) x = lo;

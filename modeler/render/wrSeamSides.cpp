@@ -176,29 +176,36 @@ bool wrSeamSides::addCorners(wrFaceTessellator& tess) {
     const bool uMaxHas = !sUMax.empty(), vMaxHas = !sVMax.empty();
     const bool uMaxFirst = sUMax.firstKindOk(), uMaxLast = sUMax.lastKindOk();
     const bool vMaxFirst = sVMax.firstKindOk(), vMaxLast = sVMax.lastKindOk();
+    // Two rows may ask for the same corner crossing (a face in a corner of the box reaches it
+    // from both sides): it is made once, or the side's kinds would not alternate.
+    auto add = [](wrBoxSide& side, double t, OdInt32 kind, stNode* node) {
+      for (const wrSideCrossing& c : side.crossings)
+        if (c.loop < 0 && c.kind == kind && std::fabs(c.t - t) <= 1e-10) return;
+      side.addCrossing(t, kind, -1, -1, node);
+    };
     if (uMaxHas && !uMaxFirst) {
-      sUMax.addCrossing(vmin, 1, -1, -1, corner(2));
-      sUMin.addCrossing(vmin, 1, -1, -1, corner(1));
-      sVMin.addCrossing(umin, 1, -1, -1, corner(1));
-      sVMin.addCrossing(umax, -1, -1, -1, corner(2));
+      add(sUMax, vmin, 1, corner(2));
+      add(sUMin, vmin, 1, corner(1));
+      add(sVMin, umin, 1, corner(1));
+      add(sVMin, umax, -1, corner(2));
     }
     if (uMaxHas && !uMaxLast) {
-      sUMax.addCrossing(vmax, -1, -1, -1, corner(4));
-      sUMin.addCrossing(vmax, -1, -1, -1, corner(3));
-      sVMax.addCrossing(umin, 1, -1, -1, corner(3));
-      sVMax.addCrossing(umax, -1, -1, -1, corner(4));
+      add(sUMax, vmax, -1, corner(4));
+      add(sUMin, vmax, -1, corner(3));
+      add(sVMax, umin, 1, corner(3));
+      add(sVMax, umax, -1, corner(4));
     }
     if (vMaxHas && !vMaxFirst) {
-      sVMax.addCrossing(umin, 1, -1, -1, corner(3));
-      sVMin.addCrossing(umin, 1, -1, -1, corner(1));
-      sUMin.addCrossing(vmin, 1, -1, -1, corner(1));
-      sUMin.addCrossing(vmax, -1, -1, -1, corner(3));
+      add(sVMax, umin, 1, corner(3));
+      add(sVMin, umin, 1, corner(1));
+      add(sUMin, vmin, 1, corner(1));
+      add(sUMin, vmax, -1, corner(3));
     }
     if (vMaxHas && !vMaxLast) {
-      sVMax.addCrossing(umax, -1, -1, -1, corner(4));
-      sVMin.addCrossing(umax, -1, -1, -1, corner(2));
-      sUMax.addCrossing(vmin, 1, -1, -1, corner(2));
-      sUMax.addCrossing(vmax, -1, -1, -1, corner(4));
+      add(sVMax, umax, -1, corner(4));
+      add(sVMin, umax, -1, corner(2));
+      add(sUMax, vmin, 1, corner(2));
+      add(sUMax, vmax, -1, corner(4));
     }
     if (tess.noLoopCutOrClass2()) {
       stLoop box;
