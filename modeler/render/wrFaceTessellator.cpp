@@ -38,38 +38,6 @@ double signedArea2(const stLoop& loop) {
   return d;
 }
 
-// The chord step that keeps a grid cell's diagonal within edge length e on radius r.
-double chordStep(double e, double r) {
-  r = std::fabs(r);
-  if (std::fabs(e) > 1e-10 && r > 0.0 && std::fabs(e * 0.5 / r) <= 1.0) return std::fabs(2.0 * std::asin(e * 0.5 / r)) / std::sqrt(2.0);
-  return HUGE_VAL;
-}
-
-double angleStep(double degrees) {
-  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * 2.0 * kPi, 0.0, 2.0 * kPi);
-  return HUGE_VAL;
-}
-
-double limitOrNone(double s) { return std::isfinite(s) ? s : 0.0; }
-
-// The smallest knot span not below the average, over the distinct knots, divided for the extra lines.
-double nurbsStep(const OdGeKnotSequence& knots, int extra) {
-  std::vector<double> values;
-  for (int i = 0; i < knots.length(); ++i) {
-    const double k = knots.knotAt(i);
-    if (values.empty() || k - values.back() > 1e-9) values.push_back(k);
-  }
-  if (values.size() < 2) return 0.0;
-  const double average = (values.back() - values.front()) / static_cast<double>(values.size());
-  double smallest = HUGE_VAL;
-  for (size_t i = 0; i + 1 < values.size(); ++i) {
-    const double d = values[i + 1] - values[i];
-    if (d >= average) smallest = std::min(smallest, d);
-  }
-  if (!std::isfinite(smallest)) smallest = values.back() - values.front();
-  return smallest / (extra + 1);
-}
-
 double cross(const stNode* o, const stNode* a, const stNode* b) {
   return (a->u - o->u) * (b->v - o->v) - (a->v - o->v) * (b->u - o->u);
 }
@@ -106,39 +74,13 @@ wrParamBox wrParamBox::fromLoop(const stLoop& loop) {
 }
 
 wrGridSteps wrMaxGridSteps(const OdGeSurface& surface, const wrRenderSettings& settings) {
-  const double e = settings.maxFacetEdgeLength;
-  const double a = settings.maxFacetAngle;
+  // The renderer surface's steps, on a copy it may own.
   wrGridSteps s;
-  if (surface.isKindOf(OdGe::kPlane)) {
-    const double step = std::fabs(e) > 1e-10 ? e / std::sqrt(2.0) : 0.0;
-    s.u = s.v = step;
-  } else if (surface.isKindOf(OdGe::kSphere)) {
-    const double r = static_cast<const OdGeSphere&>(surface).radius();
-    s.u = s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kCylinder)) {
-    const double r = static_cast<const OdGeCylinder&>(surface).radius();
-    s.u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
-    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kCone)) {
-    const OdGeCone& cone = static_cast<const OdGeCone&>(surface);
-    const double r = cone.baseRadius();
-    const double c = std::cos(cone.halfAngle());
-    s.u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
-    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kTorus)) {
-    const OdGeTorus& torus = static_cast<const OdGeTorus&>(surface);
-    const double minor = torus.minorRadiusValue();
-    s.u = limitOrNone(std::min(chordStep(e, minor), angleStep(a)));
-    s.v = limitOrNone(std::min(chordStep(e, torus.majorRadiusValue() + minor), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kNurbSurface)) {
-    const OdGeNurbSurface& nurbs = static_cast<const OdGeNurbSurface&>(surface);
-    OdGeKnotSequence ku, kv;
-    nurbs.getUKnots(ku);
-    nurbs.getVKnots(kv);
-    const int extra = settings.gridLinesPerKnotSpan & 0xFFFF;
-    s.u = nurbsStep(ku, extra);
-    s.v = nurbsStep(kv, extra);
-  }
+  std::unique_ptr<wrSurface> wrapper = wrMakeSurface(static_cast<OdGeSurface*>(surface.copy()));
+  if (!wrapper) return s;
+  wrapper->settings = &settings;
+  s.u = wrapper->maxStepU(false);
+  s.v = wrapper->maxStepV(false);
   return s;
 }
 
