@@ -9,6 +9,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGeSphere.h"
 #include "geometry/surfaces/OdGeTorus.h"
+#include "modeler/render/wrEdgeUseCache.h"
 #include "modeler/render/wrFaceTable.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrSurface.h"
@@ -199,6 +200,61 @@ TEST(FaceTable, FacesAtTheirPositions) {
   wrFaceTable empty;
   empty.build(OdBrBrep(), &settings);
   EXPECT_EQ(empty.size(), 0u);
+}
+
+// The edge-use cache over a box's loops: a shared edge is stored on its first use, found on its
+// second and gone on the call after; an edge asked without the sharing check, or used by one
+// loop only (the open box's rim), goes through the scratch entry.
+TEST(EdgeUseCache, SharedEdgesLiveUntilTheirLastUse) {
+  OdSmartPtr<OdModelerGeometryImpl> box = newBody();
+  box->makeBox(2, 1.5, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(box->fillBrep(brep));
+  std::vector<OdBrEdge> edges;
+  OdBrBrepEdgeTraverser walk;
+  ASSERT_EQ(walk.attachToBrep(brep), 0);
+  for (; !walk.atEnd(); walk.advance()) edges.push_back(walk.currentEdge());
+  ASSERT_EQ(edges.size(), 12u);
+  wrEdgeUseCache cache;
+  EXPECT_EQ(cache.size(), 1u);
+  cache.useEdge(edges[0], true);
+  ASSERT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.current(), 1u);
+  EXPECT_EQ(cache.at(1).remainingUses, 1);
+  cache.currentSamplePoints().push_back(OdGePoint3d(1, 2, 3));
+  cache.useEdge(edges[1], true);
+  EXPECT_EQ(cache.size(), 3u);
+  cache.useEdge(edges[0], true);
+  EXPECT_EQ(cache.current(), 1u);
+  EXPECT_EQ(cache.at(1).remainingUses, 0);
+  ASSERT_EQ(cache.currentSamplePoints().size(), 1u);
+  EXPECT_EQ(cache.currentSamplePoints()[0], OdGePoint3d(1, 2, 3));
+  // The next call drops the finished entry; edge 1's entry moves down.
+  cache.useEdge(edges[2], false);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.current(), 0u);
+  EXPECT_TRUE(cache.currentSamplePoints().empty());
+  EXPECT_TRUE(cache.at(1).edge.sameElementAs(edges[1]));
+  EXPECT_THROW(cache.at(5), OdError);
+
+  OdSmartPtr<OdModelerGeometryImpl> open = bodyFromText(fixtureText("open-box.sat"));
+  ASSERT_FALSE(open.isNull());
+  OdBrBrep openBrep;
+  ASSERT_TRUE(open->fillBrep(openBrep));
+  wrEdgeUseCache rim;
+  OdBrBrepEdgeTraverser openWalk;
+  ASSERT_EQ(openWalk.attachToBrep(openBrep), 0);
+  size_t single = 0;
+  for (; !openWalk.atEnd(); openWalk.advance()) {
+    OdBrEdgeLoopTraverser around;
+    int loops = 0;
+    if (around.attachToEdge(openWalk.currentEdge()) == 0)
+      for (; !around.atEnd(); around.advance()) ++loops;
+    rim.useEdge(openWalk.currentEdge(), true);
+    EXPECT_EQ(rim.current() == 0, loops <= 1);
+    single += loops <= 1;
+  }
+  EXPECT_GE(single, 4u);
 }
 
 }  // namespace modeler_renderer_surface_test
