@@ -1246,6 +1246,11 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
                                          wrEdgePool& edges, std::vector<stLoop>& triangles,
                                          const std::vector<double>* lineValues[2]) {
   triangles.clear();
+  wrParamDomain domain;
+  domain.fill(surface);
+  if (!domain.closedU && !domain.closedV) return wrParamFaceResult::kNotHandled;
+  // Differences a millionth of the box across.
+  const double h = 1e-6 * std::max({1e-3, domain.uPeriod, domain.vPeriod});
   // The face lies on the left of its loops in (u, v) when the parameter plane turns with the
   // face's outward normal (the surface's normal times normalSign): du x dv along it.
   int sense = 0;
@@ -1257,7 +1262,6 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       OdGeVector3d normal;
       ge.evalPoint(p, 0, derivatives, normal);
       // The surfaces give no derivatives: central differences.
-      const double h = 1e-5;
       const OdGeVector3d du = ge.evalPoint(OdGeFlatPoint(p.x + h, p.y)) - ge.evalPoint(OdGeFlatPoint(p.x - h, p.y));
       const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
       const OdGeVector3d turn = du.crossProduct(dv);
@@ -1267,15 +1271,12 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
     }
   if (sense == 0 && rawLoops.empty()) {
     // The whole surface: its turn in the middle of the box.
-    wrParamDomain box;
-    box.fill(surface);
-    if (std::isfinite(box.uMin + box.uMax + box.vMin + box.vMax)) {
+    if (std::isfinite(domain.uMin + domain.uMax + domain.vMin + domain.vMax)) {
       const OdGeSurface& ge = surface.geSurface();
-      const OdGeFlatPoint p(0.5 * (box.uMin + box.uMax), 0.5 * (box.vMin + box.vMax));
+      const OdGeFlatPoint p(0.5 * (domain.uMin + domain.uMax), 0.5 * (domain.vMin + domain.vMax));
       OdGeVector3dArray derivatives;
       OdGeVector3d normal;
       ge.evalPoint(p, 0, derivatives, normal);
-      const double h = 1e-5;
       const OdGeVector3d du = ge.evalPoint(OdGeFlatPoint(p.x + h, p.y)) - ge.evalPoint(OdGeFlatPoint(p.x - h, p.y));
       const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
       const double along = du.crossProduct(dv).dot(normal) * normalSign;
@@ -1284,9 +1285,6 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
   }
   if (sense == 0) return wrParamFaceResult::kNotHandled;
   const bool faceOnLeft = sense > 0;
-  wrParamDomain domain;
-  domain.fill(surface);
-  if (!domain.closedU && !domain.closedV) return wrParamFaceResult::kNotHandled;
   const bool closed[2] = {domain.closedU, domain.closedV};
   const double lows[2] = {domain.uMin, domain.vMin};
   const double periods[2] = {domain.uPeriod, domain.vPeriod};
