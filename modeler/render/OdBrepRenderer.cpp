@@ -15,6 +15,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrDrawGuards.h"
+#include "modeler/render/wrEdgeUseCache.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
 #include "modeler/render/wrRenderSettings.h"
@@ -342,6 +343,7 @@ void drawIsolines(const OdBrBrep& brep, OdGiCommonDraw* draw, const IsolineReque
   const double deviation = edgeDeviation(draw, brep);
   OdBrBrepFaceTraverser faces;
   if (faces.attachToBrep(brep) != 0) return;
+  wrEdgeUseCache uses;
   OdInt32 faceNumber = 1;
   for (; !faces.atEnd(); faces.advance(), ++faceNumber) {
     const OdBrFace face = faces.currentFace();
@@ -351,7 +353,7 @@ void drawIsolines(const OdBrBrep& brep, OdGiCommonDraw* draw, const IsolineReque
     } catch (...) {
     }
     if (!surface) continue;
-    wrFaceParamLoops loops(face, surface.release(), deviation);
+    wrFaceParamLoops loops(face, surface.release(), deviation, 0.0, nullptr, &uses);
     if (!loops.valid()) continue;
     OdUInt32 raw = 0;
     const bool colored = colorOf(face, raw);

@@ -123,10 +123,27 @@ class wrEdgePool : public wrRecordPool<stEdge> {};
 
 // A closed polygon of the parameter plane. Class flags: 1 and 2 the two orientations (2 the outer
 // boundary, 1 a hole), 8 a loop whose segments are no face boundary.
+struct wrParamDomain;
+
 struct stLoop {
   std::vector<stNode*> nodes;
   OdUInt32 windingClass = 0;
   bool cutAtSeam = false;
+
+  // The repair passes a loop of a closed surface goes through before it is cut (wrLoopRepair.cpp);
+  // the loop closes implicitly, last node to first.
+  // Points into the box: whole periods off in closed directions, within t onto the bounds.
+  void normaliseInBox(const wrParamDomain& domain, double t);
+  // A run of nodes on the pole line where coordinate (0 u, 1 v) equals bound becomes one step
+  // from the parameter of the arriving step to that of the leaving one, the same 3d point at
+  // both ends; a single node on the line is doubled.
+  void collapsePoleRun(double bound, int coordinate, wrNodePool& pool);
+  // Neighbouring nodes closer than minStep (or one point) merged into the earlier one.
+  void removeDuplicateNodes(double minStep);
+  // 5 or 6 for a loop with a step across a seam (by the step's direction), else by its turn: 2
+  // counter-clockwise (with the face on the loops' left, an outer loop), 1 clockwise (a hole),
+  // with 4 added when the area is within areaTolerance.
+  OdUInt32 windingClassIn(const wrParamDomain& domain, double areaTolerance) const;
 };
 
 // Records a pool may hand out for one face before its work is given up.

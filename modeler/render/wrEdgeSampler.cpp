@@ -330,6 +330,65 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
     }
     if (!changed) break;
   }
+  // Where a step of an edge crosses the seam of a closed face, the edge gets a sample on the seam
+  // itself, for all its faces: the face's loop then reaches the seam at a point its neighbours
+  // share. After the line values, which may have put one there already.
+  for (const FaceRecord& f : faces) {
+    if (!(f.period[0] > 0.0) && !(f.period[1] > 0.0)) continue;
+    for (const void* key : f.edges) {
+      std::vector<OdGePoint3d>& points = m_edges[key];
+      const OdGeCurve3d* curve = curves[key].get();
+      if (!curve || points.size() < 2) continue;
+      OdGeParamInterval range;
+      curve->getInterval(range);
+      const double period = range.hasBothBounds() ? range.upperLimit() - range.lowerLimit() : 0.0;
+      std::vector<double> params;
+      for (const OdGePoint3d& p : points) {
+        double t = curve->paramOf(p);
+        if (!params.empty() && period > 0.0)
+          while (t < params.back() - 1e-9 && t + period <= range.upperLimit() + 1e-9) t += period;
+        params.push_back(t);
+      }
+      std::vector<OdGePoint3d> out{points.front()};
+      for (size_t i = 0; i + 1 < points.size(); ++i) {
+        for (int d = 0; d < 2; ++d) {
+          const double p = f.period[d];
+          if (!(p > 0.0)) continue;
+          const double lo = f.lower[d];
+          auto foldedAt = [&](const OdGePoint3d& q, bool& ok) {
+            const OdGeFlatPoint uv = f.surface->paramOf(q);
+            ok = finite(uv);
+            return ok ? folded(f, d, coord(uv, d)) : 0.0;
+          };
+          bool okA = false, okB = false;
+          const double a = foldedAt(out.back(), okA), b = foldedAt(points[i + 1], okB);
+          const double tol = 1e-8 * std::max(1.0, p);
+          // Either end on the seam already, or no jump across it.
+          if (!okA || !okB || a - lo <= tol || lo + p - a <= tol || b - lo <= tol || lo + p - b <= tol) continue;
+          if (!(std::fabs(a - b) > 0.75 * p)) continue;
+          const bool aHigh = a > lo + 0.5 * p;
+          double t0 = params[i], t1 = params[i + 1];
+          if (!(std::fabs(t1 - t0) > 1e-12)) continue;
+          for (int k = 0; k < 80; ++k) {
+            const double m = 0.5 * (t0 + t1);
+            bool ok = false;
+            const double x = foldedAt(curve->evalPoint(m), ok);
+            if (!ok) break;
+            if ((x > lo + 0.5 * p) == aHigh) t0 = m;
+            else t1 = m;
+          }
+          const OdGePoint3d q = curve->evalPoint(0.5 * (t0 + t1));
+          // A sample a hair from the seam (the projection's own noise) is on it already.
+          const double near = 1e-7 * std::max(1.0, q.asVector().length());
+          if (q.distanceTo(out.back()) > near && q.distanceTo(points[i + 1]) > near &&
+              out.size() + points.size() < static_cast<size_t>(kWrMaxSamplesPerEdge))
+            out.push_back(q);
+        }
+        out.push_back(points[i + 1]);
+      }
+      points.swap(out);
+    }
+  }
   for (const FaceRecord& f : faces) {
     if (f.uses.empty()) continue;
     auto& lists = m_faces[f.key];

@@ -10,6 +10,7 @@
 #include "geometry/surfaces/OdGeSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrEdgeSampler.h"
+#include "modeler/render/wrEdgeUseCache.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void setCoord(OdGeFlatPoint& p, int d, double value) { (d == 0 ? p.x : p.y) = va
 }  // namespace
 
 wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle,
-                                   const wrEdgeSampler* sampler)
+                                   const wrEdgeSampler* sampler, wrEdgeUseCache* uses)
     : m_surface(surface) {
   if (!m_surface) return;
   m_base = m_surface.get();
@@ -62,13 +63,13 @@ wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, d
       m_period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTwoPi;
     }
   }
-  collectLoops(face, deviation > 0.0 ? deviation : 1e-3, maxAngle, sampler);
+  collectLoops(face, deviation > 0.0 ? deviation : 1e-3, maxAngle, sampler, uses);
 }
 
 wrFaceParamLoops::~wrFaceParamLoops() = default;
 
 void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, double maxAngle,
-                                    const wrEdgeSampler* sampler) {
+                                    const wrEdgeSampler* sampler, wrEdgeUseCache* uses) {
   std::vector<std::vector<OdGeFlatPoint> > loops;
   OdBrFaceLoopTraverser loopWalk;
   if (loopWalk.attachToFace(face) == 0) {
@@ -87,6 +88,18 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, doub
         const std::vector<OdGePoint3d>* shared = sampler ? sampler->samplesOf(edge) : nullptr;
         if (shared) {
           for (const OdGePoint3d& p : *shared) samples.push_back(p);
+        } else if (uses) {
+          // NURBS edges are the costly ones to sample: those are kept for their other loops.
+          uses->useEdge(edge, edge.curveKindCode() == OdGe::kNurbCurve3d);
+          std::vector<OdGePoint3d>& kept = uses->currentSamplePoints();
+          if (kept.empty()) {
+            std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
+            if (!curve) continue;
+            wrSampleEdgeCurve(*curve, deviation, maxAngle, samples);
+            kept.assign(samples.begin(), samples.end());
+          } else {
+            for (const OdGePoint3d& p : kept) samples.push_back(p);
+          }
         } else {
           std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
           if (!curve) continue;

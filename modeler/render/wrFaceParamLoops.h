@@ -12,6 +12,7 @@
 
 class OdGeSurface;
 class wrEdgeSampler;
+class wrEdgeUseCache;
 
 // What kind of analytic surface drives the isoline counts and spacing.
 enum class wrSurfaceKind { kPlane, kSphere, kCylinder, kCone, kTorus, kNurbs, kOther };
@@ -25,9 +26,10 @@ class wrFaceParamLoops {
  public:
   // Takes the face's surface (owned); deviation: the chord deviation of edge samples in 3d;
   // maxAngle (radians, 0 none): the largest turn of an arc between two samples.
-  // With a sampler, the edges' shared samples are used instead of sampling them here.
+  // With a sampler, the edges' shared samples are used instead of sampling them here; with an
+  // edge-use cache, a NURBS edge that several loops use is sampled once for all of them.
   wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle = 0.0,
-                   const wrEdgeSampler* sampler = nullptr);
+                   const wrEdgeSampler* sampler = nullptr, wrEdgeUseCache* uses = nullptr);
   ~wrFaceParamLoops();
 
   bool valid() const { return m_surface != nullptr; }
@@ -54,7 +56,8 @@ class wrFaceParamLoops {
   int droppedLoops() const { return m_droppedLoops; }
 
  private:
-  void collectLoops(const OdBrFace& face, double deviation, double maxAngle, const wrEdgeSampler* sampler);
+  void collectLoops(const OdBrFace& face, double deviation, double maxAngle, const wrEdgeSampler* sampler,
+                    wrEdgeUseCache* uses);
   void closeAndTile(const std::vector<std::vector<OdGeFlatPoint> >& loops, bool faceOnLeft);
 
   std::unique_ptr<OdGeSurface> m_surface;

@@ -17,6 +17,8 @@
 #include "geometry/tess/OdGeTess2.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
+#include "modeler/render/wrSeamSides.h"
+#include "modeler/render/wrSurface.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -34,38 +36,6 @@ double signedArea2(const stLoop& loop) {
     d += a->u * b->v - a->v * b->u;
   }
   return d;
-}
-
-// The chord step that keeps a grid cell's diagonal within edge length e on radius r.
-double chordStep(double e, double r) {
-  r = std::fabs(r);
-  if (std::fabs(e) > 1e-10 && r > 0.0 && std::fabs(e * 0.5 / r) <= 1.0) return std::fabs(2.0 * std::asin(e * 0.5 / r)) / std::sqrt(2.0);
-  return HUGE_VAL;
-}
-
-double angleStep(double degrees) {
-  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * 2.0 * kPi, 0.0, 2.0 * kPi);
-  return HUGE_VAL;
-}
-
-double limitOrNone(double s) { return std::isfinite(s) ? s : 0.0; }
-
-// The smallest knot span not below the average, over the distinct knots, divided for the extra lines.
-double nurbsStep(const OdGeKnotSequence& knots, int extra) {
-  std::vector<double> values;
-  for (int i = 0; i < knots.length(); ++i) {
-    const double k = knots.knotAt(i);
-    if (values.empty() || k - values.back() > 1e-9) values.push_back(k);
-  }
-  if (values.size() < 2) return 0.0;
-  const double average = (values.back() - values.front()) / static_cast<double>(values.size());
-  double smallest = HUGE_VAL;
-  for (size_t i = 0; i + 1 < values.size(); ++i) {
-    const double d = values[i + 1] - values[i];
-    if (d >= average) smallest = std::min(smallest, d);
-  }
-  if (!std::isfinite(smallest)) smallest = values.back() - values.front();
-  return smallest / (extra + 1);
 }
 
 double cross(const stNode* o, const stNode* a, const stNode* b) {
@@ -104,39 +74,13 @@ wrParamBox wrParamBox::fromLoop(const stLoop& loop) {
 }
 
 wrGridSteps wrMaxGridSteps(const OdGeSurface& surface, const wrRenderSettings& settings) {
-  const double e = settings.maxFacetEdgeLength;
-  const double a = settings.maxFacetAngle;
+  // The renderer surface's steps, on a copy it may own.
   wrGridSteps s;
-  if (surface.isKindOf(OdGe::kPlane)) {
-    const double step = std::fabs(e) > 1e-10 ? e / std::sqrt(2.0) : 0.0;
-    s.u = s.v = step;
-  } else if (surface.isKindOf(OdGe::kSphere)) {
-    const double r = static_cast<const OdGeSphere&>(surface).radius();
-    s.u = s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kCylinder)) {
-    const double r = static_cast<const OdGeCylinder&>(surface).radius();
-    s.u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
-    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kCone)) {
-    const OdGeCone& cone = static_cast<const OdGeCone&>(surface);
-    const double r = cone.baseRadius();
-    const double c = std::cos(cone.halfAngle());
-    s.u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
-    s.v = limitOrNone(std::min(chordStep(e, r), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kTorus)) {
-    const OdGeTorus& torus = static_cast<const OdGeTorus&>(surface);
-    const double minor = torus.minorRadiusValue();
-    s.u = limitOrNone(std::min(chordStep(e, minor), angleStep(a)));
-    s.v = limitOrNone(std::min(chordStep(e, torus.majorRadiusValue() + minor), angleStep(a)));
-  } else if (surface.isKindOf(OdGe::kNurbSurface)) {
-    const OdGeNurbSurface& nurbs = static_cast<const OdGeNurbSurface&>(surface);
-    OdGeKnotSequence ku, kv;
-    nurbs.getUKnots(ku);
-    nurbs.getVKnots(kv);
-    const int extra = settings.gridLinesPerKnotSpan & 0xFFFF;
-    s.u = nurbsStep(ku, extra);
-    s.v = nurbsStep(kv, extra);
-  }
+  std::unique_ptr<wrSurface> wrapper = wrMakeSurface(static_cast<OdGeSurface*>(surface.copy()));
+  if (!wrapper) return s;
+  wrapper->settings = &settings;
+  s.u = wrapper->maxStepU(false);
+  s.v = wrapper->maxStepV(false);
   return s;
 }
 
@@ -457,6 +401,12 @@ size_t wrFaceTessellator::totalNodeCount() const {
   size_t n = 0;
   for (const stLoop& loop : loops) n += loop.nodes.size();
   return n;
+}
+
+bool wrFaceTessellator::noLoopCutOrClass2() const {
+  for (const stLoop& loop : loops)
+    if (loop.cutAtSeam || (loop.windingClass & 2u)) return false;
+  return true;
 }
 
 bool wrFaceTessellator::anyLoopClassBit1() const {
@@ -1158,23 +1108,15 @@ bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoi
 
 }  // namespace
 
-wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
-                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
-                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
-                                          std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
-                                          const double* periods) {
-  triangles.clear();
-  std::vector<OdGePoint3d> scratch;
+namespace {
+
+// The tessellator's loops, classified and oriented (the face on the left of each), as triangles
+// over the surface's grid, or as one polygon on a plane without an edge length.
+wrParamFaceResult triangulateLoops(wrFaceTessellator& tess, const OdGeSurface& surface,
+                                   const wrRenderSettings& settings, std::vector<stLoop>& triangles,
+                                   const std::vector<double>* lineValues[2], const double* periods) {
   double loopArea = 0.0;
   try {
-    wrFaceTessellator tess(surface, scratch, &edges, nodes);
-    for (const auto& loop : faceLoops) {
-      tess.addLoop();
-      tess.appendPoints(loop);
-    }
-    tess.closeLoops();
-    if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
-    tess.classifyLoops();
     for (const stLoop& loop : tess.loops) loopArea += 0.5 * signedArea2(loop);
     const wrGridSteps steps = wrMaxGridSteps(surface, settings);
     const bool plane = surface.isKindOf(OdGe::kPlane) && std::fabs(steps.u) <= 1e-10 && std::fabs(steps.v) <= 1e-10;
@@ -1228,20 +1170,224 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
   // The cells must cover the face exactly: a hole filled or a cell lost shows in the area.
   double cellArea = 0.0;
   for (const stLoop& t : triangles) cellArea += 0.5 * std::fabs(cross(t.nodes[0], t.nodes[1], t.nodes[2]));
-  if (triangles.empty() || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
+  if (triangles.empty() || !(loopArea > 0.0) || !(std::fabs(cellArea - loopArea) <= 1e-6 * std::fabs(loopArea)))
     return wrParamFaceResult::kFailed;
   return wrParamFaceResult::kDone;
+}
+
+// Whether two points of a fold are the same within the fold's own rounding.
+bool sameFlat(const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+  return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+}
+
+}  // namespace
+
+wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
+                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
+                                          const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
+                                          std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
+                                          const double* periods) {
+  triangles.clear();
+  std::vector<OdGePoint3d> scratch;
+  try {
+    wrFaceTessellator tess(surface, scratch, &edges, nodes);
+    for (const auto& loop : faceLoops) {
+      tess.addLoop();
+      tess.appendPoints(loop);
+    }
+    tess.closeLoops();
+    if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
+    tess.classifyLoops();
+    return triangulateLoops(tess, surface, settings, triangles, lineValues, periods);
+  } catch (const OdError&) {
+    return wrParamFaceResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    return wrParamFaceResult::kFailed;
+  }
+}
+
+std::vector<OdGeFlatPoint> wrFoldAcrossSeam(const std::vector<OdGeFlatPoint>& run, int d, double lo, double period) {
+  std::vector<OdGeFlatPoint> out;
+  const size_t n = run.size();
+  if (n == 0 || !(period > 0.0) || !std::isfinite(lo)) return run;
+  const double tol = 1e-8 * std::max(1.0, period);
+  auto c = [d](const OdGeFlatPoint& p) { return d == 0 ? p.x : p.y; };
+  auto with = [d](OdGeFlatPoint p, double x) {
+    (d == 0 ? p.x : p.y) = x;
+    return p;
+  };
+  // A neighbour's coordinate, the copy of it nearest to x.
+  auto nearest = [&](double y, double x) { return y - period * std::round((y - x) / period); };
+  out.reserve(n + 8);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = c(run[i]);
+    const double k = std::floor((x - lo) / period);
+    const double r = x - lo - k * period;
+    const bool onSeam = r <= tol || period - r <= tol;
+    if (!onSeam) {
+      out.push_back(with(run[i], lo + r));
+      continue;
+    }
+    const double level = lo + std::round((x - lo) / period) * period;
+    const double before = nearest(c(run[(i + n - 1) % n]), x) - level;
+    const double after = nearest(c(run[(i + 1) % n]), x) - level;
+    // From below the level the point is the top of the box, from above its bottom.
+    const double top = lo + period;
+    const double arrive = std::fabs(before) > tol ? (before < 0.0 ? top : lo) : (after < 0.0 ? top : lo);
+    const double leave = std::fabs(after) > tol ? (after < 0.0 ? top : lo) : arrive;
+    out.push_back(with(run[i], arrive));
+    if (leave != arrive) out.push_back(with(run[i], leave));
+  }
+  return out;
+}
+
+wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint> >& rawLoops,
+                                         double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
+                                         wrEdgePool& edges, std::vector<stLoop>& triangles,
+                                         const std::vector<double>* lineValues[2]) {
+  triangles.clear();
+  wrParamDomain domain;
+  domain.fill(surface);
+  if (!domain.closedU && !domain.closedV) return wrParamFaceResult::kNotHandled;
+  // Differences a millionth of the box across.
+  const double h = 1e-6 * std::max({1e-3, domain.uPeriod, domain.vPeriod});
+  // The face lies on the left of its loops in (u, v) when the parameter plane turns with the
+  // face's outward normal (the surface's normal times normalSign): du x dv along it.
+  int sense = 0;
+  for (size_t i = 0; i < rawLoops.size() && sense == 0; ++i)
+    for (size_t k = 0; k < rawLoops[i].size() && sense == 0; k += std::max<size_t>(1, rawLoops[i].size() / 8)) {
+      const OdGeSurface& ge = surface.geSurface();
+      const OdGeFlatPoint p = rawLoops[i][k];
+      OdGeVector3dArray derivatives;
+      OdGeVector3d normal;
+      ge.evalPoint(p, 0, derivatives, normal);
+      // The surfaces give no derivatives: central differences.
+      const OdGeVector3d du = ge.evalPoint(OdGeFlatPoint(p.x + h, p.y)) - ge.evalPoint(OdGeFlatPoint(p.x - h, p.y));
+      const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
+      const OdGeVector3d turn = du.crossProduct(dv);
+      const double along = turn.dot(normal) * normalSign;
+      if (std::isfinite(along) && std::fabs(along) > 1e-12 * std::max(1.0, turn.length() * normal.length()))
+        sense = along > 0.0 ? 1 : -1;
+    }
+  if (sense == 0 && rawLoops.empty()) {
+    // The whole surface: its turn in the middle of the box.
+    if (std::isfinite(domain.uMin + domain.uMax + domain.vMin + domain.vMax)) {
+      const OdGeSurface& ge = surface.geSurface();
+      const OdGeFlatPoint p(0.5 * (domain.uMin + domain.uMax), 0.5 * (domain.vMin + domain.vMax));
+      OdGeVector3dArray derivatives;
+      OdGeVector3d normal;
+      ge.evalPoint(p, 0, derivatives, normal);
+      const OdGeVector3d du = ge.evalPoint(OdGeFlatPoint(p.x + h, p.y)) - ge.evalPoint(OdGeFlatPoint(p.x - h, p.y));
+      const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
+      const double along = du.crossProduct(dv).dot(normal) * normalSign;
+      if (std::isfinite(along) && along != 0.0) sense = along > 0.0 ? 1 : -1;
+    }
+  }
+  if (sense == 0) return wrParamFaceResult::kNotHandled;
+  const bool faceOnLeft = sense > 0;
+  const bool closed[2] = {domain.closedU, domain.closedV};
+  const double lows[2] = {domain.uMin, domain.vMin};
+  const double periods[2] = {domain.uPeriod, domain.vPeriod};
+  for (int d = 0; d < 2; ++d)
+    if (closed[d] && !(periods[d] > 0.0 && std::isfinite(lows[d]))) return wrParamFaceResult::kNotHandled;
+  // Each loop as a cyclic run with the face on its left, folded into the box.
+  std::vector<std::vector<OdGeFlatPoint> > folded;
+  for (const auto& raw : rawLoops) {
+    std::vector<OdGeFlatPoint> run;
+    for (const OdGeFlatPoint& p : raw)
+      if (std::isfinite(p.x) && std::isfinite(p.y) && (run.empty() || !sameFlat(run.back(), p))) run.push_back(p);
+    // The closing point: the first again, or a whole number of periods away from it.
+    if (run.size() > 1) {
+      bool same = true;
+      for (int d = 0; d < 2; ++d) {
+        const double delta = (d == 0 ? run.back().x - run.front().x : run.back().y - run.front().y);
+        const double left = closed[d] ? delta - periods[d] * std::round(delta / periods[d]) : delta;
+        same = same && std::fabs(left) <= 1e-9 * std::max(1.0, closed[d] ? periods[d] : 1.0);
+      }
+      if (same) run.pop_back();
+    }
+    if (run.size() < 3) continue;
+    if (!faceOnLeft) std::reverse(run.begin(), run.end());
+    for (int d = 0; d < 2; ++d)
+      if (closed[d]) run = wrFoldAcrossSeam(run, d, lows[d], periods[d]);
+    folded.push_back(std::move(run));
+  }
+  std::vector<OdGePoint3d> scratch;
+  const OdGeSurface& ge = surface.geSurface();
+  // The kinds as cut, then flipped: the pairing whose cells keep the face on their left (outer
+  // cells turning counter-clockwise, a positive area in all) is the face's.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    triangles.clear();
+    nodes.rewind();
+    edges.rewind();
+    try {
+      wrFaceTessellator tess(ge, scratch, &edges, nodes);
+      for (const auto& run : folded) {
+        stLoop& loop = tess.addLoop();
+        for (const OdGeFlatPoint& p : run) {
+          stNode* node = nodes.allocate();
+          node->u = p.x;
+          node->v = p.y;
+          loop.nodes.push_back(node);
+        }
+      }
+      // Repaired: into the box, runs along a pole made one step, near neighbours merged; then
+      // outer loops and holes by their turn (a loop that winds round a closed direction is cut).
+      // The box of the loops as they came (the tessellator's own box waits for the cells).
+      wrParamBox box;
+      bool first = true;
+      for (const stLoop& loop : tess.loops) {
+        if (loop.nodes.empty()) continue;
+        const wrParamBox b = wrParamBox::fromLoop(loop);
+        if (first) box = b;
+        box.umin = std::min(box.umin, b.umin);
+        box.vmin = std::min(box.vmin, b.vmin);
+        box.umax = std::max(box.umax, b.umax);
+        box.vmax = std::max(box.vmax, b.vmax);
+        first = false;
+      }
+      const double diagonal = 0.001 * std::hypot(box.umax - box.umin, box.vmax - box.vmin);
+      const double areaTolerance = std::min(diagonal * diagonal, 1e-7);
+      const double minStep = std::min(box.umax - box.umin, box.vmax - box.vmin) / 100000.0;
+      for (stLoop& loop : tess.loops) {
+        loop.normaliseInBox(domain, 1e-6);
+        if (domain.poleUMin) loop.collapsePoleRun(domain.uMin, 0, nodes);
+        if (domain.poleUMax) loop.collapsePoleRun(domain.uMax, 0, nodes);
+        if (domain.poleVMin) loop.collapsePoleRun(domain.vMin, 1, nodes);
+        if (domain.poleVMax) loop.collapsePoleRun(domain.vMax, 1, nodes);
+        loop.removeDuplicateNodes(minStep);
+        loop.windingClass = loop.windingClassIn(domain, areaTolerance);
+      }
+      tess.loops.erase(std::remove_if(tess.loops.begin(), tess.loops.end(),
+                                      [](const stLoop& l) { return l.nodes.size() < 3; }),
+                       tess.loops.end());
+      wrSeamSides sides(surface, nodes);
+      sides.cutLoops(tess);
+      if (attempt == 1) sides.flipSideKinds();
+      sides.sortSides();
+      if (!sides.addCorners(tess)) continue;
+      sides.sortSides();
+      if (!sides.stitchCells(tess.loops)) continue;
+      tess.closeLoops();
+      if (tess.dropDegenerateLoops()) continue;
+      for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+      const wrParamFaceResult made = triangulateLoops(tess, ge, settings, triangles, lineValues, periods);
+      if (made == wrParamFaceResult::kDone) return made;
+    } catch (const OdError&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  triangles.clear();
+  return wrParamFaceResult::kNotHandled;
 }
 
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
                                                wrEdgePool& edges, OdUInt64 budget,
-                                               const std::vector<double>* lineValues[2]) {
+                                               const std::vector<double>* lineValues[2],
+                                               wrSurface* wrapper, bool* stitched) {
+  if (stitched) *stitched = false;
   if (!face.valid()) return wrParamFaceResult::kNotHandled;
-  std::vector<std::vector<OdGeFlatPoint> > seamed;
-  const bool simple = !face.simpleLoops().empty();
-  if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
-  const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
   const OdGeSurface& surface = *face.surface();
   struct Rewind {
     wrNodePool& n;
@@ -1252,9 +1398,23 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
     }
   } rewind{nodes, edges};
   std::vector<stLoop> triangles;
-  const double periods[2] = {face.period(0), face.period(1)};
-  const wrParamFaceResult made =
-      wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
+  const bool simple = !face.simpleLoops().empty();
+  wrParamFaceResult made = wrParamFaceResult::kNotHandled;
+  // Closed faces: the loops cut at the seams and stitched along the box sides; what that does
+  // not take, the loops closed along one seam placed at a sample.
+  if (!simple && wrapper)
+    made = wrTriangulateSeamLoops(*wrapper, face.rawLoops(), normalSign, settings, nodes, edges, triangles,
+                                  lineValues);
+  if (stitched) *stitched = made == wrParamFaceResult::kDone;
+  if (made == wrParamFaceResult::kNotHandled || made == wrParamFaceResult::kFailed) {
+    nodes.rewind();
+    edges.rewind();
+    std::vector<std::vector<OdGeFlatPoint> > seamed;
+    if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
+    const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
+    const double periods[2] = {face.period(0), face.period(1)};
+    made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
+  }
   if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;
   mesh.points.clear();

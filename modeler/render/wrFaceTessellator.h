@@ -79,6 +79,8 @@ class wrFaceTessellator {
   void markLoopSides();
   size_t totalNodeCount() const;
   bool anyLoopClassBit1() const;
+  // No loop was cut at a seam or has the class flag 2.
+  bool noLoopCutOrClass2() const;
   // The graph edge from flat node k (over all loops) to the next node of its loop.
   stEdge* edgeOfSegment(size_t k) const;
 
@@ -132,6 +134,12 @@ void wrTraceCellsFrom(stNode* n, std::vector<stLoop>& cells);
 
 class wrFaceParamLoops;
 struct wrFaceMesh;
+class wrSurface;
+
+// One coordinate (0 u, 1 v) of a cyclic run of points, continuous across the seams, folded into
+// [lo, lo + period]: a point on a seam level becomes the point on the side the run reaches it
+// from, followed by a second one on the side it leaves to when the run crosses there.
+std::vector<OdGeFlatPoint> wrFoldAcrossSeam(const std::vector<OdGeFlatPoint>& run, int d, double lo, double period);
 
 // What the parameter-space tessellation of one face did.
 enum class wrParamFaceResult {
@@ -151,10 +159,21 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
                                           const std::vector<double>* lineValues[2] = nullptr,
                                           const double* periods = nullptr);
 
+// The loops of a face on a surface closed in u or v (continuous across the seams; the face's
+// outward normal is the surface's times normalSign) folded into the surface's parameter box,
+// cut where they cross a seam and stitched along the box sides into cells, then triangulated as
+// above. kNotHandled when the sides do not pair up or the box has no bounds.
+wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint> >& loops,
+                                         double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
+                                         wrEdgePool& edges, std::vector<stLoop>& triangles,
+                                         const std::vector<double>* lineValues[2] = nullptr);
+
 // Triangulates the face into mesh.points, mesh.vertexNormals (curved faces, times normalSign) and
 // mesh.triangles, reusing the pools; at most budget triangles.
 // lineValues: per family, values the face's grid lines must pass through (or null).
+// surface: the face's renderer surface, for the seam cutting of closed faces (or null).
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
                                                wrEdgePool& edges, OdUInt64 budget,
-                                               const std::vector<double>* lineValues[2] = nullptr);
+                                               const std::vector<double>* lineValues[2] = nullptr,
+                                               wrSurface* surface = nullptr, bool* stitched = nullptr);

@@ -20,6 +20,7 @@
 #include "modeler/render/wrDrawGuards.h"
 #include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrFaceParamLoops.h"
+#include "modeler/render/wrFaceTable.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrPolygonTriangulation.h"
 
@@ -566,6 +567,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
                       OdGiCommonDraw* draw, wrTessellator method) {
   out.faces.clear();
   out.paramSpaceFaces = 0;
+  out.stitchedFaces = 0;
   wrNodePool nodePool;
   wrEdgePool edgePool;
   out.droppedTriangles = 0;
@@ -582,7 +584,14 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   const double degrees = settings.maxFacetAngle > 0.0 ? std::max(settings.maxFacetAngle, 0.5) : 15.0;
   // Every edge sampled once for the faces on both sides of it.
   std::unique_ptr<wrEdgeSampler> sampler;
+  // Every face's renderer surface, found by the face's position.
+  wrFaceTable table;
   if (method == wrTessellator::kParamSpace) {
+    try {
+      table.build(brep, &settings);
+    } catch (...) {
+      table = wrFaceTable();
+    }
     sampler = std::make_unique<wrEdgeSampler>();
     try {
       sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0);
@@ -627,16 +636,21 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
         if (!planeNormal.isNegligible()) planeNormal = planeNormal.normal() * sign;
       }
       wrParamFaceResult done = wrParamFaceResult::kNotHandled;
+      bool stitched = false;
       if (method == wrTessellator::kParamSpace) {
         const std::vector<double>* lines[2] = {nullptr, nullptr};
         if (sampler)
           for (int f = 0; f < 2; ++f) lines[f] = sampler->lineValues(face, f);
-        done = wrTessellateFaceInParamSpace(loops, settings, sign, mesh, nodePool, edgePool, budget, lines);
+        wrSurface* wrapper =
+            static_cast<size_t>(position) < table.size() ? table.surfaceAt(static_cast<size_t>(position)) : nullptr;
+        done = wrTessellateFaceInParamSpace(loops, settings, sign, mesh, nodePool, edgePool, budget, lines, wrapper,
+                                            &stitched);
         if (done == wrParamFaceResult::kEmpty) continue;
       }
       if (done == wrParamFaceResult::kDone) {
         budget -= mesh.triangles.size() / 3;
         ++out.paramSpaceFaces;
+        if (stitched) ++out.stitchedFaces;
       } else {
         mesh.points.clear();
         mesh.vertexNormals.clear();

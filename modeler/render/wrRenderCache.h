@@ -102,6 +102,8 @@ class wrRenderCache {
   OdUInt64 droppedTriangles = 0;
   // Faces the parameter-space tessellation made (the others went through the strips).
   OdUInt32 paramSpaceFaces = 0;
+  // Of those, the closed faces whose loops were cut at the seams and stitched along the box sides.
+  OdUInt32 stitchedFaces = 0;
   // transform := matrix x transform.
   void transformBy(const OdGeMatrix3d& matrix);
   OdUInt64 triangleCount() const;

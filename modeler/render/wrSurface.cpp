@@ -1,0 +1,430 @@
+#include "modeler/render/wrSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/curves/OdGeCurve2d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/surfaces/OdGeCone.h"
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeEllipCone.h"
+#include "geometry/surfaces/OdGeEllipCylinder.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeSurface.h"
+#include "geometry/surfaces/OdGeTorus.h"
+#include "modeler/brep/OdBrEntity.h"
+#include "modeler/render/wrFaceTessellator.h"
+#include "runtime/errors/OdError.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kSeamJump = 3.0 * kPi / 2.0;
+
+// The chord step that keeps a grid cell's diagonal within edge length e on radius r.
+double chordStep(double e, double r) {
+  if (std::fabs(e) > 1e-10 && r != 0.0 && std::fabs(e * 0.5 / r) <= 1.0)
+    return std::fabs(2.0 * std::asin(e * 0.5 / r)) / std::sqrt(2.0);
+  return HUGE_VAL;
+}
+
+double angleStep(double degrees) {
+  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * 2.0 * kPi, 0.0, 2.0 * kPi);
+  return HUGE_VAL;
+}
+
+double noneIfHuge(double s) { return std::isfinite(s) ? s : 0.0; }
+
+void envelopeOf(const OdGeSurface& s, OdGeParamInterval& u, OdGeParamInterval& v) {
+  u = OdGeParamInterval(1e-12);
+  v = OdGeParamInterval(1e-12);
+  s.getEnvelope(u, v);
+}
+
+std::vector<double> knotValues(const OdGeKnotSequence& knots) {
+  std::vector<double> values;
+  for (int i = 0; i < knots.length(); ++i) values.push_back(knots.knotAt(i));
+  return values;
+}
+
+template <class T>
+class wrGeSurfaceImpl : public wrSurface {
+ public:
+  explicit wrGeSurfaceImpl(T* surface) : m_surface(surface) {}
+  const OdGeSurface& geSurface() const override { return *m_surface; }
+  const T& surface() const { return *m_surface; }
+  // Closed directions jump at three quarters of a turn.
+  double seamJumpU() const override { return m_surface->isClosedInU() ? kSeamJump : HUGE_VAL; }
+  double seamJumpV() const override { return m_surface->isClosedInV() ? kSeamJump : HUGE_VAL; }
+  bool hasPole(int mask) const override { return (poleMask() & mask) != 0; }
+
+ protected:
+  virtual int computePoleMask() const { return 0; }
+  int poleMask() const {
+    if (m_poleMask < 0) m_poleMask = computePoleMask();
+    return m_poleMask;
+  }
+
+ private:
+  std::unique_ptr<T> m_surface;
+  mutable int m_poleMask = -1;
+};
+
+class wrPlane : public wrGeSurfaceImpl<OdGePlane> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  double seamJumpU() const override { return HUGE_VAL; }
+  double seamJumpV() const override { return HUGE_VAL; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const double e = settingsOrDefaults().maxFacetEdgeLength;
+    u = v = std::fabs(e) > 1e-10 ? e / std::sqrt(2.0) : 0.0;
+  }
+};
+
+class wrSphere : public wrGeSurfaceImpl<OdGeSphere> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  double seamJumpU() const override { return HUGE_VAL; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const wrRenderSettings& s = settingsOrDefaults();
+    u = v = noneIfHuge(std::min(chordStep(s.maxFacetEdgeLength, surface().radius()), angleStep(s.maxFacetAngle)));
+  }
+  int computePoleMask() const override {
+    OdGeParamInterval u, v;
+    envelopeOf(surface(), u, v);
+    int mask = 0;
+    if (u.isBoundedBelow() && std::fabs(u.lowerLimit() + kPi / 2) <= 1e-10) mask |= 4;
+    if (u.isBoundedAbove() && std::fabs(u.upperLimit() - kPi / 2) <= 1e-10) mask |= 1;
+    return mask;
+  }
+};
+
+class wrCylinder : public wrGeSurfaceImpl<OdGeCylinder> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  double seamJumpU() const override { return HUGE_VAL; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const wrRenderSettings& s = settingsOrDefaults();
+    const double e = s.maxFacetEdgeLength, r = surface().radius();
+    u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
+    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+  }
+};
+
+class wrEllipCylinder : public wrGeSurfaceImpl<OdGeEllipCylinder> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  double seamJumpU() const override { return HUGE_VAL; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const wrRenderSettings& s = settingsOrDefaults();
+    const double e = s.maxFacetEdgeLength, r = surface().radiusRatio();
+    u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
+    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+  }
+};
+
+class wrCone : public wrGeSurfaceImpl<OdGeCone> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  double seamJumpU() const override { return HUGE_VAL; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const wrRenderSettings& s = settingsOrDefaults();
+    const double e = s.maxFacetEdgeLength, r = surface().baseRadius();
+    const double c = std::cos(surface().halfAngle());
+    u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
+    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+  }
+  int computePoleMask() const override {
+    OdGeParamInterval u, v;
+    envelopeOf(surface(), u, v);
+    const OdGeFlatPoint apex = surface().paramOf(surface().apex());
+    if (!std::isfinite(apex.x)) return 0;
+    if (u.isBoundedBelow() && std::fabs(apex.x - u.lowerLimit()) <= 1e-10) return 4;
+    if (u.isBoundedAbove() && std::fabs(apex.x - u.upperLimit()) <= 1e-10) return 1;
+    return 0;
+  }
+};
+
+class wrEllipCone : public wrGeSurfaceImpl<OdGeEllipCone> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  double seamJumpU() const override { return HUGE_VAL; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const wrRenderSettings& s = settingsOrDefaults();
+    double c = 1.0, sn = 0.0;
+    surface().halfAngleCosSin(c, sn);
+    const double e = s.maxFacetEdgeLength, r = surface().radiusRatio();
+    u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
+    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+  }
+  int computePoleMask() const override {
+    OdGeParamInterval u, v;
+    envelopeOf(surface(), u, v);
+    OdGePoint3d apexPoint;
+    surface().apexPoint(apexPoint);
+    const OdGeFlatPoint apex = surface().paramOf(apexPoint);
+    if (!std::isfinite(apex.x)) return 0;
+    if (u.isBoundedBelow() && std::fabs(apex.x - u.lowerLimit()) <= 1e-10) return 4;
+    if (u.isBoundedAbove() && std::fabs(apex.x - u.upperLimit()) <= 1e-10) return 1;
+    return 0;
+  }
+};
+
+class wrTorus : public wrGeSurfaceImpl<OdGeTorus> {
+ public:
+  using wrGeSurfaceImpl::wrGeSurfaceImpl;
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const wrRenderSettings& s = settingsOrDefaults();
+    const double minor = surface().minorRadiusValue();
+    u = noneIfHuge(std::min(chordStep(s.maxFacetEdgeLength, minor), angleStep(s.maxFacetAngle)));
+    v = noneIfHuge(std::min(chordStep(s.maxFacetEdgeLength, surface().majorRadiusValue() + minor),
+                            angleStep(s.maxFacetAngle)));
+  }
+  int computePoleMask() const override {
+    const OdGeTorus& t = surface();
+    const bool apple = t.isOuterSpindle(), lemon = t.isInnerSpindle();
+    if (!apple && !lemon) return t.isHornShape() ? 5 : 0;
+    const double major = std::fabs(t.majorRadiusValue()), minor = std::fabs(t.minorRadiusValue());
+    if (!(minor > 0.0)) return 0;
+    double start = 0.0, end = 0.0;
+    t.angleRangeInU(start, end);
+    const double d = apple ? std::acos(std::min(1.0, major / minor)) - kPi : -std::acos(std::min(1.0, major / minor));
+    const double c = apple ? kPi - std::acos(std::min(1.0, major / minor)) : std::acos(std::min(1.0, major / minor));
+    int mask = 0;
+    if (std::fabs(start - d) <= 1e-10) mask |= 4;
+    if (std::fabs(end - c) <= 1e-10) mask |= 1;
+    return mask;
+  }
+};
+
+class wrNurbSurface : public wrGeSurfaceImpl<OdGeNurbSurface> {
+ public:
+  explicit wrNurbSurface(OdGeNurbSurface* surface) : wrGeSurfaceImpl(surface) {
+    const OdGeNurbSurface& s = this->surface();
+    const bool cu = s.isClosedInU(), cv = s.isClosedInV();
+    OdGeParamInterval u, v;
+    envelopeOf(s, u, v);
+    m_jumpU = cu && u.hasBothBounds() ? 0.75 * u.length() : HUGE_VAL;
+    m_jumpV = cv && v.hasBothBounds() ? 0.75 * v.length() : HUGE_VAL;
+  }
+  double seamJumpU() const override { return m_jumpU; }
+  double seamJumpV() const override { return m_jumpV; }
+
+ protected:
+  void computeMaxSteps(double& u, double& v) const override {
+    const int n = settingsOrDefaults().gridLinesPerKnotSpan & 0xFFFF;
+    OdGeKnotSequence ku, kv;
+    surface().getUKnots(ku);
+    surface().getVKnots(kv);
+    auto step = [n](const OdGeKnotSequence& knots) {
+      if (knots.length() == 0) throw OdError(eInvalidIndex);
+      std::vector<double> values = knotValues(knots);
+      const double s = wrSmallestMergedSpan(values, wrAverageKnotSpan(knots));
+      return std::isfinite(s) ? s / (n + 1) : 0.0;
+    };
+    u = step(ku);
+    v = step(kv);
+  }
+
+ private:
+  double m_jumpU = HUGE_VAL, m_jumpV = HUGE_VAL;
+};
+
+}  // namespace
+
+const wrRenderSettings& wrSurface::settingsOrDefaults() const {
+  static const wrRenderSettings defaults{};
+  return settings ? *settings : defaults;
+}
+
+double wrSurface::maxStepU(bool shrink) {
+  if (m_maxStepU == -1.0) computeMaxSteps(m_maxStepU, m_maxStepV);
+  return shrink && m_maxStepU != 0.0 ? 0.9 * m_maxStepU - 1e-9 : m_maxStepU;
+}
+
+double wrSurface::maxStepV(bool shrink) {
+  if (m_maxStepV == -1.0) computeMaxSteps(m_maxStepU, m_maxStepV);
+  return shrink && m_maxStepV != 0.0 ? 0.9 * m_maxStepV - 1e-9 : m_maxStepV;
+}
+
+bool wrSurface::gridSteps(const wrParamBox* box, wrGridOrigin& out) {
+  if (!box) return true;
+  out.uFirst = box->umin - 1e-9;
+  out.vFirst = box->vmin - 1e-9;
+  auto fit = [](double range, double s) {
+    if (std::fabs(s) <= 1e-10) s = range;
+    const double n = std::trunc(range / s);
+    if (n != 0.0) {
+      const double widened = range + 2e-9;
+      double count = n;
+      if (s < widened / count && std::fabs(widened / count - s) > 1e-8) count += 1.0;
+      s = widened / count;
+    }
+    return s;
+  };
+  out.du = fit(box->umax - box->umin, maxStepU(false));
+  out.dv = fit(box->vmax - box->vmin, maxStepV(false));
+  return false;
+}
+
+OdGeFlatPoint wrSurface::closestParameterTo(const OdGePoint3d& point) const {
+  return parameterOf(point, OdGeTolerance(1e-4, 1e-4));
+}
+
+OdGeFlatPoint wrSurface::parameterOf(const OdGePoint3d& point, const OdGeTolerance& tol) const {
+  OdGeFlatPoint p = geSurface().paramOf(point, tol);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) p.x = -HUGE_VAL;
+  return p;
+}
+
+OdGeFlatPoint wrSurface::edgeParameterAt(const OdGeCurve2d* paramCurve, double t, const OdGePoint3d& point) const {
+  OdGeFlatPoint p = paramCurve ? paramCurve->evalPoint(t) : closestParameterTo(point);
+  if (p.x == -HUGE_VAL || !paramCurve) return p;
+  const OdGeSurface& s = geSurface();
+  OdGeParamInterval u, v;
+  envelopeOf(s, u, v);
+  auto into = [](const OdGeParamInterval& range, double& x) {
+    if (!range.hasBothBounds()) return;
+    const double length = range.length();
+    if (!(length > 0.0)) return;
+    for (int guard = 0; guard < 64 && range.lowerLimit() > x; ++guard) x += length;
+    for (int guard = 0; guard < 64 && range.upperLimit() < x; ++guard) x -= length;
+  };
+  if (s.isClosedInU()) into(u, p.x);
+  if (s.isClosedInV()) into(v, p.y);
+  return p;
+}
+
+void wrParamDomain::fill(const wrSurface& surface) {
+  const OdGeSurface& s = surface.geSurface();
+  closedU = s.isClosedInU();
+  closedV = s.isClosedInV();
+  vJump = surface.seamJumpV();
+  uJump = surface.seamJumpU();
+  OdGeParamInterval u, v;
+  envelopeOf(s, u, v);
+  uMin = u.isBoundedBelow() ? u.lowerLimit() : -HUGE_VAL;
+  uMax = u.isBoundedAbove() ? u.upperLimit() : HUGE_VAL;
+  vMin = v.isBoundedBelow() ? v.lowerLimit() : -HUGE_VAL;
+  vMax = v.isBoundedAbove() ? v.upperLimit() : HUGE_VAL;
+  uPeriod = u.hasBothBounds() ? u.length() : -1.0;
+  vPeriod = v.hasBothBounds() ? v.length() : -1.0;
+  poleUMin = surface.hasPole(4);
+  poleUMax = surface.hasPole(1);
+  poleVMin = surface.hasPole(8);
+  poleVMax = surface.hasPole(2);
+  anyPole = poleUMin || poleUMax || poleVMin || poleVMax;
+  planeOrNurbs = s.isKindOf(OdGe::kPlane) || s.isKindOf(OdGe::kNurbSurface);
+}
+
+std::unique_ptr<wrSurface> wrMakeSurface(OdGeSurface* surface) {
+  if (!surface) return nullptr;
+  std::unique_ptr<OdGeSurface> held(surface);
+  if (held->isKindOf(OdGe::kExternalBoundedSurface)) {
+    OdGeSurface* base = nullptr;
+    try {
+      static_cast<OdGeExternalBoundedSurface*>(held.get())->getBaseSurface(base);
+    } catch (...) {
+      base = nullptr;
+    }
+    std::unique_ptr<OdGeSurface> baseHeld(base);
+    if (baseHeld) {
+      const OdUInt32 kinds[] = {OdGe::kPlane, OdGe::kSphere, OdGe::kCylinder, OdGe::kTorus, OdGe::kCone,
+                                OdGe::kNurbSurface, OdGe::kEllipCone, OdGe::kEllipCylinder};
+      for (OdUInt32 kind : kinds)
+        if (baseHeld->isKindOf(kind)) {
+          held = std::move(baseHeld);
+          break;
+        }
+    }
+  }
+  OdGeSurface* s = held.get();
+  if (s->isKindOf(OdGe::kPlane)) return std::make_unique<wrPlane>(static_cast<OdGePlane*>(held.release()));
+  if (s->isKindOf(OdGe::kSphere)) return std::make_unique<wrSphere>(static_cast<OdGeSphere*>(held.release()));
+  if (s->isKindOf(OdGe::kCylinder)) return std::make_unique<wrCylinder>(static_cast<OdGeCylinder*>(held.release()));
+  if (s->isKindOf(OdGe::kTorus)) return std::make_unique<wrTorus>(static_cast<OdGeTorus*>(held.release()));
+  if (s->isKindOf(OdGe::kCone)) return std::make_unique<wrCone>(static_cast<OdGeCone*>(held.release()));
+  if (s->isKindOf(OdGe::kNurbSurface))
+    return std::make_unique<wrNurbSurface>(static_cast<OdGeNurbSurface*>(held.release()));
+  if (s->isKindOf(OdGe::kEllipCone)) return std::make_unique<wrEllipCone>(static_cast<OdGeEllipCone*>(held.release()));
+  if (s->isKindOf(OdGe::kEllipCylinder))
+    return std::make_unique<wrEllipCylinder>(static_cast<OdGeEllipCylinder*>(held.release()));
+  return nullptr;
+}
+
+std::unique_ptr<wrSurface> wrMakeFaceSurface(const OdBrFace& face) {
+  OdGeSurface* surface = nullptr;
+  try {
+    surface = face.surfaceCopy();
+  } catch (...) {
+    surface = nullptr;
+  }
+  if (!surface) return nullptr;
+  return wrMakeSurface(surface);
+}
+
+bool wrFaceNormalReversed(const wrSurface& surface) {
+  const OdGeSurface& s = surface.geSurface();
+  const bool r = surface.reversed;
+  if (s.isKindOf(OdGe::kPlane)) return false;
+  if (s.isKindOf(OdGe::kSphere)) return r != static_cast<const OdGeSphere&>(s).isOuterNormal();
+  if (s.isKindOf(OdGe::kCylinder)) return r != static_cast<const OdGeCylinder&>(s).isOuterNormal();
+  if (s.isKindOf(OdGe::kTorus)) return r != static_cast<const OdGeTorus&>(s).hasOuterNormal();
+  if (s.isKindOf(OdGe::kNurbSurface) || s.isKindOf(OdGe::kExternalBoundedSurface)) return r;
+  return !r;
+}
+
+double wrAverageKnotSpan(const OdGeKnotSequence& knots) {
+  if (knots.length() == 0) throw OdError(eInvalidIndex);
+  std::vector<double> values = knotValues(knots);
+  std::sort(values.begin(), values.end());
+  std::vector<double> distinct;
+  for (double k : values)
+    if (distinct.empty() || k - distinct.back() > 1e-9) distinct.push_back(k);
+  return (distinct.back() - distinct.front()) / static_cast<double>(distinct.size());
+}
+
+double wrSmallestMergedSpan(std::vector<double>& values, double limit) {
+  std::sort(values.begin(), values.end());
+  std::vector<double> distinct;
+  for (double k : values)
+    if (distinct.empty() || k - distinct.back() > 1e-9) distinct.push_back(k);
+  values.swap(distinct);
+  double c = HUGE_VAL;
+  size_t i = 0;
+  while (i + 1 < values.size()) {
+    const double d = values[i + 1] - values[i];
+    if (i == 0) c = d;
+    if (d >= limit) {
+      c = std::min(c, d);
+      ++i;
+    } else if (i == 0) {
+      values.erase(values.begin() + 1);
+    } else if (i + 2 == values.size()) {
+      values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      values.erase(values.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    }
+  }
+  return c;
+}

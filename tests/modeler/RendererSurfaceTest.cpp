@@ -1,0 +1,260 @@
+// The renderer's surfaces (grid steps per kind and settings, seams, poles, the parameter domain,
+// NURBS knot spans) and the face table that pairs a body's faces with them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeTorus.h"
+#include "modeler/render/wrEdgeUseCache.h"
+#include "modeler/render/wrFaceTable.h"
+#include "modeler/render/wrFaceTessellator.h"
+#include "modeler/render/wrSurface.h"
+#include "modeler/brep/OdBrTraverser.h"
+#include "tests/modeler/ModelerTestSupport.h"
+
+namespace modeler_renderer_surface_test {
+
+using namespace modelertest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::unique_ptr<wrSurface> wrap(const OdGeSurface& s, const wrRenderSettings* settings) {
+  std::unique_ptr<wrSurface> w = wrMakeSurface(static_cast<OdGeSurface*>(s.copy()));
+  if (w) w->settings = settings;
+  return w;
+}
+
+}  // namespace
+
+// Steps per kind: the facet angle on the curved directions, the edge length's chord, none on a
+// plane without a length; the shrunk step, and a zero step that stays zero.
+TEST(RendererSurface, StepsPerKindAndSettings) {
+  const OdGeSphere sphere(2.0, OdGePoint3d());
+  const OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  const OdGeCylinder cylinder(2.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                              OdGeParamInterval(0.0, 4.0), -kPi, kPi);
+  const OdGePlane plane;
+  struct Case {
+    const char* name;
+    const OdGeSurface* surface;
+    double edgeLength, angle;
+    double u, v;
+  };
+  const double deg15 = 15.0 * kPi / 180.0;
+  const Case cases[] = {
+      {"sphere defaults", &sphere, 0.0, 15.0, deg15, deg15},
+      {"sphere chord", &sphere, 0.5, 15.0, 2 * std::asin(0.125) / std::sqrt(2.0), 2 * std::asin(0.125) / std::sqrt(2.0)},
+      {"torus", &torus, 0.0, 6.0, 6.0 * kPi / 180.0, 6.0 * kPi / 180.0},
+      {"torus chord", &torus, 1.0, 0.0, 2 * std::asin(0.5) / std::sqrt(2.0), 2 * std::asin(0.5 / 4.0) / std::sqrt(2.0)},
+      {"cylinder", &cylinder, 1.0, 15.0, 0.5 / std::sqrt(2.0), std::min(deg15, 2 * std::asin(0.25) / std::sqrt(2.0))},
+      {"cylinder no length", &cylinder, 0.0, 15.0, 0.0, deg15},
+      {"plane", &plane, 0.0, 15.0, 0.0, 0.0},
+      {"plane length", &plane, 1.0, 15.0, 1.0 / std::sqrt(2.0), 1.0 / std::sqrt(2.0)},
+  };
+  for (const Case& c : cases) {
+    wrRenderSettings settings;
+    settings.maxFacetEdgeLength = c.edgeLength;
+    settings.maxFacetAngle = c.angle;
+    std::unique_ptr<wrSurface> s = wrap(*c.surface, &settings);
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_NEAR(s->maxStepU(false), c.u, 1e-12) << c.name;
+    EXPECT_NEAR(s->maxStepV(false), c.v, 1e-12) << c.name;
+    EXPECT_EQ(s->maxStepU(true), c.u == 0.0 ? 0.0 : 0.9 * c.u - 1e-9) << c.name;
+  }
+}
+
+// The grid over a box: whole steps widen by 2e-9 over the range, a part step adds a line, a zero
+// step spans the box, no box leaves the grid alone.
+TEST(RendererSurface, GridStepsOverABox) {
+  const OdGeSphere sphere(1.0, OdGePoint3d());
+  const double step = 15.0 * kPi / 180.0;
+  struct Case {
+    double range;
+    double du;
+  };
+  const Case cases[] = {{2 * step, (2 * step + 2e-9) / 2}, {2.5 * step, (2.5 * step + 2e-9) / 3}, {0.5 * step, step}};
+  for (const Case& c : cases) {
+    wrRenderSettings settings;
+    std::unique_ptr<wrSurface> s = wrap(sphere, &settings);
+    wrParamBox box;
+    box.umin = 0.1;
+    box.umax = 0.1 + c.range;
+    box.vmin = -1.0;
+    box.vmax = 1.0;
+    wrGridOrigin grid;
+    EXPECT_FALSE(s->gridSteps(&box, grid));
+    EXPECT_NEAR(grid.du, c.du, 1e-15) << c.range;
+    EXPECT_NEAR(grid.uFirst, 0.1 - 1e-9, 1e-15);
+  }
+  wrRenderSettings settings;
+  std::unique_ptr<wrSurface> plane = wrap(OdGePlane(), &settings);
+  wrParamBox box;
+  box.umax = 3.0;
+  box.vmax = 2.0;
+  wrGridOrigin grid;
+  grid.du = -7.0;
+  EXPECT_TRUE(plane->gridSteps(nullptr, grid));
+  EXPECT_EQ(grid.du, -7.0);
+  plane->gridSteps(&box, grid);
+  EXPECT_NEAR(grid.du, 3.0 + 2e-9, 1e-15);
+  EXPECT_NEAR(grid.dv, 2.0 + 2e-9, 1e-15);
+}
+
+// Seams and poles: a sphere closes in v with poles at both u ends, a torus in both directions, a
+// cylinder in v only, a plane nowhere.
+TEST(RendererSurface, SeamsPolesAndTheDomain) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<wrSurface> s;
+    bool closedU, closedV;
+    int poles;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"sphere", wrap(OdGeSphere(), nullptr), false, true, 5});
+  cases.push_back({"torus", wrap(OdGeTorus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), nullptr), true, true, 0});
+  cases.push_back({"horn torus", wrap(OdGeTorus(1.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), nullptr), true, true, 5});
+  cases.push_back({"cylinder",
+                   wrap(OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                     OdGeParamInterval(0.0, 1.0), -kPi, kPi),
+                        nullptr),
+                   false, true, 0});
+  cases.push_back({"plane", wrap(OdGePlane(), nullptr), false, false, 0});
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.s) << c.name;
+    wrParamDomain d;
+    d.fill(*c.s);
+    EXPECT_EQ(d.closedU, c.closedU) << c.name;
+    EXPECT_EQ(d.closedV, c.closedV) << c.name;
+    EXPECT_EQ(c.s->seamJumpU(), c.closedU ? 3 * kPi / 2 : HUGE_VAL) << c.name;
+    EXPECT_EQ(c.s->seamJumpV(), c.closedV ? 3 * kPi / 2 : HUGE_VAL) << c.name;
+    EXPECT_EQ(d.poleUMax, (c.poles & 1) != 0) << c.name;
+    EXPECT_EQ(d.poleUMin, (c.poles & 4) != 0) << c.name;
+    EXPECT_EQ(d.anyPole, c.poles != 0) << c.name;
+    EXPECT_EQ(d.planeOrNurbs, std::string(c.name) == "plane") << c.name;
+    if (c.closedV) EXPECT_NEAR(d.vPeriod, 2 * kPi, 1e-12) << c.name;
+  }
+}
+
+// NURBS grid spans: the average over the distinct knots, short spans merged into their
+// neighbours, and the smallest span left.
+TEST(RendererSurface, KnotSpansMergeShortOnes) {
+  struct Case {
+    std::vector<double> knots;
+    double average, smallest;
+    std::vector<double> left;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0, 1, 1, 1, 1}, 0.5, 1.0, {0, 1}},
+      {{0, 0.1, 1, 2, 3}, 0.6, 1.0, {0, 1, 2, 3}},
+      {{0, 1, 2, 2.1}, 2.1 / 4, 1.0, {0, 1, 2.1}},
+  };
+  for (const Case& c : cases) {
+    const OdGeKnotSequence knots(static_cast<int>(c.knots.size()), c.knots.data());
+    EXPECT_NEAR(wrAverageKnotSpan(knots), c.average, 1e-12);
+    std::vector<double> values = c.knots;
+    EXPECT_NEAR(wrSmallestMergedSpan(values, c.average), c.smallest, 1e-12);
+    EXPECT_EQ(values, c.left);
+  }
+  EXPECT_THROW(wrAverageKnotSpan(OdGeKnotSequence()), OdError);
+}
+
+// The face table: every face at its traversal position with its surface, found again at the same
+// index; faces of another body are not found; a body without faces gives an empty table.
+TEST(FaceTable, FacesAtTheirPositions) {
+  OdSmartPtr<OdModelerGeometryImpl> box = newBody();
+  box->makeBox(2, 1.5, 1);
+  OdSmartPtr<OdModelerGeometryImpl> other = newBody();
+  other->makeBox(2, 1.5, 1);
+  OdBrBrep brep, otherBrep;
+  ASSERT_TRUE(box->fillBrep(brep));
+  ASSERT_TRUE(other->fillBrep(otherBrep));
+  wrRenderSettings settings;
+  wrFaceTable table;
+  table.build(brep, &settings);
+  ASSERT_EQ(table.size(), 6u);
+  OdBrBrepFaceTraverser faces;
+  ASSERT_EQ(faces.attachToBrep(brep), 0);
+  for (OdInt32 i = 0; !faces.atEnd(); faces.advance(), ++i) {
+    OdInt32 index = -1;
+    ASSERT_TRUE(table.findFace(faces.currentFace(), index));
+    EXPECT_EQ(index, i);
+    OdInt32 again = -1;
+    table.findFace(faces.currentFace(), again);
+    EXPECT_EQ(again, i);
+    ASSERT_NE(table.surfaceAt(static_cast<size_t>(i)), nullptr);
+    EXPECT_EQ(table.surfaceAt(static_cast<size_t>(i))->settings, &settings);
+    EXPECT_TRUE(table.surfaceAt(static_cast<size_t>(i))->geSurface().isKindOf(OdGe::kPlane));
+  }
+  OdBrBrepFaceTraverser foreign;
+  ASSERT_EQ(foreign.attachToBrep(otherBrep), 0);
+  OdInt32 index = -1;
+  EXPECT_FALSE(table.findFace(foreign.currentFace(), index));
+  EXPECT_EQ(index, -1);
+  EXPECT_THROW(table.at(6), OdError);
+  wrFaceTable empty;
+  empty.build(OdBrBrep(), &settings);
+  EXPECT_EQ(empty.size(), 0u);
+}
+
+// The edge-use cache over a box's loops: a shared edge is stored on its first use, found on its
+// second and gone on the call after; an edge asked without the sharing check, or used by one
+// loop only (the open box's rim), goes through the scratch entry.
+TEST(EdgeUseCache, SharedEdgesLiveUntilTheirLastUse) {
+  OdSmartPtr<OdModelerGeometryImpl> box = newBody();
+  box->makeBox(2, 1.5, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(box->fillBrep(brep));
+  std::vector<OdBrEdge> edges;
+  OdBrBrepEdgeTraverser walk;
+  ASSERT_EQ(walk.attachToBrep(brep), 0);
+  for (; !walk.atEnd(); walk.advance()) edges.push_back(walk.currentEdge());
+  ASSERT_EQ(edges.size(), 12u);
+  wrEdgeUseCache cache;
+  EXPECT_EQ(cache.size(), 1u);
+  cache.useEdge(edges[0], true);
+  ASSERT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.current(), 1u);
+  EXPECT_EQ(cache.at(1).remainingUses, 1);
+  cache.currentSamplePoints().push_back(OdGePoint3d(1, 2, 3));
+  cache.useEdge(edges[1], true);
+  EXPECT_EQ(cache.size(), 3u);
+  cache.useEdge(edges[0], true);
+  EXPECT_EQ(cache.current(), 1u);
+  EXPECT_EQ(cache.at(1).remainingUses, 0);
+  ASSERT_EQ(cache.currentSamplePoints().size(), 1u);
+  EXPECT_EQ(cache.currentSamplePoints()[0], OdGePoint3d(1, 2, 3));
+  // The next call drops the finished entry; edge 1's entry moves down.
+  cache.useEdge(edges[2], false);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.current(), 0u);
+  EXPECT_TRUE(cache.currentSamplePoints().empty());
+  EXPECT_TRUE(cache.at(1).edge.sameElementAs(edges[1]));
+  EXPECT_THROW(cache.at(5), OdError);
+
+  OdSmartPtr<OdModelerGeometryImpl> open = bodyFromText(fixtureText("open-box.sat"));
+  ASSERT_FALSE(open.isNull());
+  OdBrBrep openBrep;
+  ASSERT_TRUE(open->fillBrep(openBrep));
+  wrEdgeUseCache rim;
+  OdBrBrepEdgeTraverser openWalk;
+  ASSERT_EQ(openWalk.attachToBrep(openBrep), 0);
+  size_t single = 0;
+  for (; !openWalk.atEnd(); openWalk.advance()) {
+    OdBrEdgeLoopTraverser around;
+    int loops = 0;
+    if (around.attachToEdge(openWalk.currentEdge()) == 0)
+      for (; !around.atEnd(); around.advance()) ++loops;
+    rim.useEdge(openWalk.currentEdge(), true);
+    EXPECT_EQ(rim.current() == 0, loops <= 1);
+    single += loops <= 1;
+  }
+  EXPECT_GE(single, 4u);
+}
+
+}  // namespace modeler_renderer_surface_test

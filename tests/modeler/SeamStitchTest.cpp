@@ -1,0 +1,415 @@
+// Faces on surfaces closed in one or both directions whose loops cross the seams (a half torus, a
+// torus patch whose loop crosses the tube's seam twice, a cylinder whose circles cross its seam
+// mid-edge): cut at the seams, stitched along the sides of the parameter box, and meshed closed,
+// on the surface, facing out, with their area.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "modeler/render/wrFaceTessellator.h"
+#include "modeler/render/wrRenderCache.h"
+#include "tests/modeler/ModelerTestSupport.h"
+
+namespace modeler_seam_stitch_test {
+
+using namespace modelertest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The torus of the fixtures: major radius 3, minor 1, about z.
+void onTorus(const OdGePoint3d& p, double& distance, OdGeVector3d& normal) {
+  const OdGePoint3d core = OdGePoint3d() + OdGeVector3d(p.x, p.y, 0.0).normal() * 3.0;
+  distance = std::fabs(p.distanceTo(core) - 1.0);
+  normal = (p - core).normal();
+}
+
+// Mesh edges (by welded end points) used more than twice.
+int overusedEdges(const wrRenderCache& cache) {
+  std::map<std::pair<std::tuple<long long, long long, long long>, std::tuple<long long, long long, long long> >, int>
+      uses;
+  auto key = [](const OdGePoint3d& p) {
+    return std::make_tuple(std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6));
+  };
+  for (const wrFaceMesh& face : cache.faces)
+    for (size_t i = 0; i + 2 < face.triangles.size(); i += 3) {
+      const auto a = key(face.points[face.triangles[i]]), b = key(face.points[face.triangles[i + 1]]),
+                 c = key(face.points[face.triangles[i + 2]]);
+      for (auto e : {std::make_pair(a, b), std::make_pair(b, c), std::make_pair(c, a)}) {
+        if (e.second < e.first) std::swap(e.first, e.second);
+        if (e.first != e.second) ++uses[e];
+      }
+    }
+  int over = 0;
+  for (const auto& entry : uses) over += entry.second > 2;
+  return over;
+}
+
+}  // namespace
+
+TEST(SeamStitch, FacesAcrossTheSeamsAreCutAndStitched) {
+  struct Case {
+    const char* file;
+    double area;
+    bool closed;
+    // Distance of a point from the body's surface and the outward normal there.
+    void (*surface)(const OdGePoint3d&, double&, OdGeVector3d&);
+  };
+  const Case cases[] = {
+      {"half-torus.sat", 2 * kPi * kPi * 3 * 1 + 2 * kPi, true,
+       [](const OdGePoint3d& p, double& d, OdGeVector3d& n) {
+         onTorus(p, d, n);
+         // The two discs in the plane x = 0 face -x.
+         if (std::fabs(p.x) < 1e-9 && d > 1e-9) {
+           d = std::max(0.0, OdGeVector3d(0, std::fabs(p.y) - 3.0, p.z).length() - 1.0);
+           n = OdGeVector3d(-1, 0, 0);
+         }
+       }},
+      {"torus-patch.sat", kPi / 2 * (3 * kPi - 2), false, onTorus},
+      {"cylinder-off-seam.sat", 2 * kPi * 5 * 20 + 2 * kPi * 25, true,
+       [](const OdGePoint3d& p, double& d, OdGeVector3d& n) {
+         const double r = std::hypot(p.x, p.y);
+         d = std::fabs(r - 5.0);
+         n = OdGeVector3d(p.x, p.y, 0).normal();
+         if (std::fabs(std::fabs(p.z) - 10.0) < 1e-9 && (r < 5.0 - 1e-9 || d < 1e-9)) {
+           d = 0.0;
+           n = OdGeVector3d(0, 0, p.z > 0 ? 1 : -1);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::string text = fixtureText(c.file);
+    ASSERT_FALSE(text.empty()) << c.file;
+    OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(text);
+    ASSERT_FALSE(body.isNull()) << c.file;
+    OdBrBrep brep;
+    ASSERT_TRUE(body->fillBrep(brep)) << c.file;
+    for (double angle : {15.0, 3.0}) {
+      wrRenderSettings settings;
+      settings.maxFacetAngle = angle;
+      wrRenderCache param;
+      wrTessellateBrep(brep, settings, 1e-4, param, nullptr, wrTessellator::kParamSpace);
+      const MeshMeasure m = measure(param, 1e-6);
+      EXPECT_EQ(param.paramSpaceFaces, param.faces.size()) << c.file;
+      EXPECT_EQ(param.stitchedFaces, 1u) << c.file;
+      if (c.closed) EXPECT_EQ(m.unpairedEdges, 0u) << c.file << " " << angle;
+      EXPECT_EQ(overusedEdges(param), 0) << c.file << " " << angle;
+      if (angle == 3.0) EXPECT_NEAR(m.area, c.area, 1e-3 * c.area) << c.file;
+      int off = 0, inward = 0;
+      for (const wrFaceMesh& face : param.faces) {
+        for (const OdGePoint3d& p : face.points) {
+          double d;
+          OdGeVector3d n;
+          c.surface(p, d, n);
+          off += d > 1e-9;
+        }
+        for (size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+          const OdGePoint3d& p = face.points[face.triangles[t]];
+          const OdGePoint3d& q = face.points[face.triangles[t + 1]];
+          const OdGePoint3d& r = face.points[face.triangles[t + 2]];
+          double d;
+          OdGeVector3d n;
+          c.surface(p + ((q - p) + (r - p)) / 3.0, d, n);
+          if ((p - q).crossProduct(r - q).dot(n) <= 0.0) ++inward;
+        }
+      }
+      EXPECT_EQ(off, 0) << c.file << " " << angle;
+      EXPECT_EQ(inward, 0) << c.file << " " << angle;
+      std::printf("%s angle %g: %u of %zu faces stitched, %llu triangles, area %.6f of %.6f, unpaired %llu\n", c.file,
+                  angle, param.stitchedFaces, param.faces.size(), static_cast<unsigned long long>(m.triangles), m.area,
+                  c.area, static_cast<unsigned long long>(m.unpairedEdges));
+    }
+  }
+}
+
+}  // namespace modeler_seam_stitch_test
+
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeTorus.h"
+#include "modeler/render/wrSeamSides.h"
+#include "modeler/render/wrSurface.h"
+
+namespace modeler_seam_stitch_test {
+
+namespace {
+
+double paramArea(const std::vector<stLoop>& triangles) {
+  double area = 0.0;
+  for (const stLoop& t : triangles) {
+    const stNode* a = t.nodes[0];
+    const stNode* b = t.nodes[1];
+    const stNode* c = t.nodes[2];
+    area += 0.5 * std::fabs((b->u - a->u) * (c->v - a->v) - (b->v - a->v) * (c->u - a->u));
+  }
+  return area;
+}
+
+// Twice the signed area of a run (closing step included).
+double twiceArea(const std::vector<OdGeFlatPoint>& run) {
+  double a = 0.0;
+  for (size_t i = 0; i < run.size(); ++i)
+    a += run[i].x * run[(i + 1) % run.size()].y - run[i].y * run[(i + 1) % run.size()].x;
+  return a;
+}
+
+// n + 1 points from a to b.
+void line(std::vector<OdGeFlatPoint>& run, OdGeFlatPoint a, OdGeFlatPoint b, int n) {
+  for (int i = 0; i <= n; ++i) run.emplace_back(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n);
+}
+
+stLoop loopOf(wrNodePool& pool, const std::vector<OdGeFlatPoint>& points, OdInt32 index = -1) {
+  stLoop loop;
+  for (const OdGeFlatPoint& p : points) {
+    stNode* n = pool.allocate();
+    n->u = p.x;
+    n->v = p.y;
+    n->pointIndex = index;
+    loop.nodes.push_back(n);
+  }
+  return loop;
+}
+
+}  // namespace
+
+// Loops given as the sampler's polylines (continuous across the seams) on a cylinder (closed in
+// v), a torus (closed in both) and a sphere (closed in v, poles at u = +-pi/2), for either side
+// of the face: the cells cover the face's part of the parameter box exactly, and the other side
+// gives the rest of the box.
+TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
+  const double h = 2.0;
+  OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), OdGeParamInterval(0.0, h),
+                        -kPi, kPi);
+  OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  OdGeSphere sphere;
+  struct Case {
+    const char* name;
+    const OdGeSurface* surface;
+    std::vector<std::vector<OdGeFlatPoint> > loops;
+    double area;   // of the face on the side the loops give
+    double whole;  // of the box
+    // The rest of the box is taken too (not on a cylinder, whose box sides off the seam bound
+    // no face, nor round a lune, whose rest would be the box with a hole touching its poles).
+    bool complement = true;
+  };
+  std::vector<Case> cases;
+  {
+    // Circles starting off the seam, and one that crosses it three times on its way round.
+    Case c{"cylinder band", &cylinder, {}, 0.0, 2 * kPi * h, false};
+    std::vector<OdGeFlatPoint> low, high;
+    line(low, {0.0, 1.0}, {0.0, 3.3}, 12);
+    line(low, {0.1, 3.3}, {0.1, 3.0}, 3);
+    line(low, {0.2, 3.0}, {0.2, 1.0 + 2 * kPi}, 30);
+    line(high, {h, 2.0 + 2 * kPi}, {h, 2.0}, 36);
+    c.loops = {low, high};
+    // The band in one period: the lower staircase, the top circle and the steps between.
+    std::vector<OdGeFlatPoint> outline = low;
+    outline.emplace_back(h, 1.0 + 2 * kPi);
+    outline.emplace_back(h, 1.0);
+    c.area = 0.5 * std::fabs(twiceArea(outline));
+    cases.push_back(c);
+  }
+  {
+    Case c{"torus band", &torus, {}, 2 * kPi * 1.5, 4 * kPi * kPi};
+    std::vector<OdGeFlatPoint> a, b;
+    line(a, {0.5, -0.5}, {0.5 + 2 * kPi, -0.5}, 40);
+    line(b, {2.0 + 2 * kPi, 1.0}, {2.0, 1.0}, 40);
+    c.loops = {a, b};
+    cases.push_back(c);
+  }
+  {
+    // A patch across both seams, its corner at (pi, pi).
+    Case c{"torus patch", &torus, {}, 1.0 * 1.5, 4 * kPi * kPi};
+    std::vector<OdGeFlatPoint> a;
+    line(a, {kPi - 0.5, kPi - 0.5}, {kPi + 0.5, kPi - 0.5}, 10);
+    line(a, {kPi + 0.5, kPi - 0.5}, {kPi + 0.5, kPi + 1.0}, 10);
+    line(a, {kPi + 0.5, kPi + 1.0}, {kPi - 0.5, kPi + 1.0}, 10);
+    line(a, {kPi - 0.5, kPi + 1.0}, {kPi - 0.5, kPi - 0.5}, 10);
+    c.loops = {a};
+    cases.push_back(c);
+  }
+  {
+    Case c{"whole torus", &torus, {}, 4 * kPi * kPi, 4 * kPi * kPi};
+    cases.push_back(c);
+  }
+  {
+    // A lune between two meridians, its pole points at a longitude of their own; one point a
+    // hair outside the box and a near twin of another.
+    Case c{"sphere lune", &sphere, {}, kPi * 1.2, 2 * kPi * kPi, false};
+    std::vector<OdGeFlatPoint> a;
+    a.emplace_back(-kPi / 2, 0.0);
+    line(a, {-kPi / 2 + 0.1, -0.4}, {kPi / 2 - 0.1, -0.4}, 20);
+    a.emplace_back(kPi / 2 + 1e-7, 0.0);
+    line(a, {kPi / 2 - 0.1, 0.8}, {-kPi / 2 + 0.1, 0.8}, 20);
+    a.insert(a.begin() + 5, OdGeFlatPoint(a[4].x + 1e-13, a[4].y));
+    c.loops = {a};
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    double sides[2] = {0.0, 0.0};
+    int done = 0;
+    for (int side = 0; side < 2; ++side) {
+      wrNodePool nodes;
+      wrEdgePool edges;
+      std::unique_ptr<wrSurface> surface = wrMakeSurface(static_cast<OdGeSurface*>(c.surface->copy()));
+      ASSERT_TRUE(surface) << c.name;
+      wrRenderSettings settings;
+      std::vector<stLoop> triangles;
+      const wrParamFaceResult r =
+          wrTriangulateSeamLoops(*surface, c.loops, side == 0 ? 1.0 : -1.0, settings, nodes, edges, triangles);
+      if (c.complement) EXPECT_EQ(static_cast<int>(r), static_cast<int>(wrParamFaceResult::kDone)) << c.name << " side " << side;
+      if (r == wrParamFaceResult::kDone) ++done;
+      sides[side] = paramArea(triangles);
+    }
+    EXPECT_GE(done, 1) << c.name;
+    // One side is the face the loops bound, the other the rest of the box.
+    const double face = std::fabs(sides[0] - c.area) < std::fabs(sides[1] - c.area) ? sides[0] : sides[1];
+    EXPECT_NEAR(face, c.area, 1e-9 * c.whole) << c.name;
+    if (!c.loops.empty() && c.complement) EXPECT_NEAR(sides[0] + sides[1], c.whole, 1e-9 * c.whole) << c.name;
+  }
+}
+
+// The repair passes one loop goes through, on the domain of a box closed in u (period 2 pi) with
+// a pole line at v = vMax, and of a plane.
+TEST(LoopRepair, PassesOnOneLoop) {
+  wrParamDomain closed;
+  closed.closedU = true;
+  closed.uMin = 0.0;
+  closed.uMax = 2 * kPi;
+  closed.uPeriod = 2 * kPi;
+  closed.uJump = 3 * kPi / 2;
+  closed.vMin = 0.0;
+  closed.vMax = 1.0;
+  closed.vPeriod = 1.0;
+  closed.poleVMax = closed.anyPole = true;
+  wrParamDomain plane;
+  plane.uMin = plane.vMin = 0.0;
+  plane.uMax = plane.vMax = 1.0;
+  plane.uPeriod = plane.vPeriod = 1.0;
+  plane.planeOrNurbs = true;
+  wrNodePool pool;
+  {
+    stLoop loop = loopOf(pool, {{-0.5, 0.5}, {2 * kPi + 1e-7, 0.5}, {1.0, 0.3}});
+    loop.normaliseInBox(closed, 1e-6);
+    EXPECT_NEAR(loop.nodes[0]->u, 2 * kPi - 0.5, 1e-12);
+    EXPECT_EQ(loop.nodes[1]->u, 2 * kPi);
+  }
+  {
+    stLoop loop = loopOf(pool, {{3e-7, 0.5}, {6e-7, 0.5}});
+    loop.normaliseInBox(plane, 1e-6);
+    EXPECT_EQ(loop.nodes[0]->u, 0.0);
+    EXPECT_EQ(loop.nodes[1]->u, 6e-7);
+  }
+  {
+    // Three nodes along the pole keep two, at the u of the nodes before and after.
+    stLoop loop = loopOf(pool, {{1.0, 0.5}, {1.0, 1.0}, {2.0, 1.0}, {3.0, 1.0}, {3.0, 0.5}});
+    loop.collapsePoleRun(1.0, 1, pool);
+    ASSERT_EQ(loop.nodes.size(), 4u);
+    EXPECT_EQ(loop.nodes[1]->u, 1.0);
+    EXPECT_EQ(loop.nodes[2]->u, 3.0);
+  }
+  {
+    // A single node on the pole becomes two with its 3d point.
+    stLoop loop = loopOf(pool, {{1.0, 0.5}, {2.0, 1.0}, {3.0, 0.5}}, 7);
+    loop.collapsePoleRun(1.0, 1, pool);
+    ASSERT_EQ(loop.nodes.size(), 4u);
+    EXPECT_EQ(loop.nodes[1]->u, 1.0);
+    EXPECT_EQ(loop.nodes[2]->u, 3.0);
+    EXPECT_EQ(loop.nodes[2]->pointIndex, 7);
+    EXPECT_EQ(loop.nodes[1]->v, 1.0);
+    EXPECT_EQ(loop.nodes[2]->v, 1.0);
+  }
+  {
+    stLoop loop = loopOf(pool, {{0.5, 0.5}, {0.5, 0.5 + 1e-12}, {0.5 + 1e-12, 0.5}});
+    loop.removeDuplicateNodes(1e-9);
+    EXPECT_TRUE(loop.nodes.empty());
+    stLoop kept = loopOf(pool, {{0.1, 0.1}, {0.1 + 1e-12, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.1}});
+    kept.removeDuplicateNodes(1e-9);
+    EXPECT_EQ(kept.nodes.size(), 3u);
+  }
+  {
+    // Classes: by the first step across the seam, else by the turn, 4 for no area.
+    const double tolerance = 1e-7;
+    EXPECT_EQ(loopOf(pool, {{6.0, 0.2}, {0.2, 0.2}, {3.0, 0.2}}).windingClassIn(closed, tolerance), 6u);
+    EXPECT_EQ(loopOf(pool, {{0.2, 0.2}, {6.0, 0.2}, {3.0, 0.2}}).windingClassIn(closed, tolerance) & 4u, 4u);
+    EXPECT_EQ(loopOf(pool, {{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.4}, {0.2, 0.4}}).windingClassIn(plane, tolerance), 2u);
+    EXPECT_EQ(loopOf(pool, {{0.2, 0.4}, {0.4, 0.4}, {0.4, 0.2}, {0.2, 0.2}}).windingClassIn(plane, tolerance), 1u);
+    EXPECT_EQ(loopOf(pool, {{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.2 + 1e-9}}).windingClassIn(plane, tolerance), 6u);
+  }
+}
+
+// Crossings on one side: ordered by t, two at one t repaired to +1 then -1; a loop is cut where it
+// jumps across the seam, reusing the nodes on the side lines; one that only touches the seam is
+// not; a step that jumps in both directions marks the loop cut without a crossing.
+TEST(SeamSides, CrossingsAndCuts) {
+  wrBoxSide side(1000);
+  side.addCrossing(0.5, 1, 0, 0, nullptr);
+  side.addCrossing(0.2, -1, 0, 0, nullptr);
+  side.addCrossing(0.2, -1, 1, 0, nullptr);
+  side.sortCrossings();
+  ASSERT_EQ(side.crossings.size(), 3u);
+  EXPECT_EQ(side.crossings[0].kind, 1);
+  EXPECT_EQ(side.crossings[1].kind, -1);
+  EXPECT_EQ(side.crossings[2].t, 0.5);
+  EXPECT_EQ(side.crossings[0].id / 1000, 1);
+
+  OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), OdGeParamInterval(0.0, 2.0),
+                        -kPi, kPi);
+  std::unique_ptr<wrSurface> surface = wrMakeSurface(static_cast<OdGeSurface*>(cylinder.copy()));
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  wrFaceTessellator tess(surface->geSurface(), points, &edges, pool);
+  std::vector<OdGeFlatPoint> circle, touching;
+  line(circle, {0.5, -kPi}, {0.5, kPi}, 8);
+  line(touching, {1.0, -kPi}, {1.5, -2.0}, 2);
+  touching.emplace_back(1.5, -kPi);
+  tess.loops.push_back(loopOf(pool, circle));
+  tess.loops.push_back(loopOf(pool, touching));
+  const size_t before = tess.loops[0].nodes.size();
+  wrSeamSides sides(*surface, pool);
+  sides.cutLoops(tess);
+  EXPECT_TRUE(tess.loops[0].cutAtSeam);
+  EXPECT_FALSE(tess.loops[1].cutAtSeam);
+  // The closing step from v = pi back to -pi crosses at the circle's own end nodes.
+  EXPECT_EQ(tess.loops[0].nodes.size(), before);
+  ASSERT_EQ(sides.side(wrSeamSides::kVMax).crossings.size(), 1u);
+  ASSERT_EQ(sides.side(wrSeamSides::kVMin).crossings.size(), 1u);
+  EXPECT_EQ(sides.side(wrSeamSides::kVMax).crossings[0].node, tess.loops[0].nodes.back());
+  EXPECT_EQ(sides.side(wrSeamSides::kVMin).crossings[0].node, tess.loops[0].nodes.front());
+
+  OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  std::unique_ptr<wrSurface> both = wrMakeSurface(static_cast<OdGeSurface*>(torus.copy()));
+  wrFaceTessellator diagonal(both->geSurface(), points, &edges, pool);
+  diagonal.loops.push_back(loopOf(pool, {{-3.0, -3.0}, {3.0, 3.0}, {0.0, 1.0}}));
+  wrSeamSides torusSides(*both, pool);
+  torusSides.cutLoops(diagonal);
+  EXPECT_TRUE(diagonal.loops[0].cutAtSeam);
+  for (int s = 0; s < 4; ++s) EXPECT_TRUE(torusSides.side(s).crossings.empty());
+}
+
+// A torus face without loops is the box loop: four corners, one point of the surface.
+TEST(SeamSides, AFaceWithoutLoopsIsTheBox) {
+  OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  std::unique_ptr<wrSurface> surface = wrMakeSurface(static_cast<OdGeSurface*>(torus.copy()));
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  wrFaceTessellator tess(surface->geSurface(), points, &edges, pool);
+  wrSeamSides sides(*surface, pool);
+  sides.cutLoops(tess);
+  sides.sortSides();
+  ASSERT_TRUE(sides.addCorners(tess));
+  ASSERT_EQ(tess.loops.size(), 1u);
+  EXPECT_EQ(tess.loops[0].windingClass, 10u);
+  ASSERT_EQ(tess.loops[0].nodes.size(), 4u);
+  const OdGePoint3d first = surface->geSurface().evalPoint(OdGeFlatPoint(tess.loops[0].nodes[0]->u, tess.loops[0].nodes[0]->v));
+  for (const stNode* n : tess.loops[0].nodes)
+    EXPECT_NEAR(surface->geSurface().evalPoint(OdGeFlatPoint(n->u, n->v)).distanceTo(first), 0.0, 1e-9);
+}
+
+}  // namespace modeler_seam_stitch_test
