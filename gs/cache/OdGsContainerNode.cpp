@@ -90,6 +90,21 @@ void OdGsContainerNode::adoptSingleEntity(OdGsEntityNode* child) {
   m_collected = true;
 }
 
+bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
+  if (!drawable) return false;
+  for (const OdGsEntityNode* child : m_children)
+    if (child->holdsDrawable(drawable)) return false;
+  OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, drawable);
+  if (!node) return false;
+  node->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
+  if (toFront)
+    m_children.insert(m_children.begin(), node);
+  else
+    m_children.push_back(node);
+  invalidateViewEntries();
+  return true;
+}
+
 bool OdGsContainerNode::dropChild(OdGsEntityNode* child) {
   auto it = std::find(m_children.begin(), m_children.end(), child);
   if (it == m_children.end()) return false;

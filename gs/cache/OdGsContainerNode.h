@@ -50,12 +50,17 @@ public:
   void addChild(OdGsEntityNode* child);  // the container owns it
   // The container stands for one entity: its only child, nothing to collect.
   void adoptSingleEntity(OdGsEntityNode* child);
+  // A drawable added to the container's drawable: its node (made unless it has one) joins the
+  // children, at the front when asked; false when it is a child already or is no entity.
+  bool adoptChild(OdGiDrawable* drawable, bool toFront);
   // Removes and deletes the child; false when it is not one.
   bool dropChild(OdGsEntityNode* child);
   // Deletes the children whose drawables are gone.
   void purgeChildren();
   const std::vector<OdGsEntityNode*>& children() const { return m_children; }
   bool childrenCollected() const { return m_collected; }
+  // The drawable's id when it is database-resident.
+  OdDbIdStub* drawableId() const { return m_id; }
 
   // Every view entry becomes invalid: the next update pass visits the children.
   void invalidateViewEntries();

@@ -77,6 +77,18 @@ public:
   // the node cache is what tells which device regions a change touches. A cached drawable's
   // node drops its recordings and its containers are marked out of date.
   void noteModified(OdGiDrawable* drawable, OdGiDrawable* parent);
+  // A drawable was added to its parent: a root container that has collected its children takes
+  // it as a new child (at the front while setting B is 1), and the views draw it at their next
+  // update.
+  void noteAdded(OdGiDrawable* added, OdGiDrawable* parent);
+  // A drawable was erased: its node leaves the root container holding it (or the block holding
+  // it drops its drawing), the drawable no longer points at it, and the views repaint where it
+  // was.
+  void noteErased(OdGiDrawable* erased, OdGiDrawable* parent);
+  // The same, with the parent named by id and opened through the drawable opener.
+  void noteAddedById(OdGiDrawable* added, OdDbIdStub* parentId);
+  void noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parentId);
+  void noteErasedById(OdGiDrawable* erased, OdDbIdStub* parentId);
   // A layer changed: the entities whose drawing consulted it are drawn again.
   void noteLayerModified(OdDbIdStub* layerId);
 
@@ -93,6 +105,8 @@ public:
   // The node cache: the root container of a view's root drawable (made on first use), and the
   // nodes the model owns.
   OdGsContainerNode* rootContainerFor(const OdGiDrawable* drawable);
+  // The root container made for the drawable; null when none was.
+  OdGsContainerNode* existingRootContainer(const OdGiDrawable* drawable) const;
   OdGsMaterialCache& materialCache();
   // Nodes the model owns; they are deleted with the model.
   void adoptNode(OdGsNode* node);

@@ -39,6 +39,10 @@ OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) 
 
 }  // namespace
 
+const OdGiViewport* OdGsBaseVectorizer::activeViewportInterface() const { return m_view ? &m_viewportDraw : nullptr; }
+
+OdGsView* OdGsBaseVectorizer::activeGsView() const { return m_view; }
+
 bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
   if (!m_view) return true;
   // What is drawn now depends on the layers frozen in this view.

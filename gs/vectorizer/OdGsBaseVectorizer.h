@@ -49,6 +49,10 @@ public:
     m_plotStyleIndex = -1;
   }
   OdGsViewImpl* view() const { return m_view; }
+  // The conveyor's stages ask these for the viewport being drawn: the view bound for the pass,
+  // none while no view is bound.
+  const OdGiViewport* activeViewportInterface() const override;
+  OdGsView* activeGsView() const override;
   // The place of this vectorizer among those lent for updates in the current pass.
   OdInt32 workerIndex() const { return m_workerIndex; }
   void setWorkerIndex(OdInt32 index) { m_workerIndex = index; }

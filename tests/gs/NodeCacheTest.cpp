@@ -10,6 +10,9 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
@@ -191,6 +194,102 @@ TEST_F(NodeCacheTest, OnlyTheModifiedEntityIsDrawnAgain) {
   ASSERT_EQ(log.lines.size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(log.lines[i], before[i]);
   EXPECT_NE(log.lines[2], before[2]);
+}
+
+// Notes what the conveyor's stages would learn of the viewport while it is drawn.
+class ViewportAsker : public gstest::TestDrawable {
+public:
+  mutable std::vector<OdGePoint3d> eyes;
+  mutable std::vector<const OdGsView*> views;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    auto* context = dynamic_cast<OdGiConveyorContext*>(draw);
+    const OdGiViewport* viewport = context ? context->activeViewportInterface() : nullptr;
+    eyes.push_back(viewport ? viewport->eyePoint() : OdGePoint3d(-1, -1, -1));
+    views.push_back(context ? context->activeGsView() : nullptr);
+    const OdGePoint3d p[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    draw->worldGeometry()->drawPolylinePoints(2, p, nullptr, -1);
+    return true;
+  }
+};
+
+TEST_F(NodeCacheTest, TheStagesAskTheViewportOfTheViewBeingDrawn) {
+  OdSmartPtr<ViewportAsker> asker = OdRxObjectImpl<ViewportAsker>::createObject();
+  PrimitiveLog first, second;
+  OdGsBaseViewVectorizer* a = addView(first, 10.0, 0.0, 0.0);
+  OdGsBaseViewVectorizer* b = addView(second, 10.0, 4.0, 2.0);
+  a->attachDrawable(asker.get(), nullptr);
+  b->attachDrawable(asker.get(), nullptr);
+  device->updateDevice(nullptr);
+  ASSERT_EQ(asker->eyes.size(), 2u);
+  EXPECT_EQ(asker->eyes[0], OdGePoint3d(0, 0, 10));
+  EXPECT_EQ(asker->eyes[1], OdGePoint3d(4, 2, 10));
+  EXPECT_EQ(asker->views[0], a);
+  EXPECT_EQ(asker->views[1], b);
+  // A vectorizer bound to no view has no viewport to offer.
+  OdStaticRxObject<OdGsBaseVectorizer> unbound;
+  EXPECT_EQ(static_cast<OdGiConveyorContext&>(unbound).activeViewportInterface(), nullptr);
+  EXPECT_EQ(static_cast<OdGiConveyorContext&>(unbound).activeGsView(), nullptr);
+}
+
+OdGiDrawable* g_openedSpace = nullptr;
+OdSmartPtr<OdGiDrawable> openSpace(OdDbIdStub* id) {
+  return id ? OdSmartPtr<OdGiDrawable>(g_openedSpace) : OdSmartPtr<OdGiDrawable>();
+}
+
+TEST_F(NodeCacheTest, AddedAndErasedEntitiesJoinAndLeaveTheCachedSpaceAlone) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 3u);
+  OdGsContainerNode* container = root(space.get());
+
+  // Before the space collects its children nothing is told; after, the new entity is a child
+  // drawn once while the others play from their recordings.
+  OdSmartPtr<Circle> added = space->add(0, 5);
+  model->noteAdded(added.get(), nullptr);
+  EXPECT_EQ(container->children().size(), 3u);
+  model->noteAdded(added.get(), space.get());
+  model->noteAdded(added.get(), space.get());  // told twice: still one child
+  ASSERT_EQ(container->children().size(), 4u);
+  EXPECT_NE(added->attachedGsNode(), nullptr);
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(added->drawn, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(space->children[std::size_t(i)]->drawn, 1);
+
+  // Setting B puts a new child first; the parent named by id is opened through the opener.
+  g_openedSpace = space.get();
+  model->setDrawableOpener(openSpace);
+  model->assignSettingB(1);
+  OdSmartPtr<Circle> first = OdRxObjectImpl<Circle>::createObject();
+  first->center = OdGePoint3d(-3, -3, 0);
+  space->children.insert(space->children.begin(), first);
+  model->noteAddedById(first.get(), reinterpret_cast<OdDbIdStub*>(space.get()));
+  ASSERT_EQ(container->children().size(), 5u);
+  EXPECT_TRUE(container->children().front()->holdsDrawable(first.get()));
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 5u);
+  const std::vector<std::string> five = log.lines;
+
+  // An erased entity leaves the children and its drawable; nothing else draws again.
+  OdSmartPtr<Circle> erased = space->children[2];
+  space->children.erase(space->children.begin() + 2);
+  model->noteErasedById(erased.get(), reinterpret_cast<OdDbIdStub*>(space.get()));
+  EXPECT_EQ(container->children().size(), 4u);
+  EXPECT_EQ(erased->attachedGsNode(), nullptr);
+  model->noteErased(erased.get(), space.get());  // no node any more: nothing happens
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), five[2]), 0);
+  EXPECT_EQ(space->totalDrawn(), 4);  // each of the four kept children drawn once
+  EXPECT_EQ(erased->drawn, 1);
+  g_openedSpace = nullptr;
 }
 
 TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntity) {
