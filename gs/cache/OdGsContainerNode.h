@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "gs/cache/OdGsModelViewRecord.h"
+
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gs/OdGsNode.h"
 #include "runtime/containers/OdSmartPtr.h"
@@ -62,6 +64,18 @@ public:
   // The drawable's id when it is database-resident.
   OdDbIdStub* drawableId() const { return m_id; }
 
+  // The spare cache: every child's metafiles moved aside, with the model's view records as they
+  // were and the class of the device they were drawn for (null: none found, nothing reusable).
+  struct SpareCopy {
+    std::vector<OdGsModelViewRecord> records;
+    const OdRxClass* key = nullptr;
+  };
+  void moveCacheToSpare();
+  void dropSpareCache();
+  bool holdsSpareCache() const { return m_spareHeld; }
+  // The copy the children's spare metafiles are matched against; null when none was saved.
+  const SpareCopy* spareCopy() const { return m_spareHeld && m_spare.key ? &m_spare : nullptr; }
+
   // Every view entry becomes invalid: the next update pass visits the children.
   void invalidateViewEntries();
   OdUInt32 viewEntry(OdInt32 viewIndex) const;
@@ -75,6 +89,8 @@ private:
   void forgetChild(const OdGsEntityNode* child);
 
   OdDbIdStub* m_id = nullptr;
+  SpareCopy m_spare;
+  bool m_spareHeld = false;
   OdSmartPtr<OdGiDrawable> m_drawable;
   std::vector<OdGsEntityNode*> m_children;
   std::vector<OdUInt32> m_entries;  // awareness of the children per view, or an invalid mark

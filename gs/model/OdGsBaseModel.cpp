@@ -217,7 +217,10 @@ void OdGsBaseModel::invalidateByScope(int scope) {
     case 4:
       return;
     case 1:
+      m_records.clear();
+      return;
     case 2:
+      dropSpareCaches();
       m_records.clear();
       return;
     default:
@@ -253,6 +256,14 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
     for (const Counted& c : m_views) c.view->invalidateWholeView();
     return;
   }
+}
+
+void OdGsBaseModel::moveCachesToSpare() {
+  for (const Root& root : m_roots) root.node->moveCacheToSpare();
+}
+
+void OdGsBaseModel::dropSpareCaches() {
+  for (const Root& root : m_roots) root.node->dropSpareCache();
 }
 
 void OdGsBaseModel::noteAdded(OdGiDrawable* added, OdGiDrawable* parent) {

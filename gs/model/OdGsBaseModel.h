@@ -72,6 +72,14 @@ public:
   const OdGsModelViewRecord* viewRecord(OdInt32 localId) const;
   OdUInt32 viewChangedMask(OdInt32 localId) const;
   int viewRecordCount() const { return static_cast<int>(m_records.size()); }
+  const std::vector<OdGsModelViewRecord>& viewRecords() const { return m_records; }
+
+  // The spare-cache notices: the root containers move their children's metafiles aside (before
+  // the views that drew them go, so that views made afterwards on a device of the same class
+  // adopt what still matches them instead of drawing again), or let them go. A full invalidation
+  // lets them go too.
+  void moveCachesToSpare();
+  void dropSpareCaches();
 
   // Change notifications of the drawing. Drawables without cache nodes leave the views alone:
   // the node cache is what tells which device regions a change touches. A cached drawable's
@@ -148,6 +156,8 @@ public:
     Count borrowed;     // metafiles taken from another view
     Count adapted;      // metafiles kept without the layers frozen since
     Count played;       // metafiles played
+    Count spared;       // metafiles kept in spare slots
+    Count reused;       // spare metafiles adopted
   };
   Counters& counters() { return m_counters; }
 

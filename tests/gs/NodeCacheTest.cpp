@@ -232,6 +232,56 @@ TEST_F(NodeCacheTest, TheStagesAskTheViewportOfTheViewBeingDrawn) {
   EXPECT_EQ(static_cast<OdGiConveyorContext&>(unbound).activeGsView(), nullptr);
 }
 
+TEST_F(NodeCacheTest, SpareMetafilesServeTheMatchingViewsOfANewDevice) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  PrimitiveLog first;
+  addView(first)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(model->counters().regenerated, 3u);
+  // The caches go aside, then the device and its view go; a new device of the same class shows
+  // the space again.
+  const auto renew = [&](PrimitiveLog& log, double x) {
+    for (OdGsBaseViewVectorizer* v : views) {
+      v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+      v->detachAllDrawables();
+    }
+    views.clear();
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->setOutputRect({0, 0, 200, 200});
+    addView(log, 10.0, x, 0.0)->attachDrawable(space.get(), model.get());
+    device->updateDevice(nullptr);
+  };
+  model->moveCachesToSpare();
+  EXPECT_TRUE(root(space.get())->holdsSpareCache());
+  EXPECT_EQ(model->counters().spared, 3u);
+  PrimitiveLog second;
+  renew(second, 0.0);
+  EXPECT_EQ(second.lines, first.lines);
+  EXPECT_EQ(model->counters().reused, 3u);
+  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_EQ(space->totalDrawn(), 3);
+
+  // Another camera: the recordings depend on the eye transform, so they are drawn again.
+  model->moveCachesToSpare();
+  PrimitiveLog third;
+  renew(third, 5.0);
+  EXPECT_EQ(model->counters().reused, 3u);
+  EXPECT_EQ(model->counters().regenerated, 6u);
+
+  // Spare caches let go serve nothing; a full invalidation lets them go too.
+  model->moveCachesToSpare();
+  model->dropSpareCaches();
+  EXPECT_FALSE(root(space.get())->holdsSpareCache());
+  PrimitiveLog fourth;
+  renew(fourth, 5.0);
+  EXPECT_EQ(model->counters().regenerated, 9u);
+  model->moveCachesToSpare();
+  model->invalidateByScope(2);
+  EXPECT_FALSE(root(space.get())->holdsSpareCache());
+  EXPECT_EQ(model->counters().reused, 3u);
+}
+
 OdGiDrawable* g_openedSpace = nullptr;
 OdSmartPtr<OdGiDrawable> openSpace(OdDbIdStub* id) {
   return id ? OdSmartPtr<OdGiDrawable>(g_openedSpace) : OdSmartPtr<OdGiDrawable>();
