@@ -212,10 +212,7 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
     if (heldExtents.isNonEmpty()) context.extents.includeExtents(heldExtents);
   };
   bool complete = true;
-  if (OdGsMtContextPtr parallel = OdGsMtContext::makeMtContext(context, *this)) {
-    // Children that no worker regenerated leave the entry invalid, as an abort does.
-    complete = parallel->run();
-  } else {
+  if (!regenerateChildrenInParallel(context, complete)) {
     for (OdGsEntityNode* child : m_children) {
       // Abort requests are honoured between children: the entry stays invalid.
       if (draw.isAbortRequested() || !regenerateChild(child, context, this)) {
@@ -232,6 +229,14 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
   m_extents = context.extents;
   m_lineweightIndex = context.lineweightIndex;
   restore();
+}
+
+bool OdGsContainerNode::regenerateChildrenInParallel(OdGsRegenContext& context, bool& complete) {
+  OdGsMtContextPtr parallel = OdGsMtContext::makeMtContext(context, *this);
+  if (!parallel) return false;
+  // Children that no worker regenerated leave the entry invalid, as an abort does.
+  complete = parallel->run();
+  return true;
 }
 
 void OdGsContainerNode::markHighlighted(bool on, bool whole) {

@@ -86,6 +86,10 @@ public:
 
 private:
   void collectChildren(OdGsRegenContext& context);
+  // Hands the children to the workers of a parallel run when the view's device offers threads
+  // and the view asks for two or more; false when they are to be regenerated here. complete is
+  // false when a child was left undone.
+  bool regenerateChildrenInParallel(OdGsRegenContext& context, bool& complete);
   void forgetChild(const OdGsEntityNode* child);
 
   OdDbIdStub* m_id = nullptr;
