@@ -104,6 +104,8 @@ OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
 }
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
+  // Refused by the drawing context: neither its world nor its viewport drawing.
+  if (refusedByFilter(drawable)) return false;
   const auto draw = [&] {
     const bool done = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
     if (!done) drawable->produceViewportGeometry(&m_viewportDraw);

@@ -282,6 +282,44 @@ TEST_F(NodeCacheTest, SpareMetafilesServeTheMatchingViewsOfANewDevice) {
   EXPECT_EQ(model->counters().reused, 3u);
 }
 
+// A drawing context that refuses the drawables of a list, while its filter is on.
+class FilteringContext : public gstest::TestContext {
+public:
+  bool filtering = true;
+  std::vector<const OdGiDrawable*> refused;
+  mutable int asked = 0;
+  bool acceptsDrawable(const OdGiDrawable* drawable) const override {
+    if (!drawable) return filtering;
+    ++asked;
+    return std::find(refused.begin(), refused.end(), drawable) == refused.end();
+  }
+};
+
+TEST_F(NodeCacheTest, TheDrawingContextsFilterKeepsDrawablesOutOfAPass) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  FilteringContext context;
+  context.refused.push_back(space->children[1].get());
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), nullptr);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(space->children[1]->drawn, 0);
+  EXPECT_GT(context.asked, 0);
+
+  // A context that answers no for null filters nothing and is not asked again.
+  context.filtering = false;
+  context.asked = 0;
+  log.lines.clear();
+  redisplay();
+  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(context.asked, 0);
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+}
+
 OdGiDrawable* g_openedSpace = nullptr;
 OdSmartPtr<OdGiDrawable> openSpace(OdDbIdStub* id) {
   return id ? OdSmartPtr<OdGiDrawable>(g_openedSpace) : OdSmartPtr<OdGiDrawable>();
