@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include "gs/OdGsSectionGeometry.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -44,6 +46,7 @@ public:
   OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
   bool fails = false;  // throws while drawing, as a damaged entity does
+  bool sectionable = false;
   int lineweight = -1;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -51,6 +54,7 @@ public:
     if (!t.isNull()) {
       t->assignLayer(layer);
       t->assignLineWeight(lineweight);
+      if (sectionable) t->assignSectionable(true);
     }
     return 0x1;
   }
@@ -318,6 +322,75 @@ TEST_F(NodeCacheTest, TheDrawingContextsFilterKeepsDrawablesOutOfAPass) {
   EXPECT_EQ(context.asked, 0);
   view->detachAllDrawables();
   view->assignDrawingContext(nullptr);
+}
+
+// A drawing whose block 1 has the live section 9, which cuts one drawable into a given piece.
+class SectioningAccessor : public OdGiIndirectEntityAccessorStub {
+public:
+  void addReference() override {}
+  void releaseReference() override {}
+  OdDbIdStub* liveSectionOfBlock(OdDbIdStub* block, OdDbIdStub** settings) const override {
+    if (settings) *settings = nullptr;
+    return block == gstest::fakeId(1) ? gstest::fakeId(9) : nullptr;
+  }
+  bool makeSectionGeometry(const OdRxObject* section, const OdGiDrawable* drawable, const OdGeMatrix3d& transform,
+                           OdGsSectionGeometry& record, bool*) override {
+    ++asked;
+    if (section != sectionObject || drawable != cut) return false;
+    transforms.push_back(transform);
+    record.lists[0].append(OdRxObjectPtr(piece));
+    return true;
+  }
+  const OdRxObject* sectionObject = nullptr;
+  const OdGiDrawable* cut = nullptr;
+  OdGiDrawable* piece = nullptr;
+  int asked = 0;
+  std::vector<OdGeMatrix3d> transforms;
+};
+
+TEST_F(NodeCacheTest, ALiveSectionDrawsWhatItMakesOfTheSectionableEntities) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->id = gstest::fakeId(1);
+  OdSmartPtr<Circle> cut = space->add(0, 0, 2);
+  cut->sectionable = true;
+  space->add(5, 0, 1);
+  OdSmartPtr<Circle> piece = OdRxObjectImpl<Circle>::createObject();
+  piece->center = OdGePoint3d(-4, -4, 0);
+  piece->radius = 0.5;
+  OdSmartPtr<Circle> section = OdRxObjectImpl<Circle>::createObject();
+  section->id = gstest::fakeId(9);
+  gstest::TestContext context;
+  context.objects[space->id] = space.get();
+  context.objects[section->id] = section.get();
+  SectioningAccessor accessor;
+  accessor.sectionObject = section.get();
+  accessor.cut = cut.get();
+  accessor.piece = piece.get();
+  model->assignEntityAccessor(&accessor);
+
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  // The sectionable circle is replaced by its piece; the other one is drawn as it is and never
+  // offered to the section.
+  EXPECT_EQ(cut->drawn, 0);
+  EXPECT_EQ(piece->drawn, 1);
+  EXPECT_EQ(space->children[1]->drawn, 1);
+  EXPECT_EQ(accessor.asked, 1);
+  ASSERT_EQ(accessor.transforms.size(), 1u);
+  EXPECT_TRUE(accessor.transforms[0].isEqualTo(OdGeMatrix3d()));
+  EXPECT_EQ(log.lines.size(), 2u);
+
+  // Declined by the accessor, the drawable is drawn whole.
+  accessor.cut = nullptr;
+  model->noteModified(cut.get(), space.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(cut->drawn, 1);
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+  model->assignEntityAccessor(nullptr);
 }
 
 OdGiDrawable* g_openedSpace = nullptr;
