@@ -10,6 +10,7 @@
 #include "runtime/containers/OdSharedPtr.h"
 
 class OdDbIdStub;
+struct OdGsSectionGeometry;
 class OdGiDrawable;
 
 // Base of the kind-specific data objects.
@@ -115,9 +116,10 @@ public:
   virtual bool isPlainCachedEntity(const OdRxObject* object) const = 0;
   virtual OdDbIdStub* liveSectionOfBlock(OdDbIdStub* blockId, OdDbIdStub** settingsId) const = 0;
   virtual bool isLiveSection(const OdRxObject* section) const = 0;
-  // The result is the section geometry record of the database side; the flag is not used.
+  // Fills the record with what the live section makes of the drawable placed by the transform;
+  // false when the drawable is not sectioned. The flag is not used.
   virtual bool makeSectionGeometry(const OdRxObject* section, const OdGiDrawable* drawable,
-                                   const OdGeMatrix3d& transform, OdRxObjectPtr& result, bool* flag) = 0;
+                                   const OdGeMatrix3d& transform, OdGsSectionGeometry& record, bool* flag) = 0;
   virtual OdRxObjectPtr newSectionGeometryMap() = 0;
   // -2 no usable section; otherwise the side of the plane the extents lie on (0: crossing or touching).
   virtual OdInt32 classifyAgainstSection(const OdRxObject* section, const OdGeExtents3d& extents) const = 0;

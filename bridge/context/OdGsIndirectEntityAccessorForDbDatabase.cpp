@@ -15,6 +15,7 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gs/OdGsSectionGeometry.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -325,8 +326,8 @@ bool OdGsIndirectEntityAccessorForDbDatabase::isLiveSection(const OdRxObject* ob
 
 bool OdGsIndirectEntityAccessorForDbDatabase::makeSectionGeometry(const OdRxObject* sectionObject,
                                                                   const OdGiDrawable* drawable,
-                                                                  const OdGeMatrix3d& transform, OdRxObjectPtr& result,
-                                                                  bool*) {
+                                                                  const OdGeMatrix3d& transform,
+                                                                  OdGsSectionGeometry& record, bool*) {
   const OdDbSection* section = OdDbSection::tryCast(sectionObject);
   const OdDbEntity* entity = as<OdDbEntity>(drawable);
   if (!section || !entity) return false;
@@ -337,16 +338,14 @@ bool OdGsIndirectEntityAccessorForDbDatabase::makeSectionGeometry(const OdRxObje
       for (OdRxObjectPtr& item : list)
         if (OdDbEntityPtr cut = OdDbEntityPtr::cast(item.get()); !cut.isNull()) cut->applyTransform(transform);
   }
-  OdGiSectionGeometryPtr record = OdRxObjectImpl<OdGiSectionGeometry>::createObject();
-  for (int kind = 0; kind < 4; ++kind) record->geometry[kind] = lists[kind];
+  for (int kind = 0; kind < 4; ++kind) record.lists[kind] = lists[kind];
   if (!lists[3].isEmpty()) {
     OdDbSectionSettingsPtr settings = section->openSettings(OdDb::kForRead);
     if (!settings.isNull()) {
-      record->firstTransparency = settings->firstTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
-      record->secondTransparency = settings->secondTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
+      record.firstPercentage = settings->firstTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
+      record.secondPercentage = settings->secondTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
     }
   }
-  result = record;
   return true;
 }
 

@@ -60,7 +60,7 @@ public:
   OdDbIdStub* liveSectionOfBlock(OdDbIdStub* blockId, OdDbIdStub** settingsId) const override;
   bool isLiveSection(const OdRxObject* section) const override;
   bool makeSectionGeometry(const OdRxObject* section, const OdGiDrawable* drawable, const OdGeMatrix3d& transform,
-                           OdRxObjectPtr& result, bool* flag) override;
+                           OdGsSectionGeometry& record, bool* flag) override;
   OdRxObjectPtr newSectionGeometryMap() override;
   OdInt32 classifyAgainstSection(const OdRxObject* section, const OdGeExtents3d& extents) const override;
   OdDbIdStub* hostXrefBlockId(const OdRxObject* database) const override;

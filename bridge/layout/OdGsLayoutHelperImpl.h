@@ -104,7 +104,8 @@ public:
   OdGsModelPtr m_model;
 
 private:
-  void noteChanged(const OdDbObject* object);
+  // What the model is told of an object: 0 modified, 1 added, 2 erased.
+  void noteChanged(const OdDbObject* object, int change = 0);
   void goodbye();
   void releaseCache();
 };

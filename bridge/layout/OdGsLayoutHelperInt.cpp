@@ -88,25 +88,35 @@ bool OdGsLayoutHelperInt::linkingEnabled() const {
   return !c || !c->viewportLinkingOff();
 }
 
-void OdGsLayoutHelperInt::noteChanged(const OdDbObject* object) {
+void OdGsLayoutHelperInt::noteChanged(const OdDbObject* object, int change) {
   if (!m_model.isNull()) {
-    // The cache of this system keeps no per-object nodes: the model is told its drawable changed.
-    if (OdSmartPtr<OdGsBaseModel> model = OdSmartPtr<OdGsBaseModel>::cast(m_model.get()))
-      model->noteModified(const_cast<OdDbObject*>(object), nullptr);
+    if (OdSmartPtr<OdGsBaseModel> model = OdSmartPtr<OdGsBaseModel>::cast(m_model.get())) {
+      auto* drawable = const_cast<OdDbObject*>(object);
+      if (change == 0) {
+        model->noteModified(drawable, nullptr);
+      } else {
+        // The space holding the object takes it in or lets it go.
+        OdDbObjectPtr owner = object ? object->recordedOwnerId().fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
+        if (change == 1)
+          model->noteAdded(drawable, owner.get());
+        else
+          model->noteErased(drawable, owner.get());
+      }
+    }
   } else if (OdGsBaseVectorizeDevice* views = viewDevice()) {
     views->invalidateEverything();
   }
 }
 
-void OdGsLayoutHelperInt::objectAppendedNotice(const OdDbDatabase*, const OdDbObject* object) { noteChanged(object); }
+void OdGsLayoutHelperInt::objectAppendedNotice(const OdDbDatabase*, const OdDbObject* object) { noteChanged(object, 1); }
 
 void OdGsLayoutHelperInt::objectModifiedNotice(const OdDbDatabase*, const OdDbObject* object) {
   if (m_callback) m_callback->objectModified(object);
   noteChanged(object);
 }
 
-void OdGsLayoutHelperInt::objectErasedNotice(const OdDbDatabase*, const OdDbObject* object, bool) {
-  noteChanged(object);
+void OdGsLayoutHelperInt::objectErasedNotice(const OdDbDatabase*, const OdDbObject* object, bool erased) {
+  noteChanged(object, erased ? 2 : 1);
 }
 
 void OdGsLayoutHelperInt::onHeaderVariableChanged(const OdDbDatabase*, const OdString& name) {

@@ -37,7 +37,15 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiConveyorGeometry.h"
+#include "gi/conveyor/OdGiConveyorNode.h"
+#include "gi/conveyor/OdGiDeviation.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiPolyline.h"
@@ -151,9 +159,11 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
   OdGeMatrix3d stackedInverseModelMatrix() const override { return m_owner->modelMatrix().inverse(); }
   void drawNestedDrawable(const OdGiDrawable* drawable) override { m_owner->nestedDrawable(drawable); }
   void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override {
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveCircle(center, radius, normal, nullptr);
     m_owner->circleOut(center, radius, normal);
   }
   void drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) override {
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveCircleBy3Points(a, b, c, nullptr);
     OdGePoint3d center;
     OdGeVector3d normal;
     if (circumcircle(a, b, c, center, normal)) m_owner->circleOut(center, (a - center).length(), normal);
@@ -164,9 +174,12 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
   }
   void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                        const OdGeVector3d& startVector, double sweep, OdInt32 arcKind) override {
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput())
+      return clip->receiveArc(center, radius, normal, startVector, sweep, arcKind, nullptr);
     m_owner->arcOut(center, radius, normal, startVector, sweep, arcKind);
   }
   void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 arcKind) override {
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveArcBy3Points(a, b, c, arcKind, nullptr);
     OdGePoint3d center;
     OdGeVector3d normal;
     if (!circumcircle(a, b, c, center, normal)) {
@@ -189,12 +202,16 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                     const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
     if (rows <= 0 || columns <= 0 || !vertices || OdInt64(rows) * columns > kMeshBound) return;
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput())
+      return clip->receiveMesh(rows, columns, vertices, edges, faces, vertexData);
     const OdGePoint3dArray moved = transformed(OdInt64(rows) * columns, vertices);
     m_owner->meshOut(rows, columns, moved.getPtr(), edges, faces, vertexData);
   }
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
                       const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
     if (vertexCount <= 0 || !vertices || faceListSize <= 0 || !faceList || vertexCount > kMeshBound) return;
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput())
+      return clip->receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
     if (m_owner->receiveShell(vertexCount, vertices, faceListSize, faceList)) return;
     const OdGePoint3dArray moved = transformed(vertexCount, vertices);
     m_owner->shellOut(vertexCount, moved.getPtr(), faceListSize, faceList, edges, faces, vertexData);
@@ -218,9 +235,18 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
     if (twoPoints) m_owner->polylineOut(2, twoPoints);
   }
   void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind) override {
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveEllipticalArc(arc, endPoints, arcKind, nullptr);
     m_owner->ellipticalArcOut(arc, endPoints, arcKind);
   }
-  void drawNurbsCurve(const OdGeNurbCurve3d& curve) override { m_owner->nurbsCurve(curve); }
+  void drawNurbsCurve(const OdGeNurbCurve3d& curve) override {
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveNurbsCurve(curve);
+    m_owner->nurbsCurve(curve);
+  }
+  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary*) override {
+    m_owner->clipOutline(boundary);
+  }
+  void stackClipOutline(const OdGiClipBoundary& boundary) override { m_owner->clipOutline(boundary); }
+  void unstackClipOutline() override { m_owner->unclipOutline(); }
   void stackMatrix(const OdGeMatrix3d& xform) override { m_owner->pushTransform(m_owner->currentTransform() * xform); }
   void stackMatrixFromNormal(const OdGeVector3d& normal) override {
     m_owner->pushTransform(m_owner->currentTransform() * OdGeMatrix3d::normalFrameToWorld(normal));
@@ -276,12 +302,209 @@ class OdGiDrawObjectForExplode::TraitsPart : public OdStaticRxObject<OdGiSubEnti
 };
 
 // ---------------------------------------------------------------------------------------------------
+// The clip stage: a model-to-view stage in world coordinates (identity view) whose clip stages cut
+// what is routed into it; the pieces come back to the collector's outputs with no model transform
+// left to apply.
+
+class OdGiDrawObjectForExplode::ClipStage : public OdGiConveyorContext, public OdGiConveyorGeometry {
+ public:
+  explicit ClipStage(OdGiDrawObjectForExplode* owner) : m_owner(owner) {
+    // Without the graphics module's stages the pieces stay whole, as they were before clips.
+    if (!OdGiModelToViewProc::desc()) return;
+    m_stage = OdSmartPtr<OdGiModelToViewProc>(odGiCreateThroughClass(OdGiModelToViewProc::desc()));
+    if (m_stage.isNull()) return;
+    m_stage->bindConveyorContext(this);
+    m_stage->setDeviationSource(&m_deviation);
+    m_stage->outputSide().routeTo(*this);
+    m_stage->modelEntry().attachSource(m_entry);
+  }
+  ~ClipStage() override {
+    if (!m_stage.isNull()) m_stage->modelEntry().detachSource(m_entry);
+  }
+  ClipStage(const ClipStage&) = delete;
+  ClipStage& operator=(const ClipStage&) = delete;
+
+  // The stage's model transform follows the collector's before a boundary or a primitive enters.
+  void followTransform(const OdGeMatrix3d& xform) {
+    if (m_pushed && m_stage->modelToWorldTransform() == xform) return;
+    if (m_pushed) m_stage->popModelTransform();
+    m_stage->pushModelTransform(xform);
+    m_pushed = true;
+  }
+  void push(const OdGiClipBoundary& boundary, const OdGeMatrix3d& xform) {
+    if (m_stage.isNull()) return;
+    followTransform(xform);
+    m_stage->pushClipBoundary(boundary);
+    ++m_depth;
+  }
+  void pop() {
+    if (m_depth == 0) return;
+    m_stage->popClipBoundary();
+    --m_depth;
+  }
+  bool active() const { return m_depth > 0 && !m_delivering; }
+  OdGiConveyorGeometry& input(const OdGeMatrix3d& xform) {
+    followTransform(xform);
+    return m_entry.geometry();
+  }
+
+  // The conveyor context the stages ask.
+  OdGiContext* contextOfDrawing() override { return nullptr; }
+  OdGiSubEntityTraits& drawableTraits() override { return *m_owner->entityTraits(); }
+  const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override { return m_record; }
+  void applyTraitsData(const OdGiEffectiveTraitsData&) override {}
+  bool drawsUnderCurrentTraits() const override { return true; }
+  const OdGiDrawableDesc* activeDrawableDescriptor() const override { return nullptr; }
+  const OdGiDrawable* activeDrawable() const override { return nullptr; }
+  const OdGiViewport* activeViewportInterface() const override { return nullptr; }
+  OdGsView* activeGsView() const override { return nullptr; }
+  void traitsChangedNotice() override {}
+  bool isAbortRequested() override { return false; }
+  const OdGiPathNode* activeDrawPath() const override { return nullptr; }
+  const OdGiDeviation& deviationSource() const override { return m_deviation; }
+  const OdGiDeviation& deviationInModelUnits() const override { return m_deviation; }
+  const OdGiDeviation& deviationInEyeUnits() const override { return m_deviation; }
+
+  // The inside pieces, in world coordinates.
+  void receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 first,
+                         OdUInt32 count) override {
+    Delivering d(*this, transform ? *transform : OdGeMatrix3d());
+    m_owner->lwPolyline(polyline, first, count);
+  }
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
+                       OdInt32) override {
+    Delivering d(*this);
+    m_owner->polylineOut(count, points);
+  }
+  void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*) override {
+    Delivering d(*this);
+    m_owner->polygonPoints(count, points);
+  }
+  void receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override {
+    Delivering d(*this);
+    m_owner->infiniteLine(first, second, false);
+  }
+  void receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) override {
+    Delivering d(*this);
+    m_owner->infiniteLine(first, second, true);
+  }
+  void receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                   const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    Delivering d(*this);
+    m_owner->meshOut(rows, columns, vertices, edges, faces, vertexData);
+  }
+  void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                    const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    Delivering d(*this);
+    m_owner->shellOut(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+  }
+  void receiveCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
+                              const OdGeVector3d*) override {
+    Delivering d(*this);
+    OdGePoint3d center;
+    OdGeVector3d normal;
+    if (circumcircle(a, b, c, center, normal)) m_owner->circleOut(center, (a - center).length(), normal);
+  }
+  void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d*) override {
+    Delivering d(*this);
+    m_owner->circleOut(center, radius, normal);
+  }
+  void receiveArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 arcKind,
+                           const OdGeVector3d*) override {
+    Delivering d(*this);
+    OdGePoint3d center;
+    OdGeVector3d normal;
+    if (!circumcircle(a, b, c, center, normal)) {
+      const OdGePoint3d run[3] = {a, b, c};
+      m_owner->polylineOut(3, run);
+      return;
+    }
+    const OdGeVector3d start = a - center;
+    m_owner->arcOut(center, start.length(), normal, start, angleAbout(start, c - center, normal), arcKind);
+  }
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& start,
+                  double sweep, OdInt32 arcKind, const OdGeVector3d*) override {
+    Delivering d(*this);
+    m_owner->arcOut(center, radius, normal, start, sweep, arcKind);
+  }
+  void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
+                            const OdGeVector3d*) override {
+    Delivering d(*this);
+    m_owner->ellipticalArcOut(arc, endPoints, arcKind);
+  }
+  void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override {
+    Delivering d(*this);
+    m_owner->nurbsCurveOut(curve);
+  }
+  // Texts, shapes, images and metafiles are not routed here.
+  void receiveText(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar*, OdInt32, bool,
+                   const OdGiTextStyle*, const OdGeVector3d*) override {}
+  void receiveShape(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, OdInt32, const OdGiTextStyle*,
+                    const OdGeVector3d*) override {}
+  void receiveRasterImage(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
+                          const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {}
+  void receiveMetafile(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiMetafile*, bool,
+                       bool) override {}
+
+ private:
+  // While pieces come back they are not routed into the stage again, and the collector's model
+  // transform is the one the pieces still need (none, or a whole polyline's own).
+  class Delivering {
+   public:
+    explicit Delivering(ClipStage& stage, const OdGeMatrix3d& xform = OdGeMatrix3d()) : m_stage(stage) {
+      m_was = stage.m_delivering;
+      stage.m_delivering = true;
+      stage.m_owner->pushTransform(xform);
+    }
+    ~Delivering() {
+      m_stage.m_owner->popTransform();
+      m_stage.m_delivering = m_was;
+    }
+    Delivering(const Delivering&) = delete;
+    Delivering& operator=(const Delivering&) = delete;
+
+   private:
+    ClipStage& m_stage;
+    bool m_was = false;
+  };
+  class NoDeviation : public OdGiDeviation {
+   public:
+    double toleranceFor(OdUInt32, const OdGePoint3d&) const override { return 0.0; }
+  };
+
+  OdGiDrawObjectForExplode* m_owner;
+  OdGiModelToViewProcPtr m_stage;
+  OdGiConveyorEntryPoint m_entry;
+  OdGiEffectiveTraitsData m_record;
+  NoDeviation m_deviation;
+  OdUInt32 m_depth = 0;
+  bool m_pushed = false;
+  bool m_delivering = false;
+};
+
+void OdGiDrawObjectForExplode::pushClipStage(const OdGiClipBoundary& boundary) {
+  if (!m_clip) m_clip = new ClipStage(this);
+  m_clip->push(boundary, m_transform);
+}
+
+void OdGiDrawObjectForExplode::popClipStage() {
+  if (m_clip) m_clip->pop();
+}
+
+bool OdGiDrawObjectForExplode::clipStageActive() const { return m_clip && m_clip->active(); }
+
+OdGiConveyorGeometry* OdGiDrawObjectForExplode::clipInput() {
+  return clippingActive() && m_clip && m_clip->active() ? &m_clip->input(m_transform) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The collector.
 
 OdGiDrawObjectForExplode::OdGiDrawObjectForExplode()
     : m_geometry(new Geometry(this)), m_traitsPart(new TraitsPart(m_traits)) {}
 
 OdGiDrawObjectForExplode::~OdGiDrawObjectForExplode() {
+  delete m_clip;
   delete m_traitsPart;
   delete m_geometry;
 }
@@ -503,6 +726,8 @@ void OdGiDrawObjectForExplode::makeSegmentLines(OdInt32 count, const OdGePoint3d
 }
 
 void OdGiDrawObjectForExplode::polylinePoints(OdInt32 count, const OdGePoint3d* points) {
+  if (count < 2) return;
+  if (OdGiConveyorGeometry* clip = clipInput()) return clip->receivePolyline(count, points, nullptr, nullptr, -1);
   OdDbEntityPtr piece = entityFromPoints(count, points);
   if (!piece.isNull()) addPiece(piece.get(), true);
 }
@@ -513,6 +738,7 @@ void OdGiDrawObjectForExplode::polylineOut(OdInt32 count, const OdGePoint3d* poi
 }
 
 void OdGiDrawObjectForExplode::polygonPoints(OdInt32 count, const OdGePoint3d* points) {
+  if (OdGiConveyorGeometry* clip = clipInput()) return clip->receivePolygon(count, points, nullptr, nullptr);
   if (m_traits.fillMode == kGiFillNever) {
     OdDbEntityPtr piece = entityFromPoints(count, points);
     if (piece.isNull()) return;
@@ -560,6 +786,8 @@ void OdGiDrawObjectForExplode::lwPolyline(const OdGiPolyline& polyline, OdUInt32
     }
     void arcSegment(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
                     double sweep) override {
+      if (OdGiConveyorGeometry* clip = owner->clipInput())
+        return clip->receiveArc(c, r, n, start, sweep, kGiArcOpen, nullptr);
       owner->arcOut(c, r, n, start, sweep, kGiArcOpen);
     }
   } pieces(this);
@@ -567,6 +795,9 @@ void OdGiDrawObjectForExplode::lwPolyline(const OdGiPolyline& polyline, OdUInt32
 }
 
 void OdGiDrawObjectForExplode::infiniteLine(const OdGePoint3d& first, const OdGePoint3d& second, bool ray) {
+  // Cut to the finite piece inside the boundary.
+  if (OdGiConveyorGeometry* clip = clipInput())
+    return ray ? clip->receiveRay(first, second) : clip->receiveInfiniteLine(first, second);
   const OdGeVector3d direction = second - first;
   if (direction.isNegligible()) return;
   if (ray) {
@@ -1169,7 +1400,22 @@ OdDbObjectId OdGiDrawObjectForExplodeGeometry::textStyleIdFor(const OdGiTextStyl
 }
 
 void OdGiDrawObjectForExplodeGeometry::nestedDrawable(const OdGiDrawable* drawable) {
-  explodeNestedEntity(drawable, false);
+  if (!clippingActive()) {
+    explodeNestedEntity(drawable, false);
+    return;
+  }
+  // Under a clip the nested drawable draws itself into the collector, so that its primitives
+  // pass the clip; its traits hold for what it draws only.
+  if (!drawable) return;
+  const Traits held = traits();
+  try {
+    drawable->setDrawTraits(entityTraits());
+    drawNestedInto(drawable, true);
+  } catch (...) {
+    traits() = held;
+    throw;
+  }
+  traits() = held;
 }
 
 void OdGiDrawObjectForExplodeGeometry::lwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex,

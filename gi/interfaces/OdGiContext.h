@@ -79,6 +79,12 @@ public:
   // Whether shell edges marked as silhouettes are decided against the view direction; without it
   // they are drawn like visible edges.
   virtual bool silhouetteEdgesSetting() const { return false; }
+  // Asked with null at the start of each view pass: whether this context filters drawables; then,
+  // while it does, whether it lets each drawable be drawn. No filter here.
+  virtual bool acceptsDrawable(const OdGiDrawable* drawable) const {
+    (void)drawable;
+    return false;
+  }
 
   // What a device needs of a drawable that only the drawing knows: the kind of its filled
   // polygons. A device includes nothing of the database; the drawing's context answers for it.

@@ -25,6 +25,8 @@ class OdGeEllipArc3d;
 class OdGeNurbCurve3d;
 class OdGiPolyline;
 class OdGiTextStyle;
+class OdGiConveyorGeometry;
+struct OdGiClipBoundary;
 struct OdGiEdgeData;
 struct OdGiFaceData;
 struct OdGiVertexData;
@@ -60,6 +62,9 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
   virtual OdDbObjectId textStyleIdFor(const OdGiTextStyle& style);
   // Whether clip boundaries apply to the primitives; never here.
   virtual bool clippingActive() const { return false; }
+  // A clip boundary the entity stacks around what it draws next, and its end; ignored here.
+  virtual void clipOutline(const OdGiClipBoundary& boundary) { (void)boundary; }
+  virtual void unclipOutline() {}
   // The world geometry's nested drawable: explodeNestedEntity, own drawing only.
   virtual void nestedDrawable(const OdGiDrawable* drawable);
   // Curves are followed within this deviation (0: a fixed number of samples).
@@ -154,6 +159,15 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
   int m_nestingDepth = 0;
 
  protected:
+  // The clip stage of the variants that honour clip boundaries: boundaries stacked in the current
+  // model transform cut the primitives routed through clipInput, whose inside pieces come back
+  // through the outputs (polylineOut, shellOut, circleOut, ...) in world coordinates.
+  void pushClipStage(const OdGiClipBoundary& boundary);
+  void popClipStage();
+  bool clipStageActive() const;
+  // Where a primitive goes to be clipped (model coordinates of the drawn entity); null while no
+  // boundary is stacked and while the clipped pieces are handed back.
+  OdGiConveyorGeometry* clipInput();
   // Runs the drawing of a nested drawable into this collector within the nesting bound.
   void drawNestedInto(const OdGiDrawable* drawable, bool viewportToo);
   // The face data of one face as the current traits.
@@ -162,6 +176,8 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
  private:
   class Geometry;
   class TraitsPart;
+  class ClipStage;
+  ClipStage* m_clip = nullptr;
   Geometry* m_geometry;
   TraitsPart* m_traitsPart;
   const OdDbEntity* m_source = nullptr;

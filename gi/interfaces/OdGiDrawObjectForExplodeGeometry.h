@@ -13,6 +13,10 @@ class OdGiDrawObjectForExplodeGeometry : public OdGiDrawObjectForExplode {
   OdDbObjectId textStyleIdFor(const OdGiTextStyle& style) override;
   void nestedDrawable(const OdGiDrawable* drawable) override;
   void lwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override;
+  // Stacked clip boundaries cut the pieces: a clipped block reference explodes to what shows.
+  bool clippingActive() const override { return clipStageActive(); }
+  void clipOutline(const OdGiClipBoundary& boundary) override { pushClipStage(boundary); }
+  void unclipOutline() override { popClipStage(); }
 };
 
 class OdGiDrawObjectForExplodeBlockRefGeometry : public OdGiDrawObjectForExplodeGeometry {

@@ -25,7 +25,7 @@ public:
     return nullptr;
   }
   bool isLiveSection(const OdRxObject*) const override { return false; }
-  bool makeSectionGeometry(const OdRxObject*, const OdGiDrawable*, const OdGeMatrix3d&, OdRxObjectPtr&,
+  bool makeSectionGeometry(const OdRxObject*, const OdGiDrawable*, const OdGeMatrix3d&, OdGsSectionGeometry&,
                            bool*) override {
     return false;
   }

@@ -8,6 +8,7 @@
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -74,6 +75,8 @@ void OdGsContainerNode::releaseSubnodes() {
   std::vector<OdGsEntityNode*> children;
   children.swap(m_children);
   for (OdGsEntityNode* child : children) delete child;
+  m_spare = SpareCopy();
+  m_spareHeld = false;
   m_collected = false;
   m_entries.clear();
 }
@@ -88,6 +91,21 @@ void OdGsContainerNode::addChild(OdGsEntityNode* child) {
 void OdGsContainerNode::adoptSingleEntity(OdGsEntityNode* child) {
   addChild(child);
   m_collected = true;
+}
+
+bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
+  if (!drawable) return false;
+  for (const OdGsEntityNode* child : m_children)
+    if (child->holdsDrawable(drawable)) return false;
+  OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, drawable);
+  if (!node) return false;
+  node->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
+  if (toFront)
+    m_children.insert(m_children.begin(), node);
+  else
+    m_children.push_back(node);
+  invalidateViewEntries();
+  return true;
 }
 
 bool OdGsContainerNode::dropChild(OdGsEntityNode* child) {
@@ -113,6 +131,35 @@ void OdGsContainerNode::purgeChildren() {
   }
   if (kept.size() != m_children.size()) invalidateViewEntries();
   m_children.swap(kept);
+}
+
+void OdGsContainerNode::moveCacheToSpare() {
+  if (m_spareHeld) dropSpareCache();
+  if (!m_model || m_model->viewRecords().empty()) return;
+  // The class of the first device among the model's views: metafiles serve its kind of device.
+  for (int i = 0; i < m_model->viewCount() && !m_spare.key; ++i)
+    if (const OdGsViewImpl* view = m_model->viewAt(i))
+      if (const OdGsBaseVectorizeDevice* device = view->owningDevice()) m_spare.key = device->classDescriptor();
+  const auto& records = m_model->viewRecords();
+  const bool anyValid = std::any_of(records.begin(), records.end(), [](const OdGsModelViewRecord& r) {
+    return r.regenKind != 0 && !(r.validity & OdGsBaseModel::kRecordInvalid);
+  });
+  if (m_spare.key && anyValid)
+    m_spare.records = records;
+  else
+    m_spare.key = nullptr;
+  invalidateViewEntries();
+  std::size_t kept = 0;
+  for (OdGsEntityNode* child : m_children) kept += child->moveMetafilesToSpare();
+  for (std::size_t k = 0; k < kept; ++k) ++m_model->counters().spared;
+  m_spareHeld = true;
+}
+
+void OdGsContainerNode::dropSpareCache() {
+  if (!m_spareHeld) return;
+  m_spare = SpareCopy();
+  for (OdGsEntityNode* child : m_children) child->dropSpareMetafiles();
+  m_spareHeld = false;
 }
 
 void OdGsContainerNode::invalidateViewEntries() {
@@ -165,10 +212,7 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
     if (heldExtents.isNonEmpty()) context.extents.includeExtents(heldExtents);
   };
   bool complete = true;
-  if (OdGsMtContextPtr parallel = OdGsMtContext::makeMtContext(context, *this)) {
-    // Children that no worker regenerated leave the entry invalid, as an abort does.
-    complete = parallel->run();
-  } else {
+  if (!regenerateChildrenInParallel(context, complete)) {
     for (OdGsEntityNode* child : m_children) {
       // Abort requests are honoured between children: the entry stays invalid.
       if (draw.isAbortRequested() || !regenerateChild(child, context, this)) {
@@ -185,6 +229,14 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
   m_extents = context.extents;
   m_lineweightIndex = context.lineweightIndex;
   restore();
+}
+
+bool OdGsContainerNode::regenerateChildrenInParallel(OdGsRegenContext& context, bool& complete) {
+  OdGsMtContextPtr parallel = OdGsMtContext::makeMtContext(context, *this);
+  if (!parallel) return false;
+  // Children that no worker regenerated leave the entry invalid, as an abort does.
+  complete = parallel->run();
+  return true;
 }
 
 void OdGsContainerNode::markHighlighted(bool on, bool whole) {

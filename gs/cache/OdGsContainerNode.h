@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "gs/cache/OdGsModelViewRecord.h"
+
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gs/OdGsNode.h"
 #include "runtime/containers/OdSmartPtr.h"
@@ -50,12 +52,29 @@ public:
   void addChild(OdGsEntityNode* child);  // the container owns it
   // The container stands for one entity: its only child, nothing to collect.
   void adoptSingleEntity(OdGsEntityNode* child);
+  // A drawable added to the container's drawable: its node (made unless it has one) joins the
+  // children, at the front when asked; false when it is a child already or is no entity.
+  bool adoptChild(OdGiDrawable* drawable, bool toFront);
   // Removes and deletes the child; false when it is not one.
   bool dropChild(OdGsEntityNode* child);
   // Deletes the children whose drawables are gone.
   void purgeChildren();
   const std::vector<OdGsEntityNode*>& children() const { return m_children; }
   bool childrenCollected() const { return m_collected; }
+  // The drawable's id when it is database-resident.
+  OdDbIdStub* drawableId() const { return m_id; }
+
+  // The spare cache: every child's metafiles moved aside, with the model's view records as they
+  // were and the class of the device they were drawn for (null: none found, nothing reusable).
+  struct SpareCopy {
+    std::vector<OdGsModelViewRecord> records;
+    const OdRxClass* key = nullptr;
+  };
+  void moveCacheToSpare();
+  void dropSpareCache();
+  bool holdsSpareCache() const { return m_spareHeld; }
+  // The copy the children's spare metafiles are matched against; null when none was saved.
+  const SpareCopy* spareCopy() const { return m_spareHeld && m_spare.key ? &m_spare : nullptr; }
 
   // Every view entry becomes invalid: the next update pass visits the children.
   void invalidateViewEntries();
@@ -67,9 +86,15 @@ public:
 
 private:
   void collectChildren(OdGsRegenContext& context);
+  // Hands the children to the workers of a parallel run when the view's device offers threads
+  // and the view asks for two or more; false when they are to be regenerated here. complete is
+  // false when a child was left undone.
+  bool regenerateChildrenInParallel(OdGsRegenContext& context, bool& complete);
   void forgetChild(const OdGsEntityNode* child);
 
   OdDbIdStub* m_id = nullptr;
+  SpareCopy m_spare;
+  bool m_spareHeld = false;
   OdSmartPtr<OdGiDrawable> m_drawable;
   std::vector<OdGsEntityNode*> m_children;
   std::vector<OdUInt32> m_entries;  // awareness of the children per view, or an invalid mark

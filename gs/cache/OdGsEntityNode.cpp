@@ -5,6 +5,7 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -90,6 +91,21 @@ void OdGsEntityNode::MetafileSlot::clear() {
   m_single.reset();
   m_entries.clear();
   m_mode = 0;
+}
+
+std::size_t OdGsEntityNode::MetafileSlot::purgeStale() {
+  std::size_t kept = 0;
+  if (isArray()) {
+    for (MetafilePtr& m : m_entries) {
+      if (m && !isReusableMetafile(m)) m.reset();
+      if (m) ++kept;
+    }
+  } else if (m_single) {
+    if (!isReusableMetafile(m_single)) m_single.reset();
+    kept = m_single ? 1 : 0;
+  }
+  if (kept == 0) clear();
+  return kept;
 }
 
 void OdGsEntityNode::MetafileSlot::makeArray() {
@@ -288,6 +304,66 @@ void OdGsEntityNode::storeMetafile(const OdGsRegenContext& context, const Metafi
   storeMetafileAt(i, metafile);
 }
 
+std::size_t OdGsEntityNode::moveMetafilesToSpare() {
+  m_spare = std::move(m_slot);
+  m_slot.clear();
+  return m_spare.purgeStale();
+}
+
+bool OdGsEntityNode::reuseSpareMetafile(const OdGsRegenContext& context) {
+  if (!m_spare.single() && m_spare.entries().empty()) return false;
+  const OdGsContainerNode* root = nullptr;
+  if (context.sharedData && context.sharedData->rootNode &&
+      context.sharedData->rootNode->nodeKind() == kContainerNode)
+    root = static_cast<const OdGsContainerNode*>(context.sharedData->rootNode);
+  const OdGsContainerNode::SpareCopy* copy = root ? root->spareCopy() : nullptr;
+  const OdGsBaseVectorizeDevice* device = context.view.owningDevice();
+  if (!copy || !device || copy->key != device->classDescriptor()) return false;
+  const OdGsModelViewRecord* current = context.model.viewRecord(context.viewIndex);
+  if (!current) return false;
+  const auto inUse = [](const OdGsModelViewRecord& r) {
+    return r.regenKind != 0 && !(r.validity & OdGsBaseModel::kRecordInvalid);
+  };
+  // Drawn for the saved record: it serves the view when every property it depends on is equal.
+  const auto serves = [&](const MetafilePtr& m, const OdGsModelViewRecord& saved) {
+    return m && !(m->awareness & kVpViewportId) && inUse(saved) &&
+           (m->awareness == 0 || (current->differenceMask(saved) & m->awareness) == 0);
+  };
+  MetafilePtr adopted;
+  const auto& saved = copy->records;
+  if (m_spare.isPerView()) {
+    const auto& entries = m_spare.entries();
+    if (entries.size() == saved.size())
+      for (std::size_t f = 0; f < entries.size() && !adopted; ++f)
+        if (serves(entries[f], saved[f])) adopted = entries[f];
+  } else if (m_spare.isArray()) {
+    const int kind = kindOfView(context.viewIndex, &context.view);
+    const auto& entries = m_spare.entries();
+    if (kind >= 2 && std::size_t(kind - 2) < entries.size() && entries[std::size_t(kind - 2)])
+      for (const OdGsModelViewRecord& record : saved)
+        if (serves(entries[std::size_t(kind - 2)], record)) {
+          adopted = entries[std::size_t(kind - 2)];
+          break;
+        }
+  } else if (m_spare.isKindTaggedSingle()) {
+    int kind = 0;
+    MetafilePtr single = m_spare.singleWithKind(kind);
+    if (kind == kindOfView(context.viewIndex, &context.view))
+      for (const OdGsModelViewRecord& record : saved)
+        if (serves(single, record)) {
+          adopted = single;
+          break;
+        }
+  } else if (!saved.empty() && serves(m_spare.single(), saved[0])) {
+    adopted = m_spare.single();
+  }
+  if (!adopted) return false;
+  storeMetafile(context, adopted);
+  refreshExtents();
+  ++context.model.counters().reused;
+  return true;
+}
+
 void OdGsEntityNode::refreshExtents() {
   OdGeExtents3d all;
   m_slot.forEach([&all](const MetafilePtr& m) {
@@ -321,6 +397,7 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
       ++context.model.counters().borrowed;
     }
   }
+  if (!served && reuseSpareMetafile(context)) served = metafileForView(context.viewIndex);
   if (served) {
     m_flags &= ~kInvalidEverywhere;
     return;

@@ -82,6 +82,9 @@ public:
     // The array by view index replaces whatever the slot held.
     void becomePerView(std::vector<MetafilePtr> entries);
     void resetEntry(std::size_t index);
+    // Lets go of the metafiles that may not be reused (isReusableMetafile); the slot is cleared
+    // when none is left. The number kept.
+    std::size_t purgeStale();
     template <class F>
     void forEach(F&& f) const {
       if (m_single) f(m_single);
@@ -94,6 +97,12 @@ public:
     MetafilePtr m_single;
     std::vector<MetafilePtr> m_entries;
   };
+
+  // Awareness that keeps a metafile from being reused out of the spare slot.
+  static constexpr OdUInt32 kNotReusable = 0x100000;
+  static bool isReusableMetafile(const MetafilePtr& metafile) {
+    return metafile && !(metafile->awareness & kNotReusable);
+  }
 
   // One empty metafile per awareness for the nodes that draw nothing; null for an awareness
   // beyond the kind, the rendering style and frozen layers.
@@ -117,6 +126,16 @@ public:
   MetafilePtr metafileForView(OdInt32 viewIndex) const;
   MetafilePtr validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const;
   OdUInt32 awarenessForView(OdInt32 viewIndex) const;
+  // The spare slot: the metafiles kept aside when the model let its views' caches go, adopted by
+  // a later regeneration for a view whose record matches the one they were drawn for. Moving
+  // empties the current slot and keeps only reusable metafiles; the number kept.
+  std::size_t moveMetafilesToSpare();
+  void dropSpareMetafiles() { m_spare.clear(); }
+  void purgeSpareMetafiles() {
+    if (!m_spare.single() && m_spare.entries().empty()) return;
+    m_spare.purgeStale();
+  }
+  const MetafileSlot& spareSlot() const { return m_spare; }
   // Whether some kept metafile was drawn consulting the layer.
   bool dependsOnLayer(OdDbIdStub* layerId) const;
   OdUInt32 flags() const { return m_flags | (m_firstThreadOnly ? OdUInt32(kFirstThreadOnly) : 0u); }
@@ -156,6 +175,9 @@ protected:
   // decide what is highlighted, not this node's own geometry.
   static void playChunk(OdGsBaseVectorizer& v, const OdGsRecordedChunk& chunk);
   void storeMetafile(const OdGsRegenContext& context, const MetafilePtr& metafile);
+  // Adopts a spare metafile drawn for a view record that matches the context's view in every
+  // property the metafile depends on, under the device class it was drawn for; false when none.
+  bool reuseSpareMetafile(const OdGsRegenContext& context);
   void storeMetafileAt(OdInt32 viewIndex, const MetafilePtr& metafile);
   void convertToPerViewSlot(const OdGsRegenContext& context);
   // The regeneration kind of the view's record (of the view itself while it has none).
@@ -186,6 +208,7 @@ protected:
   OdGeExtents3d m_extents;
   OdGsHighlightBranchPtr m_highlight;
   MetafileSlot m_slot;
+  MetafileSlot m_spare;
 
 public:
   const MetafileSlot& metafileSlot() const { return m_slot; }

@@ -6,6 +6,9 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
 #include "gs/cache/OdGsMtContext.h"
+#include "gs/cache/OdGsModelRecord.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -61,10 +64,19 @@ OdGsRegenContext::OdGsRegenContext(OdGsBaseVectorizer& v, OdGsRegenSharedData& s
   switchState(shared.rootState.get(), false);
   // One thread regenerates: branches need no record of their transforms and clips.
   vectorizer.setRecordingMark(runningThreadsCounter().count() >= 2);
+  // The live section of the root block cuts what the pass draws.
+  OdSmartPtr<OdGiDrawable> section;
+  if (root && root->isDatabaseResident())
+    if (OdDbIdStub* id = model.record().liveSectionOfRoot(root->objectIdentity())) {
+      section = model.openDrawable(id);
+      if (section.isNull() && vectorizer.drawContext()) section = vectorizer.drawContext()->fetchDrawableForId(id);
+    }
+  vectorizer.attachSectionObject(section);
 }
 
 OdGsRegenContext::~OdGsRegenContext() {
   if (!sharedData) return;
+  vectorizer.attachSectionObject(OdSmartPtr<OdGiDrawable>());
   vectorizer.setRecordingMark(false);
   try {
     switchState(nullptr, false);

@@ -61,6 +61,17 @@ OdGsContainerNode* OdGsBaseModel::rootContainerFor(const OdGiDrawable* drawable)
   return node;
 }
 
+OdGsContainerNode* OdGsBaseModel::existingRootContainer(const OdGiDrawable* drawable) const {
+  if (!drawable) return nullptr;
+  for (const Root& root : m_roots)
+    if (root.drawable == drawable) return root.node;
+  // A database-resident drawable may be opened again as another object.
+  if (!drawable->isDatabaseResident() || !drawable->objectIdentity()) return nullptr;
+  for (const Root& root : m_roots)
+    if (root.node->drawableId() == drawable->objectIdentity()) return root.node;
+  return nullptr;
+}
+
 OdGsMaterialCache& OdGsBaseModel::materialCache() {
   if (!m_materials) m_materials = new OdGsMaterialCache(this);
   return *m_materials;
@@ -206,7 +217,10 @@ void OdGsBaseModel::invalidateByScope(int scope) {
     case 4:
       return;
     case 1:
+      m_records.clear();
+      return;
     case 2:
+      dropSpareCaches();
       m_records.clear();
       return;
     default:
@@ -242,6 +256,72 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
     for (const Counted& c : m_views) c.view->invalidateWholeView();
     return;
   }
+}
+
+void OdGsBaseModel::moveCachesToSpare() {
+  for (const Root& root : m_roots) root.node->moveCacheToSpare();
+}
+
+void OdGsBaseModel::dropSpareCaches() {
+  for (const Root& root : m_roots) root.node->dropSpareCache();
+}
+
+void OdGsBaseModel::noteAdded(OdGiDrawable* added, OdGiDrawable* parent) {
+  if (!added || !parent) return;
+  OdGsContainerNode* container = existingRootContainer(parent);
+  // A container that has not collected its children yet meets the drawable when it does.
+  if (!container || !container->childrenCollected()) return;
+  if (!container->adoptChild(added, m_settingB == 1)) return;
+  for (const Counted& c : m_views) c.view->invalidateWholeView();
+}
+
+void OdGsBaseModel::noteErased(OdGiDrawable* erased, OdGiDrawable* parent) {
+  if (!erased) return;
+  OdGsCache* cache = erased->attachedGsNode();
+  if (!cache) return;
+  if (OdGsLayerNode* layerNode = ownLayerNode(erased)) {
+    // Its entities draw again when they change; the node itself stays for the layer's id.
+    auto it = std::find(m_pendingLayers.begin(), m_pendingLayers.end(), layerNode);
+    if (it != m_pendingLayers.end()) {
+      m_pendingLayers.erase(it);
+      layerNode->setFlags(OdGsLayerNode::kPending, false);
+    }
+    return;
+  }
+  OdRxObject* asked = OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
+  if (!asked) {
+    noteModifiedBlock(cache);
+    return;
+  }
+  auto* node = static_cast<OdGsEntityNode*>(asked);
+  if (node->model() != this) return;
+  OdGsContainerNode* container = parent ? existingRootContainer(parent) : nullptr;
+  if (!container || std::find(container->children().begin(), container->children().end(), node) ==
+                        container->children().end())
+    container = rootContainerHolding(node);
+  if (!container) {
+    // Erased from a block: the block and its references draw again without it.
+    noteModifiedInBlock(node, parent);
+    return;
+  }
+  // The node goes with its recordings; the views repaint the area it covered.
+  container->dropChild(node);
+  for (const Counted& c : m_views) c.view->invalidateWholeView();
+}
+
+void OdGsBaseModel::noteAddedById(OdGiDrawable* added, OdDbIdStub* parentId) {
+  OdSmartPtr<OdGiDrawable> parent = openDrawable(parentId);
+  noteAdded(added, parent.get());
+}
+
+void OdGsBaseModel::noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parentId) {
+  OdSmartPtr<OdGiDrawable> parent = openDrawable(parentId);
+  noteModified(drawable, parent.get());
+}
+
+void OdGsBaseModel::noteErasedById(OdGiDrawable* erased, OdDbIdStub* parentId) {
+  OdSmartPtr<OdGiDrawable> parent = openDrawable(parentId);
+  noteErased(erased, parent.get());
 }
 
 OdGsLayerNode* OdGsBaseModel::ownLayerNode(OdGiDrawable* layer) const {

@@ -72,11 +72,31 @@ public:
   const OdGsModelViewRecord* viewRecord(OdInt32 localId) const;
   OdUInt32 viewChangedMask(OdInt32 localId) const;
   int viewRecordCount() const { return static_cast<int>(m_records.size()); }
+  const std::vector<OdGsModelViewRecord>& viewRecords() const { return m_records; }
+
+  // The spare-cache notices: the root containers move their children's metafiles aside (before
+  // the views that drew them go, so that views made afterwards on a device of the same class
+  // adopt what still matches them instead of drawing again), or let them go. A full invalidation
+  // lets them go too.
+  void moveCachesToSpare();
+  void dropSpareCaches();
 
   // Change notifications of the drawing. Drawables without cache nodes leave the views alone:
   // the node cache is what tells which device regions a change touches. A cached drawable's
   // node drops its recordings and its containers are marked out of date.
   void noteModified(OdGiDrawable* drawable, OdGiDrawable* parent);
+  // A drawable was added to its parent: a root container that has collected its children takes
+  // it as a new child (at the front while setting B is 1), and the views draw it at their next
+  // update.
+  void noteAdded(OdGiDrawable* added, OdGiDrawable* parent);
+  // A drawable was erased: its node leaves the root container holding it (or the block holding
+  // it drops its drawing), the drawable no longer points at it, and the views repaint where it
+  // was.
+  void noteErased(OdGiDrawable* erased, OdGiDrawable* parent);
+  // The same, with the parent named by id and opened through the drawable opener.
+  void noteAddedById(OdGiDrawable* added, OdDbIdStub* parentId);
+  void noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parentId);
+  void noteErasedById(OdGiDrawable* erased, OdDbIdStub* parentId);
   // A layer changed: the entities whose drawing consulted it are drawn again.
   void noteLayerModified(OdDbIdStub* layerId);
 
@@ -93,6 +113,8 @@ public:
   // The node cache: the root container of a view's root drawable (made on first use), and the
   // nodes the model owns.
   OdGsContainerNode* rootContainerFor(const OdGiDrawable* drawable);
+  // The root container made for the drawable; null when none was.
+  OdGsContainerNode* existingRootContainer(const OdGiDrawable* drawable) const;
   OdGsMaterialCache& materialCache();
   // Nodes the model owns; they are deleted with the model.
   void adoptNode(OdGsNode* node);
@@ -134,6 +156,8 @@ public:
     Count borrowed;     // metafiles taken from another view
     Count adapted;      // metafiles kept without the layers frozen since
     Count played;       // metafiles played
+    Count spared;       // metafiles kept in spare slots
+    Count reused;       // spare metafiles adopted
   };
   Counters& counters() { return m_counters; }
 

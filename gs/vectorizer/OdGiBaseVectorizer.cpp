@@ -607,6 +607,7 @@ void OdGiBaseVectorizer::startViewPass() {
   m_set = OdGiEffectiveTraitsData();
   markAllTraitsChanged();
   m_effective = m_set;
+  m_drawableFilter = m_context && m_context->acceptsDrawable(nullptr);
 }
 
 void OdGiBaseVectorizer::finishViewPass() {
@@ -631,8 +632,13 @@ OdUInt32 OdGiBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
   return drawable->setDrawTraits(static_cast<OdGiSubEntityTraits*>(this));
 }
 
+bool OdGiBaseVectorizer::refusedByFilter(const OdGiDrawable* drawable) const {
+  return m_drawableFilter && m_context && drawable && !m_context->acceptsDrawable(drawable);
+}
+
 bool OdGiBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
   (void)attributeFlags;
+  if (refusedByFilter(drawable)) return false;
   const bool answer = drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
   drawableDrawn(drawable);
   return answer;

@@ -99,7 +99,10 @@ public:
   // The effective traits, resolved first when a change is pending.
   const OdGiEffectiveTraitsData& effectiveTraits();
   const OdGiEffectiveTraitsData& setTraits() const { return m_set; }
+  // Also asks the drawing context whether it filters drawables in this pass.
   virtual void startViewPass();
+  // The drawing context's filter refuses the drawable: it is not drawn.
+  bool refusedByFilter(const OdGiDrawable* drawable) const;
   virtual void finishViewPass();
   // The material traits kept for the devices; the records are emptied at the end of each pass.
   OdGiMaterialTraitsCache& materialTraitsCache() { return m_materialTraits; }
@@ -337,6 +340,7 @@ protected:
   int m_nestingDepth = 0;
   bool m_entriesCut = false;
   bool m_abortRequested = false;
+  bool m_drawableFilter = false;
   OdGiTextStyle m_textStyle;
 
   OdSmartPtr<OdGiModelToViewProc> m_modelToView;

@@ -18,6 +18,8 @@
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
+#include "gs/OdGsSectionGeometry.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "gs/vectorizer/OdGiExtCalc.h"
@@ -38,6 +40,37 @@ Rgb fromTrueColor(OdUInt32 word) { return Rgb{int((word >> 16) & 0xFF), int((wor
 OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b); }
 
 }  // namespace
+
+bool OdGsBaseVectorizer::drawSectioned(const OdGiDrawable* drawable) {
+  if (!m_model || !m_liveSection || !drawable || isAbortRequested()) return false;
+  OdGsSectionGeometry record;
+  if (!m_model->entityAccessor().makeSectionGeometry(m_liveSection.get(), drawable, stackedModelMatrix(), record,
+                                                     nullptr))
+    return false;
+  return drawSectionGeometry(record);
+}
+
+bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) {
+  // The pieces were made in world coordinates: the model transform in force is undone for them.
+  const OdGeMatrix3d toModel = stackedInverseModelMatrix();
+  stackMatrix(toModel);
+  try {
+    for (const OdRxObjectPtrArray& list : record.lists)
+      for (const OdRxObjectPtr& piece : list) {
+        OdSmartPtr<OdGiDrawable> drawable = OdSmartPtr<OdGiDrawable>::cast(piece.get());
+        if (!drawable.isNull()) drawNestedDrawable(drawable.get());
+      }
+  } catch (...) {
+    unstackMatrix();
+    throw;
+  }
+  unstackMatrix();
+  return true;
+}
+
+const OdGiViewport* OdGsBaseVectorizer::activeViewportInterface() const { return m_view ? &m_viewportDraw : nullptr; }
+
+OdGsView* OdGsBaseVectorizer::activeGsView() const { return m_view; }
 
 bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
   if (!m_view) return true;
@@ -100,6 +133,20 @@ OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
 }
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
+  // Refused by the drawing context: neither its world nor its viewport drawing.
+  if (refusedByFilter(drawable)) return false;
+  if (m_liveSection && !m_sectioning && currentSectionable()) {
+    m_sectioning = true;
+    bool handled = false;
+    try {
+      handled = drawSectioned(drawable);
+    } catch (...) {
+      m_sectioning = false;
+      throw;
+    }
+    m_sectioning = false;
+    if (handled) return true;
+  }
   const auto draw = [&] {
     const bool done = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
     if (!done) drawable->produceViewportGeometry(&m_viewportDraw);

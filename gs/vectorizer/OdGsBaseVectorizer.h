@@ -7,6 +7,7 @@
 
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
 #include "gs/cache/OdGsLineweightTracker.h"
@@ -22,6 +23,7 @@ struct OdGsViewDrawableEntry;
 class OdGsPropertiesDirectRenderOutput;
 class OdGsUpdateState;
 class OdGsHighlightBranch;
+struct OdGsSectionGeometry;
 
 class OdGsLayerNode;
 class OdGsBaseModel;
@@ -41,6 +43,15 @@ struct OdGsRecordedChunk {
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
 public:
   ~OdGsBaseVectorizer() override;
+  // The live section that cuts the sectionable drawables of the regeneration (null: none): each is
+  // drawn as what the section makes of it, which the drawing's entity accessor answers.
+  void attachSectionObject(const OdSmartPtr<OdGiDrawable>& section) { m_liveSection = section; }
+  const OdGiDrawable* liveSection() const { return m_liveSection.get(); }
+  // Draws the section geometry of the drawable under the current model transform; false when
+  // the accessor declines (the drawable is then drawn as it is).
+  bool drawSectioned(const OdGiDrawable* drawable);
+  // Draws the record's lists, whose pieces lie in world coordinates.
+  bool drawSectionGeometry(const OdGsSectionGeometry& record);
   // Binding a view starts afresh: no view dependency noted, no plot style remembered.
   void attachView(OdGsViewImpl* view) {
     m_view = view;
@@ -49,6 +60,10 @@ public:
     m_plotStyleIndex = -1;
   }
   OdGsViewImpl* view() const { return m_view; }
+  // The conveyor's stages ask these for the viewport being drawn: the view bound for the pass,
+  // none while no view is bound.
+  const OdGiViewport* activeViewportInterface() const override;
+  OdGsView* activeGsView() const override;
   // The place of this vectorizer among those lent for updates in the current pass.
   OdInt32 workerIndex() const { return m_workerIndex; }
   void setWorkerIndex(OdInt32 index) { m_workerIndex = index; }
@@ -209,6 +224,8 @@ private:
   // The node of the layer whose traits are in force, when it is that layer's.
   OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;
   OdGsViewImpl* m_view = nullptr;
+  OdSmartPtr<OdGiDrawable> m_liveSection;
+  bool m_sectioning = false;  // a sectioned drawing is in progress
   OdInt32 m_workerIndex = 0;
   // Model transforms and clips pushed through this vectorizer and not yet popped.
   OdUInt32 m_matrixDepth = 0;

@@ -249,6 +249,38 @@ TEST_F(LayoutHelpers, ModelIsSharedOnlyBetweenContextsThatPlotAlike) {
   plotting.bindDatabase(nullptr, false);
 }
 
+// The shared model hears of entities appended to and erased from model space: the next update
+// draws them or leaves them out.
+TEST_F(LayoutHelpers, EntitiesAddedAndErasedReachTheSharedModel) {
+  m_context.setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
+  const auto addToModel = [&](const OdGePoint3d& centre) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->assignCenter(centre);
+    circle->assignRadius(1.0);
+    OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+    return model->addEntity(circle.get());
+  };
+  addToModel(OdGePoint3d(0, 0, 0));
+  addToModel(OdGePoint3d(6, 2, 0));
+  buildModelViews();
+  zoomLayoutToExtents(OdGsDCRect{0, 0, 800, 600}, m_helper.get(), m_db.get(), false);
+  ASSERT_NE(m_helper->gsModel(), nullptr);
+  ASSERT_GE(m_device->viewCount(), 1);
+  RecordingView* view = recordingView(m_device->viewByIndex(0));
+  const auto drawn = [&] {
+    view->geometry.primitives = 0;
+    m_helper->updateDevice(nullptr);
+    return view->geometry.primitives;
+  };
+  const int one = drawn();
+  ASSERT_GT(one, 0);
+  // Each circle draws the same number of primitives.
+  const OdDbObjectId third = addToModel(OdGePoint3d(3, 0, 0));
+  EXPECT_EQ(drawn(), one * 3 / 2);
+  third.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+  EXPECT_EQ(drawn(), one);
+}
+
 TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
   buildModelViews();
   auto* helper = dynamic_cast<OdGsModelLayoutHelperImpl*>(m_helper.get());

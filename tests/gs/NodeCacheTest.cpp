@@ -7,9 +7,14 @@
 #include <cmath>
 #include <functional>
 
+#include "gs/OdGsSectionGeometry.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
@@ -41,6 +46,7 @@ public:
   OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
   bool fails = false;  // throws while drawing, as a damaged entity does
+  bool sectionable = false;
   int lineweight = -1;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -48,6 +54,7 @@ public:
     if (!t.isNull()) {
       t->assignLayer(layer);
       t->assignLineWeight(lineweight);
+      if (sectionable) t->assignSectionable(true);
     }
     return 0x1;
   }
@@ -191,6 +198,259 @@ TEST_F(NodeCacheTest, OnlyTheModifiedEntityIsDrawnAgain) {
   ASSERT_EQ(log.lines.size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(log.lines[i], before[i]);
   EXPECT_NE(log.lines[2], before[2]);
+}
+
+// Notes what the conveyor's stages would learn of the viewport while it is drawn.
+class ViewportAsker : public gstest::TestDrawable {
+public:
+  mutable std::vector<OdGePoint3d> eyes;
+  mutable std::vector<const OdGsView*> views;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    auto* context = dynamic_cast<OdGiConveyorContext*>(draw);
+    const OdGiViewport* viewport = context ? context->activeViewportInterface() : nullptr;
+    eyes.push_back(viewport ? viewport->eyePoint() : OdGePoint3d(-1, -1, -1));
+    views.push_back(context ? context->activeGsView() : nullptr);
+    const OdGePoint3d p[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    draw->worldGeometry()->drawPolylinePoints(2, p, nullptr, -1);
+    return true;
+  }
+};
+
+TEST_F(NodeCacheTest, TheStagesAskTheViewportOfTheViewBeingDrawn) {
+  OdSmartPtr<ViewportAsker> asker = OdRxObjectImpl<ViewportAsker>::createObject();
+  PrimitiveLog first, second;
+  OdGsBaseViewVectorizer* a = addView(first, 10.0, 0.0, 0.0);
+  OdGsBaseViewVectorizer* b = addView(second, 10.0, 4.0, 2.0);
+  a->attachDrawable(asker.get(), nullptr);
+  b->attachDrawable(asker.get(), nullptr);
+  device->updateDevice(nullptr);
+  ASSERT_EQ(asker->eyes.size(), 2u);
+  EXPECT_EQ(asker->eyes[0], OdGePoint3d(0, 0, 10));
+  EXPECT_EQ(asker->eyes[1], OdGePoint3d(4, 2, 10));
+  EXPECT_EQ(asker->views[0], a);
+  EXPECT_EQ(asker->views[1], b);
+  // A vectorizer bound to no view has no viewport to offer.
+  OdStaticRxObject<OdGsBaseVectorizer> unbound;
+  EXPECT_EQ(static_cast<OdGiConveyorContext&>(unbound).activeViewportInterface(), nullptr);
+  EXPECT_EQ(static_cast<OdGiConveyorContext&>(unbound).activeGsView(), nullptr);
+}
+
+TEST_F(NodeCacheTest, SpareMetafilesServeTheMatchingViewsOfANewDevice) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  PrimitiveLog first;
+  addView(first)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(model->counters().regenerated, 3u);
+  // The caches go aside, then the device and its view go; a new device of the same class shows
+  // the space again.
+  const auto renew = [&](PrimitiveLog& log, double x) {
+    for (OdGsBaseViewVectorizer* v : views) {
+      v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+      v->detachAllDrawables();
+    }
+    views.clear();
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->setOutputRect({0, 0, 200, 200});
+    addView(log, 10.0, x, 0.0)->attachDrawable(space.get(), model.get());
+    device->updateDevice(nullptr);
+  };
+  model->moveCachesToSpare();
+  EXPECT_TRUE(root(space.get())->holdsSpareCache());
+  EXPECT_EQ(model->counters().spared, 3u);
+  PrimitiveLog second;
+  renew(second, 0.0);
+  EXPECT_EQ(second.lines, first.lines);
+  EXPECT_EQ(model->counters().reused, 3u);
+  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_EQ(space->totalDrawn(), 3);
+
+  // Another camera: the recordings depend on the eye transform, so they are drawn again.
+  model->moveCachesToSpare();
+  PrimitiveLog third;
+  renew(third, 5.0);
+  EXPECT_EQ(model->counters().reused, 3u);
+  EXPECT_EQ(model->counters().regenerated, 6u);
+
+  // Spare caches let go serve nothing; a full invalidation lets them go too.
+  model->moveCachesToSpare();
+  model->dropSpareCaches();
+  EXPECT_FALSE(root(space.get())->holdsSpareCache());
+  PrimitiveLog fourth;
+  renew(fourth, 5.0);
+  EXPECT_EQ(model->counters().regenerated, 9u);
+  model->moveCachesToSpare();
+  model->invalidateByScope(2);
+  EXPECT_FALSE(root(space.get())->holdsSpareCache());
+  EXPECT_EQ(model->counters().reused, 3u);
+}
+
+// A drawing context that refuses the drawables of a list, while its filter is on.
+class FilteringContext : public gstest::TestContext {
+public:
+  bool filtering = true;
+  std::vector<const OdGiDrawable*> refused;
+  mutable int asked = 0;
+  bool acceptsDrawable(const OdGiDrawable* drawable) const override {
+    if (!drawable) return filtering;
+    ++asked;
+    return std::find(refused.begin(), refused.end(), drawable) == refused.end();
+  }
+};
+
+TEST_F(NodeCacheTest, TheDrawingContextsFilterKeepsDrawablesOutOfAPass) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  FilteringContext context;
+  context.refused.push_back(space->children[1].get());
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), nullptr);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(space->children[1]->drawn, 0);
+  EXPECT_GT(context.asked, 0);
+
+  // A context that answers no for null filters nothing and is not asked again.
+  context.filtering = false;
+  context.asked = 0;
+  log.lines.clear();
+  redisplay();
+  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(context.asked, 0);
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+}
+
+// A drawing whose block 1 has the live section 9, which cuts one drawable into a given piece.
+class SectioningAccessor : public OdGiIndirectEntityAccessorStub {
+public:
+  void addReference() override {}
+  void releaseReference() override {}
+  OdDbIdStub* liveSectionOfBlock(OdDbIdStub* block, OdDbIdStub** settings) const override {
+    if (settings) *settings = nullptr;
+    return block == gstest::fakeId(1) ? gstest::fakeId(9) : nullptr;
+  }
+  bool makeSectionGeometry(const OdRxObject* section, const OdGiDrawable* drawable, const OdGeMatrix3d& transform,
+                           OdGsSectionGeometry& record, bool*) override {
+    ++asked;
+    if (section != sectionObject || drawable != cut) return false;
+    transforms.push_back(transform);
+    record.lists[0].append(OdRxObjectPtr(piece));
+    return true;
+  }
+  const OdRxObject* sectionObject = nullptr;
+  const OdGiDrawable* cut = nullptr;
+  OdGiDrawable* piece = nullptr;
+  int asked = 0;
+  std::vector<OdGeMatrix3d> transforms;
+};
+
+TEST_F(NodeCacheTest, ALiveSectionDrawsWhatItMakesOfTheSectionableEntities) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->id = gstest::fakeId(1);
+  OdSmartPtr<Circle> cut = space->add(0, 0, 2);
+  cut->sectionable = true;
+  space->add(5, 0, 1);
+  OdSmartPtr<Circle> piece = OdRxObjectImpl<Circle>::createObject();
+  piece->center = OdGePoint3d(-4, -4, 0);
+  piece->radius = 0.5;
+  OdSmartPtr<Circle> section = OdRxObjectImpl<Circle>::createObject();
+  section->id = gstest::fakeId(9);
+  gstest::TestContext context;
+  context.objects[space->id] = space.get();
+  context.objects[section->id] = section.get();
+  SectioningAccessor accessor;
+  accessor.sectionObject = section.get();
+  accessor.cut = cut.get();
+  accessor.piece = piece.get();
+  model->assignEntityAccessor(&accessor);
+
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  // The sectionable circle is replaced by its piece; the other one is drawn as it is and never
+  // offered to the section.
+  EXPECT_EQ(cut->drawn, 0);
+  EXPECT_EQ(piece->drawn, 1);
+  EXPECT_EQ(space->children[1]->drawn, 1);
+  EXPECT_EQ(accessor.asked, 1);
+  ASSERT_EQ(accessor.transforms.size(), 1u);
+  EXPECT_TRUE(accessor.transforms[0].isEqualTo(OdGeMatrix3d()));
+  EXPECT_EQ(log.lines.size(), 2u);
+
+  // Declined by the accessor, the drawable is drawn whole.
+  accessor.cut = nullptr;
+  model->noteModified(cut.get(), space.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(cut->drawn, 1);
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+  model->assignEntityAccessor(nullptr);
+}
+
+OdGiDrawable* g_openedSpace = nullptr;
+OdSmartPtr<OdGiDrawable> openSpace(OdDbIdStub* id) {
+  return id ? OdSmartPtr<OdGiDrawable>(g_openedSpace) : OdSmartPtr<OdGiDrawable>();
+}
+
+TEST_F(NodeCacheTest, AddedAndErasedEntitiesJoinAndLeaveTheCachedSpaceAlone) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 3u);
+  OdGsContainerNode* container = root(space.get());
+
+  // Before the space collects its children nothing is told; after, the new entity is a child
+  // drawn once while the others play from their recordings.
+  OdSmartPtr<Circle> added = space->add(0, 5);
+  model->noteAdded(added.get(), nullptr);
+  EXPECT_EQ(container->children().size(), 3u);
+  model->noteAdded(added.get(), space.get());
+  model->noteAdded(added.get(), space.get());  // told twice: still one child
+  ASSERT_EQ(container->children().size(), 4u);
+  EXPECT_NE(added->attachedGsNode(), nullptr);
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(added->drawn, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(space->children[std::size_t(i)]->drawn, 1);
+
+  // Setting B puts a new child first; the parent named by id is opened through the opener.
+  g_openedSpace = space.get();
+  model->setDrawableOpener(openSpace);
+  model->assignSettingB(1);
+  OdSmartPtr<Circle> first = OdRxObjectImpl<Circle>::createObject();
+  first->center = OdGePoint3d(-3, -3, 0);
+  space->children.insert(space->children.begin(), first);
+  model->noteAddedById(first.get(), reinterpret_cast<OdDbIdStub*>(space.get()));
+  ASSERT_EQ(container->children().size(), 5u);
+  EXPECT_TRUE(container->children().front()->holdsDrawable(first.get()));
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 5u);
+  const std::vector<std::string> five = log.lines;
+
+  // An erased entity leaves the children and its drawable; nothing else draws again.
+  OdSmartPtr<Circle> erased = space->children[2];
+  space->children.erase(space->children.begin() + 2);
+  model->noteErasedById(erased.get(), reinterpret_cast<OdDbIdStub*>(space.get()));
+  EXPECT_EQ(container->children().size(), 4u);
+  EXPECT_EQ(erased->attachedGsNode(), nullptr);
+  model->noteErased(erased.get(), space.get());  // no node any more: nothing happens
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), five[2]), 0);
+  EXPECT_EQ(space->totalDrawn(), 4);  // each of the four kept children drawn once
+  EXPECT_EQ(erased->drawn, 1);
+  g_openedSpace = nullptr;
 }
 
 TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntity) {

@@ -21,12 +21,10 @@ class CountingAccessor : public OdGiIndirectEntityAccessorStub {
  public:
   void addReference() override {}
   void releaseReference() override {}
-  bool makeSectionGeometry(const OdRxObject*, const OdGiDrawable*, const OdGeMatrix3d&, OdRxObjectPtr& result,
+  bool makeSectionGeometry(const OdRxObject*, const OdGiDrawable*, const OdGeMatrix3d&, OdGsSectionGeometry&,
                            bool*) override {
     ++calls;
-    if (!succeed) return false;
-    result = OdRxObjectImpl<OdGiSectionGeometry>::createObject();
-    return true;
+    return succeed;
   }
   int calls = 0;
   bool succeed = true;

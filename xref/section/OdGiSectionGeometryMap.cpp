@@ -9,6 +9,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
+#include "gs/OdGsSectionGeometry.h"
 #include "runtime/threads/OdMutexAux.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -97,15 +98,21 @@ class SectionGeometryMapImpl : public OdGiSectionGeometryMap {
     holder->lock.lock();
     map.emplace(key, std::move(made));
     mapLock.unlock();
-    OdRxObjectPtr result;
+    OdGsSectionGeometry filled;
     bool ok = false;
     try {
-      ok = m_accessor && m_accessor->makeSectionGeometry(section, entity, transform, result, nullptr);
+      ok = m_accessor && m_accessor->makeSectionGeometry(section, entity, transform, filled, nullptr);
     } catch (...) {
       holder->lock.unlock();
       throw;
     }
-    if (ok) holder->record = OdGiSectionGeometryPtr::cast(result.get());
+    if (ok) {
+      OdGiSectionGeometryPtr record = OdRxObjectImpl<OdGiSectionGeometry>::createObject();
+      for (int kind = 0; kind < 4; ++kind) record->geometry[kind] = filled.lists[kind];
+      record->firstTransparency = filled.firstPercentage;
+      record->secondTransparency = filled.secondPercentage;
+      holder->record = record;
+    }
     holder->lock.unlock();
     return holder->record.get();
   }

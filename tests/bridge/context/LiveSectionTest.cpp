@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gs/OdGsSectionGeometry.h"
 #include "bridge/context/OdGsIndirectEntityAccessorForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -52,7 +53,7 @@ TEST_F(LiveSection, TheLiveSectionOfTheDrawingIsFoundAndClassifiesBoxes) {
 
   // The modeler of this system cuts nothing: no geometry, and a map that answers null.
   OdDbLinePtr entity = OdDbLine::createObject();
-  OdRxObjectPtr result;
+  OdGsSectionGeometry result;
   EXPECT_FALSE(accessor().makeSectionGeometry(section.get(), entity.get(), OdGeMatrix3d(), result, nullptr));
   OdRxObjectPtr map = accessor().newSectionGeometryMap();
   EXPECT_FALSE(OdGiSectionGeometryMapPtr::cast(map.get()).isNull());

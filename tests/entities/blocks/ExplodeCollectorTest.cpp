@@ -24,12 +24,14 @@
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
 namespace entities_explode_collector_test {
@@ -398,6 +400,59 @@ TEST_F(ExplodeCollector, VariantsChangeWhatCurvesAndPolylinesBecome) {
       EXPECT_EQ(kinds(pieces).find("AcDbPolyline"), std::string::npos);
     }
   }
+}
+
+// A clip boundary of the rectangle (0,0)-(4,4) in the drawn coordinates.
+OdGiClipBoundary squareClip() {
+  OdGiClipBoundary boundary;
+  boundary.normal = OdGeVector3d(0, 0, 1);
+  boundary.points.append(OdGeFlatPoint(0, 0));
+  boundary.points.append(OdGeFlatPoint(4, 4));
+  return boundary;
+}
+
+TEST_F(ExplodeCollector, TheGeometryExplodeKeepsOnlyWhatAClipBoundaryShows) {
+  // Stacked under a translation: a line crossing the boundary, a circle inside, one outside, an
+  // infinite line; after the clip ends a line outside stays whole.
+  const Draw draw = [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+    g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)));
+    g->stackClipOutline(squareClip());
+    const OdGePoint3d crossing[2] = {{-2, 1, 0}, {2, 1, 0}};
+    g->drawPolylinePoints(2, crossing, nullptr, -1);
+    g->drawCircleByCenter(OdGePoint3d(2, 2, 0), 1.0, OdGeVector3d(0, 0, 1));
+    g->drawCircleByCenter(OdGePoint3d(20, 20, 0), 1.0, OdGeVector3d(0, 0, 1));
+    g->drawInfiniteLine(OdGePoint3d(0, 3, 0), OdGePoint3d(1, 3, 0));
+    g->unstackClipOutline();
+    const OdGePoint3d outside[2] = {{-2, 8, 0}, {2, 8, 0}};
+    g->drawPolylinePoints(2, outside, nullptr, -1);
+    g->unstackMatrix();
+  };
+  // The clip stage is the graphics module's.
+  struct Drop {
+    ~Drop() { bridge_graphics_modules::dropGiModule(); }
+  } drop;
+  OdRxModulePtr gi = bridge_graphics_modules::loadGiModule();
+  ASSERT_FALSE(gi.isNull());
+  OdRxObjectPtrArray clipped;
+  ASSERT_EQ(explode<OdGiDrawObjectForExplodeGeometry>(draw, clipped), eOk);
+  ASSERT_EQ(kinds(clipped), "AcDbLine AcDbCircle AcDbLine AcDbLine");
+  const auto ends = [&](std::size_t i, const OdGePoint3d& a, const OdGePoint3d& b) {
+    OdDbLinePtr line = OdDbLinePtr::cast(clipped[static_cast<OdUInt32>(i)].get());
+    ASSERT_FALSE(line.isNull()) << i;
+    EXPECT_TRUE(line->fetchStartPoint().isEqualTo(a)) << i;
+    EXPECT_TRUE(line->fetchEndPoint().isEqualTo(b)) << i;
+  };
+  ends(0, OdGePoint3d(10, 1, 0), OdGePoint3d(12, 1, 0));
+  OdDbCirclePtr circle = OdDbCirclePtr::cast(clipped[1].get());
+  EXPECT_TRUE(circle->fetchCenter().isEqualTo(OdGePoint3d(12, 2, 0)));  // moved once, not twice
+  EXPECT_NEAR(circle->fetchRadius(), 1.0, 1e-12);
+  ends(2, OdGePoint3d(10, 3, 0), OdGePoint3d(14, 3, 0));
+  ends(3, OdGePoint3d(8, 8, 0), OdGePoint3d(12, 8, 0));
+
+  // The plain collector ignores clip boundaries.
+  OdRxObjectPtrArray whole;
+  ASSERT_EQ(explode(draw, whole), eOk);
+  EXPECT_EQ(kinds(whole), "AcDbLine AcDbCircle AcDbCircle AcDbXline AcDbLine");
 }
 
 }  // namespace entities_explode_collector_test
