@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "platform/CodePageConv.h"
 
 double insertionUnitsRatio(int fromUnit, int toUnit) {
@@ -57,8 +57,8 @@ OdChar* multiByteToWide(OdChar* buffer, const char* text, int bufferSize, int co
   return buffer;
 }
 
-OdDbObjectId* blockTableIdPlace(OdDbDatabaseImpl* impl) { return impl ? &impl->m_blockTableId : nullptr; }
+OdDbObjectId* blockTableIdPlace(OdDbDatabaseCachedIds* impl) { return impl ? &impl->blockTableId() : nullptr; }
 
-OdDbObjectId* linetypeTableIdPlace(OdDbDatabaseImpl* impl) { return impl ? &impl->m_linetypeTableId : nullptr; }
+OdDbObjectId* linetypeTableIdPlace(OdDbDatabaseCachedIds* impl) { return impl ? &impl->linetypeTableId() : nullptr; }
 
 OdSmartPtr<OdDbDatabase> castToDatabase(OdRxObject* object) { return OdSmartPtr<OdDbDatabase>::cast(object); }

@@ -1,8 +1,18 @@
-# rastova_library(<folder> [DEPS lib...] [LIBS lib...]): one static library from every source of
-# the folder (subfolders included). DEPS names exactly the engine libraries it uses (all below it),
-# LIBS its system libraries; rastova_layer_check holds it to that.
+# rastova_library(<folder> [DEPS lib...] [LIBS lib...] [PRIVATE_HEADERS header...]): one static
+# library from every source of the folder (subfolders included). DEPS names exactly the engine
+# libraries it uses (all below it), LIBS its system libraries; rastova_layer_check holds it to that.
+# PRIVATE_HEADERS (relative to the folder) are the library's own: no other library, and no test
+# outside the folder's tests, includes them.
 function(rastova_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;PRIVATE_HEADERS" ${ARGN})
+  set(private_headers "")
+  foreach(header IN LISTS ARG_PRIVATE_HEADERS)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${header}")
+      message(FATAL_ERROR "rastova_library(${folder}): no private header ${header}")
+    endif()
+    list(APPEND private_headers "${folder}/${header}")
+  endforeach()
+  string(REPLACE ";" "," scope_private "${private_headers}")
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
@@ -21,13 +31,13 @@ function(rastova_library folder)
     # Its headers are its own for the include check, which owns them by the folder.
     string(REPLACE ";" "," scope_deps "${ARG_DEPS}")
     set_property(GLOBAL APPEND PROPERTY RASTOVA_INCLUDE_SCOPES
-      "rastova_${name}\t${CMAKE_CURRENT_SOURCE_DIR}\t\t${scope_deps}")
+      "rastova_${name}\t${CMAKE_CURRENT_SOURCE_DIR}\t\t${scope_deps}\t${scope_private}")
     return()
   endif()
   add_library(rastova_${name} STATIC ${sources})
   target_include_directories(rastova_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(rastova_${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
-  rastova_layer_check(rastova_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
+  rastova_layer_check(rastova_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS} PRIVATE_HEADERS ${private_headers})
 endfunction()
 
 # The layering check, link only: the archive of a static library, all of it, goes alone into a
@@ -41,11 +51,13 @@ add_library(rastova_layer_check_stub OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LI
 add_custom_target(rastova_layer_checks)
 
 function(rastova_layer_check target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
-  # The include check (cmake/include_check.py) reads each library's sources and the libraries it names.
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;PRIVATE_HEADERS" ${ARGN})
+  # The include check (cmake/include_check.py) reads each library's sources, the libraries it names
+  # and its private headers (relative to the repository root).
   string(REPLACE ";" "," scope_deps "${ARG_DEPS}")
+  string(REPLACE ";" "," scope_private "${ARG_PRIVATE_HEADERS}")
   set_property(GLOBAL APPEND PROPERTY RASTOVA_INCLUDE_SCOPES
-    "${target}\t$<TARGET_PROPERTY:${target},SOURCE_DIR>\t$<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,$<COMMA>>\t${scope_deps}")
+    "${target}\t$<TARGET_PROPERTY:${target},SOURCE_DIR>\t$<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,$<COMMA>>\t${scope_deps}\t${scope_private}")
   set(check ${target}_layer_check)
   add_library(${check} SHARED EXCLUDE_FROM_ALL $<TARGET_OBJECTS:rastova_layer_check_stub>)
   add_dependencies(${check} ${target})

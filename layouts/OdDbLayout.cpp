@@ -8,7 +8,8 @@
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdMapping.h"
@@ -74,8 +75,8 @@ void activateModelViewport(OdDbDatabase* database, const OdDbObjectId& viewportI
 // Helpers shared by the layout sources.
 
 OdDbObjectId layoutModelSpaceId(const OdDbDatabase* database) {
-  if (!database || !database->impl()) return OdDbObjectId();
-  return database->impl()->m_modelSpaceId;
+  if (!database || !OdDbDatabaseCachedIds::of(database)) return OdDbObjectId();
+  return OdDbDatabaseCachedIds::of(database)->modelSpaceId();
 }
 
 OdDbObjectId layoutPaperSpaceId(const OdDbDatabase* database) {
@@ -284,8 +285,8 @@ void OdDbLayout::beforeCloseHook() {
     self->m_pendingFlags &= ~OdDbLayoutImpl::kAnnounceTilemode;
     if (database) {
       const OdString name(OD_T("TILEMODE"));
-      database->impl()->notifyHeaderVarChanged(database, name);
-      database->impl()->notifyChanged_TILEMODE(database);
+      OdDbDatabaseHeaderState::of(database)->notifyHeaderVarChanged(database, name);
+      OdDbDatabaseHeaderState::of(database)->notifyChanged_TILEMODE(database);
       OdSmartPtr<OdRxEvent> events = findRxEventObject();
       if (events) {
         OdSmartPtr<OdRxEventImpl> eventImpl(events.heldObject());  // another class throws

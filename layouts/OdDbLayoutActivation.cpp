@@ -7,7 +7,8 @@
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -52,7 +53,7 @@ void makePaperSpaceBlock(OdDbDatabase* database, const OdDbObjectId& blockId) {
 // Making a layout current.
 
 void activateLayout(OdDbDatabase* database, const OdDbObjectId& layoutId) {
-  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDatabaseHeaderState* impl = OdDbDatabaseHeaderState::of(database);
   const OdDbObjectId oldId = database->layoutIdOfCurrentSpace();
   if (oldId == layoutId) return;
   const bool oldAvailable = !oldId.isNull() && oldId.objectAvailable();
@@ -72,13 +73,13 @@ void activateLayout(OdDbDatabase* database, const OdDbObjectId& layoutId) {
   if (swapPaper) makePaperSpaceBlock(database, blockId);
 
   const OdUInt8 tilemode = toModel ? 1 : 0;
-  if (impl->m_header.TILEMODE != tilemode) {
+  if (impl->header().TILEMODE != tilemode) {
     const OdString name(OD_T("TILEMODE"));
     impl->notifyHeaderVarWillChange(database, name);
     impl->notifyWillChange_TILEMODE(database);
     OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject());
     if (!events.isNull()) events->notifySysvarAboutToChange(database, name);
-    impl->m_header.TILEMODE = tilemode;
+    impl->header().TILEMODE = tilemode;
     layoutImpl->m_pendingFlags |= OdDbLayoutImpl::kAnnounceTilemode;
   }
 
@@ -96,10 +97,10 @@ void activateLayout(OdDbDatabase* database, const OdDbObjectId& layoutId) {
   if (swapPaper) {
     OdDbBlockTableRecordPtr block = openBlock(blockId, OdDb::kForRead);
     OdDbObjectIteratorPtr it = block->makeEntityIterator(false, true, false);
-    OdDbDatabaseImpl::BlockSnapshot& snapshot = impl->m_blockSnapshot;
+    OdDbDatabaseHostedState::BlockSnapshot& snapshot = OdDbDatabaseHostedState::of(database)->blockSnapshot();
     if (!it->isAtEnd()) snapshot.lastEntityId = it->currentId();
     snapshot.blockId = blockId;
-    snapshot.handleSeed = impl->nextFreeHandle();
+    snapshot.handleSeed = database->handseedRange();
     snapshot.cached = nullptr;
   }
   // Releasing the layout closes it: its close hook announces TILEMODE and the switch.

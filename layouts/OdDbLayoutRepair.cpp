@@ -6,7 +6,6 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -76,10 +75,9 @@ void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& second
 }
 
 void relinkLayoutsAndBlocks(OdDbDatabase* database) {
-  OdDbDatabaseImpl* impl = database->impl();
   // Without the layout class every entry would look foreign; leave the dictionary alone.
   if (!OdDbLayout::desc()) return;
-  const bool readByDxf = impl->loadedRecordsMarker() == 1;
+  const bool readByDxf = database->dxfLoadState() == 1;
   OdDbObjectPtr object = database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForWrite);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());

@@ -5,7 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
@@ -58,7 +58,7 @@ OdDbLayoutUpdater* layoutUpdaterInstance() {
 void attachLayoutUpdater(OdDbDatabase* database) {
   if (!database) return;
   OdDbLayoutUpdater* updater = layoutUpdaterInstance();
-  const OdArray<OdDbDatabaseReactor*>& list = database->impl()->databaseReactors();
+  const OdArray<OdDbDatabaseReactor*>& list = OdDbDatabaseHostedState::of(database)->databaseReactors();
   for (unsigned i = 0; i < list.size(); ++i)
     if (list[i] == updater) return;
   database->appendDatabaseReactor(updater);

@@ -5,7 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -189,7 +189,7 @@ void OdDbLayoutImpl::rebuildViewportListsFromVxTable(const OdDbLayout* layout, O
     layout->requireReadable();
     self->m_viewportIds.clear();
     if (!database) throw OdError(eNoDatabase);
-    OdDbObjectPtr object = database->impl()->m_vxTableId.fetchObject();
+    OdDbObjectPtr object = OdDbDatabaseCachedIds::of(database)->vxTableId().fetchObject();
     if (!object) throw OdError(eNullObjectId);
     OdDbVXTablePtr table(object.heldObject());  // another class throws
     int records = 0;

@@ -1,7 +1,7 @@
 #include "layouts/OdDbSymbolNameCheck.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/errors/OdError.h"
@@ -63,13 +63,13 @@ OdDbObjectId standardMlineStyleId(OdDbDatabase* database) {
 }
 
 OdDbObjectId standardTextStyleId(OdDbDatabase* database) {
-  OdDbObjectId& cached = OdDbDatabaseImpl::getImpl(database)->m_standardStyleIds[0];
+  OdDbObjectId& cached = OdDbDatabaseCachedIds::of(database)->standardTextStyleId();
   if (cached.isNull()) cached = openTable(database->idOfTextStyleTable())->lookupId(OdString(OD_T("Standard")));
   return cached;
 }
 
 OdDbObjectId defaultDimStyleId(OdDbDatabase* database) {
-  OdDbObjectId& cached = OdDbDatabaseImpl::getImpl(database)->m_standardStyleIds[1];
+  OdDbObjectId& cached = OdDbDatabaseCachedIds::of(database)->standardDimStyleId();
   if (cached.isNull()) {
     const OdChar* name = database->getMEASUREMENT() != 0 ? OD_T("ISO-25") : OD_T("Standard");
     cached = openTable(database->idOfDimStyleTable())->lookupId(OdString(name));

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/header/OdDbSysVarConverters.h"
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/xdata/OdDxfGroupCodes.h"
@@ -160,7 +160,7 @@ void runSetter(const ViewRow& row, OdDbDatabase* database, const OdResBuf* value
   const OdString name(row.name);
   runEarlyCheck(row.early, name, database, value);
 
-  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDatabaseHeaderState* impl = OdDbDatabaseHeaderState::of(database);
   impl->notifyHeaderVarWillChange(database, name);
   if (OdSmartPtr<OdRxEventImpl> event = eventBroadcaster()) event->notifySysvarAboutToChange(database, name);
   row.put(database, value);

@@ -8,7 +8,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
@@ -226,7 +226,7 @@ OdResBufPtr readCdate(OdDbDatabase* db) {
 
 OdResBufPtr readDimunit(OdDbDatabase* db) {
   if (!db) return OdResBufPtr();
-  return int16Result(db->impl()->legacyDimunitValue());
+  return int16Result(OdDbDatabaseHeaderState::of(db)->dimensionVariables().legacyDimunitValue());
 }
 
 void putDimunit(OdDbDatabase* db, const OdResBuf* value) {
@@ -234,7 +234,7 @@ void putDimunit(OdDbDatabase* db, const OdResBuf* value) {
   if (dimunit > 8) throw makeSysvarRangeErrorInt(OdString(OD_T("DIMUNIT")), 0, 8);
   // The mapping is worked out on a copy, then stored through the setters so that the change is
   // announced and can be undone.
-  OdDimensionInfo mapped(*static_cast<const OdDimensionInfo*>(db->impl()));
+  OdDimensionInfo mapped(OdDbDatabaseHeaderState::of(db)->dimensionVariables());
   mapped.applyLegacyDimunit(OdInt16(dimunit));
   db->setDIMLUNIT(mapped.m_DIMLUNIT);
   db->setDIMFRAC(mapped.m_DIMFRAC);

@@ -9,7 +9,8 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/header/OdDbHeaderVariables.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -59,7 +60,7 @@ double guardedScale(double height, double viewHeight) {
   return height / viewHeight;
 }
 
-OdDbHeaderVariables& headerOf(OdDbDatabase* database) { return database->impl()->header(); }
+OdDbHeaderVariables& headerOf(OdDbDatabase* database) { return OdDbDatabaseHeaderState::of(database)->header(); }
 
 // The layout that owns the viewport's block, opened for read; null when there is none.
 OdDbLayoutPtr openOwningLayout(const OdDbViewport* viewport) {

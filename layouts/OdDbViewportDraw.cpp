@@ -6,7 +6,6 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "database/object/OdDbObjectXData.h"
@@ -164,7 +163,7 @@ void OdDbViewport::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
   OdDbViewportImpl* data = OdDbViewportImpl::getImpl(this);
   OdDbDatabase* database = data->m_pDatabase;
-  if (!database || database->impl()->isBeingLoaded()) return;
+  if (!database || database->isBeingLoaded()) return;
 
   if (notifyPendingFlagSet() || (isNewOrChanged() && data->m_numberRefreshPending)) {
     OdDbLayout::registerViewport(this);
@@ -196,7 +195,7 @@ void OdDbViewport::notificationHookE(const OdDbObject* object) {
   OdDbViewportImpl* data = OdDbViewportImpl::getImpl(this);
   OdDbDatabase* database = data->m_pDatabase;
   if (!object || data->m_clipEntityId.isNull() || object->ownId() != data->m_clipEntityId) return;
-  if (object->changedByUndo() || !database || database->impl()->isBeingLoaded() ||
+  if (object->changedByUndo() || !database || database->isBeingLoaded() ||
       OdDbDatabase::isImplFlagSet(database))
     return;
   OdGeExtents3d extents;

@@ -1,7 +1,8 @@
 #include "render/OdDbMaterial.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -1139,14 +1140,14 @@ namespace {
 
 const OdChar* const kDefaultNames[3] = {OD_T("ByLayer"), OD_T("ByBlock"), OD_T("Global")};
 
-OdDbObjectId* defaultMaterialSlot(OdDbDatabaseImpl* impl, int index) {
-  OdDbObjectId* slots[3] = {&impl->m_byLayerMaterialId, &impl->m_byBlockMaterialId, &impl->m_globalMaterialId};
+OdDbObjectId* defaultMaterialSlot(OdDbDatabaseCachedIds* impl, int index) {
+  OdDbObjectId* slots[3] = {&impl->byLayerMaterialId(), &impl->byBlockMaterialId(), &impl->globalMaterialId()};
   return slots[index];
 }
 
 bool missing(const OdDbObjectId& id) { return id.isNull() || id.isErasedOrMissing(); }
 
-OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseImpl* impl) {
+OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseCachedIds* impl) {
   OdDbDictionaryPtr named =
       OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
   if (named.isNull()) return OdDbDictionaryPtr();
@@ -1156,7 +1157,7 @@ OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseImpl* i
     OdDbDictionaryPtr made = OdDbDictionary::createObject();
     id = named->putEntry(key, made.get());
   }
-  impl->m_materialDictionaryId = id;
+  impl->materialDictionaryId() = id;
   OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForWrite);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object.get());
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
@@ -1167,7 +1168,7 @@ OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseImpl* i
 
 void ensureDefaultMaterials(OdDbDatabase* database) {
   if (!database) return;
-  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(database);
   OdDbDictionaryPtr materials = materialDictionary(database, impl);
   if (materials.isNull()) return;
   for (int i = 0; i < 3; ++i) {
@@ -1183,7 +1184,7 @@ void ensureDefaultMaterials(OdDbDatabase* database) {
 }
 
 void addDefaultMaterialsToNewDrawing(OdDbDatabase* database) {
-  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(database);
   OdDbDictionaryPtr materials = materialDictionary(database, impl);
   if (materials.isNull()) return;
   OdGiMaterialColor grey;
@@ -1197,5 +1198,5 @@ void addDefaultMaterialsToNewDrawing(OdDbDatabase* database) {
     material->setSpecular(grey);
     *defaultMaterialSlot(impl, i) = materials->putEntry(name, material.get());
   }
-  impl->header().CMATERIAL = impl->m_byLayerMaterialId;
+  OdDbDatabaseHeaderState::of(database)->header().CMATERIAL = impl->byLayerMaterialId();
 }

@@ -5,7 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "runtime/errors/OdError.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbFilerController.h"
 
 namespace {
@@ -72,15 +72,15 @@ OdGePoint3d paperUcsOriginForOrthoView(const OdDbDatabase* database, int viewCod
 }
 
 bool isLoadPending(const OdDbDatabase* database) {
-  if (!database || !database->impl()) return false;
+  if (!database || !OdDbDatabaseFiling::of(database)) return false;
   const OdDbFilerController* controller =
-      dynamic_cast<const OdDbFilerController*>(database->impl()->filerController().get());
+      dynamic_cast<const OdDbFilerController*>(OdDbDatabaseFiling::of(database)->filerController().get());
   return controller && controller->pendingFlag();
 }
 
 OdSecurityParams& securityParams(const OdDbDatabase* database, OdSecurityParams& out) {
   if (!database) throw OdError(eNoDatabase);
-  const OdSecurityParams& own = database->impl()->securityParams();
+  const OdSecurityParams& own = OdDbDatabaseFiling::of(database)->securityParams();
   out.flags = own.flags;
   out.password = own.password;
   out.providerId = own.providerId;

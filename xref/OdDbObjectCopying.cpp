@@ -9,7 +9,7 @@
 #include "database/blocks/OdDbBlockEnd.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntity.h"
@@ -316,7 +316,8 @@ void mapCopyRootObjects(OdDbIdMapping& idMap) {
   mapOntoKnown(idMap, origin->idOfModelSpace(), destination->idOfModelSpace());
   if (idMap.cloneContext() != 11) mapOntoKnown(idMap, origin->idOfPaperSpace(), destination->idOfPaperSpace());
   mapOntoKnown(idMap, origin->idOfDimStyleTable(), destination->idOfDimStyleTable());
-  mapOntoKnown(idMap, origin->impl()->m_acadRegAppId, destination->impl()->m_acadRegAppId);
+  mapOntoKnown(idMap, OdDbDatabaseCachedIds::of(origin)->acadRegAppId(),
+               OdDbDatabaseCachedIds::of(destination)->acadRegAppId());
   // Dictionaries the destination gets when the origin has them.
   for (const OdChar* name : {OD_T("ACAD_GROUP"), OD_T("ACAD_LAYOUT"), OD_T("ACAD_PLOTSETTINGS"),
                              OD_T("ACAD_PLOTSTYLENAME"), OD_T("ACAD_MLINESTYLE")}) {

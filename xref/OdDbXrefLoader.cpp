@@ -12,7 +12,8 @@
 #include "database/blocks/OdDbPlaceholderBlock.h"
 #include "database/blocks/OdDbXrefContentsLoader.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbObjectDuplication.h"
 #include "database/core/OdDbXrefMerge.h"
@@ -102,7 +103,7 @@ constexpr OdChar kTextStyleClass[] = u"AcDbTextStyleTableRecord";
 
 XrefAttachment* attachmentOf(const OdDbDatabase* referenced) {
   if (!referenced || !XrefAttachment::desc()) return nullptr;
-  OdRxObject* held = referenced->impl()->m_xrefHostBlock.get();
+  OdRxObject* held = OdDbDatabaseHostedState::of(referenced)->xrefHostBlock().get();
   return held && held->classDescriptor() == XrefAttachment::desc() ? static_cast<XrefAttachment*>(held) : nullptr;
 }
 
@@ -213,11 +214,11 @@ void mapXrefMaterials(OdDbIdMapping& idMap) {
   OdDbDatabase* source = idMap.originDatabase();
   OdDbDatabase* host = idMap.destinationDatabase();
   if (!source || !host) throw OdError(eNoDatabase);
-  OdDbDatabaseImpl* from = source->impl();
-  OdDbDatabaseImpl* to = host->impl();
-  mapOnto(idMap, from->m_byLayerMaterialId, to->m_byLayerMaterialId);
-  mapOnto(idMap, from->m_byBlockMaterialId, to->m_byBlockMaterialId);
-  mapOnto(idMap, from->m_globalMaterialId, to->m_globalMaterialId);
+  OdDbDatabaseCachedIds* from = OdDbDatabaseCachedIds::of(source);
+  OdDbDatabaseCachedIds* to = OdDbDatabaseCachedIds::of(host);
+  mapOnto(idMap, from->byLayerMaterialId(), to->byLayerMaterialId());
+  mapOnto(idMap, from->byBlockMaterialId(), to->byBlockMaterialId());
+  mapOnto(idMap, from->globalMaterialId(), to->globalMaterialId());
   // The other materials map onto the host's of the same name; the rest stay the referenced
   // drawing's own.
   const OdDbObjectId fromId = source->idOfMaterialDictionary(false);
@@ -414,7 +415,7 @@ void releaseXrefRedirections(OdDbDatabase* referenced) {
       recorder->writeInt32(map->cloneContext());
       recorder->writeInt32(static_cast<OdInt32>(map->duplicateRecordMode()));
       recorder->writeAddress(map->originDatabase());
-      recorder->writeSoftPointerRef(referenced->impl()->m_xrefHostBlockId);
+      recorder->writeSoftPointerRef(OdDbDatabaseHostedState::of(referenced)->xrefHostBlockId());
       for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
         OdDbIdMapPair pair;
         it->currentPair(pair);
@@ -431,7 +432,7 @@ void releaseXrefRedirections(OdDbDatabase* referenced) {
       if (OdDbIdStub* stub = pair.key.stub()) stub->setFlags(OdDbIdStub::kRedirected, false);
     }
   }
-  if (attachmentOf(referenced)) referenced->impl()->m_xrefHostBlock = nullptr;
+  if (attachmentOf(referenced)) OdDbDatabaseHostedState::of(referenced)->xrefHostBlock() = nullptr;
 }
 
 namespace {
@@ -441,8 +442,8 @@ void attachIdMapping(OdDbDatabase* referenced, OdDbIdMapping* map, const OdDbObj
   OdSmartPtr<XrefAttachment> attachment = OdRxObjectImpl<XrefAttachment>::createObject();
   attachment->map = map;
   attachment->depth = depth;
-  referenced->impl()->m_xrefHostBlock = OdRxObjectPtr(attachment.get());
-  referenced->impl()->m_xrefHostBlockId = blockId;
+  OdDbDatabaseHostedState::of(referenced)->xrefHostBlock() = OdRxObjectPtr(attachment.get());
+  OdDbDatabaseHostedState::of(referenced)->xrefHostBlockId() = blockId;
   for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
     OdDbIdMapPair pair;
     it->currentPair(pair);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "runtime/threads/OdMutex.h"
 #include "runtime/threads/ThreadsCounter.h"
 
@@ -23,8 +23,8 @@ std::size_t OdStripedLockGuard::stripeOf(const void* key) noexcept {
 }
 
 OdStripedLockGuard::OdStripedLockGuard(const void* key, const OdDbDatabase* database) {
-  if (!key || !database || !database->impl()) return;
-  if (database->impl()->multiThreadingMode() == 0 || runningThreadsCounter().count() <= 1) return;
+  if (!key || !database || !OdDbDatabaseHostedState::of(database)) return;
+  if (OdDbDatabaseHostedState::of(database)->multiThreadingMode() == 0 || runningThreadsCounter().count() <= 1) return;
   const std::size_t stripe = stripeOf(key);
   stripes()[stripe].lock();
   m_stripe = stripe;

@@ -9,7 +9,7 @@
 #include "bridge/pe/OdDbTextIterator.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/header/OdDbDatabaseHeaderAccess.h"
@@ -267,9 +267,9 @@ bool OdDbBaseDatabasePEImpl::fillLinetypeData(OdRxObject*, OdDbIdStub* linetypeI
     return false;
   }
   OdDbDatabase* db = id.databaseOf();
-  const OdDbDatabaseImpl* impl = db ? db->impl() : nullptr;
-  const bool byLayer = impl && id == impl->m_byLayerLinetypeId;
-  const bool byBlock = impl && id == impl->m_byBlockLinetypeId;
+  OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(db);
+  const bool byLayer = impl && id == impl->byLayerLinetypeId();
+  const bool byBlock = impl && id == impl->byBlockLinetypeId();
   const double scale = (db && !byLayer && !byBlock) ? annotationLinetypeScale(db) : 1.0;
   fillLinetypeDashes(*record, scale, linetype);
   linetype.flags &= ~OdUInt32(kByBlock | kByLayer);

@@ -4,7 +4,7 @@
 #include "bridge/records/OdDbRequiredRecordsCheck.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -40,7 +40,7 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRea
 class RequiredRecords {
 public:
   RequiredRecords(OdDbDatabase* db, OdDbAuditInfo* audit, bool fix)
-      : m_db(db), m_impl(db->impl()), m_audit(audit), m_fix(audit ? audit->fixErrors() : fix),
+      : m_db(db), m_impl(OdDbDatabaseCachedIds::of(db)), m_audit(audit), m_fix(audit ? audit->fixErrors() : fix),
         m_host(hostServicesFor(db)) {}
 
   void run() {
@@ -100,16 +100,16 @@ private:
     if (!m_fix) return OdDbObjectId();
     OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
     record->setDescription(OdString(description));
-    return addRecord(m_impl->m_linetypeTableId, record.get(), OdString(name));
+    return addRecord(m_impl->linetypeTableId(), record.get(), OdString(name));
   }
 
   void linetypes() {
-    OdDbLinetypeTablePtr table = openAs<OdDbLinetypeTable>(m_impl->m_linetypeTableId);
+    OdDbLinetypeTablePtr table = openAs<OdDbLinetypeTable>(m_impl->linetypeTableId());
     if (table.isNull()) return;
-    if (m_impl->m_byBlockLinetypeId.isNull()) createLinetype(OD_T("ByBlock"), OD_T(""));
-    if (m_impl->m_byLayerLinetypeId.isNull()) createLinetype(OD_T("ByLayer"), OD_T(""));
-    if (!table->byBlockIdRef().isErasedOrMissing()) m_impl->m_byBlockLinetypeId = table->byBlockIdRef();
-    if (!table->byLayerIdRef().isErasedOrMissing()) m_impl->m_byLayerLinetypeId = table->byLayerIdRef();
+    if (m_impl->byBlockLinetypeId().isNull()) createLinetype(OD_T("ByBlock"), OD_T(""));
+    if (m_impl->byLayerLinetypeId().isNull()) createLinetype(OD_T("ByLayer"), OD_T(""));
+    if (!table->byBlockIdRef().isErasedOrMissing()) m_impl->byBlockLinetypeId() = table->byBlockIdRef();
+    if (!table->byLayerIdRef().isErasedOrMissing()) m_impl->byLayerLinetypeId() = table->byLayerIdRef();
 
     const OdString continuous(OD_T("Continuous"));
     OdDbObjectId found;
@@ -137,16 +137,16 @@ private:
         found = createLinetype(OD_T("Continuous"), OD_T("Solid line"));
         // First among the ordinary linetypes, so that the next check finds it in its place.
         if (!found.isNull()) {
-          OdDbLinetypeTablePtr writable = openAs<OdDbLinetypeTable>(m_impl->m_linetypeTableId, OdDb::kForWrite);
+          OdDbLinetypeTablePtr writable = openAs<OdDbLinetypeTable>(m_impl->linetypeTableId(), OdDb::kForWrite);
           if (!writable.isNull()) static_cast<OdDbSymbolTableImpl*>(writable->requireReadable())->moveRecordToFront(found);
         }
       }
     }
-    if (m_fix && !found.isNull()) m_impl->m_continuousLinetypeId = found;
+    if (m_fix && !found.isNull()) m_impl->continuousLinetypeId() = found;
   }
 
   OdDbObjectId textStyles() {
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->m_textStyleTableId);
+    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->textStyleTableId());
     if (table.isNull()) return OdDbObjectId();
     OdDbObjectId style = table->lookupId(OdString(OD_T("Standard")));
     if (style.isNull()) {
@@ -165,7 +165,7 @@ private:
       if (m_fix) {
         OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
         record->applyDefaults(m_db->getMEASUREMENT() != 0);
-        style = addRecord(m_impl->m_textStyleTableId, record.get(), OdString(OD_T("Standard")));
+        style = addRecord(m_impl->textStyleTableId(), record.get(), OdString(OD_T("Standard")));
         record->setFontFileName(OdString(OD_T("txt")));
       }
     }
@@ -174,7 +174,7 @@ private:
   }
 
   void dimensionStyles(const OdDbObjectId& textStyle) {
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->m_dimStyleTableId);
+    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->dimStyleTableId());
     if (table.isNull()) return;
     const OdString required(m_db->getMEASUREMENT() != 0 ? OD_T("ISO-25") : OD_T("Standard"));
     OdDbObjectId style = table->lookupId(required);
@@ -188,31 +188,31 @@ private:
       if (m_fix) {
         OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::newInstance();
         OdDbDimStyleTableRecordImpl::getImpl(record.get())->m_DIMTXSTY = textStyle;
-        style = addRecord(m_impl->m_dimStyleTableId, record.get(), required);
+        style = addRecord(m_impl->dimStyleTableId(), record.get(), required);
       }
     }
     if (m_fix && !style.isNull() && m_db->getDIMSTYLE().isErasedOrMissing()) m_db->setDIMSTYLE(style);
   }
 
   void viewports() {
-    OdDbViewportTablePtr table = openAs<OdDbViewportTable>(m_impl->m_viewportTableId);
+    OdDbViewportTablePtr table = openAs<OdDbViewportTable>(m_impl->viewportTableId());
     if (table.isNull() || !table->activeRecordId().isNull()) return;
     table = nullptr;
     reportMissing(eMsgViewportActiveMissing);
     if (m_fix) {
       OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::newInstance();
-      addRecord(m_impl->m_viewportTableId, record.get(), OdString(OD_T("*Active")));
+      addRecord(m_impl->viewportTableId(), record.get(), OdString(OD_T("*Active")));
     }
   }
 
   void layerZero() {
-    if (!m_fix || !m_impl->m_layerZeroId.isNull()) return;
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->m_layerTableId);
-    if (!table.isNull()) m_impl->m_layerZeroId = table->lookupId(OdString(OD_T("0")));
+    if (!m_fix || !m_impl->layerZeroId().isNull()) return;
+    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->layerTableId());
+    if (!table.isNull()) m_impl->layerZeroId() = table->lookupId(OdString(OD_T("0")));
   }
 
   void namedObjects() {
-    OdDbDictionaryPtr root = rootObject<OdDbDictionary>(m_impl->m_namedObjectsDictionaryId,
+    OdDbDictionaryPtr root = rootObject<OdDbDictionary>(m_impl->namedObjectsDictionaryId(),
                                                         eMsgNamedObjectsDictionaryMissing, &OdDbDictionary::createObject);
     if (root.isNull()) return;
     const OdString group(OD_T("ACAD_GROUP"));
@@ -221,7 +221,7 @@ private:
       if (m_fix) {
         root->upgradeToWrite();
         OdDbDictionaryPtr dictionary = OdDbDictionary::createObject();
-        m_impl->m_groupDictionaryId = root->putEntry(group, dictionary.get());
+        m_impl->groupDictionaryId() = root->putEntry(group, dictionary.get());
       }
     }
     const OdString mlineStyles(OD_T("ACAD_MLINESTYLE"));
@@ -233,7 +233,7 @@ private:
       root->upgradeToWrite();
       root->removeName(mlineStyles);
       OdDbDictionaryPtr dictionary = OdDbDictionary::createObject();
-      m_impl->m_mlineStyleDictionaryId = root->putEntry(mlineStyles, dictionary.get());
+      m_impl->mlineStyleDictionaryId() = root->putEntry(mlineStyles, dictionary.get());
       styles = dictionary;
     }
     if (!styles->hasName(OdString(OD_T("Standard")))) {
@@ -249,12 +249,12 @@ private:
 
   void registeredApplications() {
     OdDbRegAppTablePtr table =
-        rootObject<OdDbRegAppTable>(m_impl->m_regAppTableId, eMsgRegAppTableMissing, &OdDbRegAppTable::newInstance);
+        rootObject<OdDbRegAppTable>(m_impl->regAppTableId(), eMsgRegAppTableMissing, &OdDbRegAppTable::newInstance);
     if (!table.isNull()) OdDbRegAppTableImpl::checkAcadRegApp(table.get(), m_audit);
   }
 
   OdDbDatabase* m_db;
-  OdDbDatabaseImpl* m_impl;
+  OdDbDatabaseCachedIds* m_impl;
   OdDbAuditInfo* m_audit;
   bool m_fix;
   OdDbHostAppServices& m_host;
@@ -263,11 +263,11 @@ private:
 }  // namespace
 
 void ensureRequiredRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix) {
-  if (!database || !database->impl()) return;
+  if (!database || !OdDbDatabaseCachedIds::of(database)) return;
   RequiredRecords(database, auditInfo, fix).run();
 }
 
 void ensureRequiredTableRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix) {
-  if (!database || !database->impl()) return;
+  if (!database || !OdDbDatabaseCachedIds::of(database)) return;
   RequiredRecords(database, auditInfo, fix).tableRecords();
 }

@@ -63,6 +63,8 @@ class OdDbDatabase : public OdDbObject {
   virtual OdDbObjectId addLayout(const OdString& name, OdDbObjectId* blockId = nullptr);
   virtual int layoutCount();
   virtual void changeLayoutName(const OdString& oldName, const OdString& newName);
+  // The units formatter the database holds, bound to it.
+  class OdDbUnitsFormatter& unitsFormatter();
   // The layout of the current space block (model space while TILEMODE is 1, else paper space).
   OdDbObjectId layoutIdOfCurrentSpace() const;
   // The model space block and the current paper space block, from the block table.
@@ -191,6 +193,10 @@ class OdDbDatabase : public OdDbObject {
   // The drawing's current dimension variables over the record's (write check first).
   void copyDimensionVariablesTo(class OdDbDimStyleTableRecord* record) const;
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const;
+  // True while a file is being read into the database.
+  bool isBeingLoaded() const;
+  // 1 when the DXF loader read the drawing, 0 when another loader did, -1 before any read.
+  OdInt32 dxfLoadState() const;
   OdInt32 currentFileVersion(OdInt32* maintenance = nullptr) const;
   // Write check; records the old pair when undo is recording.
   void setCurrentFileVersion(OdInt32 version, OdInt32 maintenance);

@@ -7,6 +7,9 @@
 #include "database/core/OdCrypt.h"
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "database/core/OdDbDatabaseNotifications.h"
 #include "database/core/OdDbFileHandleReserver.h"
 #include "database/header/OdDbHeaderVariables.h"
@@ -23,7 +26,14 @@ class OdDbDatabaseReactor;
 class OdDbHostAppServices;
 class OdRxDictionary;
 
-class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
+// Private to the database library: the other libraries reach it through its views
+// (OdDbDatabaseFiling, OdDbDatabaseHeaderState, OdDbDatabaseCachedIds, OdDbDatabaseHostedState,
+// OdDbDatabaseUndoState).
+class OdDbDatabaseImpl : public OdDimensionInfo,
+                         public OdDbObjectImpl,
+                         public OdDbDatabaseFiling,
+                         public OdDbDatabaseHostedState,
+                         public OdDbDatabaseUndoState {
  public:
   // Undo state bits cleared by the database's undo markers; 0x80 is set by the undo replay.
   static constexpr unsigned kUndoMarkA = 0x20;
@@ -328,12 +338,6 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
     OdInt16 bindType = 0;
   } m_sysVarValues;
   OdRxObjectPtr m_dataStorage;  // records and schemas of the data storage (OdDbDataStorage), made on first use
-  // The block snapshot: the last entity of the tracked block, that block and the handle seed when
-  // it was taken, and a cached object (reset when another paper layout becomes current).
-  struct BlockSnapshot {
-    OdDbObjectId lastEntityId;
-    OdDbObjectId blockId;
-    OdUInt64 handleSeed = 0;
-    OdRxObjectPtr cached;
-  } m_blockSnapshot;
+  // The block snapshot (reset when another paper layout becomes current).
+  BlockSnapshot m_blockSnapshot;
 };

@@ -14,7 +14,8 @@
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -204,8 +205,9 @@ void keepCurrentScale(OdDbObject* object, OdDbEntityImpl* impl) {
   const OdString scales(kAnnotationScalesCollection);
   OdRxObjectPtr chosen;
   OdSmartPtr<OdDbAnnotationScale> current;
-  if (impl->m_pDatabase && !impl->m_pDatabase->impl()->m_header.CANNOSCALE.isNull())
-    current = OdSmartPtr<OdDbAnnotationScale>(impl->m_pDatabase->impl()->m_header.CANNOSCALE);
+  const OdDbDatabaseHeaderState* stored = OdDbDatabaseHeaderState::of(impl->m_pDatabase);
+  if (stored && !stored->header().CANNOSCALE.isNull())
+    current = OdSmartPtr<OdDbAnnotationScale>(stored->header().CANNOSCALE);
   if (!current.isNull()) chosen = store->dataForContext(scales, current.get());
   if (chosen.isNull()) chosen = store->defaultData(scales);
   if (chosen.isNull()) return;

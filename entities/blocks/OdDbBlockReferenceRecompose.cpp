@@ -13,7 +13,8 @@
 #include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbObjectContextInterface.h"
@@ -79,7 +80,8 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   if (m_pXData) {
     // Not while a damaged file is recovered: the recovery still walks the block's entities.
     OdDbFilerController* controller =
-        m_pDatabase ? static_cast<OdDbFilerController*>(m_pDatabase->impl()->filerController().get()) : nullptr;
+        m_pDatabase ? static_cast<OdDbFilerController*>(OdDbDatabaseFiling::of(m_pDatabase)->filerController().get())
+                    : nullptr;
     const bool recovering = controller && controller->currentAuditInfo();
     if (g_oldEntityRebuild && !recovering) {
       OdResBufPtr acad = xDataForApp(OdString(OD_T("ACAD")), 0);
@@ -94,7 +96,8 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
     if (!marker.isNull() && recomposeAnnotative(reference.get(), marker.get(), format, version)) return;
   }
 
-  if (m_pDatabase && m_pDatabase->impl()->filerController().isNull()) propagateLoadUpgrade(format, version);
+  if (m_pDatabase && OdDbDatabaseFiling::of(m_pDatabase)->filerController().isNull())
+    propagateLoadUpgrade(format, version);
 
   if (isAnnotativeImpl()) {
     OdDbObjectContextDataPtr data =

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEvalWatcherPE.h"
@@ -405,7 +407,7 @@ OdSmartPtr<OdDbDimStyleTableRecord> currentDimVarsRecord(OdDbDatabase* database)
   OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::newInstance();
   if (database) {
     OdDimensionInfo& target = *OdDbDimStyleTableRecordImpl::getImpl(record.get());
-    target = static_cast<const OdDimensionInfo&>(*database->impl());
+    target = OdDbDatabaseHeaderState::of(database)->dimensionVariables();
   }
   return record;
 }
@@ -435,7 +437,7 @@ void OdDbDimension::notificationHookE(const OdDbObject* object) {
   const Impl* impl = implOf(this);
   if (!object || object->ownId() != impl->m_dimStyleId || impl->m_dimStyleId.isNull()) return;
   OdDbDatabase* database = impl->m_pDatabase;
-  if (database && (database->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
+  if (database && (database->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
   if (object->changedByUndo()) return;
   OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(object);
   if (style.isNull() || !dimStyleModifiedFlagOf(style.get())) return;

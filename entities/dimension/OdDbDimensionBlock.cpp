@@ -6,7 +6,6 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/tables/OdDbArrowBlocks.h"
@@ -223,7 +222,7 @@ void OdDbDimension::recomputeUnlessConstraint(bool force) {
 void OdDbDimension::beforeCloseHook() {
   Impl* impl = implOf(this);
   OdDbDatabase* database = impl->m_pDatabase;
-  const bool loading = database && database->impl()->isBeingLoaded();
+  const bool loading = database && database->isBeingLoaded();
   if (!loading && !changedByUndo() && !impl->flagSet(OdDbObjectImpl::kFlagTwo)) {
     const OdDbObjectId self = impl->m_id;
     if (isErasedChecked()) {

@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -438,7 +437,7 @@ void OdDbFcf::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
 void OdDbFcf::beforeCloseHook() {
   Impl* impl = implOf(this);
   OdDbDatabase* db = impl->m_pDatabase;
-  const bool loading = db && db->impl()->isBeingLoaded();
+  const bool loading = db && db->isBeingLoaded();
   if (notifyPendingFlagSet() && db && !loading && !impl->flagSet(OdDbObjectImpl::kFlagTwo) && !impl->m_id.isNull()) {
     OdDbObjectPtr style = impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
     if (!style.isNull() && !style->holdsPersistentReactor(impl->m_id)) style->attachPersistentReactor(impl->m_id);
@@ -452,7 +451,7 @@ void OdDbFcf::notificationHookE(const OdDbObject* object) {
   const Impl* impl = implOf(this);
   if (!object || impl->m_dimStyleId.isNull() || object->ownId() != impl->m_dimStyleId) return;
   OdDbDatabase* database = impl->m_pDatabase;
-  if (database && (database->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
+  if (database && (database->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
   if (object->changedByUndo()) return;
   OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this);
   if (!watcher.isNull()) watcher->modified(this, object);

@@ -7,7 +7,6 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -273,7 +272,7 @@ namespace {
 // not for a change that undo plays back.
 bool noticesApply(const Impl* impl, const OdDbObject* notifier) {
   OdDbDatabase* db = impl->m_pDatabase;
-  if (db && (db->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db))) return false;
+  if (db && (db->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db))) return false;
   return !notifier->changedByUndo();
 }
 
@@ -404,7 +403,7 @@ void OdDbLeader::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
   Impl* impl = implOf(this);
   OdDbDatabase* db = impl->m_pDatabase;
-  const bool loading = db && db->impl()->isBeingLoaded();
+  const bool loading = db && db->isBeingLoaded();
   if (!db || loading || changedByUndo() || isErasedChecked()) return;
   if (impl->m_dimStyleId.isNull() && (notifyPendingFlagSet() || changedFlagSet())) impl->m_dimStyleId = db->getDIMSTYLE();
   if (changedFlagSet()) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -446,7 +445,7 @@ void OdDbOle2Frame::beforeCloseHook() {
   OdDbOleFrame::beforeCloseHook();
   OdDbOle2FrameImpl* self = impl(this);
   OdDbDatabase* db = residentDatabase();
-  if (!db || db->impl()->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
+  if (!db || db->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
       !self->flagSet(OdDbObjectImpl::kOpenForWrite) || self->m_handler.isNull())
     return;
   self->m_handler->assignItemNumber(nextOleItemNumber(db));

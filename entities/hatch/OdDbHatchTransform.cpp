@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectXData.h"
 #include "entities/curves/OdDbLine.h"
@@ -108,7 +107,7 @@ void OdDbHatch::beforeCloseHook() {
   OdDbHatchImpl* self = OdDbHatchImpl::getImpl(this);
   if (!self->m_associative || flagTwoSet()) return;
   OdDbDatabase* db = residentDatabase();
-  if (db && OdDbDatabaseImpl::getImpl(db)->isBeingLoaded()) return;
+  if (db && db->isBeingLoaded()) return;
   if (!notifyPendingFlagSet()) return;
   const OdDbObjectId me = ownId();
   for (OdDbHatchImpl::Loop& loop : self->m_loops) {

@@ -1,7 +1,8 @@
 // What the two meshes and their vertices share.
 #include <cmath>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectXData.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
@@ -20,7 +21,7 @@ OdDbDatabase* frameDatabase(const OdDbEntity* mesh, const OdGiCommonDraw* draw) 
 void drawContinuous(const OdGiCommonDraw* draw, OdDbDatabase* database) {
   if (!database || !draw) return;
   if (OdGiSubEntityTraits* traits = draw->entityTraits())
-    traits->assignLinetype(OdDbDatabaseImpl::getImpl(database)->m_continuousLinetypeId.stub());
+    traits->assignLinetype(OdDbDatabaseCachedIds::of(database)->continuousLinetypeId().stub());
 }
 
 void writeWithVertices(const OdDbEntity* mesh, OdPolylineBaseImpl* impl, OdDbDxfFiler* filer) {
@@ -30,7 +31,7 @@ void writeWithVertices(const OdDbEntity* mesh, OdPolylineBaseImpl* impl, OdDbDxf
 
 void bindSequenceEnd(const OdDbEntity* mesh, OdPolylineBaseImpl* impl) {
   OdDbDatabase* db = mesh->residentDatabase();
-  if (mesh->ownId().isNull() || !db || db->impl()->isBeingLoaded() || !mesh->isNewOrChanged()) return;
+  if (mesh->ownId().isNull() || !db || db->isBeingLoaded() || !mesh->isNewOrChanged()) return;
   try {
     impl->createSequenceEndIfMissing();
   } catch (const OdError&) {

@@ -1,6 +1,6 @@
 #include "entities/mesh/OdDbPolygonMesh.h"
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectXData.h"

@@ -6,7 +6,6 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
@@ -210,7 +209,7 @@ void OdDbMLeaderImpl::recomputeConnectionPoints(const OdDbMLeader* entity, OdDbM
 void OdDbMLeader::beforeCloseHook() {
   OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(this);
   OdDbDatabase* db = residentDatabase();
-  const bool loading = db && db->impl()->isBeingLoaded();
+  const bool loading = db && db->isBeingLoaded();
   bool recompute = true;
   if (notifyPendingFlagSet() && !loading) {
     ensureMLeaderVersionXData(this);

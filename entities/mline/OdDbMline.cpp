@@ -4,7 +4,6 @@
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/entity/OdDbEntityFiling.h"
@@ -222,7 +221,7 @@ void OdDbMline::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
   if (!changedFlagSet() || isErasedChecked() || flagTwoSet() || changedByUndo()) return;
   OdDbDatabase* db = residentDatabase();
-  if (db && db->impl()->isBeingLoaded()) return;
+  if (db && db->isBeingLoaded()) return;
   impl(this)->recomputeAll();
 }
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
@@ -204,7 +205,7 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   bool flagsChanged = false;
   OdUInt32 savedFlags = 0;
   if (traits && db) {
-    traits->assignLinetype(OdDbDatabaseImpl::getImpl(db)->m_continuousLinetypeId.stub());
+    traits->assignLinetype(OdDbDatabaseCachedIds::of(db)->continuousLinetypeId().stub());
     OdInt32 fill = kGiFillAlways;
     if (!db->getFILLMODE()) {
       fill = kGiFillNever;

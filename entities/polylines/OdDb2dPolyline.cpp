@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
@@ -193,7 +193,7 @@ bool OdDb2dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if (frame.isEmpty()) return true;
   if (self->m_flags & 0x01) frame.push_back(frame[0]);
   if (OdGiSubEntityTraits* traits = worldDraw->entityTraits())
-    traits->assignLinetype(OdDbDatabaseImpl::getImpl(db)->m_continuousLinetypeId.stub());
+    traits->assignLinetype(OdDbDatabaseCachedIds::of(db)->continuousLinetypeId().stub());
   geometry->drawPolylinePoints(static_cast<OdInt32>(frame.size()), frame.asArrayPtr(), &self->m_normal, -1);
   return true;
 }

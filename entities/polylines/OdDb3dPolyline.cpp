@@ -1,7 +1,7 @@
 #include "entities/polylines/OdDb3dPolyline.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -86,7 +86,7 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if (db) {
     // Drawn continuous whatever the entity's linetype.
     if (OdGiSubEntityTraits* traits = worldDraw->entityTraits())
-      traits->assignLinetype(OdDbDatabaseImpl::getImpl(db)->m_continuousLinetypeId.stub());
+      traits->assignLinetype(OdDbDatabaseCachedIds::of(db)->continuousLinetypeId().stub());
     frameOn = db->getSPLFRAME();
   }
   OdGePoint3dArray drawn, control;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -595,8 +594,8 @@ void OdDbRasterImage::beforeCloseHook() {
   Impl* self = implOf(this);
   OdDbDatabase* db = residentDatabase();
   // A changed inverted clip makes its keyhole polygon again when next needed.
-  if (self->m_inverted && isNewOrChanged() && !(db && db->impl()->isBeingLoaded())) self->m_keyhole.clear();
-  if (!db || db->impl()->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
+  if (self->m_inverted && isNewOrChanged() && !(db && db->isBeingLoaded())) self->m_keyhole.clear();
+  if (!db || db->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
       !self->flagSet(OdDbObjectImpl::kOpenForWrite))
     return;
   OdDbRasterImageDefPtr definition;

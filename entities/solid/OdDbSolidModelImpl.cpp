@@ -5,7 +5,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -794,7 +794,7 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
   if (ownsMaterial(this)) {
     if (model->setDefaultMaterial(static_cast<OdUInt64>(m_materialId.handleValue())) != eOk) return eInvalidInput;
     OdDbDatabase* db = self ? self->residentDatabase() : nullptr;
-    OdDbModelerGeometryImpl::setMaterialId(db ? OdDbDatabaseImpl::getImpl(db)->m_byLayerMaterialId : OdDbObjectId());
+    OdDbModelerGeometryImpl::setMaterialId(db ? OdDbDatabaseCachedIds::of(db)->byLayerMaterialId() : OdDbObjectId());
   }
   if (ownsMaterial(other) &&
       operand->setDefaultMaterial(static_cast<OdUInt64>(other->m_materialId.handleValue())) != eOk)

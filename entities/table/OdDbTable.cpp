@@ -6,7 +6,6 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -116,7 +115,7 @@ void OdDbTable::writeDxfFields(OdDbDxfFiler* filer) const {
 void OdDbTable::beforeCloseHook() {
   OdDbTableImpl* self = impl(this);
   OdDbDatabase* db = residentDatabase();
-  const bool loading = db && db->impl() && db->impl()->isBeingLoaded();
+  const bool loading = db && db->isBeingLoaded();
   if (!loading && !changedByUndo()) {
     auto withStyle = [&](bool attach) {
       OdDbObjectId styleId;

@@ -4,7 +4,8 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
@@ -210,7 +211,7 @@ void OdIdViewSpline::drawInItsViewport(OdGiViewportDraw* draw, OdGiViewportGeome
   if (!database || !database->getSPLFRAME()) return;
   if (closed) controlPoints.append(controlPoints.first());
   if (OdGiSubEntityTraits* traits = draw->entityTraits())
-    traits->assignLinetype(OdDbDatabaseImpl::getImpl(database)->m_continuousLinetypeId.stub());
+    traits->assignLinetype(OdDbDatabaseCachedIds::of(database)->continuousLinetypeId().stub());
   geometry->drawPolylinePoints(static_cast<OdInt32>(controlPoints.length()), controlPoints.getPtr(), nullptr, -1);
 }
 

@@ -9,7 +9,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbClassTable.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -172,7 +172,7 @@ void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgress
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
-    events->notifyFileRead(database, database ? OdDbDatabaseImpl::getImpl(database)->m_fileName : OdString());
+    events->notifyFileRead(database, database ? database->storedNameString() : OdString());
 }
 
 void OdDwgFileLoader::readSections() {
@@ -278,7 +278,7 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
                                           static_cast<OdInt32>(record.maintenanceVersion));
     static_cast<OdProxyClass*>(record.fileClass.get())->setWasAZombie(record.wasZombie);
   }
-  OdRxDictionary* list = m_database ? OdDbDatabaseImpl::getImpl(m_database)->classDictionary() : nullptr;
+  OdRxDictionary* list = m_database ? OdDbDatabaseFiling::of(m_database)->classDictionary() : nullptr;
   if (record.number < 0) {
     // The DXF and R12 readers enter classes by name.
     if (list) list->storeByKey(record.className, record.fileClass.heldObject());
@@ -341,16 +341,15 @@ void OdDwgFileLoader::readHeaderVariablesSection() {
 void OdDwgFileLoader::takeFileVersion(OdInt32 version, OdInt32 maintenance) {
   setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
   if (!m_database) return;
-  OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* dbImpl = OdDbDatabaseFiling::of(m_database);
   dbImpl->setLoadedFileVersion(version, maintenance);
-  dbImpl->m_currentVersion = version;
-  dbImpl->m_currentMaintenance = maintenance;
+  dbImpl->setStoredCurrentFileVersion(version, maintenance);
 }
 
 void OdDwgFileLoader::takeCodePage(OdUInt16 codePage) {
   m_fileCodePage = codePage;
   setTextCodePage(m_fileCodePage);
-  if (m_database) OdDbDatabaseImpl::getImpl(m_database)->header().DWGCODEPAGE = m_fileCodePage;
+  if (m_database) OdDbDatabaseFiling::of(m_database)->header().DWGCODEPAGE = m_fileCodePage;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -371,7 +370,7 @@ void OdDwgFileLoader::readSentinelSection(OdUInt64 start) {
 }
 
 void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
-  OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
+  OdDbDatabaseFiling* dbImpl = m_database ? OdDbDatabaseFiling::of(m_database) : nullptr;
   if (!dbImpl) return;
   OdBinaryData bytes(m_sectionBuffer);
   stream.openObjectBuffer(bytes, this);
@@ -381,7 +380,7 @@ void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, b
     // The references stay in place, among the values.
     stream.useSeparateHandleStream(false);
   }
-  stream.setObjectId(dbImpl->m_id);
+  stream.setObjectId(dbImpl->databaseObjectId());
   OdString blockNames[3];
   dbImpl->readDwgHeaderVariables(&stream, blockNames);
   for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
@@ -458,7 +457,7 @@ void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgres
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
-    events->notifyFileRead(database, database ? OdDbDatabaseImpl::getImpl(database)->m_fileName : OdString());
+    events->notifyFileRead(database, database ? database->storedNameString() : OdString());
 }
 
 void OdDwgFileLoader::attachDrawingFile() {
@@ -513,7 +512,7 @@ void OdDwgFileLoader::readMeasurementRecord() {
   if (end > fileLength()) throw OdError(eUnexpectedEndOfFile);
   m_stream->seekTo(static_cast<OdInt64>(end - 2), OdStreamBuf::kSeekFromStart);
   const OdUInt16 value = readRawUInt16();
-  if (value == 1 && m_database) OdDbDatabaseImpl::getImpl(m_database)->header().MEASUREMENT = 1;
+  if (value == 1 && m_database) OdDbDatabaseFiling::of(m_database)->header().MEASUREMENT = 1;
 }
 
 void OdDwgFileLoader::preloadR14() {
@@ -521,8 +520,9 @@ void OdDwgFileLoader::preloadR14() {
   // built-in arrow the drawing lacks is made) as the DXF reader finds them ("." and the empty name
   // mean the default arrow, which has no block).
   if (!m_database) return;
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  OdDbObjectId* fields[3] = {&impl->m_DIMBLK, &impl->m_DIMBLK1, &impl->m_DIMBLK2};
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  OdDbObjectId* fields[3] = {&impl->dimensionVariables().m_DIMBLK, &impl->dimensionVariables().m_DIMBLK1,
+                             &impl->dimensionVariables().m_DIMBLK2};
   for (int i = 0; i < 3; ++i) {
     const OdString& name = m_arrowBlockNames[i];
     if (name.isEmpty() || name.compareWith(OD_T(".")) == 0) continue;
@@ -536,7 +536,7 @@ void OdDwgFileLoader::readFreeSpaceInfo() {}
 
 void OdDwgFileLoader::prepareObjectPass(OdInt32 threadCount) {
   if (!m_mtContext) throw OdError(eInvalidInput);
-  const OdInt64 ids = m_database ? OdDbDatabaseImpl::getImpl(m_database)->handleTree().stubCount() : 0;
+  const OdInt64 ids = m_database ? OdDbDatabaseFiling::of(m_database)->handleTree().stubCount() : 0;
   OdInt64 job = threadCount > 0 ? ids / threadCount : ids;
   if (job < 1) job = 1;
   if (job > 100) job = 100;
@@ -555,7 +555,7 @@ OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices* services) {
   const OdDbFilerControllerPtr self(this);
   const auto detach = [&] {
     m_database = nullptr;
-    OdDbDatabaseImpl::getImpl(database.get())->filerController() = nullptr;
+    OdDbDatabaseFiling::of(database.get())->filerController() = nullptr;
   };
   try {
     readHeaderSectionsOnly();
@@ -1038,7 +1038,7 @@ void OdDwgFileLoader::runLoad() {
   // never be paged in.
   OdArray<OdDbIdStub*> pending;
   OdStubBTree::Iterator it;
-  for (it.start(OdDbDatabaseImpl::getImpl(m_database)->handleTree()); !it.done(); it.next()) {
+  for (it.start(OdDbDatabaseFiling::of(m_database)->handleTree()); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
     if (stub && stub->flagSet(OdDbIdStub::kPendingLoad)) pending.append(stub);
   }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -137,7 +137,7 @@ void OdDwgFileWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, 
 
 void OdDwgFileWriter::gatherObjects() {
   m_ids.clear();
-  OdDbDatabaseImpl* impl = m_database->impl();
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdStubBTree::Iterator it;
   for (it.start(impl->handleTree()); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
@@ -327,9 +327,9 @@ OdBinaryData OdDwgFileWriter::headerVariablesData() {
   OdStaticRxObject<OdDwgFileSplitStream> plain;
   OdStaticRxObject<OdDwgR21FileSplitStream> withStrings;
   OdDwgFileSplitStream& stream = wide ? static_cast<OdDwgFileSplitStream&>(withStrings) : plain;
-  OdDbDatabaseImpl* impl = m_database->impl();
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   stream.beginObjectWrite(this);
-  stream.setObjectId(impl->m_id);
+  stream.setObjectId(impl->databaseObjectId());
   if (wide) {
     stream.useSeparateHandleStream(true);
     stream.keepDataSizeField();
@@ -342,7 +342,7 @@ OdBinaryData OdDwgFileWriter::headerVariablesData() {
 }
 
 OdBinaryData OdDwgFileWriter::classesData() {
-  OdRxDictionary* classes = m_database->impl()->classDictionary();
+  OdRxDictionary* classes = OdDbDatabaseFiling::of(m_database)->classDictionary();
   const OdUInt32 count = classes ? classes->entryCount() : 0;
   const bool withCounts = m_version >= OdDb::kDwgVersionR2004;
   const bool wide = m_version >= OdDb::kDwgVersionAC701a;

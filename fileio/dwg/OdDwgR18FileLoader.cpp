@@ -2,7 +2,8 @@
 #include "fileio/dwg/OdDwgR18FileLoader.h"
 
 #include "database/object/OdDbAuditInfo.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
@@ -52,7 +53,7 @@ void OdDwgR18FileLoader::readContainerHeader() {
       security().setSecurityFlags(info.securityFlags);
       security().readSecurityRecord(record.get(), host, name, m_password);
       // The database keeps the parameters of the accepted password.
-      if (m_database) m_database->impl()->setSecurityParams(security().params());
+      if (m_database) OdDbDatabaseFiling::of(m_database)->setSecurityParams(security().params());
     }
   }
   m_previewAddress = info.previewPosition;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
@@ -177,7 +177,7 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   // The security record opens a protected file.
   if (!m_password.isEmpty()) {
     // The flags and trailing texts of the drawing's own parameters go with it.
-    security().beginWriting(m_password, m_database ? &m_database->impl()->securityParams() : nullptr);
+    security().beginWriting(m_password, m_database ? &OdDbDatabaseFiling::of(m_database)->securityParams() : nullptr);
     const std::vector<OdUInt8> record = security().securityRecord();
     sections.insert(sections.begin(), SectionData{u"AcDb:Security", Bytes(record.begin(), record.end()),
                                                   kSummaryPageSize, true, SectionData::kSecurity});

@@ -1,7 +1,8 @@
 // The R2007 loader.
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObject.h"
 #include "fileio/dwg/OdDwgBytes.h"
@@ -42,7 +43,7 @@ void OdDwgR21FileLoader::readContainerHeader() {
       security().setSecurityFlags(securityFlags());
       security().readSecurityRecord(record.get(), host, name, m_password);
       // The database keeps the parameters of the accepted password.
-      if (m_database) m_database->impl()->setSecurityParams(security().params());
+      if (m_database) OdDbDatabaseFiling::of(m_database)->setSecurityParams(security().params());
     }
   }
 }

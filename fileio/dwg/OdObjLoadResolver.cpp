@@ -2,7 +2,7 @@
 #include "fileio/dwg/OdObjLoadResolver.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -110,7 +110,7 @@ OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
   if (!stub || stub->flagSet(kLoadingFlag)) return nullptr;
   OdDbDatabase* database = stub->database();
   if (!database) return nullptr;
-  OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(database);
+  OdDbDatabaseFiling* dbImpl = OdDbDatabaseFiling::of(database);
   if (!dbImpl || dbImpl->filerController().isNull()) return nullptr;
   // Only filer controllers are kept as the database's current controller. The database may let it
   // go while the object is read: a read outside the controller's own load holds it.

@@ -22,7 +22,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDataStorageSchema.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -46,6 +46,7 @@
 #include "fileio/dxf/OdDbDxfProvisional.h"
 #include "runtime/strings/OdAnsiString.h"
 #include "database/tables/OdError_DuplicateRecordName.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -560,7 +561,7 @@ void OdDbDxfLoader::updateProgress() {
 
 void OdDbDxfLoader::readFile() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (m_meter) {
     m_meter->start(messageOf(m_database, kMsgLoadingDxf));
     m_meter->setLimit(100);
@@ -570,7 +571,7 @@ void OdDbDxfLoader::readFile() {
   m_bytesPerStep = length / 100 ? length / 100 : 1;
   m_itemBound = length / kMinItemBytes + 16;
 
-  const bool emptyDatabase = impl->m_blockTableId.isNull();
+  const bool emptyDatabase = impl->blockTableId().isNull();
   filer.seekTo(static_cast<OdInt64>(m_dataStart), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(0);
 
@@ -613,7 +614,7 @@ void OdDbDxfLoader::readFile() {
 
   // What the loader makes while records are still to come keeps clear of the file's handles.
   struct ReserverScope {
-    OdDbDatabaseImpl* impl;
+    OdDbDatabaseFiling* impl;
     ~ReserverScope() { impl->setFileHandleReserver(nullptr); }
   } reserverScope{impl};
   if (emptyDatabase && version > kR12) impl->setFileHandleReserver(this);
@@ -635,12 +636,12 @@ void OdDbDxfLoader::readFile() {
 
   // A later file may leave out its OBJECTS section: the root dictionary that the layouts and the
   // other dictionaries hang from is made.
-  if (emptyDatabase && version > kR12 && impl->m_namedObjectsDictionaryId.isNull()) {
+  if (emptyDatabase && version > kR12 && impl->namedObjectsDictionaryId().isNull()) {
     OdSmartPtr<OdDbDictionary> named = OdDbDictionary::createObject();
-    impl->m_namedObjectsDictionaryId = m_database->addObjectToDatabase(named.heldObject());
+    impl->namedObjectsDictionaryId() = m_database->addObjectToDatabase(named.heldObject());
   }
 
-  OdDbObjectPtr blockTable = impl->m_blockTableId.fetchObjectOrThrow(OdDb::kForRead);
+  OdDbObjectPtr blockTable = impl->blockTableId().fetchObjectOrThrow(OdDb::kForRead);
   blockTable = nullptr;
   if (emptyDatabase) {
     completeStandardIds();
@@ -660,7 +661,7 @@ void OdDbDxfLoader::readFile() {
 
 void OdDbDxfLoader::completeStandardIds() {
   // The ids that a DWG file names in its header; a DXF file gives only the records.
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   auto lookup = [](const OdDbObjectId& tableId, const OdChar* name) {
     OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
@@ -669,25 +670,25 @@ void OdDbDxfLoader::completeStandardIds() {
   auto fill = [](OdDbObjectId& field, const OdDbObjectId& found) {
     if (field.isErasedOrMissing() && !found.isNull()) field = found;
   };
-  fill(impl->m_layerZeroId, lookup(impl->m_layerTableId, OD_T("0")));
-  fill(impl->m_continuousLinetypeId, lookup(impl->m_linetypeTableId, OD_T("Continuous")));
-  fill(impl->m_byLayerLinetypeId, lookup(impl->m_linetypeTableId, OD_T("ByLayer")));
-  fill(impl->m_byBlockLinetypeId, lookup(impl->m_linetypeTableId, OD_T("ByBlock")));
-  fill(impl->m_acadRegAppId, lookup(impl->m_regAppTableId, OD_T("ACAD")));
-  OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+  fill(impl->layerZeroId(), lookup(impl->layerTableId(), OD_T("0")));
+  fill(impl->continuousLinetypeId(), lookup(impl->linetypeTableId(), OD_T("Continuous")));
+  fill(impl->byLayerLinetypeId(), lookup(impl->linetypeTableId(), OD_T("ByLayer")));
+  fill(impl->byBlockLinetypeId(), lookup(impl->linetypeTableId(), OD_T("ByBlock")));
+  fill(impl->acadRegAppId(), lookup(impl->regAppTableId(), OD_T("ACAD")));
+  OdDbObjectPtr object = impl->blockTableId().fetchObject(OdDb::kForRead);
   if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get())) {
     OdDbBlockTableImpl* tableImpl = OdDbBlockTableImpl::getImpl(table);
-    fill(impl->m_modelSpaceId, tableImpl->modelSpaceId());
+    fill(impl->modelSpaceId(), tableImpl->modelSpaceId());
   }
 }
 
 void OdDbDxfLoader::linkXrefDependentRecords() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  OdDbObjectPtr blockTable = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  OdDbObjectPtr blockTable = impl->blockTableId().fetchObject(OdDb::kForRead);
   if (blockTable.isNull()) return;
-  const OdDbObjectId tables[] = {impl->m_blockTableId,    impl->m_linetypeTableId, impl->m_layerTableId,
-                                 impl->m_textStyleTableId, impl->m_viewTableId,     impl->m_ucsTableId,
-                                 impl->m_regAppTableId,    impl->m_dimStyleTableId};
+  const OdDbObjectId tables[] = {impl->blockTableId(),    impl->linetypeTableId(), impl->layerTableId(),
+                                 impl->textStyleTableId(), impl->viewTableId(),     impl->ucsTableId(),
+                                 impl->regAppTableId(),    impl->dimStyleTableId()};
   for (const OdDbObjectId& tableId : tables) {
     OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
@@ -764,7 +765,7 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
 
 void OdDbDxfLoader::readClassesSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  OdRxDictionary* fileClasses = OdDbDatabaseImpl::getImpl(m_database)->classDictionary();
+  OdRxDictionary* fileClasses = OdDbDatabaseFiling::of(m_database)->classDictionary();
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString value = filer.readString();
@@ -860,7 +861,7 @@ OdString OdDbDxfLoader::searchR12BlockName() {
 
 OdObjectHandle OdDbDxfLoader::readOrMakeHandle() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdObjectHandle handle;
   if (m_version > kR12) {
     const int code = filer.nextGroupCode();
@@ -889,22 +890,22 @@ void OdDbDxfLoader::skipToNextRecord() {
 
 void OdDbDxfLoader::readOneTable(const OdString& tableName) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   struct TableRow {
     const OdChar* name;
-    OdDbObjectId OdDbDatabaseImpl::*field;
+    OdDbObjectId& (OdDbDatabaseCachedIds::*field)();
     const OdChar* className;
   };
   static const TableRow kTables[] = {
-      {OD_T("VPORT"), &OdDbDatabaseImpl::m_viewportTableId, OD_T("AcDbViewportTable")},
-      {OD_T("LTYPE"), &OdDbDatabaseImpl::m_linetypeTableId, OD_T("AcDbLinetypeTable")},
-      {OD_T("LAYER"), &OdDbDatabaseImpl::m_layerTableId, OD_T("AcDbLayerTable")},
-      {OD_T("STYLE"), &OdDbDatabaseImpl::m_textStyleTableId, OD_T("AcDbTextStyleTable")},
-      {OD_T("VIEW"), &OdDbDatabaseImpl::m_viewTableId, OD_T("AcDbViewTable")},
-      {OD_T("UCS"), &OdDbDatabaseImpl::m_ucsTableId, OD_T("AcDbUCSTable")},
-      {OD_T("APPID"), &OdDbDatabaseImpl::m_regAppTableId, OD_T("AcDbRegAppTable")},
-      {OD_T("DIMSTYLE"), &OdDbDatabaseImpl::m_dimStyleTableId, OD_T("AcDbDimStyleTable")},
-      {OD_T("BLOCK_RECORD"), &OdDbDatabaseImpl::m_blockTableId, OD_T("AcDbBlockTable")},
+      {OD_T("VPORT"), &OdDbDatabaseCachedIds::viewportTableId, OD_T("AcDbViewportTable")},
+      {OD_T("LTYPE"), &OdDbDatabaseCachedIds::linetypeTableId, OD_T("AcDbLinetypeTable")},
+      {OD_T("LAYER"), &OdDbDatabaseCachedIds::layerTableId, OD_T("AcDbLayerTable")},
+      {OD_T("STYLE"), &OdDbDatabaseCachedIds::textStyleTableId, OD_T("AcDbTextStyleTable")},
+      {OD_T("VIEW"), &OdDbDatabaseCachedIds::viewTableId, OD_T("AcDbViewTable")},
+      {OD_T("UCS"), &OdDbDatabaseCachedIds::ucsTableId, OD_T("AcDbUCSTable")},
+      {OD_T("APPID"), &OdDbDatabaseCachedIds::regAppTableId, OD_T("AcDbRegAppTable")},
+      {OD_T("DIMSTYLE"), &OdDbDatabaseCachedIds::dimStyleTableId, OD_T("AcDbDimStyleTable")},
+      {OD_T("BLOCK_RECORD"), &OdDbDatabaseCachedIds::blockTableId, OD_T("AcDbBlockTable")},
   };
   const OdObjectHandle handle = readOrMakeHandle();
   const TableRow* row = nullptr;
@@ -923,7 +924,7 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
     }
     throw OdError(eBadDxfFile);
   }
-  OdDbObjectId& field = impl->*(row->field);
+  OdDbObjectId& field = (impl->*(row->field))();
   OdDbObjectPtr table;
   if (!field.isNull()) {
     table = field.fetchObjectOrThrow(OdDb::kForWrite);
@@ -976,8 +977,8 @@ void OdDbDxfLoader::readTablesSection() {
 // record is found by the name of the BLOCK record, or made with that name.
 OdDbObjectId OdDbDxfLoader::blockRecordForName(const OdString& name) {
   if (name.isEmpty()) return OdDbObjectId();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  OdDbObjectPtr object = impl->m_blockTableId.fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  OdDbObjectPtr object = impl->blockTableId().fetchObjectOrThrow(OdDb::kForWrite);
   OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
   const bool anonymous = name.getLength() > 2 && name.codeUnitAt(0) == OD_T('*') &&
                          !OdDbBlockTableRecord::isModelSpaceName(name) && !OdDbBlockTableRecord::isPaperSpaceName(name);
@@ -1024,7 +1025,7 @@ void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEn
 
 void OdDbDxfLoader::readBlocksSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  if (OdDbDatabaseImpl::getImpl(m_database)->m_blockTableId.isNull()) blockTableForWrite();
+  if (OdDbDatabaseCachedIds::of(m_database)->blockTableId().isNull()) blockTableForWrite();
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString value = filer.readString();
@@ -1038,10 +1039,10 @@ void OdDbDxfLoader::readBlocksSection() {
     if (m_version > kR12) {
       handle = readOrMakeHandle();
     } else {
-      OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_database)->m_blockTableId.fetchObjectOrThrow(OdDb::kForRead);
+      OdDbObjectPtr object = OdDbDatabaseCachedIds::of(m_database)->blockTableId().fetchObjectOrThrow(OdDb::kForRead);
       OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
       existingRecord = blockName.isEmpty() ? OdDbObjectId() : table->lookupId(blockName);
-      handle = OdDbDatabaseImpl::getImpl(m_database)->nextFreeHandle();
+      handle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle();
     }
     OdDbBlockBeginPtr begin = OdDbBlockBegin::createObject();
     const OdDbObjectId beginId = idOfHandle(handle);
@@ -1075,8 +1076,9 @@ void OdDbDxfLoader::readBlocksSection() {
       if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
       const OdString record = filer.readString();
       if (equalsUpper(record, OD_T("ENDBLK"))) {
-        const OdObjectHandle endHandle =
-            m_version > kR12 ? readOrMakeHandle() : OdObjectHandle(OdDbDatabaseImpl::getImpl(m_database)->nextFreeHandle());
+        const OdObjectHandle endHandle = m_version > kR12
+                                             ? readOrMakeHandle()
+                                             : OdObjectHandle(OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
         OdDbBlockEndPtr end = OdDbBlockEnd::createObject();
         const OdDbObjectId endId = idOfHandle(endHandle);
         stubOf(endId)->bindObject(end.get());
@@ -1103,25 +1105,25 @@ void OdDbDxfLoader::readBlocksSection() {
 // The block table, made when the file gave none (a later file may leave out its BLOCK_RECORD
 // table; its blocks and entities make their records in it).
 OdDbObjectPtr OdDbDxfLoader::blockTableForWrite() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForWrite);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  OdDbObjectPtr object = impl->blockTableId().fetchObject(OdDb::kForWrite);
   if (object.isNull()) {
     OdRxObjectPtr created = createObjectByClassName(OdString(OD_T("AcDbBlockTable")));
     object = OdDbObjectPtr::cast(created.get());
     if (object.isNull()) throw OdError(eNotInitializedYet);
-    impl->m_blockTableId = m_database->addObjectToDatabase(object.get(), m_database->ownId());
+    impl->blockTableId() = m_database->addObjectToDatabase(object.get(), m_database->ownId());
   }
   return object;
 }
 
 void OdDbDxfLoader::readEntitiesSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   // The two spaces, made when the file gave none.
-  OdDbObjectId modelId = impl->m_modelSpaceId;
+  OdDbObjectId modelId = impl->modelSpaceId();
   OdDbObjectId paperId;
   {
-    OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+    OdDbObjectPtr object = impl->blockTableId().fetchObject(OdDb::kForRead);
     if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get())) {
       if (modelId.isNull()) modelId = OdDbBlockTableImpl::getImpl(table)->modelSpaceId();
       paperId = OdDbBlockTableImpl::getImpl(table)->paperSpaceId();
@@ -1274,7 +1276,7 @@ OdRxClass* OdDbDxfLoader::standInClassFor(const OdString& recordName, bool isEnt
 
 void OdDbDxfLoader::readObjectsSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   const RecordScope objectRecords(m_readingObjects);
   bool first = true;
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
@@ -1284,7 +1286,7 @@ void OdDbDxfLoader::readObjectsSection() {
     OdDbObjectPtr object = readOneObject(0);
     if (object.isNull()) continue;
     if (first) {
-      impl->m_namedObjectsDictionaryId = object->ownId();
+      impl->namedObjectsDictionaryId() = object->ownId();
       first = false;
     } else if (object->recordedOwnerId().isNull()) {
       m_ownerless.push_back(object->ownId());

@@ -6,7 +6,8 @@
 
 #include <limits>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
 #include "runtime/errors/OdError.h"
@@ -61,7 +62,7 @@ void OdDbDxfLoader::reserveFileHandles() {
   }
   scan->attachController(nullptr);
   m_stream->seekTo(static_cast<OdInt64>(streamAt), OdStreamBuf::kSeekFromStart);
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (highest < std::numeric_limits<OdUInt64>::max() && highest + 1 > impl->handleSeed())
     impl->setHandleSeed(highest + 1);
 }

@@ -5,7 +5,8 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyObject.h"
@@ -57,7 +58,7 @@ OdDbObjectId paperSpaceOf(OdDbDatabase* db) {
 
 OdDbObjectId modelSpaceOf(OdDbDatabase* db) {
   if (!db) return OdDbObjectId();
-  OdDbObjectId id = OdDbDatabaseImpl::getImpl(db)->m_modelSpaceId;
+  OdDbObjectId id = OdDbDatabaseCachedIds::of(db)->modelSpaceId();
   if (!id.isNull()) return id;
   OdDbObjectPtr object = db->idOfBlockTable().fetchObject(OdDb::kForRead);
   OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get());

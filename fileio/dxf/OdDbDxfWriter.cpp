@@ -9,7 +9,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
@@ -160,7 +160,7 @@ void OdDbDxfWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, Od
 }
 
 void OdDbDxfWriter::registerObjectClasses() {
-  OdDbDatabaseImpl* impl = m_database->impl();
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdDbDwgClassMap* map = OdDbDwgClassMap::current();
   OdStubBTree::Iterator it;
   for (it.start(impl->handleTree()); !it.done(); it.next()) {
@@ -208,7 +208,7 @@ void OdDbDxfWriter::dropScratch() {
 
 void OdDbDxfWriter::writeClassesSection(OdDbDxfFiler* filer) {
   writeSectionStart(filer, OD_T("CLASSES"));
-  OdRxDictionary* classes = m_database->impl()->classDictionary();
+  OdRxDictionary* classes = OdDbDatabaseFiling::of(m_database)->classDictionary();
   const OdUInt32 count = classes ? classes->entryCount() : 0;
   const OdRxClass* entity = OdDbEntity::desc();
   for (OdUInt32 i = 0; i < count; ++i) {
@@ -303,7 +303,7 @@ void OdDbDxfWriter::writeObjectsSection(OdDbDxfFiler* filer) {
   // The objects no owner named, in handle order.
   std::vector<OdDbObjectId> rest;
   OdStubBTree::Iterator it;
-  for (it.start(m_database->impl()->handleTree()); !it.done(); it.next()) {
+  for (it.start(OdDbDatabaseFiling::of(m_database)->handleTree()); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
     if (!stub || stub->handle().isNull() || stub->flagSet(OdDbIdStub::kPlaceholder | OdDbIdStub::kErasedMask | kStubWritten))
       continue;

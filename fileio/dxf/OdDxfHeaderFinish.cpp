@@ -3,7 +3,7 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/tables/OdDbArrowBlocks.h"
@@ -100,7 +100,7 @@ void dxfEnsureLayerZero(OdDbDatabase* db) {
 
 void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
   if (!db) throw OdError(eNullObjectPointer);
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(db);
   dxfEnsureLayerZero(db);
 
   OdDbObjectId textStyleId;
@@ -137,7 +137,7 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
       linetype->setDescription(OdString(OD_T("Solid line")));
       id = linetypes->addRecord(linetype.get());
     }
-    impl->m_continuousLinetypeId = id;
+    impl->continuousLinetypeId() = id;
   }
 
   {
@@ -157,7 +157,7 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
         id = dimStyles->addRecord(style.get());
       }
     }
-    impl->m_header.DIMSTYLE = id;  // stored as it stands: no notice, no undo
+    impl->header().DIMSTYLE = id;  // stored as it stands: no notice, no undo
   }
   // Files up to R12 know no multiline styles: the drawing gets the standard one, as a new one does.
   addStandardMlineStyle(db);
@@ -165,7 +165,7 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
 
 void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
   if (!db) throw OdError(eNullObjectPointer);
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(db);
 
   // A table the file leaves out, or leaves empty, gives no record: the header keeps its own.
   const OdDbObjectId layer = recordOrFirst(db->idOfLayerTable(), kept.currentLayerName);
@@ -198,7 +198,7 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
 
   if (!kept.dimStyleName.isEmpty()) {
     const OdDbObjectId id = lookUp(db->idOfDimStyleTable(), kept.dimStyleName);
-    if (!id.isNull()) impl->m_header.DIMSTYLE = id;  // no setter
+    if (!id.isNull()) impl->header().DIMSTYLE = id;  // no setter
   }
 
   if (!kept.currentTextStyleName.isEmpty())
@@ -213,8 +213,8 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
     db->setPUCSBASE(lookUp(ucsTable, kept.paperUcsBaseName));
     db->setPUCSNAME(lookUp(ucsTable, kept.paperUcsName));
     // The orthographic reference records have no setter: stored directly.
-    impl->m_ucsOrthoRef = lookUp(ucsTable, kept.ucsOrthoRefName);
-    impl->m_pucsOrthoRef = lookUp(ucsTable, kept.paperUcsOrthoRefName);
+    impl->ucsOrthoRef() = lookUp(ucsTable, kept.ucsOrthoRefName);
+    impl->pucsOrthoRef() = lookUp(ucsTable, kept.paperUcsOrthoRefName);
   }
 
   {

@@ -13,7 +13,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
@@ -34,7 +34,7 @@ namespace {
 struct HeaderReadContext {
   OdDbCommonDxfFilerImpl* filer;
   OdDbDatabase* db;
-  OdDbDatabaseImpl* impl;
+  OdDbDatabaseFiling* impl;
   DxfHeaderKeptValues& kept;
   OdDbAuditInfo* audit;
   OdString rawName;                    // the current variable's name as read
@@ -151,7 +151,7 @@ OdCmColor dimensionColor(HeaderReadContext& c) {
 void maintenanceVersion(HeaderReadContext& c) {
   const OdInt32 maintenance = c.filer->readInt32();
   c.impl->setLoadedFileVersion(c.impl->loadedFileVersion(), maintenance);
-  c.impl->m_currentMaintenance = maintenance;
+  c.impl->setStoredCurrentFileVersion(c.db->currentFileVersion(), maintenance);
   if (OdDbFilerController* controller = c.filer->attachedController())
     controller->setFileVersion(controller->fileVersion(), maintenance);
 }
@@ -209,9 +209,9 @@ OdJulianDateTime julianDate(HeaderReadContext& c, bool localTime) {
 
 void clipFrame(HeaderReadContext& c) {
   if (static_cast<int>(c.filer->fileVersion()) < 29) {
-    c.impl->m_header.XCLIPFRAME = OdInt16(c.filer->readBool() ? 1 : 0);
+    c.impl->header().XCLIPFRAME = OdInt16(c.filer->readBool() ? 1 : 0);
   } else {
-    c.impl->m_header.XCLIPFRAME = OdInt16(c.filer->readInt8());
+    c.impl->header().XCLIPFRAME = OdInt16(c.filer->readInt8());
   }
 }
 
@@ -228,29 +228,29 @@ void clipFrame(HeaderReadContext& c) {
 #define DXH_DO_HeldAngle(c, a) (c).kept.a = (c).filer->readAngle()
 #define DXH_DO_HeldPoint2(c, a) (c).kept.a = (c).filer->readPoint2d()
 #define DXH_DO_HeldPoint3(c, a) (c).kept.a = (c).filer->readPoint3d()
-#define DXH_DO_DirectId(c, a) (c).impl->m_header.a = directId(c)
+#define DXH_DO_DirectId(c, a) (c).impl->header().a = directId(c)
 #define DXH_DO_CustomProperty(c, a) customProperty(c)
 #define DXH_DO_CustomPropertyTag(c, a) customPropertyTag(c)
-#define DXH_DO_LegacyDimfit(c, a) (c).impl->applyLegacyDimfit((c).filer->readInt16())
-#define DXH_DO_LegacyDimunit(c, a) (c).impl->applyLegacyDimunit((c).filer->readInt16())
-#define DXH_DO_CodePage(c, a) (c).impl->m_header.DWGCODEPAGE = dxfCodePageFromName((c).filer->readString())
+#define DXH_DO_LegacyDimfit(c, a) (c).impl->dimensionVariables().applyLegacyDimfit((c).filer->readInt16())
+#define DXH_DO_LegacyDimunit(c, a) (c).impl->dimensionVariables().applyLegacyDimunit((c).filer->readInt16())
+#define DXH_DO_CodePage(c, a) (c).impl->header().DWGCODEPAGE = dxfCodePageFromName((c).filer->readString())
 #define DXH_DO_HyperlinkBase(c, a) hyperlinkBase(c)
 #define DXH_DO_Measurement(c, a) measurement(c)
-#define DXH_DO_DirectPoint2(c, a) (c).impl->m_header.a = (c).filer->readPoint2d()
-#define DXH_DO_DirectPoint3(c, a) (c).impl->m_header.a = (c).filer->readPoint3d()
-#define DXH_DO_DirectVector3(c, a) (c).impl->m_header.a = (c).filer->readPoint3d().asVector()
+#define DXH_DO_DirectPoint2(c, a) (c).impl->header().a = (c).filer->readPoint2d()
+#define DXH_DO_DirectPoint3(c, a) (c).impl->header().a = (c).filer->readPoint3d()
+#define DXH_DO_DirectVector3(c, a) (c).impl->header().a = (c).filer->readPoint3d().asVector()
 #define DXH_DO_SetterPoint3(c, a) (c).db->set##a((c).filer->readPoint3d())
-#define DXH_DO_DirectText(c, a) (c).impl->m_header.a = (c).filer->readString()
-#define DXH_DO_DirectBool(c, a) (c).impl->m_header.a = OdUInt8((c).filer->readBool() ? 1 : 0)
-#define DXH_DO_DirectInt64(c, a) (c).impl->m_header.a = OdUInt64((c).filer->readInt64())
-#define DXH_DO_DirectInt8(c, a) (c).impl->m_header.a = OdUInt8((c).filer->readInt8())
-#define DXH_DO_DirectInt8To16(c, a) (c).impl->m_header.a = OdInt16((c).filer->readInt8())
-#define DXH_DO_DirectInt16(c, a) (c).impl->m_header.a = (c).filer->readInt16()
-#define DXH_DO_DirectInt16Flag(c, a) (c).impl->m_header.a = OdUInt8((c).filer->readInt16() != 0 ? 1 : 0)
-#define DXH_DO_DirectReal(c, a) (c).impl->m_header.a = (c).filer->readDouble()
-#define DXH_DO_LocalDate(c, a) (c).impl->m_header.a = julianDate(c, true)
-#define DXH_DO_UniversalDate(c, a) (c).impl->m_header.a = julianDate(c, false)
-#define DXH_DO_Duration(c, a) (c).impl->m_header.a = julianDate(c, false)
+#define DXH_DO_DirectText(c, a) (c).impl->header().a = (c).filer->readString()
+#define DXH_DO_DirectBool(c, a) (c).impl->header().a = OdUInt8((c).filer->readBool() ? 1 : 0)
+#define DXH_DO_DirectInt64(c, a) (c).impl->header().a = OdUInt64((c).filer->readInt64())
+#define DXH_DO_DirectInt8(c, a) (c).impl->header().a = OdUInt8((c).filer->readInt8())
+#define DXH_DO_DirectInt8To16(c, a) (c).impl->header().a = OdInt16((c).filer->readInt8())
+#define DXH_DO_DirectInt16(c, a) (c).impl->header().a = (c).filer->readInt16()
+#define DXH_DO_DirectInt16Flag(c, a) (c).impl->header().a = OdUInt8((c).filer->readInt16() != 0 ? 1 : 0)
+#define DXH_DO_DirectReal(c, a) (c).impl->header().a = (c).filer->readDouble()
+#define DXH_DO_LocalDate(c, a) (c).impl->header().a = julianDate(c, true)
+#define DXH_DO_UniversalDate(c, a) (c).impl->header().a = julianDate(c, false)
+#define DXH_DO_Duration(c, a) (c).impl->header().a = julianDate(c, false)
 #define DXH_DO_ClipFrame(c, a) clipFrame(c)
 
 // ---- The table -------------------------------------------------------------------------------
@@ -347,7 +347,7 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
   kept.gridMode = 0;
   kept.fastZoom = 0;
 
-  HeaderReadContext c{filer, database, OdDbDatabaseImpl::getImpl(database), kept, auditInfo, OdString(),
+  HeaderReadContext c{filer, database, OdDbDatabaseFiling::of(database), kept, auditInfo, OdString(),
                       OdDbDatabaseSummaryInfoPtr(), OdString(), OdCmColor()};
   // Each turn takes at least one item, so a section without its end ends with the filer's error.
   while (!filer->atDataSectionEnd()) {

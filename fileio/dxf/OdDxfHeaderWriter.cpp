@@ -7,7 +7,8 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/header/OdDbHeaderVariables.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -29,13 +30,19 @@ void writeName(HeaderWriteContext& c, const char* name);
 struct HeaderWriteContext {
   OdDbDxfFiler* filer;
   OdDbDatabase* db;
-  OdDbDatabaseImpl* impl;
+  OdDbDatabaseFiling* impl;
   OdDbDatabaseSummaryInfoPtr summary;
   OdSmartPtr<OdDbViewportTableRecord> active;  // the "*Active" viewport record, or null
   OdInt32 version;
 };
 
 void writeName(HeaderWriteContext& c, const char* name) { c.filer->writeString(9, OdString(name)); }
+
+OdInt32 currentMaintenance(const HeaderWriteContext& c) {
+  OdInt32 maintenance = 0;
+  c.db->currentFileVersion(&maintenance);
+  return maintenance;
+}
 
 // ---- Values by kind ----------------------------------------------------------------------------
 
@@ -86,7 +93,7 @@ OdString recordName(const OdDbObjectId& id) {
 
 // The key under which the multiline style dictionary holds the style.
 OdString mlineStyleName(HeaderWriteContext& c) {
-  const OdDbObjectId styleId = c.impl->m_header.CMLSTYLE;
+  const OdDbObjectId styleId = c.impl->header().CMLSTYLE;
   if (styleId.isNull()) return OdString();
   OdSmartPtr<OdDbDictionary> styles =
       OdSmartPtr<OdDbDictionary>::cast(c.db->idOfMlineStyleDictionary().fetchObject(OdDb::kForRead).get());
@@ -131,32 +138,34 @@ void writeIdVariable(HeaderWriteContext& c, const char* name, const OdDbObjectId
 
 // The values each action reads, written back; an action that writes nothing answers false so that
 // its name is not written either.
-#define DXW_DO_MaintenanceVersion(c, a, n) (writeName(c, n), (c).filer->writeInt32(90, (c).impl->m_currentMaintenance))
+#define DXW_DO_MaintenanceVersion(c, a, n) (writeName(c, n), (c).filer->writeInt32(90, currentMaintenance(c)))
 #define DXW_DO_Summary(c, a, n) (writeName(c, n), writeSummary(c, n))
 #define DXW_DO_CurrentColor(c, a, n) (writeName(c, n), (c).filer->writeInt16(62, (c).db->getCECOLOR().colorIndexValue()))
 #define DXW_DO_InterfereColor(c, a, n) (writeName(c, n), (c).filer->writeInt16(62, (c).db->getINTERFERECOLOR().colorIndexValue()))
 // An id that names nothing is left out: the reader makes a stub of any handle it is given.
-#define DXW_DO_DirectId(c, a, n) writeIdVariable(c, n, (c).impl->m_header.a)
-#define DXW_DO_LegacyDimfit(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, (c).impl->legacyDimfitValue()))
-#define DXW_DO_LegacyDimunit(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, (c).impl->legacyDimunitValue()))
+#define DXW_DO_DirectId(c, a, n) writeIdVariable(c, n, (c).impl->header().a)
+#define DXW_DO_LegacyDimfit(c, a, n) \
+  (writeName(c, n), (c).filer->writeInt16(70, (c).impl->dimensionVariables().legacyDimfitValue()))
+#define DXW_DO_LegacyDimunit(c, a, n) \
+  (writeName(c, n), (c).filer->writeInt16(70, (c).impl->dimensionVariables().legacyDimunitValue()))
 #define DXW_DO_HyperlinkBase(c, a, n) (writeName(c, n), (c).filer->writeString(1, (c).db->getHYPERLINKBASE()))
 #define DXW_DO_Measurement(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, OdInt16((c).db->getMEASUREMENT())))
-#define DXW_DO_DirectPoint2(c, a, n) (writeName(c, n), (c).filer->writePoint2d(10, flat((c).impl->m_header.a)))
-#define DXW_DO_DirectPoint3(c, a, n) (writeName(c, n), (c).filer->writePoint3d(10, (c).impl->m_header.a))
+#define DXW_DO_DirectPoint2(c, a, n) (writeName(c, n), (c).filer->writePoint2d(10, flat((c).impl->header().a)))
+#define DXW_DO_DirectPoint3(c, a, n) (writeName(c, n), (c).filer->writePoint3d(10, (c).impl->header().a))
 #define DXW_DO_DirectVector3(c, a, n) (writeName(c, n), \
-  (c).filer->writePoint3d(10, OdGePoint3d((c).impl->m_header.a.x, (c).impl->m_header.a.y, (c).impl->m_header.a.z)))
+  (c).filer->writePoint3d(10, OdGePoint3d((c).impl->header().a.x, (c).impl->header().a.y, (c).impl->header().a.z)))
 #define DXW_DO_SetterPoint3(c, a, n) (writeName(c, n), (c).filer->writePoint3d(10, (c).db->get##a()))
-#define DXW_DO_DirectText(c, a, n) (writeName(c, n), (c).filer->writeString(1, (c).impl->m_header.a))
-#define DXW_DO_DirectBool(c, a, n) (writeName(c, n), (c).filer->writeBool(290, (c).impl->m_header.a != 0))
-#define DXW_DO_DirectInt64(c, a, n) (writeName(c, n), (c).filer->writeInt64(160, OdInt64((c).impl->m_header.a)))
-#define DXW_DO_DirectInt8(c, a, n) (writeName(c, n), (c).filer->writeInt8(280, OdInt8((c).impl->m_header.a)))
-#define DXW_DO_DirectInt8To16(c, a, n) (writeName(c, n), (c).filer->writeInt8(280, OdInt8((c).impl->m_header.a)))
-#define DXW_DO_DirectInt16(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, OdInt16((c).impl->m_header.a)))
-#define DXW_DO_DirectInt16Flag(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, (c).impl->m_header.a ? 1 : 0))
-#define DXW_DO_DirectReal(c, a, n) (writeName(c, n), (c).filer->writeDouble(40, (c).impl->m_header.a))
-#define DXW_DO_LocalDate(c, a, n) (writeName(c, n), writeDate(c, (c).impl->m_header.a, true))
-#define DXW_DO_UniversalDate(c, a, n) (writeName(c, n), writeDate(c, (c).impl->m_header.a, false))
-#define DXW_DO_Duration(c, a, n) (writeName(c, n), writeDate(c, (c).impl->m_header.a, false))
+#define DXW_DO_DirectText(c, a, n) (writeName(c, n), (c).filer->writeString(1, (c).impl->header().a))
+#define DXW_DO_DirectBool(c, a, n) (writeName(c, n), (c).filer->writeBool(290, (c).impl->header().a != 0))
+#define DXW_DO_DirectInt64(c, a, n) (writeName(c, n), (c).filer->writeInt64(160, OdInt64((c).impl->header().a)))
+#define DXW_DO_DirectInt8(c, a, n) (writeName(c, n), (c).filer->writeInt8(280, OdInt8((c).impl->header().a)))
+#define DXW_DO_DirectInt8To16(c, a, n) (writeName(c, n), (c).filer->writeInt8(280, OdInt8((c).impl->header().a)))
+#define DXW_DO_DirectInt16(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, OdInt16((c).impl->header().a)))
+#define DXW_DO_DirectInt16Flag(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, (c).impl->header().a ? 1 : 0))
+#define DXW_DO_DirectReal(c, a, n) (writeName(c, n), (c).filer->writeDouble(40, (c).impl->header().a))
+#define DXW_DO_LocalDate(c, a, n) (writeName(c, n), writeDate(c, (c).impl->header().a, true))
+#define DXW_DO_UniversalDate(c, a, n) (writeName(c, n), writeDate(c, (c).impl->header().a, false))
+#define DXW_DO_Duration(c, a, n) (writeName(c, n), writeDate(c, (c).impl->header().a, false))
 
 // Whether the action writes a value in this context.
 bool writesAction(HeaderWriteContext& c, const char* action, const char* name) {
@@ -168,8 +177,8 @@ bool writesAction(HeaderWriteContext& c, const char* action, const char* name) {
   if (kind == "Summary") return c.version > OdDb::kDwgVersionR12;
   if (kind == "MaintenanceVersion") return c.version > OdDb::kDwgVersionR12;
   // The orthographic reference records are written only when the header names one.
-  if (std::string(name) == "$UCSORTHOREF") return !c.impl->m_ucsOrthoRef.isNull();
-  if (std::string(name) == "$PUCSORTHOREF") return !c.impl->m_pucsOrthoRef.isNull();
+  if (std::string(name) == "$UCSORTHOREF") return !c.impl->ucsOrthoRef().isNull();
+  if (std::string(name) == "$PUCSORTHOREF") return !c.impl->pucsOrthoRef().isNull();
   // The view and snap settings come from the "*Active" viewport record.
   if ((kind == "HeldInt16" || kind == "HeldReal" || kind == "HeldAngle" || kind == "HeldPoint2" ||
        kind == "HeldPoint3") &&
@@ -181,24 +190,24 @@ bool writesAction(HeaderWriteContext& c, const char* action, const char* name) {
 // The held values: the names of the records the header refers to, and the "*Active" record's view.
 void writeHeldTextOf(HeaderWriteContext& c, const char* name) {
   const std::string n(name);
-  const OdDbHeaderVariables& h = c.impl->m_header;
+  const OdDbHeaderVariables& h = c.impl->header();
   OdString text;
   if (n == "$CELTYPE") text = recordName(h.CELTYPE);
   else if (n == "$CLAYER") text = recordName(h.CLAYER);
   else if (n == "$CMLSTYLE") text = mlineStyleName(c);
-  else if (n == "$DIMBLK") text = arrowNameOfBlock(c.impl->m_DIMBLK);
-  else if (n == "$DIMBLK1") text = arrowNameOfBlock(c.impl->m_DIMBLK1);
-  else if (n == "$DIMBLK2") text = arrowNameOfBlock(c.impl->m_DIMBLK2);
-  else if (n == "$DIMLDRBLK") text = arrowNameOfBlock(c.impl->m_DIMLDRBLK);
-  else if (n == "$DIMLTEX1") text = recordName(c.impl->m_DIMLTEX1);
-  else if (n == "$DIMLTEX2") text = recordName(c.impl->m_DIMLTEX2);
-  else if (n == "$DIMLTYPE") text = recordName(c.impl->m_DIMLTYPE);
+  else if (n == "$DIMBLK") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK);
+  else if (n == "$DIMBLK1") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK1);
+  else if (n == "$DIMBLK2") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK2);
+  else if (n == "$DIMLDRBLK") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMLDRBLK);
+  else if (n == "$DIMLTEX1") text = recordName(c.impl->dimensionVariables().m_DIMLTEX1);
+  else if (n == "$DIMLTEX2") text = recordName(c.impl->dimensionVariables().m_DIMLTEX2);
+  else if (n == "$DIMLTYPE") text = recordName(c.impl->dimensionVariables().m_DIMLTYPE);
   else if (n == "$DIMSTYLE") text = recordName(h.DIMSTYLE);
-  else if (n == "$DIMTXSTY") text = recordName(c.impl->m_DIMTXSTY);
+  else if (n == "$DIMTXSTY") text = recordName(c.impl->dimensionVariables().m_DIMTXSTY);
   else if (n == "$PUCSBASE") text = recordName(h.PUCSBASE);
   else if (n == "$PUCSNAME") text = recordName(h.PUCSNAME);
-  else if (n == "$PUCSORTHOREF") text = recordName(c.impl->m_pucsOrthoRef);
-  else if (n == "$UCSORTHOREF") text = recordName(c.impl->m_ucsOrthoRef);
+  else if (n == "$PUCSORTHOREF") text = recordName(c.impl->pucsOrthoRef());
+  else if (n == "$UCSORTHOREF") text = recordName(c.impl->ucsOrthoRef());
   else if (n == "$TEXTSTYLE") text = recordName(h.TEXTSTYLE);
   else if (n == "$UCSBASE") text = recordName(h.UCSBASE);
   else if (n == "$UCSNAME") text = recordName(h.UCSNAME);
@@ -231,8 +240,8 @@ void writeHeldViewValue(HeaderWriteContext& c, const char* name) {
 #define DXW_DO_HeldPoint2(c, a, n) (writeName(c, n), writeHeldViewValue(c, n))
 #define DXW_DO_HeldPoint3(c, a, n) (writeName(c, n), writeHeldViewValue(c, n))
 #define DXW_DO_ClipFrame(c, a, n) (writeName(c, n),                                                                 \
-  ((c).version < OdDb::kDwgVersionR2010 ? (c).filer->writeBool(290, (c).impl->m_header.XCLIPFRAME != 0) \
-                                        : (c).filer->writeInt8(280, OdInt8((c).impl->m_header.XCLIPFRAME))))
+  ((c).version < OdDb::kDwgVersionR2010 ? (c).filer->writeBool(290, (c).impl->header().XCLIPFRAME != 0) \
+                                        : (c).filer->writeInt8(280, OdInt8((c).impl->header().XCLIPFRAME))))
 #define DXW_DO_Nothing(c, a, n) (void)0
 #define DXW_DO_DropInt16(c, a, n) (void)0
 #define DXW_DO_DropPoint2(c, a, n) (void)0
@@ -244,7 +253,7 @@ void writeHeldViewValue(HeaderWriteContext& c, const char* name) {
 
 void dxfWriteHeaderSection(OdDbDxfFiler* filer, OdDbDatabase* database) {
   if (!filer || !database) throw OdError(eNullObjectPointer);
-  HeaderWriteContext c{filer, database, OdDbDatabaseImpl::getImpl(database), OdDbDatabaseSummaryInfoPtr(),
+  HeaderWriteContext c{filer, database, OdDbDatabaseFiling::of(database), OdDbDatabaseSummaryInfoPtr(),
                        OdSmartPtr<OdDbViewportTableRecord>(), OdInt32(filer->fileVersion())};
   {
     OdDbObjectPtr tableObject = database->idOfViewportTable().fetchObject(OdDb::kForRead);
@@ -259,7 +268,7 @@ void dxfWriteHeaderSection(OdDbDxfFiler* filer, OdDbDatabase* database) {
   const char* versionName = dwgVersionName(c.version);
   filer->writeString(1, OdString(versionName ? versionName : "AC1009"));
   writeName(c, "$DWGCODEPAGE");
-  const OdInt32 codePage = c.impl->m_header.DWGCODEPAGE;
+  const OdInt32 codePage = c.impl->header().DWGCODEPAGE;
   const OdChar* codePageName =
       codePage >= 0 && codePage < kCodePageCount && codePageTable[codePage].name ? codePageTable[codePage].name : OD_T("ANSI_1252");
   filer->writeString(3, OdString(codePageName));

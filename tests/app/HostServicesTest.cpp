@@ -20,7 +20,8 @@
 #include "app/OdPwdCache.h"
 #include "app/OdServiceOps.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/app/AppTestFolder.h"
 #include "runtime/errors/OdError.h"
@@ -122,7 +123,7 @@ class HostServicesTest : public ::testing::Test {
   // A database that says it was read from the file.
   OdDbDatabasePtr drawingAt(const std::string& path) {
     OdDbDatabasePtr database = host().newDatabase(false, 0);
-    database->impl()->m_fileName = wide(path);
+    OdDbDatabaseFiling::of(database)->setFileName(wide(path));
     return database;
   }
 

@@ -18,7 +18,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsCacheSelection.h"
@@ -188,7 +188,7 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
         EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
       }
       gstest::expectSameStream(threaded.log.lines, single.log.lines);
-      EXPECT_EQ(db->impl()->multiThreadingMode(), mode);
+      EXPECT_EQ(OdDbDatabaseHostedState::of(db)->multiThreadingMode(), mode);
       db->integerDatabaseOp(0);
     }
   } catch (const OdError& e) {
@@ -378,7 +378,7 @@ struct ModeProbe {
   std::vector<std::vector<OdInt32>> seen;
   void note() {
     std::vector<OdInt32> modes;
-    for (OdDbDatabase* db : drawings) modes.push_back(db->impl()->multiThreadingMode());
+    for (OdDbDatabase* db : drawings) modes.push_back(OdDbDatabaseHostedState::of(db)->multiThreadingMode());
     std::lock_guard<std::mutex> hold(lock);
     seen.push_back(modes);
   }
@@ -443,8 +443,8 @@ TEST_P(ReferencedDrawingThreadingTest, AThreadedRunSwitchesTheAttachedDrawingAnd
       }
       ASSERT_FALSE(pool->probe.seen.empty());
       for (const std::vector<OdInt32>& modes : pool->probe.seen) EXPECT_EQ(modes, (std::vector<OdInt32>{1, 1}));
-      EXPECT_EQ(host->impl()->multiThreadingMode(), 0);
-      EXPECT_EQ(attached->impl()->multiThreadingMode(), kept);
+      EXPECT_EQ(OdDbDatabaseHostedState::of(host)->multiThreadingMode(), 0);
+      EXPECT_EQ(OdDbDatabaseHostedState::of(attached)->multiThreadingMode(), kept);
     }
     attached->integerDatabaseOp(0);
     OdDbBlockTableRecord::castOrThrow(record.fetchObjectOrThrow(OdDb::kForWrite).get())->setXrefDatabase(nullptr);

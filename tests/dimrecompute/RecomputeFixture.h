@@ -6,7 +6,7 @@
 
 #include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -57,7 +57,7 @@ class RecomputeFixture : public ::testing::Test {
   OdSmartPtr<T> add() {
     OdSmartPtr<T> dimension = T::createObject();
     dimension->applyDatabaseDefaults(m_db.get());
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   OdDbDatabasePtr m_db;

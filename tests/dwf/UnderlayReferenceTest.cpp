@@ -11,7 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -74,7 +75,7 @@ class UnderlayReferenceTest : public dwftest::DwfImportFixture {
     ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("DA_RazErezudir")), false).isNull());
     m_host.folder = fs::temp_directory_path() / ("rastova-underlay-ref-" + std::to_string(getpid()));
     fs::create_directories(m_host.folder);
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
   }
   void TearDown() override {
     std::error_code ignored;
@@ -240,7 +241,7 @@ TEST_F(UnderlayReferenceTest, NoLoadMarkerKeepsTheDocumentClosed) {
     // The marker is read when the drawing has been loaded: through a save and a load.
     std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2000, OdString());
     OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
-    loaded->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(loaded)->setHostAppServices(&m_host);
     return std::make_pair(loaded, d->ownId().handleValue());
   };
   {

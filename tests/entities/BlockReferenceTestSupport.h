@@ -9,7 +9,8 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/blocks/OdEntityContainer.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
@@ -33,7 +34,7 @@ inline bool near(const OdGeVector3d& a, const OdGeVector3d& b, double tol = 1e-9
 
 class BlockFixture : public NewDatabaseFixture {
  protected:
-  OdDbObjectId modelSpaceId() const { return m_db->impl()->m_modelSpaceId; }
+  OdDbObjectId modelSpaceId() const { return OdDbDatabaseCachedIds::of(m_db)->modelSpaceId(); }
 
   template <class T>
   OdSmartPtr<T> open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite) {

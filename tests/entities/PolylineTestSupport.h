@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/entity/OdDbCurve.h"
 #include "database/object/OdDbObjectIterator.h"
 
@@ -21,7 +22,7 @@ inline std::string dxf(std::initializer_list<const char*> lines) {
 // The entities of model space, in order.
 inline std::vector<OdDbObjectPtr> modelSpaceEntities(OdDbDatabase* db) {
   std::vector<OdDbObjectPtr> out;
-  OdDbObjectId modelSpace = db->impl()->m_modelSpaceId;
+  OdDbObjectId modelSpace = OdDbDatabaseCachedIds::of(db)->modelSpaceId();
   OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(modelSpace.fetchObjectOrThrow().get());
   for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
     OdDbObjectPtr entity = e->openCurrent();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionary.h"

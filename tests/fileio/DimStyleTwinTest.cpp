@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -211,7 +211,7 @@ TEST_F(DimStyleDwgLoad, ReadsEveryStyleRecordToItsEnd) {
     ASSERT_TRUE(corpus::readBytes(corpus::drawingPath(file), bytes));
     OdStaticRxObject<WarnedIds> host;
     OdDbDatabasePtr db = dbtest::newDatabase();
-    db->impl()->setHostAppServices(&host);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
     ASSERT_NO_THROW(db->readDrawingStream(stream.get(), false, nullptr, OdString()));
     int styles = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -320,14 +320,14 @@ TEST_F(DrawingWrite, MsLtScaleComesBackFromTheVersionsThatHoldIt) {
   };
   const Case cases[] = {{OdDb::kDwgVersionR2000, 0}, {OdDb::kDwgVersionR2004, 0}, {OdDb::kDwgVersionR2007, 1},
                         {OdDb::kDwgVersionR2010, 1}, {OdDb::kDwgVersionR2013, 1}};
-  ASSERT_EQ(m_db->impl()->header().MSLTSCALE, 1);
+  ASSERT_EQ(OdDbDatabaseHeaderState::of(m_db)->header().MSLTSCALE, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     std::string written = dbtest::writeDrawingBytes(m_db.get(), kDwg, c.version);
     std::string error;
     OdDbDatabasePtr again = tryLoad(written, error);
     ASSERT_FALSE(again.isNull()) << error;
-    EXPECT_EQ(int(again->impl()->header().MSLTSCALE), c.expected);
+    EXPECT_EQ(int(OdDbDatabaseHeaderState::of(again)->header().MSLTSCALE), c.expected);
   }
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "tests/support/DatabaseTestEnvironment.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/header/OdDbHeaderVariables.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
@@ -52,8 +54,8 @@ TEST_F(DwgHeaderOnlyTest, HeaderOfEachGenerationMatchesAFullLoad) {
     controller = nullptr;
 
     EXPECT_EQ(header->loadedFileVersion(), full->loadedFileVersion());
-    const OdDbHeaderVariables& h = OdDbDatabaseImpl::getImpl(header.get())->header();
-    const OdDbHeaderVariables& f = OdDbDatabaseImpl::getImpl(full.get())->header();
+    const OdDbHeaderVariables& h = OdDbDatabaseHeaderState::of(header.get())->header();
+    const OdDbHeaderVariables& f = OdDbDatabaseHeaderState::of(full.get())->header();
     EXPECT_EQ(h.DWGCODEPAGE, f.DWGCODEPAGE);
     EXPECT_EQ(h.LTSCALE, f.LTSCALE);
     EXPECT_EQ(h.TEXTSIZE, f.TEXTSIZE);

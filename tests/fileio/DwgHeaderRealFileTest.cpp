@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/header/OdDbHeaderVariables.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/SharedDrawings.h"
@@ -70,7 +72,7 @@ TEST_F(DwgHeaderRealFile, InsunitsAndExtentsOfR13ToR2000Drawings) {
       ADD_FAILURE() << "load failed with " << int(error.code());
       continue;
     }
-    const OdDbHeaderVariables& h = OdDbDatabaseImpl::getImpl(db.get())->header();
+    const OdDbHeaderVariables& h = OdDbDatabaseHeaderState::of(db.get())->header();
     // R13 and R14 files hold no INSUNITS; the expected value comes from a newer twin.
     const std::vector<double> insunits = numbersOf(expected, "insunits");
     if (signature == "AC1015" && insunits.size() == 1) {

@@ -7,7 +7,9 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/object/OdStubBTree.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
@@ -103,7 +105,7 @@ class DwgHeaderResBufWriteTest : public DatabaseModuleFixture {
     DatabaseModuleFixture::TearDown();
   }
   OdDbObjectId idOf(OdUInt64 handle) {
-    OdStubBTree& tree = OdDbDatabaseImpl::getImpl(database.get())->handleTree();
+    OdStubBTree& tree = OdDbDatabaseFiling::of(database.get())->handleTree();
     OdDbIdStub* stub = tree.find(OdObjectHandle(handle));
     return OdDbObjectId(stub ? stub : tree.addStub(database.get(), OdObjectHandle(handle)));
   }

@@ -9,7 +9,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "runtime/rx/OdRxClass.h"
@@ -78,7 +78,7 @@ TEST_F(DwgLoadDrawingsTest, ErasedEntitiesAreNotCounted) {
   OdDbDatabasePtr db = loadShared("2000_entities-2d.dwg");
   if (db.isNull()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   {
-    OdDbObjectPtr space = db->impl()->m_modelSpaceId.fetchObject(OdDb::kForRead);
+    OdDbObjectPtr space = OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObject(OdDb::kForRead);
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(space.get());
     ASSERT_FALSE(block.isNull());
     int erased = 0;

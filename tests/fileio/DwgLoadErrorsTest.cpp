@@ -10,7 +10,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
@@ -314,10 +314,10 @@ TEST_F(DwgLoadErrorsTest, LoadedDrawingState) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   db->readDrawingStream(stream.get(), false, nullptr, OdString());
-  OdDbDatabaseImpl* impl = db->impl();
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(db);
   // Every object of the map was read or passed over; none waits for a controller that is gone.
   EXPECT_TRUE(impl->filerController().isNull());
-  EXPECT_FALSE(impl->isBeingLoaded());
+  EXPECT_FALSE(db->isBeingLoaded());
   int objects = 0;
   OdStubBTree::Iterator it;
   for (it.start(impl->handleTree()); !it.done(); it.next()) {
@@ -338,7 +338,7 @@ namespace {
 int pendingCount(OdDbDatabase* db) {
   int pending = 0;
   OdStubBTree::Iterator it;
-  for (it.start(db->impl()->handleTree()); !it.done(); it.next())
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next())
     if (it.current()->flagSet(OdDbIdStub::kPendingLoad)) ++pending;
   return pending;
 }
@@ -350,7 +350,7 @@ TEST_F(DwgLoadErrorsTest, PartialLoadPagesObjectsInOnDemand) {
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   db->readDrawingStream(stream.get(), true, nullptr, OdString());
   // The controller stays attached with the objects on the file.
-  ASSERT_FALSE(db->impl()->filerController().isNull());
+  ASSERT_FALSE(OdDbDatabaseFiling::of(db)->filerController().isNull());
   const OdDbObjectId layers = db->idOfLayerTable();
   ASSERT_TRUE(layers.isPendingLoad());
   const int before = pendingCount(db.get());
@@ -363,7 +363,7 @@ TEST_F(DwgLoadErrorsTest, PartialLoadPagesObjectsInOnDemand) {
   EXPECT_GE(after, before - 5);
   table = nullptr;
   db->completeLoadFromController();
-  EXPECT_TRUE(db->impl()->filerController().isNull());
+  EXPECT_TRUE(OdDbDatabaseFiling::of(db)->filerController().isNull());
   EXPECT_EQ(pendingCount(db.get()), 0);
 }
 

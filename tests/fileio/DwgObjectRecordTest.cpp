@@ -7,7 +7,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
@@ -192,7 +192,7 @@ TEST_F(DwgObjectRecordTest, ObjectMapEntriesWaitAtTheirPositions) {
   EXPECT_EQ(loader->statistics().mapEntries, kCount + 1);
   loader->prepare(nullptr, OdDb::kDwgVersionR2000, nullptr);
   loader->OdDbFilerController::attachDatabase(nullptr, nullptr);
-  OdDbDatabaseImpl::getImpl(db.get())->filerController() = OdRxObjectPtr();
+  OdDbDatabaseFiling::of(db.get())->filerController() = OdRxObjectPtr();
   loader = nullptr;
 
   std::vector<OdDbIdStub*> stubs;
@@ -224,7 +224,7 @@ TEST_F(DwgObjectRecordTest, ObjectMapEntriesWaitAtTheirPositions) {
 TEST_F(DwgObjectRecordTest, ProxyRecordOfAKnownClassLoadsAsThatObject) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   db->createDefaultContents(0);
-  OdRxDictionary* classes = OdDbDatabaseImpl::getImpl(db.get())->classDictionary();
+  OdRxDictionary* classes = OdDbDatabaseFiling::of(db.get())->classDictionary();
   ASSERT_NE(classes, nullptr);
   if (!classes->hasKey(OdDbXrecord::desc()->className()))
     classes->storeByKey(OdDbXrecord::desc()->className(), OdDbXrecord::desc());

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -99,10 +100,10 @@ class DwgPassword : public NewDatabaseFixture {
   int loadParams(std::string& bytes, PromptHost& host, OdSecurityParams& params) {
     try {
       OdDbDatabasePtr db = dbtest::newDatabase();
-      db->impl()->setHostAppServices(&host);
+      OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
       OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
       db->readDrawingStream(stream.get(), false, nullptr, OdString());
-      params = db->impl()->securityParams();
+      params = OdDbDatabaseFiling::of(db)->securityParams();
       return 0;
     } catch (const OdError& e) {
       return e.code();
@@ -111,7 +112,7 @@ class DwgPassword : public NewDatabaseFixture {
   int load(std::string& bytes, PromptHost& host, const char* given, SummaryJson* loaded = nullptr) {
     try {
       OdDbDatabasePtr db = dbtest::newDatabase();
-      db->impl()->setHostAppServices(&host);
+      OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
       OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
       db->readDrawingStream(stream.get(), false, nullptr, OdString(given));
       if (loaded) *loaded = summarizeDrawing(db.get(), "");
@@ -206,10 +207,10 @@ TEST_F(DwgPassword, TheDatabaseReceivesTheParametersOfTheAcceptedPassword) {
         own.flags = 3;
         for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) own.trailing[i] = OdString(texts[i]);
       }
-      m_db->impl()->setSecurityParams(own);
+      OdDbDatabaseFiling::of(m_db)->setSecurityParams(own);
       std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
       std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
-      m_db->impl()->setSecurityParams(OdSecurityParams());
+      OdDbDatabaseFiling::of(m_db)->setSecurityParams(OdSecurityParams());
       if (kept) EXPECT_EQ(secret[0x18], 3);
       OdStaticRxObject<PromptHost> host;
       host.answers = {"Geheim-1"};
@@ -322,7 +323,7 @@ TEST_F(DwgPassword, AProviderTheServiceCannotUseIsNamedInTheError) {
   OdString text;
   try {
     OdDbDatabasePtr db = dbtest::newDatabase();
-    db->impl()->setHostAppServices(&host);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(secret.data(), secret.size());
     db->readDrawingStream(stream.get(), false, nullptr, OdString(OD_T("Geheim-1")));
   } catch (const OdError& e) {

@@ -13,7 +13,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -126,7 +126,7 @@ TEST_F(DwgR12LoadTest, VersionTextsOlderThanTheFirstReleaseAreRefusedAndOthersAr
       error = e.code();
     }
     EXPECT_EQ(error, c.error);
-    target->impl()->filerController() = nullptr;
+    OdDbDatabaseFiling::of(target)->filerController() = nullptr;
   }
   // Through the dispatch the old ones fail the same way.
   Builder old;

@@ -28,7 +28,7 @@
 #include "entities/shape/OdDbShape.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -725,7 +725,7 @@ TEST_F(DwgR12WritersTest, DimensionStyleAndViewportHeaderRecordsReadBack) {
   EXPECT_EQ(readViewport->fetchWidth(), 4.0);
   EXPECT_EQ(readViewport->fetchHeight(), 3.0);
   // The header record found its viewport by the address: the first viewport is named "1" and on.
-  OdDbObjectPtr headerObject = recordNamed(db->impl()->m_vxTableId, OD_T("1"));
+  OdDbObjectPtr headerObject = recordNamed(OdDbDatabaseCachedIds::of(db)->vxTableId(), OD_T("1"));
   const OdDbVXTableRecord* readHeader = dynamic_cast<const OdDbVXTableRecord*>(headerObject.get());
   ASSERT_NE(readHeader, nullptr);
   EXPECT_EQ(readHeader->viewportId(), readViewport->ownId());

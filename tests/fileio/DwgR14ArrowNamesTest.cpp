@@ -5,7 +5,8 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -50,8 +51,9 @@ TEST_F(DwgR14ArrowNamesTest, HeaderArrowNamesBecomeBlockIds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names[0]);
-    OdDbDatabaseImpl* impl = m_db->impl();
-    impl->m_DIMBLK = impl->m_DIMBLK1 = impl->m_DIMBLK2 = OdDbObjectId();
+    OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_db);
+    OdDimensionInfo& dims = impl->dimensionVariables();
+    dims.m_DIMBLK = dims.m_DIMBLK1 = dims.m_DIMBLK2 = OdDbObjectId();
     OdSmartPtr<NamedArrowsLoader> loader = OdRxObjectImpl<NamedArrowsLoader>::createObject();
     loader->takeDatabase(m_db.get());
     loader->giveNames(c.names[0], c.names[1], c.names[2]);

@@ -14,7 +14,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -261,7 +261,7 @@ TEST_F(DwgRecoverTest, SoundDrawingsRecoverToWhatTheOrdinaryLoadGives) {
     EXPECT_EQ(joined(lostContents(expected, summarizeDrawing(db.get(), "AC1015"))), "");
     // Nothing waits for a controller that is gone.
     OdStubBTree::Iterator it;
-    for (it.start(db->impl()->handleTree()); !it.done(); it.next())
+    for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next())
       EXPECT_FALSE(it.current()->flagSet(OdDbIdStub::kPendingLoad));
   }
   EXPECT_GT(recovered, 0);
@@ -541,7 +541,7 @@ TEST_F(DwgRecoverTest, AReplacedObjectLetsGoOfItsExtensionDictionaryId) {
 template <class Pick>
 OdUInt64 handleOf(OdDbDatabase* db, Pick&& pick) {
   OdStubBTree::Iterator it;
-  for (it.start(db->impl()->handleTree()); !it.done(); it.next()) {
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next()) {
     OdDbObjectPtr object = OdDbObjectId(it.current()).fetchObject();
     if (!object.isNull() && pick(object.get())) return OdUInt64(it.current()->handle());
   }

@@ -2,7 +2,9 @@
 // drawing's code page.
 #include <gtest/gtest.h>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "runtime/strings/OdCodePage.h"
@@ -30,7 +32,7 @@ class DwgStreamDatabaseTest : public DatabaseModuleFixture {
   }
   void TearDown() override {
     // The database holds its current controller; let go of it while both are whole.
-    if (!db.isNull()) db->impl()->filerController() = nullptr;
+    if (!db.isNull()) OdDbDatabaseFiling::of(db)->filerController() = nullptr;
     controller = nullptr;
     db = nullptr;
     DatabaseModuleFixture::TearDown();
@@ -66,7 +68,7 @@ TEST_F(DwgStreamDatabaseTest, HandlesBecomeIdsOfTheControllersDatabase) {
 }
 
 TEST_F(DwgStreamDatabaseTest, TextsUseTheDrawingCodePage) {
-  db->impl()->header().DWGCODEPAGE = kCodePageAnsi1252;
+  OdDbDatabaseHeaderState::of(db)->header().DWGCODEPAGE = kCodePageAnsi1252;
 
   // "caf" and 0xE9, which is an e with acute accent in code page 1252.
   OdBinaryData block;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -17,6 +17,7 @@
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/errors/OdError.h"
@@ -55,9 +56,9 @@ int recordCount(const OdDbObjectId& tableId) {
 
 // The steps run while the database is being loaded, as inside a load.
 struct LoadingScope {
-  explicit LoadingScope(OdDbDatabase* db) : impl(OdDbDatabaseImpl::getImpl(db)) { impl->setBeingLoaded(true); }
+  explicit LoadingScope(OdDbDatabase* db) : impl(OdDbDatabaseFiling::of(db)) { impl->setBeingLoaded(true); }
   ~LoadingScope() { impl->setBeingLoaded(false); }
-  OdDbDatabaseImpl* impl;
+  OdDbDatabaseFiling* impl;
 };
 
 void applyKept(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
@@ -76,7 +77,7 @@ class DxfHeaderFinishTest : public DatabaseModuleFixture {
   // standard records of a later file only when asked, and no "*Active" viewport.
   OdDbDatabasePtr loadedDatabase(bool standardRecords, OdInt32 version) {
     OdDbDatabasePtr db = dbtest::newDatabase();
-    OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db.get());
+    OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(db.get());
     impl->setBeingLoaded(true);
     odDbFillInitialContents(db.get(), 0, version, standardRecords);
     impl->setBeingLoaded(false);
@@ -86,7 +87,7 @@ class DxfHeaderFinishTest : public DatabaseModuleFixture {
 
 TEST_F(DxfHeaderFinishTest, R12DefaultRecordsAreMadeWhenMissing) {
   OdDbDatabasePtr db = loadedDatabase(false, 16);
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db.get());
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(db.get());
   ASSERT_TRUE(table(db->idOfLayerTable())->lookupId(text("0")).isNull());
   createDefaults(db.get());
 
@@ -101,7 +102,7 @@ TEST_F(DxfHeaderFinishTest, R12DefaultRecordsAreMadeWhenMissing) {
   ASSERT_FALSE(continuous.isNull());
   EXPECT_EQ(OdSmartPtr<OdDbLinetypeTableRecord>(continuous.fetchObjectOrThrow().get())->description(),
             text("Solid line"));
-  EXPECT_TRUE(impl->m_continuousLinetypeId == continuous);
+  EXPECT_TRUE(impl->continuousLinetypeId() == continuous);
   const OdDbObjectId dimStyle = table(db->idOfDimStyleTable())->lookupId(text("Standard"));
   ASSERT_FALSE(dimStyle.isNull());
   EXPECT_TRUE(db->getDIMSTYLE() == dimStyle);
@@ -199,7 +200,7 @@ TEST_F(DxfHeaderFinishTest, NamesThatMatchNothing) {
   const OdDbObjectId second = addRecord<OdDbTextStyleTableRecord>(db->idOfTextStyleTable(), "Second");
   const OdDbObjectId arch = addRecord<OdDbDimStyleTableRecord>(db->idOfDimStyleTable(), "Arch");
   db->setTEXTSTYLE(second);
-  OdDbDatabaseImpl::getImpl(db.get())->m_header.DIMSTYLE = arch;
+  OdDbDatabaseHeaderState::of(db.get())->header().DIMSTYLE = arch;
 
   DxfHeaderKeptValues kept;  // every name empty
   kept.currentLinetypeName = text("Missing");

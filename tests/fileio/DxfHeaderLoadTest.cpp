@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"

@@ -11,7 +11,8 @@
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
@@ -83,7 +84,7 @@ class DxfHeaderReadTest : public DatabaseModuleFixture {
       ADD_FAILURE() << "OdError " << error.code() << ": " << narrow(error.fullDescription());
     }
   }
-  OdDbDatabaseImpl* impl() const { return OdDbDatabaseImpl::getImpl(db.get()); }
+  OdDbDatabaseHeaderState* impl() const { return OdDbDatabaseHeaderState::of(db.get()); }
 
   OdDbDatabasePtr db;
   DxfHeaderKeptValues kept;
@@ -153,12 +154,12 @@ TEST_F(DxfHeaderReadTest, ValuesOfEveryKindReachTheirPlaces) {
     EXPECT_EQ(db->getDIMCLRT().colorIndexValue(), 3);
     EXPECT_EQ(db->getCECOLOR().colorIndexValue(), 5);
     EXPECT_EQ(db->getDWGCODEPAGE(), 29);
-    EXPECT_EQ(impl()->m_header.LIMMAX.x, 100.0);
-    EXPECT_EQ(impl()->m_header.UCSXDIR.y, 1.0);
-    EXPECT_EQ(impl()->m_header.TILEMODE, 0);
-    EXPECT_EQ(impl()->m_header.TEXTSIZE, 0.3);
-    EXPECT_EQ(impl()->m_header.SORTENTS, 95);
-    EXPECT_EQ(impl()->m_header.REQUIREDVERSIONS, 4096u);
+    EXPECT_EQ(impl()->header().LIMMAX.x, 100.0);
+    EXPECT_EQ(impl()->header().UCSXDIR.y, 1.0);
+    EXPECT_EQ(impl()->header().TILEMODE, 0);
+    EXPECT_EQ(impl()->header().TEXTSIZE, 0.3);
+    EXPECT_EQ(impl()->header().SORTENTS, 95);
+    EXPECT_EQ(impl()->header().REQUIREDVERSIONS, 4096u);
     EXPECT_EQ(db->getDIMATFIT(), 3);
     EXPECT_EQ(db->getDIMTMOVE(), 1);
     EXPECT_EQ(db->getDIMLUNIT(), 4);
@@ -166,10 +167,10 @@ TEST_F(DxfHeaderReadTest, ValuesOfEveryKindReachTheirPlaces) {
     OdInt32 maintenance = 0;
     db->currentFileVersion(&maintenance);
     EXPECT_EQ(maintenance, 6);
-    EXPECT_EQ(impl()->m_header.PROJECTNAME, OdString(OD_T("Bridge")));
-    EXPECT_EQ(impl()->m_header.TDUCREATE.julianDay(), 2451545u);
-    EXPECT_EQ(impl()->m_header.TDUCREATE.milliseconds(), 43200000u);
-    EXPECT_EQ(impl()->m_header.TDINDWG.milliseconds(), 21600000u);
+    EXPECT_EQ(impl()->header().PROJECTNAME, OdString(OD_T("Bridge")));
+    EXPECT_EQ(impl()->header().TDUCREATE.julianDay(), 2451545u);
+    EXPECT_EQ(impl()->header().TDUCREATE.milliseconds(), 43200000u);
+    EXPECT_EQ(impl()->header().TDINDWG.milliseconds(), 21600000u);
   }
 }
 
@@ -316,9 +317,9 @@ TEST_F(DxfHeaderReadTest, RejectedValuesAreReportedAndKeepTheOldValue) {
 
 TEST_F(DxfHeaderReadTest, WithoutAuditInformationTheHostIsWarned) {
   OdStaticRxObject<RecordingHost> host;
-  impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(db.get())->setHostAppServices(&host);
   read(Encoding::kAscii, {{9, "$CECOLOR"}, {62, "-1"}, {9, "$LUNITS"}, {70, "9"}, {9, "$BOGUS"}, {70, "1"}});
-  impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(db.get())->setHostAppServices(nullptr);
   ASSERT_EQ(host.warnings.size(), 3u);
   EXPECT_EQ(host.warnings[0], "Database header: System Variable \"$CECOLOR\" = Not -1 - Invalid");
   EXPECT_EQ(host.warnings[1], "Database header: System Variable \"LUNITS\" - Invalid");
@@ -327,8 +328,8 @@ TEST_F(DxfHeaderReadTest, WithoutAuditInformationTheHostIsWarned) {
 
 TEST_F(DxfHeaderReadTest, HandlesBecomeIdsOfTheDatabase) {
   read(Encoding::kAscii, {{9, "$CEPSNID"}, {390, "1F"}, {9, "$CMATERIAL"}, {347, "2a"}});
-  EXPECT_EQ(static_cast<OdUInt64>(impl()->m_header.CEPSNID.handleValue()), 0x1Fu);
-  EXPECT_TRUE(impl()->m_header.CMATERIAL == db->idFromHandle(OdObjectHandle(0x2A)))
+  EXPECT_EQ(static_cast<OdUInt64>(impl()->header().CEPSNID.handleValue()), 0x1Fu);
+  EXPECT_TRUE(impl()->header().CMATERIAL == db->idFromHandle(OdObjectHandle(0x2A)))
       << "an id made for a handle not known yet, which the load fills later";
 }
 
@@ -427,7 +428,7 @@ TEST_F(DxfHeaderReadTest, ClipFrameFollowsTheFileVersion) {
     for (Encoding e : dxhtest::kEncodings) {
       SCOPED_TRACE(std::string(dxhtest::nameOf(e)) + " version " + std::to_string(c.version));
       read(e, {{9, "$XCLIPFRAME"}, {c.code, "2"}}, c.version);
-      EXPECT_EQ(impl()->m_header.XCLIPFRAME, c.stored);
+      EXPECT_EQ(impl()->header().XCLIPFRAME, c.stored);
     }
   }
 }
@@ -453,14 +454,14 @@ TEST_F(DxfHeaderReadTest, MaintenanceVersionInEitherWidth) {
 
 TEST_F(DxfHeaderReadTest, TheLaterOfTheLocalAndUniversalDatesDecides) {
   read(Encoding::kAscii, {{9, "$TDCREATE"}, {40, "2451545.25"}, {9, "$TDUCREATE"}, {40, "2451545.5"}});
-  EXPECT_EQ(impl()->m_header.TDUCREATE.milliseconds(), 43200000u) << "the universal value, unconverted";
+  EXPECT_EQ(impl()->header().TDUCREATE.milliseconds(), 43200000u) << "the universal value, unconverted";
   read(Encoding::kAscii, {{9, "$TDUCREATE"}, {40, "2451545.5"}, {9, "$TDCREATE"}, {40, "2451545.25"}});
   OdJulianDateTime expected;
   expected.setFromJulianDouble(2451545.25);
   expected.localToUniversal();
-  EXPECT_TRUE(impl()->m_header.TDUCREATE.isEqualTo(expected)) << "the local value, converted";
+  EXPECT_TRUE(impl()->header().TDUCREATE.isEqualTo(expected)) << "the local value, converted";
   read(Encoding::kAscii, {{9, "$TDUPDATE"}, {40, "-3"}});
-  EXPECT_EQ(impl()->m_header.TDUUPDATE.julianDay(), 0u) << "a negative date leaves the empty date";
+  EXPECT_EQ(impl()->header().TDUUPDATE.julianDay(), 0u) << "a negative date leaves the empty date";
 }
 
 // ---- The pre-scan ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "database/nongraphical/OdDbXrecordIteratorImpl.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/database/XrecordTestSupport.h"
@@ -207,7 +208,7 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
   // The items of every reading, looked at again after all others: each xrecord's bytes are its own.
   std::vector<std::pair<OdBinaryData, std::vector<OdUInt8>>> readings;
   for (const Case& c : cases) {
-    m_db->impl()->header().DWGCODEPAGE = c.codePage;
+    OdDbDatabaseHeaderState::of(m_db)->header().DWGCODEPAGE = c.codePage;
     const bool utf8 = c.version >= OdDb::kDwgVersionR2007;
     const std::vector<Group> head = {{5, "7B"}, {330, "C"}, {100, "AcDbXrecord"}, {280, "1"}};
     std::vector<Group> groups = head;
@@ -292,7 +293,7 @@ TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
   // The data of every reading, looked at again after all others: each proxy's bytes are its own.
   std::vector<std::pair<ProxyData, OdDbProxyObjectPtr>> readings;
   for (const Case& c : cases) {
-    m_db->impl()->header().DWGCODEPAGE = c.codePage;
+    OdDbDatabaseHeaderState::of(m_db)->header().DWGCODEPAGE = c.codePage;
     std::vector<Group> groups = {{100, "AcDbCustomThing"}};
     for (const Group& g : keptGroups(c.version >= OdDb::kDwgVersionR2007)) groups.push_back(g);
     groups.push_back({310, hexOf(200, 3)});  // a chunk longer than an xrecord keeps is fine here

@@ -20,7 +20,8 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbScale.h"
@@ -128,7 +129,7 @@ std::string binary(const Items& items) {
 }
 
 int entityCount(OdDbDatabase* db) {
-  OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(db)->m_modelSpaceId.fetchObject();
+  OdDbObjectPtr object = OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObject();
   if (object.isNull()) return -1;
   int count = 0;
   OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
@@ -379,7 +380,7 @@ TEST_F(DxfLoadErrorsTest, ClassRecordsOfUnknownClassesKeepTheirZombieBit) {
   ASSERT_EQ(load(ascii(join({header, classes, section("ENTITIES", line(1)), kEof}))), 0);
   const auto expectBits = [](OdDbDatabase* db, const char* what) {
     SCOPED_TRACE(what);
-    OdRxDictionary* list = OdDbDatabaseImpl::getImpl(db)->classDictionary();
+    OdRxDictionary* list = OdDbDatabaseFiling::of(db)->classDictionary();
     ASSERT_NE(list, nullptr);
     const struct {
       const char* name;
@@ -613,7 +614,7 @@ TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
     ASSERT_EQ(load(c.file, &audit), 0);
     EXPECT_EQ(audit.loadFound(), 0);
     EXPECT_EQ(entityCount(m_db.get()), 3);
-    OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
+    OdDbObjectPtr object = OdDbDatabaseCachedIds::of(m_db.get())->modelSpaceId().fetchObject();
     OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
     OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
     it->stepOnce();
@@ -672,7 +673,7 @@ TEST_F(DxfLoadErrorsTest, ProxiesOfARealDrawingKeepTheirGroups) {
     const std::filesystem::path path = corpus::drawingPath(name);
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << corpus::root();
     m_db = dbtest::loadDrawingFile(path.string());
-    OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
+    OdDbObjectPtr object = OdDbDatabaseCachedIds::of(m_db.get())->modelSpaceId().fetchObject();
     OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
     OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
     for (; !it->isAtEnd(); it->stepOnce()) {
@@ -904,7 +905,7 @@ const Items kLine = join({entity("LINE", "20", "AcDbLine"),
 
 std::vector<OdDbEntityPtr> modelEntities(OdDbDatabase* db) {
   std::vector<OdDbEntityPtr> out;
-  OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(db)->m_modelSpaceId.fetchObject();
+  OdDbObjectPtr object = OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObject();
   if (object.isNull()) return out;
   OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
   OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectReactor.h"
@@ -176,7 +175,7 @@ TEST_F(DxfLoadNoticesTest, ReactorsAttachedBeforeTheLoadHearEachRecordInOrder) {
     }
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
     ASSERT_NO_THROW(db->readDrawingStream(stream.get(), false, nullptr, OdString()));
-    db->impl()->databaseReactors().clear();
+    for (const OdSmartPtr<DatabaseRecorder>& reactor : reactors) db->removeDatabaseReactor(reactor.get());
 
     const Log expected = expectedLog();
     EXPECT_EQ(joined(logs[0]), joined(expected));

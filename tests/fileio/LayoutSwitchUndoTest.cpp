@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace fileio_layout_switch_undo_test {
@@ -13,7 +13,7 @@ namespace {
 using LayoutSwitchUndoTest = NewDatabaseFixture;
 
 TEST_F(LayoutSwitchUndoTest, UndoAndRedoFollowTheSwitch) {
-  m_db->impl()->suspendUndo(false);
+  OdDbDatabaseUndoState::of(m_db)->suspendUndo(false);
   m_db->finishUndoStep();
   const OdDbObjectId model = m_db->findLayoutByName(OdString(OD_T("Model")));
   const OdDbObjectId paper = m_db->findLayoutByName(OdString(OD_T("Layout1")));

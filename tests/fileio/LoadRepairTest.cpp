@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -74,7 +76,7 @@ class LoadRepairTest : public DatabaseModuleFixture {
   OdDbDatabasePtr load(const std::string& text) {
     m_bytes = text;
     OdDbDatabasePtr db = dbtest::newDatabase();
-    db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&m_host);
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
     db->readDrawingStream(stream.get(), false, nullptr, OdString());
     return db;
@@ -110,12 +112,13 @@ TEST_F(LoadRepairTest, AnIncompleteDrawingIsMadeWholeWithANoticePerRepair) {
   EXPECT_EQ(m_host.notices.size(), wanted.size()) << all;
 
   // The line takes the ByLayer linetype made before it was read.
-  OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+  OdDbBlockTableRecordPtr model =
+      OdDbBlockTableRecord::castOrThrow(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow().get());
   OdDbObjectIteratorPtr it = model->makeEntityIterator();
   ASSERT_FALSE(it->isAtEnd());
   OdDbEntityPtr line = OdDbEntityPtr::cast(it->openCurrent());
   ASSERT_FALSE(line.isNull());
-  EXPECT_EQ(line->fetchLinetypeId(), db->impl()->m_byLayerLinetypeId);
+  EXPECT_EQ(line->fetchLinetypeId(), OdDbDatabaseCachedIds::of(db)->byLayerLinetypeId());
   EXPECT_FALSE(db->getDIMSTYLE().isNull());
   EXPECT_FALSE(db->getTEXTSTYLE().isNull());
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbZombie.h"
@@ -38,7 +38,7 @@ void corpuscheck::noProxyRecordOfAKnownClassIsLeft(const corpus::Drawing& drawin
     const corpus::LoadedDrawing& load = corpus::loaded(file);
     if (load.db.isNull()) continue;
     OdStubBTree::Iterator it;
-    for (it.start(load.db->impl()->handleTree()); !it.done(); it.next()) {
+    for (it.start(OdDbDatabaseFiling::of(load.db)->handleTree()); !it.done(); it.next()) {
       OdDbIdStub* stub = it.current();
       if (!stub || !stub->object()) continue;
       OdDbObjectPtr object = OdDbObject::castFromRx(stub->object());

@@ -17,7 +17,6 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgVersionNames.h"

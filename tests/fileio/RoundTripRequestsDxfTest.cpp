@@ -7,7 +7,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -44,10 +44,10 @@ TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoa
     if (db->loadedFileVersion() <= 16) continue;
     SCOPED_TRACE(file);
     covered.note(drawing);
-    OdDbDatabaseImpl* impl = db->impl();
+    OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(db);
     // Block records keep the names the file gives: the loader leaves them out.
-    const OdDbObjectId tables[] = {impl->m_layerTableId, impl->m_linetypeTableId, impl->m_textStyleTableId,
-                                   impl->m_regAppTableId, impl->m_dimStyleTableId, impl->m_viewportTableId};
+    const OdDbObjectId tables[] = {impl->layerTableId(), impl->linetypeTableId(), impl->textStyleTableId(),
+                                   impl->regAppTableId(), impl->dimStyleTableId(), impl->viewportTableId()};
     for (const OdDbObjectId& tableId : tables) {
       OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());
       ASSERT_FALSE(table.isNull());

@@ -12,7 +12,8 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseUndoState.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/object/OdDbIdStub.h"
@@ -183,7 +184,7 @@ public:
     EXPECT_EQ(static_cast<void*>(recordClass), static_cast<void*>(this));  // the class address as written
     const OdInt16 opcode = filer->readInt16();
     const OdInt32 value = filer->readInt32();
-    if (watched) suspendedDuringReplay->push_back(OdDbDatabaseImpl::getImpl(watched)->undoSuspended());
+    if (watched) suspendedDuringReplay->push_back(OdDbDatabaseUndoState::of(watched)->undoSuspended());
     if (failOnReplay) throw OdError(eInvalidInput);
     if (tag < 0 && opcode == 0) static_cast<OdDbUndoFiler*>(filer)->setCurrentMark(value);
     log->entries.emplace_back(tag, value);
@@ -360,10 +361,10 @@ protected:
     database = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
     ASSERT_FALSE(database.isNull());
     UndoReplayTest::SetUp();
-    dbImpl = OdDbDatabaseImpl::getImpl(database.heldObject());
+    dbImpl = OdDbDatabaseUndoState::of(database.heldObject());
     // A new database records nothing until its default contents are made; this one starts at once.
     while (dbImpl->undoSuspended()) dbImpl->suspendUndo(false);
-    recorder = OdDbUndoFilerPtr(OdDbDatabaseImpl::undoRecorder(database.heldObject(), true));
+    recorder = OdDbUndoFilerPtr(OdDbDatabaseUndoState::undoRecorder(database.heldObject(), true));
     ASSERT_FALSE(recorder.isNull());
   }
   void TearDown() override {
@@ -377,7 +378,7 @@ protected:
 
   OdRxModulePtr module;
   OdDbDatabasePtr database;
-  OdDbDatabaseImpl* dbImpl = nullptr;
+  OdDbDatabaseUndoState* dbImpl = nullptr;
 };
 
 TEST_F(UndoDatabaseTest, MarkRecordNamesTheDatabaseAndItsClass) {
@@ -398,9 +399,9 @@ TEST_F(UndoDatabaseTest, MarkCountFollowsTheGroupState) {
   EXPECT_EQ(recorder->countMarks(), 0);
   recorder->setUndoGroupState(0x6);
   EXPECT_EQ(recorder->countMarks(), 1);
-  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoGroupOpen, true);
+  dbImpl->setUndoGroupOpen(true);
   EXPECT_EQ(recorder->countMarks(), 0);
-  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoGroupOpen, false);
+  dbImpl->setUndoGroupOpen(false);
   EXPECT_EQ(recorder->countMarks(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/tables/OdDbViewportTable.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbViewportImpl.h"
@@ -165,7 +166,7 @@ TEST_F(MetricLayoutActivation, MetricDrawingGetsA4AndAViewportCentredOnItsLimits
   EXPECT_NEAR(overall->fetchCenterPoint().y, 97.5, 1e-9);
   EXPECT_NEAR(overall->fetchWidth(), 314.226, 1e-9);
   EXPECT_NEAR(overall->fetchHeight(), 222.18, 1e-9);
-  EXPECT_EQ(overall->fetchLayerId(), m_db->impl()->m_layerZeroId);
+  EXPECT_EQ(overall->fetchLayerId(), OdDbDatabaseCachedIds::of(m_db)->layerZeroId());
 }
 
 TEST_F(LayoutActivation, ModelLayoutWithoutActiveRecordGetsOne) {

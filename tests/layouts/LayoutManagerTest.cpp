@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "tests/layouts/LayoutTestSupport.h"
@@ -39,7 +40,8 @@ TEST_F(LayoutManager, NewDatabaseHasModelAndTwoPaperLayoutsOnTheirBlocks) {
   EXPECT_EQ(layouttest::narrow(m_db->activeLayoutName(false)), "Layout1");
   // The updater listens from the start, once.
   int updaters = 0;
-  for (OdDbDatabaseReactor* r : m_db->impl()->databaseReactors()) updaters += r == layoutUpdaterInstance() ? 1 : 0;
+  for (OdDbDatabaseReactor* r : OdDbDatabaseHostedState::of(m_db)->databaseReactors())
+    updaters += r == layoutUpdaterInstance() ? 1 : 0;
   EXPECT_EQ(updaters, 1);
 }
 

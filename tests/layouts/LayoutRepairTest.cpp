@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/blocks/OdDbBlockTable.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/layouts/LayoutTestSupport.h"
@@ -131,7 +132,7 @@ TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbDatabasePtr db = dbtest::newDatabase();
-  db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   db->readDrawingStream(stream.get(), false, nullptr, OdString());
 
@@ -173,7 +174,7 @@ TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
   paperLayout = nullptr;
   paper = nullptr;
   model = nullptr;
-  db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
@@ -93,7 +94,7 @@ TEST_F(LayoutObject, RenamingChecksModelLayoutCharactersAndTakenNames) {
   // The model layout is never renamed, whatever the name.
   OdDbLayoutPtr model = OdDbLayout::createObject();
   m_db->addObjectToDatabase(model);
-  model->assignBlockRecordId(m_db->impl()->m_modelSpaceId);
+  model->assignBlockRecordId(OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   EXPECT_EQ(codeOf([&] { model->assignLayoutName(OdString(OD_T("Valid"))); }), eModelSpaceLayoutCanTBeRenamed);
 
   // Outside a database any name is taken.

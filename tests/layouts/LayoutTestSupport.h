@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
@@ -95,7 +96,7 @@ class DefaultContentsFixture : public DatabaseModuleFixture {
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_db->createDefaultContents(0);
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
   }
   void TearDown() override {
     m_db = nullptr;
@@ -115,7 +116,7 @@ class LayoutDatabaseFixture : public DatabaseModuleFixture {
     DatabaseModuleFixture::SetUp();
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
     m_db->createInitialContents(m_measurement);
     m_manager = odDbLayoutManagerOf(m_db.get());
     ASSERT_FALSE(m_manager.isNull());
@@ -129,7 +130,7 @@ class LayoutDatabaseFixture : public DatabaseModuleFixture {
     m_manager = nullptr;
     if (m_db) {
       m_db->removeDatabaseReactor(&m_dbReactor);
-      m_db->impl()->setHostAppServices(nullptr);
+      OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
     }
     m_db = nullptr;
     DatabaseModuleFixture::TearDown();

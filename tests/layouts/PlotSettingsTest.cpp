@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/header/OdDbUnitsFormatterImpl.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/header/OdDbUnitsFormatter.h"
@@ -137,8 +137,7 @@ TEST_F(UnitsTextTest, ColourValuesConvertBothWays) {
 
 TEST_F(UnitsTextTest, DatabaseFormatterObject) {
   OdDbDatabasePtr db = dbtest::newDatabase();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db.get());
-  OdDbUnitsFormatterImpl& f = impl->unitsFormatter();
+  OdDbUnitsFormatterImpl& f = static_cast<OdDbUnitsFormatterImpl&>(db->unitsFormatter());
   EXPECT_EQ(db.get(), f.database());
   ASSERT_NE(nullptr, OdDbUnitsFormatter::desc());
   EXPECT_TRUE(f.supportsInterface(OdDbUnitsFormatter::desc()));

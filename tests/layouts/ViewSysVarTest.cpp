@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbPlaceHolder.h"
@@ -363,7 +363,7 @@ TEST_F(ViewSysVarTest, UcsNameAndWorldUcsResults) {
 }
 
 TEST_F(ViewSysVarTest, PlotStyleNamesWhenStylesAreNamed) {
-  m_db->impl()->header().PSTYLEMODE = 0;
+  OdDbDatabaseHeaderState::of(m_db)->header().PSTYLEMODE = 0;
   EXPECT_EQ(narrow(get("CPLOTSTYLE")->stringValue()), "ByLayer");
   set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("Halftone"))));
   EXPECT_EQ(narrow(get("CPLOTSTYLE")->stringValue()), "HALFTONE");
@@ -374,7 +374,7 @@ TEST_F(ViewSysVarTest, PlotStyleNamesWhenStylesAreNamed) {
   EXPECT_EQ(narrow(get("CPLOTSTYLE")->stringValue()), "ByLayer");
   EXPECT_EQ(refusal([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("ByColor")))); }), "error 4");
 
-  m_db->impl()->header().PSTYLEMODE = 1;
+  OdDbDatabaseHeaderState::of(m_db)->header().PSTYLEMODE = 1;
   EXPECT_EQ(refusal([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("Halftone")))); }), "error 4");
   EXPECT_EQ(refusal([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("bycolor")))); }), "accepted");
 }

@@ -12,6 +12,8 @@
 #include "database/entity/OdDbContextDataStore.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "layouts/OdDbViewport.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
@@ -138,7 +140,7 @@ TEST_F(ViewportAnnotationScaleTest, PaperSpaceScaleBelongsToTheCurrentViewport) 
   EXPECT_EQ(scaleRecordOf(vpId), "90=1 340=1:2 ");
   // The database's own scale and its notices are untouched; an unknown name changes nothing.
   EXPECT_EQ(notices.count, 0);
-  EXPECT_EQ(nameOf(m_db->impl()->m_header.CANNOSCALE), "1:1");
+  EXPECT_EQ(nameOf(OdDbDatabaseHeaderState::of(m_db)->header().CANNOSCALE), "1:1");
   m_db->setCANNOSCALE(scaleNamed("1:8"));
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:2");
   m_db->removeDatabaseReactor(&notices);
@@ -193,7 +195,7 @@ TEST_F(ViewportAnnotationScaleTest, PaperSpaceWithoutViewportFallsBackToTheDatab
   ASSERT_FALSE(vpId.isNull());
   viewport(vpId, OdDb::kForWrite)->setErasedState(true);
   m_db->setCANNOSCALE(scaleNamed("Half"));
-  EXPECT_EQ(nameOf(m_db->impl()->m_header.CANNOSCALE), "Half");
+  EXPECT_EQ(nameOf(OdDbDatabaseHeaderState::of(m_db)->header().CANNOSCALE), "Half");
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "Half");
 }
 
@@ -221,7 +223,7 @@ TEST_F(ViewportAnnotationScaleTest, UndoOfALayoutSwitchMakesTheRecordedViewportC
   for (const Case& c : cases) {
     OdDbLayoutPtr(layoutId.fetchObject(OdDb::kForWrite).get())->makeViewportCurrent(secondId);
     ASSERT_EQ(OdDbLayoutPtr(layoutId.fetchObject().get())->currentViewportId(), secondId);
-    m_db->impl()->suspendUndo(false);
+    OdDbDatabaseUndoState::of(m_db)->suspendUndo(false);
     m_db->finishUndoStep();
     m_db->recordLayoutSwitch(layoutId, c.recorded);
     ASSERT_TRUE(dbtest::replayNewestUndoRecord(m_db.get())) << c.what;

@@ -6,7 +6,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "gi/interfaces/OdGiViewportTraits.h"
 #include "layouts/OdDbViewport.h"

@@ -15,7 +15,8 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -203,7 +204,7 @@ TEST_F(ViewportEntity, ClassDefaultsFollowMeasurement) {
   EXPECT_EQ(codeOf([&] { vp->applyClassDefaults(nullptr, false); }), eNoDatabase);
   vp->applyClassDefaults(m_db.get(), false);
   EXPECT_EQ(vp->fetchGridIncrements().x, 0.5);
-  m_db->impl()->header().MEASUREMENT = 1;
+  OdDbDatabaseHeaderState::of(m_db)->header().MEASUREMENT = 1;
   vp->applyClassDefaults(m_db.get(), false);
   EXPECT_EQ(vp->fetchSnapIncrements().y, 10.0);
   EXPECT_EQ(vp->fetchGridIncrements().x, 10.0);

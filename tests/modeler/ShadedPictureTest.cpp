@@ -12,7 +12,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
@@ -243,7 +243,8 @@ TEST_F(ShadedPictureTest, ByBlockFacesInABlockDrawInTheReferenceColour) {
   reference->assignBlockRecord(blockId);
   reference->assignPosition(OdGePoint3d(10, 0, 0));
   ASSERT_EQ(reference->setColorIndexValue(1), eOk);
-  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(
+      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(reference.get());
   modelSpace = nullptr;
   solid = nullptr;

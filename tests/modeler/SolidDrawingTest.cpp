@@ -5,7 +5,8 @@
 
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/object/OdDbObjectImpl.h"
 
 #include <cmath>
 #include <vector>
@@ -283,7 +284,7 @@ TEST_F(SolidDrawingTest, ViewportsAddTheirSilhouetteWhenDispsilhIsOn) {
 // proxy modes: shaded faces for save-as mode 0 and proxy mode off, the faces' edges otherwise.
 TEST_F(SolidDrawingTest, SaveAndRecordingFormsFollowTheHostModes) {
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
   solid->makeBox(1, 1, 1);
   struct Case {
@@ -309,7 +310,7 @@ TEST_F(SolidDrawingTest, SaveAndRecordingFormsFollowTheHostModes) {
       EXPECT_EQ(save.drawn.shells > 0, c.shaded) << c.saveAsMode;
     }
   }
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 }  // namespace modeler_solid_drawing_test

@@ -12,7 +12,8 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbRegion.h"
@@ -192,7 +193,8 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   ASSERT_FALSE(db.isNull());
   db->createDefaultContents(0);
-  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(
+      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(solid.get());
   EXPECT_EQ(solid->subentityMaterial(1, 1, material), eDeletedEntry);
   const OdDbObjectId dictionary = db->idOfMaterialDictionary(true);
@@ -413,7 +415,8 @@ TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
   EXPECT_EQ(surface->setSubentityMaterial(2, 2, material), eInvalidInput);
   OdDbObjectId found;
   EXPECT_EQ(surface->subentityMaterial(1, 2, found), eInvalidInput);
-  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(
+      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(surface.get());
   EXPECT_EQ(surface->subentityMaterial(1, 2, found), eOk);
   EXPECT_EQ(found, material);

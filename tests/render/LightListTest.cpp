@@ -5,7 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -103,7 +104,7 @@ TEST_F(LightListTest, OldSavesDropTheList) {
     bool roundTrip, kept;
   } cases[] = {{23, false, false}, {23, true, true}, {25, false, true}, {16, true, false}};
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   OdDbDictionaryPtr named =
       OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
   for (const auto& c : cases) {
@@ -113,7 +114,7 @@ TEST_F(LightListTest, OldSavesDropTheList) {
     OdDbObjectImpl::getImpl(list.get())->downgradeForSave(list.get(), 0, c.version);
     EXPECT_EQ(named->hasId(list->ownId()), c.kept) << c.version << " " << c.roundTrip;
   }
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 }  // namespace render_light_list_test

@@ -7,7 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -178,7 +179,7 @@ TEST_F(MaterialLoadRoundTripTest, AdvancedValuesTilingAndContainers) {
 
 TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   const struct {
     int version;
     bool roundTrip;
@@ -229,7 +230,7 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
     if (!back.isNull()) EXPECT_EQ(back->thirdValue(), 0.625);
     EXPECT_TRUE(material->extensionDictionaryId().isNull());
   }
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 using MaterialLoadCorpus = corpus::DrawingTest;

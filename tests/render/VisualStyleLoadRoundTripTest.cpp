@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -141,7 +142,7 @@ TEST_F(VisualStyleLoadRoundTripTest, MarkerAndWireframeKind) {
 
 TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBack) {
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   // Per extended property a value pair and an operation pair, the three colours one pair more;
   // older targets get the 58 operation pairs first.
   constexpr size_t kExtendedItems = 30 * 4 + 3 * 2;
@@ -197,7 +198,7 @@ TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBa
     // Operations of the first properties travel only to versions whose records lack them.
     EXPECT_EQ(loaded->graphicsStyle().propertyOperation(3), c.version <= 27 ? 0 : 1);
   }
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 using VisualStyleLoadCorpus = corpus::DrawingTest;

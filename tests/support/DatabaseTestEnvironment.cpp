@@ -4,7 +4,8 @@
 
 #include "app/OdEngineModules.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -15,6 +16,7 @@
 #include "runtime/streams/OdMemoryStream.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 
 namespace dbtest {
 
@@ -52,7 +54,7 @@ OdDbDatabasePtr newDatabase() {
 
 OdDbDatabasePtr loadDrawingFile(const std::string& path, OdDbHostAppServices* host) {
   OdDbDatabasePtr db = newDatabase();
-  if (host) db->impl()->setHostAppServices(host);
+  if (host) OdDbDatabaseHostedState::of(db)->setHostAppServices(host);
   OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
   std::vector<OdChar> units(path.begin(), path.end());
   units.push_back(0);
@@ -78,7 +80,7 @@ std::string writeDrawingBytes(OdDbDatabase* db, int kind, int version, const OdS
 }
 
 bool replayNewestUndoRecord(OdDbDatabase* db) {
-  OdDbUndoFiler* undo = db->impl()->m_undo.recorder;
+  OdDbUndoFiler* undo = OdDbDatabaseUndoState::of(db)->recorder();
   if (!undo || undo->lastRecordPosition() < 0) return false;
   undo->seekTo(undo->lastRecordPosition(), OdDbDwgFiler::kSeekFromStart);
   undo->readInt32();
@@ -86,17 +88,17 @@ bool replayNewestUndoRecord(OdDbDatabase* db) {
   if (id != db->ownId() || undo->readBool()) return false;
   OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
   OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(db);
-  db->impl()->suspendUndo(true);
+  OdDbDatabaseUndoState::of(db)->suspendUndo(true);
   impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
   try {
     db->applyUndoRecord(undo, recordClass);
   } catch (...) {
     impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-    db->impl()->suspendUndo(false);
+    OdDbDatabaseUndoState::of(db)->suspendUndo(false);
     throw;
   }
   impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-  db->impl()->suspendUndo(false);
+  OdDbDatabaseUndoState::of(db)->suspendUndo(false);
   return true;
 }
 

@@ -15,7 +15,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "tests/support/DatabaseTestEnvironment.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
@@ -328,7 +328,7 @@ void expectDrawingMatchesItsSummary(const Drawing& drawing) {
   // Every object of the map was read (or passed over); none waits on the file.
   int pending = 0;
   OdStubBTree::Iterator it;
-  for (it.start(db->impl()->handleTree()); !it.done(); it.next())
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next())
     if (it.current()->flagSet(OdDbIdStub::kPendingLoad)) ++pending;
   EXPECT_EQ(pending, 0);
   EXPECT_EQ(db->loadedFileVersion(), dwgVersionFromName(drawing.signature.c_str()));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"

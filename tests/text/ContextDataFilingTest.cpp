@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -509,7 +511,7 @@ class ContextDataFromFiles : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(const std::string& text) {
     OdDbDatabasePtr db = dbtest::newDatabase();
-    db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&m_host);
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(text.data()), text.size());
     db->readDrawingStream(stream.get(), false, nullptr, OdString());
     return db;
@@ -571,7 +573,7 @@ TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceI
     EXPECT_EQ(shown->plainString(), OdString(u"Scaled"));
     text = nullptr;
     m = nullptr;
-    db->impl()->setHostAppServices(nullptr);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
   }
 }
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -334,8 +335,8 @@ TEST_F(MTextEntity, ClassDefaultsTakeTheDrawingsTextSize) {
 }
 
 TEST_F(MTextEntity, TransformsKeepTheTextReadableUnlessMirroredTextIsAsked) {
-  OdSmartPtr<OdDbBlockTableRecord> space =
-      OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+      OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
   const OdGeMatrix3d mirrorX = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1.0, 1.0, 1.0));
   const OdGeMatrix3d mirrorY = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1.0, -1.0, 1.0));
   struct Case {
@@ -386,8 +387,8 @@ TEST_F(MTextEntity, ClosingAChangedTextTakesItsContentsFromItsField) {
   if (ownFieldClass) OdDbField::rxInit();
   if (ownListClass) OdDbFieldList::rxInit();
   {
-    OdSmartPtr<OdDbBlockTableRecord> space =
-        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+        OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbMTextPtr m = OdDbMText::createObject();
     m->setCharHeight(1.0);
     m->setRawContents(OdString(u"typed"));

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -210,11 +212,11 @@ class MTextFieldBoxes : public MTextFragmentDraw {
     MTextFragmentDraw::SetUp();
     if (HasFatalFailure()) return;
     m_classes.emplace();
-    m_previousHost = m_db->impl()->m_hostApp;
-    m_db->impl()->m_hostApp = &m_host;
+    m_previousHost = OdDbDatabaseHostedState::of(m_db)->hostAppServices();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
   }
   void TearDown() override {
-    if (m_db) m_db->impl()->m_hostApp = m_previousHost;
+    if (m_db) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(m_previousHost);
     m_db = nullptr;
     m_classes.reset();
     MTextFragmentDraw::TearDown();
@@ -222,8 +224,8 @@ class MTextFieldBoxes : public MTextFragmentDraw {
   // An MText of model space whose "TEXT" field is the text given around one child field, the
   // file name (which a drawing never saved shows as "----").
   OdDbMTextPtr withField(const char16_t* before, const char16_t* after) {
-    OdSmartPtr<OdDbBlockTableRecord> block =
-        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(
+        OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbMTextPtr m = make(u"typed");
     block->addEntity(m);
     OdDbFieldPtr field = OdDbField::createObject();

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -392,7 +393,8 @@ TEST_F(MTextPlacement, DrawingDrawsTheLinesApartExceptWhenExploding) {
   }
 
   // Drawn in the continuous linetype, the entity's own restored after.
-  const std::vector<OdDbIdStub*> linetypes{OdDbDatabaseImpl::getImpl(m_db.get())->m_continuousLinetypeId.stub(), nullptr};
+  const std::vector<OdDbIdStub*> linetypes{OdDbDatabaseCachedIds::of(m_db.get())->continuousLinetypeId().stub(),
+                                           nullptr};
   EXPECT_EQ(screen.linetypes, linetypes);
 
   DecorationCalls explode(kGiRegenForExplode);

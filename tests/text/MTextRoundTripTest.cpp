@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -339,7 +340,7 @@ TEST_F(MTextRoundTrip, ColumnsCutTheirTextFieldAndMergeItBack) {
     columnFields.push_back(field->ownId());
   }
   // The drawing lists the MText among the objects saved with round-trip data.
-  const OdArray<OdDbObjectId>& listed = m_db->impl()->m_recomposeSet;
+  const OdArray<OdDbObjectId>& listed = OdDbDatabaseFiling::of(m_db)->recomposeSet();
   EXPECT_EQ(std::count(listed.begin(), listed.end(), m->ownId()), 1);
 
   OdDbMTextImpl::getImpl(m.get())->m_columns = MTextColumns();

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -19,7 +20,7 @@ namespace mtexttest {
 inline std::vector<OdDbMTextPtr> modelSpaceMTexts(OdDbDatabase* db) {
   std::vector<OdDbMTextPtr> found;
   OdSmartPtr<OdDbBlockTableRecord> space =
-      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+      OdDbBlockTableRecord::tryCast(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow().get());
   for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
     OdDbMTextPtr mtext = OdDbMTextPtr::cast(it->openCurrent().get());
     if (!mtext.isNull()) found.push_back(mtext);

@@ -5,7 +5,10 @@
 
 #include "TextTestSupport.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
@@ -278,11 +281,11 @@ TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
   if (ownFieldClass) OdDbField::rxInit();
   if (ownListClass) OdDbFieldList::rxInit();
   OdStaticRxObject<OdDbHostAppServices> host;
-  OdDbHostAppServices* previousHost = m_db->impl()->m_hostApp;
-  m_db->impl()->m_hostApp = &host;
+  OdDbHostAppServices* previousHost = OdDbDatabaseHostedState::of(m_db)->hostAppServices();
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   {
-    OdSmartPtr<OdDbBlockTableRecord> block =
-        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(
+        OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbTextPtr text = newText(u"typed", 0, 0, OdGePoint3d());
     block->addEntity(text);
     OdDbFieldPtr field = OdDbField::createObject();
@@ -313,15 +316,15 @@ TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
     text->produceWorldGeometryImpl(&hidden);
     EXPECT_TRUE(hidden.geometry.texts[0].text == text->plainString());
   }
-  m_db->impl()->m_hostApp = previousHost;
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(previousHost);
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
 }
 
 TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
   OdStaticRxObject<OdDbHostAppServices> host;
-  OdDbHostAppServices* previousHost = m_db->impl()->m_hostApp;
-  m_db->impl()->m_hostApp = &host;
+  OdDbHostAppServices* previousHost = OdDbDatabaseHostedState::of(m_db)->hostAppServices();
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   const double width = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x;
   struct Case {
     const char* name;
@@ -339,14 +342,14 @@ TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.setDxfTextAdjustAlignment(c.setting);
-    OdSmartPtr<OdDbBlockTableRecord> block =
-        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(
+        OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbTextPtr text = newText(u"ABC", c.horizontal, 0, OdGePoint3d(10, 20, 0));
     block->addEntity(text);
     OdDbTextImpl::getImpl(text.get())->upgradeAfterLoad(text.get(), c.format, OdDb::kDwgVersionR2013);
     EXPECT_NEAR(text->basePoint().x, c.x, 1e-9);
   }
-  m_db->impl()->m_hostApp = previousHost;
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(previousHost);
 }
 
 TEST_F(TextDraw, MirroringKeepsTextReadableUnlessMirrorTextIsOn) {

@@ -10,7 +10,8 @@
 
 #include "TextTestSupport.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -44,7 +45,7 @@ std::string dxf(std::initializer_list<const char*> lines) {
 std::vector<OdDbTextPtr> modelSpaceTexts(OdDbDatabase* db) {
   std::vector<OdDbTextPtr> out;
   OdSmartPtr<OdDbBlockTableRecord> block =
-      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+      OdDbBlockTableRecord::tryCast(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow().get());
   for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
     OdDbTextPtr text = OdDbTextPtr::cast(e->openCurrent().get());
     // Attributes and attribute definitions derive from the text; only texts themselves count.
@@ -150,8 +151,8 @@ TEST_F(TextEntity, StrikeThroughCodesAreStrippedWithoutTouchingPercentSigns) {
 
 // A text of model space with the string.
 OdDbTextPtr addText(OdDbDatabase* db, const OdString& string) {
-  OdSmartPtr<OdDbBlockTableRecord> block =
-      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(
+      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbTextPtr text = OdDbText::createObject();
   text->setPlainString(string);
   block->addEntity(text);

@@ -6,7 +6,8 @@
 
 #include "TextTestSupport.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -150,7 +151,8 @@ TEST_F(StretchedTextDrawings, AlignedTextEndsAtItsAlignmentPoint) {
     const corpus::LoadedDrawing& drawing = corpus::loaded(file);
     ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
     OdSmartPtr<OdDbBlockTableRecord> block =
-        OdDbBlockTableRecord::tryCast(drawing.db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+        OdDbBlockTableRecord::tryCast(
+            OdDbDatabaseCachedIds::of(drawing.db)->modelSpaceId().fetchObjectOrThrow().get());
     ASSERT_FALSE(block.isNull());
     int found = 0;
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {

@@ -5,7 +5,8 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "TextTestSupport.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "text/services/OdDbRootModule.h"
@@ -22,7 +23,7 @@ class TextStyleRecordFontTest : public DatabaseModuleFixture {
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_table = OdDbTextStyleTable::newInstance();
-    OdDbDatabaseImpl::getImpl(m_db)->m_textStyleTableId = m_db->addObjectToDatabase(m_table, m_db->ownId());
+    OdDbDatabaseCachedIds::of(m_db)->textStyleTableId() = m_db->addObjectToDatabase(m_table, m_db->ownId());
   }
   void TearDown() override {
     m_table = nullptr;

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "database/nongraphical/OdDbDictionary.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -59,11 +60,11 @@ TEST_F(DatabaseVariables, ALoadIsPendingOnlyWhileItsControllerSaysSo) {
   EXPECT_FALSE(isLoadPending(nullptr));
   EXPECT_FALSE(isLoadPending(m_db.get()));
   OdStaticRxObject<IdleController> controller;
-  m_db->impl()->filerController() = OdRxObjectPtr(&controller);
+  OdDbDatabaseFiling::of(m_db)->filerController() = OdRxObjectPtr(&controller);
   EXPECT_FALSE(isLoadPending(m_db.get()));
   controller.setPendingFlag(true);
   EXPECT_TRUE(isLoadPending(m_db.get()));
-  m_db->impl()->filerController() = OdRxObjectPtr();
+  OdDbDatabaseFiling::of(m_db)->filerController() = OdRxObjectPtr();
   EXPECT_FALSE(isLoadPending(m_db.get()));
 }
 
@@ -94,10 +95,10 @@ TEST_F(DatabaseVariables, SecurityParamsAreCopiedFieldByField) {
   own.algorithmId = 0x6610;
   own.keyLength = 256;
   for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) own.trailing[i] = OdString(std::to_string(i).c_str());
-  m_db->impl()->setSecurityParams(own);
+  OdDbDatabaseFiling::of(m_db)->setSecurityParams(own);
   out = stale;
   securityParams(m_db.get(), out);
-  const OdSecurityParams& held = m_db->impl()->securityParams();
+  const OdSecurityParams& held = OdDbDatabaseFiling::of(m_db)->securityParams();
   EXPECT_EQ(out.flags, 1u);
   EXPECT_EQ(out.password, own.password);
   EXPECT_EQ(out.providerId, own.providerId);

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbIdRefFiler.h"
 #include "database/tables/OdDbUCSTableRecord.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "tests/xref/XrefFixtures.h"
 
 namespace xref_HeaderReferencesTest {
@@ -61,13 +63,13 @@ TEST_F(HeaderReferences, AnIdFilerCollectsTheTablesRootsAndSpaces) {
   for (OdDbFiler::FilerKind kind : {OdDbFiler::kIdFiler, OdDbFiler::kPurgeFiler}) {
     OdStaticRxObject<NotingFiler> filer(kind);
     m_db->writeDwgFields(&filer);
-    OdDbDatabaseImpl* impl = m_db->impl();
+    OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_db);
     for (const OdDbObjectId& id : {m_db->idOfBlockTable(), m_db->idOfLayerTable(), m_db->idOfTextStyleTable(),
                                    m_db->idOfLinetypeTable(), m_db->idOfViewTable(), m_db->idOfUcsTable(),
                                    m_db->idOfViewportTable(), m_db->idOfRegAppTable(), m_db->idOfDimStyleTable(),
-                                   impl->m_fontTableId, m_db->idOfNamedObjectsDictionary(), m_db->idOfModelSpace(),
-                                   m_db->idOfPaperSpace(), impl->m_header.CLAYER, impl->m_header.TEXTSTYLE,
-                                   impl->m_header.CELTYPE})
+                                   impl->fontTableId(), m_db->idOfNamedObjectsDictionary(), m_db->idOfModelSpace(),
+                                   m_db->idOfPaperSpace(), impl->header().CLAYER, impl->header().TEXTSTYLE,
+                                   impl->header().CELTYPE})
       EXPECT_TRUE(filer.holds(id)) << "kind " << kind << " lacks handle " << std::hex << OdUInt64(id.handleValue());
     EXPECT_TRUE(filer.noted.empty());
   }
@@ -75,7 +77,7 @@ TEST_F(HeaderReferences, AnIdFilerCollectsTheTablesRootsAndSpaces) {
   OdStaticRxObject<NotingFiler> wblock(OdDbFiler::kWblockCloneFiler);
   m_db->writeDwgFields(&wblock);
   ASSERT_EQ(wblock.noted.size(), 1u);
-  EXPECT_EQ(wblock.noted[0], m_db->impl()->m_acadRegAppId);
+  EXPECT_EQ(wblock.noted[0], OdDbDatabaseCachedIds::of(m_db)->acadRegAppId());
 }
 
 struct OrthoCase {
@@ -90,8 +92,8 @@ TEST_P(OrthoReferences, AreKeptThroughTheFile) {
   const OrthoCase& c = GetParam();
   const OdDbObjectId top = addUcs("TOPREF");
   const OdDbObjectId sheet = addUcs("SHEETREF");
-  m_db->impl()->m_ucsOrthoRef = top;
-  m_db->impl()->m_pucsOrthoRef = sheet;
+  OdDbDatabaseCachedIds::of(m_db)->ucsOrthoRef() = top;
+  OdDbDatabaseCachedIds::of(m_db)->pucsOrthoRef() = sheet;
   std::string bytes = dbtest::writeDrawingBytes(m_db.get(), c.kind, c.version);
   OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes);
   auto nameOf = [](const OdDbObjectId& id) {
@@ -99,8 +101,8 @@ TEST_P(OrthoReferences, AreKeptThroughTheFile) {
     OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(id.fetchObjectOrThrow(OdDb::kForRead).get());
     return dbtest::narrow(record->recordName());
   };
-  EXPECT_EQ(nameOf(back->impl()->m_ucsOrthoRef), "TOPREF");
-  EXPECT_EQ(nameOf(back->impl()->m_pucsOrthoRef), "SHEETREF");
+  EXPECT_EQ(nameOf(OdDbDatabaseCachedIds::of(back)->ucsOrthoRef()), "TOPREF");
+  EXPECT_EQ(nameOf(OdDbDatabaseCachedIds::of(back)->pucsOrthoRef()), "SHEETREF");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, OrthoReferences,

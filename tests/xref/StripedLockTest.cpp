@@ -11,7 +11,6 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/threads/ThreadsCounter.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -34,12 +33,12 @@ struct Keys {
 class Threading {
  public:
   Threading(OdDbDatabase* db, OdInt32 mode, int extraThreads) : m_db(db), m_extra(extraThreads) {
-    OdDbDatabaseImpl::switchThreadingMode(m_db, mode);
+    m_db->integerDatabaseOp(mode);
     for (int i = 0; i < m_extra; ++i) runningThreadsCounter().increment();
   }
   ~Threading() {
     for (int i = 0; i < m_extra; ++i) runningThreadsCounter().decrement();
-    OdDbDatabaseImpl::switchThreadingMode(m_db, 0);
+    m_db->integerDatabaseOp(0);
   }
   Threading(const Threading&) = delete;
   Threading& operator=(const Threading&) = delete;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -209,7 +209,7 @@ TEST_F(ViewStyles, SavesToOlderVersionsReplaceOrDropThem) {
                         {OdDb::kDwgVersionAC1500, false, "kept"},    {OdDb::kDwgVersionR2000, true, "kept"}};
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbHostAppServices* previous = m_db->appServices();
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   auto kindOf = [](const OdDbObjectId& id) {
     OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
     return now.isNull()                                             ? "erased"
@@ -243,7 +243,7 @@ TEST_F(ViewStyles, SavesToOlderVersionsReplaceOrDropThem) {
         if (!id.isErasedOrMissing()) id.fetchObject(OdDb::kForWrite)->setErasedState(true);
     }
   }
-  m_db->impl()->setHostAppServices(previous);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(previous);
 }
 
 // --- The shared drawings ------------------------------------------------------------------------
@@ -284,11 +284,11 @@ TEST_F(ViewStyles, OlderFilesCarryThemAsProxiesOrNotAtAll) {
       // A drawing of its own each time: the save changes the drawing it writes.
       m_db = dbtest::newDatabase();
       m_db->createInitialContents(0);
-      m_db->impl()->setHostAppServices(&host);
+      OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
       host.setSaveRoundTrip(c.roundTrip);
       posted<OdDbDetailViewStyle>("saved");
       std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, c.version);
-      m_db->impl()->setHostAppServices(nullptr);
+      OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
       if (kind == 1) {
         EXPECT_EQ(recordsOf(bytes, "ACDBDETAILVIEWSTYLE") > 0, std::string(c.inFile) == "style");
         EXPECT_EQ(recordsOf(bytes, "ACAD_PROXY_OBJECT") > 0, std::string(c.inFile) == "proxy");

@@ -14,6 +14,7 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "render/OdDbMaterial.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "tests/xref/XrefFixtures.h"
 #include "xref/OdDbXrefLoader.h"
 
@@ -243,7 +244,7 @@ TEST_F(XrefLoad, ReleasingTheRedirectionsIsUndone) {
   ASSERT_NE(attached, nullptr);
   const OdDbObjectId block = walls->ownId();
 
-  referenced->impl()->suspendUndo(false);
+  OdDbDatabaseUndoState::of(referenced)->suspendUndo(false);
   referenced->finishUndoStep();
   releaseXrefRedirections(referenced.get());
   EXPECT_EQ(attachedXrefIdMapping(referenced.get()), nullptr);
@@ -342,7 +343,7 @@ TEST_F(XrefLoad, ClearingTheUnloadedMarkIsUndone) {
   ASSERT_NE(referenced, nullptr);
   walls->upgradeToWrite();
   Impl::getImpl(walls.get())->setStateBit(Impl::kStateUnloaded, true);
-  host->impl()->suspendUndo(false);
+  OdDbDatabaseUndoState::of(host)->suspendUndo(false);
   host->finishUndoStep();
   const int searches = m_host.searches;
   EXPECT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);

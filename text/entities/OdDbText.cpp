@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -275,7 +274,7 @@ void OdDbText::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
   if (!changedFlagSet() || isErasedChecked() || changedByUndo()) return;
   OdDbDatabase* db = OdDbObjectImpl::getImpl(this)->m_pDatabase;
-  if (!db || db->impl()->isBeingLoaded()) return;
+  if (!db || db->isBeingLoaded()) return;
   recomputeAlignment(nullptr);
   if (!hasFields()) return;
   OdDbObjectPtr field = openFieldByName(OdString(u"TEXT"));

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/object/OdDbObjectXData.h"
@@ -461,7 +460,7 @@ void OdDbMText::beforeCloseHook() {
   OdDbMTextImpl* p = impl(this);
   OdDbDatabase* db = p->m_pDatabase;
   const OdDbIdStub* stub = p->m_id.stub();
-  const bool loading = db && (db->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db));
+  const bool loading = db && (db->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db));
   if (db && !loading && !(stub && stub->flagSet(0x08)) && !changedByUndo() && !isErasedChecked() &&
       notifyPendingFlagSet() && p->m_styleId.isNull()) {
     const OdDbObjectId current = db->getTEXTSTYLE();

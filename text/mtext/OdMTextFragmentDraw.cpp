@@ -4,7 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -73,7 +74,7 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
   const OdCmRawColor color = traits ? traits->currentTrueColor() : OdCmRawColor();
   // Text and its lines are drawn solid whatever the entity's linetype; the pieces of an explode
   // keep the entity's own.
-  OdDbIdStub* continuous = database ? OdDbDatabaseImpl::getImpl(database)->m_continuousLinetypeId.stub() : nullptr;
+  OdDbIdStub* continuous = database ? OdDbDatabaseCachedIds::of(database)->continuousLinetypeId().stub() : nullptr;
   const bool switchLinetype = traits && continuous && !explode;
   OdDbIdStub* linetype = switchLinetype ? traits->currentLinetype() : nullptr;
   if (switchLinetype) traits->assignLinetype(continuous);

@@ -11,7 +11,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdProxyStuff.h"
@@ -206,7 +206,7 @@ SummaryJson viewportSummary(const OdDbObjectId& id) {
 OdDbObjectId currentLayoutId(OdDbDatabase* db) {
   OdDbObjectId blockId;
   if (db->getTILEMODE()) {
-    blockId = db->impl()->m_modelSpaceId;
+    blockId = OdDbDatabaseCachedIds::of(db)->modelSpaceId();
   } else {
     OdDbObjectPtr object = db->idOfBlockTable().fetchObject();
     OdSmartPtr<OdDbBlockTable> table = OdSmartPtr<OdDbBlockTable>::cast(object);

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -389,7 +388,7 @@ void OdDbSection::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
   OdDbDatabase* db = residentDatabase();
   if (!db || !OdDbSectionManager::desc()) return;
-  if (OdDbDatabaseImpl::getImpl(db)->isBeingLoaded()) return;
+  if (db->isBeingLoaded()) return;
   const bool pending = notifyPendingFlagSet() || isNewOrChanged();
   if (!pending && !isEraseStateDifferent()) return;
   OdDbSectionManagerPtr manager = OdDbSectionManager::openOrCreate(db);

@@ -8,7 +8,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -107,8 +107,8 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
 // The common part.
 
 void OdDwgR12FileLoader::readEntityCommon(OdR12DwgFiler& f, OdDbEntity* entity) {
-  OdDbDatabaseImpl* db = OdDbDatabaseImpl::getImpl(m_database);
-  const OdDbObjectId layer = layerIndex < 0 ? db->m_layerZeroId : openTableRecord(kR12Layer, layerIndex);
+  OdDbDatabaseFiling* db = OdDbDatabaseFiling::of(m_database);
+  const OdDbObjectId layer = layerIndex < 0 ? db->layerZeroId() : openTableRecord(kR12Layer, layerIndex);
   OdInt16 color = 256;
   if (entityFlags & 0x01) color = f.readUInt8();
   OdDbObjectId linetype = m_byLayerLinetype;
@@ -166,7 +166,7 @@ OdGeVector3d OdDwgR12FileLoader::readExtrusion(OdR12DwgFiler& f, bool normalize)
 }
 
 OdDbEntityPtr OdDwgR12FileLoader::makeProxyEntity(int type) {
-  OdRxDictionary* classes = OdDbDatabaseImpl::getImpl(m_database)->classDictionary();
+  OdRxDictionary* classes = OdDbDatabaseFiling::of(m_database)->classDictionary();
   const OdString className(entityClassName(type));
   OdRxClassPtr cls;
   if (classes) {

@@ -10,7 +10,8 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdEntitySeqEndContainer.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
@@ -22,6 +23,7 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbVXTableRecord.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/errors/OdError.h"
@@ -150,7 +152,7 @@ void OdDwgR12FileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgr
   m_file.assign(static_cast<size_t>(length), 0);
   m_stream->seekTo(0, OdStreamBuf::kSeekFromStart);
   if (length) m_stream->readBytes(m_file.data(), static_cast<OdUInt32>(length));
-  if (m_database) m_codePage = OdDbDatabaseImpl::getImpl(m_database)->header().DWGCODEPAGE;
+  if (m_database) m_codePage = OdDbDatabaseFiling::of(m_database)->header().DWGCODEPAGE;
   m_in = OdR12DwgFiler(m_file.data(), m_file.size(), m_codePage);
   // Every record takes at least its four prefix bytes.
   m_recordBudget = length / 4 + 16;
@@ -169,7 +171,7 @@ void OdDwgR12FileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgr
   if (number > OdDb::kDwgVersionR12) throw OdError(eBadDwgFile);
   m_fileVersion = number;
   setFileVersion(static_cast<OdDb::DwgVersion>(number), 0);
-  if (m_database) OdDbDatabaseImpl::getImpl(m_database)->setLoadedFileVersion(number, 0);
+  if (m_database) OdDbDatabaseFiling::of(m_database)->setLoadedFileVersion(number, 0);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -195,7 +197,7 @@ void OdDwgR12FileLoader::loadSections() {
   readBlockSection();
   readEntitySection();
   finishTables();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (impl->nextFreeHandle() > impl->handleSeed()) impl->setHandleSeed(impl->nextFreeHandle());
 }
 
@@ -252,7 +254,7 @@ OdDbObjectId OdDwgR12FileLoader::tableIdOf(int table) const {
     case kR12Viewport: return db->idOfViewportTable();
     case kR12RegApp: return db->idOfRegAppTable();
     case kR12DimStyle: return db->idOfDimStyleTable();
-    case kR12Vx: return OdDbDatabaseImpl::getImpl(db)->m_vxTableId;
+    case kR12Vx: return OdDbDatabaseCachedIds::of(db)->vxTableId();
     default: return OdDbObjectId();
   }
 }
@@ -267,9 +269,9 @@ const OdChar* odDwgR12RecordClassName(int table) {
 }
 
 void OdDwgR12FileLoader::readAllTables() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   const OdInt32 codePage = impl->header().DWGCODEPAGE;
-  if (impl->m_blockTableId.isNull()) odDbFillInitialContents(m_database, 0, m_fileVersion, false);
+  if (impl->blockTableId().isNull()) odDbFillInitialContents(m_database, 0, m_fileVersion, false);
   impl->header().DWGCODEPAGE = codePage;
   findStandardLinetypes();
   for (int table : {kR12Block, kR12Linetype, kR12Layer, kR12Viewport, kR12Ucs, kR12RegApp, kR12View, kR12TextStyle,
@@ -325,7 +327,7 @@ void OdDwgR12FileLoader::finishTables() {
 
 void OdDwgR12FileLoader::purgeTableRecords(int table) {
   R12TableEntry& entry = tables[table];
-  const bool visretain = OdDbDatabaseImpl::getImpl(m_database)->header().VISRETAIN != 0;
+  const bool visretain = OdDbDatabaseFiling::of(m_database)->header().VISRETAIN != 0;
   for (size_t i = 0; i < entry.recordIds.size(); ++i) {
     OdDbObjectPtr object = entry.recordIds[i].fetchObject(OdDb::kForWrite);
     OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::tryCast(object.get());

@@ -3,7 +3,8 @@
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/header/OdDbHeaderVariables.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/base/OdJulianDateTime.h"
@@ -214,7 +215,7 @@ namespace {
 struct R12HeaderContext {
   OdR12DwgFiler& f;
   OdDbHeaderVariables& h;
-  OdDbDatabaseImpl& db;
+  OdDbDatabaseFiling& db;
   int version;
   OdUInt32 count;
   // The drawing's code page becomes the loader's (and the texts' that follow).
@@ -343,7 +344,7 @@ void zero(Unused&) {}
 }  // namespace
 
 void OdDwgR12FileLoader::readHeader() {
-  OdDbDatabaseImpl* db = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* db = OdDbDatabaseFiling::of(m_database);
   OdDbHeaderVariables& h = db->header();
   const int v = m_fileVersion;
   OdR12DwgFiler& f = in();
@@ -383,7 +384,7 @@ void OdDwgR12FileLoader::readHeader() {
                      OdString()};
   Unused unused;
 #define ODDB_R12HV_PLACE_Hv(name) c.h.name
-#define ODDB_R12HV_PLACE_Dim(name) c.db.m_##name
+#define ODDB_R12HV_PLACE_Dim(name) c.db.dimensionVariables().m_##name
 #define ODDB_R12HV_PLACE_Info(name) name
 #define ODDB_R12HV_PLACE_Table(name) tables[name]
 #define ODDB_R12HV_PLACE_Menu(name) c.menuFirst

@@ -5,7 +5,7 @@
 #include "fileio/dwg/r12/OdDwgR12Recover.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -125,7 +125,7 @@ void OdDwgR12Recover::checkSecondHeader() {
   }
   const OdUInt16 handleFlag = f.readUInt16();
   const OdUInt64 seed = f.readHandle();
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (impl->handleSeed() == 0 && (handleFlag & 0xFF) != 0) impl->setHandleSeed(seed);
   const OdUInt16 count = f.readUInt16();
   for (OdUInt16 i = 0; i < count; ++i) {

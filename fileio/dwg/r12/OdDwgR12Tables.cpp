@@ -9,7 +9,8 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/header/OdDbHeaderVariables.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -153,7 +154,7 @@ void OdDwgR12FileLoader::resolveDuplicateName(OdDbSymbolTable* table, OdDbSymbol
 }
 
 void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTableRecord* record, const OdString& name) {
-  OdDbDatabaseImpl* db = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* db = OdDbDatabaseFiling::of(m_database);
   OdDbSymbolTableRecordImpl* common = OdDbSymbolTableRecordImpl::getImpl(record);
   switch (kind) {
     case kR12Block:
@@ -341,11 +342,11 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
 }
 
 void OdDwgR12FileLoader::findStandardLinetypes() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   m_byBlockLinetype = lookUp(m_database->idOfLinetypeTable(), OD_T("ByBlock"));
   m_byLayerLinetype = lookUp(m_database->idOfLinetypeTable(), OD_T("ByLayer"));
-  if (impl->m_byBlockLinetypeId.isNull()) impl->m_byBlockLinetypeId = m_byBlockLinetype;
-  if (impl->m_byLayerLinetypeId.isNull()) impl->m_byLayerLinetypeId = m_byLayerLinetype;
+  if (impl->byBlockLinetypeId().isNull()) impl->byBlockLinetypeId() = m_byBlockLinetype;
+  if (impl->byLayerLinetypeId().isNull()) impl->byLayerLinetypeId() = m_byLayerLinetype;
 }
 
 namespace {
@@ -378,13 +379,13 @@ void keep(Setter&& set) {
 }  // namespace
 
 void OdDwgR12FileLoader::completeTablesAndHeader() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdDbHeaderVariables& h = impl->header();
 
   // Layer "0".
   {
     const OdDbObjectId zero = findOrAdd<OdDbLayerTableRecord>(m_database->idOfLayerTable(), OD_T("0"));
-    impl->m_layerZeroId = zero;
+    impl->layerZeroId() = zero;
     OdDbObjectPtr object = zero.fetchObjectOrThrow(OdDb::kForWrite);
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::castOrThrow(object.get());
     OdDbObjectPtr styles = m_database->idOfPlotStyleNameDictionary().fetchObject(OdDb::kForRead);
@@ -398,10 +399,10 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
         m_database->idOfTextStyleTable(), OD_T("Standard"), [](OdDbTextStyleTableRecord* style) { style->applyDefaults(false); },
         [](OdDbTextStyleTableRecord* style) { style->setFontFileName(OdString(OD_T("txt"))); });
     h.TEXTSTYLE = standard;
-    impl->m_DIMTXSTY = standard;
+    impl->dimensionVariables().m_DIMTXSTY = standard;
   }
   // Application "ACAD".
-  impl->m_acadRegAppId = findOrAdd<OdDbRegAppTableRecord>(m_database->idOfRegAppTable(), OD_T("ACAD"));
+  impl->acadRegAppId() = findOrAdd<OdDbRegAppTableRecord>(m_database->idOfRegAppTable(), OD_T("ACAD"));
   // Viewport "*Active" from the kept header values.
   {
     OdSmartPtr<OdDbSymbolTable> vports = openForWrite(m_database->idOfViewportTable());
@@ -437,7 +438,7 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
     }
   }
   // Linetype "Continuous".
-  impl->m_continuousLinetypeId = findOrAdd<OdDbLinetypeTableRecord>(
+  impl->continuousLinetypeId() = findOrAdd<OdDbLinetypeTableRecord>(
       m_database->idOfLinetypeTable(), OD_T("Continuous"),
       [](OdDbLinetypeTableRecord* linetype) { linetype->setDescription(OdString(OD_T("Solid line"))); });
   // The current dimension style.
@@ -466,7 +467,7 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
   // The arrow block of the header, when the drawing has it.
   if (!arrowBlockName.isEmpty()) {
     const OdDbObjectId arrow = findOrCreateArrowBlock(m_database, arrowBlockName);
-    if (!arrow.isNull()) impl->m_DIMBLK = arrow;
+    if (!arrow.isNull()) impl->dimensionVariables().m_DIMBLK = arrow;
   }
   // The header's record indexes.
   auto resolve = [&](int table, OdInt32 index, OdDbObjectId& field) {

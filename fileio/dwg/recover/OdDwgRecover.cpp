@@ -6,7 +6,6 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/object/OdDbAuditInfo.h"

@@ -12,7 +12,6 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbAuditInfo.h"

@@ -5,7 +5,7 @@
 #include "fileio/dwg/recover/OdDwgRecover.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
@@ -37,7 +37,7 @@ OdRxObjectPtr makeObjRecoverResolver(OdDbDatabase* database, OdUInt32 entryIndex
 OdRxObject* OdObjRecoverResolver::queryInterface(const OdRxClass* asked) const {
   const OdRxClass* objectClass = OdDbObject::desc();
   if (!asked || !objectClass || !asked->isDerivedFromClass(objectClass)) return OdRxObject::queryInterface(asked);
-  OdDbDatabaseImpl* impl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
+  OdDbDatabaseFiling* impl = m_database ? OdDbDatabaseFiling::of(m_database) : nullptr;
   if (!impl || impl->filerController().isNull()) return nullptr;
   // Only filer controllers are kept as the database's current controller.
   OdSmartPtr<OdDbFilerController> controller(static_cast<OdDbFilerController*>(impl->filerController().heldObject()));

@@ -8,7 +8,7 @@
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
@@ -38,6 +38,7 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
@@ -48,20 +49,20 @@ namespace {
 struct RootTableRow {
   OdRxClass* (*tableClass)();
   OdRxClass* (*recordClass)();
-  OdDbObjectId OdDbDatabaseImpl::*databaseId;
+  OdDbObjectId& (OdDbDatabaseCachedIds::*databaseId)();
 };
 
 constexpr RootTableRow rootTableRows[OdDwgRecover::kRootTableCount] = {
-    {&OdDbBlockTable::desc, &OdDbBlockTableRecord::desc, &OdDbDatabaseImpl::m_blockTableId},
-    {&OdDbLayerTable::desc, &OdDbLayerTableRecord::desc, &OdDbDatabaseImpl::m_layerTableId},
-    {&OdDbTextStyleTable::desc, &OdDbTextStyleTableRecord::desc, &OdDbDatabaseImpl::m_textStyleTableId},
-    {&OdDbLinetypeTable::desc, &OdDbLinetypeTableRecord::desc, &OdDbDatabaseImpl::m_linetypeTableId},
-    {&OdDbViewTable::desc, &OdDbViewTableRecord::desc, &OdDbDatabaseImpl::m_viewTableId},
-    {&OdDbUCSTable::desc, &OdDbUCSTableRecord::desc, &OdDbDatabaseImpl::m_ucsTableId},
-    {&OdDbViewportTable::desc, &OdDbViewportTableRecord::desc, &OdDbDatabaseImpl::m_viewportTableId},
-    {&OdDbRegAppTable::desc, &OdDbRegAppTableRecord::desc, &OdDbDatabaseImpl::m_regAppTableId},
-    {&OdDbDimStyleTable::desc, &OdDbDimStyleTableRecord::desc, &OdDbDatabaseImpl::m_dimStyleTableId},
-    {&OdDbVXTable::desc, &OdDbVXTableRecord::desc, &OdDbDatabaseImpl::m_vxTableId},
+    {&OdDbBlockTable::desc, &OdDbBlockTableRecord::desc, &OdDbDatabaseCachedIds::blockTableId},
+    {&OdDbLayerTable::desc, &OdDbLayerTableRecord::desc, &OdDbDatabaseCachedIds::layerTableId},
+    {&OdDbTextStyleTable::desc, &OdDbTextStyleTableRecord::desc, &OdDbDatabaseCachedIds::textStyleTableId},
+    {&OdDbLinetypeTable::desc, &OdDbLinetypeTableRecord::desc, &OdDbDatabaseCachedIds::linetypeTableId},
+    {&OdDbViewTable::desc, &OdDbViewTableRecord::desc, &OdDbDatabaseCachedIds::viewTableId},
+    {&OdDbUCSTable::desc, &OdDbUCSTableRecord::desc, &OdDbDatabaseCachedIds::ucsTableId},
+    {&OdDbViewportTable::desc, &OdDbViewportTableRecord::desc, &OdDbDatabaseCachedIds::viewportTableId},
+    {&OdDbRegAppTable::desc, &OdDbRegAppTableRecord::desc, &OdDbDatabaseCachedIds::regAppTableId},
+    {&OdDbDimStyleTable::desc, &OdDbDimStyleTableRecord::desc, &OdDbDatabaseCachedIds::dimStyleTableId},
+    {&OdDbVXTable::desc, &OdDbVXTableRecord::desc, &OdDbDatabaseCachedIds::vxTableId},
 };
 
 constexpr int kBlockRow = 0, kLayerRow = 1, kLinetypeRow = 3, kRegAppRow = 7, kDimStyleRow = 8;
@@ -91,7 +92,8 @@ int OdDwgRecover::rootTableRowOfRecordClass(const OdRxClass* cls) {
 }
 
 OdDbObjectId OdDwgRecover::rootTableIdOfRow(int row) const {
-  return OdDbDatabaseImpl::getImpl(m_database)->*rootTableRows[row].databaseId;
+  const RootTableRow& rootRow = rootTableRows[row];
+  return (OdDbDatabaseFiling::of(m_database)->*rootRow.databaseId)();
 }
 
 void OdDwgRecover::noteRootTable(OdUInt32 entryIndex) {
@@ -108,7 +110,7 @@ OdDbObjectId OdDwgRecover::createRootObject(const OdDbObjectId& id, OdRxClass* c
   if (!cls) throw OdError(eNotInitializedYet);
   OdDbObjectId target = id;
   if (target.isNull())
-    target = m_database->idFromHandle(OdObjectHandle(OdDbDatabaseImpl::getImpl(m_database)->nextFreeHandle()), true);
+    target = m_database->idFromHandle(OdObjectHandle(OdDbDatabaseFiling::of(m_database)->nextFreeHandle()), true);
   reportFinding(message(eMsgRootObjectLs, cls->className()), message(eMsgCreated));
   OdDbObjectPtr object = OdDbObject::castFromRx(cls->createInstance().heldObject());
   if (object.isNull()) throw OdError_NotThatKindOfClass(cls, OdDbObject::desc());
@@ -127,11 +129,11 @@ void OdDwgRecover::loadPendingObjects() {
 }
 
 void OdDwgRecover::recoverRootTables(int firstRow, int lastRow) {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   for (int row = firstRow; row <= lastRow; ++row) {
     const RootTableRow& rootRow = rootTableRows[row];
     RootTableSlot& slot = m_rootTables[row];
-    OdDbObjectId& databaseId = impl->*rootRow.databaseId;
+    OdDbObjectId& databaseId = (impl->*rootRow.databaseId)();
     const OdDbObjectId located = slot.firstLocated >= 0 ? m_located[slot.firstLocated].id : OdDbObjectId();
     m_conversionSuppressed = true;
     if (!opens(databaseId)) {
@@ -170,7 +172,8 @@ void OdDwgRecover::recoverRootTables(int firstRow, int lastRow) {
   }
   for (int row = firstRow; row <= lastRow; ++row) {
     try {
-      OdDbObjectPtr table = (impl->*rootTableRows[row].databaseId).fetchObject(OdDb::kForWrite);
+      const RootTableRow& rootRow = rootTableRows[row];
+      OdDbObjectPtr table = (impl->*rootRow.databaseId)().fetchObject(OdDb::kForWrite);
       if (!table.isNull()) table->notifyStubOnce(0, m_version, m_auditInfo);
     } catch (const OdError&) {
       // A table whose records do not all upgrade is kept as it is.
@@ -223,33 +226,33 @@ bool OdDwgRecover::plotDictionariesApply(OdDbDictionary* named, const OdDbObject
 }
 
 void OdDwgRecover::recoverNamedObjects() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  OdDbObjectId& namedId = impl->m_namedObjectsDictionaryId;
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  OdDbObjectId& namedId = impl->namedObjectsDictionaryId();
   if (!opens(namedId))
     namedId = createRootObject(namedId, OdDbDictionary::desc());
   else
     loadPendingObjects();
   OdSmartPtr<OdDbDictionary> named = openForWrite<OdDbDictionary>(namedId);
-  ensureDictionaryEntry(named.get(), impl->m_groupDictionaryId, OD_T("AcDbDictionary"), OD_T("ACAD_GROUP"));
-  ensureDictionaryEntry(named.get(), impl->m_mlineStyleDictionaryId, OD_T("AcDbDictionary"), OD_T("ACAD_MLINESTYLE"));
+  ensureDictionaryEntry(named.get(), impl->groupDictionaryId(), OD_T("AcDbDictionary"), OD_T("ACAD_GROUP"));
+  ensureDictionaryEntry(named.get(), impl->mlineStyleDictionaryId(), OD_T("AcDbDictionary"), OD_T("ACAD_MLINESTYLE"));
 
-  OdSmartPtr<OdDbDictionary> styles = openForWrite<OdDbDictionary>(impl->m_mlineStyleDictionaryId);
+  OdSmartPtr<OdDbDictionary> styles = openForWrite<OdDbDictionary>(impl->mlineStyleDictionaryId());
   const OdString standard(OD_T("Standard"));
   if (!styles->hasName(standard)) {
     reportFinding(message(eMsgMLineStyleStandard), message(eMsgCreated));
-    OdDbMlineStylePtr style = makeDefaultMlineStyle(impl->m_byLayerLinetypeId);
+    OdDbMlineStylePtr style = makeDefaultMlineStyle(impl->byLayerLinetypeId());
     styles->putEntry(standard, style.get());
   }
   styles = nullptr;
 
-  if (plotDictionariesApply(named.get(), impl->m_plotStyleNameDictionaryId, OD_T("ACAD_PLOTSTYLENAME"))) {
-    if (impl->m_plotStyleNameDictionaryId.isNull())
-      impl->m_plotStyleNameDictionaryId = named->entryId(OdString(OD_T("ACAD_PLOTSTYLENAME")));
+  if (plotDictionariesApply(named.get(), impl->plotStyleNameDictionaryId(), OD_T("ACAD_PLOTSTYLENAME"))) {
+    if (impl->plotStyleNameDictionaryId().isNull())
+      impl->plotStyleNameDictionaryId() = named->entryId(OdString(OD_T("ACAD_PLOTSTYLENAME")));
     ensureClass(OdDbDictionaryWithDefault::desc());
-    ensureDictionaryEntry(named.get(), impl->m_plotStyleNameDictionaryId, OD_T("AcDbDictionaryWithDefault"),
+    ensureDictionaryEntry(named.get(), impl->plotStyleNameDictionaryId(), OD_T("AcDbDictionaryWithDefault"),
                           OD_T("ACAD_PLOTSTYLENAME"));
     OdSmartPtr<OdDbDictionaryWithDefault> names =
-        openForWrite<OdDbDictionaryWithDefault>(impl->m_plotStyleNameDictionaryId);
+        openForWrite<OdDbDictionaryWithDefault>(impl->plotStyleNameDictionaryId());
     const OdDbObjectId defaultId = names->defaultId();
     if (!opens(defaultId)) {
       reportFinding(message(eMsgPlotStyleNormal), message(eMsgCreated));
@@ -258,14 +261,16 @@ void OdDwgRecover::recoverNamedObjects() {
       names->setDefaultId(names->putEntry(OdString(OD_T("Normal")), placeholder.get()));
     }
   }
-  if (plotDictionariesApply(named.get(), impl->m_plotSettingsDictionaryId, OD_T("ACAD_PLOTSETTINGS"))) {
-    if (impl->m_plotSettingsDictionaryId.isNull())
-      impl->m_plotSettingsDictionaryId = named->entryId(OdString(OD_T("ACAD_PLOTSETTINGS")));
-    ensureDictionaryEntry(named.get(), impl->m_plotSettingsDictionaryId, OD_T("AcDbDictionary"), OD_T("ACAD_PLOTSETTINGS"));
+  if (plotDictionariesApply(named.get(), impl->plotSettingsDictionaryId(), OD_T("ACAD_PLOTSETTINGS"))) {
+    if (impl->plotSettingsDictionaryId().isNull())
+      impl->plotSettingsDictionaryId() = named->entryId(OdString(OD_T("ACAD_PLOTSETTINGS")));
+    ensureDictionaryEntry(named.get(), impl->plotSettingsDictionaryId(), OD_T("AcDbDictionary"),
+                          OD_T("ACAD_PLOTSETTINGS"));
   }
-  if (plotDictionariesApply(named.get(), impl->m_layoutDictionaryId, OD_T("ACAD_LAYOUT"))) {
-    if (impl->m_layoutDictionaryId.isNull()) impl->m_layoutDictionaryId = named->entryId(OdString(OD_T("ACAD_LAYOUT")));
-    ensureDictionaryEntry(named.get(), impl->m_layoutDictionaryId, OD_T("AcDbDictionary"), OD_T("ACAD_LAYOUT"));
+  if (plotDictionariesApply(named.get(), impl->layoutDictionaryId(), OD_T("ACAD_LAYOUT"))) {
+    if (impl->layoutDictionaryId().isNull())
+      impl->layoutDictionaryId() = named->entryId(OdString(OD_T("ACAD_LAYOUT")));
+    ensureDictionaryEntry(named.get(), impl->layoutDictionaryId(), OD_T("AcDbDictionary"), OD_T("ACAD_LAYOUT"));
   }
   named = nullptr;
   loadPendingObjects();
@@ -312,10 +317,10 @@ OdDbObjectId lookupRecord(const OdDbObjectId& tableId, const OdChar* name) {
 }  // namespace
 
 void OdDwgRecover::ensureLinetype(const OdChar* name, bool byBlock) {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  OdDbObjectId& databaseId = byBlock ? impl->m_byBlockLinetypeId : impl->m_byLayerLinetypeId;
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  OdDbObjectId& databaseId = byBlock ? impl->byBlockLinetypeId() : impl->byLayerLinetypeId();
   if (opens(databaseId)) return;
-  OdSmartPtr<OdDbLinetypeTable> table = openForWrite<OdDbLinetypeTable>(impl->m_linetypeTableId);
+  OdSmartPtr<OdDbLinetypeTable> table = openForWrite<OdDbLinetypeTable>(impl->linetypeTableId());
   OdDbLinetypeTableImpl* tableImpl = OdDbLinetypeTableImpl::getImpl(table.get());
   OdDbObjectId& tableId = byBlock ? tableImpl->m_byBlockId : tableImpl->m_byLayerId;
   if (opens(tableId)) {
@@ -327,37 +332,37 @@ void OdDwgRecover::ensureLinetype(const OdChar* name, bool byBlock) {
   record->setRecordName(OdString(name));
   if (!databaseId.isNull()) {
     bindToId(databaseId, record.get());
-    record->assignOwnerId(impl->m_linetypeTableId);
+    record->assignOwnerId(impl->linetypeTableId());
   } else {
-    databaseId = m_database->addObjectToDatabase(record.get(), impl->m_linetypeTableId);
+    databaseId = m_database->addObjectToDatabase(record.get(), impl->linetypeTableId());
   }
   // The fixed records stay apart from the table's list.
   tableId = databaseId;
 }
 
 void OdDwgRecover::ensureContinuousLinetype() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  if (opens(impl->m_continuousLinetypeId)) return;
-  const OdDbObjectId found = lookupRecord(impl->m_linetypeTableId, OD_T("Continuous"));
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  if (opens(impl->continuousLinetypeId())) return;
+  const OdDbObjectId found = lookupRecord(impl->linetypeTableId(), OD_T("Continuous"));
   if (!found.isNull()) {
-    impl->m_continuousLinetypeId = found;
+    impl->continuousLinetypeId() = found;
     return;
   }
   reportFinding(message(eMsgLineTypeContinuous), message(eMsgCreated));
-  OdSmartPtr<OdDbSymbolTable> table = openForWrite<OdDbSymbolTable>(impl->m_linetypeTableId);
+  OdSmartPtr<OdDbSymbolTable> table = openForWrite<OdDbSymbolTable>(impl->linetypeTableId());
   OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
   record->setRecordName(OdString(OD_T("Continuous")));
   record->setDescription(OdString(OD_T("Solid line")));
-  impl->m_continuousLinetypeId = table->addRecord(record.get());
+  impl->continuousLinetypeId() = table->addRecord(record.get());
 }
 
 void OdDwgRecover::ensureLayerZero() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
-  if (!lookupRecord(impl->m_layerTableId, OD_T("0")).isNull()) return;
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  if (!lookupRecord(impl->layerTableId(), OD_T("0")).isNull()) return;
   reportFinding(message(eMsgLayerZero), message(eMsgCreated));
-  const OdDbObjectId layerId = addNamedRecord<OdDbLayerTableRecord>(impl->m_layerTableId, OD_T("0"));
-  impl->m_layerZeroId = layerId;
-  OdDbObjectPtr names = impl->m_plotStyleNameDictionaryId.fetchObject(OdDb::kForRead);
+  const OdDbObjectId layerId = addNamedRecord<OdDbLayerTableRecord>(impl->layerTableId(), OD_T("0"));
+  impl->layerZeroId() = layerId;
+  OdDbObjectPtr names = impl->plotStyleNameDictionaryId().fetchObject(OdDb::kForRead);
   if (names.isNull()) return;
   OdSmartPtr<OdDbDictionaryWithDefault> withDefault = OdSmartPtr<OdDbDictionaryWithDefault>::cast(names);
   if (withDefault.isNull()) throw OdError_NotThatKindOfClass(names->classDescriptor(), OdDbDictionaryWithDefault::desc());
@@ -369,11 +374,11 @@ void OdDwgRecover::ensureLayerZero() {
 }
 
 void OdDwgRecover::ensureSpaceBlocks() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   const bool withLayouts = m_version > OdDb::kDwgVersionR14;
-  OdSmartPtr<OdDbBlockTable> table = openForWrite<OdDbBlockTable>(impl->m_blockTableId);
+  OdSmartPtr<OdDbBlockTable> table = openForWrite<OdDbBlockTable>(impl->blockTableId());
   OdDbBlockTableImpl* tableImpl = OdDbBlockTableImpl::getImpl(table.get());
-  const OdDbObjectId tableId = impl->m_blockTableId;
+  const OdDbObjectId tableId = impl->blockTableId();
   auto openBlock = [](const OdDbObjectId& id) {
     return OdDbBlockTableRecord::tryCast(id.fetchObject(OdDb::kForRead).get());
   };
@@ -397,30 +402,30 @@ void OdDwgRecover::ensureSpaceBlocks() {
   }
 
   OdDbObjectId* modelField = tableImpl->modelSpaceIdField();
-  if (OdDbBlockTableRecordPtr model = openBlock(impl->m_modelSpaceId)) {
-    *modelField = impl->m_modelSpaceId;
+  if (OdDbBlockTableRecordPtr model = openBlock(impl->modelSpaceId())) {
+    *modelField = impl->modelSpaceId();
     if (withLayouts && model->layoutId().isNull())
       reportFinding(message(eMsgModelSpaceHasNoLayout), message(eMsgCreated));
     return;
   }
   reportFinding(message(eMsgModelSpace), message(eMsgCreated));
   if (!openBlock(*modelField).isNull())
-    impl->m_modelSpaceId = *modelField;
+    impl->modelSpaceId() = *modelField;
   else
-    impl->m_modelSpaceId = makeSpaceBlock(OD_T("*Model_Space"), impl->m_modelSpaceId);
-  *modelField = impl->m_modelSpaceId;
+    impl->modelSpaceId() = makeSpaceBlock(OD_T("*Model_Space"), impl->modelSpaceId());
+  *modelField = impl->modelSpaceId();
 }
 
 void OdDwgRecover::recoverDefaultRecords() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   auto check = [&](int row) {
     checkRecordClasses(row);
     loadPendingObjects();
   };
   check(kRegAppRow);
-  if (lookupRecord(impl->m_regAppTableId, OD_T("ACAD")).isNull()) {
+  if (lookupRecord(impl->regAppTableId(), OD_T("ACAD")).isNull()) {
     reportFinding(message(eMsgRegAppACAD), message(eMsgCreated));
-    impl->m_acadRegAppId = addNamedRecord<OdDbRegAppTableRecord>(impl->m_regAppTableId, OD_T("ACAD"));
+    impl->acadRegAppId() = addNamedRecord<OdDbRegAppTableRecord>(impl->regAppTableId(), OD_T("ACAD"));
   }
   for (int row : {2, 5, 6, 4}) check(row);
   check(kLinetypeRow);

@@ -6,7 +6,7 @@
 #include "fileio/dwg/recover/OdDwgRecover.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
@@ -265,7 +265,7 @@ void OdDwgRecover::recoverClasses() {
 
 void OdDwgRecover::ensureClass(OdRxClass* cls) {
   if (!cls || !m_database) return;
-  OdRxDictionary* list = OdDbDatabaseImpl::getImpl(m_database)->classDictionary();
+  OdRxDictionary* list = OdDbDatabaseFiling::of(m_database)->classDictionary();
   if (!list) return;
   const OdString name = cls->className();
   if (!list->itemByKey(name).isNull()) return;
@@ -285,7 +285,7 @@ void OdDwgRecover::recoverHeaderVariables() {
     checkSectionCrc(this, name);
     OdStaticRxObject<OdObjectDwgRecoverStream> stream(this);
     readHeaderVariablesThrough(stream, false);
-    OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+    OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
     const OdUInt64 seed = impl->handleSeed();
     const OdUInt64 next = impl->nextFreeHandle();
     if (next > seed)

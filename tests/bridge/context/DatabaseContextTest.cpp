@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -28,7 +29,7 @@ namespace {
 
 using StackContext = OdStaticRxObject<OdGiContextForDbDatabase>;
 
-std::size_t reactorCount(OdDbDatabase* db) { return db->impl()->databaseReactors().size(); }
+std::size_t reactorCount(OdDbDatabase* db) { return OdDbDatabaseHostedState::of(db)->databaseReactors().size(); }
 
 OdDbObjectId addRecord(const OdDbObjectId& tableId, OdDbSymbolTableRecord* record, const OdChar* name) {
   OdDbSymbolTablePtr table = OdSmartPtr<OdDbSymbolTable>::cast(tableId.fetchObject(OdDb::kForWrite));

@@ -8,7 +8,9 @@
 #include "bridge/pe/OdDbBaseLayoutPE.h"
 #include "bridge/pe/OdDbTextIterator.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -190,7 +192,7 @@ TEST_F(ProtocolExtensions, LinetypeDataWithAndWithoutAnnotationScale) {
   const OdDbObjectId dashedId = addRecord(m_db->idOfLinetypeTable(), dashed.get(), OD_T("Dashed"));
   dashed = nullptr;
   OdGiLinetypeDashes linetype;
-  ASSERT_TRUE(m_pe->fillLinetypeData(nullptr, m_db->impl()->m_byLayerLinetypeId.stub(), linetype));
+  ASSERT_TRUE(m_pe->fillLinetypeData(nullptr, OdDbDatabaseCachedIds::of(m_db)->byLayerLinetypeId().stub(), linetype));
   EXPECT_EQ(linetype.flags & 0x3u, 0x2u);
   ASSERT_TRUE(m_pe->fillLinetypeData(nullptr, dashedId.stub(), linetype));
   EXPECT_EQ(linetype.flags & 0x7u, 0u);

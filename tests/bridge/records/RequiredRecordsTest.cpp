@@ -3,7 +3,8 @@
 #include <string>
 
 #include "bridge/records/OdDbRequiredRecordsCheck.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -41,7 +42,7 @@ class RequiredRecords : public NewDatabaseFixture {
   }
   // A drawing whose "Continuous" went missing (the cached id no longer guards the name).
   void loseContinuous(const OdChar* newName) {
-    m_db->impl()->m_continuousLinetypeId = OdDbObjectId();
+    OdDbDatabaseCachedIds::of(m_db)->continuousLinetypeId() = OdDbObjectId();
     rename(m_db->idOfLinetypeTable(), OD_T("Continuous"), newName);
   }
   int m_found = 0;
@@ -66,7 +67,7 @@ TEST_F(RequiredRecords, MissingContinuousIsCountedAndOnlyAFixCreatesIt) {
   const OdDbObjectId created = table(m_db->idOfLinetypeTable())->lookupId(OdString(OD_T("Continuous")));
   ASSERT_FALSE(created.isNull());
   EXPECT_EQ(OdDbLinetypeTableRecordPtr::cast(created.fetchObject())->description(), OdString(OD_T("Solid line")));
-  EXPECT_EQ(m_db->impl()->m_continuousLinetypeId, created);
+  EXPECT_EQ(OdDbDatabaseCachedIds::of(m_db)->continuousLinetypeId(), created);
   EXPECT_TRUE(check(true).empty());
 }
 

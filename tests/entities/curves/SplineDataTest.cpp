@@ -26,6 +26,7 @@
 #include "tests/support/AuditFindings.h"
 #include "tests/entities/PolylineTestSupport.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "runtime/streams/OdFlatMemStream.h"
 
 namespace entities_spline_data_test {
@@ -744,7 +745,7 @@ TEST_F(SplineData, AnOlderDxfFileBringsTheFlagsBackFromItsExtendedData) {
       "0", "ENDSEC", "0", "EOF"});
   OdDbDatabasePtr db = dbtest::newDatabase();
   OdStaticRxObject<OdDbHostAppServices> host;
-  db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(text.data()), text.size());
   try {
     db->readDrawingStream(stream.get(), false, nullptr, OdString());
@@ -758,7 +759,7 @@ TEST_F(SplineData, AnOlderDxfFileBringsTheFlagsBackFromItsExtendedData) {
   EXPECT_EQ(spline->fetchFlags(), OdDbSpline::kFitDefined | OdDbSpline::kFrameShown | OdDbSpline::kPeriodic);
   EXPECT_EQ(spline->fetchKnotParameterization(), 2);
   EXPECT_TRUE(spline->xDataFor(OdString()).isNull());
-  db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
 }
 
 TEST_F(SplineData, AuditRemovesSplinesWithCoincidentControlPoints) {

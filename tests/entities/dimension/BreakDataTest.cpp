@@ -2,7 +2,7 @@
 // records, the DXF groups a reference without path leaves out, and counts no record can hold.
 #include <gtest/gtest.h>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/dimension/OdDbBreakData.h"
 #include "runtime/errors/OdError.h"

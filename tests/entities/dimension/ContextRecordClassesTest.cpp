@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -100,7 +101,7 @@ TEST_F(ContextRecordClasses, SaveToOlderVersionsDropsOrWrapsRecords) {
   const Case cases[] = {{OdDb::kDwgVersionR14, false, 0, "erased"}, {OdDb::kDwgVersionR14, true, 1, "proxy"},
                         {OdDb::kDwgVersionR14, true, 0, "kept"},    {OdDb::kDwgVersionR2000, false, 1, "kept"}};
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (c.format ? " DXF" : " DWG"));
     host.setSaveRoundTrip(c.roundTrip);
@@ -114,7 +115,7 @@ TEST_F(ContextRecordClasses, SaveToOlderVersionsDropsOrWrapsRecords) {
                                                                                 : "kept";
     EXPECT_STREQ(got, c.expected);
   }
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 }  // namespace

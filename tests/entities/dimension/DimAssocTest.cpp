@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/dimension/OdDbDimAssoc.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
@@ -148,7 +150,7 @@ TEST_F(DimAssoc, HostileDwgRecordsEndTheRead) {
 TEST_F(DimAssoc, AuditReportsMissingAndSelfReferences) {
   OdDbRotatedDimensionPtr dimension = OdDbRotatedDimension::createObject();
   dimension->applyDatabaseDefaults(m_db.get());
-  m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   struct Case {
     const char* name;
     int target;  // 0 the dimension, 1 none, 2 itself
@@ -178,7 +180,7 @@ TEST_F(DimAssoc, SaveToOlderVersionsRemovesOrReplacesIt) {
                         {OdDb::kDwgVersionR14, false, "erased"}, {OdDb::kDwgVersionR2000, false, "erased"},
                         {OdDb::kDwgVersionR2000, true, "kept"},  {OdDb::kDwgVersionR2007, false, "kept"}};
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   for (const Case& c : cases) {
     for (int format : {0, 1}) {
       SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (format ? " DXF" : " DWG"));
@@ -194,7 +196,7 @@ TEST_F(DimAssoc, SaveToOlderVersionsRemovesOrReplacesIt) {
       EXPECT_STREQ(got, c.expected);
     }
   }
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/dimension/OdDbDimStyleOverrides.h"
@@ -24,7 +25,7 @@ class DimStyleOverrides : public NewDatabaseFixture {
     if (HasFatalFailure()) return;
     m_style = m_db->getDIMSTYLE();
     m_dimension = OdDbRotatedDimension::createObject();
-    m_db->addObjectToDatabase(m_dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(m_dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   }
   void TearDown() override {
     m_dimension = nullptr;

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
@@ -187,13 +188,13 @@ class DimensionKindsFiling : public NewDatabaseFixture {
  protected:
   OdDbDimensionPtr resident(const Kind& kind) {
     OdDbDimensionPtr dimension = kind.make();
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   OdDbDimensionPtr blank(const Kind& kind) {
     OdRxClass* cls = classNamed(kind.className);
     OdDbDimensionPtr dimension(OdDbDimension::cast(cls->createInstance().get()));
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   static OdRxClass* classNamed(const char* name) {
@@ -301,7 +302,7 @@ TEST_F(DimensionKindsFiling, GroupsWithoutMeaningInAKindsSectionAreDropped) {
   EXPECT_EQ(static_cast<OdDbAlignedDimension*>(asAligned.get())->fetchSecondExtensionPoint(), P(3, 4, 0));
 
   OdDbRotatedDimensionPtr asRotated = OdDbRotatedDimension::createObject();
-  m_db->addObjectToDatabase(asRotated.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(asRotated.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   out->rewind();
   ASSERT_EQ(asRotated->readDxfFields(out.get()), eOk);
   EXPECT_DOUBLE_EQ(asRotated->fetchRotationAngle(), 0.7);

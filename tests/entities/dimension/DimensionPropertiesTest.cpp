@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -33,7 +35,7 @@ class DimensionProperties : public NewDatabaseFixture {
   OdSmartPtr<T> resident() {
     OdSmartPtr<T> dimension = T::createObject();
     dimension->applyDatabaseDefaults(m_db.get());
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   // Scale data of the kind's class for the drawing's current scale (isCurrent) or another one,

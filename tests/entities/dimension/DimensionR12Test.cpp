@@ -7,7 +7,8 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -48,7 +49,7 @@ class DimensionR12 : public NewDatabaseFixture {
   template <class T>
   OdSmartPtr<T> resident() {
     OdSmartPtr<T> dimension = T::createObject();
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   OdSmartPtr<OdDbRecordingDxfFiler> r12Filer(OdDbFiler::FilerKind kind, int version) {

@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/header/OdDimOverrides.h"
 #include "database/header/OdDimVarAccess.h"
@@ -28,7 +29,7 @@ class DimensionRecord : public NewDatabaseFixture {
   OdDbRotatedDimensionPtr resident() {
     OdDbRotatedDimensionPtr dimension = OdDbRotatedDimension::createObject();
     dimension->applyDatabaseDefaults(m_db.get());
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   static OdDbDimensionImpl* impl(OdDbDimension* dimension) { return OdDbDimensionImpl::getImpl(dimension); }

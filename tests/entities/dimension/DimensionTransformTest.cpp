@@ -7,7 +7,8 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/curves/OdDbLine.h"
@@ -57,7 +58,7 @@ class DimensionTransform : public NewDatabaseFixture {
   template <class T>
   OdSmartPtr<T> resident() {
     OdSmartPtr<T> dimension = T::createObject();
-    m_db->addObjectToDatabase(dimension.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(dimension.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     return dimension;
   }
   static OdDbDimensionImpl* impl(OdDbDimension* dimension) { return OdDbDimensionImpl::getImpl(dimension); }

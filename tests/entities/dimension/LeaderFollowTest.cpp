@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"

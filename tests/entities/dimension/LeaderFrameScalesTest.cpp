@@ -8,7 +8,7 @@
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"

@@ -11,7 +11,8 @@
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
@@ -111,7 +112,7 @@ TEST_F(LeaderFrame, VerticesProjectAndRefuseRepeats) {
 TEST_F(LeaderFrame, HookLineAndArrowheadThresholds) {
   OdDbMTextPtr text = OdDbMText::createObject();
   text->setRawContents(OdString("NOTE"));
-  m_db->addObjectToDatabase(text.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(text.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   struct Case {
     double degrees;
     bool spline;
@@ -128,7 +129,7 @@ TEST_F(LeaderFrame, HookLineAndArrowheadThresholds) {
     // The flag is worked out when the record is read.
     auto filer = dwgOf(l.get(), OdDb::kDwgVersionR2000);
     OdDbLeaderPtr read = OdDbLeader::createObject();
-    m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(read.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     ASSERT_EQ(read->readDwgFields(filer.get()), eOk);
     EXPECT_EQ(read->fetchHooklineFlag(), c.hook);
   }
@@ -160,7 +161,7 @@ TEST_F(LeaderFrame, DxfRecordCarriesTheHookPoint) {
   for (const OdGePoint3d& p : {P(0, 0), P(4.5, 5, 2), P(5, 5)}) filer->writePoint3d(10, p);
   filer->rewind();
   OdDbLeaderPtr read = OdDbLeader::createObject();
-  m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(read.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   ASSERT_EQ(read->readDxfFields(filer.get()), eOk);
   ASSERT_EQ(read->fetchVertexCount(), 2);
   EXPECT_TRUE(read->fetchLastVertex().isEqualTo(P(5, 5)));
@@ -186,7 +187,7 @@ TEST_F(LeaderFrame, DwgRecordRoundTripsPerVersion) {
     l->switchArrowheadOff();
     auto filer = dwgOf(l.get(), version);
     OdDbLeaderPtr read = OdDbLeader::createObject();
-    m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(read.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     ASSERT_EQ(read->readDwgFields(filer.get()), eOk);
     ASSERT_EQ(read->fetchVertexCount(), 3);
     EXPECT_TRUE(read->fetchVertexAt(1).isEqualTo(P(3, 4)));
@@ -257,7 +258,7 @@ TEST_F(LeaderFrame, HostileVertexCountIsRefused) {
   ASSERT_TRUE(changed);
   filer->rewind();
   OdDbLeaderPtr read = OdDbLeader::createObject();
-  m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(read.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   EXPECT_THROW(read->readDwgFields(filer.get()), OdError);
 }
 

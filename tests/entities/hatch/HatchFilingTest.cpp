@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDwgFileStream.h"
@@ -120,10 +121,10 @@ class HatchFilingTest : public HatchFixture {
 // chunk or, with a long name, two, and comes back after loading with the xrecord gone.
 TEST_F(HatchFilingTest, GradientsWaitForOlderVersionsInTheRoundTripRecord) {
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   struct Unhook {
     OdDbDatabase* db;
-    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+    ~Unhook() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
   } unhook{m_db.get()};
   struct Case {
     const char* what;
@@ -185,10 +186,10 @@ TEST_F(HatchFilingTest, GradientsWaitForOlderVersionsInTheRoundTripRecord) {
 TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
   OdStaticRxObject<OdDbHostAppServices> host;
   host.setSaveRoundTrip(true);
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   struct Unhook {
     OdDbDatabase* db;
-    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+    ~Unhook() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
   } unhook{m_db.get()};
   struct Case {
     const char* what;

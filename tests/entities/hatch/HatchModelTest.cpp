@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "entities/hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"

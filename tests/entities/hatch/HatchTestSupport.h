@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "entities/hatch/OdDbHatch.h"
 #include "entities/hatch/OdHatchPatternManager.h"

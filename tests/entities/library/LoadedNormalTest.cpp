@@ -4,7 +4,9 @@
 
 #include <limits>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/curves/OdDbCircle.h"
@@ -36,10 +38,10 @@ class LoadedNormal : public NewDatabaseFixture {
   void SetUp() override {
     NewDatabaseFixture::SetUp();
     if (HasFatalFailure()) return;
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
   }
   void TearDown() override {
-    m_db->impl()->setHostAppServices(nullptr);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
     NewDatabaseFixture::TearDown();
   }
   OdStaticRxObject<OdDbHostAppServices> m_host;
@@ -60,7 +62,7 @@ TEST_F(LoadedNormal, VectorMadeUnitBecomesTheNormalAlone) {
     SCOPED_TRACE(c.read.z);
     OdDbCirclePtr circle = OdDbCircle::createObject();
     circle->assignThickness(2.5);
-    const OdDbObjectId id = m_db->addObjectToDatabase(circle.get(), m_db->impl()->m_modelSpaceId);
+    const OdDbObjectId id = m_db->addObjectToDatabase(circle.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     OdDb2dEntityImpl* impl = static_cast<OdDb2dEntityImpl*>(OdDbEntityImpl::getImpl(circle.get()));
     AuditFindings findings;
     impl->setNormalFromLoadedVector(c.read, &findings, id);

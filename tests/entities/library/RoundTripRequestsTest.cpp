@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -22,7 +23,7 @@ namespace {
 class RoundTripRequestsTest : public NewDatabaseFixture {
  protected:
   OdDbObjectId addToModelSpace(OdDbEntity* entity) {
-    return m_db->addObjectToDatabase(entity, m_db->impl()->m_modelSpaceId);
+    return m_db->addObjectToDatabase(entity, OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   }
   static void downgrade(OdDbObject* object, int version) {
     OdDbObjectImpl::getImpl(object)->downgradeForSave(object, 0, version);
@@ -81,7 +82,7 @@ TEST_F(RoundTripRequestsTest, EntityRecordsItsDrawingAsProxyGraphics) {
 }
 
 TEST_F(RoundTripRequestsTest, LoadingATextStyleKeepsNoReferenceOfTheRecord) {
-  const OdDbObjectId id = m_db->impl()->header().TEXTSTYLE;
+  const OdDbObjectId id = OdDbDatabaseHeaderState::of(m_db)->header().TEXTSTYLE;
   ASSERT_FALSE(id.isNull());
   OdDbObjectPtr record = id.fetchObject(OdDb::kForRead, true);
   ASSERT_FALSE(record.isNull());

@@ -8,7 +8,8 @@
 
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "database/filers/OdDwgFileStream.h"
@@ -240,10 +241,10 @@ TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
   // The round trip follows the host's SAVEROUNDTRIP setting.
   OdStaticRxObject<OdDbHostAppServices> host;
   host.setSaveRoundTrip(true);
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   struct Unhook {
     OdDbDatabase* db;
-    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+    ~Unhook() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
   } unhook{m_db.get()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,10 +317,10 @@ TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
 TEST_F(MLeaderFilingTest, StyleValuesSurviveOlderVersions) {
   OdStaticRxObject<OdDbHostAppServices> host;
   host.setSaveRoundTrip(true);
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   struct Unhook {
     OdDbDatabase* db;
-    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+    ~Unhook() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
   } unhook{m_db.get()};
   struct Case {
     const char* name;
@@ -413,10 +414,10 @@ TEST_F(MLeaderFilingTest, VersionsBeforeMultileadersGetPiecesAProxyOrNothing) {
       {"R13 without round trip", OdDb::kDwgVersionAC1013, 0, false, kErased},
   };
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   struct Unhook {
     OdDbDatabase* db;
-    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+    ~Unhook() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
   } unhook{m_db.get()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

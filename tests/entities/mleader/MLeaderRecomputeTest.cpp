@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/mleader/OdDbMLeader.h"
@@ -204,9 +205,9 @@ TEST_F(MLeaderRecomputeTest, NothingIsRecomputedWithoutItsBlockOrWhileTheDrawing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_db->impl()->setBeingLoaded(c.loading);
+    OdDbDatabaseFiling::of(m_db)->setBeingLoaded(c.loading);
     const OdDbObjectId id = add(c.setup);
-    m_db->impl()->setBeingLoaded(false);
+    OdDbDatabaseFiling::of(m_db)->setBeingLoaded(false);
     expectNear(context(id).m_roots[0].connectionPoint, OdGePoint3d(16, 0, 0));
   }
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/nongraphical/OdDbMlineStyleImpl.h"
 #include "entities/mline/OdDbMline.h"
@@ -49,7 +50,7 @@ class MlineFilingTest : public NewDatabaseFixture {
   // A resident multiline of the Standard style with two vertices of two element records each.
   OdDbMlinePtr makeMline() {
     OdDbMlinePtr mline = OdDbMline::createObject();
-    m_db->addObjectToDatabase(mline.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(mline.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     OdDbMlineImpl* self = OdDbMlineImpl::getImpl(mline.get());
     self->m_styleId = m_standard;
     self->m_scale = 2.0;
@@ -112,7 +113,7 @@ TEST_F(MlineFilingTest, DwgFieldsInOrderAndBackForOlderAndNewerVersions) {
     EXPECT_EQ(filer->log().entries()[first + 4].integer, 7);
 
     OdDbMlinePtr back = OdDbMline::createObject();
-    m_db->addObjectToDatabase(back.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(back.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     filer->rewind();
     ASSERT_EQ(back->readDwgFields(filer.get()), eOk);
     EXPECT_TRUE(filer->atEnd());
@@ -136,7 +137,7 @@ TEST_F(MlineFilingTest, DwgWritesAsManyElementRecordsAsItsCountSays) {
   OdSmartPtr<OdDbRecordingDwgFiler> filer = dwgFiler(OdDb::kDwgVersionR2010);
   mline->writeDwgFields(filer.get());
   OdDbMlinePtr back = OdDbMline::createObject();
-  m_db->addObjectToDatabase(back.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(back.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   filer->rewind();
   ASSERT_EQ(back->readDwgFields(filer.get()), eOk);
   EXPECT_TRUE(filer->atEnd());
@@ -168,7 +169,7 @@ TEST_F(MlineFilingTest, DamagedDwgCountsAreRefused) {
       filer->writeHardPointerRef(m_standard);
     }
     OdDbMlinePtr back = OdDbMline::createObject();
-    m_db->addObjectToDatabase(back.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(back.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     filer->rewind();
     EXPECT_THROW(back->readDwgFields(filer.get()), OdError);
   }
@@ -189,7 +190,7 @@ TEST_F(MlineFilingTest, DxfGroupsInOrderAndBack) {
   EXPECT_EQ(filer->log().entries()[first + 6].integer, 2);  // elements
 
   OdDbMlinePtr back = OdDbMline::createObject();
-  m_db->addObjectToDatabase(back.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(back.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   filer->rewind();
   ASSERT_EQ(back->readDxfFields(filer.get()), eOk);
   const OdDbMlineImpl* b = OdDbMlineImpl::getImpl(back.get());
@@ -229,7 +230,7 @@ TEST_F(MlineFilingTest, DxfGroupsOutOfOrderOrShortAreReadSafely) {
   filer->writeDouble(41, 2.0);
 
   OdDbMlinePtr mline = OdDbMline::createObject();
-  m_db->addObjectToDatabase(mline.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(mline.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   filer->rewind();
   ASSERT_EQ(mline->readDxfFields(filer.get()), eOk);
   const OdDbMlineImpl* self = OdDbMlineImpl::getImpl(mline.get());
@@ -257,7 +258,7 @@ TEST_F(MlineFilingTest, DxfWithoutStyleTakesStandard) {
   filer->writeInt16(73, 5);
   filer->writePoint3d(11, OdGePoint3d(0, 0, 0));
   OdDbMlinePtr mline = OdDbMline::createObject();
-  m_db->addObjectToDatabase(mline.get(), m_db->impl()->m_modelSpaceId);
+  m_db->addObjectToDatabase(mline.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   filer->rewind();
   ASSERT_EQ(mline->readDxfFields(filer.get()), eOk);
   const OdDbMlineImpl* self = OdDbMlineImpl::getImpl(mline.get());

@@ -15,6 +15,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb2dPolylineImpl.h"
 #include "entities/polylines/OdDb3dPolyline.h"
@@ -83,12 +84,12 @@ class PolylineConversions : public BlockFixture {
     return p;
   }
   void TearDown() override {
-    if (!m_db.isNull()) m_db->impl()->setHostAppServices(nullptr);
+    if (!m_db.isNull()) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
     BlockFixture::TearDown();
   }
   OdDbDatabasePtr load(std::string bytes) {
     OdDbDatabasePtr db = dbtest::newDatabase();
-    db->impl()->setHostAppServices(&host);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
     db->readDrawingStream(stream.get(), false, nullptr, OdString());
     return db;
@@ -216,7 +217,7 @@ TEST_F(PolylineConversions, OldFilesLoadTheir2dPolylinesAsLightweightByPlinetype
     EXPECT_TRUE(converted->isClosedCurve());
     EXPECT_EQ(converted->fetchBulgeAt(0), 1);
     EXPECT_EQ(converted->fetchConstantWidth(), 2);
-    db->impl()->setHostAppServices(nullptr);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
   }
 }
 
@@ -253,7 +254,7 @@ TEST_F(PolylineConversions, SavingForR13TurnsALightweightPolylineInto2d) {
 }
 
 TEST_F(PolylineConversions, VertexIdentifiersTravelInTheRoundTripRecord) {
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   OdDb2dPolylinePtr polyline = resident({{0, 0, 0, 0, 0, 7}, {1, 0, 0, 0, 0, 0}});
   OdDbObjectImpl::getImpl(polyline.get())->downgradeForSave(polyline.get(), 0, OdDb::kDwgVersionR2000);
   const std::vector<OdDbObjectId> ids = vertexIds(polyline.get());
@@ -277,7 +278,7 @@ TEST_F(PolylineConversions, VertexIdentifiersTravelInTheRoundTripRecord) {
   OdDb2dVertexPtr first = OdDb2dVertexPtr::cast(ids[0].fetchObjectOrThrow().get());
   EXPECT_EQ(first->fetchVertexIdentifier(), 7);
   EXPECT_TRUE(first->extensionDictionaryId().isNull());
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -477,7 +478,7 @@ TEST_F(VertexCache, LoadingWithPlinecacheOnCachesThePolylines) {
   EXPECT_EQ(start, 2);
   EXPECT_EQ(end, 0);
   EXPECT_EQ(drawn->fetchBulgeAt(1), 1);
-  db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
 }
 
 // Real drawings load with the cache on as they do without it: the same vertices are drawn, and
@@ -512,7 +513,7 @@ TEST_F(VertexCache, RealDrawingsDrawTheSameFromTheCache) {
         }
         drawn[withCache].push_back(points);
       }
-      db->impl()->setHostAppServices(nullptr);
+      OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
     }
     EXPECT_EQ(drawn[0], drawn[1]);
   }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -89,7 +90,7 @@ TEST_P(PolylineTwins, VertexListsAgreeWithTheDxfTwin) {
   // Two vertices 5 apart, bulge 1 on both: a circle of radius 2.5.
   for (const OdDbDatabase* db : {dwg, dxf}) {
     OdSmartPtr<OdDbBlockTableRecord> block =
-        OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+        OdDbBlockTableRecord::tryCast(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow().get());
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
       OdDbPolylinePtr donut = OdDbPolylinePtr::cast(e->openCurrent().get());
       if (donut.isNull()) continue;

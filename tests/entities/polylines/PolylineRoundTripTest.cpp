@@ -13,6 +13,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/polylines/OdDb3dPolylineImpl.h"
 #include "entities/polylines/OdDbHeavyPolylineImpl.h"
@@ -32,10 +33,10 @@ class PolylineRoundTrip : public BlockFixture {
  protected:
   void SetUp() override {
     BlockFixture::SetUp();
-    m_db->impl()->setHostAppServices(&host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   }
   void TearDown() override {
-    if (!m_db.isNull()) m_db->impl()->setHostAppServices(nullptr);
+    if (!m_db.isNull()) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
     BlockFixture::TearDown();
   }
   // A lightweight polyline in model space with identifiers 1 .. count.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbIdStub.h"
@@ -173,7 +173,7 @@ TEST_F(ImageTest, EntryOfAnotherClassIsRefused) {
 
 TEST_F(ImageTest, ReactorFilingAndOwner) {
   OdDbLinePtr owner = OdDbLine::createObject();
-  const OdDbObjectId ownerId = m_db->addObjectToDatabase(owner.get(), m_db->impl()->m_modelSpaceId);
+  const OdDbObjectId ownerId = m_db->addObjectToDatabase(owner.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   OdSmartPtr<OdDbRasterImageDefReactor> reactor(OdDbRasterImageDefReactor::newPairedObject());
   EXPECT_EQ(reactor->fetchClassVersion(), 2);
   m_db->addObjectToDatabase(reactor.get(), ownerId);
@@ -213,7 +213,7 @@ class GraphicsNotices : public OdDbObjectReactor {
 
 TEST_F(ImageTest, ReactorNoticeMarksTheOwnerChanged) {
   OdDbLinePtr owner = OdDbLine::createObject();
-  const OdDbObjectId ownerId = m_db->addObjectToDatabase(owner.get(), m_db->impl()->m_modelSpaceId);
+  const OdDbObjectId ownerId = m_db->addObjectToDatabase(owner.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
   OdSmartPtr<GraphicsNotices> notices = OdRxObjectImpl<GraphicsNotices>::createObject();
   owner->addTransientReactor(notices.get());
   owner = nullptr;
@@ -234,7 +234,7 @@ TEST_F(ImageTest, ImageLikeEntitiesAreErasedWhenSavedToR12) {
   for (int version : {16, 15, 23}) {
     SCOPED_TRACE(version);
     OdDbLinePtr entity = OdDbLine::createObject();
-    const OdDbObjectId id = m_db->addObjectToDatabase(entity.get(), m_db->impl()->m_modelSpaceId);
+    const OdDbObjectId id = m_db->addObjectToDatabase(entity.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     eraseWhenSavedToR12(OdDbEntityImpl::getImpl(entity.get()), entity.get(), 0, version);
     EXPECT_EQ(id.isErasedOrMissing(), version <= 16);
   }

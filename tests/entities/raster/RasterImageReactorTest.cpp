@@ -2,7 +2,8 @@
 // the definition when an image is deep-copied.
 #include <gtest/gtest.h>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdMappingImpl.h"
 #include "entities/raster/OdDbRasterImage.h"
@@ -23,7 +24,7 @@ class RasterImageReactorTest : public NewDatabaseFixture {
   // A new image in model space using the definition (none for a null id), closed again.
   OdDbObjectId addImage(const OdDbObjectId& definitionId) {
     OdDbRasterImagePtr image = OdDbRasterImage::createObject();
-    const OdDbObjectId id = m_db->addObjectToDatabase(image.get(), m_db->impl()->m_modelSpaceId);
+    const OdDbObjectId id = m_db->addObjectToDatabase(image.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     if (!definitionId.isNull()) image->assignDefinitionId(definitionId);
     return id;
   }

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -64,7 +67,7 @@ class RasterImageTest : public NewDatabaseFixture {
     p->height = 2;
     definition->assignImage(p.get(), true);
     OdDbRasterImagePtr image = OdDbRasterImage::createObject();
-    m_db->addObjectToDatabase(image.get(), m_db->impl()->m_modelSpaceId);
+    m_db->addObjectToDatabase(image.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
     image->assignDefinitionId(definition->ownId());
     EXPECT_TRUE(image->assignOrientation(OdGePoint3d(10, 20, 0), OdGeVector3d(4, 0, 0), OdGeVector3d(0, 2, 0)));
     image->assignDisplayOption(OdDbRasterImage::kShow, true);
@@ -272,14 +275,14 @@ class PictureSearchTest : public RasterImageTest {
     std::filesystem::create_directories(m_root / "work");
     std::ofstream(m_root / "outside.png") << "x";
     std::ofstream(m_root / "work" / "inside.png") << "x";
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(m_root / "work");
   }
   void TearDown() override {
     std::filesystem::current_path(m_previous);
     std::filesystem::remove_all(m_root);
-    m_db->impl()->setHostAppServices(nullptr);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
     RasterImageTest::TearDown();
   }
   std::filesystem::path m_root, m_previous;
@@ -338,7 +341,7 @@ TEST_F(RasterImageTest, ImagesOfSharedDrawingsKeepTheirFrameWithoutTheirFile) {
     OdDbDatabasePtr db = corpus::loadDrawing(file, error);
     ASSERT_FALSE(db.isNull()) << error;
     OdDbBlockTableRecordPtr space =
-        OdDbBlockTableRecord::castOrThrow(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+        OdDbBlockTableRecord::castOrThrow(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow().get());
     int images = 0;
     for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
       OdDbRasterImagePtr image = OdDbRasterImagePtr::cast(it->openCurrent().get());
@@ -382,7 +385,7 @@ OdDbRasterImagePtr invertedImage(OdDbDatabase* db, OdDbRasterImageDefPtr& defini
   p->height = 8;
   definition->assignImage(p.get(), true);
   OdDbRasterImagePtr image = OdDbRasterImage::createObject();
-  db->addObjectToDatabase(image.get(), db->impl()->m_modelSpaceId);
+  db->addObjectToDatabase(image.get(), OdDbDatabaseCachedIds::of(db)->modelSpaceId());
   image->assignDefinitionId(definition->ownId());
   EXPECT_TRUE(image->assignOrientation(OdGePoint3d(0, 0, 0), OdGeVector3d(10, 0, 0), OdGeVector3d(0, 8, 0)));
   image->assignDisplayOption(OdDbRasterImage::kShow, true);
@@ -437,7 +440,7 @@ TEST_F(RasterImageTest, InvertedClipBecomesAKeyholePolygon) {
 
 TEST_F(RasterImageTest, InvertedClipTravelsThroughOlderFilesInTheRoundTripRecord) {
   OdStaticRxObject<OdDbHostAppServices> host;
-  m_db->impl()->setHostAppServices(&host);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   struct Case {
     const char* name;
     int version;
@@ -478,7 +481,7 @@ TEST_F(RasterImageTest, InvertedClipTravelsThroughOlderFilesInTheRoundTripRecord
   EXPECT_TRUE(image->extensionDictionaryId().isNull());
   image = nullptr;
   definition = nullptr;
-  m_db->impl()->setHostAppServices(nullptr);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 }  // namespace entities_raster_image_test

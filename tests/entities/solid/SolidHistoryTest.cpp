@@ -8,7 +8,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -31,7 +31,7 @@ class SolidHistoryTest : public NewDatabaseFixture {
   void SetUp() override {
     NewDatabaseFixture::SetUp();
     if (HasFatalFailure()) return;
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db.get())->setHostAppServices(&m_host);
   }
   OdStaticRxObject<OdDbHostAppServices> m_host;
   // A solid in model space with a history object of its own.

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
@@ -42,10 +43,10 @@ class TableStyleTest : public NewDatabaseFixture {
   void SetUp() override {
     NewDatabaseFixture::SetUp();
     if (HasFatalFailure()) return;
-    m_db->impl()->setHostAppServices(&m_host);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
   }
   void TearDown() override {
-    if (m_db) m_db->impl()->setHostAppServices(nullptr);
+    if (m_db) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
     NewDatabaseFixture::TearDown();
   }
   OdDbTableStylePtr addStyle(const char* name) {

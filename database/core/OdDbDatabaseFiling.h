@@ -1,0 +1,69 @@
+#pragma once
+// What the file loaders, writers and recovery reach of a database beyond its public interface: the
+// handle tree and seed, the file's classes, the versions and security of the file, the filer
+// controller of a partial load, the header variables section, with the stored header values and
+// cached ids (the views it extends). A view of the database's implementation.
+
+#include "database/core/OdCrypt.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+
+class OdDbDatabase;
+class OdDbDwgFiler;
+class OdDbFileHandleReserver;
+class OdRxDictionary;
+class OdStubBTree;
+
+class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCachedIds {
+ public:
+  // The view of a database; null for null.
+  static OdDbDatabaseFiling* of(const OdDbDatabase* database);
+
+  // Handles: the tree of every id, the stored seed, the next free handle (the larger of the two)
+  // and the one-time reserver of the handles a file uses.
+  OdStubBTree& handleTree();
+  const OdStubBTree& handleTree() const;
+  OdUInt64 handleSeed() const;
+  void setHandleSeed(OdUInt64 seed);
+  OdUInt64 nextFreeHandle() const;
+  OdUInt64 takeFreeHandle();
+  void setFileHandleReserver(OdDbFileHandleReserver* reserver);
+
+  // The id of the database object itself (the header section's object).
+  OdDbObjectId databaseObjectId() const;
+  // The drawing's classes.
+  OdRxDictionary* classDictionary() const;
+  // The filer controller that keeps a partial load's file open; null otherwise.
+  OdRxObjectPtr& filerController();
+  // The password parameters the drawing was read with.
+  const OdSecurityParams& securityParams() const;
+  void setSecurityParams(const OdSecurityParams& params);
+
+  // Versions: the file's as read, and the current one stored as read (no check, no undo).
+  OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const;
+  void setLoadedFileVersion(OdInt32 version, OdInt32 maintenance);
+  void setStoredCurrentFileVersion(OdInt32 version, OdInt32 maintenance);
+  // 1 when the DXF loader read the drawing (OdDbDatabase::dxfLoadState).
+  void setLoadedRecordsMarker(OdInt32 marker);
+  // A read in progress (OdDbDatabase::isBeingLoaded); the database's own read sets and clears it.
+  void setBeingLoaded(bool loading);
+  // The name the drawing was read from (OdDbDatabase::storedNameString).
+  void setFileName(const OdString& name);
+  // The objects that took themselves apart for an older format, in the order the writer saves
+  // their round-trip data.
+  const OdArray<OdDbObjectId>& recomposeSet() const;
+
+  // The header variables section (R13 and later); see OdDbDatabaseDwgHeader.
+  OdResult readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames);
+  void writeDwgHeaderVariables(OdDbDwgFiler* filer) const;
+  // Every header and dimension variable to a new drawing's defaults.
+  void resetForMeasurement(OdInt32 measurement);
+
+ protected:
+  // Only the database's implementation is one.
+  OdDbDatabaseFiling() = default;
+  ~OdDbDatabaseFiling() = default;
+};
