@@ -44,6 +44,15 @@ class OdDbNurbSurfaceImpl : public OdDbSurfaceImpl {
 
   void clearNurbsFields();
 
+  // The forty operations of the NURBS surface, each reaching the modeler operation at the same
+  // place of its run: queries ask the held body, changes drop the caches first and count a success.
+#define ODDB_NURBS_ENTITY(entityOperation, modelerOperation, kind, params, args) \
+  OdResult entityOperation params {                                                \
+    return forward##kind([&](OdModelerGeometry& model) { return model.modelerOperation args; }); \
+  }
+  ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_ENTITY)
+#undef ODDB_NURBS_ENTITY
+
   bool m_decomposedTypeSeen = false;
   bool m_decomposedChecksumSeen = false;
   OdBinaryData m_roundTripData;
