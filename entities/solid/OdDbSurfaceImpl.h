@@ -112,6 +112,11 @@ class OdDbSweptSurfaceImpl : public OdDbSweepBasedSurfaceImpl {
   OdGeMatrix3d m_pathMatrix;
 };
 
+// A plain surface's record copied into a new NURBS surface through a DWG copy filer of the
+// version; with hand over the NURBS surface takes the source's identity. 31 when handing over to
+// a target that already has an id; 0, doing nothing, for a source outside a database.
+OdResult copySurfaceIntoNurbs(OdDbNurbSurface* target, OdDbObject* source, int version, bool handOver);
+
 // A 16-double matrix in row order through DWG.
 OdGeMatrix3d readMatrixDwg(OdDbDwgFiler* filer);
 void writeMatrixDwg(OdDbDwgFiler* filer, const OdGeMatrix3d& matrix);
