@@ -19,6 +19,7 @@
 #include "entities/solid/OdDbSolidModelImpl.h"
 #include "gi/interfaces/OdGiMapper.h"
 #include "entities/solid/OdDbSurface.h"
+#include "entities/solid/OdDbSurfaceImpl.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSurfaceProfiles.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
@@ -276,6 +277,42 @@ TEST_F(SolidOperationsTest, MarkerAndPathQueriesAnswerFromTheModel) {
     checkMarkersAndPaths(solid.get(), 1);
   });
   EXPECT_GT(solids, 0);
+}
+
+// A NURBS surface whose model is one spline face answers its NURBS queries from the modeler,
+// through the bytes it keeps until then; changes the modeler does not do answer 3, uncounted.
+TEST_F(SolidOperationsTest, NurbsSurfacesAskTheModelerForTheirNet) {
+  const std::string sat = modelertest::fixtureText("spline-face.sat");
+  ASSERT_FALSE(sat.empty());
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1024);
+  stream->writeBytes(sat.data(), static_cast<OdUInt32>(sat.size()));
+  stream->rewind();
+  OdDbNurbSurfacePtr nurbs = OdDbNurbSurface::createObject();
+  ASSERT_EQ(nurbs->readModelFromStream(stream.get()), eOk);
+  auto* impl = static_cast<OdDbNurbSurfaceImpl*>(OdDbObjectImpl::getImpl(nurbs.get()));
+  int count = 0, degree = 0, countU = 0, countV = 0;
+  EXPECT_EQ(impl->nurbsQueryA(count), eOk);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(impl->nurbsQueryH(degree), eOk);
+  EXPECT_EQ(degree, 1);
+  OdGePoint3dArray points;
+  ASSERT_EQ(impl->surfaceTriple(points, countU, countV), eOk);
+  EXPECT_EQ(points.size(), 6u);
+  OdGePoint3d point;
+  double weight = -1;
+  bool flag = true;
+  ASSERT_EQ(impl->controlPointAt(2, 1, point, weight, flag), eOk);
+  EXPECT_EQ(point, points[5]);
+  const OdInt32 before = impl->currentModificationCount();
+  EXPECT_EQ(impl->nurbsOperationA(1), eNotImplementedYet);
+  EXPECT_EQ(impl->currentModificationCount(), before);
+
+  OdDbNurbSurfacePtr box = OdDbNurbSurface::createObject();
+  OdSmartPtr<OdModelerGeometryImpl> body = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  body->makeBox(1, 1, 1);
+  auto* boxImpl = static_cast<OdDbNurbSurfaceImpl*>(OdDbObjectImpl::getImpl(box.get()));
+  boxImpl->setModelerGeometry(body.get());
+  EXPECT_EQ(boxImpl->nurbsQueryA(count), eInvalidInput);
 }
 
 // A body that keeps its model's bytes until needed (as a loaded solid holds) answers sub-entity
