@@ -387,14 +387,18 @@ void OdDbSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   impl->m_roundTripText = text;
 }
 
-// The record is copied at the given version (below the NURBS part's, so that part reads as
-// zeros); with hand over the NURBS surface then takes the source's place and handle.
+// The record is copied at a version below the NURBS part's, so that part reads as zeros; with hand
+// over the NURBS surface then takes the source's place and handle.
 OdResult copySurfaceIntoNurbs(OdDbNurbSurface* target, OdDbObject* source, int version, bool handOver) {
   if (!target || !source) return eInvalidInput;
   if (handOver && !target->ownId().isNull()) return eAlreadyInDatabase;
   if (!source->residentDatabase()) return eOk;
   OdSmartPtr<OdDbRecordingDwgFiler> copy = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
-  copy->setVersion(static_cast<OdDb::DwgVersion>(version));
+  // The plain record has no NURBS part for the target to read: a file of a newer version (an
+  // older drawing saved again) is copied as the newest version without one. The copy filer of the
+  // NURBS step reports maintenance version 8.
+  const int copyVersion = version < 30 ? version : 29;
+  copy->setVersion(static_cast<OdDb::DwgVersion>(copyVersion), 8);
   copy->setDatabase(source->residentDatabase());
   source->writeDwgFields(copy.get());
   copy->rewind();

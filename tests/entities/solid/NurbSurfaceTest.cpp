@@ -202,8 +202,10 @@ TEST_F(NurbSurfaceTest, RoundTripRecordsBringTheNurbsSurfaceBack) {
       {"the key not first", {type, key, {90, "", 1}}, false, {}, "", false},
       {"the key alone", {key}, false, {}, "", false},
   };
+  // A drawing saved to an older version and then to the newest still holds the record.
+  for (int version : {27, 31})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + " at version " + std::to_string(version));
     OdDbSurfacePtr plain = OdDbSurface::createObject();
     const OdDbObjectId id = addToModelSpace(plain.get());
     ASSERT_FALSE(id.isNull());
@@ -211,7 +213,7 @@ TEST_F(NurbSurfaceTest, RoundTripRecordsBringTheNurbsSurfaceBack) {
     ASSERT_FALSE(record.isNull());
     record->replaceItems(chainOf(c.items).get());
     record = nullptr;
-    static_cast<OdDbSurfaceImpl*>(OdDbObjectImpl::getImpl(plain.get()))->upgradeAfterLoad(plain.get(), 0, 27);
+    static_cast<OdDbSurfaceImpl*>(OdDbObjectImpl::getImpl(plain.get()))->upgradeAfterLoad(plain.get(), 0, version);
     plain = nullptr;
     OdDbObjectPtr now = id.fetchObject(OdDb::kForRead);
     ASSERT_FALSE(now.isNull());
