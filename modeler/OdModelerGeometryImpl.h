@@ -37,6 +37,37 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   virtual OdResult subentPathsByGsMarker(OdInt32 kind, OdInt32 marker, const OdArray<OdDbObjectId>& ids,
                                          OdArray<OdBrSubentPath>& paths) const;
   virtual OdResult gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const;
+  // The same two through the entities' interface: a marker or index beyond 32 bits names nothing.
+  // Paths are appended only when the whole answer is 0.
+  OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                               const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                               const OdArray<OdDbObjectId>& idPath) const override;
+  OdResult subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+
+  // The NURBS-surface queries, over the model's only face when it is a spline face: 5 without a
+  // model, with a second face or for another surface. The weights the definition carries are not
+  // given by the first two. controlPointAt throws OdError 28 for an index outside the net and
+  // answers the closed-in-u query in its flag and result.
+  OdResult nurbSurfaceData(int& degreeU, int& degreeV, bool& rational, int& countU, int& countV,
+                           OdGePoint3dArray& controlPoints, OdGeDoubleArray& knotsU,
+                           OdGeDoubleArray& knotsV) const override;
+  OdResult surfaceTriple(OdGePoint3dArray& controlPoints, int& countU, int& countV) const override;
+  OdResult controlPointAt(int uIndex, int vIndex, OdGePoint3d& point, double& weight, bool& flag) const override;
+  OdResult controlPointCountU(int& count) const override;
+  OdResult controlPointCountV(int& count) const override;
+  OdResult knotCountU(int& count) const override;
+  OdResult knotCountV(int& count) const override;
+  OdResult knotsU(OdGeDoubleArray& knots) const override;
+  OdResult knotsV(OdGeDoubleArray& knots) const override;
+  OdResult degreeU(int& degree) const override;
+  OdResult degreeV(int& degree) const override;
+  OdResult isClosedU(bool& closed) const override;
+  OdResult isClosedV(bool& closed) const override;
+  OdResult isPeriodicU(bool& periodic) const override;
+  OdResult isPeriodicV(bool& periodic) const override;
+  OdResult periodU(double& period) const override;
+  OdResult periodV(double& period) const override;
+  OdResult nurbsQueryS(bool& closed) const override { return isClosedU(closed); }
   void dropColorAttributes() override;
   OdResult setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) override;
   OdResult subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const override;

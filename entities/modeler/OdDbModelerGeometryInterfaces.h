@@ -5,6 +5,7 @@
 // body can implement only what it supports.
 
 #include "database/entity/OdDbFullSubentPath.h"
+#include "geometry/math/OdGeArrays.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/errors/OdResult.h"
 #include "runtime/rx/OdRxClass.h"
@@ -61,6 +62,65 @@ constexpr OdUInt32 kModelDrawWires = 1;
 constexpr OdUInt32 kModelDrawShaded = 4;
 constexpr OdUInt32 kModelDrawFaceEdgeWalk = 8;
 constexpr OdUInt32 kModelDrawIsolines = 0x10;
+
+
+// The run of forty NURBS-surface operations, in order: X(entity operation, modeler operation,
+// Query or Change, parameters, arguments). The modeler answers them for a model of one spline
+// face; the arguments of those it names no meaning for are its own, passed through.
+#define ODDB_NURBS_SURFACE_RUN(X)                                                                       \
+  X(nurbSurfaceData, nurbSurfaceData, Query,                                                            \
+    (int& degreeU, int& degreeV, bool& rational, int& countU, int& countV, OdGePoint3dArray& controlPoints, \
+     OdGeDoubleArray& knotsU, OdGeDoubleArray& knotsV),                                                 \
+    (degreeU, degreeV, rational, countU, countV, controlPoints, knotsU, knotsV))                        \
+  X(setNurbSurfaceData, setNurbSurfaceData, Change,                                                     \
+    (int degreeU, int degreeV, bool rational, int countU, int countV, const OdGePoint3dArray& controlPoints, \
+     const OdGeDoubleArray& weights, const OdGeDoubleArray& knotsU, const OdGeDoubleArray& knotsV),     \
+    (degreeU, degreeV, rational, countU, countV, controlPoints, weights, knotsU, knotsV))               \
+  X(nurbsQueryA, controlPointCountU, Query, (int& count), (count))                                      \
+  X(nurbsQueryB, controlPointCountV, Query, (int& count), (count))                                      \
+  X(nurbsQueryC, knotCountU, Query, (int& count), (count))                                              \
+  X(nurbsQueryD, knotCountV, Query, (int& count), (count))                                              \
+  X(nurbsQueryE, knotsU, Query, (OdGeDoubleArray& knots), (knots))                                      \
+  X(nurbsQueryF, knotsV, Query, (OdGeDoubleArray& knots), (knots))                                      \
+  X(nurbsQueryG, degreeU, Query, (int& degree), (degree))                                               \
+  X(nurbsQueryH, degreeV, Query, (int& degree), (degree))                                               \
+  X(nurbsQueryI, isClosedU, Query, (bool& closed), (closed))                                            \
+  X(nurbsQueryJ, isClosedV, Query, (bool& closed), (closed))                                            \
+  X(nurbsQueryK, isPeriodicU, Query, (bool& periodic), (periodic))                                      \
+  X(nurbsQueryL, isPeriodicV, Query, (bool& periodic), (periodic))                                      \
+  X(nurbsQueryM, periodU, Query, (double& period), (period))                                            \
+  X(nurbsQueryN, periodV, Query, (double& period), (period))                                            \
+  X(nurbsQueryO, nurbsQueryO, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryP, nurbsQueryP, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryQ, nurbsQueryQ, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryR, nurbsQueryR, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryS, nurbsQueryS, Query, (bool& closed), (closed))                                          \
+  X(nurbsQueryT, nurbsQueryT, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryU, nurbsQueryU, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryV, nurbsQueryV, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryW, nurbsQueryW, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryX, nurbsQueryX, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryY, nurbsQueryY, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsQueryZ, nurbsQueryZ, Query, (OdModelerArg a), (a))                                             \
+  X(nurbsOperationA, nurbsOperationA, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsOperationB, nurbsOperationB, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsOperationC, nurbsOperationC, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsOperationD, nurbsOperationD, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsOperationE, nurbsOperationE, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsOperationF, nurbsOperationF, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsOperationG, nurbsOperationG, Change, (OdModelerArg a), (a))                                    \
+  X(nurbsQueryAA, nurbsQueryAA, Query, (OdModelerArg a), (a))                                           \
+  X(surfaceTriple, surfaceTriple, Query, (OdGePoint3dArray& controlPoints, int& countU, int& countV),   \
+    (controlPoints, countU, countV))                                                                    \
+  X(nurbsOperationH, nurbsOperationH, Change, (OdModelerArg a), (a))                                    \
+  X(controlPointAt, controlPointAt, Query,                                                              \
+    (int uIndex, int vIndex, OdGePoint3d& point, double& weight, bool& flag),                           \
+    (uIndex, vIndex, point, weight, flag))                                                              \
+  X(nurbsOperationI, nurbsOperationI, Change, (OdModelerArg a), (a))
+
+// Queries leave the model as it is.
+#define ODDB_NURBS_CONST_Query const
+#define ODDB_NURBS_CONST_Change
 
 class OdModelerGeometry : public OdRxObject {
  public:
@@ -384,6 +444,15 @@ class OdModelerGeometry : public OdRxObject {
     (void)a;
     return eOk;
   }
+
+  // The NURBS-surface run; 3 here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define ODDB_NURBS_DEFAULT(entityOperation, modelerOperation, kind, params, args) \
+  virtual OdResult modelerOperation params ODDB_NURBS_CONST_##kind { return eNotImplementedYet; }
+  ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_DEFAULT)
+#undef ODDB_NURBS_DEFAULT
+#pragma GCC diagnostic pop
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;

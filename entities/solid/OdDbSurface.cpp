@@ -54,26 +54,6 @@ const OdChar* const kNurbsRoundTripKey = OD_T("AcadNurbSurfaceData");
 const OdChar* const kDecomposedType = OD_T("AcadModlrDecomposedType");
 const OdChar* const kDecomposedChecksum = OD_T("AcadModlrDecomposedChecksum");
 
-// The plain surface becomes a NURBS surface in its place: the record is copied at the file's
-// version (which has no NURBS part), the identity handed over.
-void turnIntoNurbs(OdDbObject* object, int version, bool typeSeen, bool checksumSeen,
-                   const OdBinaryData& data, const OdString& text) {
-  if (!object->residentDatabase()) return;
-  OdDbNurbSurfacePtr nurbs = OdDbNurbSurface::createObject();
-  OdSmartPtr<OdDbRecordingDwgFiler> copy = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
-  copy->setVersion(static_cast<OdDb::DwgVersion>(version));
-  copy->setDatabase(object->residentDatabase());
-  object->writeDwgFields(copy.get());
-  copy->rewind();
-  nurbs->readDwgFields(copy.get());
-  object->transferIdentityTo(nurbs.get(), true, true);
-  OdDbNurbSurfaceImpl* impl = nurbsImpl(nurbs.get());
-  impl->m_decomposedChecksumSeen = checksumSeen;
-  impl->m_decomposedTypeSeen = typeSeen;
-  impl->m_roundTripData = data;
-  impl->m_roundTripText = text;
-}
-
 }  // namespace
 
 // ---- matrices
@@ -397,7 +377,34 @@ void OdDbSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
       default: break;
     }
   }
-  if (typeSeen && type == 1) turnIntoNurbs(object, version, typeSeen, checksumSeen, data, text);
+  if (!typeSeen || type != 1) return;
+  OdDbNurbSurfacePtr nurbs = OdDbNurbSurface::newInstance();
+  if (nurbs.isNull() || copySurfaceIntoNurbs(nurbs.get(), object, version, true) != eOk) return;
+  OdDbNurbSurfaceImpl* impl = nurbsImpl(nurbs.get());
+  impl->m_decomposedChecksumSeen = checksumSeen;
+  impl->m_decomposedTypeSeen = typeSeen;
+  impl->m_roundTripData = data;
+  impl->m_roundTripText = text;
+}
+
+// The record is copied at a version below the NURBS part's, so that part reads as zeros; with hand
+// over the NURBS surface then takes the source's place and handle.
+OdResult copySurfaceIntoNurbs(OdDbNurbSurface* target, OdDbObject* source, int version, bool handOver) {
+  if (!target || !source) return eInvalidInput;
+  if (handOver && !target->ownId().isNull()) return eAlreadyInDatabase;
+  if (!source->residentDatabase()) return eOk;
+  OdSmartPtr<OdDbRecordingDwgFiler> copy = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
+  // The plain record has no NURBS part for the target to read: a file of a newer version (an
+  // older drawing saved again) is copied as the newest version without one. The copy filer of the
+  // NURBS step reports maintenance version 8.
+  const int copyVersion = version < 30 ? version : 29;
+  copy->setVersion(static_cast<OdDb::DwgVersion>(copyVersion), 8);
+  copy->setDatabase(source->residentDatabase());
+  source->writeDwgFields(copy.get());
+  copy->rewind();
+  target->readDwgFields(copy.get());
+  if (handOver) source->transferIdentityTo(target, true, true);
+  return eOk;
 }
 
 // ---- NURBS surface
@@ -415,6 +422,7 @@ void OdDbNurbSurface::rxUninit() {
 }
 
 OdDbNurbSurfacePtr OdDbNurbSurface::createObject() { return createThrough<OdDbNurbSurface>(); }
+OdDbNurbSurfacePtr OdDbNurbSurface::newInstance() { return createThrough<OdDbNurbSurface>(); }
 
 void OdDbNurbSurfaceImpl::clearNurbsFields() {
   m_nurbsShortValue = 0;

@@ -177,6 +177,8 @@ class OdDbNurbSurface : public OdDbSurface {
  public:
   ODDB_DECLARE_MEMBERS(OdDbNurbSurface);
   static OdDbNurbSurfacePtr createObject();
+  // Through the class: OdError 254 while it is not registered, 49 for an object of another class.
+  static OdDbNurbSurfacePtr newInstance();
   static void rxInit();
   static void rxUninit();
 

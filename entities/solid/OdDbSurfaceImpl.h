@@ -44,6 +44,15 @@ class OdDbNurbSurfaceImpl : public OdDbSurfaceImpl {
 
   void clearNurbsFields();
 
+  // The forty operations of the NURBS surface, each reaching the modeler operation at the same
+  // place of its run: queries ask the held body, changes drop the caches first and count a success.
+#define ODDB_NURBS_ENTITY(entityOperation, modelerOperation, kind, params, args) \
+  OdResult entityOperation params {                                                \
+    return forward##kind([&](OdModelerGeometry& model) { return model.modelerOperation args; }); \
+  }
+  ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_ENTITY)
+#undef ODDB_NURBS_ENTITY
+
   bool m_decomposedTypeSeen = false;
   bool m_decomposedChecksumSeen = false;
   OdBinaryData m_roundTripData;
@@ -102,6 +111,11 @@ class OdDbSweptSurfaceImpl : public OdDbSweepBasedSurfaceImpl {
   OdGeMatrix3d m_profileMatrix;
   OdGeMatrix3d m_pathMatrix;
 };
+
+// A plain surface's record copied into a new NURBS surface through a DWG copy filer of the
+// version; with hand over the NURBS surface takes the source's identity. 31 when handing over to
+// a target that already has an id; 0, doing nothing, for a source outside a database.
+OdResult copySurfaceIntoNurbs(OdDbNurbSurface* target, OdDbObject* source, int version, bool handOver);
 
 // A 16-double matrix in row order through DWG.
 OdGeMatrix3d readMatrixDwg(OdDbDwgFiler* filer);

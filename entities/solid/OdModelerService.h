@@ -125,6 +125,13 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   OdResult surfaceOperationE(OdModelerArg a) override;
   OdResult surfaceOperationF(OdModelerArg a) const override;
   OdModelerResultRecord resultRecordQuery(OdModelerArg a) const override;
+#define ODDB_NURBS_ON_DEMAND(entityOperation, modelerOperation, kind, params, args) \
+  OdResult modelerOperation params ODDB_NURBS_CONST_##kind override {                 \
+    OdModelerGeometryPtr body = materialize();                                        \
+    return body.isNull() ? eNotImplementedYet : body->modelerOperation args;          \
+  }
+  ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_ON_DEMAND)
+#undef ODDB_NURBS_ON_DEMAND
 
   // The real body made from the stored bytes, put into the holder; null without a modeler.
   OdModelerGeometryPtr materialize() const;

@@ -20,6 +20,7 @@
 #include "entities/solid/OdDbSolidModelImpl.h"
 #include "gi/interfaces/OdGiMapper.h"
 #include "entities/solid/OdDbSurface.h"
+#include "entities/solid/OdDbSurfaceImpl.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSurfaceProfiles.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
@@ -33,6 +34,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace modeler_solid_operations_test {
 
@@ -202,6 +204,117 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
   EXPECT_EQ(solid->subentityMaterial(1, 1, material), eOk);
   EXPECT_EQ(material, dictionary);
   EXPECT_EQ(solid->setSubentityColor(1, 99, green), eInvalidInput);
+}
+
+namespace {
+
+// The marker and path queries of a solid agree with one another: a face's markers are its own and
+// its edges', each edge's marker picks the edge and, asked for faces, the face among them.
+void checkMarkersAndPaths(const OdDb3dSolid* solid, OdInt64 faceIndex) {
+  OdDbFullSubentPathArray faces;
+  ASSERT_EQ(solid->subentPathsAtMarker(1, 4 * faceIndex + 1, OdGePoint3d(), OdGeMatrix3d(), faces, nullptr), eOk);
+  ASSERT_EQ(faces.size(), 1u);
+  ASSERT_EQ(faces[0].ids.size(), 1u);
+  EXPECT_EQ(faces[0].ids[0], solid->ownId());
+  EXPECT_EQ(faces[0].kind, 1);
+  EXPECT_EQ(faces[0].index, faceIndex);
+  OdArray<OdInt64> markers;
+  ASSERT_EQ(solid->markersAtSubentPath(faces[0], markers), eOk);
+  ASSERT_GE(markers.size(), 2u);
+  EXPECT_EQ(markers[0], 4 * faceIndex + 1);
+  for (unsigned i = 1; i < markers.size(); ++i) {
+    SCOPED_TRACE(markers[i]);
+    ASSERT_EQ(markers[i] % 4, 2);
+    OdDbFullSubentPathArray edge, around;
+    ASSERT_EQ(solid->subentPathsAtMarker(2, markers[i], OdGePoint3d(), OdGeMatrix3d(), edge, nullptr), eOk);
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_EQ(edge[0].index, (markers[i] - 2) / 4);
+    OdArray<OdInt64> own;
+    ASSERT_EQ(solid->markersAtSubentPath(edge[0], own), eOk);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0], markers[i]);
+    ASSERT_EQ(solid->subentPathsAtMarker(1, markers[i], OdGePoint3d(), OdGeMatrix3d(), around, nullptr), eOk);
+    bool found = false;
+    for (const OdDbFullSubentPath& f : around) found = found || f.index == faceIndex;
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
+
+// With the modeler loaded the marker and path queries of a solid answer from its model: a box in
+// a drawing, and the first solid of a shared drawing.
+TEST_F(SolidOperationsTest, MarkerAndPathQueriesAnswerFromTheModel) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  ASSERT_FALSE(db.isNull());
+  db->createDefaultContents(0);
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 2, 3);
+  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  modelSpace->addEntity(box.get());
+  for (OdInt64 face = 1; face <= 6; ++face) {
+    SCOPED_TRACE(face);
+    checkMarkersAndPaths(box.get(), face);
+  }
+  OdDbFullSubentPathArray none;
+  EXPECT_EQ(box->subentPathsAtMarker(1, 4 * 7 + 1, OdGePoint3d(), OdGeMatrix3d(), none, nullptr), eOk);
+  OdArray<OdInt64> markers;
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(box->markersAtSubentPath(none[0], markers), eInvalidIndex);
+  EXPECT_EQ(box->subentPathsAtMarker(3, 10, OdGePoint3d(), OdGeMatrix3d(), none, nullptr), eWrongSubentityType);
+
+  const std::string path = corpus::drawingPath("example_2000.dwg");
+  OdDbDatabasePtr shared;
+  try {
+    shared = dbtest::loadDrawingFile(path);
+  } catch (const OdError&) {
+    GTEST_SKIP() << "the shared drawings are not here";
+  }
+  if (shared.isNull()) GTEST_SKIP() << "the shared drawings are not here";
+  int solids = 0;
+  dbtest::forEachBlockEntity(shared.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    OdDb3dSolidPtr solid = OdDb3dSolidPtr::cast(entity);
+    if (solid.isNull() || solids++ > 0) return;
+    SCOPED_TRACE("the first solid of example_2000.dwg");
+    checkMarkersAndPaths(solid.get(), 1);
+  });
+  EXPECT_GT(solids, 0);
+}
+
+// A NURBS surface whose model is one spline face answers its NURBS queries from the modeler,
+// through the bytes it keeps until then; changes the modeler does not do answer 3, uncounted.
+TEST_F(SolidOperationsTest, NurbsSurfacesAskTheModelerForTheirNet) {
+  const std::string sat = modelertest::fixtureText("spline-face.sat");
+  ASSERT_FALSE(sat.empty());
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1024);
+  stream->writeBytes(sat.data(), static_cast<OdUInt32>(sat.size()));
+  stream->rewind();
+  OdDbNurbSurfacePtr nurbs = OdDbNurbSurface::createObject();
+  ASSERT_EQ(nurbs->readModelFromStream(stream.get()), eOk);
+  auto* impl = static_cast<OdDbNurbSurfaceImpl*>(OdDbObjectImpl::getImpl(nurbs.get()));
+  int count = 0, degree = 0, countU = 0, countV = 0;
+  EXPECT_EQ(impl->nurbsQueryA(count), eOk);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(impl->nurbsQueryH(degree), eOk);
+  EXPECT_EQ(degree, 1);
+  OdGePoint3dArray points;
+  ASSERT_EQ(impl->surfaceTriple(points, countU, countV), eOk);
+  EXPECT_EQ(points.size(), 6u);
+  OdGePoint3d point;
+  double weight = -1;
+  bool flag = true;
+  ASSERT_EQ(impl->controlPointAt(2, 1, point, weight, flag), eOk);
+  EXPECT_EQ(point, points[5]);
+  const OdInt32 before = impl->currentModificationCount();
+  EXPECT_EQ(impl->nurbsOperationA(1), eNotImplementedYet);
+  EXPECT_EQ(impl->currentModificationCount(), before);
+
+  OdDbNurbSurfacePtr box = OdDbNurbSurface::createObject();
+  OdSmartPtr<OdModelerGeometryImpl> body = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  body->makeBox(1, 1, 1);
+  auto* boxImpl = static_cast<OdDbNurbSurfaceImpl*>(OdDbObjectImpl::getImpl(box.get()));
+  boxImpl->setModelerGeometry(body.get());
+  EXPECT_EQ(boxImpl->nurbsQueryA(count), eInvalidInput);
 }
 
 // A body that keeps its model's bytes until needed (as a loaded solid holds) answers sub-entity

@@ -742,21 +742,23 @@ class SurfaceDrawingTest : public NewDatabaseFixture {};
 
 TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
   const std::string sat = wireText();
-  {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+  // Each save gets a drawing of its own: saving to an older version leaves the drawing holding
+  // the plain surface that went into the file.
+  auto fill = [&](OdDbDatabase* db) {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite));
     ASSERT_FALSE(space.isNull());
     OdDbExtrudedSurfacePtr extruded = OdDbExtrudedSurface::createObject();
-    extruded->applyDatabaseDefaults(m_db.get());
+    extruded->applyDatabaseDefaults(db);
     ASSERT_EQ(extruded->createExtrudedSurface(line({0, 0, 0}, {3, 0, 0}).get(), OdGeVector3d(0, 0, 7), OdDbSweepParams(),
                                               satStream(sat).get()),
               eOk);
     extruded->setUIsolineCount(9);
     space->addEntity(extruded.get());
     OdDbNurbSurfacePtr nurbs = OdDbNurbSurface::createObject();
-    nurbs->applyDatabaseDefaults(m_db.get());
+    nurbs->applyDatabaseDefaults(db);
     ASSERT_EQ(nurbs->readModelFromStream(satStream(sat).get()), eOk);
     space->addEntity(nurbs.get());
-  }
+  };
   struct Case {
     const char* name;
     int kind;
@@ -764,13 +766,23 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
   };
   const Case cases[] = {
       {"DWG 2000", 0, OdDb::kDwgVersionR2000},
+      {"DWG 2010", 0, OdDb::kDwgVersionR2010},
+      {"DWG 2013", 0, OdDb::kDwgVersionR2013},
+      {"DXF 2004", 1, OdDb::kDwgVersionR2004},
+      {"DXF 2013", 1, OdDb::kDwgVersionR2013},
+      {"binary DXF 2013", 2, OdDb::kDwgVersionR2013},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    OdDbDatabasePtr source = dbtest::newDatabase();
+    ASSERT_FALSE(source.isNull());
+    source->createInitialContents(0);
+    fill(source.get());
+    if (HasFatalFailure()) return;
     std::string bytes;
     OdDbDatabasePtr again;
     try {
-      bytes = dbtest::writeDrawingBytes(m_db.get(), c.kind, c.version);
+      bytes = dbtest::writeDrawingBytes(source.get(), c.kind, c.version);
       again = dbtest::loadDrawingBytes(bytes);
     } catch (const OdError& error) {
       FAIL() << "error " << error.code();
@@ -785,13 +797,34 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
         EXPECT_FALSE(OdDbLinePtr::cast(e->profile()).isNull());
         const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry()).get();
         ASSERT_NE(model, nullptr);
-        EXPECT_EQ(model->storedLength(), sat.size());
+        // The newest files hold SAB, which SAT text becomes only through a modeler (none here).
+        if (c.version < OdDb::kDwgVersionR2013) EXPECT_EQ(model->storedLength(), sat.size());
       }
       if (!OdDbNurbSurfacePtr::cast(entity).isNull()) ++nurbs;
     });
     EXPECT_EQ(extruded, 1);
     EXPECT_EQ(nurbs, 1);
   }
+
+  // Saved to an older version and then to the newest, the drawing still brings the NURBS surface
+  // back: the plain surface it now holds carries the record.
+  OdDbDatabasePtr twice = dbtest::newDatabase();
+  ASSERT_FALSE(twice.isNull());
+  twice->createInitialContents(0);
+  fill(twice.get());
+  if (HasFatalFailure()) return;
+  int nurbs = 0;
+  try {
+    dbtest::writeDrawingBytes(twice.get(), 0, OdDb::kDwgVersionR2000);
+    std::string bytes = dbtest::writeDrawingBytes(twice.get(), 0, OdDb::kDwgVersionR2013);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    dbtest::forEachBlockEntity(again.get(), [&](const std::string& block, const OdDbObjectPtr& entity) {
+      if (block == "*MODEL_SPACE" && !OdDbNurbSurfacePtr::cast(entity).isNull()) ++nurbs;
+    });
+  } catch (const OdError& error) {
+    FAIL() << "error " << error.code();
+  }
+  EXPECT_EQ(nurbs, 1);
 }
 
 namespace {
