@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/surfaces/OdGeCylinder.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGeSphere.h"

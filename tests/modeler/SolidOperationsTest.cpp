@@ -250,7 +250,7 @@ TEST_F(SolidOperationsTest, MarkerAndPathQueriesAnswerFromTheModel) {
   db->createDefaultContents(0);
   OdDb3dSolidPtr box = OdDb3dSolid::createObject();
   box->makeBox(1, 2, 3);
-  OdDbBlockTableRecordPtr modelSpace(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(box.get());
   for (OdInt64 face = 1; face <= 6; ++face) {
     SCOPED_TRACE(face);
