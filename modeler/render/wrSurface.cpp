@@ -41,6 +41,22 @@ double angleStep(double degrees) {
 
 double noneIfHuge(double s) { return std::isfinite(s) ? s : 0.0; }
 
+// Steps of a surface swept round an axis: u along the axis (its length shrunk by the cosine of a
+// cone's half angle), v round it at radius r.
+void sweptSteps(const wrRenderSettings& s, double r, double axialCos, double& u, double& v) {
+  const double e = s.maxFacetEdgeLength;
+  u = (std::fabs(e) > 1e-10 && r * axialCos != 0.0) ? std::fabs(e / (r * axialCos)) / std::sqrt(2.0) : 0.0;
+  v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+}
+
+// A cone's apex is a pole where it lies on a bound of u: 4 below, 1 above.
+int apexPoleMask(const OdGeParamInterval& u, const OdGeFlatPoint& apex) {
+  if (!std::isfinite(apex.x)) return 0;
+  if (u.isBoundedBelow() && std::fabs(apex.x - u.lowerLimit()) <= 1e-10) return 4;
+  if (u.isBoundedAbove() && std::fabs(apex.x - u.upperLimit()) <= 1e-10) return 1;
+  return 0;
+}
+
 void envelopeOf(const OdGeSurface& s, OdGeParamInterval& u, OdGeParamInterval& v) {
   u = OdGeParamInterval(1e-12);
   v = OdGeParamInterval(1e-12);
@@ -116,10 +132,7 @@ class wrCylinder : public wrGeSurfaceImpl<OdGeCylinder> {
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
-    const wrRenderSettings& s = settingsOrDefaults();
-    const double e = s.maxFacetEdgeLength, r = surface().radius();
-    u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
-    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+    sweptSteps(settingsOrDefaults(), surface().radius(), 1.0, u, v);
   }
 };
 
@@ -130,10 +143,7 @@ class wrEllipCylinder : public wrGeSurfaceImpl<OdGeEllipCylinder> {
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
-    const wrRenderSettings& s = settingsOrDefaults();
-    const double e = s.maxFacetEdgeLength, r = surface().radiusRatio();
-    u = (std::fabs(e) > 1e-10 && r != 0.0) ? std::fabs(e / r) / std::sqrt(2.0) : 0.0;
-    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+    sweptSteps(settingsOrDefaults(), surface().radiusRatio(), 1.0, u, v);
   }
 };
 
@@ -144,20 +154,13 @@ class wrCone : public wrGeSurfaceImpl<OdGeCone> {
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
-    const wrRenderSettings& s = settingsOrDefaults();
-    const double e = s.maxFacetEdgeLength, r = surface().baseRadius();
-    const double c = std::cos(surface().halfAngle());
-    u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
-    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+    sweptSteps(settingsOrDefaults(), surface().baseRadius(), std::cos(surface().halfAngle()), u, v);
   }
   int computePoleMask() const override {
     OdGeParamInterval u, v;
     envelopeOf(surface(), u, v);
     const OdGeFlatPoint apex = surface().paramOf(surface().apex());
-    if (!std::isfinite(apex.x)) return 0;
-    if (u.isBoundedBelow() && std::fabs(apex.x - u.lowerLimit()) <= 1e-10) return 4;
-    if (u.isBoundedAbove() && std::fabs(apex.x - u.upperLimit()) <= 1e-10) return 1;
-    return 0;
+    return apexPoleMask(u, apex);
   }
 };
 
@@ -168,12 +171,9 @@ class wrEllipCone : public wrGeSurfaceImpl<OdGeEllipCone> {
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
-    const wrRenderSettings& s = settingsOrDefaults();
     double c = 1.0, sn = 0.0;
     surface().halfAngleCosSin(c, sn);
-    const double e = s.maxFacetEdgeLength, r = surface().radiusRatio();
-    u = (std::fabs(e) > 1e-10 && r * c != 0.0) ? std::fabs(e / (r * c)) / std::sqrt(2.0) : 0.0;
-    v = noneIfHuge(std::min(chordStep(e, r), angleStep(s.maxFacetAngle)));
+    sweptSteps(settingsOrDefaults(), surface().radiusRatio(), c, u, v);
   }
   int computePoleMask() const override {
     OdGeParamInterval u, v;
@@ -181,10 +181,7 @@ class wrEllipCone : public wrGeSurfaceImpl<OdGeEllipCone> {
     OdGePoint3d apexPoint;
     surface().apexPoint(apexPoint);
     const OdGeFlatPoint apex = surface().paramOf(apexPoint);
-    if (!std::isfinite(apex.x)) return 0;
-    if (u.isBoundedBelow() && std::fabs(apex.x - u.lowerLimit()) <= 1e-10) return 4;
-    if (u.isBoundedAbove() && std::fabs(apex.x - u.upperLimit()) <= 1e-10) return 1;
-    return 0;
+    return apexPoleMask(u, apex);
   }
 };
 
