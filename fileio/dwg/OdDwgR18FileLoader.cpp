@@ -8,6 +8,7 @@
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -210,3 +211,24 @@ OdResult OdDwgR18FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
 }
 
 OdDbObjectPtr OdDwgR18FileLoader::loadObjectFromSection(OdUInt64 position) { return loadObjectAt(position); }
+
+// -------------------------------------------------------------------------------------------------
+// The multi-threaded pass.
+
+void OdDwgR18FileLoader::prepareObjectPass(OdInt32 threadCount) {
+  // The loader keeps its objects section as an R18 section of its own container.
+  auto* section = static_cast<OdDwgR18PagedStream*>(objectsSectionUnwrapped());
+  if (!section || threadCount < 1) throw OdError(eInvalidInput);
+  delete m_mtContext;
+  m_mtContext = new OdDwgLoadMTContext();
+  m_mtContext->checkCrc = objectsChecked();
+  section->enableSharedLoading();
+  for (OdInt32 t = 0; t < threadCount; ++t) m_mtContext->streams.push_back(newObjectsReader(static_cast<OdUInt32>(t)));
+  OdDwgFileLoader::prepareObjectPass(threadCount);
+}
+
+OdSmartPtr<OdStreamBuf> OdDwgR18FileLoader::newObjectsReader(OdUInt32 threadIndex) {
+  auto* section = static_cast<OdDwgR18PagedStream*>(objectsSectionUnwrapped());
+  if (!section) return OdSmartPtr<OdStreamBuf>();
+  return OdSmartPtr<OdStreamBuf>(OdDwgR18PagedStreamMTHelper::createObject(section, threadIndex).get());
+}

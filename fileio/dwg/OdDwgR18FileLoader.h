@@ -53,6 +53,9 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   OdDwgR18FileSectionPtr presentSection(const char16_t* name) const;
   // The object at a position of the objects section, the objects section being current.
   virtual OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
+  // The multi-threaded pass: a reader per thread over the objects section's shared pages.
+  void prepareObjectPass(OdInt32 threadCount) override;
+  OdSmartPtr<OdStreamBuf> newObjectsReader(OdUInt32 threadIndex) override;
   // Runs a section reader; while recovering an error counts as found and the pass goes on.
   template <typename F>
   void guarded(F&& reader);

@@ -77,3 +77,7 @@ void OdDwgR24FileLoader::readRevisionHistory() {
 OdDbObjectPtr OdDwgR24FileLoader::loadObjectFromSection(OdUInt64 position) {
   return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR24FileSplitStream>);
 }
+
+OdDwgFileLoader::ObjectStreamMaker OdDwgR24FileLoader::objectStreamMaker() const {
+  return &newLoaderObjectStream<OdDwgR24FileSplitStream>;
+}

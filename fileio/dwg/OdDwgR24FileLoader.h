@@ -27,6 +27,7 @@ class OdDwgR24FileLoader : public OdDwgR18FileLoader {
   ~OdDwgR24FileLoader() override = default;
 
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position) override;
+  ObjectStreamMaker objectStreamMaker() const override;
 
  private:
   void skipBytes(OdUInt64 count);
