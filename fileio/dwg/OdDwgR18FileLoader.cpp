@@ -4,6 +4,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
@@ -154,9 +155,17 @@ void OdDwgR18FileLoader::readHeaderVariables() { readSectionHeaderVariables(fals
 void OdDwgR18FileLoader::readClasses() { readSectionClasses(false); }
 
 void OdDwgR18FileLoader::readApplicationInfo() {
-  readShortText();
-  readRawUInt32();
-  for (int i = 0; i < 3; ++i) readShortText();
+  OdDwgAppInfo info;
+  info.initDefaults();
+  readApplicationInfoInto(info);
+}
+
+void OdDwgR18FileLoader::readApplicationInfoInto(OdDwgAppInfo& info) {
+  info.name = readShortText();
+  info.classVersion = static_cast<OdInt32>(readRawUInt32());
+  info.versionText = readShortText();
+  info.comment = readShortText();
+  info.productText = readShortText();
 }
 
 void OdDwgR18FileLoader::readSkippedItemList() {}

@@ -10,6 +10,7 @@
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/strings/OdString.h"
 
+class OdDwgAppInfo;
 class OdDwgFileSplitStream;
 
 class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController {
@@ -32,6 +33,9 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
 
   // Records the load does not use; kept for completeness of the format.
   virtual void readApplicationInfo();
+  // The application-information record from the current stream into info (readApplicationInfo
+  // reads into one of its own and drops it).
+  virtual void readApplicationInfoInto(OdDwgAppInfo& info);
   virtual void readSkippedItemList();
   virtual void readRevisionHistory();
 

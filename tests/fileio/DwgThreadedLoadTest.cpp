@@ -114,7 +114,9 @@ TEST_P(ThreadedLoadOfWrittenDrawings, ThreadsRunAndGiveTheDatabaseOfOneThread) {
   const std::string bytes = dbtest::writeDrawingBytes(original.get(), 0, GetParam());
   original = nullptr;
   const OdUInt64 passesBefore = OdDwgFileLoader::threadedPassCount();
+  const OdUInt64 givenBackBefore = OdDwgFileLoader::givenBackCount();
   expectSameLoad(file + " as version " + std::to_string(GetParam()), bytes);
+  RecordProperty("givenBack", std::to_string(OdDwgFileLoader::givenBackCount() - givenBackBefore));
   host().setMtMode(1);
   if (host().threadCountFor(2) > 1)
     EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore) << "the threads did not run";
