@@ -87,8 +87,10 @@ class OdDwgFileLoader : public OdDwgInController {
   // bit 0x80 of its custom flags; false for types without a class.
   bool classLoadsInParallel(OdUInt32 type) const;
   // Drawings with fewer ids in their object map are read on one thread: starting the threads would
-  // cost more than they save.
+  // cost more than they save. Tests lower the bound to read small drawings on threads too.
   static constexpr OdUInt32 kFewestIdsForThreads = 2000;
+  static OdUInt32 fewestIdsForThreads();
+  static void setFewestIdsForThreads(OdUInt32 count);
   // The threads of the last load's object pass (1 when it ran on one).
   OdUInt32 objectPassThreads() const { return m_passThreads; }
   // How many loads of the process have read their objects on several threads, and how many

@@ -18,10 +18,12 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbOpenRefusal.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/object/OdStubBTree.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
@@ -39,21 +41,24 @@ constexpr OdUInt32 kHardReferencedMark = 0x40;
 
 std::atomic<OdUInt64> g_threadedPasses{0};
 std::atomic<OdUInt64> g_givenBack{0};
+std::atomic<OdUInt32> g_fewestIds{OdDwgFileLoader::kFewestIdsForThreads};
 
-// An object read on a thread that is not kept: it lets go of its id and database first, so that
+// An object read on a thread that is not kept: no stub holds it, and it is no longer open, so that
 // its release neither closes it nor tells anyone, as nothing knew of it.
 void discardUnplaced(OdDbObjectPtr& object) {
   if (object.isNull()) return;
   OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.heldObject());
-  impl->m_id = OdDbObjectId();
-  impl->m_pDatabase = nullptr;
-  impl->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged | OdDbObjectImpl::kAppendPending, false);
+  impl->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite | OdDbObjectImpl::kModified |
+                     OdDbObjectImpl::kGraphicsChanged | OdDbObjectImpl::kAppendPending,
+                 false);
   object = nullptr;
 }
 
 }  // namespace
 
 OdUInt64 OdDwgFileLoader::threadedPassCount() { return g_threadedPasses.load(std::memory_order_relaxed); }
+OdUInt32 OdDwgFileLoader::fewestIdsForThreads() { return g_fewestIds.load(std::memory_order_relaxed); }
+void OdDwgFileLoader::setFewestIdsForThreads(OdUInt32 count) { g_fewestIds.store(count, std::memory_order_relaxed); }
 OdUInt64 OdDwgFileLoader::givenBackCount() { return g_givenBack.load(std::memory_order_relaxed); }
 
 // The resolver that holds an object a thread of the pass has read, on the object's stub (which is
@@ -98,6 +103,11 @@ struct OdDwgFileLoader::Worker {
   bool refused = false;
   std::vector<OdDwgFileSplitStream::ReferenceNote> notes;  // of the record being read
   OdUInt32 givenBack = 0;
+  struct Waiting {
+    OdDbIdStub* stub;
+    OdRxObjectPtr resolver;
+  };
+  std::vector<Waiting> waiting;  // the objects read, for their stubs
 };
 
 OdDbIdStub* OdDwgFileLoader::workerExpectedStub(Worker& worker) { return worker.expected; }
@@ -152,7 +162,10 @@ bool OdDwgFileLoader::classLoadsInParallel(OdUInt32 type) const {
   } catch (const OdError&) {
     return false;
   }
-  return cls && (cls->customFlags() & kLoadsInParallel) != 0;
+  if (!cls || (cls->customFlags() & kLoadsInParallel) == 0) return false;
+  // A text style's reader registers its font files with the database: one thread.
+  const OdRxClass* textStyle = OdDbTextStyleTableRecord::desc();
+  return !(textStyle && cls->isDerivedFromClass(textStyle));
 }
 
 OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUInt16 type, const OdDbObjectId& id,
@@ -174,18 +187,18 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
     discardUnplaced(object);
     throw;
   }
-  if (status != eOk || worker.refused || stub->object() != worker.resolver) {
+  if (status != eOk || worker.refused) {
     discardUnplaced(object);
     return eWrongObjectType;
   }
   const bool notConsumed = recordNotConsumed(stream);
   ++worker.stats.objectsRead;
   if (notConsumed) ++worker.stats.recordsNotConsumed;
-  // The object waits on its stub; the stub's own resolver goes.
-  OdRxObjectPtr waiting = OdObjMTLoadResolver::createObject(stub, worker.resolver->position(), std::move(object),
-                                                           std::move(worker.notes), notConsumed);
+  // The object waits on its stub, which takes it when the threads are done; no stub changes while
+  // they read.
+  worker.waiting.push_back({stub, OdObjMTLoadResolver::createObject(stub, worker.resolver->position(), std::move(object),
+                                                                   std::move(worker.notes), notConsumed)});
   worker.notes.clear();
-  stub->replaceObjectReference(waiting.get());
   return eOk;
 }
 
@@ -260,7 +273,7 @@ OdResult OdDwgFileLoader::loadRecordOnWorker(OdUInt64 position, Worker& worker) 
 bool OdDwgFileLoader::runThreadedPass() {
   m_passThreads = 1;
   if (!m_database || isPartialLoad() || isRecovering() || m_version < OdDb::kDwgVersionR2004) return false;
-  if (m_stats.mapEntries < kFewestIdsForThreads) return false;
+  if (m_stats.mapEntries < fewestIdsForThreads()) return false;
   OdDbHostAppServices* host = m_database->appServices();
   const int offered = host ? host->threadCountFor(2) : 1;
   if (offered < 2) return false;
@@ -291,6 +304,24 @@ bool OdDwgFileLoader::runThreadedPass() {
     if (stub && stub->flagSet(OdDbIdStub::kPendingLoad) && OdObjLoadResolver::resolverOf(stub)) ids.push_back(stub);
   }
   m_passThreads = threads;
+  // The readers' write checks clear this bit of the database once; cleared here, they only look.
+  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+  // While the threads read, the database is in its load mode: an open of any object (none is
+  // pinned) is refused, and the reader that asked gives its record back; releases only count down.
+  struct LoadMode {
+    OdDbDatabaseImpl* impl;
+    OdInt32 mode;
+    bool deferred;
+    explicit LoadMode(OdDbDatabaseImpl* i) : impl(i), mode(i->multiThreadingMode()), deferred(i->deferredRelease()) {
+      impl->setMultiThreadingMode(2);
+      impl->setDeferredRelease(true);
+    }
+    ~LoadMode() {
+      impl->setDeferredRelease(deferred);
+      impl->setMultiThreadingMode(mode);
+    }
+  };
+  std::unique_ptr<LoadMode> loadMode(new LoadMode(dbImpl));
 
   std::vector<std::unique_ptr<Worker>> workers;
   for (OdUInt32 t = 0; t < threads; ++t) {
@@ -308,6 +339,7 @@ bool OdDwgFileLoader::runThreadedPass() {
   // stub but the one it reads, and that one only by placing the object read on it.
   auto run = [&](Worker& worker) {
     OdObjLoadResolver::refuseLoadsOnThisThread(&worker.refused);
+    odDbNoteRefusedOpensOnThisThread(&worker.refused);
     const OdDbPairedMemoryScope sharedBlocks;
     for (;;) {
       size_t begin = 0, end = 0;
@@ -331,6 +363,7 @@ bool OdDwgFileLoader::runThreadedPass() {
     }
     worker.expected = nullptr;
     worker.resolver = nullptr;
+    odDbNoteRefusedOpensOnThisThread(nullptr);
     OdObjLoadResolver::refuseLoadsOnThisThread(nullptr);
   };
   {
@@ -340,6 +373,11 @@ bool OdDwgFileLoader::runThreadedPass() {
     run(*workers[0]);
     for (std::thread& thread : pool) thread.join();
   }
+  loadMode.reset();
+  // The objects read wait on their stubs from now on.
+  for (const auto& worker : workers)
+    for (Worker::Waiting& entry : worker->waiting)
+      if (entry.stub->flagSet(OdDbIdStub::kPendingLoad)) entry.stub->replaceObjectReference(entry.resolver.get());
   for (const auto& worker : workers) {
     m_stats.objectsRead += worker->stats.objectsRead;
     m_stats.recordsNotConsumed += worker->stats.recordsNotConsumed;

@@ -4,6 +4,7 @@
 // container version, so that a drawing with many objects is read by the threads.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ OdStaticRxObject<OdDbHostAppServices>& host() {
   static OdStaticRxObject<OdDbHostAppServices> services;
   return services;
 }
+
+// Small drawings are read on threads too, so that every shared drawing goes through them.
+struct AllDrawingsOnThreads {
+  AllDrawingsOnThreads() { OdDwgFileLoader::setFewestIdsForThreads(1); }
+  ~AllDrawingsOnThreads() { OdDwgFileLoader::setFewestIdsForThreads(OdDwgFileLoader::kFewestIdsForThreads); }
+};
 
 OdDbDatabasePtr loadWith(const std::string& bytes, OdInt16 mtMode) {
   OdDbDatabasePtr db = dbtest::newDatabase();
@@ -77,7 +84,17 @@ void expectSameLoad(const std::string& name, const std::string& bytes) {
   // Every field of every object: the two databases written out give the same file.
   const std::string dxfOne = dbtest::writeDrawingBytes(serial.get(), 1, serial->loadedFileVersion());
   const std::string dxfMany = dbtest::writeDrawingBytes(threaded.get(), 1, threaded->loadedFileVersion());
-  EXPECT_TRUE(dxfOne == dxfMany) << name << ": the DXF files differ";
+  if (dxfOne != dxfMany) {
+    // Both files are kept for a look at the difference.
+    const std::string base = ::testing::TempDir() + "threaded_" + std::to_string(dxfOne.size());
+    std::FILE* one = std::fopen((base + "_one.dxf").c_str(), "wb");
+    std::FILE* many = std::fopen((base + "_many.dxf").c_str(), "wb");
+    if (one) std::fwrite(dxfOne.data(), 1, dxfOne.size(), one);
+    if (many) std::fwrite(dxfMany.data(), 1, dxfMany.size(), many);
+    if (one) std::fclose(one);
+    if (many) std::fclose(many);
+    ADD_FAILURE() << name << ": the DXF files differ (" << base << "_one.dxf, _many.dxf)";
+  }
 }
 
 TEST_P(ThreadedLoad, GivesTheDatabaseOfOneThread) {
@@ -93,7 +110,11 @@ TEST_P(ThreadedLoad, GivesTheDatabaseOfOneThread) {
   }
   if (probe->loadedFileVersion() < OdDb::kDwgVersionR2004) GTEST_SKIP() << drawing.file << " is older than R2004";
   probe = nullptr;
+  const AllDrawingsOnThreads small;
+  const OdUInt64 passesBefore = OdDwgFileLoader::threadedPassCount();
   expectSameLoad(drawing.file, bytes);
+  host().setMtMode(1);
+  if (host().threadCountFor(2) > 1) EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, ThreadedLoad, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
