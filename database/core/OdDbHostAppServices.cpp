@@ -1,5 +1,7 @@
 #include "database/core/OdDbHostAppServices.h"
 
+#include <thread>
+
 #include "database/object/OdAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -167,8 +169,11 @@ int OdDbHostAppServices::threadCountFor(int kind) {
   const OdInt16 mode = getMtMode();
   const bool wanted = (kind == 1 && (mode & 2) != 0) || (kind == 2 && (mode & 1) != 0);
   if (!wanted) return 1;
-  // No thread-pool service exists in this system, so the work runs on the caller's thread.
-  return 1;
+  // No thread-pool service exists in this system: the load makes its own threads, as many as the
+  // machine runs at once (a few at most), and no other kind of work runs on more than one.
+  if (kind != 2) return 1;
+  const unsigned machine = std::thread::hardware_concurrency();
+  return machine < 2 ? 1 : static_cast<int>(machine < 8 ? machine : 8);
 }
 
 OdRxClass* OdDbHostAppServices::databaseClassDescriptor() { return OdDbDatabase::desc(); }

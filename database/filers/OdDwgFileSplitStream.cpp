@@ -55,14 +55,40 @@ OdDbObjectId OdDwgFileSplitStream::readReference(OdDb::ReferenceType& kind) {
   const OdDbObjectId id = idFromHandle(handle);
   if ((code == 2 || code == 3) && !m_objectId.isNull()) {
     OdDbIdStub* stub = id.stub();
-    if (stub && stub->ownerId().isNull()) stub->setOwnerId(m_objectId);
+    if (m_referenceLog) {
+      if (stub) m_referenceLog->push_back({stub, m_objectId.stub(), 0});
+    } else if (stub && stub->ownerId().isNull()) {
+      stub->setOwnerId(m_objectId);
+    }
   }
   return id;
+}
+
+void OdDwgFileSplitStream::replayReferenceNote(const ReferenceNote& note, OdDbFilerController* controller) {
+  OdDbIdStub* stub = note.target;
+  if (note.owner) {
+    if (stub->ownerId().isNull()) stub->setOwnerId(OdDbObjectId(note.owner));
+    return;
+  }
+  const OdDbObjectId id(stub);
+  const auto kind = static_cast<OdDb::ReferenceType>(note.kind);
+  if (kind == OdDb::kHardPointerRef) {
+    stub->setFlags(kHardReferenced);
+  } else if (kind == OdDb::kSoftOwnerRef || kind == OdDb::kHardOwnerRef) {
+    if (stub->flagSet(kQueuedMark) || id.isErasedOrMissing()) return;
+    if (controller->isQueueDisabled()) return;
+    controller->queueForLoading(id, kind);
+    stub->setFlags(kQueuedMark);
+  }
 }
 
 inline void OdDwgFileSplitStream::noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind) {
   OdDbIdStub* stub = id.stub();
   if (!m_controller || !stub) return;
+  if (m_referenceLog) {
+    m_referenceLog->push_back({stub, nullptr, static_cast<OdInt32>(kind)});
+    return;
+  }
   if (kind == OdDb::kHardPointerRef) {
     stub->setFlags(kHardReferenced);
   } else if (kind == OdDb::kSoftOwnerRef || kind == OdDb::kHardOwnerRef) {

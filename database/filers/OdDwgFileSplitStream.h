@@ -6,6 +6,10 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "database/filers/OdDwgFileStream.h"
 
+#include <vector>
+
+class OdDbIdStub;
+
 class OdDwgFileSplitStream : public OdDwgFileStream {
  public:
   ODRX_DECLARE_MEMBERS(OdDwgFileSplitStream);
@@ -73,6 +77,19 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   void setHandleStreamStart(OdUInt64 bitPosition) { m_dataSize = bitPosition; }
   OdDwgFileStream& handleStream() { return m_handleStream; }
 
+  // While several threads read objects, what a record's references do to other objects' stubs and
+  // to the load queue (an owner for an owned target that has none, the hard-pointer mark, the
+  // owned ids queued) waits in a log of the reading thread, in the order of the references: the
+  // other stubs are then neither read nor written. Replayed later, one note after another, it does
+  // what reading the record on one thread would have done at that point.
+  struct ReferenceNote {
+    OdDbIdStub* target;
+    OdDbIdStub* owner;  // set: the target's owner when it has none; null: a reference of the kind
+    OdInt32 kind;
+  };
+  void setReferenceLog(std::vector<ReferenceNote>* log) { m_referenceLog = log; }
+  static void replayReferenceNote(const ReferenceNote& note, OdDbFilerController* controller);
+
  protected:
   // Where references go and come from: the embedded handle stream or this stream.
   OdDwgStream* m_currentHandles;
@@ -83,6 +100,7 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdUInt64 m_ownHandle = 0;
   OdUInt64 m_idHandle = 0;  // the handle of m_objectId, kept so that every reference need not ask its stub
   OdStaticRxObject<OdDwgFileStream> m_handleStream;
+  std::vector<ReferenceNote>* m_referenceLog = nullptr;
 
   inline void noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind);
   // Step 2 of a reference: the handle from its code and value against the own handle.

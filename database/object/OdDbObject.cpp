@@ -607,7 +607,9 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
     OdDbDatabaseImpl* dbImpl = ready->m_pDatabase ? ready->m_pDatabase->impl() : nullptr;
     if (dbImpl && dbImpl->m_undo.depth == 0 && !dbImpl->m_undo.recorder) {
       if (notify) ready->setModifiedFlags(true);
-      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      // Written only when set: the threads of a load come here together.
+      if (dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen))
+        dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
       return;
     }
   }
@@ -633,7 +635,9 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
     if (!db || !dbImpl) return;
     // Outside transactions and without a recorder (a load among others) nothing is recorded.
     if (depth == 0 && !dbImpl->m_undo.recorder) {
-      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      // Written only when set: the threads of a load come here together.
+      if (dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen))
+        dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
       return;
     }
 
@@ -650,11 +654,15 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
 
     // A suspended database (undo playback among others) writes no records into the stream being replayed.
     if (!recorder || impl->m_undoSuppressCounter.value() != 0 || dbImpl->undoSuspended()) {
-      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      // Written only when set: the threads of a load come here together.
+      if (dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen))
+        dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
       return;
     }
     if (!dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoForceRecord) && impl->m_undoTransactionMark >= depth) {
-      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      // Written only when set: the threads of a load come here together.
+      if (dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen))
+        dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
       return;
     }
     if (!notify) {

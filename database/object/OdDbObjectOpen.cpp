@@ -4,6 +4,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectCoreLink.h"
 #include "database/object/OdDbObjectId.h"
+#include "database/object/OdDbOpenRefusal.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectOverrule.h"
 #include "database/object/OdDbStubLockTable.h"
@@ -60,6 +61,12 @@ inline void enterOpenMode(Impl* impl, OdDb::OpenMode mode) {
 
 }  // namespace
 
+namespace {
+thread_local bool* t_refusedOpens = nullptr;
+}  // namespace
+
+void odDbNoteRefusedOpensOnThisThread(bool* refused) { t_refusedOpens = refused; }
+
 // ---------------------------------------------------------------------------------------------
 // Ids.
 
@@ -77,7 +84,10 @@ OdResult OdDbObjectId::openObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bo
   const int threading = db ? OdDbCoreLink::threadingMode(db) : 0;
   if (threading == 1) return stub->openShared(object, mode, openErased);
   if (threading == 2 && OdDbCoreLink::deferredReleaseOn(db)) {
-    if (!stub->flagSet(OdDbIdStub::kPinned)) throw OdError(eWrongObjectType);
+    if (!stub->flagSet(OdDbIdStub::kPinned)) {
+      if (bool* refused = t_refusedOpens) *refused = true;
+      throw OdError(eWrongObjectType);
+    }
     object.adopt(stubObject(stub));
     return eOk;
   }

@@ -823,22 +823,26 @@ OdRxClass* OdDwgFileLoader::standInClassOfType(OdUInt32 type) {
   return m_standInClasses[type].get();
 }
 
+OdDbObjectPtr OdDwgFileLoader::instanceOfClass(OdRxClass* cls, ClassCaches& caches) {
+  OdDbObjectPtr object;
+  OdRxObjectPtr created = cls->createInstance();
+  OdRxObject* raw = created.heldObject();
+  if (raw && cls == caches.lastObjectClass && raw->classDescriptor() == cls) {
+    // An instance of the class was its own database object before: no interface query.
+    object = OdDbObjectPtr(static_cast<OdDbObject*>(created.surrender()), kOdAdopt);
+  } else {
+    object = OdDbObject::castFromRx(raw);
+    if (!object.isNull() && static_cast<OdRxObject*>(object.get()) == raw && raw->classDescriptor() == cls)
+      caches.lastObjectClass = cls;
+  }
+  return object;
+}
+
 OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, OdRxClass*& realClass) {
   cls = classDescriptorOfType(type);
   realClass = nullptr;
   OdDbObjectPtr object;
-  if (cls) {
-    OdRxObjectPtr created = cls->createInstance();
-    OdRxObject* raw = created.heldObject();
-    if (raw && cls == m_lastObjectClass && raw->classDescriptor() == cls) {
-      // An instance of the class was its own database object before: no interface query.
-      object = OdDbObjectPtr(static_cast<OdDbObject*>(created.surrender()), kOdAdopt);
-    } else {
-      object = OdDbObject::castFromRx(raw);
-      if (!object.isNull() && static_cast<OdRxObject*>(object.get()) == raw && raw->classDescriptor() == cls)
-        m_lastObjectClass = cls;
-    }
-  }
+  if (cls) object = instanceOfClass(cls, m_caches);
   // A drawing class the engine lacks, or whose reader is not there, is read into a proxy.
   if (object.isNull() && type >= 500) {
     realClass = m_classes[type - 500].fileClass.heldObject();
@@ -856,28 +860,41 @@ OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, O
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
 
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded) {
+  return createObjectOfTypeIn(stream, readId, loaded, nullptr);
+}
+
+// On a thread of the multi-threaded pass (worker) every record off the plain path answers 39 at
+// once, before it changes anything but its own stub: the calling thread reads it again afterwards,
+// as a load on one thread would.
+OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdDbObjectId* readId,
+                                                OdDbObjectPtr* loaded, Worker* worker) {
   const OdUInt16 type = stream->readObjectType();
   if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
   OdUInt8 handleCode = 0;
   const OdObjectHandle handle(stream->readHandleWithCode(handleCode));
   // The record of the stub being paged in names that stub's handle: no lookup needed.
-  OdDbIdStub* expected = stubBeingRead();
+  OdDbIdStub* expected = worker ? workerExpectedStub(*worker) : stubBeingRead();
+  const bool named = expected && expected->database() == m_database && expected->handle() == handle;
+  if (worker && !named) return eWrongObjectType;
   const OdDbObjectId id = !m_database ? OdDbObjectId()
-                          : expected && expected->database() == m_database && expected->handle() == handle
-                              ? OdDbObjectId(expected)
-                              : m_database->idFromHandle(handle, false);
+                          : named     ? OdDbObjectId(expected)
+                                      : m_database->idFromHandle(handle, false);
   if (readId) *readId = id;
   OdDbIdStub* stub = id.stub();
   if (!stub) {
     if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(eNullObjectId, id);
     return eNullObjectId;
   }
+  OdDwgLoadStatistics& stats = m_stats;
   if (!stub->flagSet(OdDbIdStub::kPendingLoad)) {
+    if (worker) return eWrongObjectType;
     // The record names an object already in memory (two map entries at one record): it is kept.
-    ++m_stats.objectsSkipped;
+    ++stats.objectsSkipped;
     return eOk;
   }
   stream->setObjectId(id);
+
+  if (worker) return readObjectOnWorker(stream, type, id, *worker);
 
   OdRxClass* cls = nullptr;
   OdRxClass* realClass = nullptr;
@@ -887,7 +904,7 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
     stub->replaceObjectReference(nullptr);
     stub->setFlags(OdDbIdStub::kPendingLoad, false);
     stub->setFlags(OdDbIdStub::kReadByLoader);
-    ++m_stats.objectsSkipped;
+    ++stats.objectsSkipped;
     return eOk;
   }
   stub->bindObject(object.heldObject());
@@ -911,15 +928,38 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
     OdDbObjectImpl::getImpl(object.heldObject())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
     object = restored;
   }
-  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.heldObject());
   if (status != eOk) {
     // The reader refused the record: the object is left out and the host told.
     stub->replaceObjectReference(nullptr);
     stub->setFlags(OdDbIdStub::kReadByLoader);
-    ++m_stats.objectsSkipped;
+    ++stats.objectsSkipped;
     if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(status, id);
     return status;
   }
+  const bool notConsumed = recordNotConsumed(stream);
+  ++stats.objectsRead;
+  if (notConsumed) ++stats.recordsNotConsumed;
+  completeLoadedObject(object.heldObject(), notConsumed);
+  if (loaded) *loaded = std::move(object);
+  return eOk;
+}
+
+bool OdDwgFileLoader::recordNotConsumed(OdDwgFileSplitStream* stream) {
+  const bool dataLeft = stream->handlesSeparate() && stream->bitPosition() != stream->bitSize();
+  bool handlesLeft = false;
+  if (stream->handlesSeparate()) {
+    OdDwgFileStream& handles = stream->handleStream();
+    const OdUInt64 hpos = handles.bitPosition();
+    const OdUInt64 hend = handles.bitSize();
+    // The handle stream ends on a byte boundary; the padding bits are not references.
+    handlesLeft = hpos < hend && (hend - hpos) >= 8 && ((hend + 7) / 8 - (hpos + 7) / 8) > 0;
+  }
+  return dataLeft || handlesLeft;
+}
+
+void OdDwgFileLoader::completeLoadedObject(OdDbObject* object, bool notConsumed) {
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
+  const OdDbObjectId id = impl->m_id;
   // The after-load step may bring fields of older versions up to date, so it runs with the object
   // still open for write; a loaded object is then closed and unmodified.
   constexpr OdUInt32 kLoadOpenState = OdDbObjectImpl::kNewObjectFlags | OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite;
@@ -936,38 +976,25 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
     throw;
   }
   impl->setFlags(kLoadOpenState | OdDbObjectImpl::kModified, false);
-  stub->setFlags(OdDbIdStub::kReadByLoader);
-  ++m_stats.objectsRead;
-
-  // A record not read to its end is kept, and the host told.
-  const bool dataLeft = stream->handlesSeparate() && stream->bitPosition() != stream->bitSize();
-  bool handlesLeft = false;
-  if (stream->handlesSeparate()) {
-    OdDwgFileStream& handles = stream->handleStream();
-    const OdUInt64 hpos = handles.bitPosition();
-    const OdUInt64 hend = handles.bitSize();
-    // The handle stream ends on a byte boundary; the padding bits are not references.
-    handlesLeft = hpos < hend && (hend - hpos) >= 8 && ((hend + 7) / 8 - (hpos + 7) / 8) > 0;
-  }
-  if (dataLeft || handlesLeft) {
-    ++m_stats.recordsNotConsumed;
-    if (m_database && m_database->appServices())
-      m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
-  }
-  if (loaded) *loaded = std::move(object);
-  return eOk;
+  if (OdDbIdStub* stub = id.stub()) stub->setFlags(OdDbIdStub::kReadByLoader);
+  if (notConsumed && m_database && m_database->appServices())
+    m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
 }
 
 OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream) {
+  return readObjectFieldsIn(object, stream, m_caches);
+}
+
+OdResult OdDwgFileLoader::readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitStream* stream, ClassCaches& caches) {
   OdResult status = object->readDwgXData(stream);
   if (status != eOk) return status;
   const OdRxClass* cls = object->classDescriptor();
-  if (cls != m_lastTestedClass || !cls) {
-    m_lastTestedClass = cls;
-    m_lastTestedIsEntity = isEntityObject(object);
+  if (cls != caches.lastTestedClass || !cls) {
+    caches.lastTestedClass = cls;
+    caches.lastTestedIsEntity = isEntityObject(object);
   }
   // The split streams keep the stream's own readers: the bit is taken inline.
-  if (m_lastTestedIsEntity && stream->plainBool()) {
+  if (caches.lastTestedIsEntity && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
     if (coded < 0) throw OdError_DwgObjectImproperlyRead();
@@ -1029,11 +1056,14 @@ void OdDwgFileLoader::runLoad() {
     OdRxObject* loaded = resolver->queryInterface(OdDbObject::desc());
     if (loaded) loaded->releaseReference();
   };
+  // With several threads the threads read first; what they give back waits in the queue.
+  runThreadedPass();
   // The ids reached from the objects read so far, in the order they were queued.
   const OdUInt64 bound = static_cast<OdUInt64>(m_stats.mapEntries) * 4 + 16;
   for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
-  // Every resolver of the map gone: each of its stubs has its object, or none, and none waits.
-  if (m_liveResolvers && m_liveResolvers->load(std::memory_order_acquire) == 0) return;
+  // Every resolver of the map gone: each of its stubs has its object, or none, and none waits
+  // (unless objects read by the threads wait on resolvers of their own).
+  if (m_passThreads < 2 && m_liveResolvers && m_liveResolvers->load(std::memory_order_acquire) == 0) return;
   // Then every object of the map that nothing reached: once the controller is gone they could
   // never be paged in.
   OdArray<OdDbIdStub*> pending;

@@ -44,11 +44,15 @@ struct OdDwgLoadStatistics {
   OdUInt32 objectsFailed = 0;    // a reader failed (only counted while recovering)
   OdUInt32 recordsNotConsumed = 0;  // read, but not to the end of their record
   OdUInt32 upgradesFailed = 0;   // read, but their after-load step failed
+  OdUInt32 objectsGivenBack = 0;  // left by the threads of the object pass to the calling thread
 };
 
-// The work of the multi-threaded object pass; it never runs in this system.
+// The work of the multi-threaded object pass: the batch size and one reader of the objects section
+// per thread (each over the section's shared pages, with its own cursor).
 struct OdDwgLoadMTContext {
   OdUInt32 jobSize = 1;
+  std::vector<OdSmartPtr<OdStreamBuf>> streams;
+  bool checkCrc = false;  // records are checked against their CRC
 };
 
 class OdRdFileBuf;
@@ -79,6 +83,21 @@ class OdDwgFileLoader : public OdDwgInController {
   // OdError 5 without a multi-thread context.
   virtual void prepareObjectPass(OdInt32 threadCount);
 
+  // Whether objects of a type are read by the threads of the multi-threaded pass: their class has
+  // bit 0x80 of its custom flags; false for types without a class.
+  bool classLoadsInParallel(OdUInt32 type) const;
+  // Drawings with fewer ids in their object map are read on one thread: starting the threads would
+  // cost more than they save. Tests lower the bound to read small drawings on threads too.
+  static constexpr OdUInt32 kFewestIdsForThreads = 2000;
+  static OdUInt32 fewestIdsForThreads();
+  static void setFewestIdsForThreads(OdUInt32 count);
+  // The threads of the last load's object pass (1 when it ran on one).
+  OdUInt32 objectPassThreads() const { return m_passThreads; }
+  // How many loads of the process have read their objects on several threads, and how many
+  // objects their threads gave back to the calling thread.
+  static OdUInt64 threadedPassCount();
+  static OdUInt64 givenBackCount();
+
   // The file structure of R13 to R15.
   void readFileHeader();
   void readObjectMap();
@@ -100,6 +119,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // reference of the object read (null when none was read).
   OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded = nullptr);
   OdResult readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream);
+
+  // What one thread of the multi-threaded pass works with (OdDwgLoadMT.cpp).
+  struct Worker;
   // A new object for an object type: an instance of its class, else a proxy for the drawing's class
   // or (files up to R2000) for a built-in entity type whose class is not built; null when there is
   // none. cls is the class of the type, realClass the drawing's class a proxy stands for.
@@ -312,10 +334,43 @@ class OdDwgFileLoader : public OdDwgInController {
   bool m_placeIsFree = false;
   std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own
-  // database object, and the last class asked whether it is an entity, with the answer.
-  const OdRxClass* m_lastObjectClass = nullptr;
-  const OdRxClass* m_lastTestedClass = nullptr;
-  bool m_lastTestedIsEntity = false;
+  // database object, and the last class asked whether it is an entity, with the answer. Each
+  // thread of the multi-threaded pass keeps its own.
+  struct ClassCaches {
+    const OdRxClass* lastObjectClass = nullptr;
+    const OdRxClass* lastTestedClass = nullptr;
+    bool lastTestedIsEntity = false;
+  };
+  ClassCaches m_caches;
+  friend class OdObjMTLoadResolver;
+  OdResult createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded,
+                                Worker* worker);
+  // The after-load step of an object read, its stub marked as read, and the notice of a record
+  // not read to its end.
+  void completeLoadedObject(OdDbObject* object, bool notConsumed);
+  // Whether the record's streams are left with data or references not read.
+  static bool recordNotConsumed(OdDwgFileSplitStream* stream);
+  // On a worker (OdDwgLoadMT.cpp): the stub the worker reads now, and the object of the record read
+  // into a new instance of its class, which waits on its stub, with what its references do, until
+  // the object is first asked for. 39 when the calling thread must read the record.
+  static OdDbIdStub* workerExpectedStub(Worker& worker);
+  OdResult readObjectOnWorker(OdDwgFileSplitStream* stream, OdUInt16 type, const OdDbObjectId& id, Worker& worker);
+  OdResult readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitStream* stream, ClassCaches& caches);
+  // An instance of the class when it is a database object of its own; null otherwise.
+  OdDbObjectPtr instanceOfClass(OdRxClass* cls, ClassCaches& caches);
+  // A worker's read of the record at a position through its own reader; 39 when the calling
+  // thread must read it.
+  OdResult loadRecordOnWorker(OdUInt64 position, Worker& worker);
+  // The multi-threaded pass (OdDwgLoadMT.cpp): true when it ran.
+  bool runThreadedPass();
+  // One reader of the objects section for a thread, or null when the loader has none.
+  virtual OdSmartPtr<OdStreamBuf> newObjectsReader(OdUInt32 threadIndex);
+  // The object stream of the loader's generation.
+  virtual ObjectStreamMaker objectStreamMaker() const;
+  // The objects section as kept, without its CRC wrapper; null before it is kept.
+  OdStreamBuf* objectsSectionUnwrapped() const;
+  bool objectsChecked() const { return m_objectsCrc != nullptr; }
+  OdUInt32 m_passThreads = 1;
   // The resolvers that the object map of this load placed and that are still alive: none left
   // means no stub of the map waits for its object.
   std::shared_ptr<std::atomic<OdInt64>> m_liveResolvers;

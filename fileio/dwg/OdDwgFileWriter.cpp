@@ -419,6 +419,49 @@ void OdDwgFileWriter::appendEmptyPreview(Bytes& out) {
   for (int i = 0; i < 16; ++i) out.push_back(OdUInt8(~kDwgPreviewSentinel[i]));
 }
 
+void OdDwgFileWriter::appendPreview(Bytes& out, OdUInt64 at) const {
+  const OdDbDatabaseImpl::PreviewImages* images = m_database ? &m_database->impl()->previewImages() : nullptr;
+  struct Entry {
+    OdUInt8 type;
+    const OdArray<OdUInt8>* bytes;
+  };
+  std::vector<Entry> entries;
+  if (images) {
+    if (!images->header.isEmpty()) entries.push_back({1, &images->header});
+    if (!images->bmp.isEmpty()) entries.push_back({2, &images->bmp});
+    if (!images->png.isEmpty()) entries.push_back({6, &images->png});
+    else if (!images->wmf.isEmpty()) entries.push_back({3, &images->wmf});
+  }
+  OdUInt64 total = 1 + 9 * entries.size();
+  for (const Entry& e : entries) total += e.bytes->size();
+  // The starts are 32-bit file offsets: a preview that cannot be placed is left out.
+  if (at + 21 + total > 0xFFFFFFFFu) {
+    entries.clear();
+    total = 1;
+  }
+  out.insert(out.end(), kDwgPreviewSentinel, kDwgPreviewSentinel + 16);
+  appendU32(out, OdUInt32(total));
+  out.push_back(OdUInt8(entries.size()));
+  OdUInt64 start = at + 16 + 4 + 1 + 9 * entries.size();
+  for (const Entry& e : entries) {
+    out.push_back(e.type);
+    appendU32(out, OdUInt32(start));
+    appendU32(out, OdUInt32(e.bytes->size()));
+    start += e.bytes->size();
+  }
+  for (const Entry& e : entries) out.insert(out.end(), e.bytes->getPtr(), e.bytes->getPtr() + e.bytes->size());
+  for (int i = 0; i < 16; ++i) out.push_back(OdUInt8(~kDwgPreviewSentinel[i]));
+}
+
+void OdDwgFileWriter::placePreview(Bytes& preview, OdUInt64 at) {
+  if (preview.size() < 21) return;
+  const OdUInt8 count = preview[20];
+  for (OdUInt8 i = 0; i < count && 21 + 9 * std::size_t(i) + 9 <= preview.size(); ++i) {
+    OdUInt8* field = preview.data() + 21 + 9 * std::size_t(i) + 1;
+    putU32(field, OdUInt32(getU32(field) + at));
+  }
+}
+
 OdDwgFileWriter::Bytes OdDwgFileWriter::templateData() const {
   Bytes out;
   appendU16(out, 0);
@@ -475,7 +518,7 @@ void OdDwgFileWriter::writeContainer() {
   locators[2].size = OdUInt32(map.size());
 
   const OdUInt32 previewAt = OdUInt32(out.size());
-  appendEmptyPreview(out);
+  appendPreview(out, previewAt);
 
   // The file header.
   const char* name = dwgVersionName(m_version);

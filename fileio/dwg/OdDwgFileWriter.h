@@ -75,6 +75,13 @@ class OdDwgFileWriter : public OdDwgFileController {
   void appendSentinelSection(Bytes& out, const OdUInt8* sentinel, const OdBinaryData& data) const;
   // An empty preview directory.
   static void appendEmptyPreview(Bytes& out);
+  // The preview directory of the images the database was read with (empty without any), for the
+  // directory placed at the file offset at: the images follow the entries, their starts counted
+  // from the start of the file. At most three entries, as readers take them: the header data, the
+  // BMP image, then the PNG image, else the WMF image.
+  void appendPreview(Bytes& out, OdUInt64 at) const;
+  // Moves every start of a preview directory made for offset 0 to the directory's file offset.
+  static void placePreview(Bytes& preview, OdUInt64 at);
   // The template record: no description, then MEASUREMENT.
   Bytes templateData() const;
   // Writes bytes to the file stream.

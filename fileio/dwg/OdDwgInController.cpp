@@ -1,6 +1,7 @@
 // Preview images of a DWG file.
 #include "fileio/dwg/OdDwgInController.h"
 
+#include "database/core/OdDbDatabaseImpl.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdStreamBuf.h"
@@ -55,15 +56,24 @@ void OdDwgInController::readPreviewImages() {
   m_previewBmp.clear();
   m_previewWmf.clear();
   m_previewPng.clear();
-  if (!m_stream) return;
-  try {
-    readPreviewDirectory();
-  } catch (const OdError&) {
-    // A damaged preview costs the previews only.
-    m_previewHeader.clear();
-    m_previewBmp.clear();
-    m_previewWmf.clear();
-    m_previewPng.clear();
+  if (m_stream) {
+    try {
+      readPreviewDirectory();
+    } catch (const OdError&) {
+      // A damaged preview costs the previews only.
+      m_previewHeader.clear();
+      m_previewBmp.clear();
+      m_previewWmf.clear();
+      m_previewPng.clear();
+    }
+  }
+  // The database keeps them, for a save to write out again.
+  if (m_database) {
+    OdDbDatabaseImpl::PreviewImages& store = OdDbDatabaseImpl::getImpl(m_database)->previewImages();
+    store.header = m_previewHeader;
+    store.bmp = m_previewBmp;
+    store.wmf = m_previewWmf;
+    store.png = m_previewPng;
   }
 }
 

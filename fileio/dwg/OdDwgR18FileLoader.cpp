@@ -5,10 +5,12 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -154,9 +156,17 @@ void OdDwgR18FileLoader::readHeaderVariables() { readSectionHeaderVariables(fals
 void OdDwgR18FileLoader::readClasses() { readSectionClasses(false); }
 
 void OdDwgR18FileLoader::readApplicationInfo() {
-  readShortText();
-  readRawUInt32();
-  for (int i = 0; i < 3; ++i) readShortText();
+  OdDwgAppInfo info;
+  info.initDefaults();
+  readApplicationInfoInto(info);
+}
+
+void OdDwgR18FileLoader::readApplicationInfoInto(OdDwgAppInfo& info) {
+  info.name = readShortText();
+  info.classVersion = static_cast<OdInt32>(readRawUInt32());
+  info.versionText = readShortText();
+  info.comment = readShortText();
+  info.productText = readShortText();
 }
 
 void OdDwgR18FileLoader::readSkippedItemList() {}
@@ -211,3 +221,24 @@ OdResult OdDwgR18FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
 }
 
 OdDbObjectPtr OdDwgR18FileLoader::loadObjectFromSection(OdUInt64 position) { return loadObjectAt(position); }
+
+// -------------------------------------------------------------------------------------------------
+// The multi-threaded pass.
+
+void OdDwgR18FileLoader::prepareObjectPass(OdInt32 threadCount) {
+  // The loader keeps its objects section as an R18 section of its own container.
+  auto* section = static_cast<OdDwgR18PagedStream*>(objectsSectionUnwrapped());
+  if (!section || threadCount < 1) throw OdError(eInvalidInput);
+  delete m_mtContext;
+  m_mtContext = new OdDwgLoadMTContext();
+  m_mtContext->checkCrc = objectsChecked();
+  section->enableSharedLoading();
+  for (OdInt32 t = 0; t < threadCount; ++t) m_mtContext->streams.push_back(newObjectsReader(static_cast<OdUInt32>(t)));
+  OdDwgFileLoader::prepareObjectPass(threadCount);
+}
+
+OdSmartPtr<OdStreamBuf> OdDwgR18FileLoader::newObjectsReader(OdUInt32 threadIndex) {
+  auto* section = static_cast<OdDwgR18PagedStream*>(objectsSectionUnwrapped());
+  if (!section) return OdSmartPtr<OdStreamBuf>();
+  return OdSmartPtr<OdStreamBuf>(OdDwgR18PagedStreamMTHelper::createObject(section, threadIndex).get());
+}

@@ -10,6 +10,7 @@
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/strings/OdString.h"
 
+class OdDwgAppInfo;
 class OdDwgFileSplitStream;
 
 class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController {
@@ -32,6 +33,9 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
 
   // Records the load does not use; kept for completeness of the format.
   virtual void readApplicationInfo();
+  // The application-information record from the current stream into info (readApplicationInfo
+  // reads into one of its own and drops it).
+  virtual void readApplicationInfoInto(OdDwgAppInfo& info);
   virtual void readSkippedItemList();
   virtual void readRevisionHistory();
 
@@ -53,6 +57,9 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   OdDwgR18FileSectionPtr presentSection(const char16_t* name) const;
   // The object at a position of the objects section, the objects section being current.
   virtual OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
+  // The multi-threaded pass: a reader per thread over the objects section's shared pages.
+  void prepareObjectPass(OdInt32 threadCount) override;
+  OdSmartPtr<OdStreamBuf> newObjectsReader(OdUInt32 threadIndex) override;
   // Runs a section reader; while recovering an error counts as found and the pass goes on.
   template <typename F>
   void guarded(F&& reader);

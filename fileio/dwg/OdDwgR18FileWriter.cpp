@@ -6,6 +6,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
@@ -28,6 +29,7 @@ using namespace dwgbytes;
 constexpr OdUInt32 kDataPageSize = 0x7400;
 constexpr OdUInt32 kSummaryPageSize = 0x100;
 constexpr OdUInt32 kPreviewPageSize = 0x400;
+constexpr OdUInt32 kAppInfoPageSize = 0x400;
 constexpr OdUInt32 kPlainHeaderArea = 0x100;
 constexpr OdUInt8 kObjectsSectionMarker[4] = {0xCA, 0x0D, 0x00, 0x00};
 
@@ -121,6 +123,40 @@ OdDwgFileWriter::Bytes OdDwgR18FileWriter::summaryInfoData() const {
   return out;
 }
 
+OdDwgFileWriter::Bytes OdDwgR18FileWriter::appInfoData() const {
+  OdDwgAppInfo info;
+  info.initDefaults();
+  Bytes out;
+  if (m_version == OdDb::kDwgVersionR2004) {
+    // The name, the class version, then the version, comment and product texts.
+    appendSummaryText(out, info.name);
+    appendU32(out, OdUInt32(info.classVersion));
+    appendSummaryText(out, info.versionText);
+    appendSummaryText(out, info.comment);
+    appendSummaryText(out, info.productText);
+    return out;
+  }
+  // From R2007 on: the class version, the name, the format version, then each text after its
+  // 16-byte checksum.
+  appendU32(out, OdUInt32(info.classVersion));
+  appendSummaryText(out, info.name);
+  appendU32(out, OdUInt32(info.formatVersion));
+  const OdString* texts[3] = {&info.versionText, &info.comment, &info.productText};
+  for (int i = 0; i < 3; ++i) {
+    out.insert(out.end(), info.checksums[i], info.checksums[i] + 16);
+    appendSummaryText(out, *texts[i]);
+  }
+  return out;
+}
+
+OdDwgFileWriter::Bytes OdDwgR18FileWriter::revisionHistoryData() const {
+  // No revisions are kept: three zero words for R2004, four from R2007 on.
+  Bytes out;
+  const int words = m_version == OdDb::kDwgVersionR2004 ? 3 : 4;
+  for (int i = 0; i < words; ++i) appendU32(out, 0);
+  return out;
+}
+
 OdDwgFileWriter::Bytes OdDwgR18FileWriter::auxHeaderData() const {
   Bytes out(kDwgAuxHeaderSize, 0);
   OdUInt8* p = out.data();
@@ -161,7 +197,11 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   Bytes classes;
   appendSentinelSection(classes, kDwgClassesSentinel, classesData());
   Bytes preview;
-  appendEmptyPreview(preview);
+  // The container of R2007 keeps the previews in codewords, where no file offset reaches them.
+  if (m_version == OdDb::kDwgVersionR2007)
+    appendEmptyPreview(preview);
+  else
+    appendPreview(preview, 0);  // placed when its page's position is known
   const OdUInt32 previewPageSize =
       preview.size() > kPreviewPageSize ? OdUInt32((preview.size() + 31) / 32 * 32) : kPreviewPageSize;
   std::vector<SectionData> sections;
@@ -174,6 +214,8 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   sections.push_back({u"AcDb:Classes", std::move(classes), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:AuxHeader", auxHeaderData(), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:Header", std::move(header), kDataPageSize, true, SectionData::kOther});
+  sections.push_back({u"AcDb:AppInfo", appInfoData(), kAppInfoPageSize, true, SectionData::kOther});
+  sections.push_back({u"AcDb:RevHistory", revisionHistoryData(), kSummaryPageSize, true, SectionData::kOther});
   // The security record opens a protected file.
   if (!m_password.isEmpty()) {
     // The flags and trailing texts of the drawing's own parameters go with it.
@@ -221,6 +263,11 @@ void OdDwgR18FileWriter::writeContainer() {
     if (!m_password.isEmpty() && s.kind != SectionData::kSecurity && s.kind != SectionData::kPreview)
       section->setEnciphered(true);
     const OdUInt32 firstPage = pageMap().size();
+    if (s.kind == SectionData::kPreview && firstPage > 0 && m_version != OdDb::kDwgVersionR2007) {
+      // Its one page goes after the last one, and its bytes after the page's header.
+      const OdDwgPageMapEntry& last = pageMap()[firstPage - 1];
+      placePreview(sections[i].data, last.filePosition + last.pageSize + kR18DataPageHeaderSize);
+    }
     const Bytes& data = s.data;
     std::size_t done = 0;
     while (done < data.size()) {

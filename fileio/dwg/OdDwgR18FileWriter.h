@@ -48,6 +48,10 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
   Bytes summaryInfoData() const;
   // The auxiliary header record: versions, save count and handle seed.
   Bytes auxHeaderData() const;
+  // The application-information record of the engine's defaults, laid out for the version.
+  Bytes appInfoData() const;
+  // The revision history record: no revisions.
+  Bytes revisionHistoryData() const;
 };
 
 // Also writes R2007 (file version 27), whose texts and object streams it shares, in the container

@@ -6,6 +6,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObject.h"
 #include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/r21/OdDwgR21PagedStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -131,4 +132,29 @@ OdResult OdDwgR21FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
 
 OdDbObjectPtr OdDwgR21FileLoader::loadObjectFromSection(OdUInt64 position) {
   return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR21FileSplitStream>);
+}
+
+// -------------------------------------------------------------------------------------------------
+// The multi-threaded pass.
+
+void OdDwgR21FileLoader::prepareObjectPass(OdInt32 threadCount) {
+  // The loader keeps its objects section as an R21 section of its own container.
+  auto* section = static_cast<OdDwgR21PagedStream*>(objectsSectionUnwrapped());
+  if (!section || threadCount < 1) throw OdError(eInvalidInput);
+  delete m_mtContext;
+  m_mtContext = new OdDwgLoadMTContext();
+  m_mtContext->checkCrc = objectsChecked();
+  section->enableSharedLoading();
+  for (OdInt32 t = 0; t < threadCount; ++t) m_mtContext->streams.push_back(newObjectsReader(static_cast<OdUInt32>(t)));
+  OdDwgFileLoader::prepareObjectPass(threadCount);
+}
+
+OdSmartPtr<OdStreamBuf> OdDwgR21FileLoader::newObjectsReader(OdUInt32 threadIndex) {
+  auto* section = static_cast<OdDwgR21PagedStream*>(objectsSectionUnwrapped());
+  if (!section) return OdSmartPtr<OdStreamBuf>();
+  return OdSmartPtr<OdStreamBuf>(OdDwgR21PagedStreamMTHelper::createObject(section, threadIndex).get());
+}
+
+OdDwgFileLoader::ObjectStreamMaker OdDwgR21FileLoader::objectStreamMaker() const {
+  return &newLoaderObjectStream<OdDwgR21FileSplitStream>;
 }

@@ -43,6 +43,10 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
   void readContainerHeader();
   OdDwgR21FileSectionPtr presentSection(const char16_t* name) const;
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
+  // The multi-threaded pass: a reader per thread over the objects section's shared pages.
+  void prepareObjectPass(OdInt32 threadCount) override;
+  OdSmartPtr<OdStreamBuf> newObjectsReader(OdUInt32 threadIndex) override;
+  ObjectStreamMaker objectStreamMaker() const override;
 
   OdString m_password;
 };

@@ -3,6 +3,7 @@
 
 #include "database/object/OdDbObject.h"
 #include "database/filers/OdDwgR24FileSplitStream.h"
+#include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -42,13 +43,14 @@ void OdDwgR24FileLoader::readFreeSpaceInfo() {
   skipBytes(static_cast<OdUInt64>(count) * 16);
 }
 
-void OdDwgR24FileLoader::readApplicationInfo() {
-  readRawUInt32();
-  readShortText();
-  readRawUInt32();
+void OdDwgR24FileLoader::readApplicationInfoInto(OdDwgAppInfo& info) {
+  info.classVersion = static_cast<OdInt32>(readRawUInt32());
+  info.name = readShortText();
+  info.formatVersion = static_cast<OdInt32>(readRawUInt32());
+  OdString* texts[3] = {&info.versionText, &info.comment, &info.productText};
   for (int i = 0; i < 3; ++i) {
-    skipBytes(16);
-    readShortText();
+    m_stream->readBytes(info.checksums[i], 16);
+    *texts[i] = readShortText();
   }
 }
 
@@ -76,4 +78,8 @@ void OdDwgR24FileLoader::readRevisionHistory() {
 
 OdDbObjectPtr OdDwgR24FileLoader::loadObjectFromSection(OdUInt64 position) {
   return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR24FileSplitStream>);
+}
+
+OdDwgFileLoader::ObjectStreamMaker OdDwgR24FileLoader::objectStreamMaker() const {
+  return &newLoaderObjectStream<OdDwgR24FileSplitStream>;
 }

@@ -18,7 +18,7 @@ class OdDwgR24FileLoader : public OdDwgR18FileLoader {
   void readClasses() override;
   // Records the load does not use; read and dropped.
   void readFreeSpaceInfo() override;
-  void readApplicationInfo() override;
+  void readApplicationInfoInto(OdDwgAppInfo& info) override;
   void readSkippedItemList() override;
   void readRevisionHistory() override;
 
@@ -27,6 +27,7 @@ class OdDwgR24FileLoader : public OdDwgR18FileLoader {
   ~OdDwgR24FileLoader() override = default;
 
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position) override;
+  ObjectStreamMaker objectStreamMaker() const override;
 
  private:
   void skipBytes(OdUInt64 count);

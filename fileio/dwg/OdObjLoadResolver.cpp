@@ -105,7 +105,21 @@ OdObjLoadResolver* OdObjLoadResolver::resolverOf(const OdDbIdStub* stub) {
   return static_cast<OdObjLoadResolver*>(stub->object());
 }
 
+namespace {
+thread_local bool* t_refusedLoads = nullptr;
+}  // namespace
+
+void OdObjLoadResolver::refuseLoadsOnThisThread(bool* refused) { t_refusedLoads = refused; }
+
+bool OdObjLoadResolver::refusesOnThisThread() {
+  bool* refused = t_refusedLoads;
+  if (!refused) return false;
+  *refused = true;
+  return true;
+}
+
 OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
+  if (refusesOnThisThread()) return nullptr;
   OdDbIdStub* stub = m_stub;
   if (!stub || stub->flagSet(kLoadingFlag)) return nullptr;
   OdDbDatabase* database = stub->database();

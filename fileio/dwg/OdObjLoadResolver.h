@@ -29,6 +29,13 @@ class OdObjLoadResolver : public OdRxObject {
   // The resolver a stub holds, or null.
   static OdObjLoadResolver* resolverOf(const OdDbIdStub* stub);
 
+  // While set on a thread (a thread of the multi-threaded object pass), resolvers asked there page
+  // nothing in: they answer null and raise *refused, so that the read that asked is done again on
+  // the calling thread. Null lets them load again.
+  static void refuseLoadsOnThisThread(bool* refused);
+  // True, with the refusal noted, when this thread refuses loads.
+  static bool refusesOnThisThread();
+
   // Stub flag of an object being read.
   static constexpr OdUInt32 kLoadingFlag = 0x8;
 

@@ -1,0 +1,389 @@
+// The multi-threaded object pass of the DWG loaders: the objects of the object map are read by
+// several threads, each through its own reader of the objects section, object stream and scratch.
+// What a record would change outside its own stub waits in its thread's log until the threads are
+// done; the calling thread then applies it, completes every object read, in the order of the ids,
+// and reads itself every record that a thread gave back.
+#include "fileio/dwg/OdDwgFileLoader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDwgFileSplitStream.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbOpenRefusal.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/object/OdStubBTree.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdDwgLoaderObjectStream.h"
+#include "fileio/dwg/OdObjLoadResolver.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+
+namespace {
+
+// The custom flag of a class whose objects the threads may read.
+constexpr OdUInt32 kLoadsInParallel = 0x80;
+// The stub mark of an id reached through a hard pointer (as the object streams set it).
+constexpr OdUInt32 kHardReferencedMark = 0x40;
+
+std::atomic<OdUInt64> g_threadedPasses{0};
+std::atomic<OdUInt64> g_givenBack{0};
+std::atomic<OdUInt32> g_fewestIds{OdDwgFileLoader::kFewestIdsForThreads};
+
+// An object read on a thread that is not kept: no stub holds it, and it is no longer open, so that
+// its release neither closes it nor tells anyone, as nothing knew of it.
+void discardUnplaced(OdDbObjectPtr& object) {
+  if (object.isNull()) return;
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.heldObject());
+  impl->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite | OdDbObjectImpl::kModified |
+                     OdDbObjectImpl::kGraphicsChanged | OdDbObjectImpl::kAppendPending,
+                 false);
+  object = nullptr;
+}
+
+}  // namespace
+
+OdUInt64 OdDwgFileLoader::threadedPassCount() { return g_threadedPasses.load(std::memory_order_relaxed); }
+OdUInt32 OdDwgFileLoader::fewestIdsForThreads() { return g_fewestIds.load(std::memory_order_relaxed); }
+void OdDwgFileLoader::setFewestIdsForThreads(OdUInt32 count) { g_fewestIds.store(count, std::memory_order_relaxed); }
+OdUInt64 OdDwgFileLoader::givenBackCount() { return g_givenBack.load(std::memory_order_relaxed); }
+
+// The resolver that holds an object a thread of the pass has read, on the object's stub (which is
+// still marked as not yet loaded) until the object is first asked for. Then, on the calling thread
+// and in the order of a load on one thread, the object takes its place at the stub, what its
+// references do is done (owners, marks, owned ids queued), and its after-load step runs.
+class OdObjMTLoadResolver : public OdObjLoadResolver {
+ public:
+  enum State : OdUInt8 { kWaiting, kPlaced };
+
+  static OdRxObjectPtr createObject(OdDbIdStub* stub, OdUInt64 position, OdDbObjectPtr object,
+                                    std::vector<OdDwgFileSplitStream::ReferenceNote> notes, bool notConsumed) {
+    return OdRxObjectImpl<OdObjMTLoadResolver, OdRxObject>::createObject(stub, position, std::move(object),
+                                                                        std::move(notes), notConsumed);
+  }
+
+  OdRxObject* queryInterface(const OdRxClass* asked) const override;
+
+  OdObjMTLoadResolver(OdDbIdStub* stub, OdUInt64 position, OdDbObjectPtr object,
+                      std::vector<OdDwgFileSplitStream::ReferenceNote> notes, bool notConsumed)
+      : OdObjLoadResolver(stub, position), m_object(std::move(object)), m_notes(std::move(notes)),
+        m_notConsumed(notConsumed) {}
+  ~OdObjMTLoadResolver() override { discardUnplaced(m_object); }
+
+ private:
+  OdDbObjectPtr m_object;
+  std::vector<OdDwgFileSplitStream::ReferenceNote> m_notes;
+  bool m_notConsumed;
+  State m_state = kWaiting;
+};
+
+struct OdDwgFileLoader::Worker {
+  OdUInt32 index = 0;
+  OdStreamBuf* stream = nullptr;
+  bool checkCrc = false;
+  std::unique_ptr<OdDwgFileSplitStream> split;
+  RecordBytes record;
+  ClassCaches caches;
+  OdDwgLoadStatistics stats;
+  OdDbIdStub* expected = nullptr;
+  OdObjLoadResolver* resolver = nullptr;  // the expected stub's own
+  bool refused = false;
+  std::vector<OdDwgFileSplitStream::ReferenceNote> notes;  // of the record being read
+  OdUInt32 givenBack = 0;
+  struct Waiting {
+    OdDbIdStub* stub;
+    OdRxObjectPtr resolver;
+  };
+  std::vector<Waiting> waiting;  // the objects read, for their stubs
+};
+
+OdDbIdStub* OdDwgFileLoader::workerExpectedStub(Worker& worker) { return worker.expected; }
+
+OdRxObject* OdObjMTLoadResolver::queryInterface(const OdRxClass* asked) const {
+  // Another thread of the pass asking (a reader that opens an id) reads its record again later.
+  if (refusesOnThisThread()) return nullptr;
+  auto* self = const_cast<OdObjMTLoadResolver*>(this);
+  OdDbIdStub* stub = this->stub();
+  if (!stub || stub->flagSet(kLoadingFlag) || m_state != kWaiting || m_object.isNull()) return nullptr;
+  OdDbDatabase* database = stub->database();
+  OdDbDatabaseImpl* dbImpl = database ? OdDbDatabaseImpl::getImpl(database) : nullptr;
+  if (!dbImpl || dbImpl->filerController().isNull()) return nullptr;
+  // Only the loader that read the object leaves resolvers of this kind on its stubs.
+  auto* const loader = static_cast<OdDwgFileLoader*>(dbImpl->filerController().heldObject());
+  const OdSmartPtr<OdDbFilerController> hold(loader->isHeldByLoad() ? nullptr : loader);
+  // The stub loses this resolver for the object; this one stays alive until we return.
+  OdRxObjectPtr keep;
+  if (stub->object() == self) {
+    stub->forgetObject();
+    keep = OdRxObjectPtr(static_cast<OdRxObject*>(self), kOdAdopt);
+  } else {
+    keep = static_cast<OdRxObject*>(self);
+  }
+  self->m_state = kPlaced;
+  OdDbObjectPtr object = std::move(self->m_object);
+  stub->setFlags(kLoadingFlag);
+  OdDbIdStub* const outerStub = loader->stubBeingRead();
+  loader->setStubBeingRead(stub);
+  try {
+    stub->bindObject(object.heldObject());
+    stub->setFlags(OdDbIdStub::kPendingLoad, false);
+    for (const OdDwgFileSplitStream::ReferenceNote& note : m_notes) OdDwgFileSplitStream::replayReferenceNote(note, loader);
+    loader->completeLoadedObject(object.heldObject(), m_notConsumed);
+  } catch (...) {
+    loader->setStubBeingRead(outerStub);
+    stub->setFlags(kLoadingFlag, false);
+    throw;
+  }
+  loader->setStubBeingRead(outerStub);
+  stub->setFlags(kLoadingFlag, false);
+  if (asked && asked != OdDbObject::desc()) return object->queryInterface(asked);
+  return object.surrender();
+}
+
+bool OdDwgFileLoader::classLoadsInParallel(OdUInt32 type) const {
+  // Proxy records restore the objects they stand for, which reaches other objects: one thread.
+  if (type == 498 || type == 499) return false;
+  OdRxClass* cls = nullptr;
+  try {
+    cls = classDescriptorOfType(type);
+  } catch (const OdError&) {
+    return false;
+  }
+  if (!cls || (cls->customFlags() & kLoadsInParallel) == 0) return false;
+  // A text style's reader registers its font files with the database: one thread.
+  const OdRxClass* textStyle = OdDbTextStyleTableRecord::desc();
+  return !(textStyle && cls->isDerivedFromClass(textStyle));
+}
+
+OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUInt16 type, const OdDbObjectId& id,
+                                             Worker& worker) {
+  // Only classes that read in parallel, each an instance of its own; proxies and stand-ins wait.
+  if (!classLoadsInParallel(type)) return eWrongObjectType;
+  OdRxClass* cls = classDescriptorOfType(type);
+  OdDbObjectPtr object = instanceOfClass(cls, worker.caches);
+  if (object.isNull()) return eWrongObjectType;
+  OdDbIdStub* stub = id.stub();
+  // The object knows its id and database, as bound; the stub keeps its resolver meanwhile.
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.heldObject());
+  impl->m_id = id;
+  impl->m_pDatabase = m_database;
+  OdResult status = eOk;
+  try {
+    status = readObjectFieldsIn(object.heldObject(), stream, worker.caches);
+  } catch (...) {
+    discardUnplaced(object);
+    throw;
+  }
+  if (status != eOk || worker.refused) {
+    discardUnplaced(object);
+    return eWrongObjectType;
+  }
+  const bool notConsumed = recordNotConsumed(stream);
+  ++worker.stats.objectsRead;
+  if (notConsumed) ++worker.stats.recordsNotConsumed;
+  // The object waits on its stub, which takes it when the threads are done; no stub changes while
+  // they read.
+  worker.waiting.push_back({stub, OdObjMTLoadResolver::createObject(stub, worker.resolver->position(), std::move(object),
+                                                                   std::move(worker.notes), notConsumed)});
+  worker.notes.clear();
+  return eOk;
+}
+
+OdSmartPtr<OdStreamBuf> OdDwgFileLoader::newObjectsReader(OdUInt32) { return OdSmartPtr<OdStreamBuf>(); }
+
+OdDwgFileLoader::ObjectStreamMaker OdDwgFileLoader::objectStreamMaker() const {
+  return &newLoaderObjectStream<OdDwgFileSplitStream>;
+}
+
+OdStreamBuf* OdDwgFileLoader::objectsSectionUnwrapped() const {
+  if (m_objectsCrc) return m_objectsCrc->wrappedStream();
+  return m_objects.get();
+}
+
+OdResult OdDwgFileLoader::loadRecordOnWorker(OdUInt64 position, Worker& worker) {
+  OdDwgFileSplitStream& stream = *worker.split;
+  try {
+    OdStreamBuf* in = worker.stream;
+    const OdUInt64 length = in->streamLength();
+    if (position >= m_sections[2].address || position >= length) return eWrongObjectType;
+    in->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    OdUInt64 left = length - position;
+    const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
+    OdUInt8 head[20];
+    unsigned headLength = 0;
+    const OdUInt64 size = dwgbytes::decodeUnsignedMS(
+        [&] {
+          in->readBytes(head + headLength, 2);
+          headLength += 2;
+          return dwgbytes::getU16(head + headLength - 2);
+        },
+        from2010 ? 5 : 2, left);
+    const OdUInt64 handleBits = from2010 ? dwgbytes::decodeUnsignedMC([&] {
+      const OdUInt8 byte = in->readOneByte();
+      head[headLength++] = byte;
+      if (left) --left;
+      return byte;
+    })
+                                         : 0;
+    if (left < 2 || size > left - 2 || handleBits > size * 8 || size > 0xFFFFFFFDu) return eWrongObjectType;
+    OdUInt8* bytes = worker.record.reserve(static_cast<OdUInt32>(size + 2));
+    in->readBytes(bytes, static_cast<OdUInt32>(size + 2));
+    if (worker.checkCrc) {
+      OdUInt16 crc = OdStreamWithCrc16::update(0xC0C1, head, headLength);
+      crc = OdStreamWithCrc16::update(crc, bytes, size + 2);
+      if (crc != 0) return eWrongObjectType;
+    }
+    worker.record.setLength(static_cast<OdUInt32>(size));
+    stream.openObjectBytes(worker.record.data(), worker.record.length(), worker.record.paddedLength(), this);
+    worker.notes.clear();
+    stream.setReferenceLog(&worker.notes);
+    if (from2010) {
+      stream.setHandleStreamStart(static_cast<OdUInt64>(worker.record.length()) * 8 - handleBits);
+      stream.splitAtDataEnd();
+    }
+    OdDbObjectId id;
+    const OdResult result = createObjectOfTypeIn(&stream, &id, nullptr, &worker);
+    stream.setReferenceLog(nullptr);
+    stream.closeStream();
+    return result;
+  } catch (...) {
+    // Whatever went wrong is met again, and reported, when the calling thread reads the record.
+    stream.setReferenceLog(nullptr);
+    try {
+      stream.closeStream();
+    } catch (...) {
+    }
+    return eWrongObjectType;
+  }
+}
+
+bool OdDwgFileLoader::runThreadedPass() {
+  m_passThreads = 1;
+  if (!m_database || isPartialLoad() || isRecovering() || m_version < OdDb::kDwgVersionR2004) return false;
+  if (m_stats.mapEntries < fewestIdsForThreads()) return false;
+  OdDbHostAppServices* host = m_database->appServices();
+  const int offered = host ? host->threadCountFor(2) : 1;
+  if (offered < 2) return false;
+  setLoadThreads(offered);
+  struct ContextGone {
+    OdDwgFileLoader& loader;
+    ~ContextGone() {
+      delete loader.m_mtContext;
+      loader.m_mtContext = nullptr;
+    }
+  } contextGone{*this};
+  try {
+    prepareObjectPass(offered);
+  } catch (const OdError&) {
+    return false;
+  }
+  const OdUInt32 threads = static_cast<OdUInt32>(m_mtContext->streams.size());
+  if (threads < 2) return false;
+  for (const OdSmartPtr<OdStreamBuf>& reader : m_mtContext->streams)
+    if (reader.isNull()) return false;
+
+  // Every id still on the file, in the order of the handles.
+  OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(m_database);
+  std::vector<OdDbIdStub*> ids;
+  OdStubBTree::Iterator it;
+  for (it.start(dbImpl->handleTree()); !it.done(); it.next()) {
+    OdDbIdStub* stub = it.current();
+    if (stub && stub->flagSet(OdDbIdStub::kPendingLoad) && OdObjLoadResolver::resolverOf(stub)) ids.push_back(stub);
+  }
+  m_passThreads = threads;
+  // The readers' write checks clear this bit of the database once; cleared here, they only look.
+  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+  // While the threads read, the database is in its load mode: an open of any object (none is
+  // pinned) is refused, and the reader that asked gives its record back; releases only count down.
+  struct LoadMode {
+    OdDbDatabaseImpl* impl;
+    OdInt32 mode;
+    bool deferred;
+    explicit LoadMode(OdDbDatabaseImpl* i) : impl(i), mode(i->multiThreadingMode()), deferred(i->deferredRelease()) {
+      impl->setMultiThreadingMode(2);
+      impl->setDeferredRelease(true);
+    }
+    ~LoadMode() {
+      impl->setDeferredRelease(deferred);
+      impl->setMultiThreadingMode(mode);
+    }
+  };
+  std::unique_ptr<LoadMode> loadMode(new LoadMode(dbImpl));
+
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (OdUInt32 t = 0; t < threads; ++t) {
+    auto worker = std::make_unique<Worker>();
+    worker->index = t;
+    worker->stream = m_mtContext->streams[t].get();
+    worker->checkCrc = m_mtContext->checkCrc;
+    worker->split.reset(objectStreamMaker()());
+    workers.push_back(std::move(worker));
+  }
+  const OdUInt32 job = m_mtContext->jobSize ? m_mtContext->jobSize : 1;
+  std::mutex next;
+  size_t nextId = 0;
+  // The job of each thread: batches of ids from the shared place in the list. A thread changes no
+  // stub but the one it reads, and that one only by placing the object read on it.
+  auto run = [&](Worker& worker) {
+    OdObjLoadResolver::refuseLoadsOnThisThread(&worker.refused);
+    odDbNoteRefusedOpensOnThisThread(&worker.refused);
+    const OdDbPairedMemoryScope sharedBlocks;
+    for (;;) {
+      size_t begin = 0, end = 0;
+      {
+        std::lock_guard<std::mutex> guard(next);
+        begin = nextId;
+        end = std::min(ids.size(), begin + job);
+        nextId = end;
+      }
+      if (begin >= end) break;
+      for (size_t i = begin; i < end; ++i) {
+        OdDbIdStub* stub = ids[i];
+        worker.expected = stub;
+        worker.resolver = OdObjLoadResolver::resolverOf(stub);
+        worker.refused = false;
+        if (!worker.resolver) continue;
+        // The stub's resolver stays alive while its record is read.
+        const OdRxObjectPtr keep(static_cast<OdRxObject*>(worker.resolver));
+        if (loadRecordOnWorker(worker.resolver->position(), worker) != eOk) ++worker.givenBack;
+      }
+    }
+    worker.expected = nullptr;
+    worker.resolver = nullptr;
+    odDbNoteRefusedOpensOnThisThread(nullptr);
+    OdObjLoadResolver::refuseLoadsOnThisThread(nullptr);
+  };
+  {
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (OdUInt32 t = 1; t < threads; ++t) pool.emplace_back([&, t] { run(*workers[t]); });
+    run(*workers[0]);
+    for (std::thread& thread : pool) thread.join();
+  }
+  loadMode.reset();
+  // The objects read wait on their stubs from now on.
+  for (const auto& worker : workers)
+    for (Worker::Waiting& entry : worker->waiting)
+      if (entry.stub->flagSet(OdDbIdStub::kPendingLoad)) entry.stub->replaceObjectReference(entry.resolver.get());
+  for (const auto& worker : workers) {
+    m_stats.objectsRead += worker->stats.objectsRead;
+    m_stats.recordsNotConsumed += worker->stats.recordsNotConsumed;
+    m_stats.objectsGivenBack += worker->givenBack;
+    g_givenBack.fetch_add(worker->givenBack, std::memory_order_relaxed);
+  }
+  g_threadedPasses.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
