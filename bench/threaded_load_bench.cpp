@@ -13,7 +13,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
@@ -30,7 +30,7 @@ OdStaticRxObject<OdDbHostAppServices>& host() {
 
 OdDbDatabasePtr load(std::string& bytes, OdInt16 mtMode) {
   OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-  db->impl()->setHostAppServices(&host());
+  OdDbDatabaseHostedState::of(db.get())->setHostAppServices(&host());
   host().setMtMode(mtMode);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   db->readDrawingStream(stream.get(), false, nullptr, OdString());

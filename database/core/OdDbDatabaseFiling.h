@@ -55,6 +55,16 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
   // The objects that took themselves apart for an older format, in the order the writer saves
   // their round-trip data.
   const OdArray<OdDbObjectId>& recomposeSet() const;
+  // The preview images the drawing was read with (a DWG file's preview directory), which a save
+  // writes out again: its header data, BMP, WMF and PNG images, each empty when absent.
+  struct PreviewImages {
+    OdArray<OdUInt8> header;
+    OdArray<OdUInt8> bmp;
+    OdArray<OdUInt8> wmf;
+    OdArray<OdUInt8> png;
+  };
+  PreviewImages& previewImages();
+  const PreviewImages& previewImages() const;
 
   // The header variables section (R13 and later); see OdDbDatabaseDwgHeader.
   OdResult readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames);

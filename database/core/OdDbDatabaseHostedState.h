@@ -32,6 +32,10 @@ class OdDbDatabaseHostedState {
 
   // The mode integerDatabaseOp set (1: objects are opened from several threads).
   OdInt32 multiThreadingMode() const;
+  void setMultiThreadingMode(OdInt32 mode);
+  // Whether objects closed are kept until the deferred release (a threaded load's pass).
+  bool deferredRelease() const;
+  void setDeferredRelease(bool deferred);
   // The database reactors, in registration order.
   const OdArray<OdDbDatabaseReactor*>& databaseReactors() const;
   // The host services the database answers to; replacing them is not announced.

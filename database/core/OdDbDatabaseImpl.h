@@ -132,16 +132,6 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   // The security parameters of the password that opened the drawing; empty for an open drawing.
   const OdSecurityParams& securityParams() const noexcept { return m_securityParams; }
   void setSecurityParams(const OdSecurityParams& params) { m_securityParams = params; }
-  // The preview images the drawing was read with (a DWG file's preview directory), which a save
-  // writes out again: its header data, BMP, WMF and PNG images, each empty when absent.
-  struct PreviewImages {
-    OdArray<OdUInt8> header;
-    OdArray<OdUInt8> bmp;
-    OdArray<OdUInt8> wmf;
-    OdArray<OdUInt8> png;
-  };
-  PreviewImages& previewImages() noexcept { return m_previewImages; }
-  const PreviewImages& previewImages() const noexcept { return m_previewImages; }
   // One conversion step of the conversion meter (the save-time conversion of each object).
   void stepConversionMeter();
   // The objects that took themselves apart for an older format, in order, without duplicates.

@@ -19,6 +19,8 @@ class OdDbDatabaseUndoState {
   bool undoSuspended() const;
   bool undoGroupOpen() const;
   void setUndoGroupOpen(bool open);
+  // Whether the last write check opened an undo record for its caller.
+  void setUndoRecordOpen(bool open);
 
  protected:
   // Only the database's implementation is one.

@@ -94,6 +94,8 @@ void OdDbDatabaseFiling::setLoadedRecordsMarker(OdInt32 marker) { implOf(this)->
 void OdDbDatabaseFiling::setBeingLoaded(bool loading) { implOf(this)->setBeingLoaded(loading); }
 void OdDbDatabaseFiling::setFileName(const OdString& name) { implOf(this)->m_fileName = name; }
 const OdArray<OdDbObjectId>& OdDbDatabaseFiling::recomposeSet() const { return implOf(this)->m_recomposeSet; }
+OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() { return implOf(this)->m_previewImages; }
+const OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() const { return implOf(this)->m_previewImages; }
 OdResult OdDbDatabaseFiling::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames) {
   return implOf(this)->readDwgHeaderVariables(filer, blockNames);
 }
@@ -114,6 +116,9 @@ OdDbDatabaseHostedState::BlockSnapshot& OdDbDatabaseHostedState::blockSnapshot()
   return implOf(this)->m_blockSnapshot;
 }
 OdInt32 OdDbDatabaseHostedState::multiThreadingMode() const { return implOf(this)->multiThreadingMode(); }
+void OdDbDatabaseHostedState::setMultiThreadingMode(OdInt32 mode) { implOf(this)->setMultiThreadingMode(mode); }
+bool OdDbDatabaseHostedState::deferredRelease() const { return implOf(this)->deferredRelease(); }
+void OdDbDatabaseHostedState::setDeferredRelease(bool deferred) { implOf(this)->setDeferredRelease(deferred); }
 const OdArray<OdDbDatabaseReactor*>& OdDbDatabaseHostedState::databaseReactors() const {
   return implOf(this)->m_databaseReactors;
 }
@@ -134,6 +139,9 @@ OdDbUndoFiler* OdDbDatabaseUndoState::undoRecorder(OdDbDatabase* database, bool 
 }
 void OdDbDatabaseUndoState::suspendUndo(bool suspend) { implOf(this)->suspendUndo(suspend); }
 bool OdDbDatabaseUndoState::undoSuspended() const { return implOf(this)->undoSuspended(); }
+void OdDbDatabaseUndoState::setUndoRecordOpen(bool open) {
+  implOf(this)->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, open);
+}
 bool OdDbDatabaseUndoState::undoGroupOpen() const { return implOf(this)->undoGroupOpen(); }
 void OdDbDatabaseUndoState::setUndoGroupOpen(bool open) {
   implOf(this)->setUndoStateBit(OdDbDatabaseImpl::kUndoGroupOpen, open);

@@ -1,6 +1,5 @@
 #include "database/core/OdDbHostAppServices.h"
 
-#include <thread>
 
 #include "database/object/OdAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -17,6 +16,7 @@
 #include "runtime/services/OdRxSystemServices.h"
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/threads/OdRxThreadPoolService.h"
 
 ODRX_DEFINE_RTTI(OdDbBaseHostAppServices, OdRxObject, OD_T("OdDbBaseHostAppServices"))
 ODRX_DEFINE_RTTI(OdDbHostAppServices, OdDbBaseHostAppServices, OD_T("OdDbHostAppServices"))
@@ -169,11 +169,14 @@ int OdDbHostAppServices::threadCountFor(int kind) {
   const OdInt16 mode = getMtMode();
   const bool wanted = (kind == 1 && (mode & 2) != 0) || (kind == 2 && (mode & 1) != 0);
   if (!wanted) return 1;
-  // No thread-pool service exists in this system: the load makes its own threads, as many as the
-  // machine runs at once (a few at most), and no other kind of work runs on more than one.
-  if (kind != 2) return 1;
-  const unsigned machine = std::thread::hardware_concurrency();
-  return machine < 2 ? 1 : static_cast<int>(machine < 8 ? machine : 8);
+  // The threads are the pool's: without a "ThreadPool" service (the converter registers none) the
+  // work stays on the caller's thread.
+  OdRxObjectPtr service = systemRegistry()->itemByKey(OD_T("ThreadPool"));
+  if (service.isNull()) return 1;
+  // Another kind of object under that name throws OdError_NotThatKindOfClass.
+  const OdRxThreadPoolServicePtr pool(service.get());
+  const OdUInt32 count = pool->regularThreadCount();
+  return count < 1 ? 1 : static_cast<int>(count < 64 ? count : 64);
 }
 
 OdRxClass* OdDbHostAppServices::databaseClassDescriptor() { return OdDbDatabase::desc(); }

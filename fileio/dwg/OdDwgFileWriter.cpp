@@ -420,7 +420,7 @@ void OdDwgFileWriter::appendEmptyPreview(Bytes& out) {
 }
 
 void OdDwgFileWriter::appendPreview(Bytes& out, OdUInt64 at) const {
-  const OdDbDatabaseImpl::PreviewImages* images = m_database ? &m_database->impl()->previewImages() : nullptr;
+  const OdDbDatabaseFiling::PreviewImages* images = m_database ? &OdDbDatabaseFiling::of(m_database)->previewImages() : nullptr;
   struct Entry {
     OdUInt8 type;
     const OdArray<OdUInt8>* bytes;

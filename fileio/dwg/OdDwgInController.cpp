@@ -1,7 +1,7 @@
 // Preview images of a DWG file.
 #include "fileio/dwg/OdDwgInController.h"
 
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdStreamBuf.h"
@@ -69,7 +69,7 @@ void OdDwgInController::readPreviewImages() {
   }
   // The database keeps them, for a save to write out again.
   if (m_database) {
-    OdDbDatabaseImpl::PreviewImages& store = OdDbDatabaseImpl::getImpl(m_database)->previewImages();
+    OdDbDatabaseFiling::PreviewImages& store = OdDbDatabaseFiling::of(m_database)->previewImages();
     store.header = m_previewHeader;
     store.bmp = m_previewBmp;
     store.wmf = m_previewWmf;

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
@@ -119,7 +121,7 @@ OdRxObject* OdObjMTLoadResolver::queryInterface(const OdRxClass* asked) const {
   OdDbIdStub* stub = this->stub();
   if (!stub || stub->flagSet(kLoadingFlag) || m_state != kWaiting || m_object.isNull()) return nullptr;
   OdDbDatabase* database = stub->database();
-  OdDbDatabaseImpl* dbImpl = database ? OdDbDatabaseImpl::getImpl(database) : nullptr;
+  OdDbDatabaseFiling* dbImpl = OdDbDatabaseFiling::of(database);
   if (!dbImpl || dbImpl->filerController().isNull()) return nullptr;
   // Only the loader that read the object leaves resolvers of this kind on its stubs.
   auto* const loader = static_cast<OdDwgFileLoader*>(dbImpl->filerController().heldObject());
@@ -296,7 +298,7 @@ bool OdDwgFileLoader::runThreadedPass() {
     if (reader.isNull()) return false;
 
   // Every id still on the file, in the order of the handles.
-  OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbDatabaseFiling* dbImpl = OdDbDatabaseFiling::of(m_database);
   std::vector<OdDbIdStub*> ids;
   OdStubBTree::Iterator it;
   for (it.start(dbImpl->handleTree()); !it.done(); it.next()) {
@@ -305,14 +307,14 @@ bool OdDwgFileLoader::runThreadedPass() {
   }
   m_passThreads = threads;
   // The readers' write checks clear this bit of the database once; cleared here, they only look.
-  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+  OdDbDatabaseUndoState::of(m_database)->setUndoRecordOpen(false);
   // While the threads read, the database is in its load mode: an open of any object (none is
   // pinned) is refused, and the reader that asked gives its record back; releases only count down.
   struct LoadMode {
-    OdDbDatabaseImpl* impl;
+    OdDbDatabaseHostedState* impl;
     OdInt32 mode;
     bool deferred;
-    explicit LoadMode(OdDbDatabaseImpl* i) : impl(i), mode(i->multiThreadingMode()), deferred(i->deferredRelease()) {
+    explicit LoadMode(OdDbDatabaseHostedState* i) : impl(i), mode(i->multiThreadingMode()), deferred(i->deferredRelease()) {
       impl->setMultiThreadingMode(2);
       impl->setDeferredRelease(true);
     }
@@ -321,7 +323,7 @@ bool OdDwgFileLoader::runThreadedPass() {
       impl->setMultiThreadingMode(mode);
     }
   };
-  std::unique_ptr<LoadMode> loadMode(new LoadMode(dbImpl));
+  std::unique_ptr<LoadMode> loadMode(new LoadMode(OdDbDatabaseHostedState::of(m_database)));
 
   std::vector<std::unique_ptr<Worker>> workers;
   for (OdUInt32 t = 0; t < threads; ++t) {

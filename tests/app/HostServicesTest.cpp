@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <thread>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -288,14 +285,9 @@ TEST_F(HostServicesTest, FontChoicesAndTables) {
     EXPECT_EQ(width, pixels) << size;
     EXPECT_EQ(height, pixels) << size;
   }
-  // No thread pool is registered: only the load (kind 2, bit 0 of MtMode) makes threads of its
-  // own, as many as the machine runs (8 at most); other kinds, or the bit off, get one.
+  // No thread pool is registered: one thread whatever MtMode asks.
   host().setMtMode(3);
-  for (int kind : {1, 7}) { EXPECT_EQ(host().threadCountFor(kind), 1); }
-  const unsigned machine = std::thread::hardware_concurrency();
-  EXPECT_EQ(host().threadCountFor(2), machine < 2 ? 1 : static_cast<int>(std::min(machine, 8u)));
-  host().setMtMode(2);
-  EXPECT_EQ(host().threadCountFor(2), 1);
+  for (int kind : {1, 2, 7}) { EXPECT_EQ(host().threadCountFor(kind), 1); }
   EXPECT_EQ(narrow(host().productInfoText3()), "3.09");
   EXPECT_EQ(host().versionMajor(), 3);
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbIdStub.h"
@@ -17,6 +18,10 @@
 #include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/threads/OdRxThreadPoolService.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -34,6 +39,29 @@ OdStaticRxObject<OdDbHostAppServices>& host() {
   return services;
 }
 
+// The threads a load may use come from the "ThreadPool" service; the converter registers none, so
+// the tests register one of four threads while they run.
+class FourThreadPool : public OdRxThreadPoolService {
+ public:
+  void* moduleHandle() const override { return nullptr; }
+  void deleteModule() override {}
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+  OdString moduleName() const override { return OdString(OD_T("ThreadPool")); }
+  OdUInt32 regularThreadCount() const override { return 4; }
+  OdUInt32 flaggedThreadCount() const override { return 4; }
+};
+
+struct ScopedPool {
+  explicit ScopedPool(OdRxObject* service) { systemRegistry()->storeByKey(OD_T("ThreadPool"), service); }
+  ScopedPool() : ScopedPool(&pool()) {}
+  ~ScopedPool() { systemRegistry()->removeByKey(OD_T("ThreadPool")); }
+  static OdStaticRxObject<FourThreadPool>& pool() {
+    static OdStaticRxObject<FourThreadPool> instance;
+    return instance;
+  }
+};
+
 // Small drawings are read on threads too, so that every shared drawing goes through them.
 struct AllDrawingsOnThreads {
   AllDrawingsOnThreads() { OdDwgFileLoader::setFewestIdsForThreads(1); }
@@ -42,7 +70,7 @@ struct AllDrawingsOnThreads {
 
 OdDbDatabasePtr loadWith(const std::string& bytes, OdInt16 mtMode) {
   OdDbDatabasePtr db = dbtest::newDatabase();
-  db->impl()->setHostAppServices(&host());
+  OdDbDatabaseHostedState::of(db.get())->setHostAppServices(&host());
   host().setMtMode(mtMode);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(bytes.data()), bytes.size());
   db->readDrawingStream(stream.get(), false, nullptr, OdString());
@@ -59,7 +87,7 @@ std::string narrow(const OdString& text) {
 std::vector<std::string> objectsOf(OdDbDatabase* db) {
   std::vector<std::string> out;
   OdStubBTree::Iterator it;
-  for (it.start(db->impl()->handleTree()); !it.done(); it.next()) {
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
     OdDbObjectPtr object = OdDbObjectId(stub).fetchObject(OdDb::kForRead, true);
     std::string line = std::to_string(OdUInt64(stub->handle())) + " ";
@@ -111,10 +139,39 @@ TEST_P(ThreadedLoad, GivesTheDatabaseOfOneThread) {
   if (probe->loadedFileVersion() < OdDb::kDwgVersionR2004) GTEST_SKIP() << drawing.file << " is older than R2004";
   probe = nullptr;
   const AllDrawingsOnThreads small;
+  const ScopedPool threads;
   const OdUInt64 passesBefore = OdDwgFileLoader::threadedPassCount();
   expectSameLoad(drawing.file, bytes);
   host().setMtMode(1);
-  if (host().threadCountFor(2) > 1) EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore);
+  EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore);
+}
+
+// The load's thread count is the pool's, only with bit 0 of MtMode and a pool registered; another
+// kind of object under the pool's name is refused.
+class ThreadCount : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { corpus::DrawingTest::SetUpTestSuite(); }
+  static void TearDownTestSuite() { corpus::DrawingTest::TearDownTestSuite(); }
+};
+
+TEST_F(ThreadCount, ComesFromTheRegisteredPool) {
+  host().setMtMode(1);
+  EXPECT_EQ(host().threadCountFor(2), 1) << "no pool";
+  {
+    const ScopedPool threads;
+    EXPECT_EQ(host().threadCountFor(2), 4);
+    EXPECT_EQ(host().threadCountFor(1), 1) << "bit 1 clear";
+    host().setMtMode(2);
+    EXPECT_EQ(host().threadCountFor(2), 1) << "bit 0 clear";
+    EXPECT_EQ(host().threadCountFor(1), 4);
+    host().setMtMode(1);
+  }
+  {
+    OdDbDatabasePtr notAPool = dbtest::newDatabase();
+    const ScopedPool wrong(notAPool.get());
+    EXPECT_THROW(host().threadCountFor(2), OdError);
+  }
+  EXPECT_EQ(host().threadCountFor(2), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, ThreadedLoad, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
@@ -134,13 +191,13 @@ TEST_P(ThreadedLoadOfWrittenDrawings, ThreadsRunAndGiveTheDatabaseOfOneThread) {
   OdDbDatabasePtr original = loadWith(source, 0);
   const std::string bytes = dbtest::writeDrawingBytes(original.get(), 0, GetParam());
   original = nullptr;
+  const ScopedPool threads;
   const OdUInt64 passesBefore = OdDwgFileLoader::threadedPassCount();
   const OdUInt64 givenBackBefore = OdDwgFileLoader::givenBackCount();
   expectSameLoad(file + " as version " + std::to_string(GetParam()), bytes);
   RecordProperty("givenBack", std::to_string(OdDwgFileLoader::givenBackCount() - givenBackBefore));
   host().setMtMode(1);
-  if (host().threadCountFor(2) > 1)
-    EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore) << "the threads did not run";
+  EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore) << "the threads did not run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ThreadedLoadOfWrittenDrawings,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgR24FileLoader.h"
@@ -25,7 +25,7 @@ namespace fileio_dwg_written_sections_test {
 
 namespace {
 
-using Images = OdDbDatabaseImpl::PreviewImages;
+using Images = OdDbDatabaseFiling::PreviewImages;
 
 OdArray<OdUInt8> bytesOf(std::initializer_list<int> values, int repeat = 1) {
   OdArray<OdUInt8> out;
@@ -60,7 +60,7 @@ class DwgWrittenSections : public NewDatabaseFixture {};
 // The images the drawing was read with come back from each version whose file header places its
 // preview; R2007 keeps them in codewords and writes an empty directory.
 TEST_F(DwgWrittenSections, PreviewImagesComeBackFromTheWrittenFile) {
-  Images& images = m_db->impl()->previewImages();
+  Images& images = OdDbDatabaseFiling::of(m_db.get())->previewImages();
   images.header = bytesOf({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   images.bmp = bytesOf({0x28, 0, 0, 0, 7, 9, 11}, 300);  // more than one preview page of 0x400
   images.png = bytesOf({0x89, 'P', 'N', 'G', 13, 10, 26, 10});
@@ -83,7 +83,7 @@ TEST_F(DwgWrittenSections, PreviewImagesComeBackFromTheWrittenFile) {
     } catch (const OdError& e) {
       FAIL() << "error " << e.code();
     }
-    const Images& read = again->impl()->previewImages();
+    const Images& read = OdDbDatabaseFiling::of(again.get())->previewImages();
     if (!c.kept) {
       EXPECT_TRUE(read.header.isEmpty() && read.bmp.isEmpty() && read.png.isEmpty());
       continue;
@@ -103,11 +103,11 @@ TEST_F(DwgWrittenSections, SharedDrawingsKeepTheirPreviews) {
     std::string bytes = corpus::bytesOf(file);
     if (bytes.empty()) continue;
     OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
-    const Images original = db->impl()->previewImages();
+    const Images original = OdDbDatabaseFiling::of(db.get())->previewImages();
     if (original.bmp.isEmpty() && original.png.isEmpty()) continue;
     std::string written = dbtest::writeDrawingBytes(db.get(), 0, db->loadedFileVersion());
     OdDbDatabasePtr again = dbtest::loadDrawingBytes(written);
-    const Images& read = again->impl()->previewImages();
+    const Images& read = OdDbDatabaseFiling::of(again.get())->previewImages();
     EXPECT_TRUE(same(read.header, original.header));
     EXPECT_TRUE(same(read.bmp, original.bmp));
     EXPECT_TRUE(same(read.png, original.png));
