@@ -16,6 +16,7 @@
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/filers/OdDbWriterFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/header/OdDbDimensionDefaults.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -89,9 +90,24 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     };
     if (!convertedByLoader) fixLinetypeScale();
     if (!controller->isPartialLoad()) completeLoadFromController();
+    const bool readByDxf = impl->loadedRecordsMarker() == 1;
+    // A DXF file names its version in its header, read with the rest.
+    if (readByDxf) version = controller->fileVersion(&maintenance);
+    const auto convertAfterLoad = [&](OdInt32 fileFormat) {
+      OdDbUndoSuppressionGuard noUndo(this);
+      // The conversion starts from the version of the file just read.
+      impl->m_currentVersion = version;
+      impl->m_currentMaintenance = maintenance;
+      if (fileFormat == 1 && version > OdDb::kDwgVersionR2000) applyVariableDictionary(this);
+      convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, fileFormat, true);
+    };
     if (convertedByLoader) {
       version = controller->fileVersion(&maintenance);
       fixLinetypeScale();
+    } else if (readByDxf) {
+      convertAfterLoad(1);
+    } else if (version <= OdDb::kDwgVersionR12) {
+      convertAfterLoad(0);
     } else {
       // Header variables that older versions park in the drawing's own dictionaries.
       if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
@@ -100,6 +116,11 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
       else if (!auditInfo)
         applyVariableDictionary(this);
       if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+      // Threads that read the objects leave their after-load steps to the conversion.
+      if (impl->multiThreadingMode() == 2) {
+        OdDbUndoSuppressionGuard noUndo(this);
+        convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, 0, true);
+      }
     }
     // What the drawing lacks that the engine needs is made, each repair a notice; a partial load
     // leaves the objects on the file until they are asked for.
