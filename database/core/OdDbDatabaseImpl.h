@@ -21,6 +21,7 @@
 
 class OdDbDatabaseReactor;
 class OdDbHostAppServices;
+class OdRxClass;
 class OdRxDictionary;
 
 class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
@@ -118,6 +119,12 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdRxObject* contextManager() const noexcept { return m_contextManager.heldObject(); }
   OdDbUnitsFormatterImpl& unitsFormatter() noexcept { return m_unitsFormatter; }
   OdRxDictionary* classDictionary() const noexcept { return m_classDictionary.heldObject(); }
+  // The drawing's class registry, whose entry i stands for file class number 500 + i. By number
+  // (a DWG class section): fillers (copies of entry 0, OdError_InvalidIndex on an empty registry)
+  // pad up to the number, and a registered class takes a new last entry. By entry: an absent class
+  // is added; a present one takes a new last entry only when moved.
+  static void registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls);
+  static void registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move);
   OdDbConversionMeter& conversionMeter() noexcept { return m_conversionMeter; }
   // The security parameters of the password that opened the drawing; empty for an open drawing.
   const OdSecurityParams& securityParams() const noexcept { return m_securityParams; }
