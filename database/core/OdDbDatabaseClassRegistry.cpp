@@ -2,6 +2,9 @@
 // kept where the file puts them, and objects written back keep the numbers they were read with.
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbDwgClassMap.h"
+#include "database/object/OdDbZombie.h"
+#include "database/proxies/OdProxyStuff.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxClassesDictionaryImpl.h"
@@ -39,4 +42,17 @@ void OdDbDatabaseImpl::registerClassEntry(OdDbDatabase* database, OdRxClass* cls
     return;
   }
   if (move) registry->moveKeyToNewEntry(name);
+}
+
+void OdDbDatabase::noteObjectClass(const OdDbObject* object) {
+  if (!object) return;
+  OdRxClass* cls = object->classDescriptor();
+  if (const OdProxyStuff* stuff = odDbProxyStuffOf(object)) {
+    cls = stuff->m_realClass.get();
+    if (!cls) throw OdError(eNoClassId);
+  }
+  if (!cls) return;
+  const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
+  if (builtIn && builtIn->holdsEntry(cls)) return;
+  OdDbDatabaseImpl::registerClassEntry(this, cls, false);
 }

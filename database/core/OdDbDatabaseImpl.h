@@ -21,6 +21,7 @@
 
 class OdDbDatabaseReactor;
 class OdDbHostAppServices;
+class OdDbAuditInfo;
 class OdRxClass;
 class OdRxDictionary;
 
@@ -125,6 +126,10 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   // is added; a present one takes a new last entry only when moved.
   static void registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls);
   static void registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move);
+  // After a load: the tables, standard records and dictionaries the drawing lacks are made and
+  // wrong ones repaired, each finding counted in the audit information when given, else a host
+  // warning. Flag 1 (a DXF file) first takes the ids a DWG header names from the records' names.
+  static void completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag);
   OdDbConversionMeter& conversionMeter() noexcept { return m_conversionMeter; }
   // The security parameters of the password that opened the drawing; empty for an open drawing.
   const OdSecurityParams& securityParams() const noexcept { return m_securityParams; }

@@ -122,9 +122,10 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
         convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, 0, true);
       }
     }
-    // What the drawing lacks that the engine needs is made, each repair a notice; a partial load
-    // leaves the objects on the file until they are asked for.
-    if (!controller->isPartialLoad()) OdDbLoadRepair(this, auditInfo).completeAfterLoad();
+    // What the drawing lacks that the engine needs is made, each repair a notice (the DXF loader
+    // does it before its deferred fix-ups); a partial load leaves the objects on the file until
+    // they are asked for.
+    if (!controller->isPartialLoad() && !readByDxf) OdDbDatabaseImpl::completeStandardObjects(this, auditInfo, 0);
     if (auditInfo) {
       // A drawing read with audit information is audited, and repaired, before it is used.
       auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));

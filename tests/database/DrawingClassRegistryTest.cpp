@@ -8,6 +8,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
@@ -106,6 +107,27 @@ TEST_F(DrawingClassRegistryTest, EntriesMoveOnlyWhenAsked) {
   OdDbDatabaseImpl::registerClassEntry(m_db.get(), nullptr, true);
   OdDbDatabaseImpl::registerClassAtNumber(m_db.get(), 510, nullptr);
   EXPECT_EQ(registry()->entryCount(), 3u);
+}
+
+// A loaded object's class is noted unless built in; a proxy notes the class it stands for.
+TEST_F(DrawingClassRegistryTest, LoadedObjectsNoteTheirClass) {
+  OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+  m_db->noteObjectClass(xrecord.get());
+  EXPECT_EQ(registry()->entryCount(), 0u);
+  OdRxClass* foreign = stored("AcDbForeignThing");
+  OdDbProxyObjectPtr proxy = OdDbProxyObject::createFor(foreign);
+  m_db->noteObjectClass(proxy.get());
+  m_db->noteObjectClass(proxy.get());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"AcDbForeignThing"}));
+  OdDbProxyObjectPtr unnamed = OdDbProxyObject::createFor(nullptr);
+  try {
+    m_db->noteObjectClass(unnamed.get());
+    ADD_FAILURE() << "a proxy without a class was noted";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNoClassId);
+  }
+  m_db->noteObjectClass(nullptr);
+  EXPECT_EQ(registry()->entryCount(), 1u);
 }
 
 }  // namespace database_drawing_class_registry_test
