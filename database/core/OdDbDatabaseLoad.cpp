@@ -23,6 +23,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
 #include "runtime/streams/OdStreamBuf.h"
 
 namespace {
@@ -169,8 +170,38 @@ void OdDbDatabase::completeLoadFromController() {
   }
 }
 
+namespace {
+
+// The drawing read back from an image of it in the current version, or null when the image cannot
+// be written or read.
+OdDbDatabasePtr currentVersionCopy(OdDbDatabase* database) {
+  OdDbHostAppServices& host = hostServicesFor(database);
+  try {
+    OdMemoryStreamPtr image = OdMemoryStream::createWithPageSize(1 << 16);
+    odDbWriterFactory().writeDrawing(database, image.get(), OdDbSaveKind::kDwg, OdDb::kDwgVersionCurrent, OdString());
+    image->rewind();
+    OdDbDatabasePtr copy = host.newDatabase(false);
+    if (copy.isNull()) return copy;
+    copy->readDrawingStream(image.get(), false, nullptr, OdString());
+    return copy;
+  } catch (const OdError&) {
+    return OdDbDatabasePtr();
+  }
+}
+
+}  // namespace
+
 void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32 version, const OdString& password) {
   if (!stream) throw OdError(eInvalidInput);
   if (kind < 0 || kind > 2) throw OdError(eInvalidInput);
+  // For R14 and older the save takes apart, renames and drops what the version cannot hold: that is
+  // done to a copy, so the drawing in memory stays as it was. Without a copy it is done in place.
+  if (version <= OdDb::kDwgVersionR14) {
+    OdDbDatabasePtr copy = currentVersionCopy(this);
+    if (!copy.isNull()) {
+      odDbWriterFactory().writeDrawing(copy.get(), stream, static_cast<OdDbSaveKind>(kind), version, password);
+      return;
+    }
+  }
   odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
 }
