@@ -21,6 +21,7 @@
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"
+#include "layouts/OdDbViewportSun.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -177,6 +178,8 @@ void OdDbViewport::beforeCloseHook() {
         syncPaperSpaceUcs(this);
       else
         syncModelSpaceUcs(this, false);
+    } else if (notifyPendingFlagSet()) {
+      ensureViewSun(this);
     }
   }
 
@@ -251,15 +254,19 @@ void OdDbViewport::syncPaperSpaceUcs(OdDbViewport* viewport) {
   }
   const OdDbViewportImpl* data = readData(viewport);
   OdDbDatabase* database = data->m_pDatabase;
-  if (!database || !data->m_ucsPerViewport) return;
-  database->setPELEVATION(data->m_elevation);
-  const OdInt16 ortho = data->m_baseUcsId == database->getPUCSBASE() ? OdInt16(data->m_orthoType) : OdInt16(0);
-  if (!database->setPaperUcs(data->m_origin, data->m_xAxis, data->m_yAxis, data->m_namedUcsId, ortho)) return;
-  // The layout keeps the paper-space UCS of its sheet: it takes the whole record of the viewport.
-  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(viewport->owningLayoutId().fetchObject(OdDb::kForWrite));
-  if (layout.isNull()) return;
-  layout->requireWritable();
-  static_cast<OdUCSInfo&>(*OdDbLayoutImpl::getImpl(layout.get())) = static_cast<const OdUCSInfo&>(*data);
+  if (database && data->m_ucsPerViewport) {
+    database->setPELEVATION(data->m_elevation);
+    const OdInt16 ortho = data->m_baseUcsId == database->getPUCSBASE() ? OdInt16(data->m_orthoType) : OdInt16(0);
+    if (database->setPaperUcs(data->m_origin, data->m_xAxis, data->m_yAxis, data->m_namedUcsId, ortho)) {
+      // The layout keeps the paper-space UCS of its sheet: it takes the whole record of the viewport.
+      OdDbLayoutPtr layout = OdDbLayoutPtr::cast(viewport->owningLayoutId().fetchObject(OdDb::kForWrite));
+      if (!layout.isNull()) {
+        layout->requireWritable();
+        static_cast<OdUCSInfo&>(*OdDbLayoutImpl::getImpl(layout.get())) = static_cast<const OdUCSInfo&>(*data);
+      }
+    }
+  }
+  ensureViewSun(viewport);
 }
 
 void OdDbViewport::syncModelSpaceUcs(OdDbViewport* viewport, bool skipFollow) {

@@ -16,6 +16,7 @@
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewport.h"
+#include "layouts/OdDbViewportSun.h"
 #include "render/legacy/OdAveModule.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -151,6 +152,7 @@ OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseC
       break;
     }
   }
+  ensureCurrentViewportSun(layout.get());
   helper->makeViewActive(layout->currentViewportId().stub());
   helper->finishSetup(database->idOfViewportTable().stub());
   return helper;

@@ -451,8 +451,9 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
       m_pDatabase->impl()->multiThreadingMode() != 2)
     OdDbBlockTableRecord::propagateToEntities(object, format, version);
   if (!extensionId.isNull()) object->dropEmptyExtensionDictionary();
-  // Files keep the stems of anonymous names; the number is the record's place in the table.
-  if (startsWithStar(m_name) && !m_id.isNull()) {
+  // DWG files keep the stems of anonymous names; the number is the record's place in the table.
+  // A DXF file gives the whole name.
+  if (format == 0 && startsWithStar(m_name) && !m_id.isNull()) {
     const OdString before = fullName();
     renumberAnonymousName(nullptr, -1);
     if (fullName() != before) markOwnerUnsorted();

@@ -73,6 +73,9 @@ class OdDbDatabase : public OdDbObject {
   // After a drawing is read: drops dictionary entries that are no layouts, relinks blocks and
   // layouts, adds a missing model or paper layout and renumbers the tab orders from 0.
   void relinkLayoutsAndBlocks();
+  // A loaded object's class joins the drawing's class registry unless it is a built-in database
+  // class; a proxy notes the class it stands for (OdError 288 when it names none).
+  void noteObjectClass(const OdDbObject* object);
   // Undo group begin or end; OdError 193 inside a transaction.
   void markUndoGroup(bool begin);
   void writeUndoMark();

@@ -12,7 +12,9 @@
 #include "runtime/errors/OdResult.h"
 
 class OdDbDatabase;
+class OdDbAuditInfo;
 class OdDbDwgFiler;
+class OdRxClass;
 class OdDbFileHandleReserver;
 class OdRxDictionary;
 class OdStubBTree;
@@ -69,6 +71,12 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
   // The header variables section (R13 and later); see OdDbDatabaseDwgHeader.
   OdResult readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames);
   void writeDwgHeaderVariables(OdDbDwgFiler* filer) const;
+  // The drawing's class registry by file class number or by entry, and the after-load completion
+  // of the standard objects (see OdDbDatabaseImpl).
+  static void registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls);
+  static void registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move);
+  static void completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag);
+
   // Every header and dimension variable to a new drawing's defaults.
   void resetForMeasurement(OdInt32 measurement);
 

@@ -24,6 +24,8 @@
 
 class OdDbDatabaseReactor;
 class OdDbHostAppServices;
+class OdDbAuditInfo;
+class OdRxClass;
 class OdRxDictionary;
 
 // Private to the database library: the other libraries reach it through its views
@@ -128,6 +130,16 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   OdRxObject* contextManager() const noexcept { return m_contextManager.heldObject(); }
   OdDbUnitsFormatterImpl& unitsFormatter() noexcept { return m_unitsFormatter; }
   OdRxDictionary* classDictionary() const noexcept { return m_classDictionary.heldObject(); }
+  // The drawing's class registry, whose entry i stands for file class number 500 + i. By number
+  // (a DWG class section): fillers (copies of entry 0, OdError_InvalidIndex on an empty registry)
+  // pad up to the number, and a registered class takes a new last entry. By entry: an absent class
+  // is added; a present one takes a new last entry only when moved.
+  static void registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls);
+  static void registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move);
+  // After a load: the tables, standard records and dictionaries the drawing lacks are made and
+  // wrong ones repaired, each finding counted in the audit information when given, else a host
+  // warning. Flag 1 (a DXF file) first takes the ids a DWG header names from the records' names.
+  static void completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag);
   OdDbConversionMeter& conversionMeter() noexcept { return m_conversionMeter; }
   // The security parameters of the password that opened the drawing; empty for an open drawing.
   const OdSecurityParams& securityParams() const noexcept { return m_securityParams; }

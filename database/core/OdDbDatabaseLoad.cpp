@@ -16,12 +16,14 @@
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/filers/OdDbWriterFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/header/OdDbDimensionDefaults.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
 #include "runtime/streams/OdStreamBuf.h"
 
 namespace {
@@ -89,9 +91,24 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     };
     if (!convertedByLoader) fixLinetypeScale();
     if (!controller->isPartialLoad()) completeLoadFromController();
+    const bool readByDxf = impl->loadedRecordsMarker() == 1;
+    // A DXF file names its version in its header, read with the rest.
+    if (readByDxf) version = controller->fileVersion(&maintenance);
+    const auto convertAfterLoad = [&](OdInt32 fileFormat) {
+      OdDbUndoSuppressionGuard noUndo(this);
+      // The conversion starts from the version of the file just read.
+      impl->m_currentVersion = version;
+      impl->m_currentMaintenance = maintenance;
+      if (fileFormat == 1 && version > OdDb::kDwgVersionR2000) applyVariableDictionary(this);
+      convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, fileFormat, true);
+    };
     if (convertedByLoader) {
       version = controller->fileVersion(&maintenance);
       fixLinetypeScale();
+    } else if (readByDxf) {
+      convertAfterLoad(1);
+    } else if (version <= OdDb::kDwgVersionR12) {
+      convertAfterLoad(0);
     } else {
       // Header variables that older versions park in the drawing's own dictionaries.
       if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
@@ -100,10 +117,16 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
       else if (!auditInfo)
         applyVariableDictionary(this);
       if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+      // Threads that read the objects leave their after-load steps to the conversion.
+      if (impl->multiThreadingMode() == 2) {
+        OdDbUndoSuppressionGuard noUndo(this);
+        convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, 0, true);
+      }
     }
-    // What the drawing lacks that the engine needs is made, each repair a notice; a partial load
-    // leaves the objects on the file until they are asked for.
-    if (!controller->isPartialLoad()) OdDbLoadRepair(this, auditInfo).completeAfterLoad();
+    // What the drawing lacks that the engine needs is made, each repair a notice (the DXF loader
+    // does it before its deferred fix-ups); a partial load leaves the objects on the file until
+    // they are asked for.
+    if (!controller->isPartialLoad() && !readByDxf) OdDbDatabaseImpl::completeStandardObjects(this, auditInfo, 0);
     if (auditInfo) {
       // A drawing read with audit information is audited, and repaired, before it is used.
       auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
@@ -147,8 +170,38 @@ void OdDbDatabase::completeLoadFromController() {
   }
 }
 
+namespace {
+
+// The drawing read back from an image of it in the current version, or null when the image cannot
+// be written or read.
+OdDbDatabasePtr currentVersionCopy(OdDbDatabase* database) {
+  OdDbHostAppServices& host = hostServicesFor(database);
+  try {
+    OdMemoryStreamPtr image = OdMemoryStream::createWithPageSize(1 << 16);
+    odDbWriterFactory().writeDrawing(database, image.get(), OdDbSaveKind::kDwg, OdDb::kDwgVersionCurrent, OdString());
+    image->rewind();
+    OdDbDatabasePtr copy = host.newDatabase(false);
+    if (copy.isNull()) return copy;
+    copy->readDrawingStream(image.get(), false, nullptr, OdString());
+    return copy;
+  } catch (const OdError&) {
+    return OdDbDatabasePtr();
+  }
+}
+
+}  // namespace
+
 void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32 version, const OdString& password) {
   if (!stream) throw OdError(eInvalidInput);
   if (kind < 0 || kind > 2) throw OdError(eInvalidInput);
+  // For R14 and older the save takes apart, renames and drops what the version cannot hold: that is
+  // done to a copy, so the drawing in memory stays as it was. Without a copy it is done in place.
+  if (version <= OdDb::kDwgVersionR14) {
+    OdDbDatabasePtr copy = currentVersionCopy(this);
+    if (!copy.isNull()) {
+      odDbWriterFactory().writeDrawing(copy.get(), stream, static_cast<OdDbSaveKind>(kind), version, password);
+      return;
+    }
+  }
   odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
 }

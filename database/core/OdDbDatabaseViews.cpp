@@ -94,8 +94,26 @@ void OdDbDatabaseFiling::setLoadedRecordsMarker(OdInt32 marker) { implOf(this)->
 void OdDbDatabaseFiling::setBeingLoaded(bool loading) { implOf(this)->setBeingLoaded(loading); }
 void OdDbDatabaseFiling::setFileName(const OdString& name) { implOf(this)->m_fileName = name; }
 const OdArray<OdDbObjectId>& OdDbDatabaseFiling::recomposeSet() const { return implOf(this)->m_recomposeSet; }
+void OdDbDatabaseFiling::registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls) {
+  OdDbDatabaseImpl::registerClassAtNumber(database, number, cls);
+}
+void OdDbDatabaseFiling::registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move) {
+  OdDbDatabaseImpl::registerClassEntry(database, cls, move);
+}
+void OdDbDatabaseFiling::completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag) {
+  OdDbDatabaseImpl::completeStandardObjects(database, auditInfo, flag);
+}
 OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() { return implOf(this)->m_previewImages; }
-const OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() const { return implOf(this)->m_previewImages; }
+const void OdDbDatabaseFiling::registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls) {
+  OdDbDatabaseImpl::registerClassAtNumber(database, number, cls);
+}
+void OdDbDatabaseFiling::registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move) {
+  OdDbDatabaseImpl::registerClassEntry(database, cls, move);
+}
+void OdDbDatabaseFiling::completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag) {
+  OdDbDatabaseImpl::completeStandardObjects(database, auditInfo, flag);
+}
+OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() const { return implOf(this)->m_previewImages; }
 OdResult OdDbDatabaseFiling::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames) {
   return implOf(this)->readDwgHeaderVariables(filer, blockNames);
 }

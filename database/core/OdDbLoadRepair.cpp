@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
@@ -223,4 +225,35 @@ void OdDbLoadRepair::danglingLayerPlotStyles() {
     m_audit->countFoundErrors(1);
     m_audit->countFixedErrors(impl->checkPlotStyle(layer.get(), m_audit, true));
   }
+}
+
+namespace {
+
+// The ids a DWG file names in its header; a DXF file gives only the records.
+void completeStandardIdsFromNames(OdDbDatabase* database) {
+  OdDbDatabaseImpl* impl = database->impl();
+  auto lookup = [](const OdDbObjectId& tableId, const OdChar* name) {
+    OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+    return table.isNull() ? OdDbObjectId() : table->lookupId(OdString(name));
+  };
+  auto fill = [](OdDbObjectId& field, const OdDbObjectId& found) {
+    if (field.isErasedOrMissing() && !found.isNull()) field = found;
+  };
+  fill(impl->m_layerZeroId, lookup(impl->m_layerTableId, OD_T("0")));
+  fill(impl->m_continuousLinetypeId, lookup(impl->m_linetypeTableId, OD_T("Continuous")));
+  fill(impl->m_byLayerLinetypeId, lookup(impl->m_linetypeTableId, OD_T("ByLayer")));
+  fill(impl->m_byBlockLinetypeId, lookup(impl->m_linetypeTableId, OD_T("ByBlock")));
+  fill(impl->m_acadRegAppId, lookup(impl->m_regAppTableId, OD_T("ACAD")));
+  OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+  if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get()))
+    fill(impl->m_modelSpaceId, OdDbBlockTableImpl::getImpl(table)->modelSpaceId());
+}
+
+}  // namespace
+
+void OdDbDatabaseImpl::completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag) {
+  if (!database) return;
+  if (flag == 1) completeStandardIdsFromNames(database);
+  OdDbLoadRepair(database, auditInfo).completeAfterLoad();
 }

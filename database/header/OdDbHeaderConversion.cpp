@@ -67,16 +67,6 @@ OdInt32 maintenanceReleaseOfVersion(OdInt32 version) {
   }
 }
 
-void registerDrawingClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move) {
-  if (!database || !cls) return;
-  OdRxDictionary* classes = database->impl()->classDictionary();
-  if (!classes) return;
-  const OdString name = cls->className();
-  // Moving a class to the end of the registry is the file class reader's business.
-  (void)move;
-  if (!classes->hasKey(name)) classes->storeByKey(name, cls);
-}
-
 void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion) {
   OdDbDatabaseImpl* impl = database->impl();
   if (loadedVersion <= 21) readHeaderRoundTrip(database);
@@ -167,12 +157,12 @@ void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion) {
       toRegister[count++] = OdDbPlaceHolder::desc();
       toRegister[count++] = layout;
     }
-    for (int i = 0; i < count; ++i) registerDrawingClassEntry(database, toRegister[i], false);
+    for (int i = 0; i < count; ++i) OdDbDatabaseImpl::registerClassEntry(database, toRegister[i], false);
 
     OdDbObjectPtr object = database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead);
     OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(object);
     if (named.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
-    if (named->hasName(OdString(OD_T("ACAD_VBA")))) registerDrawingClassEntry(database, OdDbVbaProject::desc(), false);
+    if (named->hasName(OdString(OD_T("ACAD_VBA")))) OdDbDatabaseImpl::registerClassEntry(database, OdDbVbaProject::desc(), false);
   }
   database->setCurrentFileVersion(targetVersion, maintenanceReleaseOfVersion(targetVersion));
 }

@@ -51,7 +51,3 @@ void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt3
 // The maintenance release stamped with a version code.
 OdInt32 maintenanceReleaseOfVersion(OdInt32 version);
 
-// Adds the class to the database's class registry under its name unless an entry of that name is
-// there. The move flag (a registered class taking the next class number) is not supported yet and
-// is ignored. Null classes are ignored.
-void registerDrawingClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move = false);

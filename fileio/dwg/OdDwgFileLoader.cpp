@@ -278,10 +278,9 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
                                           static_cast<OdInt32>(record.maintenanceVersion));
     static_cast<OdProxyClass*>(record.fileClass.get())->setWasAZombie(record.wasZombie);
   }
-  OdRxDictionary* list = m_database ? OdDbDatabaseFiling::of(m_database)->classDictionary() : nullptr;
   if (record.number < 0) {
     // The DXF and R12 readers enter classes by name.
-    if (list) list->storeByKey(record.className, record.fileClass.heldObject());
+    OdDbDatabaseFiling::registerClassEntry(m_database, record.fileClass.get(), true);
     m_classes.append(record);
     return;
   }
@@ -292,14 +291,7 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   if (index > m_classes.length() + 4096) needsRecovery();
   if (index >= m_classes.length()) m_classes.resize(index + 1);
   m_classes[index] = record;
-  if (!list) return;
-  // The drawing's class list numbers its entries by position: fill any gap so positions match.
-  for (OdUInt32 slot = list->entryCount(); slot < index; ++slot) {
-    OdString gapName;
-    gapName.printFormatted(OD_T("*FileClassGap%u"), slot + 500);
-    list->storeByKey(gapName, odDbNewStoredClass(gapName, OdString(), OdString(), 0, false, 0, 0).heldObject());
-  }
-  if (list->entryCount() == index) list->storeByKey(record.className, record.fileClass.heldObject());
+  OdDbDatabaseFiling::registerClassAtNumber(m_database, static_cast<OdUInt32>(record.number), record.fileClass.get());
 }
 
 OdInt32 OdDwgFileLoader::classNumberOf(const OdRxClass* cls) const {

@@ -6,6 +6,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "runtime/rx/OdRxClassesDictionaryImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -69,8 +70,11 @@ void appendCrcLowFirst(std::vector<OdUInt8>& out, std::size_t from, OdUInt16 see
   appendU16(out, crc);
 }
 
-// The stubs of the classes the drawing keeps only by name stand between real numbers.
-bool isGapClass(const OdString& name) { return name.indexOfText(OD_T("*FileClassGap")) == 0; }
+// Fillers of numbers a file skipped, and entries a class left for a later number, are no class of
+// their own number.
+bool isListedClassEntry(OdRxDictionary* classes, OdUInt32 index) {
+  return static_cast<OdRxClassesDictionaryImpl*>(classes)->isListedEntry(index);
+}
 
 }  // namespace
 
@@ -223,7 +227,7 @@ OdUInt16 OdDwgFileWriter::objectTypeOf(OdDbObject* object, OdDwgFileSplitStream&
   }
   OdInt32 number = OdProxyStuff::classNumberOf(m_database, cls);
   if (number < 0) {
-    registerDrawingClassEntry(m_database, cls);
+    OdDbDatabaseFiling::registerClassEntry(m_database, cls, false);
     number = OdProxyStuff::classNumberOf(m_database, cls);
   }
   if (number < OdProxyStuff::kFirstClassNumber || number > 0xFFFF) throw OdError(eInvalidKey);
@@ -378,7 +382,7 @@ OdBinaryData OdDwgFileWriter::classesData() {
   const OdRxClass* entity = OdDbEntity::desc();
   for (OdUInt32 i = 0; i < count; ++i) {
     OdRxClassPtr cls = OdRxClassPtr::cast(classes->itemAtIndex(i));
-    if (cls.isNull() || isGapClass(cls->className())) continue;
+    if (cls.isNull() || !isListedClassEntry(classes, i)) continue;
     stream.writeInt16(OdInt16(OdProxyStuff::kFirstClassNumber + OdInt32(i)));
     stream.writeInt16(OdInt16(cls->proxyFlags()));
     stream.writeString(cls->applicationName());

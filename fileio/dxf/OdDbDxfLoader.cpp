@@ -644,42 +644,19 @@ void OdDbDxfLoader::readFile() {
   OdDbObjectPtr blockTable = impl->blockTableId().fetchObjectOrThrow(OdDb::kForRead);
   blockTable = nullptr;
   if (emptyDatabase) {
-    completeStandardIds();
+    impl->setLoadedRecordsMarker(1);
+    // The held names and view first: the completion would otherwise make a default "*Active"
+    // record, and report current records the file names in its header as missing.
     applyKeptHeaderValues();
+    OdDbDatabaseFiling::completeStandardObjects(m_database, currentAuditInfo(), 1);
+    if (version > OdDb::kDwgVersionR14) m_database->relinkLayoutsAndBlocks();
   }
   runResolvers();
   OdDbLoadRepair(m_database, currentAuditInfo()).assignOwners(m_ownerless, m_sectionObjects);
   m_ownerless.clear();
   m_sectionObjects.clear();
   linkXrefDependentRecords();
-  if (emptyDatabase) {
-    impl->setLoadedRecordsMarker(1);
-    m_database->relinkLayoutsAndBlocks();
-  }
   if (m_meter) m_meter->stop();
-}
-
-void OdDbDxfLoader::completeStandardIds() {
-  // The ids that a DWG file names in its header; a DXF file gives only the records.
-  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
-  auto lookup = [](const OdDbObjectId& tableId, const OdChar* name) {
-    OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
-    return table.isNull() ? OdDbObjectId() : table->lookupId(OdString(name));
-  };
-  auto fill = [](OdDbObjectId& field, const OdDbObjectId& found) {
-    if (field.isErasedOrMissing() && !found.isNull()) field = found;
-  };
-  fill(impl->layerZeroId(), lookup(impl->layerTableId(), OD_T("0")));
-  fill(impl->continuousLinetypeId(), lookup(impl->linetypeTableId(), OD_T("Continuous")));
-  fill(impl->byLayerLinetypeId(), lookup(impl->linetypeTableId(), OD_T("ByLayer")));
-  fill(impl->byBlockLinetypeId(), lookup(impl->linetypeTableId(), OD_T("ByBlock")));
-  fill(impl->acadRegAppId(), lookup(impl->regAppTableId(), OD_T("ACAD")));
-  OdDbObjectPtr object = impl->blockTableId().fetchObject(OdDb::kForRead);
-  if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get())) {
-    OdDbBlockTableImpl* tableImpl = OdDbBlockTableImpl::getImpl(table);
-    fill(impl->modelSpaceId(), tableImpl->modelSpaceId());
-  }
 }
 
 void OdDbDxfLoader::linkXrefDependentRecords() {
@@ -1414,6 +1391,14 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     object = nullptr;
     id.openObject(object, OdDb::kForWrite, true);
     if (object.isNull()) result = eBadDxfSequence;
+  }
+  if (result == eOk) {
+    try {
+      m_database->noteObjectClass(object.get());
+    } catch (const OdError& error) {
+      // A proxy that names no class keeps its data; it has no class to note.
+      if (error.code() != eNoClassId) throw;
+    }
   }
   if (result != eOk) {
     reportDroppedRecord(recordName.text(), id, object.get());

@@ -115,7 +115,6 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void readThumbnailSection(OdArray<OdUInt8>& holder);
   void readDataStorageSection();
   void linkXrefDependentRecords();
-  void completeStandardIds();
   OdDbObjectId blockRecordForName(const OdString& name);
   void reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity);
   void addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* entity, OdDbObjectId& lastProxy);

@@ -10,6 +10,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "runtime/rx/OdRxClassesDictionaryImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
@@ -171,7 +172,7 @@ void OdDbDxfWriter::registerObjectClasses() {
     OdRxClass* cls = object->forwardToImplPassThrough(object->classDescriptor());
     if (!cls) continue;
     if (map && map->typeOfEntry(cls) != 0) continue;  // a kind with a fixed number needs no class record
-    if (OdProxyStuff::classNumberOf(m_database, cls) < 0) registerDrawingClassEntry(m_database, cls);
+    if (OdProxyStuff::classNumberOf(m_database, cls) < 0) OdDbDatabaseFiling::registerClassEntry(m_database, cls, false);
   }
 }
 
@@ -213,8 +214,8 @@ void OdDbDxfWriter::writeClassesSection(OdDbDxfFiler* filer) {
   const OdRxClass* entity = OdDbEntity::desc();
   for (OdUInt32 i = 0; i < count; ++i) {
     OdRxClassPtr cls = OdRxClassPtr::cast(classes->itemAtIndex(i));
-    // The stand-ins of class numbers the drawing keeps only by name have no record.
-    if (cls.isNull() || cls->className().indexOfText(OD_T("*FileClassGap")) == 0) continue;
+    // Fillers of class numbers a DWG file skipped, and entries a class left behind, have no record.
+    if (cls.isNull() || !static_cast<OdRxClassesDictionaryImpl*>(classes)->isListedEntry(i)) continue;
     filer->writeString(0, OdString(OD_T("CLASS")));
     filer->writeString(1, cls->dxfName());
     filer->writeString(2, cls->className());

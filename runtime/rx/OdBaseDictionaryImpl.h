@@ -159,6 +159,21 @@ public:
     return findKey(m_items[index].key, position) && sortedItemIndex(position) == index;
   }
 
+  // Appends an item that no key finds: the sorted index does not list it. Returns its index.
+  OdUInt32 appendUnlistedItem(TItem item) {
+    const Prefix prefix = prefixOf(item.key);
+    item.nextFree = kLive;
+    const OdUInt32 index = static_cast<OdUInt32>(m_items.size());
+    m_items.push_back(static_cast<TItem&&>(item));
+    if constexpr (kHasPrefix) m_prefixes.push_back(prefix);
+    return index;
+  }
+  // Makes the key at a sorted position find another item of the same key.
+  void relistAt(OdUInt32 position, OdUInt32 index) {
+    if (position >= m_sorted.size() || index >= m_items.size()) odBaseDictionaryThrowInvalidIndex();
+    m_sorted[position] = index;
+  }
+
   // Room for this many items in all, so that storing them moves none.
   void reserveItems(OdUInt32 count) {
     m_items.reserve(count);

@@ -16,6 +16,12 @@ class OdRxClassesDictionaryImpl : public OdRxDictionaryImpl {
   // 500 plus the class's index, or -1 when the class is not in the dictionary.
   OdInt32 dwgClassNumber(const OdString& className) const;
 
+  // A file's class numbers may skip or repeat: fillers no name finds keep the later numbers in
+  // place, and a class met again takes a new last entry that its name finds from then on.
+  using OdRxDictionaryImpl::appendUnlistedCopy;
+  using OdRxDictionaryImpl::isListedEntry;
+  using OdRxDictionaryImpl::moveKeyToNewEntry;
+
  protected:
   ~OdRxClassesDictionaryImpl() override = default;
 };

@@ -300,6 +300,28 @@ OdString OdRxDictionaryImpl::keyAtIndex(OdUInt32 index) const {
   return Base::itemAt(index).key;
 }
 
+void OdRxDictionaryImpl::appendUnlistedCopy(OdUInt32 index) {
+  LockScope lock(this);
+  if (index >= Base::itemCount()) throw OdError_InvalidIndex();
+  const Item& source = Base::itemAt(index);
+  appendUnlistedItem(Item{source.key, source.value, kLive});
+}
+
+bool OdRxDictionaryImpl::moveKeyToNewEntry(const OdString& key) {
+  LockScope lock(this);
+  OdUInt32 position;
+  if (!findKey(key, position)) return false;
+  const Item& source = Base::itemAt(Base::sortedItemIndex(position));
+  relistAt(position, appendUnlistedItem(Item{source.key, source.value, kLive}));
+  return true;
+}
+
+bool OdRxDictionaryImpl::isListedEntry(OdUInt32 index) const {
+  LockScope lock(this);
+  OdUInt32 position;
+  return sortedPositionOf(index, position);
+}
+
 OdUInt32 OdRxDictionaryImpl::entryCount() const { return liveCount(); }
 
 OdRxDictionaryIteratorPtr OdRxDictionaryImpl::createIterator(int kind) const {

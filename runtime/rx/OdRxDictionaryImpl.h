@@ -91,6 +91,13 @@ public:
 
 protected:
   ~OdRxDictionaryImpl() override;
+  // For the class dictionary, whose indexes are file class numbers: an entry that no key finds
+  // (a copy of entry index), and a copy of the key's entry appended for the key to find from now
+  // on (false when the key is absent). OdError_InvalidIndex for an index outside the entries.
+  void appendUnlistedCopy(OdUInt32 index);
+  bool moveKeyToNewEntry(const OdString& key);
+  // Whether the entry at the index is the one its key finds.
+  bool isListedEntry(OdUInt32 index) const;
   // For dictionaries whose indexes name their items for good: removal leaves slots empty.
   void keepIndexesOnRemoval() { Base::keepIndexesOnRemoval(); }
 

@@ -128,6 +128,9 @@ TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
     if (line.rfind(".layers.", 0) == 0) expected = line.find(' ') != std::string::npos || line.find('_') != std::string::npos;
     if (line.find(": not expected") != std::string::npos)
       expected = line.rfind(".blocks.*X", 0) == 0 || line.rfind(".layers.", 0) == 0;
+    // A table the file keeps by its round-trip record is written back with it and read again as a
+    // table, whose block it draws anew.
+    if (line.find(".ACAD_TABLE: not expected") != std::string::npos || line.rfind(".blocks.*T", 0) == 0) expected = true;
     if (!expected) ADD_FAILURE() << drawing.file << ": " << line;
   }
 }
@@ -238,6 +241,29 @@ TEST_P(DrawingRoundTrip, WrittenAsDxfAndReadAgainGivesTheSameSummary) {
     for (const std::string& line : differences)
       if (!isKnownLoss(line, r12) && !hatchBecameReference(line)) ADD_FAILURE() << drawing.file << ": " << line;
   }
+}
+
+// A save for R14 converts what R14 cannot hold for the file only: the drawing in memory keeps its
+// newer objects, and its summary is the one it had before the save.
+TEST_P(DrawingRoundTrip, SavingAsR14LeavesTheDrawingInMemoryAsItWas) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  if (db->loadedFileVersion() < OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is older than R2000";
+  SummaryJson before = summarizeDrawing(db.get(), "");
+  std::string written;
+  try {
+    written = dbtest::writeDrawingBytes(db.get(), kDwg, OdDb::kDwgVersionR14);
+  } catch (const OdError& e) {
+    FAIL() << drawing.file << ": write failed with " << e.code();
+  }
+  SummaryJson after = summarizeDrawing(db.get(), "");
+  // Writing makes what the version needs, which moves the seed on.
+  if (const SummaryJson* seed = after.find("handseed")) before.set("handseed", *seed);
+  for (const std::string& line : compareSummaries(before, after)) ADD_FAILURE() << drawing.file << ": " << line;
+  std::string error;
+  EXPECT_FALSE(tryLoad(written, error).isNull()) << drawing.file << ": the written file does not load (" << error << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

@@ -437,7 +437,7 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
     ASSERT_NE(wantedBlocks, nullptr);
     ASSERT_NE(gotBlocks, nullptr);
     for (const auto& [name, counts] : wantedBlocks->members()) {
-      const SummaryJson* got = gotBlocks->find(name == "*MODEL_SPACE" ? "$MODEL_SPACE" : name == "*PAPER_SPACE" ? "$PAPER_SPACE" : name);
+      const SummaryJson* got = gotBlocks->find(name);
       ASSERT_NE(got, nullptr) << name;
       for (const char* kind :
            {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE", "TEXT", "ATTDEF",

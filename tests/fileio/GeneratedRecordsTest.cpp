@@ -62,7 +62,7 @@ TEST_F(GeneratedRecordsTest, TablesKeepFileOrderAndFindEveryNameInAnyCase) {
   const Case cases[] = {
       {drawing_gen::RecordKind::kLayers, &OdDbDatabase::idOfLayerTable, {"0"}},
       {drawing_gen::RecordKind::kTextStyles, &OdDbDatabase::idOfTextStyleTable, {"STANDARD"}},
-      {drawing_gen::RecordKind::kBlocks, &OdDbDatabase::idOfBlockTable, {"$MODEL_SPACE", "$PAPER_SPACE"}},
+      {drawing_gen::RecordKind::kBlocks, &OdDbDatabase::idOfBlockTable, {"*Model_Space", "*Paper_Space"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));

@@ -209,10 +209,12 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"example_r13.dwg", "layer TAVOLO_3: missing"},
     {"example_r14.dwg", "layer TAVOLO_2: missing"},
     {"example_r14.dwg", "layer TAVOLO_3: missing"},
-    // The R13 and R14 files park INSUNITS 4 in their round-trip dictionary, which the load restores;
-    // the reader of the expected summary does not.
+    // The R13 and R14 files, DWG and DXF, park INSUNITS 4 in their round-trip dictionary, which the
+    // load restores; the readers of the expected summaries do not.
     {"example_r13.dwg", "insunits: expected 0.000000 got 4"},
     {"example_r14.dwg", "insunits: expected 0.000000 got 4"},
+    {"example_r13.dxf", "insunits: expected 0.000000 got 4"},
+    {"example_r14.dxf", "insunits: expected 0.000000 got 4"},
     // The R13 and R14 summaries list the dimension arrow blocks that the conversion to R2000 made,
     // and one paper space where the R13 and R14 files hold two block records of that name.
     {"example_r13.dwg",

@@ -270,7 +270,7 @@ void OdDwgRecover::ensureClass(OdRxClass* cls) {
   const OdString name = cls->className();
   if (!list->itemByKey(name).isNull()) return;
   reportFinding(message(eMsgClassLsIsMissing, name), message(eMsgAddClass));
-  list->storeByKey(name, cls);
+  OdDbDatabaseFiling::registerClassEntry(m_database, cls, false);
 }
 
 void OdDwgRecover::recoverHeaderVariables() {
