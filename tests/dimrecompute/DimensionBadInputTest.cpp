@@ -4,7 +4,10 @@
 // The file's own blocks are bound without a block rebuilt beside them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -138,6 +141,59 @@ TEST_F(DimensionBadInput, EachDrawingLoadsDrawsAndReports) {
       EXPECT_TRUE(reported) << findings.all();
     else
       EXPECT_FALSE(onDimension) << findings.all();
+  }
+}
+
+}  // namespace dimension_bad_input_test
+
+namespace dimension_bad_input_test {
+
+// A value that is not a number in one field of a dimension that has a block: the rebuild keeps a
+// finite block or none, and the dimension draws that block in a finite place or draws nothing.
+TEST_F(DimensionBadInput, FieldsThatAreNotNumbersDrawFiniteOrNothing) {
+  const double nan = std::nan("");
+  using Set = std::function<void(OdDbDimension*)>;
+  const std::pair<const char*, Set> sets[] = {
+      {"text rotation", [&](OdDbDimension* d) { d->assignTextRotation(nan); }},
+      {"horizontal rotation", [&](OdDbDimension* d) { d->assignHorizontalRotation(nan); }},
+      {"oblique angle", [&](OdDbDimension* d) { d->assignObliqueAngle(nan); }},
+      {"elevation", [&](OdDbDimension* d) { d->assignElevation(nan); }},
+      {"line spacing", [&](OdDbDimension* d) { d->assignTextLineSpacingFactor(nan); }},
+      {"text position", [&](OdDbDimension* d) { d->assignTextPosition(OdGePoint3d(nan, 0, 0)); }},
+      {"block position", [&](OdDbDimension* d) { d->assignBlockPosition(OdGePoint3d(nan, 0, 0)); }},
+      {"DIMSCALE", [&](OdDbDimension* d) { d->assignDimscale(nan); }},
+      {"DIMTXT", [&](OdDbDimension* d) { d->assignDimtxt(nan); }},
+      {"DIMASZ", [&](OdDbDimension* d) { d->assignDimasz(nan); }},
+      {"DIMEXO", [&](OdDbDimension* d) { d->assignDimexo(nan); }},
+      {"DIMLFAC", [&](OdDbDimension* d) { d->assignDimlfac(nan); }},
+      {"DIMGAP", [&](OdDbDimension* d) { d->assignDimgap(nan); }},
+  };
+  for (const auto& [what, set] : sets) {
+    SCOPED_TRACE(what);
+    std::string bytes = r12File("", dimension("10"));
+    OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+    int dimensions = 0;
+    dbtest::forEachBlockEntity(db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbDimension* dim = OdDbDimension::cast(object.get());
+      if (!dim) return;
+      ++dimensions;
+      dim->upgradeToWrite();
+      try {
+        set(dim);
+      } catch (const OdError&) {
+        return;  // refused by the setter
+      }
+      EXPECT_NO_THROW(dim->recomputeDimBlock(true));
+      drawtest::Recorder recorder;
+      try {
+        if (!dim->produceWorldGeometry(&recorder.world)) dim->produceViewportGeometry(&recorder.viewport);
+      } catch (const OdError& e) {
+        ADD_FAILURE() << "drawing throws " << e.code();
+      }
+      bool hasEntities = false;
+      if (!recorder.log.calls.empty()) EXPECT_TRUE(blockcmp::storedShape(dim, hasEntities).finite);
+    });
+    EXPECT_EQ(dimensions, 1);
   }
 }
 
