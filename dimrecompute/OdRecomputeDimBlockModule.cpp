@@ -7,7 +7,11 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "dimrecompute/OdDimRecomputor.h"
 #include "dimrecompute/OdDimRecomputors.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbPoint.h"
+#include "entities/planar/OdDbTrace.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
@@ -31,6 +35,37 @@ OdDbDimStyleTableRecordPtr effectiveStyle(OdDbDimension* dimension) {
   OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::newInstance();
   dimension->fetchDimstyleData(record.get());
   return record;
+}
+
+bool isFinitePoint(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Definition points that are not numbers or are infinite (a damaged file's "nan" or 1e309) give
+// pieces no device can draw; such a dimension keeps the block it had.
+bool piecesAreFinite(const OdDimEntityArray& entities) {
+  for (const OdDbEntityPtr& entity : entities) {
+    OdDbEntity* e = entity.get();
+    if (!e) continue;
+    if (const OdDbLine* line = odDbKindCast<OdDbLine>(e)) {
+      if (!isFinitePoint(line->fetchStartPoint()) || !isFinitePoint(line->fetchEndPoint())) return false;
+    } else if (const OdDbArc* arc = odDbKindCast<OdDbArc>(e)) {
+      if (!isFinitePoint(arc->fetchCenter()) || !std::isfinite(arc->fetchRadius()) ||
+          !std::isfinite(arc->fetchStartAngle()) || !std::isfinite(arc->fetchEndAngle()))
+        return false;
+    } else if (const OdDbSolid* solid = odDbKindCast<OdDbSolid>(e)) {
+      for (OdUInt16 i = 0; i < 4; ++i)
+        if (!isFinitePoint(solid->pointAt(i))) return false;
+    } else if (const OdDbPoint* point = odDbKindCast<OdDbPoint>(e)) {
+      if (!isFinitePoint(point->fetchPosition())) return false;
+    } else if (const OdDbMText* text = odDbKindCast<OdDbMText>(e)) {
+      if (!isFinitePoint(text->insertionPoint())) return false;
+    } else if (const OdDbBlockReference* reference = odDbKindCast<OdDbBlockReference>(e)) {
+      const OdGeScale3d scale = reference->fetchScaleFactors();
+      if (!isFinitePoint(reference->fetchPosition()) || !std::isfinite(scale.sx) || !std::isfinite(scale.sy) ||
+          !std::isfinite(scale.sz) || !std::isfinite(reference->fetchRotation()))
+        return false;
+    }
+  }
+  return true;
 }
 
 template <class T>
@@ -93,6 +128,7 @@ void OdDbDimRecomputePEImpl::recomputeDimBlock(OdDbDimension* dimension, OdDbDim
     recomputor->computeGeometry(style.get());
     recomputor->computeMeasurement(style.get());
     recomputor->buildBlock(entities, style.get());
+    if (!piecesAreFinite(entities)) throw OdError(eInvalidInput);
     recomputor->storeTextPosition(dimension, data);
     dimension->assignMeasurement(recomputor->measurement);
   } catch (const OdError&) {

@@ -489,6 +489,11 @@ OdDbObjectId idOfHandleIn(OdDbDatabase* db, OdUInt64 handle) {
 
 }  // namespace
 
+void OdDbDimStyleTableRecordImpl::setModifiedFlags(bool modified) {
+  OdDbSymbolTableRecordImpl::setModifiedFlags(modified);
+  if (!modified) m_styleModified = false;
+}
+
 void OdDbDimStyleTableRecordImpl::setDimblkFromHandle(OdUInt64 handle) { m_DIMBLK = idOfHandleIn(m_pDatabase, handle); }
 void OdDbDimStyleTableRecordImpl::setDimldrblkFromHandle(OdUInt64 handle) {
   m_DIMLDRBLK = idOfHandleIn(m_pDatabase, handle);

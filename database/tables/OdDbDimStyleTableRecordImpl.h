@@ -22,6 +22,9 @@ class OdDbDimStyleTableRecordImpl : public OdDbSymbolTableRecordImpl, public OdD
   // and removed (database/tables/OdDbDimStyleRoundTrip.cpp).
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Clearing the modified flags (the record is closed) also clears the mark of a changed variable
+  // set, so a later change that leaves the variables alone does not make its dimensions update.
+  void setModifiedFlags(bool modified) override;
 
   // One writer per application of the extended data; each writes only when its variable is away
   // from the value an older version assumes, and only for a record in a database.

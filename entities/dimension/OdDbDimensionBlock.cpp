@@ -59,8 +59,18 @@ OdDbBlockTableRecordPtr newAnonymousBlock() {
 // deeper than the nesting bound draws nothing more.
 thread_local int t_dimensionDrawDepth = 0;
 
+bool isFiniteMatrix(const OdGeMatrix3d& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (!std::isfinite(m(i, j))) return false;
+  return true;
+}
+
 void drawBlock(const OdDbBlockTableRecord* block, const OdGeMatrix3d& xform, OdGiGeometry* geometry) {
   if (!block || !geometry) return;
+  // A placement from values that are not numbers (a damaged file's elevation or text position)
+  // puts the block nowhere.
+  if (!isFiniteMatrix(xform)) return;
   // The block record guards itself against being drawn inside itself, by a mark or by the draw
   // path when threads share it; the depth bound stops a long chain of blocks from damaged files.
   if (t_dimensionDrawDepth >= kMaxBlockNesting) return;

@@ -749,7 +749,8 @@ void OdDbDimensionImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
     if (format == 0 && version <= OdDb::kDwgVersionAC701a) emptyImplHook();
   }
 
-  OdDbBlockTableRecordPtr block = dimBlockOrRecompute(dimension, true, nullptr);
+  // A block the file names but has not bound yet is bound (or rebuilt when missing) by its resolver.
+  OdDbBlockTableRecordPtr block = dimBlockOrRecompute(dimension, !m_blockNamePending, nullptr);
   if (!block.isNull()) {
     if (OdDbIdStub* stub = block->ownId().stub()) stub->setFlags(0x40, true);
   }

@@ -87,6 +87,9 @@ class OdDbDimensionImpl : public DimStyleRef<OdDbEntityImpl> {
   double m_obliqueAngle = 0.0;
   bool m_userDefinedTextPosition = false;
   bool m_blockIsOwn = true;
+  // An R12 DXF record names its block, which is bound once the whole file is read; until then the
+  // load does not take the dimension for one without a block.
+  bool m_blockNamePending = false;
   bool m_dwgFlagBit6 = false;
   bool m_ordinateUsesXAxis = false;
   bool m_arrowFlip1 = false;

@@ -9,6 +9,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbDxfLoadController.h"
 #include "database/filers/OdDbFilerController.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
@@ -41,9 +42,12 @@ class DxfLoadResolverForDimension : public DxfLoadResolver {
     OdDbObjectPtr object = m_dimensionId.fetchObjectOrThrow(OdDb::kForWrite);
     OdDbDimension* dimension = OdDbDimension::cast(object.get());
     if (!dimension) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDimension::desc());
+    Impl::getImpl(dimension)->m_blockNamePending = false;
     const OdDbObjectId blockId =
         blockOfFileName(OdDbDxfLoadController::loaderOf(filer()), m_blockName, m_dimensionId.databaseOf());
     dimension->assignDimBlockId(blockId, true);
+    // Marked as the load marks the block of a dimension bound before its upgrade.
+    if (OdDbIdStub* stub = blockId.stub()) stub->setFlags(0x40, true);
     // A name the file lacks leaves the dimension without a block: it is built from the dimension's
     // own values, as for a dimension that names none.
     if (blockId.isNull()) dimension->recomputeDimBlock(true);
@@ -81,9 +85,10 @@ OdResult readR12Record(OdDbDimension* dimension, OdDbDxfFiler* filer,
       case 1: impl->m_userText = filer->readString(); break;
       case 2: {
         const OdString name = filer->readString();
-        if (loader && !impl->m_id.isNull())
+        if (loader && !impl->m_id.isNull()) {
           loader->queueResolver(OdRxObjectImpl<DxfLoadResolverForDimension>::createObject(impl->m_id, name).get());
-        else
+          impl->m_blockNamePending = true;
+        } else
           impl->m_dimBlockId = filerDatabase ? OdDbBlockTable::recordIdByName(name, filerDatabase) : OdDbObjectId();
         break;
       }

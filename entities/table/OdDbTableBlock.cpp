@@ -901,6 +901,12 @@ OdDbObjectId hiddenLineLayer(OdDbDatabase* db, bool create) {
 OdResult OdDbTableImpl::buildBlock(OdDbTable* table, OdDbBlockTableRecord* record) {
   if (!record || m_content.isNull()) return eInvalidInput;
   requireGrid(m_content->rowCount(), m_content->columnCount());
+  // A damaged file's row heights or column widths that are not numbers or are infinite give lines
+  // and fills no device can draw: the block stays as it was.
+  for (int r = 0; r < m_content->rowCount(); ++r)
+    if (!std::isfinite(m_content->rowHeight(r))) return eInvalidInput;
+  for (int c = 0; c < m_content->columnCount(); ++c)
+    if (!std::isfinite(m_content->columnWidth(c))) return eInvalidInput;
   BlockBuild build{table, this, m_content.get(), record, {}, {}, {}, {}, {}, 0.0};
   startBlockRefresh(record);
   build.buildLayouts();

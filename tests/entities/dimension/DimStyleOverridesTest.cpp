@@ -138,3 +138,23 @@ TEST_F(DimStyleOverrides, ToleranceAuditRepairsValuesOfTheWrongType) {
 }  // namespace
 
 }  // namespace entities_dimension_dim_style_overrides_test
+
+namespace entities_dimension_dim_style_overrides_test {
+
+// A style marks a change of its variables until it is closed, so that only such a change sends its
+// dimensions to update; a later change of its name alone leaves the mark clear.
+TEST_F(DimStyleOverrides, StyleModifiedMarkLastsUntilClose) {
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(m_style.fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(style.isNull());
+  style->assignDimscale(3.0);
+  EXPECT_TRUE(dimStyleModifiedFlagOf(style.get()));
+  style = nullptr;
+  style = OdDbDimStyleTableRecord::tryCast(m_style.fetchObject(OdDb::kForWrite).get());
+  EXPECT_FALSE(dimStyleModifiedFlagOf(style.get()));
+  style->setRecordName(OdString("Renamed"));
+  EXPECT_FALSE(dimStyleModifiedFlagOf(style.get()));
+  style->assignDimtxt(0.5);
+  EXPECT_TRUE(dimStyleModifiedFlagOf(style.get()));
+}
+
+}  // namespace entities_dimension_dim_style_overrides_test

@@ -3,7 +3,9 @@
 // and input that is refused or bounded.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "entities/table/OdTableData.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "tests/entities/DrawRecordingFake.h"
 #include "tests/entities/table/TableTestSupport.h"
 
 namespace entities_table_entity_test {
@@ -229,6 +232,46 @@ TEST_F(TableEntityTest, UnknownCellStyleFallsBack) {
   EXPECT_GT(table->fetchCellTextHeight(2, 1), 0.0);
   ASSERT_EQ(table->rebuildTableBlock(true), eOk);
   EXPECT_EQ(countOf(table.get(), "MTEXT"), 2);
+}
+
+// Row heights and column widths that are not numbers or are infinite, as a damaged file may hold:
+// the rebuild is refused and the stored block stays; without a stored block the table draws nothing.
+TEST_F(TableEntityTest, SizesThatAreNotFiniteKeepTheBlock) {
+  struct Case {
+    const char* what;
+    bool row;
+    double value;
+  } cases[] = {
+      {"row height not a number", true, std::numeric_limits<double>::quiet_NaN()},
+      {"row height infinite", true, std::numeric_limits<double>::infinity()},
+      {"column width not a number", false, std::numeric_limits<double>::quiet_NaN()},
+      {"column width infinite", false, -std::numeric_limits<double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTablePtr table = newTable(2, 2);
+    table->assignCellText(1, 1, OdString(OD_T("a")));
+    table->assignCellBackgroundNone(1, 1, false);
+    ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+    const std::size_t before = blockEntities(table.get()).size();
+    if (c.row)
+      table->tableContent()->setRowHeight(1, c.value);
+    else
+      table->tableContent()->setColumnWidth(1, c.value);
+    EXPECT_EQ(table->rebuildTableBlock(true), eInvalidInput);
+    EXPECT_EQ(blockEntities(table.get()).size(), before);
+    for (const OdDbLinePtr& line : blockLines(table.get())) {
+      const OdGePoint3d a = line->fetchStartPoint(), b = line->fetchEndPoint();
+      EXPECT_TRUE(std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z));
+    }
+    // As read from a file that lost the block.
+    OdDbTableImpl::getImpl(table.get())->m_transientBlock = nullptr;
+    table->OdDbBlockReference::assignBlockRecord(OdDbObjectId());
+    drawtest::Recorder recorder;
+    EXPECT_NO_THROW(table->produceWorldGeometry(&recorder.world));
+    EXPECT_TRUE(recorder.log.calls.empty());
+    table->setErasedState(true);
+  }
 }
 
 TEST_F(TableEntityTest, BlockCellInsertingTheTablesOwnBlockIsBounded) {
