@@ -473,7 +473,7 @@ void OdDbMLeader::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
     }
     if (id.isNull()) {
       OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
-      style->assign_description(OdString(OD_T("Standard")));
+      style->assignDescription(OdString(OD_T("Standard")));
       style->applyDatabaseDefaults(database);
       id = style->addToDatabase(database, OdString(OD_T("Standard")));
     }

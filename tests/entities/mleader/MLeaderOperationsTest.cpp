@@ -57,10 +57,10 @@ class MLeaderOperationsTest : public NewDatabaseFixture {
   OdDbObjectId addStyle(const char* name, double landingLength) {
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
     style->applyDatabaseDefaults(m_db.get());
-    style->assign_doglegLength(landingLength);
-    style->assign_landingGap(0.5);
-    style->assign_arrowSize(0.75);
-    style->assign_textHeight(3.0);
+    style->assignDoglegLength(landingLength);
+    style->assignLandingGap(0.5);
+    style->assignArrowSize(0.75);
+    style->assignTextHeight(3.0);
     return style->addToDatabase(m_db.get(), OdString(name));
   }
 };
@@ -183,18 +183,18 @@ TEST_F(MLeaderOperationsTest, StyleValuesFillWhatTheEntityDoesNotOverride) {
     m_db->setCMLEADERSTYLE(styleId);
     self->m_landingLength = 2.5;
     OdSmartPtr<OdDbMLeaderStyle> effective = self->effectiveStyle(leader.get());
-    EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 2.5);
+    EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 2.5);
     self->m_overrideFlags = 0;
     effective = self->effectiveStyle(leader.get());
-    EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 7.0);
+    EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 7.0);
   }
 }
 
 TEST_F(MLeaderOperationsTest, DefaultTextOfTheStyleUnlessTheEntityKeepsItsOwn) {
   OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
   style->applyDatabaseDefaults(m_db.get());
-  style->assign_defaultMTextContents(OdString(OD_T("Default note")));
-  style->assign_textHeight(3.0);
+  style->assignDefaultMTextContents(OdString(OD_T("Default note")));
+  style->assignTextHeight(3.0);
   const OdDbObjectId styleId = style->addToDatabase(m_db.get(), OdString(OD_T("NOTE")));
   style = nullptr;
   struct Case {
@@ -218,7 +218,7 @@ TEST_F(MLeaderOperationsTest, DefaultTextOfTheStyleUnlessTheEntityKeepsItsOwn) {
     // The effective style carries the entity's own text only when it keeps it.
     addToSpace(leader.get());
     m_db->setCMLEADERSTYLE(styleId);
-    EXPECT_EQ(self->effectiveStyle(leader.get())->fetch_defaultMTextContents(),
+    EXPECT_EQ(self->effectiveStyle(leader.get())->fetchDefaultMTextContents(),
               OdString(c.overrides ? OD_T("Own") : OD_T("Default note")));
   }
 }
@@ -256,6 +256,36 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
+}
+
+// A scale's record is made by the record class the drawing registered: an unregistered class,
+// or a factory that makes another class, is refused rather than making a record of the wrong kind.
+TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {
+  OdDbMLeaderPtr leader = sample();
+  addToSpace(leader.get());
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbObjectContextInterface::currentAnnotationScale(leader.get());
+  ASSERT_FALSE(scale.isNull());
+  OdDbObjectContextDataPtr made = OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(made->classDescriptor(), OdDbMLeaderObjectContextData::desc());
+  EXPECT_EQ(made->context(), scale.get());
+
+  OdRxClass* kind = OdDbMLeaderObjectContextData::desc();
+  const OdPseudoConstructorType own = kind->constructorFunction();
+  kind->setConstructorFunction(odDbNewContextRecord<OdDbAnnotScaleObjectContextData>);
+  EXPECT_THROW(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()), OdError_NotThatKindOfClass);
+  kind->setConstructorFunction(own);
+
+  OdDbMLeaderObjectContextData::rxUninit();
+  OdResult refused = eOk;
+  try {
+    OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  } catch (const OdError& error) {
+    refused = error.code();
+  }
+  OdDbMLeaderObjectContextData::rxInit();
+  EXPECT_EQ(refused, eNotInitializedYet);
+  EXPECT_FALSE(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()).isNull());
 }
 
 // A draw in a paper-space viewport takes the record of that viewport's scale; in model space, or
@@ -418,8 +448,8 @@ TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
     if (c.named) source->setStyleId(standard);
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
     style->assignFromMText(source.get());
-    EXPECT_EQ(style->fetch_textLeftAttachmentType(), 5);
-    EXPECT_DOUBLE_EQ(style->fetch_textHeight(), 2.5);
+    EXPECT_EQ(style->fetchTextLeftAttachmentType(), 5);
+    EXPECT_DOUBLE_EQ(style->fetchTextHeight(), 2.5);
     OdDbMTextPtr made;
     ASSERT_NO_THROW(made = style->makeDefaultMText());
     ASSERT_FALSE(made.isNull());
@@ -430,8 +460,8 @@ TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
   }
   // An attachment outside 1..9 and a height not above 0 leave the MText's own.
   OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
-  style->assign_textLeftAttachmentType(12);
-  style->assign_textHeight(-1.0);
+  style->assignTextLeftAttachmentType(12);
+  style->assignTextHeight(-1.0);
   OdDbMTextPtr made = style->makeDefaultMText();
   OdDbMTextPtr fresh = OdDbMText::createObject();
   EXPECT_EQ(made->anchorPoint(), fresh->anchorPoint());
