@@ -80,7 +80,7 @@ void OdDbMLeaderImpl::contentConnectionSpan(const OdDbMLeader* entity, const OdD
     left = centre - OdGeVector3d(h, 0.0, 0.0);
     right = centre + OdGeVector3d(h, 0.0, 0.0);
   } else if (m_contentType == kMLeaderMTextContent) {
-    OdDbMTextPtr text = odDbMLeaderContentMText(entity, c);
+    OdDbMTextPtr text = OdDbMLeaderImpl::makeContentMText(entity, c);
     if (text.isNull()) return;
     const OdGeVector3d x = text->xAxisDirection();
     OdGeVector3d up = text->planeNormal().crossProduct(x);
@@ -439,7 +439,7 @@ OdDbMLeaderStylePtr OdDbMLeaderImpl::effectiveStyle(const OdDbMLeader* entity) c
   if (own(kOverrideTextHeight)) s->m_textHeight = c.m_textHeight;
   if (own(kOverrideTextFrame)) s->m_enableFrameText = m_enableFrameText;
   if (own(kOverrideDefaultMText)) {
-    OdDbMTextPtr text = odDbMLeaderContentMText(entity, c);
+    OdDbMTextPtr text = OdDbMLeaderImpl::makeContentMText(entity, c);
     if (!text.isNull()) result->assignFromMText(text.get());
   }
   if (own(kOverrideBlockContent)) s->m_blockContentId = m_blockContentId;

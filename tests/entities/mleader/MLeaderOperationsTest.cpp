@@ -258,6 +258,29 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   EXPECT_EQ(store->dataCount(scales), 1u);
 }
 
+// The extents hold the arrowheads drawn at the lines' first vertices: a line along y = -10 with
+// the built-in arrow reaches a sixth of the arrow size below it; an arrow too long for its first
+// segment is not drawn and adds nothing.
+TEST_F(MLeaderOperationsTest, ExtentsHoldTheArrowheadsDrawn) {
+  struct Case {
+    const char* name;
+    double arrowSize;
+    double minY;
+  } cases[] = {{"arrow of 3", 3.0, -10.5}, {"arrow of 6, longer than half the segment", 6.0, -10.0}, {"no arrow", 0.0, -10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 0, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, -10, 0), OdGePoint3d(10, -10, 0)});
+    self->m_context.m_arrowSize = c.arrowSize;
+    OdGeExtents3d box;
+    ASSERT_EQ(leader->geometricExtents(box), eOk);
+    EXPECT_NEAR(box.minPoint().y, c.minY, 1e-9);
+    EXPECT_NEAR(box.minPoint().x, 0.0, 1e-9);
+  }
+}
+
 // A scale's record is made by the record class the drawing registered: an unregistered class,
 // or a factory that makes another class, is refused rather than making a record of the wrong kind.
 TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {

@@ -193,6 +193,11 @@ TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
        {{-10, -10, true}, {-20, 10, false}}, true},
       // No content: the leader alone.
       {"empty text", drawing("1", "3", "1", ""), {{8, -10, true}}, false},
+      // Two leader lines on the root, one from below and one from above, both drawn to it.
+      {"two lines",
+       drawing("1", "3", "1", "HELLO",
+               "10\n0\n20\n-20\n30\n0\n91\n0\n305\n}\n304\nLEADER_LINE{\n10\n0\n20\n20\n30\n0\n91\n1\n"),
+       {{8, -10, true}, {8, 10, true}, {18, 0, true}, {-20, 10, false}}, true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,6 +223,11 @@ TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
   Picture large = draw(drawing("1", "12", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow12");
   EXPECT_FALSE(large.drawnAt(0.75, -15));
   EXPECT_TRUE(large.drawnAt(0, -19));
+  // An arrow size of 0: the line alone, up to its tip.
+  Picture none = draw(drawing("1", "0", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow0");
+  EXPECT_FALSE(none.drawnAt(0.75, -15));
+  EXPECT_FALSE(none.drawnAt(-0.75, -15));
+  EXPECT_TRUE(none.drawnAt(0, -19));
 }
 
 // A block "BAL" holding only an attribute definition at its origin, 3 high: the block alone
