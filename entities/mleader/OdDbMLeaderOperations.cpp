@@ -514,6 +514,21 @@ void OdDbMLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
       }
     }
   }
+  // A style id that names nothing, or another kind of object, leaves the entity undrawable: it
+  // takes the drawing's current style, or none (the values of a new style) when that is no style.
+  if (!m_styleId.isNull() && !opensAs(m_styleId, OdDbMLeaderStyle::desc())) {
+    OdString value;
+    value.printFormatted(OD_T("MLeaderStyle (%ls)"), describeObjectId(m_styleId).c_str());
+    auditInfo->reportObjectError(self.get(), value, host.formatCodeMessage(eMsgInvalid),
+                                 host.formatCodeMessage(eMsgSetToDefault));
+    auditInfo->countFoundErrors(1);
+    if (auditInfo->fixErrors()) {
+      const OdDbObjectId current = m_pDatabase ? m_pDatabase->getCMLEADERSTYLE() : OdDbObjectId();
+      if (!self.isNull()) self->upgradeToWrite();
+      m_styleId = opensAs(current, OdDbMLeaderStyle::desc()) ? current : OdDbObjectId();
+      auditInfo->countFixedErrors(1);
+    }
+  }
   if (m_contentType != kMLeaderMTextContent || self.isNull()) return;
   MLContent_Text* text = currentContextData(static_cast<OdDbMLeader*>(self.get()), nullptr)->textContent();
   if (!text || opensAs(text->m_textStyleId, OdDbTextStyleTableRecord::desc())) return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextInterface.h"
@@ -525,6 +526,39 @@ TEST_F(MLeaderOperationsTest, AuditMendsALinetypeAndATextStyleThatDoNotOpen) {
     OdDbLinetypeTablePtr linetypes = OdDbLinetypeTable::tryCast(m_db->idOfLinetypeTable().fetchObject().get());
     EXPECT_EQ(self->m_leaderLinetypeId == linetypes->byLayerIdRef(), fix);
     EXPECT_EQ(self->m_context.textContent()->m_textStyleId == m_db->idOfLayerTable(), !fix);
+  }
+}
+
+// A style id that does not open as a multileader style is reported; fixing gives the entity the
+// drawing's current style when that is one, else none. A style that opens is left alone.
+TEST_F(MLeaderOperationsTest, AuditMendsAStyleThatIsNoStyle) {
+  const OdDbObjectId note = addStyle("NOTE", 3.0);
+  struct Case {
+    const char* name;
+    bool currentIsStyle;
+    bool damaged;
+  } cases[] = {{"the layer table, current style NOTE", true, true},
+               {"the layer table, current style no style either", false, true},
+               {"a sound style", true, false}};
+  for (const Case& c : cases) {
+    for (bool fix : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fix ? ", fixing" : ", looking"));
+      // The header keeps what a damaged file gave it; the setter takes styles only.
+      m_db->impl()->m_header.CMLEADERSTYLE = c.currentIsStyle ? note : m_db->idOfLayerTable();
+      OdDbMLeaderPtr leader = sample();
+      OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+      addToSpace(leader.get());
+      self->m_leaderLinetypeId = m_db->getCELTYPE();
+      self->m_context.textContent()->m_textStyleId = m_db->getTEXTSTYLE();
+      const OdDbObjectId given = c.damaged ? m_db->idOfLayerTable() : note;
+      self->m_styleId = given;
+      OdDbAuditInfo audit(fix);
+      leader->auditObject(&audit);
+      EXPECT_EQ(audit.foundErrorTotal(), c.damaged ? 1 : 0);
+      EXPECT_EQ(audit.fixedErrorTotal(), c.damaged && fix ? 1 : 0);
+      const OdDbObjectId expected = !c.damaged || !fix ? given : (c.currentIsStyle ? note : OdDbObjectId());
+      EXPECT_EQ(self->m_styleId, expected);
+    }
   }
 }
 

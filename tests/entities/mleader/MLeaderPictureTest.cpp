@@ -18,6 +18,7 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeader.h"
@@ -208,6 +209,42 @@ TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
       EXPECT_EQ(picture.drawnAt(p.x, p.y), p.drawn) << "at " << p.x << "," << p.y;
     // The text hangs from its top left corner at (20,2), 4 high.
     EXPECT_EQ(picture.drawnIn(21.5, -1.5, 29, 1.5), c.text);
+  }
+}
+
+// A style id that names nothing: the multileader is drawn with the values of a new style. One that
+// names an object of another class cannot be drawn (the rest of the drawing is); the audit gives it
+// the drawing's current style, and then it is drawn.
+TEST_F(MLeaderPictureTest, AStyleThatIsNoStyleIsReportedAndMended) {
+  for (const char* handle : {"FFFFF", "0"}) {
+    SCOPED_TRACE(handle);
+    std::string dxf = drawing("1", "3", "1", "HELLO");
+    const std::string styleGroup = "340\n0\n90\n0\n170\n";
+    const std::size_t at = dxf.find(styleGroup);
+    ASSERT_NE(at, std::string::npos);
+    dxf.replace(at, styleGroup.size(), std::string("340\n") + handle + "\n90\n0\n170\n");
+    m_leaders = 0;
+    Picture picture = draw(dxf, std::string("style_") + handle);
+    ASSERT_EQ(m_leaders, 1);
+    EXPECT_TRUE(picture.drawnAt(8, -10));
+    EXPECT_TRUE(picture.drawnIn(21.5, -1.5, 29, 1.5));
+  }
+  for (bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audited" : "as loaded");
+    m_leaders = 0;
+    bool mended = false;
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), audited ? "style_layers_audited" : "style_layers",
+                           [&](OdDbDatabase* db, OdDbMLeaderImpl* self) {
+                             self->m_styleId = db->idOfLayerTable();
+                             if (!audited) return;
+                             OdDbAuditInfo audit(true);
+                             m_changing->auditObject(&audit);
+                             mended = self->m_styleId != db->idOfLayerTable();
+                           });
+    ASSERT_EQ(m_leaders, 1);
+    EXPECT_EQ(mended, audited);
+    EXPECT_EQ(picture.drawnAt(8, -10), audited);
+    EXPECT_EQ(picture.drawnIn(21.5, -1.5, 29, 1.5), audited);
   }
 }
 
