@@ -248,6 +248,31 @@ TEST_F(MLeaderPictureTest, AStyleThatIsNoStyleIsReportedAndMended) {
   }
 }
 
+// Text left of its leader: on closing, the root moves to the text's right side and points back at
+// it; the leader, the landing and the text are drawn there.
+TEST_F(MLeaderPictureTest, ALeaderFromTheRightAttachesToTheRightSide) {
+  Picture picture = draw(drawing("1", "3", "1", "HI"), "right side", [this](OdDbDatabase*, OdDbMLeaderImpl* self) {
+    self->m_context.textContent()->m_location = OdGePoint3d(-25, 0, 0);
+    ASSERT_EQ(m_changing->assignVertex(0, 0, OdGePoint3d(10, -20, 0)), eOk);
+  });
+  const OdDbMLeaderImpl* self = nullptr;
+  for (const OdDbObjectPtr& entity : m_entities)
+    if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull()) self = OdDbMLeaderImpl::getImpl(leader.get());
+  ASSERT_NE(self, nullptr);
+  ASSERT_EQ(self->m_context.m_roots.length(), 1u);
+  const MLeaderRoot& root = self->m_context.m_roots[0];
+  EXPECT_LT(root.direction.x, -0.99);
+  EXPECT_GT(root.connectionPoint.x, -25.0);
+  // The landing runs from the connection point towards the text; the leader comes from (10,-20).
+  const OdGePoint3d landingEnd = root.connectionPoint + root.direction * root.landingDistance;
+  const OdGePoint3d landingMiddle = root.connectionPoint + root.direction * (root.landingDistance / 2);
+  EXPECT_TRUE(picture.drawnAt(landingMiddle.x, landingMiddle.y));
+  const OdGePoint3d leaderMiddle(5 + root.connectionPoint.x / 2, -10 + root.connectionPoint.y / 2, 0);
+  EXPECT_TRUE(picture.drawnAt(leaderMiddle.x, leaderMiddle.y));
+  EXPECT_TRUE(picture.drawnIn(-24, -1.5, landingEnd.x - 1, 1.5));
+  EXPECT_FALSE(picture.drawnIn(landingEnd.x + 1, 5, 29, 15));
+}
+
 TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
   // The first segment is 20 long: an arrow of 6 is drawn as a filled triangle about the line, one
   // of 12 is not drawn at all.
