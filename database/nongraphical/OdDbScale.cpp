@@ -10,6 +10,8 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/object/OdDbIdMapping.h"
+#include "database/entity/OdDbContextDataObject.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -325,4 +327,14 @@ void OdDbScale::attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner,
     self->m_scaleName = found.freeName;
   }
   list->putEntry(OdString(OD_T("*A")), this);
+}
+
+void OdDbScaleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  if (version > OdDb::kDwgVersionR12) {
+    odDbDowngradeNewerObjectForSave(object, format, version);
+    return;
+  }
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  object->upgradeToWrite();
+  object->setErasedState(true);
 }

@@ -19,6 +19,7 @@
 #include "database/nongraphical/OdDbScaleImpl.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdMappingImpl.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/streams/OdFileBuf.h"
 #include "tests/support/SharedDrawings.h"
@@ -533,6 +534,37 @@ TEST_F(ScaleCopyTest, ACopiedScaleJoinsTheListUnderAFreeName) {
   OdDbIdMapPair pair(OdDbObjectId(), lone->ownId(), 1);
   OdDbScalePtr notADictionary = OdDbScale::newInstance();
   EXPECT_EQ(codeOf([&] { lone->attachToOwnerAfterCopy(pair, notADictionary.get(), *map); }), eInvalidOwnerObject);
+}
+
+// Saving to versions before scales: nothing for R12; for R13 and R14 nothing without the round
+// trip setting, with it a proxy in DXF and the scale itself in DWG. Later versions keep it.
+TEST_F(ScaleCopyTest, OlderVersionsGetAProxyOrNothing) {
+  struct Case {
+    int version, format;
+    bool roundTrip;
+    const char* becomes;  // null: erased
+  } cases[] = {
+      {OdDb::kDwgVersionR12, 0, true, nullptr},         {OdDb::kDwgVersionR14, 0, false, nullptr},
+      {OdDb::kDwgVersionR14, 1, false, nullptr},        {OdDb::kDwgVersionR14, 1, true, "ACAD_PROXY_OBJECT"},
+      {OdDb::kDwgVersionR14, 0, true, "SCALE"},          {OdDb::kDwgVersionR2000, 1, false, "SCALE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version * 10 + c.format + (c.roundTrip ? 1000 : 0));
+    m_host.setSaveRoundTrip(c.roundTrip);
+    OdDbDictionaryPtr list = scaleList({{"1:50", 50}});
+    const OdDbObjectId id = m_ids["1:50"];
+    {
+      OdDbObjectPtr scale = id.fetchObject(OdDb::kForWrite);
+      OdDbObjectImpl::getImpl(scale.get())->downgradeForSave(scale.get(), c.format, c.version);
+    }
+    if (!c.becomes) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+      continue;
+    }
+    OdDbObjectPtr now = id.fetchObject();
+    ASSERT_FALSE(now.isNull());
+    EXPECT_EQ(narrow(now->classDescriptor()->dxfName()), c.becomes);
+  }
 }
 
 }  // namespace database_scale_object_test
