@@ -7,6 +7,7 @@
 #include "database/object/OdDbObject.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/containers/OdSmartPtr.h"
+#include "runtime/errors/OdError.h"
 
 class OdDbEntity;
 
@@ -102,6 +103,18 @@ OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry);
 template <class T>
 OdRxObjectPtr odDbNewContextRecord() {
   return OdRxObjectPtr(static_cast<OdDbObject*>(new T()), kOdAdopt);
+}
+
+// A new record made by its registered class, as every kind of context data is made from its
+// entity: OdError 254 when the class is not registered, OdError_NotThatKindOfClass when its
+// factory makes an object of another class.
+template <class T>
+OdSmartPtr<T> odDbCreateContextRecord() {
+  const OdRxClass* kind = T::desc();
+  if (!kind) throw OdError(eNotInitializedYet);
+  const OdRxObjectPtr made = kind->createInstance();
+  if (made.isNull()) throw OdError_NotThatKindOfClass(nullptr, kind);
+  return OdSmartPtr<T>(made);
 }
 
 // Registration of the common context data class with the run time, and its removal.

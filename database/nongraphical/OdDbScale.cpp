@@ -1,5 +1,6 @@
 #include "database/nongraphical/OdDbScale.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/nongraphical/OdDbScaleImpl.h"
@@ -8,6 +9,9 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/entity/OdDbContextDataObject.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -240,4 +244,97 @@ void OdDbScaleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     auditInfo->countFoundErrors(errors);
     if (fix) auditInfo->countFixedErrors(errors);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A copied scale joining a scale list.
+
+namespace {
+
+struct ScaleNameSearch {
+  bool collided = false;
+  OdString freeName;
+  OdDbObjectId matching;
+};
+
+// The first free name of the sequence name, name(2), name(3) ... in the list, whether any was
+// taken, and the first entry met on the way whose units equal the scale's. Each taken name starts
+// the walk again; a list of n entries takes at most n + 1 walks.
+ScaleNameSearch findScaleName(const OdString& name, const OdDbDictionary* list, double paperUnits, double drawingUnits) {
+  ScaleNameSearch found;
+  found.freeName = name;
+  int counter = 2;
+  const OdUInt32 walks = std::min(list->entryCount(), kMaxAuditedScales) + 1;
+  for (OdUInt32 walk = 0; walk < walks; ++walk) {
+    bool taken = false;
+    OdUInt32 guard = 0;
+    for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone() && guard < kMaxAuditedScales;
+         it->advance(), ++guard) {
+      OdDbObjectPtr object = it->openEntryObject(OdDb::kForRead);
+      OdDbScalePtr entry(object);  // OdError_NotThatKindOfClass for another class
+      if (entry->scaleName() != found.freeName) continue;
+      found.collided = taken = true;
+      found.freeName.printFormatted(OD_T("%ls(%d)"), name.c_str(), counter++);
+      if (found.matching.isNull() && std::fabs(entry->drawingUnits() - drawingUnits) <= 1e-10 &&
+          std::fabs(entry->paperUnits() - paperUnits) <= 1e-10)
+        found.matching = it->entryObjectId();
+      break;
+    }
+    if (!taken) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+void OdDbScale::attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) {
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(owner);
+  if (list.isNull()) throw OdError(eInvalidOwnerObject);
+  OdDbScaleImpl* self = static_cast<OdDbScaleImpl*>(OdDbObjectImpl::getImpl(this));
+  detachPersistentReactor(self->ownerIdFromStub());
+  const OdString name = self->m_scaleName;
+  ScaleNameSearch found = findScaleName(name, list.get(), self->m_paperUnits, self->m_drawingUnits);
+  // A scale new to the list, or one that meets other units under its name while a reference is
+  // being brought in, goes by the name marked as coming from a reference.
+  const OdString marker(OD_T("_XREF"));
+  OdDbObjectId auxiliary;
+  idMap.extraId(auxiliary);
+  const bool fromReference = found.matching.isNull() && !auxiliary.isNull() && (idMap.cloneContext() & 0x0E) == 0 &&
+                             name.trailing(marker.getLength()) != marker;
+  if (!found.collided || fromReference)
+    found = findScaleName(name + marker, list.get(), self->m_paperUnits, self->m_drawingUnits);
+
+  if (found.collided && !found.matching.isNull()) {
+    // The list has this scale already: the copy stands for it.
+    idPair.value = found.matching;
+    if (idMap.duplicateRecordMode() == 2) {
+      const OdDbObjectId copyId = ownId();
+      swapIdentityWith(found.matching, false, false);
+      OdDbObjectPtr replaced = copyId.fetchObjectOrThrow(OdDb::kForWrite);
+      replaced->detachPersistentReactor(list->ownId());
+      attachPersistentReactor(list->ownId());
+    } else {
+      OdDbDatabase* destination = idMap.destinationDatabase();
+      if (!destination) throw OdError(eNoDatabase);
+      assignOwnerId(destination->ownId());
+      idPair.flag1 = static_cast<OdUInt8>(idPair.flag1 & ~1);
+    }
+    idMap.storePair(idPair);
+    return;
+  }
+  if (found.freeName != name) {
+    upgradeToWrite();
+    self->m_scaleName = found.freeName;
+  }
+  list->putEntry(OdString(OD_T("*A")), this);
+}
+
+void OdDbScaleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  if (version > OdDb::kDwgVersionR12) {
+    odDbDowngradeNewerObjectForSave(object, format, version);
+    return;
+  }
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  object->upgradeToWrite();
+  object->setErasedState(true);
 }

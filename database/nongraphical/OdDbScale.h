@@ -37,6 +37,11 @@ class OdDbScale : public OdDbObject {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // Joins a scale list (a dictionary; OdError 187 otherwise) under a name free there: a scale of the
+  // same name and units already in the list takes the copy's place; a name taken by other units
+  // is followed by (2), (3) ...; a scale new to the list, or one with other units while a
+  // reference is brought in, is marked "_XREF".
+  void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
 
  protected:
   ~OdDbScale() override = default;

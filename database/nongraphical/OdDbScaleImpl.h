@@ -14,6 +14,9 @@ class OdDbScaleImpl : public OdDbObjectImpl {
   // Units that are not positive numbers become 1; a scale whose name an earlier scale of its list
   // holds takes the first free name of the form "name(2)", "name(3)" and so on.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Files before R13 keep no scales; R13 and R14 ones keep them only with the round trip setting
+  // on, as proxies in DXF.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
 
   OdString m_scaleName;
   double m_paperUnits = 1.0;

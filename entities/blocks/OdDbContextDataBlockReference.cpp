@@ -87,7 +87,7 @@ OdDbObjectContextDataPtr referenceContextData(const OdDbObject* object, const Od
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return OdDbObjectContextDataPtr();
   const OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(reference.get());
-  OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextData::createObject();
+  OdDbBlkRefObjectContextDataPtr data = odDbCreateContextRecord<OdDbBlkRefObjectContextData>();
   data->setContext(context);
   data->assignContextPosition(impl->ocsPosition());
   data->assignContextRotation(impl->m_rotation);

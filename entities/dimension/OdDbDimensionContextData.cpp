@@ -399,20 +399,20 @@ OdDbObjectContextDataPtr dimensionContextData(const OdDbObject* object, const Od
   if (!dimension) return OdDbObjectContextDataPtr();
   OdDbDimensionObjectContextDataPtr data;
   if (odDbKindCast<OdDbAlignedDimension>(dimension) || odDbKindCast<OdDbRotatedDimension>(dimension))
-    data = OdDbAlignedDimensionObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbAlignedDimensionObjectContextData>();
   else if (odDbKindCast<OdDb2LineAngularDimension>(dimension) || odDbKindCast<OdDb3PointAngularDimension>(dimension) ||
            odDbKindCast<OdDbArcDimension>(dimension))
-    data = OdDbAngularDimensionObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbAngularDimensionObjectContextData>();
   else if (odDbKindCast<OdDbDiametricDimension>(dimension))
-    data = OdDbDiametricDimensionObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbDiametricDimensionObjectContextData>();
   else if (odDbKindCast<OdDbOrdinateDimension>(dimension))
-    data = OdDbOrdinateDimensionObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbOrdinateDimensionObjectContextData>();
   else if (odDbKindCast<OdDbRadialDimension>(dimension))
-    data = OdDbRadialDimensionObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbRadialDimensionObjectContextData>();
   else if (odDbKindCast<OdDbRadialDimensionLarge>(dimension))
-    data = OdDbRadialDimensionLargeObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbRadialDimensionLargeObjectContextData>();
   else
-    data = OdDbDimensionObjectContextData::createObject();
+    data = odDbCreateContextRecord<OdDbDimensionObjectContextData>();
   data->setContext(context);
   data->copyContentsFrom(dimension);
   return OdDbObjectContextDataPtr(data.get());

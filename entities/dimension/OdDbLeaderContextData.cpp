@@ -254,9 +254,9 @@ void OdDbFcfObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
 OdDbObjectContextDataPtr leaderOrFrameContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
   OdDbObjectContextDataPtr data;
   if (odDbKindCast<OdDbLeader>(object))
-    data = OdDbObjectContextDataPtr(OdDbLeaderObjectContextData::createObject().get());
+    data = OdDbObjectContextDataPtr(odDbCreateContextRecord<OdDbLeaderObjectContextData>().get());
   else if (odDbKindCast<OdDbFcf>(object))
-    data = OdDbObjectContextDataPtr(OdDbFcfObjectContextData::createObject().get());
+    data = OdDbObjectContextDataPtr(odDbCreateContextRecord<OdDbFcfObjectContextData>().get());
   else
     return data;
   data->setContext(context);

@@ -95,7 +95,7 @@ void assignLeaderLinetype(const DrawState& s, const OdDbObjectId& linetype) {
 }  // namespace
 
 // The content as a temporary MText; null without text content.
-OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c) {
+OdDbMTextPtr OdDbMLeaderImpl::makeContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c) {
   const MLContent_Text* t = c.textContent();
   if (!t) return OdDbMTextPtr();
   const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(entity);
@@ -148,8 +148,9 @@ OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeade
 }
 
 // The block content as a temporary block reference; null without block content.
-static OdDbBlockReferencePtr odDbMLeaderContentBlock(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,
-                                              const OdDbMLeaderStyleValues* style) {
+OdDbBlockReferencePtr OdDbMLeaderImpl::makeContentBlockReference(const OdDbMLeader* entity,
+                                                                 const OdDbMLeaderAnnotContextImpl& c,
+                                                                 const OdDbMLeaderStyleValues* style) {
   const MLContent_Block* b = c.blockContent();
   if (!b || b->m_blockId.isNull()) return OdDbBlockReferencePtr();
   const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(entity);
@@ -171,7 +172,7 @@ static OdDbBlockReferencePtr odDbMLeaderContentBlock(const OdDbMLeader* entity, 
 bool odmleader::contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,
                                     OdGeExtents3d& extents) {
   OdDbMLeaderStyleValues style = styleValues(OdDbMLeaderImpl::getImpl(entity));
-  OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(entity, c, &style);
+  OdDbBlockReferencePtr ref = OdDbMLeaderImpl::makeContentBlockReference(entity, c, &style);
   OdGeExtents3d box;
   if (ref.isNull() || ref->geometricExtents(box) != eOk || !box.isNonEmpty()) return false;
   extents = box;
@@ -323,6 +324,53 @@ double angleInFrame(const OdGeVector3d& d, const OdGeVector3d& normal) {
   return r;
 }
 
+// The block reference of an arrowhead block at the tip, along the angle, sized as the arrow.
+OdDbBlockReferencePtr arrowBlockReference(const OdDbMLeader* entity, const OdDbObjectId& blockId,
+                                          const OdGeVector3d& normal, const OdGePoint3d& tip, double size, double r) {
+  OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+  if (OdDbDatabase* db = entity->residentDatabase()) ref->applyDatabaseDefaults(db);
+  ref->assignBlockRecord(blockId);
+  if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
+  ref->assignNormal(normal);
+  ref->assignPosition(tip);
+  ref->assignScaleFactors(OdGeScale3d(size, size, size));
+  ref->assignRotation(r);
+  return ref;
+}
+
+// The three points of the built-in closed arrow at the tip.
+void builtInArrow(const OdGePoint3d& tip, double size, const OdGeVector3d& normal, double r, OdGePoint3d triangle[3]) {
+  OdGeMatrix3d xform = OdGeMatrix3d::makeTranslationMatrix(tip.asVector());
+  xform.multiplyFromRight(OdGeMatrix3d::makeUniformScaling(size));
+  xform.multiplyFromRight(OdGeMatrix3d::normalFrameToWorld(normal));
+  xform.multiplyFromRight(OdGeMatrix3d::makeRotationMatrix(r, OdGeVector3d(0.0, 0.0, 1.0)));
+  triangle[0] = OdGePoint3d(-1.0, 1.0 / 6.0, 0.0);
+  triangle[1] = OdGePoint3d(0.0, 0.0, 0.0);
+  triangle[2] = OdGePoint3d(-1.0, -1.0 / 6.0, 0.0);
+  for (int i = 0; i < 3; ++i) triangle[i].transformBy(xform);
+}
+
+// Where a root's leader lines end (p0) and its landing runs to (p1); true when the landing is drawn.
+bool rootEnds(const OdDbMLeaderImpl* self, const MLeaderRoot& root, OdGePoint3d& p0, OdGePoint3d& p1) {
+  p0 = p1 = root.connectionPoint;
+  if (root.attachmentDirection == 1) return false;
+  if (self->m_enableDogleg && std::fabs(root.landingDistance) > 1e-8 && self->m_leaderLineType != 2) {
+    p1 = root.connectionPoint + root.direction * root.landingDistance;
+    return true;
+  }
+  p0 = p1 = root.connectionPoint + root.direction * root.landingDistance;
+  return false;
+}
+
+// The points of a leader line from its arrowhead end: the line's vertices, then the root's end
+// for straight and spline lines.
+OdArray<OdGePoint3d> linePoints(const OdDbMLeaderImpl* self, const MLeaderLine& line, const OdGePoint3d& rootEnd) {
+  OdArray<OdGePoint3d> points = line.vertices;
+  const OdInt16 type = (line.overrideFlags & kLineOverrideType) ? line.leaderLineType : self->m_leaderLineType;
+  if (type == 1 || type == 2) points.append(rootEnd);
+  return points;
+}
+
 // Draws one arrowhead at the first vertex and pulls that vertex back by the arrow size, unless the
 // arrow leaves the line whole.
 void drawArrowhead(const DrawState& s, double size, const OdCmColor& color, OdArray<OdGePoint3d>& points,
@@ -338,27 +386,14 @@ void drawArrowhead(const DrawState& s, double size, const OdCmColor& color, OdAr
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(object.get());
   assignColor(s, color);
   if (!block.isNull()) {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
-    if (OdDbDatabase* db = databaseOf(s)) ref->applyDatabaseDefaults(db);
-    ref->assignBlockRecord(blockId);
-    if (!s.entity->fetchLayerId().isNull()) ref->setLayerById(s.entity->fetchLayerId(), true, true);
+    OdDbBlockReferencePtr ref = arrowBlockReference(s.entity, blockId, normal, points[0], size, r);
     ref->setColorFrom(resolved(color, s.drawnWith));
-    ref->assignNormal(normal);
-    ref->assignPosition(points[0]);
-    ref->assignScaleFactors(OdGeScale3d(size, size, size));
-    ref->assignRotation(r);
     s.geometry->drawNestedDrawable(ref.get());
     if (!isNonTrimmingArrowName(block->recordName())) points[0] -= d * size;
     return;
   }
-  // The built-in closed filled arrow.
-  OdGeMatrix3d xform = OdGeMatrix3d::makeTranslationMatrix(points[0].asVector());
-  xform.multiplyFromRight(OdGeMatrix3d::makeUniformScaling(size));
-  xform.multiplyFromRight(OdGeMatrix3d::normalFrameToWorld(normal));
-  xform.multiplyFromRight(OdGeMatrix3d::makeRotationMatrix(r, OdGeVector3d(0.0, 0.0, 1.0)));
-  OdGePoint3d triangle[3] = {OdGePoint3d(-1.0, 1.0 / 6.0, 0.0), OdGePoint3d(0.0, 0.0, 0.0),
-                             OdGePoint3d(-1.0, -1.0 / 6.0, 0.0)};
-  for (OdGePoint3d& p : triangle) p.transformBy(xform);
+  OdGePoint3d triangle[3];
+  builtInArrow(points[0], size, normal, r, triangle);
   if (s.traits) {
     OdDbDatabase* db = databaseOf(s);
     s.traits->assignFillMode(!db || db->getFILLMODE() ? kGiFillAlways : kGiFillNever);
@@ -414,22 +449,13 @@ void drawLeaders(const DrawState& s) {
   const OdInt32 styleWeight =
       (self->m_overrideFlags & kOverrideLeaderLineWeight) ? self->m_leaderLineWeight : s.style.m_leaderLineWeight;
   for (const MLeaderRoot& root : c->m_roots) {
-    bool landing = false;
-    OdGePoint3d p0 = root.connectionPoint, p1 = root.connectionPoint;
-    if (root.attachmentDirection != 1) {
-      if (self->m_enableDogleg && std::fabs(root.landingDistance) > 1e-8 && self->m_leaderLineType != 2) {
-        landing = true;
-        p1 = root.connectionPoint + root.direction * root.landingDistance;
-      } else {
-        p0 = p1 = root.connectionPoint + root.direction * root.landingDistance;
-      }
-    }
+    OdGePoint3d p0, p1;
+    const bool landing = rootEnds(self, root, p0, p1);
     for (const MLeaderLine& line : root.lines) {
       const OdCmColor color = (line.overrideFlags & kLineOverrideColor) ? line.color : entityLeaderColor;
       assignMarker(s, line.lineIndex + 1);
-      OdArray<OdGePoint3d> points = line.vertices;
+      OdArray<OdGePoint3d> points = linePoints(self, line, p0);
       const OdInt16 type = (line.overrideFlags & kLineOverrideType) ? line.leaderLineType : self->m_leaderLineType;
-      if (type == 1 || type == 2) points.append(p0);
       if (s.traits) {
         s.traits->assignLinetype(s.entity->fetchLinetypeId().stub());
         s.traits->assignLineWeight(s.entity->fetchLineweight());
@@ -491,7 +517,7 @@ void drawContent(const DrawState& s) {
   const OdDbMLeaderImpl* self = s.self;
   const OdDbMLeaderAnnotContextImpl& c = *s.context;
   if (c.m_contentKind == kMLeaderBlockContent) {
-    OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(s.entity, c, &s.style);
+    OdDbBlockReferencePtr ref = OdDbMLeaderImpl::makeContentBlockReference(s.entity, c, &s.style);
     if (ref.isNull()) return;
     ref->setColorFrom(resolved(ref->fetchColor(), s.drawnWith));
     addBlockAttributes(s, ref.get());
@@ -500,7 +526,7 @@ void drawContent(const DrawState& s) {
     return;
   }
   if (c.m_contentKind != kMLeaderMTextContent) return;
-  OdDbMTextPtr m = odDbMLeaderContentMText(s.entity, c);
+  OdDbMTextPtr m = OdDbMLeaderImpl::makeContentMText(s.entity, c);
   if (m.isNull()) return;
   m->setLinetypeById(s.entity->fetchLinetypeId(), true);
   m->setLineweightValue(s.entity->fetchLineweight(), true);
@@ -554,6 +580,37 @@ void leaderPointsExtents(const OdDbMLeaderImpl* self, const OdDbMLeaderAnnotCont
 
 }  // namespace
 
+void OdDbMLeaderImpl::arrowheadExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,
+                                       OdGeExtents3d& box) const {
+  if (m_leaderLineType == 0) return;
+  const OdDbMLeaderStyleValues style = styleValues(this);
+  const OdGeVector3d normal = c.planeNormal();
+  for (const MLeaderRoot& root : c.m_roots) {
+    OdGePoint3d p0, p1;
+    rootEnds(this, root, p0, p1);
+    for (const MLeaderLine& line : root.lines) {
+      const OdArray<OdGePoint3d> points = linePoints(this, line, p0);
+      const double size = (line.overrideFlags & kLineOverrideArrowSize) ? line.arrowSize : c.m_arrowSize;
+      if (std::fabs(size) <= 1e-10 || points.length() < 2) continue;
+      const OdGeVector3d d = points[0] - points[1];
+      if (d.length() < 2.0 * size) continue;
+      const double r = angleInFrame(d, normal);
+      const OdDbObjectId blockId = arrowBlockFor(this, style, line.lineIndex);
+      OdDbObjectPtr object = blockId.isNull() ? OdDbObjectPtr() : blockId.fetchObject();
+      if (!OdDbBlockTableRecordPtr::cast(object.get()).isNull()) {
+        OdGeExtents3d arrow;
+        if (arrowBlockReference(entity, blockId, normal, points[0], size, r)->geometricExtents(arrow) == eOk &&
+            arrow.isNonEmpty())
+          box.includeExtents(arrow);
+        continue;
+      }
+      OdGePoint3d triangle[3];
+      builtInArrow(points[0], size, normal, r, triangle);
+      for (const OdGePoint3d& corner : triangle) box.includePoint(corner);
+    }
+  }
+}
+
 bool OdDbMLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw || !worldDraw->worldGeometry()) return true;
@@ -582,7 +639,7 @@ OdResult OdDbMLeader::geometricExtents(OdGeExtents3d& extents) const {
   const OdDbMLeaderAnnotContextImpl& c = *self->currentContextData(this, nullptr);
   OdGeExtents3d box;
   if (c.m_contentKind == kMLeaderMTextContent) {
-    OdDbMTextPtr m = odDbMLeaderContentMText(this, c);
+    OdDbMTextPtr m = OdDbMLeaderImpl::makeContentMText(this, c);
     OdGeExtents3d text;
     if (!m.isNull() && m->geometricExtents(text) == eOk && text.isNonEmpty()) {
       // The landing gap around the text (and the frame drawn out by it) belongs to the content.
@@ -603,11 +660,12 @@ OdResult OdDbMLeader::geometricExtents(OdGeExtents3d& extents) const {
     }
   } else if (c.m_contentKind == kMLeaderBlockContent) {
     OdDbMLeaderStyleValues style = styleValues(self);
-    OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(this, c, &style);
+    OdDbBlockReferencePtr ref = OdDbMLeaderImpl::makeContentBlockReference(this, c, &style);
     OdGeExtents3d block;
     if (!ref.isNull() && ref->geometricExtents(block) == eOk && block.isNonEmpty()) box.includeExtents(block);
   }
   leaderPointsExtents(self, c, box);
+  self->arrowheadExtents(this, c, box);
   if (!box.isNonEmpty()) return eInvalidExtents;
   extents = box;
   return eOk;

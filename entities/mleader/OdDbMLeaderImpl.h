@@ -23,6 +23,9 @@ class OdDbMLeaderStyle;
 class OdDbMText;
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 class OdGiCommonDraw;
+class OdGeExtents3d;
+class OdDbBlockReference;
+struct OdDbMLeaderStyleValues;
 
 // Bounds on what a file may ask for: real multileaders hold a handful of leaders with a few
 // vertices each.
@@ -269,6 +272,18 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   void rebuildBlockAttributes(const OdDbObjectId& blockId);
   // A leader linetype and a text style that do not open are reported and set to defaults.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // The text content of the context as a temporary MText; null without text content.
+  static OdDbMTextPtr makeContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context);
+  // The block content as a temporary block reference, with the style's colour, scale and
+  // rotation where the entity does not override them (its own without a style); null without
+  // block content.
+  static OdSmartPtr<OdDbBlockReference> makeContentBlockReference(const OdDbMLeader* entity,
+                                                                  const OdDbMLeaderAnnotContextImpl& context,
+                                                                  const OdDbMLeaderStyleValues* style);
+  // Adds to the box the arrowheads the context's lines draw: a block by its extents, the built-in
+  // arrow by its three points.
+  void arrowheadExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context,
+                        OdGeExtents3d& box) const;
   // Whether the marker names something the entity draws in the context in force.
   bool isValidMarker(const OdDbMLeader* entity, OdInt64 marker) const;
   // True when an annotative entity holds a record for the scale in force.
@@ -328,10 +343,6 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   OdArray<MLeaderBlockAttribute> m_blockAttributes;
 };
 
-// The text content of the context as a temporary MText; null without text content.
-OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context);
-
-class OdGeExtents3d;
 namespace odmleader {
 // The outline of the text actually set: top left, top right, bottom right, bottom left; false
 // when the text gives fewer corners.

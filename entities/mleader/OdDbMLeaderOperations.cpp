@@ -80,7 +80,7 @@ void OdDbMLeaderImpl::contentConnectionSpan(const OdDbMLeader* entity, const OdD
     left = centre - OdGeVector3d(h, 0.0, 0.0);
     right = centre + OdGeVector3d(h, 0.0, 0.0);
   } else if (m_contentType == kMLeaderMTextContent) {
-    OdDbMTextPtr text = odDbMLeaderContentMText(entity, c);
+    OdDbMTextPtr text = OdDbMLeaderImpl::makeContentMText(entity, c);
     if (text.isNull()) return;
     const OdGeVector3d x = text->xAxisDirection();
     OdGeVector3d up = text->planeNormal().crossProduct(x);
@@ -439,7 +439,7 @@ OdDbMLeaderStylePtr OdDbMLeaderImpl::effectiveStyle(const OdDbMLeader* entity) c
   if (own(kOverrideTextHeight)) s->m_textHeight = c.m_textHeight;
   if (own(kOverrideTextFrame)) s->m_enableFrameText = m_enableFrameText;
   if (own(kOverrideDefaultMText)) {
-    OdDbMTextPtr text = odDbMLeaderContentMText(entity, c);
+    OdDbMTextPtr text = OdDbMLeaderImpl::makeContentMText(entity, c);
     if (!text.isNull()) result->assignFromMText(text.get());
   }
   if (own(kOverrideBlockContent)) s->m_blockContentId = m_blockContentId;
@@ -473,7 +473,7 @@ void OdDbMLeader::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
     }
     if (id.isNull()) {
       OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
-      style->assign_description(OdString(OD_T("Standard")));
+      style->assignDescription(OdString(OD_T("Standard")));
       style->applyDatabaseDefaults(database);
       id = style->addToDatabase(database, OdString(OD_T("Standard")));
     }
@@ -512,6 +512,21 @@ void OdDbMLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
         m_leaderLinetypeId = table->byLayerIdRef();
         auditInfo->countFixedErrors(1);
       }
+    }
+  }
+  // A style id that names nothing, or another kind of object, leaves the entity undrawable: it
+  // takes the drawing's current style, or none (the values of a new style) when that is no style.
+  if (!m_styleId.isNull() && !opensAs(m_styleId, OdDbMLeaderStyle::desc())) {
+    OdString value;
+    value.printFormatted(OD_T("MLeaderStyle (%ls)"), describeObjectId(m_styleId).c_str());
+    auditInfo->reportObjectError(self.get(), value, host.formatCodeMessage(eMsgInvalid),
+                                 host.formatCodeMessage(eMsgSetToDefault));
+    auditInfo->countFoundErrors(1);
+    if (auditInfo->fixErrors()) {
+      const OdDbObjectId current = m_pDatabase ? m_pDatabase->getCMLEADERSTYLE() : OdDbObjectId();
+      if (!self.isNull()) self->upgradeToWrite();
+      m_styleId = opensAs(current, OdDbMLeaderStyle::desc()) ? current : OdDbObjectId();
+      auditInfo->countFixedErrors(1);
     }
   }
   if (m_contentType != kMLeaderMTextContent || self.isNull()) return;

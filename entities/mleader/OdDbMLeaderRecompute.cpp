@@ -128,7 +128,7 @@ void OdDbMLeaderAnnotContextImpl::removeRootAt(OdUInt32 position) {
 }
 
 void OdDbMLeaderImpl::recomputeTextConnections(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& c) {
-  OdDbMTextPtr text = odDbMLeaderContentMText(entity, c);
+  OdDbMTextPtr text = OdDbMLeaderImpl::makeContentMText(entity, c);
   if (text.isNull()) return;
   const MLContent_Text* content = c.textContent();
   OdGeVector3d up = text->planeNormal().crossProduct(text->xAxisDirection());

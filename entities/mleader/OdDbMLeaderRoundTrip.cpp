@@ -39,7 +39,7 @@ struct TextBox {
 
 TextBox textBoxOf(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c) {
   TextBox box;
-  OdDbMTextPtr m = odDbMLeaderContentMText(entity, c);
+  OdDbMTextPtr m = OdDbMLeaderImpl::makeContentMText(entity, c);
   if (m.isNull()) return box;
   OdArray<OdGePoint3d> corners;
   m->boxCorners(corners);

@@ -112,17 +112,27 @@ OdDbMLeaderStylePtr OdDbMLeaderStyle::tryCast(const OdRxObject* object) {
 
 OdDbMLeaderStyle::~OdDbMLeaderStyle() = default;
 
-#define ODDB_MLS_ACCESSORS(type, name, def, code)                   \
-  type OdDbMLeaderStyle::fetch_##name() const {                     \
+#define ODDB_MLS_ACCESSORS(type, name, Name, def, code)             \
+  type OdDbMLeaderStyle::fetch##Name() const {                      \
     requireReadable();                                              \
     return impl(this)->m_##name;                                    \
   }                                                                 \
-  void OdDbMLeaderStyle::assign_##name(const type& value) {         \
+  void OdDbMLeaderStyle::assign##Name(const type& value) {          \
     requireWritable();                                              \
     impl(this)->m_##name = value;                                   \
   }
 ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
 #undef ODDB_MLS_ACCESSORS
+
+OdInt32 OdDbMLeaderStyle::fetchAuxiliaryValue() const {
+  requireReadable();
+  return impl(this)->m_auxiliaryValue;
+}
+
+void OdDbMLeaderStyle::assignAuxiliaryValue(OdInt32 value) {
+  requireWritable();
+  impl(this)->m_auxiliaryValue = value;
+}
 
 namespace {
 
@@ -348,7 +358,7 @@ void OdDbMLeaderStyle::writeDwgFields(OdDbDwgFiler* filer) const {
 namespace {
 
 // The style form of a colour group: method bytes 0xC0-0xC3, 0xC5 and 0xC8 keep the value.
-OdCmColor styleColorFromDxf(OdUInt32 raw) {
+OdCmColor colorFromDxfValue(OdUInt32 raw) {
   const OdUInt32 method = raw >> 24;
   OdCmColor color = OdCmColor::constructWithMethod(0xC0);
   if ((method >= 0xC0 && method <= 0xC3) || method == 0xC5 || method == 0xC8) color.setRawValue(raw);
@@ -363,7 +373,7 @@ void readValue(OdDbDxfFiler* f, double& v, int) { v = f->readDouble(); }
 void readValue(OdDbDxfFiler* f, bool& v, int) { v = f->readBool(); }
 void readValue(OdDbDxfFiler* f, OdString& v, int) { f->readStringInto(v); }
 void readValue(OdDbDxfFiler* f, OdDbObjectId& v, int) { v = f->readObjectId(); }
-void readValue(OdDbDxfFiler* f, OdCmColor& v, int) { v = styleColorFromDxf(OdUInt32(f->readInt32())); }
+void readValue(OdDbDxfFiler* f, OdCmColor& v, int) { v = colorFromDxfValue(OdUInt32(f->readInt32())); }
 void readValue(OdDbDxfFiler* f, OdGeScale3d& v, int) { v.sx = f->readDouble(); }
 
 void writeValue(OdDbDxfFiler* f, int code, OdInt16 v) {
@@ -395,7 +405,7 @@ OdResult OdDbMLeaderStyle::readDxfFields(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-#define ODDB_MLS_READ(type, name, def, group) \
+#define ODDB_MLS_READ(type, name, Name, def, group) \
   case group: readValue(filer, s->m_##name, code); break;
       ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_READ)
 #undef ODDB_MLS_READ
@@ -415,7 +425,7 @@ void OdDbMLeaderStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   const int version = filer->fileVersion();
   filer->writeString(100, OdString(kMarker));
   if (version > 27) filer->writeInt16(179, s->m_styleVersion);
-#define ODDB_MLS_WRITE(type, name, def, group) \
+#define ODDB_MLS_WRITE(type, name, Name, def, group) \
   if (group != 271 && group != 272 && group != 273 && group != 298) writeValue(filer, group, s->m_##name);
   ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_WRITE)
   if (version > 27) {

@@ -15,51 +15,51 @@ using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 class OdDbMLeaderStyle;
 using OdDbMLeaderStylePtr = OdSmartPtr<OdDbMLeaderStyle>;
 
-// The properties, in the order of the DWG form: type, name, default, DXF group.
-#define ODDB_MLEADERSTYLE_PROPERTIES(X)                                               \
-  X(OdInt16, contentType, 2, 170)                                                     \
-  X(OdInt16, drawMLeaderOrderType, 1, 171)                                            \
-  X(OdInt16, drawLeaderOrderType, 0, 172)                                             \
-  X(OdInt32, maxLeaderSegmentPoints, 2, 90)                                           \
-  X(double, firstSegmentAngleConstraint, 0.0, 40)                                     \
-  X(double, secondSegmentAngleConstraint, 0.0, 41)                                    \
-  X(OdInt16, leaderLineType, 1, 173)                                                  \
-  X(OdCmColor, leaderLineColor, OdCmColor::constructWithMethod(0xC1), 91)            \
-  X(OdDbObjectId, leaderLineTypeId, OdDbObjectId(), 340)                              \
-  X(OdInt32, leaderLineWeight, -2, 92)                                                \
-  X(bool, enableLanding, true, 290)                                                   \
-  X(double, landingGap, 0.09, 42)                                                     \
-  X(bool, enableDogleg, true, 291)                                                    \
-  X(double, doglegLength, 0.36, 43)                                                   \
-  X(OdString, description, OdString(), 3)                                             \
-  X(OdDbObjectId, arrowSymbolId, OdDbObjectId(), 341)                                 \
-  X(double, arrowSize, 0.18, 44)                                                      \
-  X(OdString, defaultMTextContents, OdString(), 300)                                  \
-  X(OdDbObjectId, textStyleId, OdDbObjectId(), 342)                                   \
-  X(OdInt16, textLeftAttachmentType, 1, 174)                                          \
-  X(OdInt16, textRightAttachmentType, 6, 178)                                         \
-  X(OdInt16, textAngleType, 1, 175)                                                   \
-  X(OdInt16, textAlignmentType, 0, 176)                                               \
-  X(OdCmColor, textColor, OdCmColor::constructWithMethod(0xC1), 93)                  \
-  X(double, textHeight, 0.18, 45)                                                     \
-  X(bool, enableFrameText, false, 292)                                                \
-  X(bool, textAlignAlwaysLeft, false, 297)                                            \
-  X(double, alignSpace, 0.18, 46)                                                     \
-  X(OdDbObjectId, blockContentId, OdDbObjectId(), 343)                                \
-  X(OdCmColor, blockContentColor, OdCmColor::constructWithMethod(0xC1), 94)          \
-  X(OdGeScale3d, blockContentScale, OdGeScale3d(1.0, 1.0, 1.0), 47)                   \
-  X(bool, enableBlockContentScale, true, 293)                                         \
-  X(double, blockContentRotation, 0.0, 141)                                           \
-  X(bool, enableBlockContentRotation, true, 294)                                      \
-  X(OdInt16, blockContentConnectionType, 0, 177)                                      \
-  X(double, scaleFactor, 1.0, 142)                                                    \
-  X(bool, overwritePropertyValue, false, 295)                                         \
-  X(bool, isAnnotative, false, 296)                                                   \
-  X(double, breakGapSize, 0.125, 143)                                                 \
-  X(OdInt16, textAttachmentDirection, 0, 271)                                         \
-  X(OdInt16, topTextAttachmentType, 9, 273)                                           \
-  X(OdInt16, bottomTextAttachmentType, 9, 272)                                        \
-  X(bool, flag298, false, 298)
+// The properties, in the order of the DWG form: type, name, accessor suffix, default, DXF group.
+#define ODDB_MLEADERSTYLE_PROPERTIES(X)                                                        \
+  X(OdInt16, contentType, ContentType, 2, 170)                                                 \
+  X(OdInt16, drawMLeaderOrderType, DrawMLeaderOrderType, 1, 171)                               \
+  X(OdInt16, drawLeaderOrderType, DrawLeaderOrderType, 0, 172)                                 \
+  X(OdInt32, maxLeaderSegmentPoints, MaxLeaderSegmentPoints, 2, 90)                            \
+  X(double, firstSegmentAngleConstraint, FirstSegmentAngleConstraint, 0.0, 40)                 \
+  X(double, secondSegmentAngleConstraint, SecondSegmentAngleConstraint, 0.0, 41)               \
+  X(OdInt16, leaderLineType, LeaderLineType, 1, 173)                                           \
+  X(OdCmColor, leaderLineColor, LeaderLineColor, OdCmColor::constructWithMethod(0xC1), 91)     \
+  X(OdDbObjectId, leaderLineTypeId, LeaderLineTypeId, OdDbObjectId(), 340)                     \
+  X(OdInt32, leaderLineWeight, LeaderLineWeight, -2, 92)                                       \
+  X(bool, enableLanding, EnableLanding, true, 290)                                             \
+  X(double, landingGap, LandingGap, 0.09, 42)                                                  \
+  X(bool, enableDogleg, EnableDogleg, true, 291)                                               \
+  X(double, doglegLength, DoglegLength, 0.36, 43)                                              \
+  X(OdString, description, Description, OdString(), 3)                                         \
+  X(OdDbObjectId, arrowSymbolId, ArrowSymbolId, OdDbObjectId(), 341)                           \
+  X(double, arrowSize, ArrowSize, 0.18, 44)                                                    \
+  X(OdString, defaultMTextContents, DefaultMTextContents, OdString(), 300)                     \
+  X(OdDbObjectId, textStyleId, TextStyleId, OdDbObjectId(), 342)                               \
+  X(OdInt16, textLeftAttachmentType, TextLeftAttachmentType, 1, 174)                           \
+  X(OdInt16, textRightAttachmentType, TextRightAttachmentType, 6, 178)                         \
+  X(OdInt16, textAngleType, TextAngleType, 1, 175)                                             \
+  X(OdInt16, textAlignmentType, TextAlignmentType, 0, 176)                                     \
+  X(OdCmColor, textColor, TextColor, OdCmColor::constructWithMethod(0xC1), 93)                 \
+  X(double, textHeight, TextHeight, 0.18, 45)                                                  \
+  X(bool, enableFrameText, EnableFrameText, false, 292)                                        \
+  X(bool, textAlignAlwaysLeft, TextAlignAlwaysLeft, false, 297)                                \
+  X(double, alignSpace, AlignSpace, 0.18, 46)                                                  \
+  X(OdDbObjectId, blockContentId, BlockContentId, OdDbObjectId(), 343)                         \
+  X(OdCmColor, blockContentColor, BlockContentColor, OdCmColor::constructWithMethod(0xC1), 94) \
+  X(OdGeScale3d, blockContentScale, BlockContentScale, OdGeScale3d(1.0, 1.0, 1.0), 47)         \
+  X(bool, enableBlockContentScale, EnableBlockContentScale, true, 293)                         \
+  X(double, blockContentRotation, BlockContentRotation, 0.0, 141)                              \
+  X(bool, enableBlockContentRotation, EnableBlockContentRotation, true, 294)                   \
+  X(OdInt16, blockContentConnectionType, BlockContentConnectionType, 0, 177)                   \
+  X(double, scaleFactor, ScaleFactor, 1.0, 142)                                                \
+  X(bool, overwritePropertyValue, OverwritePropertyValue, false, 295)                          \
+  X(bool, isAnnotative, IsAnnotative, false, 296)                                              \
+  X(double, breakGapSize, BreakGapSize, 0.125, 143)                                            \
+  X(OdInt16, textAttachmentDirection, TextAttachmentDirection, 0, 271)                         \
+  X(OdInt16, topTextAttachmentType, TopTextAttachmentType, 9, 273)                             \
+  X(OdInt16, bottomTextAttachmentType, BottomTextAttachmentType, 9, 272)                       \
+  X(bool, flag298, Flag298, false, 298)
 
 // The values of a style; what a multileader draws with when its style does not open.
 struct OdDbMLeaderStyleValues {
@@ -68,7 +68,7 @@ struct OdDbMLeaderStyleValues {
 
   OdInt16 m_styleVersion = 2;
   OdInt32 m_auxiliaryValue = 0;
-#define ODDB_MLS_FIELD(type, name, def, code) type m_##name = def;
+#define ODDB_MLS_FIELD(type, name, Name, def, code) type m_##name = def;
   ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_FIELD)
 #undef ODDB_MLS_FIELD
 };
@@ -104,11 +104,15 @@ class OdDbMLeaderStyle : public OdDbObject {
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
   // Getters check for read, setters for write and store without validation.
-#define ODDB_MLS_ACCESSORS(type, name, def, code) \
-  type fetch_##name() const;                      \
-  void assign_##name(const type& value);
+#define ODDB_MLS_ACCESSORS(type, name, Name, def, code) \
+  type fetch##Name() const;                             \
+  void assign##Name(const type& value);
   ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
 #undef ODDB_MLS_ACCESSORS
+
+  // Kept with the style, never filed.
+  OdInt32 fetchAuxiliaryValue() const;
+  void assignAuxiliaryValue(OdInt32 value);
 
   // Sides 1 left, 2 right, 3 top, 4 bottom; OdError 5 for another side.
   OdInt16 fetchTextAttachmentType(int side) const;

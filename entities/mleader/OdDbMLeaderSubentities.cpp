@@ -263,7 +263,7 @@ OdResult OdDbMLeader::subentEntity(const OdDbFullSubentPath& path, OdDbEntityPtr
   if (m == 15004 && c.m_contentKind == kMLeaderBlockContent) {
     entity = blockEntity(this, style, c);
   } else if (m == 15001 && c.m_contentKind == kMLeaderMTextContent && c.textContent()) {
-    OdDbMTextPtr text = odDbMLeaderContentMText(this, c);
+    OdDbMTextPtr text = OdDbMLeaderImpl::makeContentMText(this, c);
     if (!text.isNull())
       text->setColorFrom((self->m_overrideFlags & kOverrideTextColor) ? c.textContent()->m_color : style.m_textColor);
     entity = text;

@@ -16,7 +16,7 @@ OdDbObjectContextDataPtr contextDataOfMLeaders(const OdDbObject* object, const O
   const OdDbMLeader* leader = dynamic_cast<const OdDbMLeader*>(object);
   if (!leader) return g_previousHooks.referenceContextData ? g_previousHooks.referenceContextData(object, context)
                                                            : OdDbObjectContextDataPtr();
-  OdSmartPtr<OdDbMLeaderObjectContextData> data = OdDbMLeaderObjectContextData::createObject();
+  OdSmartPtr<OdDbMLeaderObjectContextData> data = odDbCreateContextRecord<OdDbMLeaderObjectContextData>();
   data->setContext(context);
   data->context() = OdDbMLeaderImpl::getImpl(leader)->m_context;
   return OdDbObjectContextDataPtr(data.get());

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "XrecordTestSupport.h"
 #include "database/nongraphical/OdDbScaleImpl.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/streams/OdFileBuf.h"
 #include "tests/support/SharedDrawings.h"
@@ -447,6 +450,120 @@ TEST_F(ScaleAuditTest, ALaterScaleOfATakenNameIsRenamedToTheFirstFreeOne) {
     EXPECT_EQ(fixed, fixing ? 1 : 0);
     OdDbScalePtr s = OdDbScalePtr::cast(ids[2].fetchObject(OdDb::kForRead).get());
     EXPECT_EQ(narrow(s->scaleName()), fixing ? "1:2(3)" : "1:2");
+  }
+}
+
+// A copied scale joining a scale list: mapped onto a scale of its name and units, renamed past
+// names other units hold, and marked as coming from a reference when it is new to the list or
+// meets other units while a reference is brought in.
+class ScaleCopyTest : public XrecordFixture {
+ protected:
+  struct Entry {
+    const char* name;
+    double drawing;
+  };
+  OdDbDictionaryPtr scaleList(std::initializer_list<Entry> entries) {
+    OdDbDictionaryPtr dict = OdDbDictionary::createObject();
+    m_db->addObjectToDatabase(dict);
+    for (const Entry& e : entries) {
+      OdDbScalePtr s = OdDbScale::newInstance();
+      s->setScaleName(wide(e.name));
+      s->setDrawingUnits(e.drawing);
+      m_ids[e.name] = dict->putEntry(OdString(OD_T("*A")), s);
+    }
+    return dict;
+  }
+  std::map<std::string, OdDbObjectId> m_ids;
+};
+
+TEST_F(ScaleCopyTest, ACopiedScaleJoinsTheListUnderAFreeName) {
+  struct Case {
+    const char* label;
+    std::initializer_list<Entry> list;
+    double drawing;        // of the copied "1:50"
+    bool fromReference;    // the mapping names a reference being brought in
+    const char* mappedTo;  // the entry that takes the copy's place, or null
+    const char* name;      // the copy's name in the list otherwise
+  } cases[] = {
+      {"same name and units", {{"1:50", 50}}, 50, false, "1:50", nullptr},
+      {"same name, other units", {{"1:50", 100}}, 50, false, nullptr, "1:50(2)"},
+      {"same name, other units, from a reference", {{"1:50", 100}}, 50, true, nullptr, "1:50_XREF"},
+      {"from a reference, the marked name taken too", {{"1:50", 100}, {"1:50_XREF", 100}}, 50, true, nullptr,
+       "1:50_XREF(2)"},
+      {"from a reference, the marked name holds the scale", {{"1:50", 100}, {"1:50_XREF", 50}}, 50, true,
+       "1:50_XREF", nullptr},
+      {"new to the list", {{"1:1", 1}}, 50, false, nullptr, "1:50_XREF"},
+      {"second free name", {{"1:50", 100}, {"1:50(2)", 20}}, 50, false, nullptr, "1:50(3)"},
+  };
+  for (const Case& c : cases) {
+    for (OdUInt32 mode : {1u, 2u}) {
+      SCOPED_TRACE(std::string(c.label) + (mode == 2 ? ", replacing" : ""));
+      m_ids.clear();
+      OdDbDictionaryPtr list = scaleList(c.list);
+      const OdUInt32 before = list->entryCount();
+      OdDbScalePtr copy = OdDbScale::newInstance();
+      copy->setScaleName(wide("1:50"));
+      copy->setDrawingUnits(c.drawing);
+      const OdDbObjectId copyId = m_db->addObjectToDatabase(copy);
+      OdSmartPtr<OdDbIdMappingImpl> map = OdDbIdMappingImpl::createObject(m_db, m_db, 1, mode, 0);
+      if (c.fromReference) map->setExtraId(list->ownId());
+      OdDbIdMapPair pair(m_db->addObjectToDatabase(OdDbScale::newInstance()), copyId, 1);
+      OdDbObjectId extra;
+      map->extraId(extra);
+      ASSERT_EQ(extra.isNull(), !c.fromReference);
+      copy->attachToOwnerAfterCopy(pair, list.get(), *map);
+      if (c.mappedTo) {
+        const OdDbObjectId existing = m_ids[c.mappedTo];
+        EXPECT_EQ(pair.value, existing);
+        EXPECT_EQ(list->entryCount(), before);
+        // Replacing, the copy takes the existing scale's id and place in the list.
+        EXPECT_EQ(copy->ownId() == existing, mode == 2);
+        EXPECT_EQ(list->hasId(copy->ownId()), mode == 2);
+        continue;
+      }
+      EXPECT_EQ(pair.value, copyId);
+      EXPECT_EQ(list->entryCount(), before + 1);
+      EXPECT_TRUE(list->hasId(copyId));
+      EXPECT_EQ(narrow(copy->scaleName()), c.name);
+    }
+  }
+  // Only a dictionary takes scales.
+  OdDbScalePtr lone = OdDbScale::newInstance();
+  m_db->addObjectToDatabase(lone);
+  OdSmartPtr<OdDbIdMappingImpl> map = OdDbIdMappingImpl::createObject(m_db, m_db, 1, 1, 0);
+  OdDbIdMapPair pair(OdDbObjectId(), lone->ownId(), 1);
+  OdDbScalePtr notADictionary = OdDbScale::newInstance();
+  EXPECT_EQ(codeOf([&] { lone->attachToOwnerAfterCopy(pair, notADictionary.get(), *map); }), eInvalidOwnerObject);
+}
+
+// Saving to versions before scales: nothing for R12; for R13 and R14 nothing without the round
+// trip setting, with it a proxy in DXF and the scale itself in DWG. Later versions keep it.
+TEST_F(ScaleCopyTest, OlderVersionsGetAProxyOrNothing) {
+  struct Case {
+    int version, format;
+    bool roundTrip;
+    const char* becomes;  // null: erased
+  } cases[] = {
+      {OdDb::kDwgVersionR12, 0, true, nullptr},         {OdDb::kDwgVersionR14, 0, false, nullptr},
+      {OdDb::kDwgVersionR14, 1, false, nullptr},        {OdDb::kDwgVersionR14, 1, true, "ACAD_PROXY_OBJECT"},
+      {OdDb::kDwgVersionR14, 0, true, "SCALE"},          {OdDb::kDwgVersionR2000, 1, false, "SCALE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version * 10 + c.format + (c.roundTrip ? 1000 : 0));
+    m_host.setSaveRoundTrip(c.roundTrip);
+    OdDbDictionaryPtr list = scaleList({{"1:50", 50}});
+    const OdDbObjectId id = m_ids["1:50"];
+    {
+      OdDbObjectPtr scale = id.fetchObject(OdDb::kForWrite);
+      OdDbObjectImpl::getImpl(scale.get())->downgradeForSave(scale.get(), c.format, c.version);
+    }
+    if (!c.becomes) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+      continue;
+    }
+    OdDbObjectPtr now = id.fetchObject();
+    ASSERT_FALSE(now.isNull());
+    EXPECT_EQ(narrow(now->classDescriptor()->dxfName()), c.becomes);
   }
 }
 

@@ -259,7 +259,7 @@ void OdDbMTextAttributeObjectContextData::applyToEntity(OdDbEntity* entity) cons
 
 OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
   if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(object); !mtext.isNull()) {
-    OdDbMTextObjectContextDataPtr data = OdDbMTextObjectContextData::createObject();
+    OdDbMTextObjectContextDataPtr data = odDbCreateContextRecord<OdDbMTextObjectContextData>();
     data->setContext(context);
     data->copyContentsFrom(mtext.get());
     return OdDbObjectContextDataPtr(data.get());
@@ -267,8 +267,8 @@ OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnn
   OdDbTextPtr text = OdDbTextPtr::cast(object);
   if (text.isNull()) return OdDbObjectContextDataPtr();
   OdDbTextObjectContextDataPtr data = isAttributeKind(object)
-                                          ? OdDbTextObjectContextDataPtr(OdDbMTextAttributeObjectContextData::createObject().get())
-                                          : OdDbTextObjectContextData::createObject();
+                                          ? OdDbTextObjectContextDataPtr(odDbCreateContextRecord<OdDbMTextAttributeObjectContextData>().get())
+                                          : odDbCreateContextRecord<OdDbTextObjectContextData>();
   data->setContext(context);
   data->copyContentsFrom(text.get());
   return OdDbObjectContextDataPtr(data.get());

@@ -45,9 +45,9 @@ MLeaderObjects objectsOf(OdDbDatabase* db) {
       EXPECT_NE(self->m_context.m_content, nullptr);
     } else if (OdDbMLeaderStylePtr style = OdDbMLeaderStyle::tryCast(object.get()); !style.isNull()) {
       std::ostringstream text;
-      text << style->fetch_contentType() << " " << style->fetch_arrowSize() << " " << style->fetch_textHeight() << " "
-           << style->fetch_landingGap() << " " << style->fetch_doglegLength() << " " << style->fetch_enableDogleg()
-           << " " << style->fetch_leaderLineColor().rawValue();
+      text << style->fetchContentType() << " " << style->fetchArrowSize() << " " << style->fetchTextHeight() << " "
+           << style->fetchLandingGap() << " " << style->fetchDoglegLength() << " " << style->fetchEnableDogleg()
+           << " " << style->fetchLeaderLineColor().rawValue();
       out.styles[mleadertest::narrow(style->fetchName())] = text.str();
     } else if (OdSmartPtr<OdDbProxyEntity> proxy = OdSmartPtr<OdDbProxyEntity>::cast(object.get()); !proxy.isNull()) {
       OdString name;

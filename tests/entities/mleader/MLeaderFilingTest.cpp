@@ -129,11 +129,11 @@ TEST_F(MLeaderFilingTest, StyleRecordsReadBackAtEachVersion) {
   for (int version : {OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013}) {
     SCOPED_TRACE(version);
     OdDbMLeaderStylePtr source = OdDbMLeaderStyle::createObject();
-    source->assign_arrowSize(2.5);
-    source->assign_defaultMTextContents(OdString(OD_T("Note")));
-    source->assign_enableDogleg(false);
+    source->assignArrowSize(2.5);
+    source->assignDefaultMTextContents(OdString(OD_T("Note")));
+    source->assignEnableDogleg(false);
     source->assignTextAttachmentType(7, 4);
-    source->assign_flag298(true);
+    source->assignFlag298(true);
     dxftest::Ascii out(version, m_db.get());
     out.writeToMemory();
     source->writeDxfFields(out.filer.get());
@@ -142,25 +142,25 @@ TEST_F(MLeaderFilingTest, StyleRecordsReadBackAtEachVersion) {
     in.readFrom(bytes);
     OdDbMLeaderStylePtr back = OdDbMLeaderStyle::createObject();
     ASSERT_EQ(back->readDxfFields(in.filer.get()), eOk);
-    EXPECT_DOUBLE_EQ(back->fetch_arrowSize(), 2.5);
-    EXPECT_EQ(back->fetch_defaultMTextContents(), OdString(OD_T("Note")));
-    EXPECT_FALSE(back->fetch_enableDogleg());
+    EXPECT_DOUBLE_EQ(back->fetchArrowSize(), 2.5);
+    EXPECT_EQ(back->fetchDefaultMTextContents(), OdString(OD_T("Note")));
+    EXPECT_FALSE(back->fetchEnableDogleg());
     EXPECT_EQ(back->fetchTextAttachmentType(4), version > 27 ? 7 : 9);
-    EXPECT_EQ(back->fetch_flag298(), version >= 30);
+    EXPECT_EQ(back->fetchFlag298(), version >= 30);
     EXPECT_THROW(back->fetchTextAttachmentType(5), OdError);
   }
 }
 
 TEST_F(MLeaderFilingTest, StyleLengthsFollowTheDrawingUnits) {
   OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
-  EXPECT_DOUBLE_EQ(style->fetch_landingGap(), 0.09);
-  EXPECT_DOUBLE_EQ(style->fetch_doglegLength(), 0.36);
+  EXPECT_DOUBLE_EQ(style->fetchLandingGap(), 0.09);
+  EXPECT_DOUBLE_EQ(style->fetchDoglegLength(), 0.36);
   m_db->setMEASUREMENT(1);
   style->applyDatabaseDefaults(m_db.get());
-  EXPECT_DOUBLE_EQ(style->fetch_landingGap(), 2.0);
-  EXPECT_DOUBLE_EQ(style->fetch_doglegLength(), 8.0);
-  EXPECT_DOUBLE_EQ(style->fetch_arrowSize(), 4.0);
-  EXPECT_EQ(style->fetch_textStyleId(), m_db->getTEXTSTYLE());
+  EXPECT_DOUBLE_EQ(style->fetchLandingGap(), 2.0);
+  EXPECT_DOUBLE_EQ(style->fetchDoglegLength(), 8.0);
+  EXPECT_DOUBLE_EQ(style->fetchArrowSize(), 4.0);
+  EXPECT_EQ(style->fetchTextStyleId(), m_db->getTEXTSTYLE());
   EXPECT_TRUE(OdDbMLeaderStyle::isValidStyleName(OdString(OD_T("Callout 2"))));
   EXPECT_FALSE(OdDbMLeaderStyle::isValidStyleName(OdString(OD_T("A/B"))));
 }
@@ -340,9 +340,9 @@ TEST_F(MLeaderFilingTest, StyleValuesSurviveOlderVersions) {
     SCOPED_TRACE(c.name);
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
     style->applyDatabaseDefaults(m_db.get());
-    style->assign_textAttachmentDirection(c.direction);
-    style->assign_topTextAttachmentType(c.top);
-    style->assign_flag298(c.flag298);
+    style->assignTextAttachmentDirection(c.direction);
+    style->assignTopTextAttachmentType(c.top);
+    style->assignFlag298(c.flag298);
     style->addToDatabase(m_db.get(), OdString().printFormatted(OD_T("S%d"), n++));
     OdDbMLeaderStyleImpl* self = OdDbMLeaderStyleImpl::getImpl(style.get());
     self->downgradeForSave(style.get(), 0, c.version);
@@ -368,7 +368,7 @@ TEST_F(MLeaderFilingTest, StyleValuesSurviveOlderVersions) {
   odDbParkRoundTripItems(style.get(), chain.get());
   OdDbMLeaderStyleImpl::getImpl(style.get())->upgradeAfterLoad(style.get(), 0, OdDb::kDwgVersionR2004);
   EXPECT_EQ(roundTripCodes(style.get()), (std::vector<int>{102, 274}));
-  EXPECT_EQ(style->fetch_topTextAttachmentType(), 9);
+  EXPECT_EQ(style->fetchTopTextAttachmentType(), 9);
   // Before the class: a proxy in an R14 DXF, nothing in R12 or without the round trip.
   struct Older {
     int version, format;

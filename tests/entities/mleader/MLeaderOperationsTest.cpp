@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextInterface.h"
@@ -57,10 +58,10 @@ class MLeaderOperationsTest : public NewDatabaseFixture {
   OdDbObjectId addStyle(const char* name, double landingLength) {
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
     style->applyDatabaseDefaults(m_db.get());
-    style->assign_doglegLength(landingLength);
-    style->assign_landingGap(0.5);
-    style->assign_arrowSize(0.75);
-    style->assign_textHeight(3.0);
+    style->assignDoglegLength(landingLength);
+    style->assignLandingGap(0.5);
+    style->assignArrowSize(0.75);
+    style->assignTextHeight(3.0);
     return style->addToDatabase(m_db.get(), OdString(name));
   }
 };
@@ -183,18 +184,18 @@ TEST_F(MLeaderOperationsTest, StyleValuesFillWhatTheEntityDoesNotOverride) {
     m_db->setCMLEADERSTYLE(styleId);
     self->m_landingLength = 2.5;
     OdSmartPtr<OdDbMLeaderStyle> effective = self->effectiveStyle(leader.get());
-    EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 2.5);
+    EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 2.5);
     self->m_overrideFlags = 0;
     effective = self->effectiveStyle(leader.get());
-    EXPECT_DOUBLE_EQ(effective->fetch_doglegLength(), 7.0);
+    EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 7.0);
   }
 }
 
 TEST_F(MLeaderOperationsTest, DefaultTextOfTheStyleUnlessTheEntityKeepsItsOwn) {
   OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
   style->applyDatabaseDefaults(m_db.get());
-  style->assign_defaultMTextContents(OdString(OD_T("Default note")));
-  style->assign_textHeight(3.0);
+  style->assignDefaultMTextContents(OdString(OD_T("Default note")));
+  style->assignTextHeight(3.0);
   const OdDbObjectId styleId = style->addToDatabase(m_db.get(), OdString(OD_T("NOTE")));
   style = nullptr;
   struct Case {
@@ -218,7 +219,7 @@ TEST_F(MLeaderOperationsTest, DefaultTextOfTheStyleUnlessTheEntityKeepsItsOwn) {
     // The effective style carries the entity's own text only when it keeps it.
     addToSpace(leader.get());
     m_db->setCMLEADERSTYLE(styleId);
-    EXPECT_EQ(self->effectiveStyle(leader.get())->fetch_defaultMTextContents(),
+    EXPECT_EQ(self->effectiveStyle(leader.get())->fetchDefaultMTextContents(),
               OdString(c.overrides ? OD_T("Own") : OD_T("Default note")));
   }
 }
@@ -256,6 +257,59 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
+}
+
+// The extents hold the arrowheads drawn at the lines' first vertices: a line along y = -10 with
+// the built-in arrow reaches a sixth of the arrow size below it; an arrow too long for its first
+// segment is not drawn and adds nothing.
+TEST_F(MLeaderOperationsTest, ExtentsHoldTheArrowheadsDrawn) {
+  struct Case {
+    const char* name;
+    double arrowSize;
+    double minY;
+  } cases[] = {{"arrow of 3", 3.0, -10.5}, {"arrow of 6, longer than half the segment", 6.0, -10.0}, {"no arrow", 0.0, -10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 0, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, -10, 0), OdGePoint3d(10, -10, 0)});
+    self->m_context.m_arrowSize = c.arrowSize;
+    OdGeExtents3d box;
+    ASSERT_EQ(leader->geometricExtents(box), eOk);
+    EXPECT_NEAR(box.minPoint().y, c.minY, 1e-9);
+    EXPECT_NEAR(box.minPoint().x, 0.0, 1e-9);
+  }
+}
+
+// A scale's record is made by the record class the drawing registered: an unregistered class,
+// or a factory that makes another class, is refused rather than making a record of the wrong kind.
+TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {
+  OdDbMLeaderPtr leader = sample();
+  addToSpace(leader.get());
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbObjectContextInterface::currentAnnotationScale(leader.get());
+  ASSERT_FALSE(scale.isNull());
+  OdDbObjectContextDataPtr made = OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(made->classDescriptor(), OdDbMLeaderObjectContextData::desc());
+  EXPECT_EQ(made->context(), scale.get());
+
+  OdRxClass* kind = OdDbMLeaderObjectContextData::desc();
+  const OdPseudoConstructorType own = kind->constructorFunction();
+  kind->setConstructorFunction(odDbNewContextRecord<OdDbAnnotScaleObjectContextData>);
+  EXPECT_THROW(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()), OdError_NotThatKindOfClass);
+  kind->setConstructorFunction(own);
+
+  OdDbMLeaderObjectContextData::rxUninit();
+  OdResult refused = eOk;
+  try {
+    OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  } catch (const OdError& error) {
+    refused = error.code();
+  }
+  OdDbMLeaderObjectContextData::rxInit();
+  EXPECT_EQ(refused, eNotInitializedYet);
+  EXPECT_FALSE(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()).isNull());
 }
 
 // A draw in a paper-space viewport takes the record of that viewport's scale; in model space, or
@@ -418,8 +472,8 @@ TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
     if (c.named) source->setStyleId(standard);
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
     style->assignFromMText(source.get());
-    EXPECT_EQ(style->fetch_textLeftAttachmentType(), 5);
-    EXPECT_DOUBLE_EQ(style->fetch_textHeight(), 2.5);
+    EXPECT_EQ(style->fetchTextLeftAttachmentType(), 5);
+    EXPECT_DOUBLE_EQ(style->fetchTextHeight(), 2.5);
     OdDbMTextPtr made;
     ASSERT_NO_THROW(made = style->makeDefaultMText());
     ASSERT_FALSE(made.isNull());
@@ -430,8 +484,8 @@ TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
   }
   // An attachment outside 1..9 and a height not above 0 leave the MText's own.
   OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
-  style->assign_textLeftAttachmentType(12);
-  style->assign_textHeight(-1.0);
+  style->assignTextLeftAttachmentType(12);
+  style->assignTextHeight(-1.0);
   OdDbMTextPtr made = style->makeDefaultMText();
   OdDbMTextPtr fresh = OdDbMText::createObject();
   EXPECT_EQ(made->anchorPoint(), fresh->anchorPoint());
@@ -472,6 +526,39 @@ TEST_F(MLeaderOperationsTest, AuditMendsALinetypeAndATextStyleThatDoNotOpen) {
     OdDbLinetypeTablePtr linetypes = OdDbLinetypeTable::tryCast(m_db->idOfLinetypeTable().fetchObject().get());
     EXPECT_EQ(self->m_leaderLinetypeId == linetypes->byLayerIdRef(), fix);
     EXPECT_EQ(self->m_context.textContent()->m_textStyleId == m_db->idOfLayerTable(), !fix);
+  }
+}
+
+// A style id that does not open as a multileader style is reported; fixing gives the entity the
+// drawing's current style when that is one, else none. A style that opens is left alone.
+TEST_F(MLeaderOperationsTest, AuditMendsAStyleThatIsNoStyle) {
+  const OdDbObjectId note = addStyle("NOTE", 3.0);
+  struct Case {
+    const char* name;
+    bool currentIsStyle;
+    bool damaged;
+  } cases[] = {{"the layer table, current style NOTE", true, true},
+               {"the layer table, current style no style either", false, true},
+               {"a sound style", true, false}};
+  for (const Case& c : cases) {
+    for (bool fix : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fix ? ", fixing" : ", looking"));
+      // The header keeps what a damaged file gave it; the setter takes styles only.
+      m_db->impl()->m_header.CMLEADERSTYLE = c.currentIsStyle ? note : m_db->idOfLayerTable();
+      OdDbMLeaderPtr leader = sample();
+      OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+      addToSpace(leader.get());
+      self->m_leaderLinetypeId = m_db->getCELTYPE();
+      self->m_context.textContent()->m_textStyleId = m_db->getTEXTSTYLE();
+      const OdDbObjectId given = c.damaged ? m_db->idOfLayerTable() : note;
+      self->m_styleId = given;
+      OdDbAuditInfo audit(fix);
+      leader->auditObject(&audit);
+      EXPECT_EQ(audit.foundErrorTotal(), c.damaged ? 1 : 0);
+      EXPECT_EQ(audit.fixedErrorTotal(), c.damaged && fix ? 1 : 0);
+      const OdDbObjectId expected = !c.damaged || !fix ? given : (c.currentIsStyle ? note : OdDbObjectId());
+      EXPECT_EQ(self->m_styleId, expected);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeader.h"
@@ -193,6 +194,11 @@ TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
        {{-10, -10, true}, {-20, 10, false}}, true},
       // No content: the leader alone.
       {"empty text", drawing("1", "3", "1", ""), {{8, -10, true}}, false},
+      // Two leader lines on the root, one from below and one from above, both drawn to it.
+      {"two lines",
+       drawing("1", "3", "1", "HELLO",
+               "10\n0\n20\n-20\n30\n0\n91\n0\n305\n}\n304\nLEADER_LINE{\n10\n0\n20\n20\n30\n0\n91\n1\n"),
+       {{8, -10, true}, {8, 10, true}, {18, 0, true}, {-20, 10, false}}, true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,6 +210,67 @@ TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
     // The text hangs from its top left corner at (20,2), 4 high.
     EXPECT_EQ(picture.drawnIn(21.5, -1.5, 29, 1.5), c.text);
   }
+}
+
+// A style id that names nothing: the multileader is drawn with the values of a new style. One that
+// names an object of another class cannot be drawn (the rest of the drawing is); the audit gives it
+// the drawing's current style, and then it is drawn.
+TEST_F(MLeaderPictureTest, AStyleThatIsNoStyleIsReportedAndMended) {
+  for (const char* handle : {"FFFFF", "0"}) {
+    SCOPED_TRACE(handle);
+    std::string dxf = drawing("1", "3", "1", "HELLO");
+    const std::string styleGroup = "340\n0\n90\n0\n170\n";
+    const std::size_t at = dxf.find(styleGroup);
+    ASSERT_NE(at, std::string::npos);
+    dxf.replace(at, styleGroup.size(), std::string("340\n") + handle + "\n90\n0\n170\n");
+    m_leaders = 0;
+    Picture picture = draw(dxf, std::string("style_") + handle);
+    ASSERT_EQ(m_leaders, 1);
+    EXPECT_TRUE(picture.drawnAt(8, -10));
+    EXPECT_TRUE(picture.drawnIn(21.5, -1.5, 29, 1.5));
+  }
+  for (bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audited" : "as loaded");
+    m_leaders = 0;
+    bool mended = false;
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), audited ? "style_layers_audited" : "style_layers",
+                           [&](OdDbDatabase* db, OdDbMLeaderImpl* self) {
+                             self->m_styleId = db->idOfLayerTable();
+                             if (!audited) return;
+                             OdDbAuditInfo audit(true);
+                             m_changing->auditObject(&audit);
+                             mended = self->m_styleId != db->idOfLayerTable();
+                           });
+    ASSERT_EQ(m_leaders, 1);
+    EXPECT_EQ(mended, audited);
+    EXPECT_EQ(picture.drawnAt(8, -10), audited);
+    EXPECT_EQ(picture.drawnIn(21.5, -1.5, 29, 1.5), audited);
+  }
+}
+
+// Text left of its leader: on closing, the root moves to the text's right side and points back at
+// it; the leader, the landing and the text are drawn there.
+TEST_F(MLeaderPictureTest, ALeaderFromTheRightAttachesToTheRightSide) {
+  Picture picture = draw(drawing("1", "3", "1", "HI"), "right side", [this](OdDbDatabase*, OdDbMLeaderImpl* self) {
+    self->m_context.textContent()->m_location = OdGePoint3d(-25, 0, 0);
+    ASSERT_EQ(m_changing->assignVertex(0, 0, OdGePoint3d(10, -20, 0)), eOk);
+  });
+  const OdDbMLeaderImpl* self = nullptr;
+  for (const OdDbObjectPtr& entity : m_entities)
+    if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull()) self = OdDbMLeaderImpl::getImpl(leader.get());
+  ASSERT_NE(self, nullptr);
+  ASSERT_EQ(self->m_context.m_roots.length(), 1u);
+  const MLeaderRoot& root = self->m_context.m_roots[0];
+  EXPECT_LT(root.direction.x, -0.99);
+  EXPECT_GT(root.connectionPoint.x, -25.0);
+  // The landing runs from the connection point towards the text; the leader comes from (10,-20).
+  const OdGePoint3d landingEnd = root.connectionPoint + root.direction * root.landingDistance;
+  const OdGePoint3d landingMiddle = root.connectionPoint + root.direction * (root.landingDistance / 2);
+  EXPECT_TRUE(picture.drawnAt(landingMiddle.x, landingMiddle.y));
+  const OdGePoint3d leaderMiddle(5 + root.connectionPoint.x / 2, -10 + root.connectionPoint.y / 2, 0);
+  EXPECT_TRUE(picture.drawnAt(leaderMiddle.x, leaderMiddle.y));
+  EXPECT_TRUE(picture.drawnIn(-24, -1.5, landingEnd.x - 1, 1.5));
+  EXPECT_FALSE(picture.drawnIn(landingEnd.x + 1, 5, 29, 15));
 }
 
 TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
@@ -218,6 +285,11 @@ TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
   Picture large = draw(drawing("1", "12", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow12");
   EXPECT_FALSE(large.drawnAt(0.75, -15));
   EXPECT_TRUE(large.drawnAt(0, -19));
+  // An arrow size of 0: the line alone, up to its tip.
+  Picture none = draw(drawing("1", "0", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow0");
+  EXPECT_FALSE(none.drawnAt(0.75, -15));
+  EXPECT_FALSE(none.drawnAt(-0.75, -15));
+  EXPECT_TRUE(none.drawnAt(0, -19));
 }
 
 // A block "BAL" holding only an attribute definition at its origin, 3 high: the block alone

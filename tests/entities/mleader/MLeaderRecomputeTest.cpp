@@ -61,7 +61,7 @@ class MLeaderRecomputeTest : public NewDatabaseFixture {
   // The measures of the text the multileader sets.
   OdDbMTextPtr contentText(const OdDbObjectId& id) {
     OdDbMLeaderPtr leader = OdDbMLeader::tryCast(id.fetchObject().get());
-    return odDbMLeaderContentMText(leader.get(), OdDbMLeaderImpl::getImpl(leader.get())->m_context);
+    return OdDbMLeaderImpl::makeContentMText(leader.get(), OdDbMLeaderImpl::getImpl(leader.get())->m_context);
   }
   OdDbObjectPtr m_open;
 };
