@@ -104,16 +104,7 @@ void OdDbDatabaseFiling::completeStandardObjects(OdDbDatabase* database, OdDbAud
   OdDbDatabaseImpl::completeStandardObjects(database, auditInfo, flag);
 }
 OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() { return implOf(this)->m_previewImages; }
-const void OdDbDatabaseFiling::registerClassAtNumber(OdDbDatabase* database, OdUInt32 number, OdRxClass* cls) {
-  OdDbDatabaseImpl::registerClassAtNumber(database, number, cls);
-}
-void OdDbDatabaseFiling::registerClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move) {
-  OdDbDatabaseImpl::registerClassEntry(database, cls, move);
-}
-void OdDbDatabaseFiling::completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag) {
-  OdDbDatabaseImpl::completeStandardObjects(database, auditInfo, flag);
-}
-OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() const { return implOf(this)->m_previewImages; }
+const OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() const { return implOf(this)->m_previewImages; }
 OdResult OdDbDatabaseFiling::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames) {
   return implOf(this)->readDwgHeaderVariables(filer, blockNames);
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/filers/OdDbDwgVersion.h"

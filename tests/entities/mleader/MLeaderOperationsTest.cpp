@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextInterface.h"
@@ -544,7 +544,7 @@ TEST_F(MLeaderOperationsTest, AuditMendsAStyleThatIsNoStyle) {
     for (bool fix : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (fix ? ", fixing" : ", looking"));
       // The header keeps what a damaged file gave it; the setter takes styles only.
-      m_db->impl()->m_header.CMLEADERSTYLE = c.currentIsStyle ? note : m_db->idOfLayerTable();
+      OdDbDatabaseHeaderState::of(m_db.get())->header().CMLEADERSTYLE = c.currentIsStyle ? note : m_db->idOfLayerTable();
       OdDbMLeaderPtr leader = sample();
       OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
       addToSpace(leader.get());
