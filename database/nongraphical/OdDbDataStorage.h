@@ -25,11 +25,15 @@ struct SchemaPair {
   OdInt32 second = 0;
 };
 
-// One entry of the search segment; held as read, not interpreted.
+// One entry of the search segment; held as read, not interpreted. Each item of a group carries
+// its own list of values.
 struct SearchEntry {
-  struct Group {
-    OdArray<OdInt64> items;
+  struct Item {
+    OdInt64 value = 0;
     OdArray<OdInt64> values;
+  };
+  struct Group {
+    OdArray<Item> items;
   };
   OdInt32 value = 0;
   OdArray<OdInt64> values;

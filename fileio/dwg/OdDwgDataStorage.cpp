@@ -260,18 +260,22 @@ void SearchSegment::read(SectionReader& reader) {
     const OdUInt32 groupCount = reader.readUInt32();
     if (groupCount == 0) continue;
     reader.skip(4);
-    // Item count and value count at least.
-    reader.requireItems(groupCount, 12);
+    // The item count at least.
+    reader.requireItems(groupCount, 4);
     entry.groups.resize(groupCount);
     for (SearchEntry::Group& group : entry.groups) {
       const OdUInt32 itemCount = reader.readUInt32();
-      reader.requireItems(itemCount, 8);
+      // Each item is its value and its value count at least; the values follow each item, so
+      // reading them after the last item took the next item's value for a count.
+      reader.requireItems(itemCount, 16);
       group.items.resize(itemCount);
-      for (OdInt64& item : group.items) item = reader.readInt64();
-      const OdUInt64 groupValues = static_cast<OdUInt64>(reader.readInt64());
-      reader.requireItems(groupValues, 8);
-      group.values.resize(static_cast<OdUInt32>(groupValues));
-      for (OdInt64& value : group.values) value = reader.readInt64();
+      for (SearchEntry::Item& item : group.items) {
+        item.value = reader.readInt64();
+        const OdUInt64 itemValues = static_cast<OdUInt64>(reader.readInt64());
+        reader.requireItems(itemValues, 8);
+        item.values.resize(static_cast<OdUInt32>(itemValues));
+        for (OdInt64& value : item.values) value = reader.readInt64();
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 // section read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -226,7 +227,14 @@ SectionBuilder::Segment schemaDataSegment(const Bytes& body, const std::vector<c
   return s;
 }
 
-SectionBuilder::Segment searchSegment(OdUInt32 entries) {
+// A search item: its value and the values that follow it.
+struct SearchItem {
+  OdUInt64 value;
+  std::vector<OdUInt64> values;
+};
+
+// Entries numbered from 7, each with the values 100 and 200 and one group of the given items.
+SectionBuilder::Segment searchSegment(OdUInt32 entries, const std::vector<SearchItem>& items = {{300, {}}}) {
   SectionBuilder::Segment s{"search", {}};
   add32(s.body, entries);
   for (OdUInt32 i = 0; i < entries; ++i) {
@@ -236,9 +244,12 @@ SectionBuilder::Segment searchSegment(OdUInt32 entries) {
     add64(s.body, 200);
     add32(s.body, 1);  // one group
     add32(s.body, 0);
-    add32(s.body, 1);
-    add64(s.body, 300);
-    add64(s.body, 0);
+    add32(s.body, static_cast<OdUInt32>(items.size()));
+    for (const SearchItem& item : items) {
+      add64(s.body, item.value);
+      add64(s.body, item.values.size());
+      for (OdUInt64 value : item.values) add64(s.body, value);
+    }
   }
   return s;
 }
@@ -362,7 +373,30 @@ TEST_F(DataStorageTest, WholeSectionIsFiledInTheDatabase) {
   ASSERT_EQ(s->searchEntries().size(), 2u);
   EXPECT_EQ(s->searchEntries()[1].value, 8);
   ASSERT_EQ(s->searchEntries()[1].groups.size(), 1u);
-  EXPECT_EQ(s->searchEntries()[1].groups[0].items[0], 300);
+  EXPECT_EQ(s->searchEntries()[1].groups[0].items[0].value, 300);
+}
+
+// A search group of several items, as drawings with several solids have: each item is followed by
+// its own values. Read as one value list after all the items, the second item's value (a handle
+// of thousands) became a count beyond the section and failed the drawing with 46.
+TEST_F(DataStorageTest, SearchItemsEachCarryTheirValues) {
+  SectionBuilder b = emptySection();
+  b.segments[b.search] = searchSegment(1, {{0x4176, {1}}, {0x52E1, {4, 5}}, {0x637D, {}}});
+  ASSERT_EQ(read(b.build()), eOk);
+  OdDbDataStorage* s = store();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->searchEntries().size(), 1u);
+  ASSERT_EQ(s->searchEntries()[0].groups.size(), 1u);
+  const auto& items = s->searchEntries()[0].groups[0].items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].value, 0x4176);
+  EXPECT_EQ(items[1].value, 0x52E1);
+  EXPECT_EQ(items[2].value, 0x637D);
+  ASSERT_EQ(items[0].values.size(), 1u);
+  EXPECT_EQ(items[0].values[0], 1);
+  ASSERT_EQ(items[1].values.size(), 2u);
+  EXPECT_EQ(items[1].values[1], 5);
+  EXPECT_TRUE(items[2].values.isEmpty());
 }
 
 // The limit of a record: the next record's offset, for the last the segment size less the data
@@ -534,6 +568,13 @@ TEST_F(DataStorageTest, DamagedSectionsFailWithTheReadersError) {
          b.segments[b.search] = s;
        },
        eUnexpectedEndOfFile},
+      {"search item value count beyond the section",
+       [](SectionBuilder& b) {
+         SectionBuilder::Segment s = searchSegment(1, {{1, {}}, {2, {}}});
+         put32(s.body, 52, 0x10000000u);  // the first item's value count
+         b.segments[b.search] = s;
+       },
+       eUnexpectedEndOfFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -600,6 +641,13 @@ void corpuscheck::pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawi
               s->objectDataStreamCount(), s->schemaCount(), s->pairs().size(), s->searchEntries().size());
   EXPECT_GT(s->schemaCount(), 0u);
   for (OdUInt32 i = 0; i < s->schemaCount(); ++i) { EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty()); }
+  // What a search item holds is among its entry's values.
+  for (const OdDs::SearchEntry& entry : s->searchEntries())
+    for (const OdDs::SearchEntry::Group& group : entry.groups)
+      for (const OdDs::SearchEntry::Item& item : group.items)
+        for (OdInt64 value : item.values)
+          EXPECT_NE(std::find(entry.values.begin(), entry.values.end(), value), entry.values.end())
+              << "item " << item.value << " of entry " << entry.value;
 }
 
 // A DXF drawing saved beside a DWG one carries the same schemas in its ACDSDATA section; of its
