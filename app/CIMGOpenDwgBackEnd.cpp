@@ -196,8 +196,8 @@ void CIMGOpenDwgBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* po
 void CIMGOpenDwgBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                      OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
                                      const OdGePoint3d* clip) {
-  // Metafile output carries no pictures.
-  if (m_target.metafileOutput || !m_target.graphics || !argb || width <= 0 || height <= 0) return;
+  if (m_target.metafileOutput) return drawPictureOnMetafile(origin, u, v, width, height, argb, clipCount, clip);
+  if (!m_target.graphics || !argb || width <= 0 || height <= 0) return;
   std::unique_ptr<GpImage> image = GpImage::fromArgb(width, height, argb);
   if (!image) return;
   // Device y runs up, the picture's rows and the output's down: the top-left corner is the start.

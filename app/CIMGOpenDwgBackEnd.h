@@ -61,6 +61,8 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void fillPointListOnMetafile(OdInt32 count, const GdiPoint* points);
   bool fillLoopsOnMetafile(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount);
   void fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawPictureOnMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, OdInt32 width,
+                             OdInt32 height, const OdUInt32* argb, OdInt32 clipCount, const OdGePoint3d* clip);
   void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
   void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
   void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);

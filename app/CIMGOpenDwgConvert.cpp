@@ -263,7 +263,7 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     }
   } failureReport{*this, backEnd};
 
-  if (!metafileOutput()) loadAttachedPictures(database);
+  loadAttachedPictures(database);
   OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createInstance();
   context->bindDatabase(database, true);
 

@@ -115,6 +115,35 @@ std::shared_ptr<GdiRegion> regionFromScans(const std::uint8_t* p, std::size_t si
   return GdiRegion::createPolygons(std::move(polys), ALTERNATE);
 }
 
+// The BITMAPINFO at the start of a packed DIB of size bytes, and where its pixels begin; false
+// when the header or its colour table does not fit.
+bool dibHeader(const std::uint8_t* p, std::size_t size, GdiBitmapInfo32& info, std::size_t& bitsAt) {
+  if (size < 40) return false;
+  const std::uint32_t headerSize = u32(p);
+  if (headerSize < 40 || headerSize > size) return false;
+  GdiBitmapInfoHeader& h = info.header;
+  h.width = static_cast<std::int32_t>(u32(p + 4));
+  h.height = static_cast<std::int32_t>(u32(p + 8));
+  h.planes = u16(p + 12);
+  h.bitCount = u16(p + 14);
+  h.compression = u32(p + 16);
+  h.sizeImage = u32(p + 20);
+  h.xPelsPerMeter = static_cast<std::int32_t>(u32(p + 24));
+  h.yPelsPerMeter = static_cast<std::int32_t>(u32(p + 28));
+  h.clrUsed = u32(p + 32);
+  h.clrImportant = u32(p + 36);
+  std::uint64_t colours = h.clrUsed;
+  if (h.bitCount <= 8 && colours == 0) colours = std::uint64_t(1) << h.bitCount;
+  if (h.bitCount > 8) colours = 0;
+  if (colours > 256 || headerSize + 4 * colours > size) return false;
+  for (std::uint64_t i = 0; i < colours; ++i) {
+    const std::uint8_t* q = p + headerSize + 4 * i;
+    info.colors.push_back(GdiRgbQuad{q[0], q[1], q[2], q[3]});
+  }
+  bitsAt = headerSize + std::size_t(4 * colours);
+  return true;
+}
+
 // Plays the records of a WMF into a context, call by call.
 bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
   std::vector<std::pair<std::size_t, std::size_t>> records;
@@ -193,6 +222,14 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
           if (region && brush) dc.fillRgn(region, brush);
         }
         break;
+      case 0x0F43: {  // META_STRETCHDIB: rop, usage, src h, w, y, x, dst h, w, y, x, DIB
+        GdiBitmapInfo32 info;
+        std::size_t bitsAt = 0;
+        if (!need(22) || !dibHeader(p + 22, n - 22, info, bitsAt)) break;
+        dc.stretchDIBits(s16(p + 20), s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8),
+                         s16(p + 6), p + 22 + bitsAt, n - 22 - bitsAt, info, u16(p + 4), u32(p));
+        break;
+      }
       default:
         break;  // records this layer does not draw
     }

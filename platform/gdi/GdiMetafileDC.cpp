@@ -566,3 +566,46 @@ int GdiMetafileDC::intersectClipRect(std::int32_t l, std::int32_t t, std::int32_
          U_EMRINTERSECTCLIPRECT_set(U_RECTL{l, t, r, b}));
   return GdiDC::intersectClipRect(l, t, r, b);
 }
+
+int GdiMetafileDC::stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                 std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                                 std::int32_t sourceHeight, const void* bits, std::size_t bitsSize,
+                                 const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t rop) {
+  const GdiBitmapInfoHeader& h = info.header;
+  const std::uint16_t depth = h.bitCount;
+  if (!bits || usage != DIB_RGB_COLORS || h.compression != 0 || h.planes != 1 || h.width <= 0 || h.height == 0 ||
+      h.height == INT32_MIN || (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32))
+    return 0;
+  const std::size_t colours = depth <= 8 ? std::min<std::size_t>(info.colors.size(), std::size_t(1) << depth) : 0;
+  if (depth <= 8 && colours == 0) return 0;
+  const std::uint64_t rows = static_cast<std::uint64_t>(h.height < 0 ? -std::int64_t(h.height) : h.height);
+  const std::uint64_t stride = ((static_cast<std::uint64_t>(h.width) * depth + 31) / 32) * 4;
+  // The record's size is a 32-bit count (of 16-bit words in WMF).
+  constexpr std::uint64_t kMostBytes = 0x7FFF0000u;
+  if (stride > kMostBytes || rows > kMostBytes / stride) return 0;
+  const std::uint64_t pixelBytes = stride * rows;
+  if (pixelBytes > bitsSize) return 0;
+  std::vector<U_RGBQUAD> table;
+  for (std::size_t i = 0; i < colours; ++i)
+    table.push_back(U_RGBQUAD{info.colors[i].blue, info.colors[i].green, info.colors[i].red, 0});
+  const U_BITMAPINFOHEADER header =
+      bitmapinfoheader_set(h.width, h.height, 1, depth, U_BI_RGB, static_cast<uint32_t>(pixelBytes), h.xPelsPerMeter,
+                           h.yPelsPerMeter, static_cast<U_NUM_RGBQUAD>(colours), 0);
+  PU_BITMAPINFO bmi = bitmapinfo_set(header, table.empty() ? nullptr : table.data());
+  if (!bmi) return 0;
+  m_recorder->include(*this, x, y);
+  m_recorder->include(*this, static_cast<double>(x) + width, static_cast<double>(y) + height);
+  char* px = static_cast<char*>(const_cast<void*>(bits));
+  if (m_recorder->wmf()) {
+    m_recorder->append(U_WMRSTRETCHDIB_set(p16(x, y), p16(width, height), p16(sourceX, sourceY),
+                                           p16(sourceWidth, sourceHeight), U_DIB_RGB_COLORS, rop, bmi,
+                                           static_cast<uint32_t>(pixelBytes), px));
+  } else {
+    m_recorder->append(U_EMRSTRETCHDIBITS_set(m_recorder->boundsL(), pl(x, y), pl(width, height),
+                                              pl(sourceX, sourceY), pl(sourceWidth, sourceHeight), U_DIB_RGB_COLORS,
+                                              rop, bmi, static_cast<uint32_t>(pixelBytes), px));
+  }
+  free(bmi);
+  return static_cast<int>(rows);
+}
+

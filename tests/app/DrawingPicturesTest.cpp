@@ -1,8 +1,8 @@
 // What the converter's pictures show of a drawing beyond plain lines: the zoom to extents (frozen
 // layers left out, off layers counted, rays and construction lines by their base points and
 // drawn across the view), gradient fills shaded between their colours, raster images drawn with
-// their pictures (each file format, rotated, clipped; a missing file keeps the frame), and points
-// whose negative size is a share of the view's height.
+// their pictures (each file format, rotated, clipped, in WMF and EMF output too; a missing file
+// keeps the frame), and points whose negative size is a share of the view's height.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@
 
 #include "app/CRastovaApp.h"
 #include "platform/fonts/FontMatcher.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiMetafile.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImage.h"
 #include "platform/gdiplus/GpImageCodecs.h"
@@ -90,12 +94,40 @@ struct Picture {
 
 constexpr int kWidth = 200, kHeight = 150;
 
-// Converts the drawing text (written to name.dxf in the folder) to a 200 x 150 PNG on white with
-// zoom to extents, and reads the picture back.
-Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf) {
+constexpr int kPng = 3, kWmf = 5, kEmf = 6;
+
+// A metafile the converter wrote, played at one device pixel a unit onto a white picture of the
+// output's size.
+std::unique_ptr<GpImage> playedMetafile(const std::string& path, bool windows) {
+  const std::string bytes = apptest::readFile(path);
+  std::shared_ptr<GdiMetafile> metafile = windows ? GdiMetafile::fromWindowsBits(bytes.data(), bytes.size())
+                                                  : GdiMetafile::fromEnhancedBits(bytes.data(), bytes.size());
+  if (metafile && windows) metafile = metafile->toEnhanced(nullptr);
+  if (!metafile) return nullptr;
+  GdiMemoryDC dc;
+  GdiBitmapInfo32 info;
+  info.header.width = kWidth;
+  info.header.height = kHeight;
+  info.header.bitCount = 32;
+  std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(&dc, info, gdi::DIB_RGB_COLORS);
+  if (!bitmap) return nullptr;
+  dc.selectObject(bitmap);
+  dc.fillRect(GdiRect{0, 0, kWidth, kHeight}, GdiBrush::createSolid(0xFFFFFF));
+  if (!metafile->play(dc, metafile->enhancedBounds())) return nullptr;
+  std::vector<std::uint32_t> argb(std::size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) argb[std::size_t(y) * kWidth + x] = gpArgbFromColorRef(dc.getPixel(x, y));
+  return GpImage::fromArgb(kWidth, kHeight, argb.data());
+}
+
+// Converts the drawing text (written to name.dxf in the folder) to a 200 x 150 picture on white with
+// zoom to extents (a PNG, or a WMF or EMF played back), and reads the picture back.
+Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf,
+                int outputType = kPng) {
   const std::string settings = folder / "pictures.qcf";
   apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "Begin OutputFormatSetPage\nOutputType :" + std::to_string(outputType) +
+                               "\nDPI :100\nBackColor :7\n"
                                "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
                                "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
@@ -103,7 +135,9 @@ Picture convert(const apptest::ScratchFolder& folder, const std::string& name, c
   const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
   Picture picture;
   picture.log = job.out + job.err;
-  if (job.status == 0) picture.image = GpImage::load(folder / (name + ".png"));
+  if (job.status != 0) return picture;
+  if (outputType == kPng) picture.image = GpImage::load(folder / (name + ".png"));
+  else picture.image = playedMetafile(folder / (name + (outputType == kWmf ? ".wmf" : ".emf")), outputType == kWmf);
   return picture;
 }
 
@@ -320,6 +354,10 @@ TEST(DrawingPictures, RasterImagesDrawTheirPictures) {
       {"upright", 6, 6, 0, "", {{8, 12, 0xFF0000}, {12, 12, 0x00FF00}, {8, 8, 0x0000FF}, {12, 8, 0x000000}}},
       // Turned a quarter left about its corner (14, 6): its top edge faces left.
       {"turned", 14, 6, 90, "", {{8, 8, 0xFF0000}, {8, 12, 0x00FF00}, {12, 8, 0x0000FF}, {12, 12, 0x000000}}},
+      // Tilted by 30 degrees about (6, 6): the corners of its box that it leaves stay white.
+      {"tilted", 6, 6, 30, "",
+       {{4.73, 12.2, 0xFF0000}, {8.2, 14.2, 0x00FF00}, {6.73, 8.73, 0x0000FF}, {10.2, 10.73, 0x000000},
+        {12, 7, white}, {3, 7, white}}},
       // Clipped to its left half: the right half stays white.
       {"clipped", 6, 6, 0,
        lines({"71", "1", "91", "2", "14", "-0.5", "24", "-0.5", "14", number(kSide / 2 - 0.5), "24",
@@ -330,20 +368,25 @@ TEST(DrawingPictures, RasterImagesDrawTheirPictures) {
   for (const Format& format : formats) {
     const std::string file = std::string("quadrants.") + format.extension;
     ASSERT_TRUE(writeQuadrants(folder / file, format.mime)) << file;
-    for (const Placement& placement : placements) {
-      const std::string name = std::string(placement.name) + "_" + format.extension;
-      SCOPED_TRACE(name);
-      const std::string entities = square("VIS", 0, 0, 20) +
-                                   imageEntity(placement.x, placement.y, placement.degrees, placement.clip);
-      const Picture picture = convert(folder, name, drawing(kNewerFile, entities, imageObjects(file), kImageClasses));
-      ASSERT_TRUE(picture.image) << picture.log;
-      for (const Probe& probe : placement.probes) {
-        int px = 0, py = 0;
-        pixelOf(probe.x, probe.y, px, py);
-        EXPECT_TRUE(near(picture.rgb(px, py), probe.rgb))
-            << "at (" << probe.x << ", " << probe.y << ") " << std::hex << picture.rgb(px, py) << " for " << probe.rgb;
+    // Metafiles carry the picture as the raster output draws it, whatever the picture's file.
+    std::vector<int> outputs = {kPng};
+    if (std::string(format.extension) == "png") outputs.insert(outputs.end(), {kWmf, kEmf});
+    for (const int output : outputs)
+      for (const Placement& placement : placements) {
+        const std::string name = std::string(placement.name) + "_" + format.extension + "_" + std::to_string(output);
+        SCOPED_TRACE(name);
+        const std::string entities = square("VIS", 0, 0, 20) +
+                                     imageEntity(placement.x, placement.y, placement.degrees, placement.clip);
+        const Picture picture =
+            convert(folder, name, drawing(kNewerFile, entities, imageObjects(file), kImageClasses), output);
+        ASSERT_TRUE(picture.image) << picture.log;
+        for (const Probe& probe : placement.probes) {
+          int px = 0, py = 0;
+          pixelOf(probe.x, probe.y, px, py);
+          EXPECT_TRUE(near(picture.rgb(px, py), probe.rgb)) << "at (" << probe.x << ", " << probe.y << ") " << std::hex
+                                                            << picture.rgb(px, py) << " for " << probe.rgb;
+        }
       }
-    }
   }
   // A picture file that is not there leaves the image's frame and nothing inside it.
   const std::string entities = square("VIS", 0, 0, 20) + imageEntity(6, 6, 0, "");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -231,6 +232,69 @@ TEST(GdiMetafile, PlayingDrawsIntoTheRectangle) {
   EXPECT_EQ(dc.getPixel(20, 40), kBlue);   // inside the triangle
   EXPECT_EQ(dc.getPixel(140, 50), kRed);   // the region fill
   EXPECT_EQ(dc.getPixel(100, 90), 0xFFFFFFu);
+}
+
+// A picture goes into both recorders as a DIB under its raster operation: a one-bit mask ANDed
+// (black where the picture is) and the picture ORed over it leave what was drawn beside it. A WMF
+// keeps it through the translation to EMF. Pictures whose pixels do not fit their bytes, or that
+// are of a kind the recorders do not write, record nothing.
+TEST(GdiMetafileDC, PicturesAreRecordedUnderTheirRasterOperation) {
+  // Two pixels across: the left one is the picture's (green), the right one is not.
+  GdiBitmapInfo32 maskInfo;
+  maskInfo.header.width = 2;
+  maskInfo.header.height = 1;
+  maskInfo.header.bitCount = 1;
+  maskInfo.colors = {GdiRgbQuad{0, 0, 0, 0}, GdiRgbQuad{255, 255, 255, 0}};
+  const std::uint8_t mask[4] = {0x40, 0, 0, 0};
+  GdiBitmapInfo32 colourInfo = maskInfo;
+  colourInfo.header.bitCount = 24;
+  colourInfo.colors.clear();
+  const std::uint8_t colours[8] = {0, 255, 0, 0, 0, 0, 0, 0};
+  for (const auto format : {GdiMetafileDC::Format::kWmf, GdiMetafileDC::Format::kEmf}) {
+    SCOPED_TRACE(format == GdiMetafileDC::Format::kWmf ? "wmf" : "emf");
+    GdiMetafileDC dc(format);
+    dc.fillRgn(GdiRegion::createRect(0, 0, 40, 20), GdiBrush::createSolid(kBlue));
+    EXPECT_EQ(dc.stretchDIBits(0, 0, 40, 20, 0, 0, 2, 1, mask, sizeof mask, maskInfo, DIB_RGB_COLORS, SRCAND), 1);
+    EXPECT_EQ(dc.stretchDIBits(0, 0, 40, 20, 0, 0, 2, 1, colours, sizeof colours, colourInfo, DIB_RGB_COLORS, SRCPAINT),
+              1);
+    std::shared_ptr<GdiMetafile> picture = dc.close();
+    ASSERT_NE(picture, nullptr);
+    if (format == GdiMetafileDC::Format::kWmf) picture = picture->toEnhanced(nullptr);
+    ASSERT_NE(picture, nullptr);
+    GdiMemoryDC canvas;
+    GdiBitmapInfo32 info;
+    info.header.width = 40;
+    info.header.height = 20;
+    info.header.bitCount = 24;
+    canvas.selectObject(GdiBitmap::createDIBSection(&canvas, info, DIB_RGB_COLORS));
+    canvas.fillRect(GdiRect{0, 0, 40, 20}, GdiBrush::createSolid(0xFFFFFF));
+    ASSERT_TRUE(picture->play(canvas, GdiRect{0, 0, 40, 20}));
+    EXPECT_EQ(canvas.getPixel(10, 10), 0x00FF00u);  // the picture
+    EXPECT_EQ(canvas.getPixel(30, 10), kBlue);      // what lay beside it
+  }
+
+  const struct {
+    const char* name;
+    std::function<void(GdiBitmapInfo32&)> change;
+    std::size_t bytes;
+    std::uint32_t usage;
+  } refused[] = {
+      {"rows beyond the bytes", [](GdiBitmapInfo32& i) { i.header.height = 3; }, 8, DIB_RGB_COLORS},
+      {"compressed", [](GdiBitmapInfo32& i) { i.header.compression = 1; }, 8, DIB_RGB_COLORS},
+      {"palette indices", [](GdiBitmapInfo32&) {}, 8, DIB_PAL_COLORS},
+      {"no width", [](GdiBitmapInfo32& i) { i.header.width = 0; }, 8, DIB_RGB_COLORS},
+      {"rows without end", [](GdiBitmapInfo32& i) { i.header.width = 0x7FFFFFFF, i.header.height = 0x7FFFFFFF; }, 8,
+       DIB_RGB_COLORS},
+      {"a depth of 2", [](GdiBitmapInfo32& i) { i.header.bitCount = 2; }, 8, DIB_RGB_COLORS},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    GdiBitmapInfo32 info = colourInfo;
+    c.change(info);
+    GdiMetafileDC plain(GdiMetafileDC::Format::kEmf), drawn(GdiMetafileDC::Format::kEmf);
+    EXPECT_EQ(drawn.stretchDIBits(0, 0, 4, 4, 0, 0, 2, 1, colours, c.bytes, info, c.usage, SRCCOPY), 0);
+    EXPECT_EQ(drawn.close()->bits().size(), plain.close()->bits().size());
+  }
 }
 
 // A triangle fill makes a region of one band per row: each scan of the WMF's region record is
