@@ -99,7 +99,7 @@ void viewBlock(OdGsDevice* device, OdGiContextForDbDatabase* context, OdDbDataba
   OdGeExtents3d extents;
   if (block->drawableExtents(extents) == eOk && extents.isNonEmpty()) {
     view->attachDrawable(block.get(), nullptr);
-    if (OdGsViewImpl* impl = dynamic_cast<OdGsViewImpl*>(view.get())) {
+    if (OdSmartPtr<OdGsViewImpl> impl = OdSmartPtr<OdGsViewImpl>::cast(view.get())) {
       const OdGePoint3d centre = extents.minPoint() + (extents.maxPoint() - extents.minPoint()) * 0.5;
       impl->placeCamera(centre + OdGeVector3d(0.0, 0.0, 1.0), centre, impl->upDirection(),
                         (extents.maxPoint().x - extents.minPoint().x) * 1.02,
@@ -129,7 +129,8 @@ OdUInt32 _bmpoutbg_cmd::askBackgroundColor(OdEdUserIO* io) {
 
 void _bmpout_cmd::runCommand(OdEdCommandContext* context) {
   if (!context) throw OdError(eNotThatKindOfClass);
-  OdDbDatabase* database = dynamic_cast<OdDbDatabase*>(context->baseDatabase());
+  OdDbDatabasePtr databaseHeld = OdDbDatabasePtr::cast(context->baseDatabase());
+  OdDbDatabase* database = databaseHeld.get();
   OdEdUserIO* io = context->userIO();
   if (!database || !io) throw OdError(eNotThatKindOfClass);
 
@@ -224,7 +225,7 @@ void _bmpout_cmd::runCommand(OdEdCommandContext* context) {
                            ? properties->itemByKey(OdString(OD_T("RasterImage")))
                            : OdRxObjectPtr();
   OdGiRasterImagePtr image;
-  if (!item.isNull()) image = OdGiRasterImagePtr(dynamic_cast<OdGiRasterImage*>(item.get()));
+  if (!item.isNull()) image = OdGiRasterImagePtr::cast(item.get());
   else if (softwareDevice) image = softwareDevice->rasterImageForOutput();
   if (image.isNull()) throw OdError(eNotThatKindOfClass);
   services->writeImageFile(image.get(), lastBmpFileName, nullptr);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/DwfImporterAccess.h"
-#include "devices/core/TypedPointers.h"
 #include "dwf/OdDwfImportModule.h"
 #include "runtime/services/ExSystemServices.h"
 #include "runtime/errors/OdError.h"
