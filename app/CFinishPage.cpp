@@ -244,7 +244,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
       if (written) {
         ++result.converted;
         log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile "
-            << layout.outputName << layout.note << recovered << lost << '\n';
+            << layout.outputName << renamedText << layout.note << recovered << lost << '\n';
       } else {
         all = false;
         ++result.failed;

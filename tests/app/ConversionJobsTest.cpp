@@ -140,10 +140,20 @@ TEST_F(ConversionJobsTest, FolderBatchesNeverOverwrite) {
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(asSet(apptest::filesUnder(output)), asSet(expected)) << result.out;
   for (const std::string& file : expected) EXPECT_TRUE(isPng(output + "/" + file)) << file;
-  if (shared)
-    EXPECT_NE(result.out.find("named " + output + "/example_2000.dxf since " + output + "/example_2000 is written"),
-              std::string::npos)
-        << result.out;
+  if (!shared) return;
+  EXPECT_NE(result.out.find("named " + output + "/example_2000.dxf since " + output + "/example_2000 is written"),
+            std::string::npos)
+      << result.out;
+  // All layouts: each layout's line of the second input says why its pictures keep the extension.
+  const std::string layouts = m_folder / "layouts";
+  const RunResult all = run({"/D", in, "/O", layouts, "/C", settings("SpaceType :4\n", "OutputType :3\n")});
+  EXPECT_EQ(all.status, 0) << all.out << all.err;
+  EXPECT_TRUE(isPng(layouts + "/example_2000_Model.png"));
+  EXPECT_TRUE(isPng(layouts + "/example_2000.dxf_Model.png"));
+  EXPECT_NE(all.out.find("layout Model => ... \tfile " + layouts + "/example_2000.dxf_Model.png\tnamed " + layouts +
+                         "/example_2000.dxf since " + layouts + "/example_2000 is written"),
+            std::string::npos)
+      << all.out;
 }
 
 // What is no drawing is said to be none, whatever its name; what looks like one is opened.
