@@ -273,7 +273,7 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
     case 3: {
       const double x = roundMeasurement(value, roundoff, precision);
       const double feetValue = std::floor(x / 12.0);
-      const long long feet = std::isfinite(feetValue) ? static_cast<long long>(std::clamp(feetValue, -9.0e15, 9.0e15)) : 0;
+      const long long feet = boundedWhole(feetValue);
       double inches = std::isfinite(x) ? std::fmod(x, 12.0) : 0.0;
       if (inches < 0.0) inches += 12.0;
       OdString inchText;

@@ -7,6 +7,7 @@
 #include "runtime/errors/OdError.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/proxies/OdDbProxyCopy.h"
 #include "database/proxies/OdDbProxyObject.h"
 
@@ -69,6 +70,8 @@ OdDbObjectId OdDbObjectContextData::scaleObjectId() const {
 
 void OdDbObjectContextData::resolveContext() {
   if (!m_context.isNull() || m_scaleId.isNull()) return;
+  // A record naming a missing object or one that is no scale has no context, so its store drops it.
+  if (OdDbScalePtr::cast(m_scaleId.fetchObject(OdDb::kForRead).get()).isNull()) return;
   m_context = odDbAnnotationScaleOf(m_scaleId);
 }
 

@@ -399,13 +399,6 @@ OdUInt32 rawColor(const OdCmColor& color) { return color.rawValue(); }
 
 OdCmColor readColor(OdDbDxfFiler* f) { return odmleader::colorFromRawDxfValue(OdUInt32(f->readInt32())); }
 
-bool isMarker(OdDbDxfFiler* f, int code, int expectedCode, const OdChar* text) {
-  if (code != expectedCode) return false;
-  OdString value;
-  f->readStringInto(value);
-  return value == text;
-}
-
 // The text groups after 290 true, up to the 296 that ends them.
 void readTextGroups(OdDbDxfFiler* f, MLContent_Text& t) {
   while (!f->atDataSectionEnd()) {

@@ -577,6 +577,49 @@ TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceI
   }
 }
 
+// Damaged record dictionaries of a file: a collection naming the dictionary it sits in or its parent,
+// and records naming a scale the drawing lacks or an object that is no scale. The drawing loads,
+// the store keeps the records that name a scale and the others leave their dictionary.
+TEST_F(ContextDataFromFiles, LoopsAndRecordsWithoutTheirScaleAreDropped) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    unsigned records;
+  };
+  const Case cases[] = {
+      {"a collection naming its own dictionary", "3\nACDB_ANNOTATIONSCALES\n350\nA43\n",
+       "3\nACDB_ANNOTATIONSCALES\n350\nA43\n3\nLOOP\n350\nA42\n", 2},
+      {"a record dictionary naming its parent", "3\n*A2\n350\nA45\n", "3\n*A2\n350\nA45\n3\n*A3\n350\nA42\n", 2},
+      {"a record dictionary naming itself", "3\n*A2\n350\nA45\n", "3\n*A2\n350\nA45\n3\n*A3\n350\nA43\n", 2},
+      {"a record naming a scale the drawing lacks", "340\nA22\n", "340\nA99\n", 1},
+      {"a record naming an object that is no scale", "340\nA22\n", "340\nA31\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = drawingWithScaledMText("1:1");
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(c.from).size(), c.to);
+    OdDbDatabasePtr db;
+    try {
+      db = load(text);
+    } catch (const OdError& e) {
+      FAIL() << "load: " << e.code() << " " << dbtest::narrow(e.fullDescription());
+    }
+    OdDbMTextPtr m = first<OdDbMText>(db.get());
+    ASSERT_FALSE(m.isNull());
+    const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(m.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->dataCount(kScales), c.records);
+    for (const OdRxObjectPtr& data : store->dataList(kScales)) EXPECT_FALSE(odDbContextDataOf(data).isNull());
+    OdGeExtents3d extents;
+    EXPECT_EQ(m->geometricExtents(extents), eOk);
+    m = nullptr;
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
+  }
+}
+
 }  // namespace text_context_data_filing_test
 
 namespace text_context_data_filing_test {
