@@ -376,6 +376,35 @@ void BitmapCanvas::fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3
   fillTriangleImpl(vertex(x0, y0, p0), vertex(x1, y1, p1), vertex(x2, y2, p2), Fill::kTextured, 0, opacity);
 }
 
+OdInt32 BitmapCanvas::wrapTexel(OdInt32 c, OdInt32 size) {
+  if (size <= 0) return 0;
+  OdInt64 w = c;
+  if (w < 0) w += (1 - w / size) * OdInt64(size);
+  return OdInt32(w % size);
+}
+
+void BitmapCanvas::fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                                      const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2,
+                                      bool wrap, bool given, OdUInt8 opacity) {
+  if (!textureBound() || opacity == 0) return;
+  auto vertex = [&](OdInt32 x, OdInt32 y, OdGePoint3d p) {
+    if (!given) p.transformBy(m_texture.matrix);
+    Vertex out{x, y};
+    out.u = p.x * m_texture.width;
+    out.v = p.y * double(OdUInt32(m_texture.height));
+    return out;
+  };
+  const Vertex v0 = vertex(x0, y0, p0), v1 = vertex(x1, y1, p1), v2 = vertex(x2, y2, p2);
+  m_texture.wrap = wrap;
+  try {
+    fillTriangleImpl(v0, v1, v2, Fill::kTextured, 0, opacity);
+  } catch (...) {
+    m_texture.wrap = false;
+    throw;
+  }
+  m_texture.wrap = false;
+}
+
 void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill,
                             OdUInt32 color, OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight) {
   const OdInt32 row = m_height - 1 - y;
@@ -387,7 +416,10 @@ void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left,
     const OdInt32 w = m_texture.width, h = m_texture.height;
     for (OdInt32 x = xl; x < xr; ++x, p += 3, u += uStep, v += vStep) {
       if (m_mask && !drawable(x, row)) continue;
-      const OdInt32 column = std::clamp(roundPixelHalfUp(u), 0, w - 1), texelRow = std::clamp(roundPixelHalfUp(v), 0, h - 1);
+      const OdInt32 iu = roundPixelHalfUp(u), iv = roundPixelHalfUp(v);
+      const bool wrap = m_texture.wrap;
+      const OdInt32 column = wrap ? wrapTexel(iu, w) : clampTexel(iu, w);
+      const OdInt32 texelRow = wrap ? wrapTexel(iv, h) : clampTexel(iv, h);
       if (opacity == 255) {
         fetchTexel(column, texelRow, p);
       } else {

@@ -61,6 +61,14 @@ public:
   // Device points mapped to the texture by the mapping, texels clamped to the image.
   void fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
                             const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, OdUInt8 opacity);
+  // The same with the points taken as normalized texture coordinates when given (x and y, 0 to 1
+  // across the image), and texels wrapped around the image instead of clamped when asked.
+  void fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                          const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, bool wrap,
+                          bool given, OdUInt8 opacity);
+  // Texel addressing: a coordinate clamped to [0, size - 1], or wrapped modulo size.
+  static OdInt32 clampTexel(OdInt32 c, OdInt32 size) { return c < 0 ? 0 : c >= size ? size - 1 : c; }
+  static OdInt32 wrapTexel(OdInt32 c, OdInt32 size);
 
 private:
   enum class Fill { kFlat, kShaded, kTextured };
@@ -71,6 +79,7 @@ private:
     std::vector<OdUInt32> palette;  // red in the low byte, opacity in the high one
     int format = 3;                 // 0: 1 bit, 1: 4 bits, 2: 8 bits, 3: 24 bits, 4: 32 bits
     bool transparent = false, swapped = false;
+    bool wrap = false;  // addressing of the fill in progress
     OdGeMatrix3d matrix;
     OdGiRasterImagePtr image;
   };

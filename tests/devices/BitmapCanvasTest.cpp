@@ -230,6 +230,44 @@ TEST(BitmapCanvasTest, TexturedTrianglesSampleTheBoundImage) {
                                     OdGeVector3d(2, 0, 0)));
 }
 
+TEST(BitmapCanvasTest, TexelAddressingClampsOrWraps) {
+  struct Case {
+    OdInt32 c, clamped, wrapped;
+  } cases[] = {{-1, 0, 3}, {5, 3, 1}, {-4, 0, 0}, {-5, 0, 3}, {2, 2, 2}, {4, 3, 0}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(BitmapCanvas::clampTexel(k.c, 4), k.clamped) << k.c;
+    EXPECT_EQ(BitmapCanvas::wrapTexel(k.c, 4), k.wrapped) << k.c;
+  }
+}
+
+// A 10 x 5 quad given texture coordinates 0 to 2 across: wrapped, the two texels repeat (left,
+// right, left, right); clamped, the second half keeps the right texel.
+TEST(BitmapCanvasTest, MappedTrianglesTakeGivenCoordinatesAndWrap) {
+  for (bool wrap : {true, false}) {
+    BitmapCanvas c;
+    c.clear(12, 12, kBlack);
+    OdExGiRasterImagePtr image = twoTexels(24);
+    c.bindTexture(image.get(), false);
+    const OdGePoint3d t0(0, 0, 0), t1(2, 0, 0), t2(2, 1, 0), t3(0, 1, 0);
+    c.fillMappedTriangle(0, 10, t0, 10, 10, t1, 10, 5, t2, wrap, true, 255);
+    c.fillMappedTriangle(0, 10, t0, 10, 5, t2, 0, 5, t3, wrap, true, 255);
+    auto texel = [&](int x) {
+      const OdUInt8* p = c.pixelAt(x, 12 - 1 - 8);
+      return std::vector<OdUInt8>(p, p + 3);
+    };
+    const std::vector<OdUInt8> left{10, 20, 30}, right{40, 50, 60};
+    EXPECT_EQ(texel(1), left) << wrap;
+    EXPECT_EQ(texel(3), right) << wrap;
+    EXPECT_EQ(texel(6), wrap ? left : right) << wrap;
+    EXPECT_EQ(texel(8), right) << wrap;
+  }
+  // Nothing bound, nothing drawn.
+  BitmapCanvas c;
+  c.clear(4, 4, kBlack);
+  c.fillMappedTriangle(0, 0, OdGePoint3d(), 3, 0, OdGePoint3d(1, 0, 0), 0, 3, OdGePoint3d(0, 1, 0), true, true, 255);
+  EXPECT_TRUE(drawn(c).empty());
+}
+
 }  // namespace
 
 }  // namespace devices_bitmap_canvas_test
