@@ -69,6 +69,12 @@ public:
   // Texel addressing: a coordinate clamped to [0, size - 1], or wrapped modulo size.
   static OdInt32 clampTexel(OdInt32 c, OdInt32 size) { return c < 0 ? 0 : c >= size ? size - 1 : c; }
   static OdInt32 wrapTexel(OdInt32 c, OdInt32 size);
+  // Integer segments P1-P2 and P3-P4: 0 apart, 1 collinear, 2 crossing at the point given.
+  struct SegmentPoint {
+    OdInt64 x = 0, y = 0;
+  };
+  static int intersectSegments(const SegmentPoint& p1, const SegmentPoint& p2, const SegmentPoint& p3,
+                               const SegmentPoint& p4, SegmentPoint& at);
 
 private:
   enum class Fill { kFlat, kShaded, kTextured };
@@ -92,6 +98,10 @@ private:
     return m_mask + std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0);
   }
   void fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color, OdUInt8 opacity);
+  // Cuts a triangle that crosses the clip at the first clip edge that its edges cross twice and
+  // fills the pieces; false when no clip edge cuts it.
+  bool splitAtClipEdge(const Vertex (&v)[3], OdUInt32 codes, Fill fill, OdUInt32 color, OdUInt8 opacity,
+                       OdInt32 clipX0, OdInt32 clipYTop, OdInt32 clipXEnd, OdInt32 clipYEnd);
   // A run of triangle row `y` (buffer row height - 1 - y), end exclusive, already clamped.
   void writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill, OdUInt32 color,
                 OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight);
@@ -102,6 +112,9 @@ private:
   OdUInt8* m_mask = nullptr;
   OdInt32 m_maskX0 = 0, m_maskY0 = 0, m_maskStride = 0, m_maskRows = 0;
   bool m_precise = false;
+  // Pieces of pieces: each cut leaves its edge behind, so four levels do; more are never taken.
+  static constexpr int kMaxCutDepth = 12;
+  int m_cutDepth = 0;
   Texture m_texture;
 };
 

@@ -154,6 +154,61 @@ TEST(BitmapCanvasTest, TrianglesFillTheirRowsInBothModes) {
   }
 }
 
+TEST(BitmapCanvasTest, SegmentsIntersectOnIntegers) {
+  using P = BitmapCanvas::SegmentPoint;
+  struct Case {
+    P a, b, c, d;
+    int result;
+    P at;
+  } cases[] = {
+      {{0, 0}, {10, 10}, {4, -5}, {4, 20}, 2, {4, 4}},     // across a vertical segment
+      {{0, 0}, {10, 5}, {3, -5}, {3, 20}, 2, {3, 1}},      // y truncated: 1.5 -> 1
+      {{0, 0}, {10, 10}, {-5, 7}, {20, 7}, 2, {7, 7}},     // across a horizontal one
+      {{0, 0}, {10, 10}, {11, -5}, {11, 20}, 0, {}},       // beyond the segment's x range
+      {{4, 0}, {4, 9}, {4, -5}, {4, 20}, 1, {}},           // on the vertical line
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 2, {5, 5}},     // two slanted segments
+      {{0, 0}, {10, 10}, {0, 1}, {10, 11}, 0, {}},         // parallel
+      {{0, 0}, {10, 10}, {5, 5}, {20, 20}, 1, {}},         // on one slanted line
+      {{0, 0}, {2, 2}, {5, 0}, {9, 3}, 0, {}},             // apart
+  };
+  for (const Case& k : cases) {
+    P at{-99, -99};
+    EXPECT_EQ(BitmapCanvas::intersectSegments(k.a, k.b, k.c, k.d, at), k.result) << k.a.x << "," << k.a.y;
+    if (k.result == 2) {
+      EXPECT_EQ(at.x, k.at.x);
+      EXPECT_EQ(at.y, k.at.y);
+    }
+  }
+}
+
+// A triangle reaching 100000 rows above the picture: without the cut at the clip its long edges
+// step 0x10000 / 100019 = 0 pixels a row in fixed point and only one column would be drawn.
+TEST(BitmapCanvasTest, TrianglesAcrossTheClipAreCutBeforeScanning) {
+  for (bool precise : {false, true}) {
+    BitmapCanvas c;
+    c.clear(20, 20, kBlack);
+    c.setPrecisionMode(precise);
+    c.fillTriangle(0, -100000, 19, 19, 0, 19, kWhite);
+    int row10 = 0;
+    for (int x = 0; x < 20; ++x) row10 += c.pixelAt(x, 19 - 10)[0] != 0;
+    EXPECT_GE(row10, 18) << precise;
+    // A vertex on the clip edge and one beyond it: cut without end otherwise.
+    c.clear(20, 20, kBlack);
+    c.setClipRect(5, 20, 19, 0);
+    c.fillTriangle(2, 10, 5, 3, 15, 15, kWhite);
+    for (const auto& p : drawn(c)) EXPECT_GE(p.first, 5);
+    EXPECT_FALSE(drawn(c).empty());
+  }
+  // The colours of the pieces come from where the cut crosses the edges: one colour stays flat.
+  BitmapCanvas flat, shaded;
+  flat.clear(16, 16, kBlack);
+  shaded.clear(16, 16, kBlack);
+  flat.fillTriangle(-30, 2, 14, -40, 9, 60, 0xFF336699u);
+  shaded.fillShadedTriangle(-30, 2, 0x336699, 14, -40, 0x336699, 9, 60, 0x336699, 0xFF);
+  EXPECT_EQ(flat.pixels(), shaded.pixels());
+  EXPECT_GT(drawn(flat).size(), 50u);
+}
+
 TEST(BitmapCanvasTest, ShadedTrianglesOfOneColourAreFlat) {
   BitmapCanvas flat, shaded;
   flat.clear(16, 16, kBlack);
