@@ -376,6 +376,35 @@ void BitmapCanvas::fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3
   fillTriangleImpl(vertex(x0, y0, p0), vertex(x1, y1, p1), vertex(x2, y2, p2), Fill::kTextured, 0, opacity);
 }
 
+OdInt32 BitmapCanvas::wrapTexel(OdInt32 c, OdInt32 size) {
+  if (size <= 0) return 0;
+  OdInt64 w = c;
+  if (w < 0) w += (1 - w / size) * OdInt64(size);
+  return OdInt32(w % size);
+}
+
+void BitmapCanvas::fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                                      const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2,
+                                      bool wrap, bool given, OdUInt8 opacity) {
+  if (!textureBound() || opacity == 0) return;
+  auto vertex = [&](OdInt32 x, OdInt32 y, OdGePoint3d p) {
+    if (!given) p.transformBy(m_texture.matrix);
+    Vertex out{x, y};
+    out.u = p.x * m_texture.width;
+    out.v = p.y * double(OdUInt32(m_texture.height));
+    return out;
+  };
+  const Vertex v0 = vertex(x0, y0, p0), v1 = vertex(x1, y1, p1), v2 = vertex(x2, y2, p2);
+  m_texture.wrap = wrap;
+  try {
+    fillTriangleImpl(v0, v1, v2, Fill::kTextured, 0, opacity);
+  } catch (...) {
+    m_texture.wrap = false;
+    throw;
+  }
+  m_texture.wrap = false;
+}
+
 void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill,
                             OdUInt32 color, OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight) {
   const OdInt32 row = m_height - 1 - y;
@@ -387,7 +416,10 @@ void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left,
     const OdInt32 w = m_texture.width, h = m_texture.height;
     for (OdInt32 x = xl; x < xr; ++x, p += 3, u += uStep, v += vStep) {
       if (m_mask && !drawable(x, row)) continue;
-      const OdInt32 column = std::clamp(roundPixelHalfUp(u), 0, w - 1), texelRow = std::clamp(roundPixelHalfUp(v), 0, h - 1);
+      const OdInt32 iu = roundPixelHalfUp(u), iv = roundPixelHalfUp(v);
+      const bool wrap = m_texture.wrap;
+      const OdInt32 column = wrap ? wrapTexel(iu, w) : clampTexel(iu, w);
+      const OdInt32 texelRow = wrap ? wrapTexel(iv, h) : clampTexel(iv, h);
       if (opacity == 255) {
         fetchTexel(column, texelRow, p);
       } else {
@@ -433,15 +465,145 @@ void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left,
   }
 }
 
+int BitmapCanvas::intersectSegments(const SegmentPoint& p1, const SegmentPoint& p2, const SegmentPoint& p3,
+                                    const SegmentPoint& p4, SegmentPoint& at) {
+  // An axis-parallel P3-P4: the crossing on the line through it, where P1-P2 spans that line.
+  auto acrossAxis = [&at](OdInt64 a1, OdInt64 b1, OdInt64 a2, OdInt64 b2, OdInt64 line, bool vertical) {
+    if (a2 < a1) std::swap(a1, a2), std::swap(b1, b2);
+    if (line < a1 || line > a2) return 0;
+    if (a1 == a2) return 1;
+    const OdInt64 b = b1 + OdInt64(std::trunc(double(line - a1) / double(a2 - a1) * double(b2 - b1)));
+    at = vertical ? SegmentPoint{line, b} : SegmentPoint{b, line};
+    return 2;
+  };
+  if (p3.x == p4.x) return acrossAxis(p1.x, p1.y, p2.x, p2.y, p3.x, true);
+  if (p3.y == p4.y) return acrossAxis(p1.y, p1.x, p2.y, p2.x, p3.y, false);
+  // Any other: the line test with integer coefficients, rounded to the nearest point.
+  const double a1 = double(p2.y - p1.y), b1 = double(p1.x - p2.x), c1 = double(p2.x) * p1.y - double(p1.x) * p2.y;
+  const double r3 = a1 * p3.x + b1 * p3.y + c1, r4 = a1 * p4.x + b1 * p4.y + c1;
+  if (r3 != 0 && r4 != 0 && (r3 > 0) == (r4 > 0)) return 0;
+  const double a2 = double(p4.y - p3.y), b2 = double(p3.x - p4.x), c2 = double(p4.x) * p3.y - double(p3.x) * p4.y;
+  const double r1 = a2 * p1.x + b2 * p1.y + c2, r2 = a2 * p2.x + b2 * p2.y + c2;
+  if (r1 != 0 && r2 != 0 && (r1 > 0) == (r2 > 0)) return 0;
+  const double d = a1 * b2 - a2 * b1;
+  if (d == 0) return 1;
+  const double half = std::fabs(d) / 2;
+  const double nx = b1 * c2 - b2 * c1, ny = a2 * c1 - a1 * c2;
+  at = {OdInt64(std::trunc((nx < 0 ? nx - half : nx + half) / d)), OdInt64(std::trunc((ny < 0 ? ny - half : ny + half) / d))};
+  return 2;
+}
+
+bool BitmapCanvas::splitAtClipEdge(const Vertex (&v)[3], OdUInt32 codes, Fill fill, OdUInt32 color, OdUInt8 opacity,
+                                   OdInt32 clipX0, OdInt32 clipYTop, OdInt32 clipXEnd, OdInt32 clipYEnd) {
+  const OdInt64 minX = std::min({OdInt64(v[0].x), OdInt64(v[1].x), OdInt64(v[2].x)}) - 1;
+  const OdInt64 minY = std::min({OdInt64(v[0].y), OdInt64(v[1].y), OdInt64(v[2].y)}) - 1;
+  const OdInt64 maxX = std::max({OdInt64(v[0].x), OdInt64(v[1].x), OdInt64(v[2].x)});
+  const OdInt64 maxY = std::max({OdInt64(v[0].y), OdInt64(v[1].y), OdInt64(v[2].y)}) + 2;
+  struct ClipEdge {
+    OdUInt32 code;
+    SegmentPoint from, to;
+    int dx, dy;
+  };
+  const ClipEdge edges[4] = {{1, {clipX0, minY}, {clipX0, maxY}, -1, 0},
+                             {2, {minX, clipYTop}, {maxX, clipYTop}, 0, -1},
+                             {4, {clipXEnd - 1, minY}, {clipXEnd - 1, maxY}, 1, 0},
+                             {8, {minX, clipYEnd}, {maxX, clipYEnd}, 0, 1}};
+  auto outside = [&](const ClipEdge& e, const Vertex& p) {
+    switch (e.code) {
+      case 1: return p.x < clipX0;
+      case 2: return p.y < clipYTop;
+      case 4: return p.x >= clipXEnd;
+      default: return p.y > clipYEnd;
+    }
+  };
+  for (const ClipEdge& e : edges) {
+    if (!(codes & e.code)) continue;
+    SegmentPoint hit[2];
+    int side[2] = {-1, -1};
+    int found = 0;
+    bool collinear = false;
+    for (int k = 0; k < 3 && found < 2; ++k) {
+      const Vertex &a = v[k], &b = v[(k + 1) % 3];
+      SegmentPoint at;
+      const int r = intersectSegments({a.x, a.y}, {b.x, b.y}, e.from, e.to, at);
+      if (r == 1) {
+        collinear = true;
+        break;
+      }
+      if (r == 2) hit[found] = at, side[found++] = k;
+    }
+    if (collinear) continue;
+    if (found < 2) continue;
+    // The vertex the two cut edges share; the other two lie across the clip edge from it.
+    const int s = side[0] == 0 ? (side[1] == 2 ? 0 : 1) : 2;
+    const Vertex& shared = v[s];
+    // A crossing with the colours and texture coordinates of its place between the shared
+    // vertex and the other end of its edge.
+    auto crossing = [&](const SegmentPoint& at, int edge, int offX, int offY) {
+      const Vertex& other = v[edge == s ? (s + 1) % 3 : edge];
+      const double length = std::hypot(double(other.x) - shared.x, double(other.y) - shared.y);
+      const double f = length <= 1e-10 ? 0.0 : std::hypot(double(at.x) - shared.x, double(at.y) - shared.y) / length;
+      Vertex out;
+      out.x = OdInt32(std::clamp<OdInt64>(at.x + offX, -2147483647, 2147483647));
+      out.y = OdInt32(std::clamp<OdInt64>(at.y + offY, -2147483647, 2147483647));
+      out.r = shared.r + OdInt32(std::trunc(f * (other.r - shared.r)));
+      out.g = shared.g + OdInt32(std::trunc(f * (other.g - shared.g)));
+      out.b = shared.b + OdInt32(std::trunc(f * (other.b - shared.b)));
+      out.u = shared.u + f * (other.u - shared.u);
+      out.v = shared.v + f * (other.v - shared.v);
+      return out;
+    };
+    // The piece beyond the edge moves one pixel further out, so that it is rejected whole.
+    const bool sharedOut = outside(e, shared);
+    const int sx = sharedOut ? e.dx : 0, sy = sharedOut ? e.dy : 0;
+    const int qx = sharedOut ? 0 : e.dx, qy = sharedOut ? 0 : e.dy;
+    const Vertex aS = crossing(hit[0], side[0], sx, sy), bS = crossing(hit[1], side[1], sx, sy);
+    const Vertex aQ = crossing(hit[0], side[0], qx, qy), bQ = crossing(hit[1], side[1], qx, qy);
+    // Every piece now lies wholly on one side of the edge, so no piece is cut at it again (a
+    // crossing left on the edge in a piece beyond it could give back the very triangle).
+    fillTriangleImpl(aS, shared, bS, fill, color, opacity);
+    if (s == 2) {
+      fillTriangleImpl(v[0], v[1], aQ, fill, color, opacity);
+      fillTriangleImpl(v[0], aQ, bQ, fill, color, opacity);
+    } else if (s == 0) {
+      fillTriangleImpl(v[1], v[2], bQ, fill, color, opacity);
+      fillTriangleImpl(v[1], bQ, aQ, fill, color, opacity);
+    } else {
+      fillTriangleImpl(v[2], v[0], aQ, fill, color, opacity);
+      fillTriangleImpl(v[2], aQ, bQ, fill, color, opacity);
+    }
+    return true;
+  }
+  return false;
+}
+
 void BitmapCanvas::fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color,
                                     OdUInt8 opacity) {
   if (m_pixels.empty() || m_clip.x0 > m_clip.x1 || m_clip.y0 > m_clip.y1) return;
   const OdInt32 clipX0 = m_clip.x0, clipXEnd = m_clip.x1 + 1;
   const OdInt32 clipYTop = m_height - 1 - m_clip.y1, clipYEnd = m_height - m_clip.y0;
+  auto outcode = [&](const Vertex& p) {
+    return OdUInt32((p.x < clipX0 ? 1 : 0) | (p.x >= clipXEnd ? 4 : 0) | (p.y < clipYTop ? 2 : 0) |
+                    (p.y > clipYEnd ? 8 : 0));
+  };
+  const OdUInt32 c0 = outcode(v0), c1 = outcode(v1), c2 = outcode(v2);
   // Wholly beyond one clip edge: nothing to draw.
-  if ((v0.x < clipX0 && v1.x < clipX0 && v2.x < clipX0) || (v0.x >= clipXEnd && v1.x >= clipXEnd && v2.x >= clipXEnd) ||
-      (v0.y < clipYTop && v1.y < clipYTop && v2.y < clipYTop) || (v0.y > clipYEnd && v1.y > clipYEnd && v2.y > clipYEnd))
-    return;
+  if (c0 & c1 & c2) return;
+  // Across the clip: cut at its edges first, so that no edge is stepped from far outside, where
+  // the fixed-point steps of a long edge lose their precision.
+  if ((c0 | c1 | c2) != 0 && m_cutDepth < kMaxCutDepth) {
+    const Vertex corners[3] = {v0, v1, v2};
+    ++m_cutDepth;
+    bool cut = false;
+    try {
+      cut = splitAtClipEdge(corners, c0 | c1 | c2, fill, color, opacity, clipX0, clipYTop, clipXEnd, clipYEnd);
+    } catch (...) {
+      --m_cutDepth;
+      throw;
+    }
+    --m_cutDepth;
+    if (cut) return;
+  }
   // Sort by y: top, middle, bottom; equal values keep their order.
   if (v1.y < v0.y) std::swap(v0, v1);
   if (v2.y < v1.y) std::swap(v1, v2);

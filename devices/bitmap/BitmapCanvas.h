@@ -61,6 +61,20 @@ public:
   // Device points mapped to the texture by the mapping, texels clamped to the image.
   void fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
                             const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, OdUInt8 opacity);
+  // The same with the points taken as normalized texture coordinates when given (x and y, 0 to 1
+  // across the image), and texels wrapped around the image instead of clamped when asked.
+  void fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                          const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, bool wrap,
+                          bool given, OdUInt8 opacity);
+  // Texel addressing: a coordinate clamped to [0, size - 1], or wrapped modulo size.
+  static OdInt32 clampTexel(OdInt32 c, OdInt32 size) { return c < 0 ? 0 : c >= size ? size - 1 : c; }
+  static OdInt32 wrapTexel(OdInt32 c, OdInt32 size);
+  // Integer segments P1-P2 and P3-P4: 0 apart, 1 collinear, 2 crossing at the point given.
+  struct SegmentPoint {
+    OdInt64 x = 0, y = 0;
+  };
+  static int intersectSegments(const SegmentPoint& p1, const SegmentPoint& p2, const SegmentPoint& p3,
+                               const SegmentPoint& p4, SegmentPoint& at);
 
 private:
   enum class Fill { kFlat, kShaded, kTextured };
@@ -71,6 +85,7 @@ private:
     std::vector<OdUInt32> palette;  // red in the low byte, opacity in the high one
     int format = 3;                 // 0: 1 bit, 1: 4 bits, 2: 8 bits, 3: 24 bits, 4: 32 bits
     bool transparent = false, swapped = false;
+    bool wrap = false;  // addressing of the fill in progress
     OdGeMatrix3d matrix;
     OdGiRasterImagePtr image;
   };
@@ -83,6 +98,10 @@ private:
     return m_mask + std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0);
   }
   void fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color, OdUInt8 opacity);
+  // Cuts a triangle that crosses the clip at the first clip edge that its edges cross twice and
+  // fills the pieces; false when no clip edge cuts it.
+  bool splitAtClipEdge(const Vertex (&v)[3], OdUInt32 codes, Fill fill, OdUInt32 color, OdUInt8 opacity,
+                       OdInt32 clipX0, OdInt32 clipYTop, OdInt32 clipXEnd, OdInt32 clipYEnd);
   // A run of triangle row `y` (buffer row height - 1 - y), end exclusive, already clamped.
   void writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill, OdUInt32 color,
                 OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight);
@@ -93,6 +112,9 @@ private:
   OdUInt8* m_mask = nullptr;
   OdInt32 m_maskX0 = 0, m_maskY0 = 0, m_maskStride = 0, m_maskRows = 0;
   bool m_precise = false;
+  // Pieces of pieces: each cut leaves its edge behind, so four levels do; more are never taken.
+  static constexpr int kMaxCutDepth = 12;
+  int m_cutDepth = 0;
   Texture m_texture;
 };
 

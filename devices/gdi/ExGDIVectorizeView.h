@@ -32,8 +32,9 @@ public:
 private:
   void recordTextBox(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v, const OdChar* text,
                      OdInt32 length, bool raw, const OdGiTextStyle& style, OdGiGeometryMetafile::Record*& begin);
-  // False when the text is to be drawn as vectors instead.
-  bool recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
+  enum class DeviceText { kRecorded, kVectors, kNothing };
+  // What becomes of the text: a GDI text record, vectors, or nothing when the clips drop it.
+  DeviceText recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
                         const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style);
   bool m_clipPushed = false;
 };

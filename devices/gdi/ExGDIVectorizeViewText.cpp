@@ -7,6 +7,7 @@
 
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -175,14 +176,15 @@ void ExGDIVectorizer::recordTextBox(const OdGePoint3d& position, const OdGeVecto
   if (appendOwnRecord(skip)) start->skipJumper = skip;
 }
 
-bool ExGDIVectorizer::recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
-                                       const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style) {
+ExGDIVectorizer::DeviceText ExGDIVectorizer::recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u,
+                                                              const OdGeVector3d& v, const OdChar* text,
+                                                              OdInt32 length, bool raw, const OdGiTextStyle& style) {
   auto record = std::make_unique<RecTTFTextDc>();
   record->style = style;
   drawContext()->loadStyleFonts(record->style);
-  if (record->style.isShapeFont() || !record->style.font()) return false;
+  if (record->style.isShapeFont() || !record->style.font()) return DeviceText::kVectors;
   record->text = length < 0 ? OdString(text) : OdString(text, length);
-  if (hasSpecialSequences(record->text, raw)) return false;
+  if (hasSpecialSequences(record->text, raw)) return DeviceText::kVectors;
   // Measured in text units: the cell vectors carry height, width factor and slant.
   OdGePoint3d minPoint, maxPoint, end;
   drawContext()->measureText(normalisedStyle(style), record->text.c_str(), record->text.getLength(), 0u, minPoint,
@@ -195,13 +197,19 @@ bool ExGDIVectorizer::recordDeviceText(const OdGePoint3d& position, const OdGeVe
   record->across = v;
   record->endPoint = u * end.x;
   OdGeVector3d up = v * (maxPoint.y - minPoint.y);
+  // The record is played straight to the device, past the clips of the chain: the text's box asks
+  // them first. Wholly clipped away, nothing is drawn; cut, the text goes as vectors, which they cut.
+  OdUInt32 boxFlags = 0;
+  modelGeometry().receiveBoundingBoxInfo(OdGeBoundBlock3d(position, record->endPoint, up, OdGeVector3d()), boxFlags);
+  if (boxFlags & kGiBoxDropAllToo) return DeviceText::kNothing;
+  if (boxFlags & kGiBoxDropAll) return DeviceText::kVectors;
   record->along.transformBy(toEye);
   record->across.transformBy(toEye);
   record->endPoint.transformBy(toEye);
   up.transformBy(toEye);
   record->height = up.length();
   record->style = normalisedStyle(record->style);
-  return appendOwnRecord(record.release());
+  return appendOwnRecord(record.release()) ? DeviceText::kRecorded : DeviceText::kVectors;
 }
 
 void ExGDIVectorizer::drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal,
@@ -226,12 +234,13 @@ void ExGDIVectorizer::drawTextStyled(const OdGePoint3d& position, const OdGeVect
   if (recording && trueType && view()->renderingStyle() == 0 && flat)
     recordTextBox(position, u, v, text, length, raw, *style, begin);
 
-  const bool deviceText = d->useTextOut && recording && trueType && flat &&
-                          recordDeviceText(position, u, v, text, length, raw, *style);
-  if (!deviceText) OdGsBaseVectorizer::drawTextStyled(position, normal, direction, text, length, raw, style);
+  const DeviceText deviceText = d->useTextOut && recording && trueType && flat
+                                    ? recordDeviceText(position, u, v, text, length, raw, *style)
+                                    : DeviceText::kVectors;
+  if (deviceText == DeviceText::kVectors)
+    OdGsBaseVectorizer::drawTextStyled(position, normal, direction, text, length, raw, style);
 
   if (begin) {
-    // The box's choice ends after the last record of the text's output.
     // The box's choice ends after the last record of the text's output, before the fill switch.
     appendOwnRecord(new RecTTF(false));
     const Record* last = begin;

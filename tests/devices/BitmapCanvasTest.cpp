@@ -154,6 +154,61 @@ TEST(BitmapCanvasTest, TrianglesFillTheirRowsInBothModes) {
   }
 }
 
+TEST(BitmapCanvasTest, SegmentsIntersectOnIntegers) {
+  using P = BitmapCanvas::SegmentPoint;
+  struct Case {
+    P a, b, c, d;
+    int result;
+    P at;
+  } cases[] = {
+      {{0, 0}, {10, 10}, {4, -5}, {4, 20}, 2, {4, 4}},     // across a vertical segment
+      {{0, 0}, {10, 5}, {3, -5}, {3, 20}, 2, {3, 1}},      // y truncated: 1.5 -> 1
+      {{0, 0}, {10, 10}, {-5, 7}, {20, 7}, 2, {7, 7}},     // across a horizontal one
+      {{0, 0}, {10, 10}, {11, -5}, {11, 20}, 0, {}},       // beyond the segment's x range
+      {{4, 0}, {4, 9}, {4, -5}, {4, 20}, 1, {}},           // on the vertical line
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 2, {5, 5}},     // two slanted segments
+      {{0, 0}, {10, 10}, {0, 1}, {10, 11}, 0, {}},         // parallel
+      {{0, 0}, {10, 10}, {5, 5}, {20, 20}, 1, {}},         // on one slanted line
+      {{0, 0}, {2, 2}, {5, 0}, {9, 3}, 0, {}},             // apart
+  };
+  for (const Case& k : cases) {
+    P at{-99, -99};
+    EXPECT_EQ(BitmapCanvas::intersectSegments(k.a, k.b, k.c, k.d, at), k.result) << k.a.x << "," << k.a.y;
+    if (k.result == 2) {
+      EXPECT_EQ(at.x, k.at.x);
+      EXPECT_EQ(at.y, k.at.y);
+    }
+  }
+}
+
+// A triangle reaching 100000 rows above the picture: without the cut at the clip its long edges
+// step 0x10000 / 100019 = 0 pixels a row in fixed point and only one column would be drawn.
+TEST(BitmapCanvasTest, TrianglesAcrossTheClipAreCutBeforeScanning) {
+  for (bool precise : {false, true}) {
+    BitmapCanvas c;
+    c.clear(20, 20, kBlack);
+    c.setPrecisionMode(precise);
+    c.fillTriangle(0, -100000, 19, 19, 0, 19, kWhite);
+    int row10 = 0;
+    for (int x = 0; x < 20; ++x) row10 += c.pixelAt(x, 19 - 10)[0] != 0;
+    EXPECT_GE(row10, 18) << precise;
+    // A vertex on the clip edge and one beyond it: cut without end otherwise.
+    c.clear(20, 20, kBlack);
+    c.setClipRect(5, 20, 19, 0);
+    c.fillTriangle(2, 10, 5, 3, 15, 15, kWhite);
+    for (const auto& p : drawn(c)) EXPECT_GE(p.first, 5);
+    EXPECT_FALSE(drawn(c).empty());
+  }
+  // The colours of the pieces come from where the cut crosses the edges: one colour stays flat.
+  BitmapCanvas flat, shaded;
+  flat.clear(16, 16, kBlack);
+  shaded.clear(16, 16, kBlack);
+  flat.fillTriangle(-30, 2, 14, -40, 9, 60, 0xFF336699u);
+  shaded.fillShadedTriangle(-30, 2, 0x336699, 14, -40, 0x336699, 9, 60, 0x336699, 0xFF);
+  EXPECT_EQ(flat.pixels(), shaded.pixels());
+  EXPECT_GT(drawn(flat).size(), 50u);
+}
+
 TEST(BitmapCanvasTest, ShadedTrianglesOfOneColourAreFlat) {
   BitmapCanvas flat, shaded;
   flat.clear(16, 16, kBlack);
@@ -228,6 +283,44 @@ TEST(BitmapCanvasTest, TexturedTrianglesSampleTheBoundImage) {
   }
   EXPECT_FALSE(c.bindTextureMapping(twoTexels(24).get(), false, OdGePoint3d(), OdGeVector3d(1, 0, 0),
                                     OdGeVector3d(2, 0, 0)));
+}
+
+TEST(BitmapCanvasTest, TexelAddressingClampsOrWraps) {
+  struct Case {
+    OdInt32 c, clamped, wrapped;
+  } cases[] = {{-1, 0, 3}, {5, 3, 1}, {-4, 0, 0}, {-5, 0, 3}, {2, 2, 2}, {4, 3, 0}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(BitmapCanvas::clampTexel(k.c, 4), k.clamped) << k.c;
+    EXPECT_EQ(BitmapCanvas::wrapTexel(k.c, 4), k.wrapped) << k.c;
+  }
+}
+
+// A 10 x 5 quad given texture coordinates 0 to 2 across: wrapped, the two texels repeat (left,
+// right, left, right); clamped, the second half keeps the right texel.
+TEST(BitmapCanvasTest, MappedTrianglesTakeGivenCoordinatesAndWrap) {
+  for (bool wrap : {true, false}) {
+    BitmapCanvas c;
+    c.clear(12, 12, kBlack);
+    OdExGiRasterImagePtr image = twoTexels(24);
+    c.bindTexture(image.get(), false);
+    const OdGePoint3d t0(0, 0, 0), t1(2, 0, 0), t2(2, 1, 0), t3(0, 1, 0);
+    c.fillMappedTriangle(0, 10, t0, 10, 10, t1, 10, 5, t2, wrap, true, 255);
+    c.fillMappedTriangle(0, 10, t0, 10, 5, t2, 0, 5, t3, wrap, true, 255);
+    auto texel = [&](int x) {
+      const OdUInt8* p = c.pixelAt(x, 12 - 1 - 8);
+      return std::vector<OdUInt8>(p, p + 3);
+    };
+    const std::vector<OdUInt8> left{10, 20, 30}, right{40, 50, 60};
+    EXPECT_EQ(texel(1), left) << wrap;
+    EXPECT_EQ(texel(3), right) << wrap;
+    EXPECT_EQ(texel(6), wrap ? left : right) << wrap;
+    EXPECT_EQ(texel(8), right) << wrap;
+  }
+  // Nothing bound, nothing drawn.
+  BitmapCanvas c;
+  c.clear(4, 4, kBlack);
+  c.fillMappedTriangle(0, 0, OdGePoint3d(), 3, 0, OdGePoint3d(1, 0, 0), 0, 3, OdGePoint3d(0, 1, 0), true, true, 255);
+  EXPECT_TRUE(drawn(c).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (ascent 0.8, descent 0.2, cell 1.0): what the GDI text output reads of a text style's font; its
 // glyphs come from the platform. A context that measures texts, and a red TrueType label.
 
+#include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/services/OdFont.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -56,7 +57,15 @@ class TrueTypeLabel : public RedDrawable {
 public:
   double height = 1.0;
   bool shapeFont = false;
+  // A clip rectangle (two corners) around the text, none when empty.
+  OdGeFlatPointArray clip;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (!clip.empty()) {
+      OdGiClipBoundary b;
+      b.normal = OdGeVector3d(0, 0, 1);
+      b.points = clip;
+      draw->worldGeometry()->stackClipOutline(b);
+    }
     OdGiTextStyle style;
     if (shapeFont) {
       style.assignFontName(OD_T("simplex.shx"));
@@ -68,6 +77,7 @@ public:
     style.assignTextHeight(height);
     draw->worldGeometry()->drawTextStyled(OdGePoint3d(-3.5, -0.4, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
                                           OD_T("HHHHHH"), -1, false, &style);
+    if (!clip.empty()) draw->worldGeometry()->unstackClipOutline();
     return true;
   }
 };

@@ -28,13 +28,14 @@ using gditest::kWhite;
 struct Shown {
   int red = 0;          // painted pixels
   int boxHoles = 0;     // unpainted pixels inside the painted bounds
+  int right = -1;       // the painted column farthest right
 };
 
 class GdiTextOutViewTest : public gstest::GsTest {
 protected:
   // The label drawn with the given height, `updates` times, on a view of 8 x 6 units over
   // 160 x 120 pixels (20 pixels a unit).
-  Shown show(double height, bool shapeFont, int updates) {
+  Shown show(double height, bool shapeFont, int updates, const OdGeFlatPointArray& clip = OdGeFlatPointArray()) {
     auto canvas = std::make_shared<Canvas>(160, 120);
     const OdUInt32 id = ExGsHandleTable::registerDc(std::shared_ptr<GdiDC>(canvas, &canvas->dc));
     OdStaticRxObject<gditest::MeasuringContext> context;
@@ -53,6 +54,7 @@ protected:
     OdSmartPtr<gditest::TrueTypeLabel> label = OdRxObjectImpl<gditest::TrueTypeLabel>::createObject();
     label->height = height;
     label->shapeFont = shapeFont;
+    label->clip = clip;
     view->attachDrawable(label.get(), model.get());
     device->setWindowHdc(id);
     Shown shown;
@@ -73,6 +75,7 @@ protected:
           }
       for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) now.boxHoles += canvas->at(x, y) != kRed;
+      now.right = right;
       if (i > 0) {
         EXPECT_EQ(now.red, shown.red) << "update " << i;
         EXPECT_EQ(now.boxHoles, shown.boxHoles) << "update " << i;
@@ -101,6 +104,27 @@ TEST_F(GdiTextOutViewTest, ShapeFontTextGetsNeitherBoxNorDeviceText) {
   // The context draws no vectors here, so nothing at all appears for a shape-font text.
   EXPECT_EQ(show(0.2, true, 1).red, 0);
   EXPECT_EQ(show(1.0, true, 1).red, 0);
+}
+
+TEST_F(GdiTextOutViewTest, ClipsOfTheDrawingDecideOverDeviceText) {
+  // The text runs from x -3.5 to 0.1, 16 pixels high. The context draws no vectors, so what is
+  // drawn as vectors paints nothing.
+  auto rectangle = [](double x0, double y0, double x1, double y1) {
+    OdGeFlatPointArray corners;
+    corners.push_back(OdGeFlatPoint(x0, y0));
+    corners.push_back(OdGeFlatPoint(x1, y1));
+    return corners;
+  };
+  // Wholly inside: GDI text.
+  EXPECT_GT(show(1.0, false, 2, rectangle(-3.9, -1, 0.5, 1)).red, 60);
+  // Cut at x -2: the GDI text would run past the cut, the vectors are cut by the chain.
+  const Shown cut = show(1.0, false, 2, rectangle(-3.9, -1, -2, 1));
+  EXPECT_EQ(cut.red, 0);
+  // Wholly outside: nothing; small, the box is cut by the chain like any polygon.
+  EXPECT_EQ(show(1.0, false, 2, rectangle(1, -1, 3, 1)).red, 0);
+  const Shown smallCut = show(0.2, false, 2, rectangle(-3.9, -1, -2, 1));
+  EXPECT_GT(smallCut.red, 0);
+  EXPECT_LE(smallCut.right, 80 - 40 + 1);  // x -2 is pixel 40
 }
 
 }  // namespace
