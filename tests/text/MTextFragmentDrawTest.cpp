@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -13,10 +16,12 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdStripedLockGuard.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/FieldTestSupport.h"
 #include "tests/text/MTextTestSupport.h"
@@ -248,6 +253,35 @@ TEST_F(MTextFragmentDraw, ALaterChangeOfTheStyleLaysTheTextOutAgain) {
   EXPECT_NEAR(m->measuredWidth(), 2.0 * before, 1e-9);
   ASSERT_EQ(fragments(m.get()).size(), 1u);
   EXPECT_DOUBLE_EQ(fragments(m.get())[0].style.widthFactor(), 2.0);
+}
+
+// On a threaded drawing, a thread that draws an MText waits while another holds its cache.
+TEST_F(MTextFragmentDraw, ThreadsDrawingOneMTextTakeTurns) {
+  using namespace std::chrono_literals;
+  OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+      OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbMTextPtr m = make(u"aaaa");
+  space->addEntity(m);
+  space = nullptr;
+  m_db->integerDatabaseOp(1);
+  runningThreadsCounter().increment();
+  {
+    OdStripedLockGuard held(OdDbMTextImpl::getImpl(m.get()), m_db.get());
+    ASSERT_TRUE(held.isLocked());
+    std::atomic<bool> drawn{false};
+    std::thread other([&] {
+      ColourCalls draw;
+      m->produceWorldGeometryImpl(&draw);
+      drawn = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(drawn);
+    held.unlock();
+    other.join();
+    EXPECT_TRUE(drawn);
+  }
+  runningThreadsCounter().decrement();
+  m_db->integerDatabaseOp(0);
 }
 
 class MTextFieldBoxes : public MTextFragmentDraw {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdStripedLockGuard.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -186,6 +187,8 @@ bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if (!worldDraw) return true;
   const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(this);
   if (!shownAtScaleInForce(own, this, worldDraw)) return true;
+  // Threads that draw one MText at once take turns at its cache.
+  OdStripedLockGuard lock(own, own->m_pDatabase);
   noteTableCell(own);
   // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
