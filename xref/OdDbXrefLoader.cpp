@@ -41,7 +41,7 @@
 #include "xref/OdDbCopyNotices.h"
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbObjectCopying.h"
-#include "xref/OdStripedLockGuard.h"
+#include "database/core/OdStripedLockGuard.h"
 
 namespace {
 

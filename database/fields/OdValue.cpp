@@ -8,6 +8,9 @@
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/color/OdCmColor.h"
+#include "database/xdata/OdBinaryData.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/strings/OdDToStr.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/base/OdJulianDateTime.h"
@@ -455,6 +458,104 @@ void OdValue::writeDwgFields(OdDbDwgFiler* filer) const {
 }
 
 // ---- DXF filing ----
+
+void OdValue::toResBuf(OdResBufPtr& chain) const {
+  const OdValueImpl& v = *m_impl;
+  chain = OdResBuf::newWithInt32(93, v.m_flags);
+  OdResBufPtr last = chain->linkNext(OdResBuf::newWithInt32(90, v.m_dataType).get());
+  if (!(v.m_flags & kNoDatum)) {
+    switch (v.m_dataType) {
+      case kUnknown: last = last->linkNext(OdResBuf::newWithInt32(91, 0).get()); break;
+      case kLong: {
+        OdInt32 value = 0;
+        getInteger(value);
+        last = last->linkNext(OdResBuf::newWithInt32(91, value).get());
+        break;
+      }
+      case kDouble: last = last->linkNext(OdResBuf::newWithDouble(140, realValue()).get()); break;
+      case kString: last = last->linkNext(OdResBuf::newWithString(1, textValue()).get()); break;
+      case kDate: {
+        OdInt64 seconds = 0;
+        getDate(seconds);
+        const OdFieldByteArray bytes = dateBytes(seconds, false);
+        last = last->linkNext(OdResBuf::newWithInt32(92, static_cast<OdInt32>(bytes.length())).get());
+        OdBinaryData chunk;
+        for (OdUInt8 b : bytes) chunk.append(b);
+        OdResBufPtr item = OdResBuf::createWithTypeCode(310);
+        item->setBinaryChunkValue(chunk);
+        last = last->linkNext(item.get());
+        break;
+      }
+      case kPoint:
+      case k3dPoint: {
+        OdGePoint3d p;
+        odValuePoint(*this, p);
+        last = last->linkNext(OdResBuf::newWithPoint3d(11, p).get());
+        break;
+      }
+      case kObjectId: last = last->linkNext(OdResBuf::newWithObjectId(330, objectIdValue()).get()); break;
+      default: break;
+    }
+  }
+  last = last->linkNext(OdResBuf::newWithInt32(94, v.m_unitType).get());
+  last = last->linkNext(OdResBuf::newWithString(300, v.m_format).get());
+  last->linkNext(OdResBuf::newWithString(302, v.m_formattedText).get());
+}
+
+bool OdValue::fromResBuf(const OdResBuf* chain, OdDbDatabase* database) {
+  OdValueImpl& v = *m_impl;
+  // The 90 group is not taken as the data type (each datum brings its own), but it tells bytes
+  // that follow it to be a date, so that a date comes back from the chain it was written to.
+  bool datedBytes = v.m_dataType == kDate;
+  OdFieldByteArray bytes;
+  for (OdResBufPtr item(const_cast<OdResBuf*>(chain)); !item.isNull(); item = item->next()) {
+    switch (item->typeCode()) {
+      case 1:
+      case 5005: setText(item->stringValue()); break;
+      case 11:
+      case 5009: setPoint3d(item->pointValue()); break;
+      case 90: datedBytes = datedBytes || item->int32Value() == kDate; break;
+      case 91: setInteger(item->int32Value()); break;
+      case 92:
+      case 5010: break;  // the chunks that follow carry their own length
+      case 93: v.m_flags = item->int32Value(); break;
+      case 94: v.m_unitType = item->int32Value(); break;
+      case 140:
+      case 5001: setReal(item->doubleValue()); break;
+      case 280: setInteger(item->int8Value()); break;
+      case 290: setInteger(item->boolValue() ? 1 : 0); break;
+      case 300: v.m_format = item->stringValue(); break;
+      case 302: v.m_formattedText = item->stringValue(); break;
+      case 310: {
+        for (OdUInt8 b : item->binaryChunkValue()) bytes.append(b);
+        if (datedBytes && bytes.length() >= kSecondsBytes) {
+          setDate(le64(bytes.asArrayPtr()));
+        } else {
+          v.setBuffer(bytes);
+        }
+        break;
+      }
+      // A 330 group holds a handle, which only a drawing turns into an id.
+      case 330: assignObjectId(database ? item->objectIdValue(database) : OdDbObjectId()); break;
+      case OdResBuf::kRtObjectId: assignObjectId(item->objectIdValue()); break;
+      case 5002: {
+        const OdGePoint3d& p = item->pointValue();
+        setPoint2d(OdGeFlatPoint(p.x, p.y));
+        break;
+      }
+      case 5003: setInteger(item->int16Value()); break;
+      case 5004:
+      case 5008:
+        setReal(item->doubleValue());
+        v.m_unitType = 2;
+        break;
+      case OdResBuf::kRtColor: setInteger(item->colorValue().colorIndexValue()); break;
+      default: break;
+    }
+  }
+  v.m_flags &= ~kNoDatum;
+  return true;
+}
 
 OdResult OdValue::readDxfFields(OdDbDxfFiler* filer) {
   OdValueImpl& v = *m_impl;

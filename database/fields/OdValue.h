@@ -15,7 +15,10 @@
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;
+class OdDbDatabase;
+class OdResBuf;
 class OdValueImpl;
+using OdResBufPtr = OdSmartPtr<OdResBuf>;
 
 // Held by value: reference counting does nothing unless it is made as OdRxObjectImpl.
 class OdValue : public OdStaticRxObject<OdRxObject> {
@@ -87,6 +90,19 @@ class OdValue : public OdStaticRxObject<OdRxObject> {
   OdString cachedText() const;
   void setCachedText(const OdString& text);
 
+
+  // The value as a result-buffer chain: 93 flags, 90 data type, the datum (unless the value holds
+  // none), 94 unit type, 300 format, 302 formatted text.
+  void toResBuf(OdResBufPtr& chain) const;
+  // Takes what a chain carries (the datum by its group code: 1 and 5005 text, 91, 280, 290, 5003
+  // and 5011 integers, 140 and 5001 reals, 5004 and 5008 angles, 11 and 5009 3d points, 5002 2d
+  // points, 310 bytes, 330 and 5006 ids) and marks the value as holding a datum. True. The handle
+  // of a 330 group is looked up in the database given; without one the id is null.
+  bool fromResBuf(const OdResBuf* chain, OdDbDatabase* database = nullptr);
+  OdValue& setFromResBuf(const OdResBuf* chain, OdDbDatabase* database = nullptr) {
+    fromResBuf(chain, database);
+    return *this;
+  }
 
   virtual OdResult readDwgFields(OdDbDwgFiler* filer);
   virtual void writeDwgFields(OdDbDwgFiler* filer) const;

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "database/color/OdCmColor.h"
 #include "database/fields/OdFieldVariant.h"
 #include "database/fields/OdValue.h"
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
@@ -316,6 +319,75 @@ TEST_F(FieldValueTest, DwgAndDxfRoundTripsEveryKindAtBothVersions) {
       }
     }
   }
+}
+
+// A value goes into a result-buffer chain and comes back; a 2d point comes back as a 3d one, as
+// the chain holds it under group 11.
+TEST_F(FieldValueTest, ResultBufferChainsRoundTripEveryKind) {
+  for (int kind = 0; kind <= 6; ++kind) {
+    SCOPED_TRACE(kind);
+    const OdValue source = sampleOf(kind);
+    OdResBufPtr chain;
+    source.toResBuf(chain);
+    ASSERT_FALSE(chain.isNull());
+    EXPECT_EQ(chain->typeCode(), 93);
+    OdValue copy;
+    EXPECT_TRUE(copy.fromResBuf(chain.get()));
+    EXPECT_EQ(copy.flags() & OdValue::kNoDatum, 0);
+    if (kind == 4) {
+      OdGePoint3d p;
+      ASSERT_TRUE(copy.getPoint(p));
+      EXPECT_EQ(copy.dataType(), OdValue::k3dPoint);
+      EXPECT_TRUE(p == OdGePoint3d(1.0, -2.0, 0.0));
+    } else {
+      EXPECT_TRUE(sameDatum(source, copy));
+    }
+    EXPECT_EQ(narrow(copy.formatString()), "%tc1");
+    EXPECT_EQ(copy.unitType(), 5);
+    EXPECT_EQ(narrow(copy.cachedText()), "cached");
+  }
+  // A value without a datum writes none.
+  OdValue empty;
+  OdResBufPtr chain;
+  empty.toResBuf(chain);
+  std::vector<int> codes;
+  for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) codes.push_back(item->typeCode());
+  EXPECT_EQ(codes, (std::vector<int>{93, 90, 94, 300, 302}));
+}
+
+// The system-variable codes of a chain give their data types.
+TEST_F(FieldValueTest, ResultBufferCodesGiveTheirDataTypes) {
+  struct Case {
+    const char* name;
+    OdResBufPtr item;
+    OdInt32 dataType, unitType;
+  };
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  OdResBufPtr color = OdResBuf::createWithTypeCode(OdResBuf::kRtColor);
+  color->setColorValue(red);
+  OdResBufPtr yes = OdResBuf::createWithTypeCode(290);
+  yes->setBoolValue(true);
+  const Case cases[] = {
+      {"text", OdResBuf::newWithString(5005, OdString(u"t")), OdValue::kString, 0},
+      {"2d point", OdResBuf::newWithPoint3d(5002, OdGePoint3d(1, 2, 0)), OdValue::kPoint, 0},
+      {"short", OdResBuf::newWithInt16(5003, 7), OdValue::kLong, 0},
+      {"angle", OdResBuf::newWithDouble(5004, 0.5), OdValue::kDouble, 2},
+      {"boolean", yes, OdValue::kLong, 0},
+      {"colour", color, OdValue::kLong, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdValue v;
+    v.fromResBuf(c.item.get());
+    EXPECT_EQ(v.dataType(), c.dataType);
+    EXPECT_EQ(v.unitType(), c.unitType);
+  }
+  OdValue fromColor;
+  fromColor.fromResBuf(color.get());
+  OdInt32 index = 0;
+  ASSERT_TRUE(fromColor.getInteger(index));
+  EXPECT_EQ(index, 1);
 }
 
 TEST_F(FieldValueTest, DwgDateRecordIsUtcCalendarFields) {

@@ -13,6 +13,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
@@ -43,6 +44,7 @@ namespace text_context_data_filing_test {
 namespace {
 
 constexpr double kTol = 1e-9;
+constexpr double kPi = 3.14159265358979323846;
 const OdString kScales(kAnnotationScalesCollection);
 
 bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) <= kTol; }
@@ -436,6 +438,66 @@ TEST_F(ContextDataFiling, TheMTextDrawsAndMeasuresAtTheScaleInForce) {
   EXPECT_GE(atHalf.minPoint().x, 80.0 - kTol);
   EXPECT_LT(own.maxPoint().x, 80.0);
   EXPECT_GT(atHalf.maxPoint().y - atHalf.minPoint().y, own.maxPoint().y - own.minPoint().y);
+}
+
+// An annotative MText answers and takes its placement, box width and text height for the scale in
+// force; its own values stay those of the default scale.
+TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
+  OdDbMTextPtr m = annotativeMText();
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(80, 40, 0)));
+  // Half the paper units per drawing unit: twice as high; the box is kept at the scale's size.
+  EXPECT_NEAR(m->charHeight(), 5.0, kTol);
+  EXPECT_NEAR(m->boxWidth(), 20.0, kTol);
+
+  m->setInsertionPoint(OdGePoint3d(1, 2, 0));
+  m->setAnchorPoint(5);
+  m->setAngleInPlane(kPi / 2);
+  m->setBoxWidth(30.0);
+  m->setCharHeight(10.0);
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(1, 2, 0)));
+  EXPECT_EQ(m->anchorPoint(), 5);
+  EXPECT_NEAR(m->angleInPlane(), kPi / 2, kTol);
+  EXPECT_NEAR(m->boxWidth(), 30.0, kTol);
+  EXPECT_NEAR(m->charHeight(), 10.0, kTol);
+  const OdDbMTextObjectContextDataPtr half = halfData(m.get());
+  EXPECT_NEAR(half->boxWidthOf(), 60.0, kTol);
+  // The own values are untouched, apart from the stored height, which is the default scale's.
+  EXPECT_TRUE(near(own->location, OdGePoint3d(0, 0, 0)));
+  EXPECT_EQ(own->attachment, 1);
+  EXPECT_TRUE(own->xDirection.isEqualTo(OdGeVector3d(1, 0, 0)));
+  EXPECT_NEAR(own->referenceWidth, 40.0, kTol);
+  EXPECT_NEAR(own->textHeight, 5.0, kTol);
+
+  // At the default scale the own values answer and take the changes.
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(0, 0, 0)));
+  EXPECT_NEAR(m->charHeight(), 5.0, kTol);
+  EXPECT_NEAR(m->boxWidth(), 40.0, kTol);
+  m->setInsertionPoint(OdGePoint3d(7, 7, 0));
+  EXPECT_TRUE(near(own->location, OdGePoint3d(7, 7, 0)));
+  EXPECT_TRUE(near(half->locationOf(), OdGePoint3d(1, 2, 0)));
+
+  // Not annotative, the records do not answer.
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), false), eOk);
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(7, 7, 0)));
+}
+
+// A mirror keeps an annotative MText readable at every scale, as it does its own values.
+TEST_F(ContextDataFiling, AMirrorKeepsEveryScaleReadable) {
+  OdDbMTextPtr m = annotativeMText();
+  m_db->setMIRRTEXT(false);
+  ASSERT_EQ(m->applyTransform(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1.0, 1.0, 1.0))), eOk);
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
+  const OdDbMTextObjectContextDataPtr half = halfData(m.get());
+  EXPECT_TRUE(own->xDirection.isEqualTo(OdGeVector3d(1, 0, 0)));
+  EXPECT_EQ(own->attachment, 3);
+  EXPECT_TRUE(half->xDirectionOf().isEqualTo(OdGeVector3d(1, 0, 0)));
+  EXPECT_EQ(half->attachmentOf(), 3);
+  EXPECT_TRUE(near(half->locationOf(), OdGePoint3d(-80, 40, 0)));
 }
 
 }  // namespace text_context_data_filing_test

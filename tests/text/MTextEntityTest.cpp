@@ -13,7 +13,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbFilerController.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbField.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbFieldList.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -409,6 +412,116 @@ TEST_F(MTextEntity, ClosingAChangedTextTakesItsContentsFromItsField) {
   }
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
+}
+
+// The audit reports a line spacing style, attachment or flow direction out of range, a text
+// style that is a shape file and a round-trip entry that is no xrecord; it repairs them only
+// when fixing.
+TEST_F(MTextEntity, AuditReportsAndRepairsWhatAFileMayHoldWrong) {
+  OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+      OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbSymbolTable> styles =
+      OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+  OdDbTextStyleTableRecordPtr shapes = OdDbTextStyleTableRecord::newInstance();
+  shapes->setIsShapeFile(true);
+  const OdDbObjectId shapeStyle = styles->addRecord(shapes.get());
+  shapes = nullptr;
+  struct Case {
+    const char* name;
+    OdInt16 spacing;
+    OdUInt8 attachment, flow;
+    bool shapeStyle, strayEntry;
+    int errors;
+    std::string lastValue;  // the start of the last report's value text
+  };
+  const Case cases[] = {
+      {"sound", 2, 9, 5, false, false, 0, ""},
+      {"spacing and flow", 0, 1, 7, false, false, 2, "Drawing direction (7)"},
+      {"attachment", 1, 0, 1, false, false, 1, "Attachment point (0)"},
+      {"flow 0", 1, 1, 0, false, false, 1, "Drawing direction (0)"},
+      {"a shape style", 1, 1, 1, true, false, 1, "TextStyle ("},
+      {"an entry that is no xrecord", 1, 1, 1, false, true, 1, "Extension dictionary entry \"ACAD_MTEXT_RT\" AcDbDictionary("},
+  };
+  for (const bool fixing : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (fixing ? ", fixing" : ""));
+      OdDbMTextPtr m = OdDbMText::createObject();
+      m->setCharHeight(1.0);
+      space->addEntity(m);
+      OdDbMTextImpl* p = OdDbMTextImpl::getImpl(m.get());
+      p->lineSpacingStyle = c.spacing;
+      p->attachment = c.attachment;
+      p->flowDirection = c.flow;
+      if (c.shapeStyle) p->m_styleId = shapeStyle;
+      if (c.strayEntry) {
+        m->ensureExtensionDictionary();
+        OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(m->extensionDictionaryId().fetchObject(OdDb::kForWrite).get());
+        extension->putEntry(OdString(u"ACAD_MTEXT_RT"), OdDbDictionary::createObject().get());
+      }
+      RecordingAudit audit;
+      audit.setFixErrors(fixing);
+      m->auditObject(&audit);
+      EXPECT_EQ(audit.foundErrorTotal(), c.errors);
+      EXPECT_EQ(audit.fixedErrorTotal(), fixing ? c.errors : 0);
+      if (c.errors > 0) {
+        EXPECT_EQ(narrow(audit.last.value).rfind(c.lastValue, 0), 0u) << narrow(audit.last.value);
+      }
+      const bool repaired = fixing && c.errors > 0;
+      EXPECT_EQ(p->lineSpacingStyle, repaired && c.spacing == 0 ? 1 : c.spacing);
+      EXPECT_EQ(p->attachment, repaired && c.attachment == 0 ? 1 : c.attachment);
+      EXPECT_EQ(p->flowDirection, repaired && (c.flow == 0 || c.flow > 5) ? 1 : c.flow);
+      if (c.shapeStyle) {
+        EXPECT_EQ(p->m_styleId == shapeStyle, !fixing);
+      }
+      if (c.strayEntry) {
+        EXPECT_EQ(m->extensionDictionaryId().isNull(), fixing);
+      }
+    }
+  }
+}
+
+// A text field with children gives the contents its evaluated text as it is attached; the
+// first-line ascent and last-line descent come from the layout.
+TEST_F(MTextEntity, AttachedTextFieldsAndLineQueries) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  {
+    OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+        OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setCharHeight(1.0);
+    m->setRawContents(OdString(u"typed"));
+    space->addEntity(m);
+    OdDbFieldPtr plain = OdDbField::createObject();
+    plain->setFieldCode(OdString(u"\\AcVar Date"));
+    m->attachField(OdString(u"OTHER"), plain);
+    EXPECT_TRUE(m->rawContents() == OdString(u"typed"));
+    OdDbFieldPtr text = OdDbField::createObject();
+    ASSERT_EQ(text->makeResidentWithoutOwner(m_db), eOk);
+    OdDbFieldPtr child = OdDbField::createObject();
+    child->setFieldCode(OdString(u"\\AcVar Filename"));
+    OdArray<OdDbFieldPtr> children;
+    children.append(child);
+    text->setFieldCode(OdString(u"ab %<\\_FldIdx 0>% cd"), OdDbField::kTextField, &children);
+    ASSERT_TRUE(text->isTextFieldWithChildren());
+    m->attachField(OdString(u"TEXT"), text);
+    EXPECT_TRUE(m->rawContents() == text->getFieldCode(OdDbField::kEvaluatedText)) << narrow(m->rawContents());
+    EXPECT_NE(narrow(m->rawContents()).find("ab "), std::string::npos);
+  }
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
+
+  struct Case {
+    const char16_t* contents;
+    bool descends;
+  };
+  for (const Case& c : {Case{u"AA", false}, Case{u"AA\\Pgg", true}, Case{u"gg\\PAA", false}}) {
+    OdDbMTextPtr m = mtexttest::makeMText(m_db, c.contents, 2.0, 0.0, 1);
+    EXPECT_NEAR(m->firstLineAscent(), 2.0, 0.5) << narrow(OdString(c.contents));
+    EXPECT_EQ(m->lastLineDescent() > 0.1, c.descends) << narrow(OdString(c.contents));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

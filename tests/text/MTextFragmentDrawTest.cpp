@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -13,8 +16,12 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdStripedLockGuard.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/FieldTestSupport.h"
 #include "tests/text/MTextTestSupport.h"
@@ -204,6 +211,77 @@ TEST_F(MTextFragmentDraw, DrawingStopsWhenAskedToAbort) {
   EXPECT_EQ(stopped.texts(), 2u);
   // The cache is whole for the next drawing.
   EXPECT_EQ(fragments(m.get()).size(), 4u);
+}
+
+// A word wider than its box breaks between characters only in the block of a table.
+TEST_F(MTextFragmentDraw, WordsBreakBetweenCharactersInATablesBlock) {
+  const double four = make(u"aaaa")->measuredWidth();
+  OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+  struct Case {
+    const char16_t* block;
+    std::size_t texts;
+  };
+  const Case cases[] = {{u"*T", 3}, {u"*U", 1}, {u"T", 1}};
+  for (const Case& c : cases) {
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
+    block->setRecordName(OdString(c.block));
+    table->addRecord(block.get());
+    OdDbMTextPtr m = make(u"aaaaaaaaaa", four * 1.01);
+    block->addEntity(m);
+    ColourCalls draw;
+    m->produceWorldGeometryImpl(&draw);
+    EXPECT_EQ(draw.texts(), c.texts) << narrow(block->recordName());
+  }
+}
+
+// A change of the text style lays the text out again on its next drawing.
+TEST_F(MTextFragmentDraw, ALaterChangeOfTheStyleLaysTheTextOutAgain) {
+  OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+      OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbMTextPtr m = make(u"aaaa");
+  space->addEntity(m);
+  const double before = m->measuredWidth();
+  ASSERT_GT(before, 0.0);
+  {
+    OdDbTextStyleTableRecordPtr style =
+        OdDbTextStyleTableRecord::tryCast(m->textEntityStyle().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(style.isNull());
+    style->setWidthFactor(2.0);
+  }
+  ColourCalls draw;
+  m->produceWorldGeometryImpl(&draw);
+  EXPECT_NEAR(m->measuredWidth(), 2.0 * before, 1e-9);
+  ASSERT_EQ(fragments(m.get()).size(), 1u);
+  EXPECT_DOUBLE_EQ(fragments(m.get())[0].style.widthFactor(), 2.0);
+}
+
+// On a threaded drawing, a thread that draws an MText waits while another holds its cache.
+TEST_F(MTextFragmentDraw, ThreadsDrawingOneMTextTakeTurns) {
+  using namespace std::chrono_literals;
+  OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(
+      OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbMTextPtr m = make(u"aaaa");
+  space->addEntity(m);
+  space = nullptr;
+  m_db->integerDatabaseOp(1);
+  runningThreadsCounter().increment();
+  {
+    OdStripedLockGuard held(OdDbMTextImpl::getImpl(m.get()), m_db.get());
+    ASSERT_TRUE(held.isLocked());
+    std::atomic<bool> drawn{false};
+    std::thread other([&] {
+      ColourCalls draw;
+      m->produceWorldGeometryImpl(&draw);
+      drawn = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(drawn);
+    held.unlock();
+    other.join();
+    EXPECT_TRUE(drawn);
+  }
+  runningThreadsCounter().decrement();
+  m_db->integerDatabaseOp(0);
 }
 
 class MTextFieldBoxes : public MTextFragmentDraw {

@@ -15,7 +15,7 @@
 #include "runtime/threads/ThreadsCounter.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/xref/XrefFixtures.h"
-#include "xref/OdStripedLockGuard.h"
+#include "database/core/OdStripedLockGuard.h"
 
 namespace xref_striped_lock_test {
 

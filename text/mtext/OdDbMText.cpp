@@ -25,6 +25,49 @@ constexpr double kTwoPi = 6.283185307179586;
 
 OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 
+// The data of the MText's current annotation scale (the default data when the scale has none);
+// null for an MText that is not annotative. Data of another class raises OdError_NotThatKindOfClass.
+OdDbMTextObjectContextDataPtr currentScaleRecord(const OdDbMText* mtext) {
+  const OdDbMTextImpl* p = impl(mtext);
+  if (!p->contextDataStore() || !p->isAnnotativeImpl()) return OdDbMTextObjectContextDataPtr();
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(p, mtext);
+  if (data.isNull()) return OdDbMTextObjectContextDataPtr();
+  return OdDbMTextObjectContextDataPtr(data);
+}
+
+// The record that answers the per-scale getters: the current one unless it is the default one.
+OdDbMTextObjectContextDataPtr answeringScaleRecord(const OdDbMText* mtext) {
+  OdDbMTextObjectContextDataPtr record = currentScaleRecord(mtext);
+  if (!record.isNull() && record->fetchDefaultFlag()) record = OdDbMTextObjectContextDataPtr();
+  return record;
+}
+
+// A per-scale setter writes the MText's own value unless a non-default record is current, and the
+// current record whenever there is one.
+template <class Own, class Record>
+void setPerScale(const OdDbMText* mtext, Own&& own, Record&& record) {
+  const OdDbMTextObjectContextDataPtr current = currentScaleRecord(mtext);
+  if (current.isNull() || current->fetchDefaultFlag()) {
+    own(impl(mtext));
+    impl(mtext)->dropCache();
+  }
+  if (!current.isNull()) record(*current);
+}
+
+// The factor between the stored text height and the height at the current scale (default scale
+// over current scale); 1 when the MText is not annotative or a scale cannot be read.
+double currentHeightFactor(const OdDbMText* mtext) {
+  const OdDbMTextObjectContextDataPtr current = currentScaleRecord(mtext);
+  if (current.isNull() || current->fetchDefaultFlag()) return 1.0;
+  double s = 0.0;
+  if (!contextScaleRatio(current.get(), s) || std::fabs(s) <= kTol) return 1.0;
+  double d = 1.0;
+  const OdRxObjectPtr fallback = impl(mtext)->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
+  if (const auto* defaultData = dynamic_cast<const OdDbObjectContextData*>(fallback.get()))
+    if (!contextScaleRatio(defaultData, d)) d = 1.0;
+  return d / s;
+}
+
 bool acceptedBorderScale(double s) {
   if (s >= 1.0 && s <= 5.0) return true;
   for (double special : {-1.1, -2.2, -1.25, -2.5})
@@ -71,24 +114,29 @@ OdDbMTextPtr OdDbMText::createObject() {
 
 OdGePoint3d OdDbMText::insertionPoint() const {
   requireReadable();
-  return impl(this)->location;
+  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
+  return record.isNull() ? impl(this)->location : record->locationOf();
 }
 
 void OdDbMText::setInsertionPoint(const OdGePoint3d& point) {
   requireWritable();
-  impl(this)->location = point;
-  impl(this)->dropCache();
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->location = point; },
+      [&](OdDbMTextObjectContextData& r) { r.assignLocation(point); });
 }
 
 OdGeVector3d OdDbMText::xAxisDirection() const {
   requireReadable();
-  return impl(this)->xDirection;
+  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
+  return record.isNull() ? impl(this)->xDirection : record->xDirectionOf();
 }
 
 void OdDbMText::setXAxisDirection(const OdGeVector3d& direction) {
   requireWritable();
-  impl(this)->xDirection = direction.normal();
-  impl(this)->dropCache();
+  const OdGeVector3d unit = direction.normal();
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->xDirection = unit; },
+      [&](OdDbMTextObjectContextData& r) { r.assignXDirection(unit); });
 }
 
 OdGeVector3d OdDbMText::planeNormal() const {
@@ -106,27 +154,34 @@ void OdDbMText::setPlaneNormal(const OdGeVector3d& normal) {
 
 double OdDbMText::angleInPlane() const {
   requireReadable();
-  return impl(this)->rotationInPlane();
+  OdMTextRendererData frame;
+  frame.normal = impl(this)->normal;
+  frame.xDirection = xAxisDirection();
+  return frame.rotationInPlane();
 }
 
 void OdDbMText::setAngleInPlane(double angle) {
   requireWritable();
-  OdDbMTextImpl* p = impl(this);
   OdGeVector3d v(std::cos(angle), std::sin(angle), 0.0);
-  v.transformBy(OdGeMatrix3d::normalFrameToWorld(p->normal));
-  p->xDirection = v;
-  p->dropCache();
+  v.transformBy(OdGeMatrix3d::normalFrameToWorld(impl(this)->normal));
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->xDirection = v; },
+      [&](OdDbMTextObjectContextData& r) { r.assignXDirection(v); });
 }
 
 double OdDbMText::boxWidth() const {
   requireReadable();
-  return impl(this)->referenceWidth;
+  // The width kept for a scale is given at that scale.
+  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
+  return record.isNull() ? impl(this)->referenceWidth : record->scaledBoxWidth();
 }
 
 void OdDbMText::setBoxWidth(double width) {
   requireWritable();
-  impl(this)->referenceWidth = width > kTol ? width : 0.0;
-  impl(this)->dropCache();
+  const double kept = width > kTol ? width : 0.0;
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->referenceWidth = kept; },
+      [&](OdDbMTextObjectContextData& r) { r.assignScaledBoxWidth(kept); });
 }
 
 double OdDbMText::definedHeight() const {
@@ -142,26 +197,31 @@ void OdDbMText::setDefinedHeight(double height) {
 
 double OdDbMText::charHeight() const {
   requireReadable();
-  return impl(this)->textHeight;
+  // The stored height is the one of the default scale.
+  return impl(this)->textHeight * currentHeightFactor(this);
 }
 
 void OdDbMText::setCharHeight(double height) {
   if (!(height > 0.0)) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->textHeight = height;
+  // The cache goes in every case: the own layout is built with the stored height.
+  impl(this)->textHeight = height / currentHeightFactor(this);
   impl(this)->dropCache();
 }
 
 int OdDbMText::anchorPoint() const {
   requireReadable();
-  return impl(this)->attachment;
+  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
+  return record.isNull() ? impl(this)->attachment : record->attachmentOf();
 }
 
 void OdDbMText::setAnchorPoint(int attachment) {
   if (attachment < 1 || attachment > 9) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->attachment = static_cast<OdUInt8>(attachment);
-  impl(this)->dropCache();
+  const OdUInt8 kept = static_cast<OdUInt8>(attachment);
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->attachment = kept; },
+      [&](OdDbMTextObjectContextData& r) { r.assignAttachment(kept); });
 }
 
 int horizontalModeOfAttachment(int attachment) {
@@ -278,6 +338,18 @@ double OdDbMText::measuredHeight() const {
   return impl(this)->measuredHeight;
 }
 
+double OdDbMText::firstLineAscent() const {
+  requireReadable();
+  impl(this)->ensureFragments(this);
+  return impl(this)->firstLineAscent;
+}
+
+double OdDbMText::lastLineDescent() const {
+  requireReadable();
+  impl(this)->ensureFragments(this);
+  return impl(this)->lastLineDescent;
+}
+
 bool OdDbMText::isMaskFilled() const {
   requireReadable();
   return (impl(this)->m_background.flags & MTextBackground::kFilled) != 0;
@@ -386,6 +458,27 @@ OdResult OdDbMText::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   plane.setOriginAndAxes(p->location, p->xDirection, p->normal.crossProduct(p->xDirection));
   planarity = 1;
   return eOk;
+}
+
+void OdDbMText::entityCoordinateSystem(OdGeMatrix3d& xform) const {
+  requireReadable();
+  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->normal);
+}
+
+OdDbObjectId OdDbMText::attachField(const OdString& name, OdDbObject* field) {
+  requireWritable();
+  const OdDbObjectId id = OdDbEntity::attachField(name, field);
+  const OdDbField* text = dynamic_cast<const OdDbField*>(field);
+  if (text && text->isTextFieldWithChildren()) {
+    impl(this)->contents = text->getFieldCode(OdDbField::kEvaluatedText);
+    impl(this)->dropCache();
+  }
+  return id;
+}
+
+OdResult OdDbMText::removeFieldById(const OdDbObjectId& fieldId) {
+  requireWritable();
+  return OdDbEntity::removeFieldById(fieldId);
 }
 
 void OdDbMText::setDynamicColumnLayout(double width, double gutter, bool autoHeight) {
@@ -531,6 +624,32 @@ void transformMText(OdDbMTextImpl* p, const OdGeMatrix3d& xform, bool mirrorText
 
 bool mirrorTextOf(const OdDbDatabase* db) { return db && db->getMIRRTEXT() != 0; }
 
+// One scale's placement goes through the transformation as the MText's own does (in the MText's
+// plane as it was), so that a mirror keeps it readable at every scale alike.
+void transformScaleRecord(OdDbMTextObjectContextData& data, const OdGeVector3d& normal, const OdGeMatrix3d& xform,
+                          bool mirrorText) {
+  OdDbMTextPtr scratch = OdDbMText::createObject();
+  OdDbMTextImpl* t = impl(scratch.get());
+  t->location = data.locationOf();
+  t->xDirection = data.xDirectionOf();
+  t->normal = normal;
+  t->attachment = data.attachmentOf();
+  t->referenceWidth = data.boxWidthOf();
+  t->definedHeight = data.boxHeightOf();
+  t->m_columns.width = data.columnWidthOf();
+  t->m_columns.gutter = data.columnGutterOf();
+  t->m_columns.heights = data.columnData().heights;
+  transformMText(t, xform, mirrorText);
+  data.assignLocation(t->location);
+  data.assignXDirection(t->xDirection);
+  data.assignAttachment(t->attachment);
+  data.assignBoxWidth(t->referenceWidth);
+  data.assignBoxHeight(t->definedHeight);
+  data.assignColumnWidth(t->m_columns.width);
+  data.assignColumnGutter(t->m_columns.gutter);
+  data.assignColumnHeights(t->m_columns.heights);
+}
+
 }  // namespace
 
 OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
@@ -540,11 +659,12 @@ OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!p->m_pDatabase) throw OdError(eNoDatabase);
   // The placement kept for each annotation scale moves with the MText. An attribute's embedded
   // MText (never in the drawing) shares its data with the attribute, which moves them itself.
+  const bool mirrorText = mirrorTextOf(p->m_pDatabase);
   if (const OdDbContextDataStore* store = ownId().isNull() ? nullptr : p->contextDataStore())
     for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection)))
       if (OdDbMTextObjectContextData* data = dynamic_cast<OdDbMTextObjectContextData*>(item.get()))
-        transformMTextScaleData(*data, xform);
-  transformMText(p, xform, mirrorTextOf(p->m_pDatabase));
+        transformScaleRecord(*data, p->normal, xform, mirrorText);
+  transformMText(p, xform, mirrorText);
   transformXDataPoints(this, xform);
   return eOk;
 }

@@ -94,6 +94,9 @@ class OdDbMText : public OdDbEntity {
   // The size of the laid-out block as last measured.
   double measuredWidth() const;
   double measuredHeight() const;
+  // The ascent of the first laid-out line and the depth of the last one below its baseline.
+  double firstLineAscent() const;
+  double lastLineDescent() const;
 
   bool isMaskFilled() const;
   void setMaskFilled(bool on);
@@ -137,6 +140,9 @@ class OdDbMText : public OdDbEntity {
   OdResult setAttachmentKeepingPosition(int attachment);
 
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // Reports and, when fixing, repairs the line spacing style, attachment, flow direction, a text
+  // style that is missing or a shape file, and a round-trip entry that is no xrecord.
+  void auditObject(OdDbAuditInfo* auditInfo) override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
@@ -151,6 +157,10 @@ class OdDbMText : public OdDbEntity {
   // has it).
   OdResult explodeGeometryToList(OdRxObjectPtrArray& entities) const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
+  void entityCoordinateSystem(OdGeMatrix3d& xform) const override;
+  // A text field with children gives the contents its evaluated text when attached.
+  OdDbObjectId attachField(const OdString& name, OdDbObject* field) override;
+  OdResult removeFieldById(const OdDbObjectId& fieldId) override;
   bool liesInPlane() const override;
   // A new MText takes the drawing's text size and text style.
   void applyClassDefaults(OdDbDatabase* database, bool doSubents) override;

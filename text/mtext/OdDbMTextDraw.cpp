@@ -5,7 +5,11 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdStripedLockGuard.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/nongraphical/OdDbField.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "runtime/errors/OdError.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -33,7 +37,21 @@ OdString textFieldValue(const OdDbMText* owner) {
 
 }  // namespace
 
+void OdDbMTextImpl::dropCacheOnStyleChange() const {
+  const OdDbObjectId styleId = effectiveStyleId();
+  if (styleId.isNull()) return;
+  const OdDbObjectPtr record = styleId.fetchObject(OdDb::kForRead);
+  const auto* style = dynamic_cast<const OdDbTextStyleTableRecord*>(record.get());
+  if (!style) return;
+  const OdInt32 stamp = OdDbTextStyleTableRecordImpl::getImpl(style)->m_changeCounter;
+  if (stamp == m_styleStamp) return;
+  m_fragments.clear();
+  m_laidOut = false;
+  m_styleStamp = stamp;
+}
+
 void OdDbMTextImpl::ensureFragments(const OdDbMText* owner) const {
+  dropCacheOnStyleChange();
   if (m_laidOut) return;
   OdGiTextStyle style;
   baseStyle(style);
@@ -146,16 +164,38 @@ void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiComm
   drawMTextFragments(geometry, draw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection, p->vertical);
 }
 
+namespace {
+
+// Text in the block of a table ("*T...") breaks words wider than its cell between characters.
+void noteTableCell(const OdDbMTextImpl* p) {
+  p->dropCacheOnStyleChange();
+  if (p->m_laidOut || p->tableCell) return;
+  const OdDbObjectId ownerId = p->ownerIdFromStub();
+  if (ownerId.isNull()) return;
+  const OdDbObjectPtr owner = ownerId.fetchObject(OdDb::kForRead);
+  const auto* block = dynamic_cast<const OdDbBlockTableRecord*>(owner.get());
+  if (!block) return;
+  const OdString name = block->recordName();
+  if (name.getLength() >= 2 && name.codeUnitAt(0) == u'*' && name.codeUnitAt(1) == u'T')
+    const_cast<OdDbMTextImpl*>(p)->tableCell = true;
+}
+
+}  // namespace
+
 bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
-  if (!shownAtScaleInForce(OdDbMTextImpl::getImpl(this), this, worldDraw)) return true;
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(this);
+  if (!shownAtScaleInForce(own, this, worldDraw)) return true;
+  // Threads that draw one MText at once take turns at its cache.
+  OdStripedLockGuard lock(own, own->m_pDatabase);
+  noteTableCell(own);
   // An annotative MText draws as it looks at the annotation scale in force; its field value stays
   // the entity's own.
   OdDbMTextPtr scaled = mtextAtCurrentScale(this, worldDraw);
+  if (!scaled.isNull()) OdDbMTextImpl::getImpl(scaled.get())->tableCell = own->tableCell;
   // With the paper-orientation mark an annotative MText is laid out in the view plane of the
   // viewport it is drawn in, about its own location.
-  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(this);
   if (worldDraw->regenerationKind() < kGiRegenForExplode && own->isAnnotativeImpl() &&
       hasAnnotationPaperOrientation(this)) {
     OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(worldDraw);

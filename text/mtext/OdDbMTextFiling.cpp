@@ -12,8 +12,11 @@
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
@@ -375,4 +378,73 @@ void OdDbMTextImpl::writeDxfMTextFields(OdDbDxfFiler* filer) const {
       filer->writeInt32(441, static_cast<OdInt32>(m_background.transparency));
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audit.
+
+void OdDbMText::auditObject(OdDbAuditInfo* auditInfo) {
+  OdDbEntity::auditObject(auditInfo);
+  if (!auditInfo) return;
+  OdDbMTextImpl* p = impl(this);
+  const bool fix = auditInfo->isFixing() && isOpenForWrite();
+  int errors = 0;
+  const auto report = [&](const OdString& value, const OdString& validation, const OdString& fixText) {
+    auditInfo->reportObjectError(this, value, validation, fixText);
+    ++errors;
+  };
+  OdString value, validation, fixText;
+  if (p->lineSpacingStyle != 1 && p->lineSpacingStyle != 2) {
+    value.printFormatted(OD_T("Line spacing style (%d)"), int(p->lineSpacingStyle));
+    validation.printFormatted(OD_T("Not %d or %d"), 1, 2);
+    fixText.printFormatted(OD_T("Set to %d"), 1);
+    report(value, validation, fixText);
+    if (fix) p->lineSpacingStyle = 1;
+  }
+  if (p->attachment == 0 || p->attachment > 9) {
+    value.printFormatted(OD_T("Attachment point (%d)"), int(p->attachment));
+    validation.printFormatted(OD_T("Not %d..%d"), 1, 9);
+    fixText.printFormatted(OD_T("Set to %d"), 1);
+    report(value, validation, fixText);
+    if (fix) p->attachment = 1;
+  }
+  if (p->flowDirection == 0 || p->flowDirection > 5) {
+    value.printFormatted(OD_T("Drawing direction (%d)"), int(p->flowDirection));
+    validation.printFormatted(OD_T("Not %d..%d"), 1, 5);
+    fixText.printFormatted(OD_T("Set to %d"), 1);
+    report(value, validation, fixText);
+    if (fix) p->flowDirection = 1;
+  }
+  const OdDbObjectId styleId = p->effectiveStyleId();
+  const OdDbObjectPtr styleObject = styleId.isNull() ? OdDbObjectPtr() : styleId.fetchObject(OdDb::kForRead);
+  const auto* style = dynamic_cast<const OdDbTextStyleTableRecord*>(styleObject.get());
+  if (!style || style->isShapeFile()) {
+    value.printFormatted(OD_T("TextStyle (%ls)"), describeObjectId(styleId).c_str());
+    report(value, OdString(OD_T("Invalid")), OdString(OD_T("Set to Default")));
+    if (fix) {
+      if (!p->m_pDatabase) throw OdError(eNoDatabase);
+      p->m_styleId = p->m_pDatabase->firstTextStyleId();
+    }
+  }
+  if (!extensionDictionaryId().isNull()) {
+    const OdString name(OD_T("ACAD_MTEXT_RT"));
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(extensionDictionaryId().fetchObject(OdDb::kForRead).get());
+    const OdDbObjectPtr entry = dictionary.isNull() ? OdDbObjectPtr() : dictionary->openEntry(name);
+    if (!entry.isNull() && OdDbXrecordPtr::cast(entry.get()).isNull()) {
+      value.printFormatted(OD_T("Extension dictionary entry \"%ls\" %ls"), name.c_str(), describeObject(entry.get()).c_str());
+      report(value, OdString(OD_T("Invalid")), OdString(OD_T("Removed")));
+      if (fix) {
+        dictionary = OdDbDictionaryPtr::cast(extensionDictionaryId().fetchObject(OdDb::kForWrite).get());
+        if (!dictionary.isNull()) {
+          if (OdDbObjectPtr erased = dictionary->openEntry(name, OdDb::kForWrite)) erased->setErasedState(true);
+          dictionary->removeName(name);
+        }
+        dictionary = OdDbDictionaryPtr();
+        dropEmptyExtensionDictionary();
+      }
+    }
+  }
+  if (fix) p->dropCache();
+  auditInfo->countFoundErrors(errors);
+  if (auditInfo->isFixing()) auditInfo->countFixedErrors(errors);
 }

@@ -141,9 +141,11 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   OdDbObjectId effectiveStyleId() const;
   // The style record loaded with the MText's text height and its fonts.
   void baseStyle(OdGiTextStyle& style) const;
-  // Fills the fragment cache when it is empty. With the MText object given, a "TEXT" field shows
-  // its value instead of the contents.
+  // Fills the fragment cache when it is empty, or when the text style changed since it was filled.
+  // With the MText object given, a "TEXT" field shows its value instead of the contents.
   void ensureFragments(const OdDbMText* owner = nullptr) const;
+  // Drops the cache when the text style record's change counter moved since the cache was filled.
+  void dropCacheOnStyleChange() const;
   // The width and height of the text box: the reference width (or for several columns the span
   // of all of them, or the laid-out width when there is none) and the defined height (or the
   // laid-out height, or the text height).
@@ -186,4 +188,6 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   OdString m_contentsBeforeRestore;
   mutable OdArray<MTextFragment> m_fragments;
   mutable bool m_laidOut = false;
+  // The text style record's change counter when the cache was filled.
+  mutable OdInt32 m_styleStamp = 0;
 };

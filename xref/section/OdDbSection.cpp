@@ -28,7 +28,7 @@
 #include "layouts/OdDbViewport.h"
 #include "render/OdDbVisualStyle.h"
 #include "runtime/errors/OdError.h"
-#include "xref/OdStripedLockGuard.h"
+#include "database/core/OdStripedLockGuard.h"
 #include "xref/section/OdDbSectionManager.h"
 #include "xref/section/OdDbSectionSettings.h"
 

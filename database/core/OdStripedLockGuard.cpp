@@ -1,4 +1,4 @@
-#include "xref/OdStripedLockGuard.h"
+#include "database/core/OdStripedLockGuard.h"
 
 #include <cstdint>
 
