@@ -5,6 +5,7 @@
 #include "gs/OdGsCache.h"
 
 class OdGeExtents3d;
+class OdGiDrawable;
 class OdGsBaseModel;
 class OdGsContainerNode;
 class OdGsViewImpl;
@@ -20,6 +21,8 @@ public:
 
   // The drawable is gone: the node must not reach it any more.
   virtual void drawableGone() = 0;
+  // The drawable's identity now belongs to another object, which holds this node from now on.
+  virtual void drawableReplaced(OdGiDrawable* replacement) { (void)replacement; }
 
   // Nodes are owned by their model or container: counting does nothing.
   void addReference() override {}

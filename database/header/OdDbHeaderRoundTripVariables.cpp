@@ -10,6 +10,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/header/OdDbDefaultStyles.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -51,9 +52,11 @@ T fitted(int value) {
   return static_cast<T>(value);
 }
 
-// A style of the dictionary; an empty text names the default style, which is only taken when the
-// drawing has it (styles are not made here). A null result leaves the variable unchanged.
-OdDbObjectId resolveStyleName(const OdString& text, OdDbObjectId dictionaryId, const OdChar* defaultName) {
+// A style of the dictionary, which is made when missing. The default style is made too when the
+// dictionary lacks it (and its library offers a maker), whatever the text names; an empty text
+// names it. A null result leaves the variable unchanged.
+OdDbObjectId resolveStyleName(OdDbDatabase* database, const OdString& text, OdDbObjectId dictionaryId,
+                              OdDbDefaultStyleKind kind, const OdString& defaultName) {
   OdDbObjectPtr object;
   if (dictionaryId.isNull() || dictionaryId.openObject(object, OdDb::kForRead) != eOk) {
     if (text.isEmpty()) return OdDbObjectId();
@@ -61,14 +64,21 @@ OdDbObjectId resolveStyleName(const OdString& text, OdDbObjectId dictionaryId, c
   }
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
-  if (text.isEmpty()) return dictionary->entryId(OdString(defaultName));
+  OdDbObjectId defaultId = dictionary->entryId(defaultName);
+  if (defaultId.isNull()) {
+    if (OdDbDefaultStyleMaker make = odDbDefaultStyleMaker(kind)) {
+      dictionary->upgradeToWrite();
+      defaultId = make(database, dictionary.get(), defaultName);
+    }
+  }
+  if (text.isEmpty()) return defaultId;
   const OdDbObjectId id = dictionary->entryId(text);
   if (id.isNull()) throw OdError(eInvalidInput);
   return id;
 }
 
-const OdChar* viewStyleDefault(OdDbDatabase* database) {
-  return database->getMEASUREMENT() == 1 ? OD_T("Metric50") : OD_T("Imperial24");
+OdString viewStyleDefault(OdDbDatabase* database) {
+  return OdString(database->getMEASUREMENT() == 1 ? OD_T("Metric50") : OD_T("Imperial24"));
 }
 
 using ApplyFn = void (*)(OdDbDatabase*, OdDbDictionaryVar*);
@@ -99,15 +109,15 @@ struct VariableRow {
      if (v->valueAsPoint2d(p)) db->set##id(p);                                                    \
    }},
 #define VD_TEXT(id, old) {OD_T(#id), old, [](OdDbDatabase* db, OdDbDictionaryVar* v) { db->set##id(v->value()); }},
-#define VD_STYLE(id, dictionaryOf, defaultName)                                                   \
+#define VD_STYLE(id, dictionaryOf, kind, defaultName)                                             \
   {OD_T(#id), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {                                \
-     const OdDbObjectId style = resolveStyleName(v->value(), db->dictionaryOf(false), defaultName); \
+     const OdDbObjectId style = resolveStyleName(db, v->value(), db->dictionaryOf(true), kind, defaultName); \
      if (!style.isNull()) db->set##id(style);                                                     \
    }},
 
 const VariableRow kVariables[] = {
-    VD_STYLE(CTABLESTYLE, idOfTableStyleDictionary, OD_T("Standard"))
-    VD_STYLE(CMLEADERSTYLE, idOfMLeaderStyleDictionary, OD_T("Standard"))
+    VD_STYLE(CTABLESTYLE, idOfTableStyleDictionary, OdDbDefaultStyleKind::kTable, OdString(OD_T("Standard")))
+    VD_STYLE(CMLEADERSTYLE, idOfMLeaderStyleDictionary, OdDbDefaultStyleKind::kMLeader, OdString(OD_T("Standard")))
     VD_BOOL(ANNOALLVISIBLE, false) VD_INT(ANNOTATIVEDWG, false) VD_BOOL(MSLTSCALE, false)
     VD_INT(LAYEREVAL, false) VD_INT(LAYERNOTIFY, false) VD_INT(LIGHTINGUNITS, false)
     VD_INT(LIGHTSINBLOCKS, false) VD_INT(DBCSTATE, true) VD_INT(INTERSECTIONCOLOR, true)
@@ -126,11 +136,13 @@ const VariableRow kVariables[] = {
        db->setCETRANSPARENCY(OdUInt32(n));
      }},
     {OD_T("CVIEWDETAILSTYLE"), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {
-       const OdDbObjectId style = resolveStyleName(v->value(), db->idOfDetailViewStyleDictionary(false), viewStyleDefault(db));
+       const OdDbObjectId style = resolveStyleName(db, v->value(), db->idOfDetailViewStyleDictionary(true),
+                                                   OdDbDefaultStyleKind::kDetailView, viewStyleDefault(db));
        if (!style.isNull()) db->setCVIEWDETAILSTYLE(style);
      }},
     {OD_T("CVIEWSECTIONSTYLE"), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {
-       const OdDbObjectId style = resolveStyleName(v->value(), db->idOfSectionViewStyleDictionary(false), viewStyleDefault(db));
+       const OdDbObjectId style = resolveStyleName(db, v->value(), db->idOfSectionViewStyleDictionary(true),
+                                                   OdDbDefaultStyleKind::kSectionView, viewStyleDefault(db));
        if (!style.isNull()) db->setCVIEWSECTIONSTYLE(style);
      }},
     VD_INT(WIPEOUTFRAME, false) VD_INT(POINTCLOUDCLIPFRAME, false)};

@@ -19,6 +19,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
+#include "gs/OdGsNode.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -31,6 +33,24 @@ namespace {
 constexpr OdInt16 kUndoIdentityHandBack = 4;
 constexpr OdInt16 kUndoIdentitySwap = 5;  // plus 1 with extended data, plus 2 with extension dictionaries
 constexpr OdUInt8 kClonedMark = 1;
+
+// The node-cache node behind an object's graphics cache, or null.
+OdGsNode* cacheNodeOf(OdGsCache* cache) { return dynamic_cast<OdGsNode*>(cache); }
+
+OdGsBaseModel* modelOf(OdGsCache* cache) {
+  OdGsNode* node = cacheNodeOf(cache);
+  return node ? node->model() : nullptr;
+}
+
+OdDbIdStub* recordedOwnerStub(const Impl* impl) { return impl->ownerIdFromStub().stub(); }
+
+// The object and its node no longer know each other.
+void detachCacheNode(Impl* impl) {
+  OdGsCache* cache = impl->m_pGsNode;
+  if (!cache) return;
+  impl->m_pGsNode = nullptr;
+  if (OdGsNode* node = cacheNodeOf(cache)) node->drawableGone();
+}
 
 // Hears only owner references: every object named as owned records the filer's owner id.
 class OwnerIdUpdateFiler : public OdDbDwgFiler {
@@ -372,9 +392,14 @@ void OdDbObject::transferIdentityTo(OdDbObject* newObject, bool moveXData, bool 
   newObject->requireReadable();
   reOwnObjectsOf(newObject, newImpl->m_id, database);
 
-  if (impl->m_pGsNode) {
-    newImpl->m_pGsNode = impl->m_pGsNode;
+  // The node follows the id: it must not keep pointing at the object that gives the id up.
+  if (OdGsCache* cache = impl->m_pGsNode) {
     impl->m_pGsNode = nullptr;
+    newImpl->m_pGsNode = cache;
+    if (OdGsNode* node = cacheNodeOf(cache)) {
+      node->drawableReplaced(newObject);
+      if (OdGsBaseModel* model = node->model()) model->noteModifiedById(newObject, recordedOwnerStub(newImpl));
+    }
   }
 }
 
@@ -426,8 +451,25 @@ void OdDbObject::swapIdentityWith(const OdDbObjectId& otherId, bool swapXData, b
 
   if (dbImpl && database->openTransactionCount() > 0) dbImpl->fireObjectsSwapped(this, other.heldObject(), database);
 
-  // Graphics nodes follow the identities.
-  if (impl->m_pGsNode != otherImpl->m_pGsNode) std::swap(impl->m_pGsNode, otherImpl->m_pGsNode);
+  // Graphics nodes follow the identities within one model; across models each object leaves its
+  // model and is added to the other's.
+  if (impl->m_pGsNode != otherImpl->m_pGsNode) {
+    OdDbObject* that = other.heldObject();
+    OdGsBaseModel* mine = modelOf(impl->m_pGsNode);
+    OdGsBaseModel* theirs = modelOf(otherImpl->m_pGsNode);
+    if (mine == theirs) {
+      std::swap(impl->m_pGsNode, otherImpl->m_pGsNode);
+      if (OdGsNode* node = cacheNodeOf(impl->m_pGsNode)) node->drawableReplaced(this);
+      if (OdGsNode* node = cacheNodeOf(otherImpl->m_pGsNode)) node->drawableReplaced(that);
+    } else {
+      if (mine) mine->noteErasedById(this, recordedOwnerStub(impl));
+      if (theirs) theirs->noteErasedById(that, recordedOwnerStub(otherImpl));
+      detachCacheNode(impl);
+      detachCacheNode(otherImpl);
+      if (mine) mine->noteAddedById(that, recordedOwnerStub(otherImpl));
+      if (theirs) theirs->noteAddedById(this, recordedOwnerStub(impl));
+    }
+  }
 
   other = nullptr;
   keepThis = nullptr;

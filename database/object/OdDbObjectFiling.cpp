@@ -3,6 +3,7 @@
 #include "database/object/OdDbObject.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -200,6 +201,8 @@ void OdDbObject::writeDxf(OdDbDxfFiler* filer) const {
     }
     stub->setFlags(kStubWritten);
   }
+  if (OdDbFilerController* controller = filer->attachedController())
+    if (OdDbHostAppProgressMeter* meter = controller->progressMeter()) meter->meterProgress();
 
   impl->beforeDxfWrite(filer);
   OdRxClass* recordClass = forwardToImplPassThrough(classDescriptor());

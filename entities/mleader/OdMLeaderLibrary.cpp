@@ -1,6 +1,8 @@
 #include "entities/mleader/OdMLeaderLibrary.h"
 
 #include "database/entity/OdDbEntityHooks.h"
+#include "database/header/OdDbDefaultStyles.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
@@ -35,6 +37,13 @@ bool keepsOwnAnnotativeOfMLeaders(const OdDbObject* object) {
   return g_previousHooks.keepsOwnAnnotative && g_previousHooks.keepsOwnAnnotative(object);
 }
 
+OdDbObjectId makeDefaultMLeaderStyle(OdDbDatabase* database, OdDbDictionary* styles, const OdString& name) {
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  const OdDbObjectId id = styles->putEntry(name, style.get());
+  style->applyDatabaseDefaults(database);
+  return id;
+}
+
 }  // namespace
 
 void odDbRegisterMLeaderLibrary() {
@@ -47,9 +56,11 @@ void odDbRegisterMLeaderLibrary() {
   g_mleaderHooks.setOwnAnnotative = setAnnotativeOfMLeaders;
   g_mleaderHooks.keepsOwnAnnotative = keepsOwnAnnotativeOfMLeaders;
   odDbInstallEntityHooks(&g_mleaderHooks);
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kMLeader, makeDefaultMLeaderStyle);
 }
 
 void odDbUnregisterMLeaderLibrary() {
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kMLeader, nullptr);
   odDbInstallEntityHooks(&g_previousHooks);
   OdDbMLeader::rxUninit();
   OdDbMLeaderObjectContextData::rxUninit();

@@ -521,6 +521,9 @@ void OdDbTableStyle::applyDatabaseDefaults(OdDbDatabase* database) {
   const double titleHeight = imperial ? 0.25 : 6.0;
   self->m_styleFlags = 0;
   self->m_horizontalMargin = self->m_verticalMargin = margin;
+  // The table's own format is what the margin accessors read.
+  self->m_tableFormat.marginsSet = 1;
+  for (double& m : self->m_tableFormat.margins) m = margin;
   self->m_flowDirection = 0;
   self->m_titleSuppressed = self->m_headerSuppressed = false;
   const OdDbObjectId textStyle = firstTextStyleId(database);

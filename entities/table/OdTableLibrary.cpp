@@ -6,6 +6,19 @@
 #include "entities/table/OdDbFormattedTableData.h"
 #include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableStyle.h"
+#include "database/header/OdDbDefaultStyles.h"
+#include "database/nongraphical/OdDbDictionary.h"
+
+namespace {
+
+OdDbObjectId makeDefaultTableStyle(OdDbDatabase* database, OdDbDictionary* styles, const OdString& name) {
+  OdDbTableStylePtr style = OdDbTableStyle::createObject();
+  const OdDbObjectId id = styles->putEntry(name, style.get());
+  style->applyDatabaseDefaults(database);
+  return id;
+}
+
+}  // namespace
 
 void odDbRegisterTableLibrary() {
   OdDbTableStyle::rxInit();
@@ -19,9 +32,11 @@ void odDbRegisterTableLibrary() {
   OdDbDataTable::rxInit();
   OdDbDataTable::rxInitParts();
   OdDbTable::rxInit();
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kTable, makeDefaultTableStyle);
 }
 
 void odDbUnregisterTableLibrary() {
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kTable, nullptr);
   OdDbTable::rxUninit();
   OdDbDataTable::rxUninitParts();
   OdDbDataTable::rxUninit();

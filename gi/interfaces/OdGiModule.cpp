@@ -13,6 +13,7 @@
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
+#include "gi/interfaces/OdGiThreadCounterReactor.h"
 #include "gi/linetype/OdGiContextualColors.h"
 #include "gi/linetype/OdGiDgLinetyper.h"
 #include "gi/linetype/OdGiLinetypeRedir.h"
@@ -149,10 +150,12 @@ void OdGiModuleObject::initializeModule() {
   AllocatorBankState& bank = allocatorBankState();
   if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
   createMetafileAllocators();
+  odGiAddThreadCounterReactor();
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 
 void OdGiModuleObject::uninitializeModule() {
+  odGiRemoveThreadCounterReactor();
   allocatorBankState().bank.reset();
   destroyMetafileAllocators();
   textExtentsCacheDestroy();

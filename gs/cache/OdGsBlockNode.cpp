@@ -65,6 +65,10 @@ OdGsBlockNode::~OdGsBlockNode() {
     m_attachedTo->attachGsNode(nullptr);
 }
 
+void OdGsBlockNode::drawableReplaced(OdGiDrawable* replacement) {
+  if (m_attachedTo && replacement) m_attachedTo = replacement;
+}
+
 void OdGsBlockNode::drawableGone() {
   m_attachedTo = nullptr;
   m_drawable = nullptr;

@@ -45,6 +45,7 @@ public:
   ~OdGsBlockNode() override;
 
   void drawableGone() override;
+  void drawableReplaced(OdGiDrawable* replacement) override;
   int nodeKind() const override { return kBlockNode; }
   bool cachedExtents(OdGeExtents3d&) const override { return false; }
   // Drops every definition, then every reference that uses the block and the blocks those sit in.

@@ -59,6 +59,11 @@ void OdGsEntityNode::attachToDrawable(OdGiDrawable* drawable) {
   if (!drawable->isDatabaseResident()) m_flags |= kInvalidEverywhere;
 }
 
+void OdGsEntityNode::drawableReplaced(OdGiDrawable* replacement) {
+  if (!(m_flags & kAttached) || !replacement) return;
+  m_attachedTo = replacement;
+}
+
 void OdGsEntityNode::drawableGone() {
   m_flags &= ~kAttached;
   m_attachedTo = nullptr;

@@ -115,6 +115,7 @@ public:
   ~OdGsEntityNode() override;
 
   void drawableGone() override;
+  void drawableReplaced(OdGiDrawable* replacement) override;
   int nodeKind() const override { return kEntityNode; }
   bool cachedExtents(OdGeExtents3d& extents) const override;
   void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;

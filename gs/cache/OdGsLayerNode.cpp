@@ -45,6 +45,10 @@ OdGsLayerNode::~OdGsLayerNode() {
   if (m_attachedTo && m_attachedTo->attachedGsNode() == this) m_attachedTo->attachGsNode(nullptr);
 }
 
+void OdGsLayerNode::drawableReplaced(OdGiDrawable* replacement) {
+  if (m_attachedTo && replacement) m_attachedTo = replacement;
+}
+
 void OdGsLayerNode::drawableGone() {
   // A layer held by id is opened again by id.
   m_attachedTo = nullptr;

@@ -35,6 +35,7 @@ public:
   ~OdGsLayerNode() override;
 
   void drawableGone() override;
+  void drawableReplaced(OdGiDrawable* replacement) override;
   int nodeKind() const override { return kLayerNode; }
   bool cachedExtents(OdGeExtents3d&) const override { return false; }
   // With a view nothing; without one every record becomes unread.

@@ -94,9 +94,9 @@ public:
   // was.
   void noteErased(OdGiDrawable* erased, OdGiDrawable* parent);
   // The same, with the parent named by id and opened through the drawable opener.
-  void noteAddedById(OdGiDrawable* added, OdDbIdStub* parentId);
-  void noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parentId);
-  void noteErasedById(OdGiDrawable* erased, OdDbIdStub* parentId);
+  virtual void noteAddedById(OdGiDrawable* added, OdDbIdStub* parentId);
+  virtual void noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parentId);
+  virtual void noteErasedById(OdGiDrawable* erased, OdDbIdStub* parentId);
   // A layer changed: the entities whose drawing consulted it are drawn again.
   void noteLayerModified(OdDbIdStub* layerId);
 

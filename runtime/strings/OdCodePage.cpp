@@ -209,6 +209,22 @@ OdResult wideCharToCodePage(OdChar c, int id, OdUInt16& result) {
   return eCodepageNotFound;
 }
 
+OdResult wideCharToCodePageByFontLink(OdChar c, int id, OdUInt16& result) {
+  // The code pages of the font character-set bits, lowest bit first, as font linking picks them.
+  static constexpr int kLinkedPages[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257,
+                                         1258, 874,  932,  936,  949,  950,  1361};
+  for (const int page : kLinkedPages) {
+    const Attempt a = tryEncode(page, c);
+    if (!a.ok()) continue;
+    OdChar back = 0;
+    if (multiByteToWide(page, a.bytes, a.n, &back, 1) != 1 || back != c) continue;
+    const OdUInt8 b0 = static_cast<OdUInt8>(a.bytes[0]);
+    result = a.n == 1 ? b0 : static_cast<OdUInt16>(b0 * 256 + static_cast<OdUInt8>(a.bytes[1]));
+    return eOk;
+  }
+  return wideCharToCodePage(c, id, result);
+}
+
 OdResult multiByteCharToWide(OdUInt16 code, int id, OdChar& result) {
   const int e = effectiveId(id);
   const int page = windowsCodePageOf(e);

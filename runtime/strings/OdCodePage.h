@@ -63,6 +63,10 @@ bool isCodePageSupported(int id);
 
 // One UTF-16 unit to a code of one or two bytes (lead byte in the high half); eOk or eCodepageNotFound.
 OdResult wideCharToCodePage(OdChar c, int id, OdUInt16& result);
+// The same through font linking: the code in the first Windows code page that holds the unit, in
+// the order of the font character-set bits (1252, 1250, 1251 ... 950, 1361); the id's own
+// conversion when none does.
+OdResult wideCharToCodePageByFontLink(OdChar c, int id, OdUInt16& result);
 // A one- or two-byte code to one UTF-16 unit; eOk or eCodepageNotFound.
 OdResult multiByteCharToWide(OdUInt16 code, int id, OdChar& result);
 

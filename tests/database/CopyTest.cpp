@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
@@ -12,6 +14,8 @@
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/core/OdDbTransactionReactor.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/TestText.h"
@@ -32,6 +36,22 @@ class SwapListener : public OdDbTransactionReactor {
   int calls = 0;
   const OdDbObject* first = nullptr;
   const OdDbObject* second = nullptr;
+};
+
+// Keeps what the graphics model is told, by kind: 'a' added, 'm' modified, 'e' erased.
+class RecordingModel : public OdGsBaseModel {
+ public:
+  struct Notice {
+    char kind;
+    const OdGiDrawable* drawable;
+    OdDbIdStub* parent;
+  };
+  void noteAddedById(OdGiDrawable* drawable, OdDbIdStub* parent) override { notices.push_back({'a', drawable, parent}); }
+  void noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parent) override {
+    notices.push_back({'m', drawable, parent});
+  }
+  void noteErasedById(OdGiDrawable* drawable, OdDbIdStub* parent) override { notices.push_back({'e', drawable, parent}); }
+  std::vector<Notice> notices;
 };
 
 // A probe that its class can create, as copies need.
@@ -294,6 +314,76 @@ TEST_F(CopyTest, HandOverGivesIdReactorsAndDictionaryToTheNewObject) {
   EXPECT_EQ(codeOf([&] { current->transferIdentityTo(resident, false, false); }), eIllegalReplacement);
   EXPECT_EQ(current->ownId(), id);
   EXPECT_EQ(resident->ownId(), otherId);
+}
+
+TEST_F(CopyTest, AHandOverTakesTheGraphicsNodeAlongAndTellsItsModel) {
+  const OdDbObjectId ownerId = addProbe(9);
+  const OdDbObjectId id = m_db->addObjectToDatabase(probe::ProbeObjectPtr(CopyProbe::construct()), ownerId);
+  OdSmartPtr<RecordingModel> model = OdRxObjectImpl<RecordingModel>::createObject();
+  std::unique_ptr<OdGsEntityNode> node;
+  {
+    probe::ProbeObjectPtr old = open(id, OdDb::kForWrite);
+    node.reset(new OdGsEntityNode(model.get(), old.get()));
+    node->attachToDrawable(old.get());
+    probe::ProbeObjectPtr fresh = probe::ProbeObject::create();
+    old->transferIdentityTo(fresh, false, false);
+    EXPECT_EQ(fresh->attachedGsNode(), node.get());
+    EXPECT_EQ(old->attachedGsNode(), nullptr);
+    ASSERT_EQ(model->notices.size(), 1u);
+    EXPECT_EQ(model->notices[0].kind, 'm');
+    EXPECT_EQ(model->notices[0].drawable, fresh.get());
+    EXPECT_EQ(model->notices[0].parent, ownerId.stub());
+  }
+  // The old object is gone now; the node points at the object that bears the id.
+  node.reset();
+  EXPECT_EQ(open(id)->attachedGsNode(), nullptr);
+}
+
+TEST_F(CopyTest, SwapTradesGraphicsNodesWithinAModelAndMovesObjectsBetweenModels) {
+  for (const bool oneModel : {true, false}) {
+    SCOPED_TRACE(oneModel ? "one model" : "two models");
+    const OdDbObjectId ownerA = addProbe(7);
+    const OdDbObjectId ownerB = addProbe(8);
+    const OdDbObjectId a = m_db->addObjectToDatabase(probe::ProbeObjectPtr(CopyProbe::construct()), ownerA);
+    const OdDbObjectId b = m_db->addObjectToDatabase(probe::ProbeObjectPtr(CopyProbe::construct()), ownerB);
+    OdSmartPtr<RecordingModel> modelA = OdRxObjectImpl<RecordingModel>::createObject();
+    OdSmartPtr<RecordingModel> modelB = oneModel ? modelA : OdRxObjectImpl<RecordingModel>::createObject();
+    probe::ProbeObjectPtr first = open(a, OdDb::kForWrite);
+    probe::ProbeObjectPtr second = open(b, OdDb::kForWrite);
+    std::unique_ptr<OdGsEntityNode> nodeA(new OdGsEntityNode(modelA.get(), first.get()));
+    std::unique_ptr<OdGsEntityNode> nodeB(new OdGsEntityNode(modelB.get(), second.get()));
+    nodeA->attachToDrawable(first.get());
+    nodeB->attachToDrawable(second.get());
+    second = nullptr;
+    first->swapIdentityWith(b, false, false);
+    second = open(a, OdDb::kForWrite);
+    if (oneModel) {
+      EXPECT_TRUE(modelA->notices.empty());
+      EXPECT_EQ(first->attachedGsNode(), nodeB.get());
+      EXPECT_EQ(second->attachedGsNode(), nodeA.get());
+      // Each node now points at the object it moved to.
+      nodeB.reset();
+      EXPECT_EQ(first->attachedGsNode(), nullptr);
+      nodeA.reset();
+      EXPECT_EQ(second->attachedGsNode(), nullptr);
+    } else {
+      EXPECT_EQ(first->attachedGsNode(), nullptr);
+      EXPECT_EQ(second->attachedGsNode(), nullptr);
+      // The owners are those the stubs record after the exchange: the objects took each other's.
+      ASSERT_EQ(modelA->notices.size(), 2u);
+      EXPECT_EQ(modelA->notices[0].kind, 'e');
+      EXPECT_EQ(modelA->notices[0].drawable, first.get());
+      EXPECT_EQ(modelA->notices[0].parent, ownerB.stub());
+      EXPECT_EQ(modelA->notices[1].kind, 'a');
+      EXPECT_EQ(modelA->notices[1].drawable, second.get());
+      EXPECT_EQ(modelA->notices[1].parent, ownerA.stub());
+      ASSERT_EQ(modelB->notices.size(), 2u);
+      EXPECT_EQ(modelB->notices[0].kind, 'e');
+      EXPECT_EQ(modelB->notices[0].drawable, second.get());
+      EXPECT_EQ(modelB->notices[1].kind, 'a');
+      EXPECT_EQ(modelB->notices[1].drawable, first.get());
+    }
+  }
 }
 
 // Undo of a hand-over makes the old object again, of its own class and with its own state, under the

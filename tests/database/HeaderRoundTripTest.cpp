@@ -9,6 +9,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/header/OdDbDefaultStyles.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -248,6 +249,103 @@ TEST_F(HeaderRoundTripTest, NewerFileIgnoresOldOnlyVariables) {
   applyVariableDictionary(m_db.get());
   EXPECT_EQ(m_db->getDBCSTATE(), dbcstate);
   EXPECT_EQ(m_db->getFIELDEVAL(), 5);
+}
+
+namespace {
+
+int g_stylesMade = 0;
+OdDbDefaultStyleMaker g_libraryMaker = nullptr;
+
+// Counts the styles that the style library's maker makes.
+OdDbObjectId countingMaker(OdDbDatabase* database, OdDbDictionary* styles, const OdString& name) {
+  ++g_stylesMade;
+  return g_libraryMaker(database, styles, name);
+}
+
+}  // namespace
+
+// A style variable names an entry of its style dictionary, or with an empty text the default style;
+// the dictionary, and the default style where its library makes one, are made when missing.
+TEST_F(HeaderRoundTripTest, StyleVariablesFallBackOnDefaultStylesMadeWhenMissing) {
+  struct Case {
+    const char* what;
+    OdDbDefaultStyleKind kind;
+    const OdChar* text;
+    const OdChar* present;   // a style the drawing has, or null
+    bool metric;
+    bool withMaker;
+    const OdChar* expected;  // the style the header names afterwards; null: unchanged
+    int made;
+    bool reported;
+  };
+  using K = OdDbDefaultStyleKind;
+  const Case cases[] = {
+      {"empty text, no default", K::kTable, OD_T(""), nullptr, false, true, OD_T("Standard"), 1, false},
+      {"named style, no default", K::kTable, OD_T("Fancy"), OD_T("Fancy"), false, true, OD_T("Fancy"), 1, false},
+      {"default present", K::kTable, OD_T(""), OD_T("Standard"), false, true, OD_T("Standard"), 0, false},
+      {"style not there", K::kTable, OD_T("Missing"), nullptr, false, true, nullptr, 1, true},
+      {"metric view style", K::kDetailView, OD_T(""), nullptr, true, true, OD_T("Metric50"), 1, false},
+      {"imperial view style", K::kDetailView, OD_T("Imperial24"), nullptr, false, true, OD_T("Imperial24"), 1, false},
+      {"no maker", K::kMLeader, OD_T(""), nullptr, false, false, nullptr, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    m_host.texts.clear();
+    const OdChar* variable = c.kind == K::kTable        ? OD_T("CTABLESTYLE")
+                             : c.kind == K::kDetailView ? OD_T("CVIEWDETAILSTYLE")
+                                                        : OD_T("CMLEADERSTYLE");
+    auto dictionaryId = [&](bool create) {
+      return c.kind == K::kTable        ? m_db->idOfTableStyleDictionary(create)
+             : c.kind == K::kDetailView ? m_db->idOfDetailViewStyleDictionary(create)
+                                        : m_db->idOfMLeaderStyleDictionary(create);
+    };
+    auto current = [&] {
+      return c.kind == K::kTable        ? m_db->getCTABLESTYLE()
+             : c.kind == K::kDetailView ? m_db->getCVIEWDETAILSTYLE()
+                                        : m_db->getCMLEADERSTYLE();
+    };
+    g_libraryMaker = odDbDefaultStyleMaker(c.kind);
+    if (c.withMaker) ASSERT_NE(g_libraryMaker, nullptr);
+    odDbSetDefaultStyleMaker(c.kind, c.withMaker ? countingMaker : nullptr);
+    if (c.metric) m_db->setMEASUREMENT(1);
+    {
+      // The drawing starts without the style dictionary, or with one holding only the style given.
+      OdDbDictionaryPtr root = named(OdDb::kForWrite);
+      const OdDbObjectId id = dictionaryId(false);
+      if (!id.isNull()) {
+        root->removeName(root->nameOf(id));
+        id.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+      }
+    }
+    if (c.present) {
+      OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(dictionaryId(true).fetchObjectOrThrow(OdDb::kForWrite));
+      OdDbXrecordPtr style = OdDbXrecord::createObject();
+      styles->putEntry(OdString(c.present), style.get());
+    }
+    const OdDbObjectId before = current();
+    putVariable(variable, c.text);
+    g_stylesMade = 0;
+    applyVariableDictionary(m_db.get());
+    odDbSetDefaultStyleMaker(c.kind, g_libraryMaker);
+
+    const OdDbObjectId stylesId = dictionaryId(false);
+    ASSERT_FALSE(stylesId.isNull());  // made when missing
+    OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(stylesId.fetchObjectOrThrow(OdDb::kForRead));
+    EXPECT_EQ(current(), c.expected ? styles->entryId(OdString(c.expected)) : before);
+    EXPECT_FALSE(current().isNull() && c.expected);
+    EXPECT_EQ(g_stylesMade, c.made);
+    if (c.made) {
+      // The style made is of its library's class, under the default name.
+      const OdChar* defaultName = c.kind == K::kTable ? OD_T("Standard") : c.metric ? OD_T("Metric50") : OD_T("Imperial24");
+      const OdChar* className = c.kind == K::kTable ? OD_T("AcDbTableStyle") : OD_T("AcDbDetailViewStyle");
+      OdDbObjectPtr made = styles->entryId(OdString(defaultName)).fetchObjectOrThrow(OdDb::kForRead);
+      EXPECT_EQ(made->classDescriptor()->className(), OdString(className));
+    }
+    EXPECT_EQ(m_host.texts.size(), c.reported ? 1u : 0u);
+    EXPECT_EQ(variableText(variable) == OD_T("<none>"), c.reported);  // a refused variable is erased
+  }
 }
 
 TEST_F(HeaderRoundTripTest, SetAsideDictionariesComeBackAndEmptyOnesAreAbsent) {

@@ -10,6 +10,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/object/OdStubBTree.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/services/ExSystemServices.h"
@@ -427,6 +428,14 @@ TEST_F(ObjectFilingTest, DxfFileWriteRefusesModifiedAndWritesOnce) {
   EXPECT_FALSE(copy->dump().empty());
 
   auto file = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
+  // The save's meter moves on for each record written, not for one refused or met again.
+  struct Meter : DefProgressMeter {
+    int steps = 0;
+    void meterAdvance() override { ++steps; }
+  } meter;
+  OdStaticRxObject<RecordingController> controller;
+  controller.attachDatabase(nullptr, &meter);
+  file->attachController(&controller);
   try {
     object->writeDxf(file.heldObject());
     ADD_FAILURE() << "a modified object was saved";
@@ -440,6 +449,8 @@ TEST_F(ObjectFilingTest, DxfFileWriteRefusesModifiedAndWritesOnce) {
   const std::string once = file->dump();
   object->writeDxf(file.heldObject());
   EXPECT_EQ(file->dump(), once);  // reached twice: the second copy is not written
+  EXPECT_EQ(meter.steps, 1);
+  file->attachController(nullptr);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "runtime/memory/MtAllocatorBank.h"
 #include "runtime/memory/MtEnhAllocator.h"
 #include "runtime/rx/OdRxDictionary.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
@@ -357,6 +358,28 @@ TEST_F(ChainTest, PerspectiveTessellatesCurves) {
   entry.routedTo().receiveMetafile(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), nullptr, false, false);
   EXPECT_EQ(device.kinds().back(), "polyline");
   perspective->bindConveyorContext(nullptr);
+}
+
+// While the module runs, threads announced to the running-threads counter get pools of their own in
+// its allocators, and give them back when they are removed.
+TEST_F(ChainTest, AnnouncedThreadsGetPoolsOfTheirOwn) {
+  auto* chunks = dynamic_cast<MtAllocator*>(giAllocatorBank()->allocatorAt(0));
+  auto* pages = dynamic_cast<MtEnhAllocator*>(giAllocatorBank()->allocatorAt(1));
+  ASSERT_TRUE(chunks && pages);
+  const std::uint32_t ids[2] = {0x7ffe0001u, 0x7ffe0002u};
+  runningThreadsCounter().threadsAdded(2, ids, 0);
+  for (const std::uint32_t id : ids) {
+    EXPECT_NE(chunks->poolOfThread(id), nullptr) << id;
+    EXPECT_NE(pages->poolOfThread(id), nullptr) << id;
+  }
+  EXPECT_NE(chunks->poolOfThread(ids[0]), chunks->poolOfThread(ids[1]));
+  runningThreadsCounter().threadsRemoved(2, ids);
+  for (const std::uint32_t id : ids) {
+    EXPECT_EQ(chunks->poolOfThread(id), nullptr) << id;
+    EXPECT_EQ(pages->poolOfThread(id), nullptr) << id;
+  }
+  EXPECT_FALSE(chunks->hasThreadPools());
+  EXPECT_FALSE(pages->hasThreadPools());
 }
 
 // The module registers its stage classes once; a second start fails at the first class.

@@ -1,5 +1,8 @@
 #include "xref/section/OdSectionClasses.h"
 
+#include "database/header/OdDbDefaultStyles.h"
+#include "database/nongraphical/OdDbDictionary.h"
+
 #include <iterator>
 
 #include "xref/section/OdDbDetailViewStyle.h"
@@ -27,14 +30,27 @@ constexpr SectionClass kSectionClasses[] = {
     {OdDbSectionViewStyle::rxInit, OdDbSectionViewStyle::rxUninit},
 };
 
+template <class Style>
+OdDbObjectId makeDefaultViewStyle(OdDbDatabase* database, OdDbDictionary* styles, const OdString& name) {
+  OdSmartPtr<Style> style = Style::newInstance();
+  // The style names itself by the drawing's measurement, so it goes into the dictionary first.
+  const OdDbObjectId id = styles->putEntry(name, style.get());
+  style->setDatabaseDefaults(database);
+  return id;
+}
+
 }  // namespace
 
 void odDbRegisterSectionClasses() {
   for (const SectionClass& entry : kSectionClasses) entry.init();
   odGiRegisterSectionGeometryClasses();
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kDetailView, makeDefaultViewStyle<OdDbDetailViewStyle>);
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kSectionView, makeDefaultViewStyle<OdDbSectionViewStyle>);
 }
 
 void odDbUnregisterSectionClasses() {
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kSectionView, nullptr);
+  odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kDetailView, nullptr);
   odGiUnregisterSectionGeometryClasses();
   for (auto it = std::rbegin(kSectionClasses); it != std::rend(kSectionClasses); ++it) it->uninit();
 }

@@ -103,8 +103,10 @@ TEST_P(TableDataTwins, StylesAndContentsAgreeWithTheDxfTwin) {
   const TableObjects a = tableObjectsOf(const_cast<OdDbDatabase*>(dwgLoad.db.get()));
   const TableObjects b = tableObjectsOf(const_cast<OdDbDatabase*>(dxfLoad.db.get()));
   // Older DXF forms carry no table styles or table data objects, and a DXF writer may add the
-  // default style a DWG lacks.
-  if (!a.styles.empty() && !b.styles.empty()) EXPECT_EQ(a.styles, b.styles);
+  // default style a DWG lacks. A default style the load makes follows the drawing's measurement,
+  // which R13 and R14 DXF files do not hold.
+  const bool sameMeasurement = dwgLoad.db->getMEASUREMENT() == dxfLoad.db->getMEASUREMENT();
+  if (!a.styles.empty() && !b.styles.empty() && sameMeasurement) EXPECT_EQ(a.styles, b.styles);
   if (!b.contents.empty()) EXPECT_EQ(a.contents, b.contents);
   if (drawing.file.rfind("example_20", 0) == 0) {
     EXPECT_FALSE(a.styles.empty());

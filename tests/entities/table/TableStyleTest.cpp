@@ -75,6 +75,23 @@ class TableStyleTest : public NewDatabaseFixture {
 
 }  // namespace
 
+// The defaults follow the drawing's measurement, in what the margin accessors read too.
+TEST_F(TableStyleTest, DefaultsFollowTheMeasurement) {
+  struct Case {
+    OdInt16 measurement;
+    double margin;
+    double height;
+  };
+  for (const Case& c : {Case{0, 0.06, 0.18}, Case{1, 1.5, 4.5}}) {
+    m_db->setMEASUREMENT(c.measurement);
+    OdDbTableStylePtr style = OdDbTableStyle::createObject();
+    style->applyDatabaseDefaults(m_db.get());
+    EXPECT_DOUBLE_EQ(style->horizontalMargin(), c.margin) << c.measurement;
+    EXPECT_DOUBLE_EQ(style->verticalMargin(), c.margin) << c.measurement;
+    EXPECT_DOUBLE_EQ(style->textHeightForRow(kTableDataRow), c.height) << c.measurement;
+  }
+}
+
 TEST_F(TableStyleTest, BothDwgFormsAndDxfBringTheCellStylesBack) {
   OdDbTableStylePtr style = addStyle("Parts");
   addCustomCellStyle(style.get());

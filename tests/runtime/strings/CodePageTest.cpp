@@ -160,6 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CharCase{0x00E9, 1, 0xE9, eOk},  // ascii converts with the ANSI page
                     CharCase{0xD800, 30, 0, eCodepageNotFound}));
 
+// Font linking takes the first page of the character-set order that holds the unit, whatever the id.
+TEST(CodePage, FontLinkTakesTheFirstPageThatHoldsTheUnit) {
+  const CharCase cases[] = {
+      {0x00E9, 38, 0xE9, eOk},    // 1252, though the id's page lacks it
+      {0x0416, 30, 0xC6, eOk},    // 1251
+      {0x0E01, 30, 0xA1, eOk},    // 874
+      {0x65E5, 30, 0x93FA, eOk},  // 932
+      {0xD55C, 30, 0xC7D1, eOk},  // 949
+      {u'A', 40, 0x41, eOk},
+      {0xD800, 30, 0, eCodepageNotFound},  // no page holds it: the id's own conversion answers
+  };
+  for (const CharCase& c : cases) {
+    OdUInt16 code = 0xBEEF;
+    EXPECT_EQ(wideCharToCodePageByFontLink(c.c, c.id, code), c.result) << std::hex << int(c.c);
+    if (c.result == eOk) {
+      EXPECT_EQ(code, c.code) << std::hex << int(c.c);
+    }
+  }
+}
+
 struct CodeCase {
   OdUInt16 code;
   int id;
