@@ -416,6 +416,56 @@ TEST_F(MTextPlacement, StackedFractionsDrawTheirBar) {
   EXPECT_GT(bar[1].x, bar[0].x);
 }
 
+TEST_F(MTextPlacement, CentredStacksSitOnTheMiddleOfTheNumberBeforeThem) {
+  struct Case {
+    const char16_t* contents;
+    int gapRule;  // 1 at least: the number rises to the stack; 2 exactly: the stack sinks to the number
+  };
+  const Case cases[] = {{u"\\A1;75\\S1/2;", 1}, {u"\\A1;75\\S1/2;", 2}, {u"\\A1;75\\S1^2;", 1},
+                        {u"\\A1;75\\S1^2;", 2}, {u"\\A1;75\\S1#2;", 1}, {u"\\A1;75\\S1#2;", 2}};
+  for (const Case& c : cases) {
+    const char kind = static_cast<char>(c.contents[9]);
+    SCOPED_TRACE(std::string(1, kind) + " rule " + std::to_string(c.gapRule));
+    OdDbMTextPtr m = make(c.contents, 0.0);
+    m->setLineGapRule(c.gapRule);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_EQ(texts(f), (std::vector<std::string>{"75", "1", "2"}));
+    const MTextFragment &number = f[0], &upper = f[1], &lower = f[2];
+    ASSERT_TRUE(upper.firstStackPart && lower.secondStackPart);
+    const double middle = number.location.y + kHeight / 2;
+    // The upper part of a '#' stack stands on the stack's middle; the others a sixth above it.
+    EXPECT_NEAR(upper.location.y - (kind == '#' ? 0.0 : kHeight / 6), middle, 1e-9);
+    EXPECT_LT(lower.location.y, number.location.y);
+    EXPECT_GT(upper.location.x, number.location.x);
+    EXPECT_EQ(upper.hasUnderline, kind != '^');
+    if (!upper.hasUnderline) continue;
+    const OdGePoint3d a = upper.lines().underlineStart, b = upper.lines().underlineEnd;
+    EXPECT_NEAR((a.y + b.y) / 2, middle, 1e-9);
+    if (kind == '/') {
+      EXPECT_NEAR(a.y, b.y, 1e-12);
+      EXPECT_GT(b.x, a.x);
+    } else {
+      // The diagonal: 55 degrees, as long as two text heights, between the two parts.
+      EXPECT_NEAR(std::atan2(b.y - a.y, b.x - a.x), 0.959931, 1e-6);
+      EXPECT_NEAR(a.distanceTo(b), 2 * kHeight, 1e-9);
+      EXPECT_GT((a.x + b.x) / 2, upper.location.x);
+      EXPECT_LT((a.x + b.x) / 2, lower.location.x);
+    }
+  }
+}
+
+TEST_F(MTextPlacement, AWideNumeratorLeavesTheLineSpacingAlone) {
+  // Under the at-least rule the line after a stack keeps its place whatever the numerator's width.
+  const auto nextBaseline = [&](const char16_t* contents) {
+    OdDbMTextPtr m = make(contents, 0.0);
+    m->setLineGapRule(1);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    EXPECT_FALSE(f.isEmpty());
+    return f.isEmpty() ? 0.0 : f[f.size() - 1].location.y;
+  };
+  EXPECT_NEAR(nextBaseline(u"\\S1/2;\\Px"), nextBaseline(u"\\S11111111/2;\\Px"), 1e-9);
+}
+
 class MissingGlyphs : public NewDatabaseFixture {
  protected:
   // A Unicode shape font that draws only "A" and "B", as the base style of a layout.

@@ -59,7 +59,10 @@ struct Paragraph {
   std::vector<Line> lines;
 };
 
-double runTextHeight(const TextProps& r) { return r.stacked ? r.detail().stackMetrics[0] : r.style.textHeight(); }
+// A stacked run counts in the line's heights with its text height, so that a stack taller than
+// the text is told apart in the spacing; vertical alignment moves it by its whole stack.
+double runTextHeight(const TextProps& r) { return r.style.textHeight(); }
+double runStackExtent(const TextProps& r) { return r.textHeightFor(false); }
 
 void measureWord(Word& w) {
   w.advance = 0.0;
@@ -732,8 +735,8 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
     const std::size_t nextFragment = em.out.size();
     afterTab = false;
     double by = baseline;
-    if (r->verticalAlignment == 1) by += (reference - runTextHeight(*r)) / 2.0;
-    else if (r->verticalAlignment == 2) by += reference - runTextHeight(*r);
+    if (r->verticalAlignment == 1) by += (reference - runStackExtent(*r)) / 2.0;
+    else if (r->verticalAlignment == 2) by += reference - runStackExtent(*r);
     if (r->stacked) {
       emitStack(*r, cx, by, em);
       cx += r->width;
