@@ -21,6 +21,8 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -623,6 +625,26 @@ TEST_F(BlockReferenceTest, CopyContentsChecksTheSource) {
   target->copyContentsFrom(source.get());
   EXPECT_TRUE(near(target->fetchPosition(), OdGePoint3d(4, 5, 6)));
   EXPECT_TRUE(near(target->fetchRotation(), 1.0));
+}
+
+TEST_F(BlockReferenceTest, ACopyAppendedToABlockBringsItsAttributesIntoTheDrawing) {
+  const OdDbObjectId id = addReference(modelSpaceId(), makeBlock(OdString(OD_T("TAG"))));
+  {
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(OD_T("T")));
+    open<OdDbBlockReference>(id)->addAttribute(attribute.get());
+  }
+  OdDbEntityPtr copy(open<OdDbBlockReference>(id, OdDb::kForRead)->cloneObject().get());
+  const OdDbObjectId copyId = open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(copy.get());
+  ASSERT_NO_THROW(copy->closeAfterUse());
+  copy = nullptr;
+  OdDbBlockReferencePtr placed = open<OdDbBlockReference>(copyId, OdDb::kForRead);
+  OdDbObjectIteratorPtr it = placed->makeAttributeIterator();
+  ASSERT_FALSE(it->isAtEnd());
+  OdDbObjectPtr attribute = it->openCurrent(OdDb::kForRead);
+  ASSERT_FALSE(attribute.isNull());
+  EXPECT_EQ(attribute->recordedOwnerId(), copyId);
+  EXPECT_NE(it->currentId(), open<OdDbBlockReference>(id, OdDb::kForRead)->makeAttributeIterator()->currentId());
 }
 
 TEST_F(BlockReferenceTest, SequenceEndRefusesErase) {
