@@ -14,6 +14,7 @@
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
+#include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -645,6 +646,54 @@ TEST_F(BlockReferenceTest, ACopyAppendedToABlockBringsItsAttributesIntoTheDrawin
   ASSERT_FALSE(attribute.isNull());
   EXPECT_EQ(attribute->recordedOwnerId(), copyId);
   EXPECT_NE(it->currentId(), open<OdDbBlockReference>(id, OdDb::kForRead)->makeAttributeIterator()->currentId());
+}
+
+TEST_F(BlockReferenceTest, ReferencesOfDerivedClassesCopyThroughTheirFields) {
+  const OdDbObjectId block = makeBlock(OdString(OD_T("TAG")));
+  OdDbMInsertBlockPtr array = OdDbMInsertBlock::createObject();
+  array->assignBlockRecord(block);
+  array->assignPosition(OdGePoint3d(4, 5, 6));
+  array->assignRotation(1.0);
+  array->assignScaleFactors(OdGeScale3d(2, 2, 2));
+  array->setColumnCount(3);
+  array->setColumnSpacing(7.0);
+  const OdDbObjectId arrayId = open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(array.get());
+  array->setColorIndexValue(3);
+  OdResBufPtr data = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  data->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
+  array->replaceXData(data.get());
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString(OD_T("T")));
+  array->addAttribute(attribute.get());
+  attribute = nullptr;
+
+  // An array into a plain reference: the placement, the properties and a copy of the attribute.
+  OdDbBlockReferencePtr plain = OdDbBlockReference::newInstance();
+  plain->copyContentsFrom(array.get());
+  EXPECT_TRUE(near(plain->fetchPosition(), OdGePoint3d(4, 5, 6)));
+  EXPECT_TRUE(near(plain->fetchRotation(), 1.0));
+  EXPECT_EQ(plain->fetchScaleFactors(), OdGeScale3d(2, 2, 2));
+  EXPECT_EQ(plain->fetchBlockRecordId(), block);
+  EXPECT_EQ(plain->fetchColorIndex(), 3);
+  OdResBufPtr copied = plain->xDataFor(OdString(OD_T("ACAD")));
+  ASSERT_FALSE(copied.isNull());
+  ASSERT_FALSE(copied->next().isNull());
+  EXPECT_EQ(copied->next()->stringValue(), OdString(OD_T("kept")));
+  const OdDbObjectId plainId = open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(plain.get());
+  plain->closeAfterUse();
+  OdDbObjectIteratorPtr attributes = open<OdDbBlockReference>(plainId, OdDb::kForRead)->makeAttributeIterator();
+  ASSERT_FALSE(attributes->isAtEnd());
+  EXPECT_EQ(attributes->openCurrent(OdDb::kForRead)->recordedOwnerId(), plainId);
+  EXPECT_NE(attributes->currentId(), array->makeAttributeIterator()->currentId());
+
+  // A plain reference into an array: the array keeps its own rows and columns.
+  OdDbBlockReferencePtr source = OdDbBlockReference::newInstance();
+  source->assignPosition(OdGePoint3d(1, 1, 0));
+  array->copyContentsFrom(source.get());
+  EXPECT_TRUE(near(array->fetchPosition(), OdGePoint3d(1, 1, 0)));
+  EXPECT_EQ(array->columnCount(), 3);
+  EXPECT_DOUBLE_EQ(array->columnSpacing(), 7.0);
+  (void)arrayId;
 }
 
 TEST_F(BlockReferenceTest, SequenceEndRefusesErase) {
