@@ -18,6 +18,8 @@
 #include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
@@ -523,6 +525,20 @@ TEST_F(BlockReferenceExplode, GeometryPiecesResolveByBlockPropertiesAgainstTheRe
     // A by-layer reference linetype means the reference layer's linetype once the piece is elsewhere.
     EXPECT_EQ(piece->fetchLinetypeId(), c.lineOnLayer0 ? m_db->idOfByLayerLinetype() : continuous);
   }
+}
+
+TEST_F(BlockReferenceExplode, AnAnnotativeReferenceExplodesIntoTheGeometryItShowsAtTheScale) {
+  const OdDbObjectId block = shapes();
+  OdDbAnnotativeObjectPE::setAnnotativeXData(open<OdDbBlockTableRecord>(block).get(), true);
+  const OdDbObjectId id = addReference(modelSpaceId(), block, OdGePoint3d(1, 1, 0));
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id);
+  OdDbObjectContextInterface::addContext(ref.get(), OdDbObjectContextInterface::currentAnnotationScale(ref.get()).get());
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeGeometryToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  OdDbLinePtr line = OdDbLinePtr::cast(pieces[0].get());
+  ASSERT_FALSE(line.isNull());
+  EXPECT_TRUE(near(line->fetchStartPoint(), OdGePoint3d(1, 1, 0)));
 }
 
 TEST_F(BlockReferenceExplode, NotExplodableAndIntoOwner) {

@@ -28,6 +28,8 @@
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -47,10 +49,15 @@ class Drawn : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override {
     if (draw) draw(worldDraw->worldGeometry(), worldDraw->entityTraits());
     if (drawWhole) drawWhole(worldDraw);
-    return true;
+    return !drawPerViewport;
+  }
+  void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override {
+    if (drawPerViewport) drawPerViewport(viewportDraw);
   }
   std::function<void(OdGiWorldGeometry*, OdGiSubEntityTraits*)> draw;
   std::function<void(OdGiWorldDraw*)> drawWhole;
+  // Set: the world drawing leaves the rest to this.
+  std::function<void(OdGiViewportDraw*)> drawPerViewport;
 };
 ODRX_DEFINE_MEMBERS_LINKAGE(inline, Drawn, OdDbEntity, OD_T("EntityExplodeDrawn"), Drawn::construct, 0, 0, 0,
                             OD_T("ENTITYEXPLODEDRAWN"), OD_T(""), 0)
@@ -409,6 +416,43 @@ OdGiClipBoundary squareClip() {
   boundary.points.append(OdGeFlatPoint(0, 0));
   boundary.points.append(OdGeFlatPoint(4, 4));
   return boundary;
+}
+
+TEST_F(ExplodeCollector, WhatAnEntityDrawsPerViewportIsExplodedToo) {
+  OdSmartPtr<Drawn> entity = drawn([](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+    const OdGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+    g->drawPolylinePoints(2, line, nullptr, -1);
+  });
+  OdInt32 kind = -1;
+  entity->drawPerViewport = [&](OdGiViewportDraw* vd) {
+    kind = vd->regenerationKind();
+    vd->entityTraits()->assignColorIndex(3);
+    OdGiViewportGeometry* g = vd->viewportGeometry();
+    g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 0, 0)));
+    g->drawCircleByCenter(OdGePoint3d(0, 0, 0), 2.0, OdGeVector3d(0, 0, 1));
+    g->unstackMatrix();
+    // Eye and device coordinates have no view to land in.
+    const OdGePoint3d eye[2] = {{0, 0, 0}, {9, 9, 0}};
+    g->drawPolylineInEyeCoords(2, eye);
+  };
+  for (bool geometry : {false, true}) {
+    SCOPED_TRACE(geometry ? "geometry" : "entities");
+    OdRxObjectPtrArray pieces;
+    OdResult result = eOk;
+    if (geometry) {
+      OdStaticRxObject<OdGiDrawObjectForExplodeGeometry> collector;
+      result = collector.gatherPieces(entity.get(), pieces);
+    } else {
+      OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+      result = collector.gatherPieces(entity.get(), pieces);
+    }
+    ASSERT_EQ(result, eOk);
+    EXPECT_EQ(kind, kGiRegenForExplode);
+    ASSERT_EQ(kinds(pieces), "AcDbLine AcDbCircle");
+    OdDbCirclePtr circle = OdDbCirclePtr::cast(pieces[1].get());
+    EXPECT_TRUE(circle->fetchCenter().isEqualTo(OdGePoint3d(5, 0, 0)));
+    EXPECT_EQ(circle->fetchColorIndex(), 3);
+  }
 }
 
 TEST_F(ExplodeCollector, TheGeometryExplodeKeepsOnlyWhatAClipBoundaryShows) {
