@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityHooks.h"
@@ -316,6 +317,7 @@ class OdGiDrawObjectForExplode::ViewportPart : public OdStaticRxObject<OdGiViewp
     return m_owner->tessellationDeviation(kind, point);
   }
   OdGiViewportGeometry* viewportGeometry() const override { return const_cast<Forward*>(&m_geometry); }
+  OdDbIdStub* drawnViewportRef() const override { return m_owner->m_viewportId; }
 
  private:
   class Forward : public OdStaticRxObject<OdGiViewportGeometry> {
@@ -687,8 +689,12 @@ OdResult OdGiDrawObjectForExplode::gatherPieces(const OdDbEntity* entity, OdRxOb
   m_transform = OdGeMatrix3d();
   m_transforms.clear();
   m_nestingDepth = 0;
+  m_viewportId = nullptr;
   bool failed = false;
   try {
+    // An annotative entity exploded in paper space is seen by the layout's current viewport.
+    if (m_database && m_database->getTILEMODE() == 0 && OdDbEntityImpl::getImpl(entity)->isAnnotativeImpl())
+      m_viewportId = odDbLayoutHooks().currentViewportId(m_database).stub();
     drawSource(entity);
   } catch (...) {
     failed = true;

@@ -185,6 +185,9 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
   class ViewportPart;
   class ClipStage;
   ViewportPart* m_viewportPart;
+  // The viewport the viewport drawing answers: the layout's current one for an annotative entity
+  // exploded in paper space, else none.
+  OdDbIdStub* m_viewportId = nullptr;
   ClipStage* m_clip = nullptr;
   Geometry* m_geometry;
   TraitsPart* m_traitsPart;

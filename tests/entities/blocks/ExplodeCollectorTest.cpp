@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/curves/OdDbArc.h"
@@ -453,6 +456,56 @@ TEST_F(ExplodeCollector, WhatAnEntityDrawsPerViewportIsExplodedToo) {
     EXPECT_TRUE(circle->fetchCenter().isEqualTo(OdGePoint3d(5, 0, 0)));
     EXPECT_EQ(circle->fetchColorIndex(), 3);
   }
+}
+
+namespace {
+OdDbObjectId g_layoutViewport;
+OdDbObjectId layoutViewport(OdDbDatabase*) { return g_layoutViewport; }
+}  // namespace
+
+TEST_F(ExplodeCollector, AnAnnotativeEntityExplodedInPaperSpaceIsSeenByTheLayoutsViewport) {
+  const OdDbLayoutHooks installed = odDbLayoutHooks();
+  OdDbLayoutHooks hooks = installed;
+  hooks.currentViewportId = layoutViewport;
+  odDbInstallLayoutHooks(&hooks);
+  struct Restore {
+    const OdDbLayoutHooks& hooks;
+    ~Restore() { odDbInstallLayoutHooks(&hooks); }
+  } restore{installed};
+  // Any object stands for the viewport here.
+  g_layoutViewport = m_db->idOfLayerTable();
+
+  OdSmartPtr<Drawn> entity = drawn(nullptr);
+  OdDbIdStub* seen = nullptr;
+  entity->drawPerViewport = [&](OdGiViewportDraw* vd) {
+    seen = vd->drawnViewportRef();
+    const OdGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+    vd->viewportGeometry()->drawPolylinePoints(2, line, nullptr, -1);
+  };
+  struct Case {
+    const char* what;
+    bool annotative;
+    int tilemode;
+    bool seesViewport;
+  };
+  const Case cases[] = {{"annotative in paper space", true, 0, true},
+                        {"annotative in model space", true, 1, false},
+                        {"plain in paper space", false, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(entity.get());
+    impl->resetScaleMap();
+    OdDbAnnotativeObjectPE::setAnnotativeXData(entity.get(), c.annotative);
+    if (c.annotative)
+      OdDbObjectContextInterface::addContext(entity.get(), OdDbObjectContextInterface::currentAnnotationScale(entity.get()).get());
+    m_db->setTILEMODE(c.tilemode);
+    seen = reinterpret_cast<OdDbIdStub*>(1);
+    OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
+    EXPECT_EQ(seen, c.seesViewport ? g_layoutViewport.stub() : nullptr);
+  }
+  m_db->setTILEMODE(1);
 }
 
 TEST_F(ExplodeCollector, TheGeometryExplodeKeepsOnlyWhatAClipBoundaryShows) {
