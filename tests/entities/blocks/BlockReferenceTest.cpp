@@ -673,7 +673,7 @@ TEST_F(BlockReferenceTest, ReferencesOfDerivedClassesCopyThroughTheirFields) {
   array->assignScaleFactors(OdGeScale3d(2, 2, 2));
   array->setColumnCount(3);
   array->setColumnSpacing(7.0);
-  const OdDbObjectId arrayId = open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(array.get());
+  open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(array.get());
   array->setColorIndexValue(3);
   OdResBufPtr data = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
   data->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
@@ -709,7 +709,6 @@ TEST_F(BlockReferenceTest, ReferencesOfDerivedClassesCopyThroughTheirFields) {
   EXPECT_TRUE(near(array->fetchPosition(), OdGePoint3d(1, 1, 0)));
   EXPECT_EQ(array->columnCount(), 3);
   EXPECT_DOUBLE_EQ(array->columnSpacing(), 7.0);
-  (void)arrayId;
 }
 
 TEST_F(BlockReferenceTest, SequenceEndRefusesErase) {
