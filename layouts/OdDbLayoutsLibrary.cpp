@@ -3,6 +3,7 @@
 #include "runtime/rx/OdRxRegistrationPair.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "layouts/OdDbLayout.h"
@@ -40,11 +41,17 @@ void restoreCurrentViewport(OdDbDatabase*, const OdDbObjectId& viewportId) {
   layout->makeViewportCurrent(viewportId);
 }
 
+OdDbObjectId currentViewportId(OdDbDatabase* database) {
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(database->layoutIdOfCurrentSpace().fetchObject(OdDb::kForRead));
+  return layout.isNull() ? OdDbObjectId() : layout->currentViewportId();
+}
+
 constexpr OdDbLayoutHooks kHooks = {activateLayout,         addLayout,
                                     changeLayoutName,       deleteLayoutByName,
                                     relinkLayoutsAndBlocks, odDbCreateDefaultLayouts,
                                     newValidatorWithLists,  odDbCurrentViewportAnnotationScale,
-                                    odDbSetCurrentViewportAnnotationScale, restoreCurrentViewport};
+                                    odDbSetCurrentViewportAnnotationScale, restoreCurrentViewport,
+                                    currentViewportId};
 
 void registerLayoutClasses() { registerBuiltinClasses(kLayoutClasses); }
 void unregisterLayoutClasses() { unregisterBuiltinClasses(kLayoutClasses); }

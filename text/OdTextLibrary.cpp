@@ -3,10 +3,12 @@
 #include "runtime/rx/OdRxRegistrationPair.h"
 
 #include "database/core/OdDbTextHooks.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "text/arctext/OdDbArcAlignedText.h"
 #include "text/attributes/OdDbAttribute.h"
+#include "text/attributes/OdDbAttributeImpl.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
 #include "text/entities/OdDbTextImpl.h"
@@ -60,6 +62,30 @@ OdDbEntityPtr textOfAttribute(const OdDbEntity* entity, bool& hidden) {
   return OdDbEntityPtr(text.get());
 }
 
+// A multi-line attribute's MText holds the MText part of each of the attribute's scale data,
+// nothing else.
+bool refreshAttributeMText(OdDbEntity* entity) {
+  if (!dynamic_cast<OdDbAttribute*>(entity)) return false;
+  OdDbAttributeImpl* impl = OdDbAttributeImpl::getImpl(entity);
+  if (impl->m_mtext.isNull()) return false;
+  const OdString scales(kAnnotationScalesCollection);
+  OdDbEntityImpl* mtext = OdDbEntityImpl::getImpl(impl->m_mtext.get());
+  if (!mtext->contextDataStore()) mtext->resetScaleMap();
+  OdDbContextDataStore* own = mtext->contextDataStore();
+  own->clearData(scales);
+  if (const OdDbContextDataStore* store = impl->contextDataStore()) {
+    for (const OdRxObjectPtr& item : store->dataList(scales)) {
+      OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(item.get());
+      OdDbMTextObjectContextDataPtr embedded = data.isNull() ? OdDbMTextObjectContextDataPtr() : data->embeddedMTextDataOf();
+      if (embedded.isNull()) continue;
+      const bool first = own->dataCount(scales) == 0;
+      embedded->setDefaultFlag(first);
+      own->addContextData(scales, embedded.get(), first);
+    }
+  }
+  return true;
+}
+
 void registerTextClasses() { registerBuiltinClasses(kTextClasses); }
 void unregisterTextClasses() { unregisterBuiltinClasses(kTextClasses); }
 void installEntityHooks() {
@@ -67,6 +93,7 @@ void installEntityHooks() {
   g_textHooks = g_previousHooks;
   g_textHooks.referenceContextData = contextDataOfTexts;
   g_textHooks.textOfAttribute = textOfAttribute;
+  g_textHooks.refreshAttributeMText = refreshAttributeMText;
   odDbInstallEntityHooks(&g_textHooks);
 }
 void restoreEntityHooks() { odDbInstallEntityHooks(&g_previousHooks); }

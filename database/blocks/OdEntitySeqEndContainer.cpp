@@ -1,5 +1,7 @@
 #include "database/blocks/OdEntitySeqEndContainer.h"
 
+#include "database/object/OdDbIdStub.h"
+
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -263,6 +265,18 @@ OdDbObjectPtr OdEntitySeqEndContainer::openSequenceEnd(OdDb::OpenMode mode, bool
   OdRxClass* cls = sequenceEndClass();
   if (end.isNull() || !cls || !end->classDescriptor()->isDerivedFromClass(cls)) return OdDbObjectPtr();
   return end;
+}
+
+void OdEntitySeqEndContainer::bindSequenceEnd() {
+  const OdDbObjectId owner = ownerId();
+  if (owner.isNull() || m_sequenceEndId.isNull()) return;
+  // Nearly always right already: a sequence end in memory is not opened to find that out.
+  const OdDbIdStub* stub = m_sequenceEndId.stub();
+  if (stub->object() && stub->ownerId() == owner) return;
+  OdDbObjectPtr end = openSequenceEnd(OdDb::kForRead, true);
+  if (end.isNull() || end->recordedOwnerId() == owner) return;
+  end->upgradeToWrite();
+  end->assignOwnerId(owner);
 }
 
 void OdEntitySeqEndContainer::applyToSequenceEnd(const std::function<void(OdDbEntity*)>& step) {

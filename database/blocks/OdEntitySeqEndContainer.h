@@ -48,6 +48,9 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   // read followers of its own. 69 when a file ends the list without a sequence end.
   OdResult readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName);
 
+  // After a load: the sequence end takes the owner as its owner when the file named another.
+  void bindSequenceEnd();
+
   // The sequence end opened in the mode; null when there is none or the id names another class.
   OdSmartPtr<OdDbObject> openSequenceEnd(OdDb::OpenMode mode, bool openErased = false) const;
 

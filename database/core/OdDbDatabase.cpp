@@ -6,6 +6,7 @@
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/nongraphical/OdDbLayerStateManager.h"
 
@@ -237,6 +238,9 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
   objectImpl->m_undoTransactionMark = openTransactionCount();
   const OdDbObjectId id(stub);
   object->assignOwnerId(ownerId);
+  // What the object held before it had a drawing (a copied reference's attributes) comes along.
+  if (OdEntityContainer* container = objectImpl->entityContainerPart(); container && !container->holdsIds())
+    container->makeSubEntitiesResident();
   return id;
 }
 

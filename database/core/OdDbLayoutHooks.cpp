@@ -16,11 +16,12 @@ OdRxObjectPtr noValidator() { return OdRxObjectPtr(); }
 bool noViewportScale(OdDbDatabase*, OdRxObjectPtr&) { return false; }
 bool noViewportToScale(OdDbDatabase*, const OdDbAnnotationScale*) { return false; }
 void noViewportToRestore(OdDbDatabase*, const OdDbObjectId&) {}
+OdDbObjectId noCurrentViewport(OdDbDatabase*) { return OdDbObjectId(); }
 
 constexpr OdDbLayoutHooks kWithoutLayouts = {activateWithoutLayouts, addWithoutLayouts, renameWithoutLayouts,
                                              deleteWithoutLayouts,   nothingToRelink,   noDefaultLayouts,
                                              noValidator,            noViewportScale,   noViewportToScale,
-                                             noViewportToRestore};
+                                             noViewportToRestore,    noCurrentViewport};
 const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
 
 }  // namespace

@@ -32,6 +32,8 @@ struct OdDbLayoutHooks {
   // Undo of a layout switch: a viewport that is not its layout's current one becomes current; an id
   // of anything else changes nothing.
   void (*restoreCurrentViewport)(OdDbDatabase* database, const OdDbObjectId& viewportId);
+  // The current viewport of the current space's layout; null when it names none.
+  OdDbObjectId (*currentViewportId)(OdDbDatabase* database);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -15,7 +15,7 @@ bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 
 constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData,
                                               noRecordedPolyline, writeNoRecordedPolyline, explodeNotApplicable,
-                                              noOwnAnnotative, nullptr, nullptr};
+                                              noOwnAnnotative, nullptr, nullptr, nullptr};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 
 }  // namespace

@@ -45,6 +45,10 @@ struct OdDbEntityHooks {
   // A new single-line text with the text properties of an attribute, and whether the attribute is
   // hidden; null for another object, or without the text library (may itself be null).
   OdDbEntityPtr (*textOfAttribute)(const OdDbEntity* attribute, bool& hidden);
+  // A multi-line attribute's embedded MText takes the MText part of the attribute's annotation
+  // scale data afresh, the first as its default: true. False for any other entity; null without
+  // the text library.
+  bool (*refreshAttributeMText)(OdDbEntity* attribute);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -6,9 +6,12 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgCopyFilerForClone.h"
+#include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockReference, OdDbBlockReferenceImpl, OdDbEntity, OdDbEntity)
 
@@ -157,6 +160,10 @@ void OdDbBlockReference::copyContentsFrom(const OdRxObject* source) {
   if (!source) throw OdError(eNullObjectPointer);
   OdDbBlockReferencePtr other = tryCast(source);
   if (other.isNull()) throw OdError(eWrongObjectType);
+  if (other->classDescriptor() != classDescriptor()) {
+    copyThroughDwgFiler(other.get());
+    return;
+  }
   OdDbEntity::copyContentsFrom(source);
   // The placement travels with the entity copy only for this very class; derived classes and
   // copies of them take it here as well.
@@ -171,6 +178,31 @@ void OdDbBlockReference::copyContentsFrom(const OdRxObject* source) {
   self->m_blockId = from->m_blockId;
   self->m_cachedBlock = from->m_cachedBlock;
   self->m_registered = false;
+}
+
+void OdDbBlockReference::copyThroughDwgFiler(const OdDbBlockReference* source) {
+  if (!source) throw OdError(eNullObjectPointer);
+  requireWritable();
+  OdDbBlockReferenceImpl* self = impl(this);
+  OdDbBlockReferenceImpl* from = impl(source);
+  OdDbDatabase* database = from->m_pDatabase;
+  if (database) {
+    if (!self->m_pDatabase)
+      self->m_pDatabase = database;
+    else if (self->m_pDatabase != database)
+      throw OdError(eWrongDatabase);
+  }
+  // Only the part both classes share travels: this reference keeps the fields of its own class.
+  OdStaticRxObject<OdDbDwgCopyFilerForClone> filer(database);
+  writeXDataDwg(from, &filer);
+  source->OdDbBlockReference::writeDwgFields(&filer);
+  filer.rewind();
+  OdResult read = readDwgXData(&filer);
+  if (read == eOk) read = OdDbBlockReference::readDwgFields(&filer);
+  if (read != eOk) throw OdError(read);
+  // Owner references come back null: the attributes are copied as entities of their own.
+  self->copySubEntitiesFrom(*from);
+  from->fireCopied(const_cast<OdDbBlockReference*>(source), this);
 }
 
 void OdDbBlockReference::beforeCloseHook() {

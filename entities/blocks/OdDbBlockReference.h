@@ -28,7 +28,12 @@ class OdDbBlockReference : public OdDbEntity {
   static OdDbObjectId findBlockRecordIdByName(const OdString& name, OdDbDatabase* database);
 
   // Overrides of object and entity operations.
+  // A reference of another class derived from this one (or the reverse) is copied through its DWG
+  // fields; OdError 39 for an object that is no block reference.
   void copyContentsFrom(const OdRxObject* source) override;
+  // The source's extended data and the DWG fields of its block reference part read back by this
+  // reference through a memory copy filer; the attributes are copied, the source's reactors told.
+  void copyThroughDwgFiler(const OdDbBlockReference* source);
   // An annotative reference answers false below regeneration kind 7, for viewport drawing.
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;

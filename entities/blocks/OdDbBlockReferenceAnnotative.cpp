@@ -3,6 +3,10 @@
 #include "entities/blocks/OdDbAnnotativeDecompose.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEntityAnnotative.h"
+#include "database/entity/OdDbEntityHooks.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/xdata/OdXDataLookups.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "runtime/errors/OdError.h"
@@ -17,5 +21,26 @@ void prepareDecomposedReference(OdDbEntity* referenceCopy, const OdDbObjectConte
   OdDbObjectContextDataPtr own = data->duplicate();
   own->setDefaultFlag(true);
   impl->contextDataStore()->addContextData(scales, own.get(), true);
-  // Attributes carry context data of their own once attributes are built.
+
+  // Each attribute keeps its data of the same scale alone, and shows it.
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite);
+    OdDbEntity* attribute = blockref::entityOf(object.get());
+    if (!attribute) continue;
+    OdDbContextDataStore* store = OdDbEntityImpl::getImpl(attribute)->contextDataStore();
+    if (!store) continue;
+    OdRxObjectPtr kept = data->context() ? store->dataForContext(scales, data->context()) : OdRxObjectPtr();
+    store->clearData(scales);
+    if (!kept.isNull()) {
+      odDbContextDataOf(kept)->setDefaultFlag(true);
+      store->addContextData(scales, kept.get(), true);
+    }
+    if (auto refresh = odDbEntityHooks().refreshAttributeMText; refresh && refresh(attribute)) {
+      const OdString marker(OD_T("AcadMAttdefInAnnoBlockDecomposition"));
+      // The copy is in no drawing yet; the marker's application must be in the reference's.
+      OdXDataLookups::registerApp(impl->m_pDatabase, marker);
+      writeDecompositionMarker(attribute, marker);
+    }
+    if (!kept.isNull()) odDbContextDataOf(kept)->applyToEntity(attribute);
+  }
 }

@@ -130,6 +130,14 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
 std::size_t findContextDataForScale(const std::vector<OdSmartPtr<class OdDbObjectContextData>>& list,
                                     const OdDbAnnotationScale* scale);
 
+// The annotation scale data of a reference's attributes, one list per attribute in their order.
+using OdDbAttributeScaleData = std::vector<std::vector<OdSmartPtr<class OdDbObjectContextData>>>;
+// Appends a copy of each attribute's scale data to its list (lists made on the first call, whose
+// data become the defaults); each attribute is brought up to date after loading first.
+void collectAttributeContextData(OdDbBlockReference* reference, OdDbAttributeScaleData& lists, int format, int version);
+// Each attribute's scale data become those of its list; an embedded MText follows.
+void applyAttributeContextData(OdDbBlockReference* reference, const OdDbAttributeScaleData& lists);
+
 namespace blockref {
 
 // The object as an entity, or null for null or an object of another class.

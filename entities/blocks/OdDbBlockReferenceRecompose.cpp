@@ -17,6 +17,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/header/OdDimVarAccess.h"
 #include "database/object/OdDbClassNames.h"
@@ -53,7 +54,52 @@ OdGeMatrix3d withUnitAxes(const OdGeMatrix3d& m) {
   return out;
 }
 
+// Each attribute of the reference run through its after-load step (once; later calls do nothing).
+void upgradeAttributes(OdDbBlockReference* reference, int format, int version) {
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr attribute = it->openCurrent(OdDb::kForWrite);
+    if (!attribute.isNull()) attribute->notifyStubOnce(format, version, nullptr);
+  }
+}
+
 }  // namespace
+
+void collectAttributeContextData(OdDbBlockReference* reference, OdDbAttributeScaleData& lists, int format, int version) {
+  const bool first = lists.empty();
+  const OdString scales(kAnnotationScalesCollection);
+  std::size_t index = 0;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce(), ++index) {
+    if (first) lists.emplace_back();
+    OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite);
+    OdDbEntity* attribute = blockref::entityOf(object.get());
+    if (!attribute || index >= lists.size()) continue;
+    attribute->notifyStubOnce(format, version, nullptr);
+    const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(attribute)->contextDataStore();
+    if (!store) continue;
+    for (const OdRxObjectPtr& entry : store->dataList(scales)) {
+      OdDbObjectContextDataPtr data = odDbContextDataOf(entry)->duplicate();
+      data->setDefaultFlag(first);
+      lists[index].push_back(data);
+    }
+  }
+}
+
+void applyAttributeContextData(OdDbBlockReference* reference, const OdDbAttributeScaleData& lists) {
+  const OdString scales(kAnnotationScalesCollection);
+  std::size_t index = 0;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd() && index < lists.size();
+       it->stepOnce(), ++index) {
+    OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite);
+    OdDbEntity* attribute = blockref::entityOf(object.get());
+    if (!attribute) continue;
+    OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(attribute);
+    if (!impl->contextDataStore()) impl->resetScaleMap();
+    impl->contextDataStore()->clearData(scales);
+    for (const OdDbObjectContextDataPtr& data : lists[index])
+      impl->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
+    if (auto refresh = odDbEntityHooks().refreshAttributeMText) refresh(attribute);
+  }
+}
 
 std::size_t findContextDataForScale(const std::vector<OdDbObjectContextDataPtr>& list, const OdDbAnnotationScale* scale) {
   for (std::size_t n = 0; n < list.size(); ++n)
@@ -129,6 +175,7 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
 
   OdDbEntityPtr recomposed;
   std::vector<OdDbObjectContextDataPtr> collected;
+  OdDbAttributeScaleData attributeData;
   bool lastWasProxy = false;
   for (const OdDbObjectId& id : ids) {
     {
@@ -139,6 +186,9 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     }
     OdDbEntityPtr entity = openEntityForWrite(id);
     if (entity.isNull()) continue;
+    // A reference's attributes are brought up to date before the recomposed object copies them.
+    OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(entity.get());
+    if (!nested.isNull()) upgradeAttributes(nested.get(), format, version);
     lastWasProxy = entity->supportsInterface(OdDbProxyEntity::desc());
     OdDbObjectId homeLayer;
     OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(entity->fetchLayerId(), &homeLayer);
@@ -157,6 +207,7 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     data = data.isNull() ? OdDbObjectContextInterface::createContextData(entity.get(), scale.get()) : data->duplicate();
     data->setDefaultFlag(collected.empty());
     collected.push_back(data);
+    if (!nested.isNull()) collectAttributeContextData(nested.get(), attributeData, format, version);
   }
   if (recomposed.isNull()) return false;
 
@@ -177,8 +228,8 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     const OdString scales(kAnnotationScalesCollection);
     for (const OdDbObjectContextDataPtr& data : collected)
       target->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
-    // Attributes take their share of the context data once that class is built. A recomposed
-    // dimension scales by its context data, not by its own DIMSCALE.
+    if (!recomposedReference.isNull()) applyAttributeContextData(recomposedReference.get(), attributeData);
+    // A recomposed dimension scales by its context data, not by its own DIMSCALE.
     if (derivesFromClassNamed(recomposed.get(), OD_T("AcDbDimension"))) DimVarOverrides::assignDimscale(recomposed.get(), 0.0, false);
     const OdString app = marker->stringValue();
     OdResBufPtr dropped = OdResBuf::newWithString(1001, app);

@@ -77,7 +77,8 @@ bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 
 constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativeForSave, referenceContextData,
                                     odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities,
-                                    noOwnAnnotative,          nullptr,                    nullptr};
+                                    noOwnAnnotative,          nullptr,                    nullptr,
+                                    nullptr};
 
 void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }
 void unregisterEntityClasses() { unregisterBuiltinClasses(kEntityClasses); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityHooks.h"
@@ -51,6 +52,8 @@
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "runtime/strings/OdDToStr.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
@@ -301,6 +304,93 @@ class OdGiDrawObjectForExplode::TraitsPart : public OdStaticRxObject<OdGiSubEnti
   Traits& m_traits;
 };
 
+// The viewport drawing of the collector: every geometry operation it shares with the world geometry
+// goes there; the eye and device ones draw nothing, as there is no view.
+class OdGiDrawObjectForExplode::ViewportPart : public OdStaticRxObject<OdGiViewportDraw> {
+ public:
+  explicit ViewportPart(OdGiDrawObjectForExplode* owner) : m_owner(owner), m_geometry(owner) {}
+
+  OdInt32 regenerationKind() const override { return m_owner->regenerationKind(); }
+  OdGiSubEntityTraits* entityTraits() const override { return m_owner->entityTraits(); }
+  OdGiContext* drawContext() const override { return m_owner->drawContext(); }
+  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override {
+    return m_owner->tessellationDeviation(kind, point);
+  }
+  OdGiViewportGeometry* viewportGeometry() const override { return const_cast<Forward*>(&m_geometry); }
+  OdDbIdStub* drawnViewportRef() const override { return m_owner->m_viewportId; }
+
+ private:
+  class Forward : public OdStaticRxObject<OdGiViewportGeometry> {
+   public:
+    explicit Forward(OdGiDrawObjectForExplode* owner) : m_owner(owner) {}
+    OdGiWorldGeometry* to() const { return m_owner->worldGeometry(); }
+
+    OdGeMatrix3d stackedModelMatrix() const override { return to()->stackedModelMatrix(); }
+    OdGeMatrix3d stackedInverseModelMatrix() const override { return to()->stackedInverseModelMatrix(); }
+    void stackMatrix(const OdGeMatrix3d& xform) override { to()->stackMatrix(xform); }
+    void stackMatrixFromNormal(const OdGeVector3d& normal) override { to()->stackMatrixFromNormal(normal); }
+    void unstackMatrix() override { to()->unstackMatrix(); }
+    void drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) override {
+      to()->drawCircleBy3Points(a, b, c);
+    }
+    void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override {
+      to()->drawCircleByCenter(center, radius, normal);
+    }
+    void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 arcKind) override {
+      to()->drawArcBy3Points(a, b, c, arcKind);
+    }
+    void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                         const OdGeVector3d& startVector, double sweep, OdInt32 arcKind) override {
+      to()->drawArcByCenter(center, radius, normal, startVector, sweep, arcKind);
+    }
+    void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                            OdInt32 marker) override {
+      to()->drawPolylinePoints(count, points, normal, marker);
+    }
+    void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override { to()->drawPolygonPoints(count, points); }
+    void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+      to()->drawLwPolyline(polyline, fromIndex, segmentCount);
+    }
+    void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                      const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+      to()->drawMeshGrid(rows, columns, vertices, edges, faces, vertexData);
+    }
+    void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+      to()->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+    }
+    void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                        const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override {
+      to()->drawTextStyled(position, normal, direction, text, length, raw, style);
+    }
+    void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                        double height, double widthFactor, double oblique, const OdChar* text) override {
+      to()->drawTextScaled(position, normal, direction, height, widthFactor, oblique, text);
+    }
+    void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override {
+      to()->drawInfiniteLine(first, second);
+    }
+    void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override { to()->drawRayLine(origin, through); }
+    void drawNurbsCurve(const OdGeNurbCurve3d& curve) override { to()->drawNurbsCurve(curve); }
+    void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind) override {
+      to()->drawEllipticalArc(arc, endPoints, arcKind);
+    }
+    void drawNestedDrawable(const OdGiDrawable* drawable) override { to()->drawNestedDrawable(drawable); }
+    void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* inverse) override {
+      to()->stackClipOutlineWithInverse(boundary, inverse);
+    }
+    void stackClipOutline(const OdGiClipBoundary& boundary) override { to()->stackClipOutline(boundary); }
+    void unstackClipOutline() override { to()->unstackClipOutline(); }
+    void drawLineInWorldCoords(const OdGePoint3d* twoPoints) override { to()->drawLineInWorldCoords(twoPoints); }
+
+   private:
+    OdGiDrawObjectForExplode* m_owner;
+  };
+
+  OdGiDrawObjectForExplode* m_owner;
+  Forward m_geometry;
+};
+
 // ---------------------------------------------------------------------------------------------------
 // The clip stage: a model-to-view stage in world coordinates (identity view) whose clip stages cut
 // what is routed into it; the pieces come back to the collector's outputs with no model transform
@@ -501,10 +591,11 @@ OdGiConveyorGeometry* OdGiDrawObjectForExplode::clipInput() {
 // The collector.
 
 OdGiDrawObjectForExplode::OdGiDrawObjectForExplode()
-    : m_geometry(new Geometry(this)), m_traitsPart(new TraitsPart(m_traits)) {}
+    : m_viewportPart(new ViewportPart(this)), m_geometry(new Geometry(this)), m_traitsPart(new TraitsPart(m_traits)) {}
 
 OdGiDrawObjectForExplode::~OdGiDrawObjectForExplode() {
   delete m_clip;
+  delete m_viewportPart;
   delete m_traitsPart;
   delete m_geometry;
 }
@@ -513,14 +604,19 @@ OdGiWorldGeometry* OdGiDrawObjectForExplode::worldGeometry() const { return m_ge
 
 OdGiSubEntityTraits* OdGiDrawObjectForExplode::entityTraits() const { return m_traitsPart; }
 
-bool OdGiDrawObjectForExplode::drawSource(const OdDbEntity* entity) { return entity->produceWorldGeometry(this); }
+OdGiViewportDraw* OdGiDrawObjectForExplode::viewportDraw() const { return m_viewportPart; }
+
+bool OdGiDrawObjectForExplode::drawSource(const OdDbEntity* entity) {
+  if (entity->produceWorldGeometry(this)) return true;
+  entity->produceViewportGeometry(m_viewportPart);
+  return true;
+}
 
 void OdGiDrawObjectForExplode::drawNestedInto(const OdGiDrawable* drawable, bool viewportToo) {
-  (void)viewportToo;
   if (!drawable || m_nestingDepth >= kNestingBound) return;
   ++m_nestingDepth;
   try {
-    drawable->produceWorldGeometry(this);
+    if (!drawable->produceWorldGeometry(this) && viewportToo) drawable->produceViewportGeometry(m_viewportPart);
   } catch (...) {
     --m_nestingDepth;
     throw;
@@ -593,8 +689,12 @@ OdResult OdGiDrawObjectForExplode::gatherPieces(const OdDbEntity* entity, OdRxOb
   m_transform = OdGeMatrix3d();
   m_transforms.clear();
   m_nestingDepth = 0;
+  m_viewportId = nullptr;
   bool failed = false;
   try {
+    // An annotative entity exploded in paper space is seen by the layout's current viewport.
+    if (m_database && m_database->getTILEMODE() == 0 && OdDbEntityImpl::getImpl(entity)->isAnnotativeImpl())
+      m_viewportId = odDbLayoutHooks().currentViewportId(m_database).stub();
     drawSource(entity);
   } catch (...) {
     failed = true;

@@ -23,6 +23,11 @@ void OdPolylineBaseImpl::childModifiedImpl(OdDbObject* object, const OdDbObject*
   subObjectModifiedNotice(object, subObject);
 }
 
+void OdPolylineBaseImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDb2dEntityImpl::upgradeAfterLoad(object, format, version);
+  bindSequenceEnd();
+}
+
 OdResult OdPolylineBaseImpl::readFollowingRecords(OdDbEntity* polyline, OdDbDxfFiler* filer) {
   return readFollowingDxfRecords(polyline, filer, OD_T("VERTEX"));
 }

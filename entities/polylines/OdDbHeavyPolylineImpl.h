@@ -25,6 +25,8 @@ class OdPolylineBaseImpl : public OdEntitySeqEndContainer, public OdDb2dEntityIm
   // Exactly the derived class's vertex class.
   bool acceptsSubEntityClass(const OdRxClass* cls) const override;
   void childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) override;
+  // The entity's step, then the sequence end bound to the polyline.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
   // The vertex class the polyline holds; null while it is not registered.
   virtual OdRxClass* vertexClass() const = 0;

@@ -25,6 +25,7 @@ class OdGeEllipArc3d;
 class OdGeNurbCurve3d;
 class OdGiPolyline;
 class OdGiTextStyle;
+class OdGiViewportDraw;
 class OdGiConveyorGeometry;
 struct OdGiClipBoundary;
 struct OdGiEdgeData;
@@ -48,8 +49,13 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
   OdGiWorldGeometry* worldGeometry() const override;
   OdGiSubEntityTraits* entityTraits() const override;
 
+  // The viewport drawing an entity draws into when its world drawing leaves the rest to it: its
+  // geometry goes to the world geometry's operations, in the explode kind.
+  OdGiViewportDraw* viewportDraw() const;
+
   // Own operations, in their fixed order.
-  // Draws the source entity into this collector.
+  // Draws the source entity into this collector: its world drawing, and its viewport drawing when
+  // the world drawing answers false.
   virtual bool drawSource(const OdDbEntity* entity);
   // A drawable the entity draws nested: a transformed copy of an entity; an entity that must be
   // exploded before it transforms is exploded and its pieces drawn nested in turn; other drawables
@@ -176,7 +182,12 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
  private:
   class Geometry;
   class TraitsPart;
+  class ViewportPart;
   class ClipStage;
+  ViewportPart* m_viewportPart;
+  // The viewport the viewport drawing answers: the layout's current one for an annotative entity
+  // exploded in paper space, else none.
+  OdDbIdStub* m_viewportId = nullptr;
   ClipStage* m_clip = nullptr;
   Geometry* m_geometry;
   TraitsPart* m_traitsPart;

@@ -14,13 +14,18 @@
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
+#include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -522,6 +527,20 @@ TEST_F(BlockReferenceExplode, GeometryPiecesResolveByBlockPropertiesAgainstTheRe
   }
 }
 
+TEST_F(BlockReferenceExplode, AnAnnotativeReferenceExplodesIntoTheGeometryItShowsAtTheScale) {
+  const OdDbObjectId block = shapes();
+  OdDbAnnotativeObjectPE::setAnnotativeXData(open<OdDbBlockTableRecord>(block).get(), true);
+  const OdDbObjectId id = addReference(modelSpaceId(), block, OdGePoint3d(1, 1, 0));
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id);
+  OdDbObjectContextInterface::addContext(ref.get(), OdDbObjectContextInterface::currentAnnotationScale(ref.get()).get());
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeGeometryToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  OdDbLinePtr line = OdDbLinePtr::cast(pieces[0].get());
+  ASSERT_FALSE(line.isNull());
+  EXPECT_TRUE(near(line->fetchStartPoint(), OdGePoint3d(1, 1, 0)));
+}
+
 TEST_F(BlockReferenceExplode, NotExplodableAndIntoOwner) {
   const OdDbObjectId block = shapes();
   const OdDbObjectId id = addReference(modelSpaceId(), block, OdGePoint3d(1, 1, 0));
@@ -623,6 +642,73 @@ TEST_F(BlockReferenceTest, CopyContentsChecksTheSource) {
   target->copyContentsFrom(source.get());
   EXPECT_TRUE(near(target->fetchPosition(), OdGePoint3d(4, 5, 6)));
   EXPECT_TRUE(near(target->fetchRotation(), 1.0));
+}
+
+TEST_F(BlockReferenceTest, ACopyAppendedToABlockBringsItsAttributesIntoTheDrawing) {
+  const OdDbObjectId id = addReference(modelSpaceId(), makeBlock(OdString(OD_T("TAG"))));
+  {
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(OD_T("T")));
+    open<OdDbBlockReference>(id)->addAttribute(attribute.get());
+  }
+  OdDbEntityPtr copy(open<OdDbBlockReference>(id, OdDb::kForRead)->cloneObject().get());
+  const OdDbObjectId copyId = open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(copy.get());
+  ASSERT_NO_THROW(copy->closeAfterUse());
+  copy = nullptr;
+  OdDbBlockReferencePtr placed = open<OdDbBlockReference>(copyId, OdDb::kForRead);
+  OdDbObjectIteratorPtr it = placed->makeAttributeIterator();
+  ASSERT_FALSE(it->isAtEnd());
+  OdDbObjectPtr attribute = it->openCurrent(OdDb::kForRead);
+  ASSERT_FALSE(attribute.isNull());
+  EXPECT_EQ(attribute->recordedOwnerId(), copyId);
+  EXPECT_NE(it->currentId(), open<OdDbBlockReference>(id, OdDb::kForRead)->makeAttributeIterator()->currentId());
+}
+
+TEST_F(BlockReferenceTest, ReferencesOfDerivedClassesCopyThroughTheirFields) {
+  const OdDbObjectId block = makeBlock(OdString(OD_T("TAG")));
+  OdDbMInsertBlockPtr array = OdDbMInsertBlock::createObject();
+  array->assignBlockRecord(block);
+  array->assignPosition(OdGePoint3d(4, 5, 6));
+  array->assignRotation(1.0);
+  array->assignScaleFactors(OdGeScale3d(2, 2, 2));
+  array->setColumnCount(3);
+  array->setColumnSpacing(7.0);
+  open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(array.get());
+  array->setColorIndexValue(3);
+  OdResBufPtr data = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  data->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
+  array->replaceXData(data.get());
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString(OD_T("T")));
+  array->addAttribute(attribute.get());
+  attribute = nullptr;
+
+  // An array into a plain reference: the placement, the properties and a copy of the attribute.
+  OdDbBlockReferencePtr plain = OdDbBlockReference::newInstance();
+  plain->copyContentsFrom(array.get());
+  EXPECT_TRUE(near(plain->fetchPosition(), OdGePoint3d(4, 5, 6)));
+  EXPECT_TRUE(near(plain->fetchRotation(), 1.0));
+  EXPECT_EQ(plain->fetchScaleFactors(), OdGeScale3d(2, 2, 2));
+  EXPECT_EQ(plain->fetchBlockRecordId(), block);
+  EXPECT_EQ(plain->fetchColorIndex(), 3);
+  OdResBufPtr copied = plain->xDataFor(OdString(OD_T("ACAD")));
+  ASSERT_FALSE(copied.isNull());
+  ASSERT_FALSE(copied->next().isNull());
+  EXPECT_EQ(copied->next()->stringValue(), OdString(OD_T("kept")));
+  const OdDbObjectId plainId = open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(plain.get());
+  plain->closeAfterUse();
+  OdDbObjectIteratorPtr attributes = open<OdDbBlockReference>(plainId, OdDb::kForRead)->makeAttributeIterator();
+  ASSERT_FALSE(attributes->isAtEnd());
+  EXPECT_EQ(attributes->openCurrent(OdDb::kForRead)->recordedOwnerId(), plainId);
+  EXPECT_NE(attributes->currentId(), array->makeAttributeIterator()->currentId());
+
+  // A plain reference into an array: the array keeps its own rows and columns.
+  OdDbBlockReferencePtr source = OdDbBlockReference::newInstance();
+  source->assignPosition(OdGePoint3d(1, 1, 0));
+  array->copyContentsFrom(source.get());
+  EXPECT_TRUE(near(array->fetchPosition(), OdGePoint3d(1, 1, 0)));
+  EXPECT_EQ(array->columnCount(), 3);
+  EXPECT_DOUBLE_EQ(array->columnSpacing(), 7.0);
 }
 
 TEST_F(BlockReferenceTest, SequenceEndRefusesErase) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/curves/OdDbArc.h"
@@ -28,6 +31,8 @@
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -47,10 +52,15 @@ class Drawn : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override {
     if (draw) draw(worldDraw->worldGeometry(), worldDraw->entityTraits());
     if (drawWhole) drawWhole(worldDraw);
-    return true;
+    return !drawPerViewport;
+  }
+  void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override {
+    if (drawPerViewport) drawPerViewport(viewportDraw);
   }
   std::function<void(OdGiWorldGeometry*, OdGiSubEntityTraits*)> draw;
   std::function<void(OdGiWorldDraw*)> drawWhole;
+  // Set: the world drawing leaves the rest to this.
+  std::function<void(OdGiViewportDraw*)> drawPerViewport;
 };
 ODRX_DEFINE_MEMBERS_LINKAGE(inline, Drawn, OdDbEntity, OD_T("EntityExplodeDrawn"), Drawn::construct, 0, 0, 0,
                             OD_T("ENTITYEXPLODEDRAWN"), OD_T(""), 0)
@@ -409,6 +419,93 @@ OdGiClipBoundary squareClip() {
   boundary.points.append(OdGeFlatPoint(0, 0));
   boundary.points.append(OdGeFlatPoint(4, 4));
   return boundary;
+}
+
+TEST_F(ExplodeCollector, WhatAnEntityDrawsPerViewportIsExplodedToo) {
+  OdSmartPtr<Drawn> entity = drawn([](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+    const OdGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+    g->drawPolylinePoints(2, line, nullptr, -1);
+  });
+  OdInt32 kind = -1;
+  entity->drawPerViewport = [&](OdGiViewportDraw* vd) {
+    kind = vd->regenerationKind();
+    vd->entityTraits()->assignColorIndex(3);
+    OdGiViewportGeometry* g = vd->viewportGeometry();
+    g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 0, 0)));
+    g->drawCircleByCenter(OdGePoint3d(0, 0, 0), 2.0, OdGeVector3d(0, 0, 1));
+    g->unstackMatrix();
+    // Eye and device coordinates have no view to land in.
+    const OdGePoint3d eye[2] = {{0, 0, 0}, {9, 9, 0}};
+    g->drawPolylineInEyeCoords(2, eye);
+  };
+  for (bool geometry : {false, true}) {
+    SCOPED_TRACE(geometry ? "geometry" : "entities");
+    OdRxObjectPtrArray pieces;
+    OdResult result = eOk;
+    if (geometry) {
+      OdStaticRxObject<OdGiDrawObjectForExplodeGeometry> collector;
+      result = collector.gatherPieces(entity.get(), pieces);
+    } else {
+      OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+      result = collector.gatherPieces(entity.get(), pieces);
+    }
+    ASSERT_EQ(result, eOk);
+    EXPECT_EQ(kind, kGiRegenForExplode);
+    ASSERT_EQ(kinds(pieces), "AcDbLine AcDbCircle");
+    OdDbCirclePtr circle = OdDbCirclePtr::cast(pieces[1].get());
+    EXPECT_TRUE(circle->fetchCenter().isEqualTo(OdGePoint3d(5, 0, 0)));
+    EXPECT_EQ(circle->fetchColorIndex(), 3);
+  }
+}
+
+namespace {
+OdDbObjectId g_layoutViewport;
+OdDbObjectId layoutViewport(OdDbDatabase*) { return g_layoutViewport; }
+}  // namespace
+
+TEST_F(ExplodeCollector, AnAnnotativeEntityExplodedInPaperSpaceIsSeenByTheLayoutsViewport) {
+  const OdDbLayoutHooks installed = odDbLayoutHooks();
+  OdDbLayoutHooks hooks = installed;
+  hooks.currentViewportId = layoutViewport;
+  odDbInstallLayoutHooks(&hooks);
+  struct Restore {
+    const OdDbLayoutHooks& hooks;
+    ~Restore() { odDbInstallLayoutHooks(&hooks); }
+  } restore{installed};
+  // Any object stands for the viewport here.
+  g_layoutViewport = m_db->idOfLayerTable();
+
+  OdSmartPtr<Drawn> entity = drawn(nullptr);
+  OdDbIdStub* seen = nullptr;
+  entity->drawPerViewport = [&](OdGiViewportDraw* vd) {
+    seen = vd->drawnViewportRef();
+    const OdGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+    vd->viewportGeometry()->drawPolylinePoints(2, line, nullptr, -1);
+  };
+  struct Case {
+    const char* what;
+    bool annotative;
+    int tilemode;
+    bool seesViewport;
+  };
+  const Case cases[] = {{"annotative in paper space", true, 0, true},
+                        {"annotative in model space", true, 1, false},
+                        {"plain in paper space", false, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(entity.get());
+    impl->resetScaleMap();
+    OdDbAnnotativeObjectPE::setAnnotativeXData(entity.get(), c.annotative);
+    if (c.annotative)
+      OdDbObjectContextInterface::addContext(entity.get(), OdDbObjectContextInterface::currentAnnotationScale(entity.get()).get());
+    m_db->setTILEMODE(c.tilemode);
+    seen = reinterpret_cast<OdDbIdStub*>(1);
+    OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
+    EXPECT_EQ(seen, c.seesViewport ? g_layoutViewport.stub() : nullptr);
+  }
+  m_db->setTILEMODE(1);
 }
 
 TEST_F(ExplodeCollector, TheGeometryExplodeKeepsOnlyWhatAClipBoundaryShows) {

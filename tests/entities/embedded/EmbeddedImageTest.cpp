@@ -16,6 +16,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "entities/embedded/OdEmbeddedImages.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace entities_embedded_image_test {
 

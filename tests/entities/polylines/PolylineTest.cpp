@@ -19,6 +19,9 @@
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/polylines/OdDbPolylineImpl.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "entities/polylines/OdDbHeavyPolylineImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -404,6 +407,28 @@ TEST_F(Polylines, OnlyVerticesAndTheSequenceEndFollowAPolyline) {
   OdDbDatabasePtr second = dbtest::loadDrawingBytes(unterminated);
   for (const OdDbObjectPtr& entity : modelSpaceEntities(second.get()))
     EXPECT_TRUE(OdDb2dPolylinePtr::cast(entity.get()).isNull());
+}
+
+TEST_F(Polylines, ASequenceEndNamingAnotherOwnerIsBoundToItsPolylineAfterLoading) {
+  OdDb2dPolylinePtr flat = heavy(kLineThenArc, false);
+  OdDb3dPolylinePtr spatial = OdDb3dPolyline::createObject();
+  for (double x : {0.0, 1.0}) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(x, 0, x));
+    spatial->appendVertexEntity(vertex.get());
+  }
+  for (OdDbEntity* polyline : {static_cast<OdDbEntity*>(flat.get()), static_cast<OdDbEntity*>(spatial.get())}) {
+    const OdDbObjectId id = append(modelSpaceId(), polyline);
+    SCOPED_TRACE(polyline == flat.get() ? "2D" : "3D");
+    OdPolylineBaseImpl::getImpl(polyline)->createSequenceEndIfMissing();
+    const OdDbObjectId end = OdPolylineBaseImpl::getImpl(polyline)->sequenceEndId();
+    ASSERT_FALSE(end.isNull());
+    open<OdDbEntity>(end)->assignOwnerId(modelSpaceId());
+
+    id.stub()->setFlags(OdDbIdStub::kUpgraded, false);
+    open<OdDbEntity>(id)->notifyStubOnce(0, OdDb::kDwgVersionR2000, nullptr);
+    EXPECT_EQ(open<OdDbEntity>(end, OdDb::kForRead)->recordedOwnerId(), id);
+  }
 }
 
 TEST_F(Polylines, CountsFromFilesAreChecked) {
