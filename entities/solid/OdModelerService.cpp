@@ -122,8 +122,9 @@ void modelerLoadCallback(void* data) {
 OdRxModulePtr loadModelerModuleOnMainThread() {
   if (runningThreadsCounter().count() <= 1) return loadModelerModule();
   OdRxModulePtr module;
-  // An error, not a bare code: every caller's handler of loading failures hears it.
-  if (!runOnMainThread(&modelerLoadCallback, &module, false)) throw OdError(eLoadFailed);
+  // Without a way to the main thread the module loads here: the converter's batch workers draw
+  // solids on their own threads, and refusing would fail every such drawing.
+  runOnMainThread(&modelerLoadCallback, &module, true);
   return module;
 }
 

@@ -23,7 +23,7 @@ bool modelerIsReady();
 // The tools class published under "OdModelerTools", or null; OdError 49 when the entry is not a class.
 OdRxClass* findModelerToolsClass();
 // The "ModelerGeometry" module, loaded silently; null when there is none. While several threads
-// run it is loaded on the main thread, and without a way there the bare result 434 is thrown.
+// run it is loaded on the main thread when a way there is installed, else on the calling thread.
 OdRxModulePtr loadModelerModule();
 OdRxModulePtr loadModelerModuleOnMainThread();
 

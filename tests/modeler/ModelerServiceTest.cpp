@@ -11,6 +11,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace modeler_service_test {
@@ -81,6 +82,18 @@ TEST_F(ModelerServiceTest, TheCreatorIsFoundLoadingTheModuleOnce) {
 
   serviceDictionary()->storeByKey(OdString(OD_T("OdModelerTools")), OdRxObjectImpl<CountingTools>::createObject().get());
   EXPECT_THROW(findModelerToolsClass(), OdError);
+}
+
+// While batch workers run and no way to the main thread is installed, the module loads on the
+// calling thread: solids of a folder conversion draw.
+TEST_F(ModelerServiceTest, WorkersLoadTheModuleWithoutAMainThreadWay) {
+  start(kWithModeler);
+  struct Workers {
+    Workers() { runningThreadsCounter().increment(); }
+    ~Workers() { runningThreadsCounter().decrement(); }
+  } workers;
+  ASSERT_GT(runningThreadsCounter().count(), 1);
+  EXPECT_NE(obtainModelerCreatorClass(), nullptr);
 }
 
 TEST_F(ModelerServiceTest, WithoutTheModuleNothingIsFound) {
