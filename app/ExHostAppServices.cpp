@@ -335,6 +335,9 @@ void startEngine(OdRxSystemServices* services) {
     module = linker->moduleByName(name);
   }
   keptModule() = module;
+  // Drawings name the older surface bodies' class without naming this module: it is there
+  // before any drawing loads.
+  linker->loadApplication(OdString(OD_T("AutoSurfServices")), true);
 }
 
 void stopEngine() {

@@ -18,6 +18,7 @@
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
 #include "modeler/OdModelerModule.h"
+#include "modeler/surfbody/OdAsSurfBody.h"
 #include "render/legacy/OdAveModule.h"
 
 namespace {
@@ -29,6 +30,7 @@ OdRxModule* createPlotStyleServicesModule(const OdString&) { return &OdPsPlotSty
 // the graphics-system core module is loaded by the device modules while they run.
 constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
+    {OD_T("AutoSurfServices"), createAutoSurfServicesModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
     {OD_T("PlotSettingsValidator"), createPlotSettingsValidatorModule},
     {OD_T("PlotStyleServices"), createPlotStyleServicesModule},

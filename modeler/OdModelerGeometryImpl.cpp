@@ -443,6 +443,23 @@ OdResult OdModelerGeometryNRImpl::edgeLengthSum(double& length) const {
   }
 }
 
+bool OdModelerGeometryNRImpl::collectEdgeCurves(OdGeCurve3dSharedArray& curves) const {
+  if (!m_model) return true;
+  try {
+    OdBrBrep brep;
+    if (!fillBrep(brep) || !brepInterfaceOf(brep)) return false;
+    OdBrBrepEdgeTraverser edges;
+    OdGeCurve3dSharedArray found;
+    if (edges.attachToBrep(brep) == 0)
+      // An edge without a curve keeps its place, so that indexes follow the edges.
+      for (; !edges.atEnd(); edges.advance()) found.push_back(std::shared_ptr<OdGeCurve3d>(edges.currentEdge().curveCopy()));
+    curves.append(found);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 OdResult OdModelerGeometryNRImpl::clearModel() {
   flushCaches();
   setFile(nullptr);

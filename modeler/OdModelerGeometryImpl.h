@@ -95,6 +95,8 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   virtual bool hasTrueColor() const;
   bool queryThroughBrep(OdGeMatrix3d& matrix) const override { return bodyTransform(matrix); }
   bool hasTrueColorSubentities() const override { return hasTrueColor(); }
+  // Without a model there are no curves to give, and that is no failure.
+  bool collectEdgeCurves(OdGeCurve3dSharedArray& curves) const override;
   virtual OdResult regionPlane(OdGePlane& plane) const;
   virtual OdInt32 bodyClassification() const;
   OdResult edgeLengthSum(double& length) const override;

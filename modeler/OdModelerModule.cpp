@@ -4,7 +4,16 @@
 #include <new>
 #include <vector>
 
+#include "acis/attrib/ColorAttribs.h"
 #include "acis/file/File.h"
+#include "acis/topology/Topology.h"
+#include "database/color/OdCmColor.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbBody.h"
+#include "entities/solid/OdDbRegion.h"
+#include "runtime/base/OdCmRawColor.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/render/wrRenderSettings.h"
@@ -126,7 +135,8 @@ OdResult OdModelerGeometryCreatorImpl::readBodiesFromStream(OdModelerGeometryArr
     if (!single) return eOutOfMemory;
     stream->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
     int32_t word = 0;
-    if (!single->readFromStream(stream, &word, modelStreamFlag, true)) return eOk;
+    // A read that finds no body (too few bytes for a model) is no model either.
+    if (!single->readFromStream(stream, &word, modelStreamFlag, true) || !single->firstBody()) return eOk;
     OdModelerGeometryPtr body = createModelerGeometry();
     OdModelerGeometryNRImpl* impl = dynamic_cast<OdModelerGeometryNRImpl*>(body.get());
     if (!impl) return eOutOfMemory;
@@ -172,6 +182,104 @@ OdResult OdModelerGeometryCreatorImpl::writeBodiesToStream(const OdArray<OdModel
       scratch.models.push_back(model.release());
     }
     return writeMerged(scratch, stream, typeAndVersion, modelStreamFlag);
+  } catch (const std::bad_alloc&) {
+    return eOutOfMemory;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+namespace {
+
+// The model data of the solid-model entities the stream takes; null for any other entity.
+OdModelerGeometry* modelOfEntity(OdDbEntity* entity) {
+  if (OdDb3dSolidPtr solid = OdDb3dSolidPtr::cast(entity); !solid.isNull()) return solid->modelerGeometry();
+  if (OdDbBodyPtr body = OdDbBodyPtr::cast(entity); !body.isNull()) return body->modelerGeometry();
+  if (OdDbRegionPtr region = OdDbRegionPtr::cast(entity); !region.isNull()) return region->modelerGeometry();
+  return nullptr;
+}
+
+// Gives the model the entity's colour where it has none, then every coloured record an RGB
+// colour: from its true colour, its palette colour, or the colour of the entity's layer.
+void colourModelAsEntity(ACIS::File& model, OdDbEntity* entity) {
+  const OdCmColor color = entity->fetchColor();
+  if (color.isTrueColor()) {
+    const OdUInt8 nearest = OdCmRawColor::nearestColorIndex(color.redByte(), color.greenByte(), color.blueByte());
+    model.setColorAll(color.rawValue(), nearest, true, ACIS::colorKindIndex | ACIS::colorKindTrueColor);
+  } else if (color.isByLayerColor()) {
+    model.setColorAll(0, 256, true, ACIS::colorKindIndex);
+  } else if (color.isByBlockColor()) {
+    model.setColorAll(0, 0, true, ACIS::colorKindIndex);
+  } else if (color.isIndexColor()) {
+    model.setColorAll(0, static_cast<uint16_t>(color.colorIndexValue()), true, ACIS::colorKindIndex);
+  }
+  bool layerLooked = false;
+  bool layerHasRgb = false;
+  OdUInt32 layerRgb = 0;
+  auto layerColour = [&]() {
+    if (!layerLooked) {
+      layerLooked = true;
+      OdDbObjectPtr object;
+      if (entity->fetchLayerId().openObject(object, OdDb::kForRead) == eOk) {
+        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecordPtr::cast(object);
+        if (!layer.isNull()) {
+          const OdCmColor c = layer->color();
+          layerHasRgb = c.isTrueColor() || c.isIndexColor();
+          layerRgb = c.isTrueColor() ? (OdUInt32(c.redByte()) << 16 | OdUInt32(c.greenByte()) << 8 | c.blueByte())
+                                     : OdCmRawColor::rgbOfColorIndex(static_cast<OdUInt16>(c.colorIndexValue()));
+        }
+      }
+    }
+    return layerHasRgb;
+  };
+  std::vector<ACIS::ENTITY*>& records = model.records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    ACIS::ColoredEntity* coloured = dynamic_cast<ACIS::ColoredEntity*>(records[i]);
+    if (!coloured) continue;
+    uint32_t trueColor = 0;
+    uint16_t index = 0;
+    OdUInt32 rgb = 0;
+    if (coloured->trueColor(trueColor)) rgb = trueColor & 0xFFFFFFu;
+    else if (!coloured->colorIndex(index)) continue;
+    else if (index >= 1 && index <= 255) rgb = OdCmRawColor::rgbOfColorIndex(index);
+    else if (index == 256 && layerColour()) rgb = layerRgb;
+    else continue;
+    coloured->setColor(rgb, 0, false, false, ACIS::colorKindRgb);
+  }
+}
+
+}  // namespace
+
+OdResult OdModelerGeometryCreatorImpl::writeEntitiesToStream(const OdArray<OdDbEntity*>& entities,
+                                                             OdStreamBuf* stream, OdUInt32 typeAndVersion,
+                                                             bool modelStreamFlag) {
+  try {
+    if (!stream) return eInvalidInput;
+    OdMemoryStreamPtr scratchStream = OdMemoryStream::createWithPageSize(2048);
+    if (scratchStream.isNull()) return eOutOfMemory;
+    ScratchModels scratch;
+    OdDbDatabase* database = nullptr;
+    for (OdDbEntity* entity : entities) {
+      if (!entity) continue;
+      scratchStream->rewind();
+      scratchStream->truncateHere();
+      if (!database) database = entity->residentDatabase();
+      OdModelerGeometry* body = modelOfEntity(entity);
+      if (!body || body->writeModel(scratchStream.get(), kModelSatKind, modelStreamFlag) != eOk) continue;
+      if (scratchStream->streamLength() == 0) continue;
+      std::unique_ptr<ACIS::File> model(new (std::nothrow) ACIS::File());
+      if (!model) return eOutOfMemory;
+      scratchStream->rewind();
+      int32_t word = 0;
+      if (!model->readFromStream(scratchStream.get(), &word, modelStreamFlag, false)) return eExtendedError;
+      colourModelAsEntity(*model, entity);
+      scratch.models.push_back(model.release());
+    }
+    ACIS::File merged;
+    if (!merged.mergeModels(scratch.models, true)) return eExtendedError;
+    if (database) merged.setUnitScale(database->getMEASUREMENT() == 1 ? 1.0 : 25.4);
+    return merged.writeToStream(stream, static_cast<int32_t>(typeAndVersion), modelStreamFlag) ? eOk
+                                                                                                 : eGeneralModelingFailure;
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
   } catch (...) {

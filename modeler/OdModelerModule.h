@@ -5,6 +5,7 @@
 #include "entities/modeler/OdDbModelerGeometryInterfaces.h"
 #include "runtime/rx/OdRxModule.h"
 
+class OdDbEntity;
 struct wrRenderSettings;
 class OdGeParamInterval;
 
@@ -28,6 +29,11 @@ class OdModelerGeometryCreatorImpl : public OdModelerGeometryCreator {
   // The bodies' models merged into one stream.
   virtual OdResult writeBodiesToStream(const OdArray<OdModelerGeometry*>& bodies, OdStreamBuf* stream,
                                        OdUInt32 typeAndVersion, bool modelStreamFlag);
+  // The models of the 3D solids, bodies and regions among the entities merged into one stream
+  // (other entities are passed over), each face and edge coloured as its entity draws, in the
+  // units of the first entity's drawing.
+  virtual OdResult writeEntitiesToStream(const OdArray<OdDbEntity*>& entities, OdStreamBuf* stream,
+                                         OdUInt32 typeAndVersion, bool modelStreamFlag);
   OdResult regionsFromCurves(const OdRxObjectPtrArray& curves, OdModelerGeometryArray& regions) override;
   // A plain creator makes no bodies; the published one does.
   OdModelerGeometryPtr createModelerGeometry() override { return OdModelerGeometryPtr(); }

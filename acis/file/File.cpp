@@ -290,6 +290,9 @@ bool File::readRecords(AUXStreamIn& in, bool singleBody) {
   } catch (const OdError&) {
     return false;
   }
+  // A model that counts its records ends after the last one; its end marker is taken too, so a
+  // stream of several models stands at the next one.
+  if (m_recordCount != 0 && read >= m_recordCount) takeEndMarker(in);
   if (m_records.empty()) return true;
   if (indicesSeen) {
     std::sort(m_records.begin(), m_records.end(),
@@ -316,6 +319,17 @@ bool File::readRecords(AUXStreamIn& in, bool singleBody) {
   renumberRecords(false);
   numberSubentities();
   return true;
+}
+
+void File::takeEndMarker(AUXStreamIn& in) {
+  const int64_t at = in.position();
+  try {
+    std::string name;
+    in.readTypeName(name);
+    if (equalNoCase(name, "End-of-ACIS-data") || equalNoCase(name, "End-of-ASM-data")) return;
+  } catch (...) {
+  }
+  in.seek(at, 0);
 }
 
 // A damaged model can link one attribute from two chains, or from the chain of an entity that is not

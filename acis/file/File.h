@@ -93,6 +93,8 @@ class File : public ISATConverter, public OdIBrFile {
   static bool readModelsFromStream(OdStreamBuf* stream, int32_t* versionOut, bool shortForm,
                                    std::vector<File*>& models);
   bool readRecords(AUXStreamIn& in, bool singleBody);
+  // Reads the end marker that follows the records; anything else is left to be read.
+  void takeEndMarker(AUXStreamIn& in);
   bool writeRecords(AUXStreamOut& out, bool withIndices);
   void writeHeader(AUXStreamOut& out);
 

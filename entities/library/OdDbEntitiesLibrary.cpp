@@ -103,6 +103,7 @@ constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),
     {odDbRegisterEmbeddedImageClasses, odDbUnregisterEmbeddedImageClasses},
     ODRX_CLASS_REGISTRATION(OdDbBlkRefObjectContextData),
+    ODRX_CLASS_REGISTRATION(OdModelerTools),
     ODRX_CLASS_REGISTRATION(OdModelerGeometry),
     ODRX_CLASS_REGISTRATION(OdModelerGeometryCreator),
     {installHooks, removeHooks},

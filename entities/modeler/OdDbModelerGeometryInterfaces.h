@@ -13,8 +13,10 @@
 #include "runtime/containers/OdSmartPtr.h"
 
 #include <cstdint>
+#include <memory>
 
 class OdModelerGeometry;
+class OdGeCurve3d;
 class OdStreamBuf;
 class OdGiCommonDraw;
 class OdGiViewportDraw;
@@ -25,6 +27,8 @@ class OdGePoint3d;
 class OdCmColor;
 
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
+// Curves shared between their holders (the exact edge curves a solid's cached wires name).
+using OdGeCurve3dSharedArray = OdArray<std::shared_ptr<OdGeCurve3d>, OdObjectsAllocator<std::shared_ptr<OdGeCurve3d>>>;
 
 // An argument whose meaning is the modeler's own: the database passes it on unchanged (it may
 // carry a number or an address).
@@ -214,6 +218,12 @@ class OdModelerGeometry : public OdRxObject {
   }
   // Whether some face or edge of the model has a colour of its own in true-colour form.
   virtual bool hasTrueColorSubentities() const { return false; }
+  // Appends the curve of every edge of the model, in edge order; false, the array unchanged,
+  // when they cannot be had.
+  virtual bool collectEdgeCurves(OdGeCurve3dSharedArray& curves) const {
+    (void)curves;
+    return false;
+  }
 
   // Sub-entity attributes, by kind (1 face, 2 edge) and index from 1; 3 here. A face's colour also
   // goes to the edges of its loops. Reading answers 4 when the face or edge has no colour.
@@ -484,7 +494,21 @@ class OdModelerGeometryCreator : public OdRxObject {
 
 using OdModelerGeometryCreatorPtr = OdSmartPtr<OdModelerGeometryCreator>;
 
-#define kModelerCreatorService OD_T("OdModelerGeometryCreator")
+// Thread services a modeler may publish under "OdModelerTools"; no module of this system does, so
+// the answers here are neutral.
+class OdModelerTools : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerTools);
+  virtual void threadsStarted(int count, const OdUInt32* threadIds) { (void)count, (void)threadIds; }
+  virtual void threadsEnded(int count, const OdUInt32* threadIds) { (void)count, (void)threadIds; }
+  virtual bool introduceThread() { return false; }
+  virtual bool releaseThread() { return false; }
+  virtual bool threadIntroduced() { return false; }
+};
 
+#define kModelerCreatorService OD_T("OdModelerGeometryCreator")
+#define kModelerToolsService OD_T("OdModelerTools")
+
+ODRX_DEFINE_RTTI_INLINE(OdModelerTools, OdRxObject, OD_T("OdModelerTools"))
 ODRX_DEFINE_RTTI_INLINE(OdModelerGeometry, OdRxObject, OD_T("OdModelerGeometry"))
 ODRX_DEFINE_RTTI_INLINE(OdModelerGeometryCreator, OdRxObject, OD_T("OdModelerGeometryCreator"))

@@ -63,6 +63,7 @@ void OdDbSolidModelImpl::invalidateCaches() {
   m_isolineCache.clear();
   m_silhouettes.reset();
   m_edgesModel = nullptr;
+  m_edgeCurves.clear();
   m_hasWirePoint = false;
   m_fallbackWires.clear();
   m_fallbackMade = false;
@@ -433,12 +434,20 @@ void OdDbSolidModelImpl::drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) con
   drawWithoutModeler(worldDraw);
 }
 
+const OdGeCurve3dSharedArray* OdDbSolidModelImpl::exactCurvesFor(const wrWireArray& wires) const {
+  if (!wiresNameExactCurves(wires)) return nullptr;
+  if (m_edgeCurves.isEmpty() && !m_edgesModel.isNull() && !m_edgesModel->collectEdgeCurves(m_edgeCurves))
+    m_edgeCurves.push_back(nullptr);
+  return &m_edgeCurves;
+}
+
 void OdDbSolidModelImpl::drawWithoutModeler(OdGiWorldDraw* worldDraw) const {
   OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return;
   // No modeler: the wires saved with the entity, else the edges of the model itself.
   if (!m_isolineCache.wires.isEmpty()) {
-    drawWires(m_isolineCache.wires, m_isolineCache.transform, *geometry, worldDraw->entityTraits());
+    drawWires(m_isolineCache.wires, m_isolineCache.transform, *geometry, worldDraw->entityTraits(),
+              exactCurvesFor(m_isolineCache.wires));
     return;
   }
   drawWires(fallbackWires(), geIdentityMatrix, *geometry, worldDraw->entityTraits());
@@ -505,7 +514,7 @@ bool OdDbSolidModelImpl::drawCachedIsolines(OdGiWorldDraw* worldDraw, const OdDb
     cache.validated = true;
   }
   OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
-  if (geometry) drawWires(cache.wires, cache.transform, *geometry, worldDraw->entityTraits());
+  if (geometry) drawWires(cache.wires, cache.transform, *geometry, worldDraw->entityTraits(), exactCurvesFor(cache.wires));
   return true;
 }
 
@@ -634,7 +643,7 @@ bool OdDbSolidModelImpl::drawCachedSilhouettes(OdGiViewportDraw* draw, const OdD
     entry->validated = true;
   }
   if (OdGiViewportGeometry* geometry = draw->viewportGeometry())
-    drawWires(entry->wires, entry->transform, *geometry, draw->entityTraits());
+    drawWires(entry->wires, entry->transform, *geometry, draw->entityTraits(), exactCurvesFor(entry->wires));
   return true;
 }
 

@@ -194,6 +194,9 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   bool modelUnreadable() const { return m_modelUnreadable; }
   // The edges the entity shows without the modeler, made from the model once.
   const wrWireArray& fallbackWires() const;
+  // The exact edge curves the wires name, taken from the edges model the first time they are
+  // needed (one empty holder when they cannot be had); null when no wire names one.
+  const OdGeCurve3dSharedArray* exactCurvesFor(const wrWireArray& wires) const;
 
   bool m_hasWirePoint = false;
   OdGePoint3d m_wirePoint;
@@ -224,6 +227,7 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   mutable bool m_fallbackMade = false;
   mutable bool m_modelUnreadable = false;
   mutable wrWireArray m_fallbackWires;
+  mutable OdGeCurve3dSharedArray m_edgeCurves;
   mutable OdUInt64 m_storageHandle = 0;
   mutable OdDbDatabase* m_storageDatabase = nullptr;
 };

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "platform/ThreadId.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -50,24 +53,181 @@ OdRxClass* findModelerCreatorClass() {
   return found;
 }
 
+OdRxClass* findModelerToolsClass() {
+  OdRxDictionaryPtr services = serviceDictionary();
+  if (services.isNull()) return nullptr;
+  OdRxObjectPtr entry = services->itemByKey(OdString(kModelerToolsService));
+  if (entry.isNull()) return nullptr;
+  OdRxClass* found = OdSmartPtr<OdRxClass>::cast(entry).heldObject();
+  if (!found) throw OdError_NotThatKindOfClass(entry->classDescriptor(), OdRxClass::desc());
+  return found;
+}
+
+OdRxModulePtr loadModelerModule() {
+  OdRxDynamicLinker* linker = dynamicLinker();
+  if (!linker) return OdRxModulePtr();
+  try {
+    return linker->loadApplication(OdString(OD_T("ModelerGeometry")), true);
+  } catch (const OdError&) {
+    return OdRxModulePtr();
+  }
+}
+
+namespace {
+
+// ---- worker threads waiting for the modeler
+
+struct PendingThread {
+  OdUInt32 id = 0;
+  bool introduced = false;
+};
+
+struct PendingThreads {
+  // Recursive: the replay after a load notes the groups again under the same lock.
+  std::recursive_mutex lock;
+  std::vector<std::vector<PendingThread>> groups;
+  std::atomic<int> pendingCount{0};
+};
+
+PendingThreads& pendingThreads() {
+  static PendingThreads table;
+  return table;
+}
+
+OdSmartPtr<OdModelerTools> newTools(OdRxClass* toolsClass) {
+  OdRxObjectPtr made = toolsClass->createInstance();
+  OdSmartPtr<OdModelerTools> tools = OdSmartPtr<OdModelerTools>::cast(made);
+  if (tools.isNull() && !made.isNull()) throw OdError_NotThatKindOfClass(made->classDescriptor(), OdModelerTools::desc());
+  return tools;
+}
+
+void replayPendingThreads() {
+  PendingThreads& table = pendingThreads();
+  std::lock_guard<std::recursive_mutex> hold(table.lock);
+  const auto groups = table.groups;
+  for (const auto& group : groups) {
+    std::vector<OdUInt32> ids;
+    for (const PendingThread& entry : group) ids.push_back(entry.id);
+    noteModelerThreadsStarted(static_cast<int>(ids.size()), ids.data());
+  }
+}
+
+void modelerLoadCallback(void* data) {
+  *static_cast<OdRxModulePtr*>(data) = loadModelerModule();
+  replayPendingThreads();
+}
+
+}  // namespace
+
+OdRxModulePtr loadModelerModuleOnMainThread() {
+  if (runningThreadsCounter().count() <= 1) return loadModelerModule();
+  OdRxModulePtr module;
+  // Without a way to the main thread the module loads here: the converter's batch workers draw
+  // solids on their own threads, and refusing would fail every such drawing.
+  runOnMainThread(&modelerLoadCallback, &module, true);
+  return module;
+}
+
 OdRxClass* obtainModelerCreatorClass() {
   if (OdRxClass* found = findModelerCreatorClass()) {
     std::lock_guard<std::mutex> hold(g_modelerInitLock);
     g_modelerReady.exchange(1);
+    initModelerForCurrentThread();
     return found;
   }
-  OdRxDynamicLinker* linker = dynamicLinker();
-  if (!linker) return nullptr;
-  OdRxModulePtr module;
-  try {
-    module = linker->loadApplication(OdString(OD_T("ModelerGeometry")), true);
-  } catch (const OdError&) {
-    return nullptr;
-  }
+  OdRxModulePtr module = loadModelerModuleOnMainThread();
   if (module.isNull()) return nullptr;
   OdRxClass* found = findModelerCreatorClass();
-  if (found) g_modelerReady.exchange(1);
+  if (found) {
+    g_modelerReady.exchange(1);
+    initModelerForCurrentThread();
+  }
   return found;
+}
+
+bool noteModelerThreadsStarted(int count, const OdUInt32* threadIds) {
+  if (count > 0 && !threadIds) throw OdError(eInvalidInput);
+  if (!findModelerCreatorClass()) {
+    if (count > 0) {
+      PendingThreads& table = pendingThreads();
+      std::lock_guard<std::recursive_mutex> hold(table.lock);
+      std::vector<PendingThread> group(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) group[static_cast<size_t>(i)].id = threadIds[i];
+      table.groups.push_back(std::move(group));
+      table.pendingCount += count;
+    }
+    return true;
+  }
+  OdRxClass* toolsClass = findModelerToolsClass();
+  if (!toolsClass) return false;
+  if (OdSmartPtr<OdModelerTools> tools = newTools(toolsClass); !tools.isNull()) tools->threadsStarted(count, threadIds);
+  return true;
+}
+
+bool noteModelerThreadsEnded(int count, const OdUInt32* threadIds) {
+  if (count > 0 && !threadIds) throw OdError(eInvalidInput);
+  {
+    PendingThreads& table = pendingThreads();
+    std::lock_guard<std::recursive_mutex> hold(table.lock);
+    for (auto it = table.groups.begin(); it != table.groups.end();) {
+      if (count > 0 && it->size() == static_cast<size_t>(count) && it->front().id == threadIds[0]) {
+        for (const PendingThread& entry : *it)
+          if (!entry.introduced) --table.pendingCount;
+        it = table.groups.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  OdRxClass* toolsClass = findModelerToolsClass();
+  if (!toolsClass) return false;
+  if (OdSmartPtr<OdModelerTools> tools = newTools(toolsClass); !tools.isNull()) tools->threadsEnded(count, threadIds);
+  return true;
+}
+
+bool askIntroduceModelerThread() {
+  if (g_modelerReady.load() == 0) return false;
+  OdRxClass* toolsClass = findModelerToolsClass();
+  if (!toolsClass) return false;
+  OdSmartPtr<OdModelerTools> tools = newTools(toolsClass);
+  return !tools.isNull() && tools->introduceThread();
+}
+
+bool askReleaseModelerThread() {
+  if (g_modelerReady.load() == 0) return false;
+  OdRxClass* toolsClass = findModelerToolsClass();
+  if (!toolsClass) return false;
+  OdSmartPtr<OdModelerTools> tools = newTools(toolsClass);
+  return !tools.isNull() && tools->releaseThread();
+}
+
+void initModelerForCurrentThread(OdRxObjectPtr (*factory)()) {
+  PendingThreads& table = pendingThreads();
+  if (table.pendingCount.load() == 0) return;
+  std::lock_guard<std::recursive_mutex> hold(table.lock);
+  const OdUInt32 self = platformCurrentThreadId();
+  PendingThread* entry = nullptr;
+  for (auto& group : table.groups)
+    for (PendingThread& candidate : group)
+      if (!entry && candidate.id == self) entry = &candidate;
+  if (!entry || entry->introduced) return;
+  OdRxClass* toolsClass = findModelerToolsClass();
+  if (!toolsClass) return;
+  OdSmartPtr<OdModelerTools> tools;
+  if (factory) tools = OdSmartPtr<OdModelerTools>::cast(factory());
+  else tools = newTools(toolsClass);
+  if (tools.isNull()) return;
+  entry->introduced = tools->threadIntroduced() || tools->introduceThread();
+  if (entry->introduced) --table.pendingCount;
+}
+
+int pendingModelerThreadCount() { return pendingThreads().pendingCount.load(); }
+
+void clearPendingModelerThreads() {
+  PendingThreads& table = pendingThreads();
+  std::lock_guard<std::recursive_mutex> hold(table.lock);
+  table.groups.clear();
+  table.pendingCount = 0;
 }
 
 bool modelerIsReady() { return g_modelerReady.load() != 0; }
@@ -258,6 +418,11 @@ bool OdModelerGeometryOnDemand::hasTrueColorSubentities() const {
   return !body.isNull() && body->hasTrueColorSubentities();
 }
 
+bool OdModelerGeometryOnDemand::collectEdgeCurves(OdGeCurve3dSharedArray& curves) const {
+  OdModelerGeometryPtr body = materialize();
+  return !body.isNull() && body->collectEdgeCurves(curves);
+}
+
 void OdModelerGeometryOnDemand::setFacetResolution(double facetRes) {
   OdModelerGeometryPtr body = materialize();
   if (!body.isNull()) body->setFacetResolution(facetRes);
@@ -426,6 +591,7 @@ void odRegisterModelerClasses() {
 }
 
 void odUnregisterModelerClasses() {
+  clearPendingModelerThreads();
   OdModelerGeometryOnDemand::rxUninit();
   OdDummyModelerGeometry::rxUninit();
 }

@@ -4,6 +4,7 @@
 // which turns its bytes into a real body of the modeler the first time the shape is needed.
 
 #include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "runtime/rx/OdRxModule.h"
 #include "runtime/streams/OdMemoryStream.h"
 
 // Model data larger than this is refused: no drawing holds a body that size, and a forged
@@ -18,6 +19,28 @@ OdRxClass* findModelerCreatorClass();
 OdRxClass* obtainModelerCreatorClass();
 // True once a creator class has been found.
 bool modelerIsReady();
+
+// The tools class published under "OdModelerTools", or null; OdError 49 when the entry is not a class.
+OdRxClass* findModelerToolsClass();
+// The "ModelerGeometry" module, loaded silently; null when there is none. While several threads
+// run it is loaded on the main thread when a way there is installed, else on the calling thread.
+OdRxModulePtr loadModelerModule();
+OdRxModulePtr loadModelerModuleOnMainThread();
+
+// Worker threads not yet introduced to the modeler, recorded while it is not loaded and handed to
+// its tools once it is. The four notices of the threads-counter reactor; each answers whether it
+// was taken.
+bool noteModelerThreadsStarted(int count, const OdUInt32* threadIds);
+bool noteModelerThreadsEnded(int count, const OdUInt32* threadIds);
+bool askIntroduceModelerThread();
+bool askReleaseModelerThread();
+// Introduces the calling thread when it is recorded and not yet introduced; the tools object
+// comes from the factory when one is given.
+void initModelerForCurrentThread(OdRxObjectPtr (*factory)() = nullptr);
+// Recorded threads not yet introduced.
+int pendingModelerThreadCount();
+// Forgets every recorded thread (the database module's stop).
+void clearPendingModelerThreads();
 
 class OdDummyModelerGeometry : public OdModelerGeometry {
  public:
@@ -56,6 +79,7 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   bool queryThroughBrep(OdGeMatrix3d& matrix) const override;
   OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const override;
   bool hasTrueColorSubentities() const override;
+  bool collectEdgeCurves(OdGeCurve3dSharedArray& curves) const override;
   void setFacetResolution(double facetRes) override;
   void transformModel(const OdGeMatrix3d& xform) override;
   bool entitiesFromModel(OdRxObjectPtrArray& entities) override;

@@ -7,7 +7,10 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/math/OdGeTolerance.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/base/OdCmRawColor.h"
@@ -139,8 +142,43 @@ void readSilhouetteDwg(wrSilhouette& s, OdDbDwgFiler* filer) {
   }
 }
 
+namespace {
+
+// The exact curve of a wire, under the wire's transform taken as the translation by its origin
+// after the inverse of its axes; false when the curve is of a kind that is not drawn so or the
+// axes cannot be inverted.
+bool drawExactCurve(const wrWire& wire, const OdGeCurve3d& curve, OdGiGeometry& geometry) {
+  const OdUInt32 kind = curve.type();
+  if (kind == OdGe::kNurbCurve3d) {
+    if (static_cast<const OdGeNurbCurve3d&>(curve).numControlPoints() < 1) return false;
+  } else if (kind != OdGe::kEllipArc3d) {
+    return false;
+  }
+  bool pushed = false;
+  if (wire.transform) {
+    OdGeMatrix3d axes, inverse;
+    axes.setFromAxes(OdGePoint3d(), wire.transform->xAxis, wire.transform->yAxis, wire.transform->zAxis);
+    // Axes read from a file may be degenerate: such a wire shows by its points.
+    if (!axes.invertInto(inverse, 1e-12)) return false;
+    geometry.stackMatrix(OdGeMatrix3d::makeTranslationMatrix(wire.transform->origin.asVector()) * inverse);
+    pushed = true;
+  }
+  if (kind == OdGe::kNurbCurve3d) geometry.drawNurbsCurve(static_cast<const OdGeNurbCurve3d&>(curve));
+  else geometry.drawEllipticalArc(static_cast<const OdGeEllipArc3d&>(curve), nullptr, 0);
+  if (pushed) geometry.unstackMatrix();
+  return true;
+}
+
+}  // namespace
+
+bool wiresNameExactCurves(const wrWireArray& wires) {
+  for (const wrWire& w : wires)
+    if (w.kind == wrWire::kExactCurve) return true;
+  return false;
+}
+
 void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometry& geometry,
-               OdGiSubEntityTraits* traits) {
+               OdGiSubEntityTraits* traits, const OdGeCurve3dSharedArray* curves) {
   const bool transformed = !matrix.isEqualTo(geIdentityMatrix);
   if (transformed) geometry.stackMatrix(matrix);
   const OdCmRawColor entityColor = traits ? traits->currentTrueColor() : OdCmRawColor();
@@ -156,7 +194,9 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometr
       const OdInt64 marker = 1 - 4 * static_cast<OdInt64>(w.id);
       traits->assignSelectionMarker(marker >= INT32_MIN && marker <= INT32_MAX ? static_cast<OdInt32>(marker) : 0);
     }
-    if (w.transform) geometry.stackMatrix(w.transform->matrix());
+    // An exact curve's transform places the curve; its points were saved transformed.
+    const bool ownTransform = w.transform && w.kind != wrWire::kExactCurve;
+    if (ownTransform) geometry.stackMatrix(w.transform->matrix());
     const OdGePoint3d* p = w.points.isEmpty() ? nullptr : &w.points[0];
     switch (w.kind) {
       case wrWire::kPolyline:
@@ -168,12 +208,19 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometr
       case wrWire::kArc:
         if (w.points.size() >= 3) geometry.drawArcBy3Points(p[0], p[1], p[2], 0);
         break;
+      case wrWire::kExactCurve: {
+        const OdGeCurve3d* curve = nullptr;
+        if (curves && w.curveIndex >= 0 && static_cast<OdUInt32>(w.curveIndex) < curves->size())
+          curve = (*curves)[static_cast<OdUInt32>(w.curveIndex)].get();
+        if (curve && drawExactCurve(w, *curve, geometry)) break;
+        if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
+        break;
+      }
       default:
-        // Exact curves are held by the modeler; their points still show the edge.
         if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
         break;
     }
-    if (w.transform) geometry.unstackMatrix();
+    if (ownTransform) geometry.unstackMatrix();
     if (ownColor) traits->assignTrueColor(entityColor);
   }
   if (transformed) geometry.unstackMatrix();

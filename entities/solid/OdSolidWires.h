@@ -10,6 +10,7 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "database/object/OdDbObjectId.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/base/OdTypes.h"
 
@@ -119,6 +120,9 @@ void writeSilhouetteDwg(const wrSilhouette& silhouette, OdDbDwgFiler* filer, con
 void readSilhouetteDwg(wrSilhouette& silhouette, OdDbDwgFiler* filer);
 
 // Draws the wires through the geometry, under the matrix (identity: none), each in its colour when
-// it has one.
+// it has one. A wire of an exact edge curve draws the curve it names among the curves (a NURBS
+// curve or an elliptical arc); without one its points, which were saved transformed, show it.
 void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometry& geometry,
-               OdGiSubEntityTraits* traits);
+               OdGiSubEntityTraits* traits, const OdGeCurve3dSharedArray* curves = nullptr);
+// Whether a wire names an exact edge curve.
+bool wiresNameExactCurves(const wrWireArray& wires);

@@ -10,6 +10,7 @@
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbLine.h"
+#include "entities/curves/OdDbSpline.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/solid/OdDb3dSolid.h"
@@ -90,6 +91,19 @@ OdRxObjectPtr closedPolyline(const std::vector<OdGeFlatPoint>& points) {
   return p;
 }
 
+// The 2 x 2 square from the origin as a closed spline of degree 1.
+OdRxObjectPtr squareSpline() {
+  OdDbSplinePtr s = OdDbSpline::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0),
+                               OdGePoint3d(0, 0, 0)})
+    points.push_back(p);
+  OdGeDoubleArray knots;
+  for (double k : {0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 4.0}) knots.push_back(k);
+  s->assignNurbsDataFromValues(1, false, true, false, points, knots, OdGeDoubleArray(), 1e-10, 1e-9);
+  return s;
+}
+
 // The 2 x 3 rectangle from the origin, head to tail.
 std::vector<OdRxObjectPtr> rectangle() {
   return {line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3), line(0, 3, 0, 0)};
@@ -158,6 +172,29 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
        {},
        0},
       {"nothing", [] { return std::vector<OdRxObjectPtr>{}; }, eOk, {}, 0},
+      // Loops never make holes or merge: each is a region of its own.
+      {"a circle inside the rectangle",
+       [] {
+         auto c = rectangle();
+         c.push_back(circle(1, 1.5, 0.5));
+         return c;
+       },
+       eOk,
+       {6.0, kPi / 4},
+       2e-3},
+      {"rectangles touching along a side",
+       [] {
+         auto c = rectangle();
+         for (const OdRxObjectPtr& l : {line(2, 0, 4, 0), line(4, 0, 4, 3), line(4, 3, 2, 3), line(2, 3, 2, 0)})
+           c.push_back(l);
+         return c;
+       },
+       eOk,
+       {6.0, 6.0},
+       1e-9},
+      {"overlapping circles", [] { return std::vector<OdRxObjectPtr>{circle(0, 0, 1), circle(1, 0, 1)}; }, eOk,
+       {kPi, kPi}, 2e-3},
+      {"a closed spline", [] { return std::vector<OdRxObjectPtr>{squareSpline()}; }, eOk, {4.0}, 1e-9},
       // A bow tie: its boundary crosses itself and bounds no region.
       {"self-crossing",
        [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 2), line(2, 2, 2, 0), line(2, 0, 0, 2), line(0, 2, 0, 0)}; },

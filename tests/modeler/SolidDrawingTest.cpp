@@ -21,6 +21,8 @@
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/OdModelerModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxStaticModule.h"
@@ -39,7 +41,9 @@ const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule
 struct Drawn {
   std::vector<std::vector<OdGePoint3d> > polylines;
   int circles = 0;  // circles and elliptical arcs
+  std::vector<OdGePoint3d> arcCentres;  // of the elliptical arcs, under the matrices pushed
   int shells = 0;
+  std::vector<OdGeMatrix3d> stack;
 };
 
 // The geometry both draw kinds record into.
@@ -49,9 +53,18 @@ class Recorder : public OdStaticRxObject<Base> {
   explicit Recorder(Drawn& drawn) : m_drawn(drawn) {}
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
     m_drawn.polylines.emplace_back(points, points + count);
+    for (OdGePoint3d& p : m_drawn.polylines.back())
+      for (const OdGeMatrix3d& m : m_drawn.stack) p.transformBy(m);
   }
   void drawCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&) override { ++m_drawn.circles; }
-  void drawEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32) override { ++m_drawn.circles; }
+  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d*, OdInt32) override {
+    ++m_drawn.circles;
+    OdGePoint3d centre = arc.center();
+    for (const OdGeMatrix3d& m : m_drawn.stack) centre.transformBy(m);
+    m_drawn.arcCentres.push_back(centre);
+  }
+  void stackMatrix(const OdGeMatrix3d& m) override { m_drawn.stack.insert(m_drawn.stack.begin(), m); }
+  void unstackMatrix() override { m_drawn.stack.erase(m_drawn.stack.begin()); }
   void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*, const OdGiFaceData*,
                       const OdGiVertexData*) override {
     ++m_drawn.shells;
@@ -195,6 +208,60 @@ TEST_F(SolidDrawingTest, StandardDisplayKeepsItsIsolinesAndDrawsTheEdges) {
   EXPECT_EQ(extents.drawn.circles, 2);
   EXPECT_FALSE(extents.drawn.polylines.empty());
   EXPECT_EQ(impl(fresh.get())->m_isolineCache.isolineCount, -1);
+}
+
+// Kept wires of exact edge curves draw the curves of the entity's edges model, the one with a
+// transform placed by it; a wire naming no curve shows its points, and without an edges model
+// the wires show their points.
+TEST_F(SolidDrawingTest, KeptExactCurveWiresDrawTheEdgesModelCurves) {
+  OdSmartPtr<OdModelerGeometryImpl> cylinder = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  cylinder->makeFrustum(4, 1, 1, 1);
+  OdGeCurve3dSharedArray curves;
+  ASSERT_TRUE(cylinder->collectEdgeCurves(curves));
+  ASSERT_EQ(curves.size(), 2u);
+  for (const auto& curve : curves) EXPECT_EQ(curve->type(), OdGe::kEllipArc3d);
+  OdSmartPtr<OdModelerGeometryImpl> empty = OdRxObjectImpl<OdModelerGeometryImpl>::createObject();
+  EXPECT_TRUE(empty->collectEdgeCurves(curves));
+  EXPECT_EQ(curves.size(), 2u);
+
+  for (bool withEdgesModel : {true, false}) {
+    SCOPED_TRACE(withEdgesModel);
+    OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+    box->makeBox(1, 1, 1);
+    OdDbSolidModelImpl* solid = impl(box.get());
+    if (withEdgesModel) solid->ensureEdgesModel() = cylinder;
+    ModelerWireCache& cache = solid->m_isolineCache;
+    cache.isolineCount = 4;
+    cache.validated = true;
+    for (int i = 0; i < 4; ++i) {
+      wrWire wire;
+      wire.kind = wrWire::kExactCurve;
+      wire.curveIndex = i == 2 ? 99 : i % 2;
+      wire.points.push_back(OdGePoint3d(0, 0, i));
+      wire.points.push_back(OdGePoint3d(1, 0, i));
+      if (i == 3) {
+        wire.transform = std::make_shared<wrTransform>();
+        wire.transform->origin = OdGePoint3d(5, 0, 0);
+      }
+      cache.wires.push_back(wire);
+    }
+    WorldDraw draw(m_context, 2);
+    box->produceWorldGeometry(&draw);
+    const size_t boxEdges = 12;
+    if (!withEdgesModel) {
+      EXPECT_EQ(draw.drawn.circles, 0);
+      ASSERT_EQ(draw.drawn.polylines.size(), boxEdges + 4);
+      // The points were saved transformed: the wire's transform does not move them again.
+      EXPECT_EQ(draw.drawn.polylines[3][0], OdGePoint3d(0, 0, 3));
+      continue;
+    }
+    ASSERT_EQ(draw.drawn.circles, 3);
+    EXPECT_EQ(draw.drawn.polylines.size(), boxEdges + 1);
+    EXPECT_TRUE(draw.drawn.stack.empty());
+    // The cylinder's two circles, then the second again moved by 5 in x.
+    EXPECT_FALSE(draw.drawn.arcCentres[0].isEqualTo(draw.drawn.arcCentres[1]));
+    EXPECT_TRUE(draw.drawn.arcCentres[2].isEqualTo(draw.drawn.arcCentres[1] + OdGeVector3d(5, 0, 0)));
+  }
 }
 
 // A colour set on a face reaches that face's kept isolines at once; one set on the edge that
