@@ -648,6 +648,7 @@ void OdEntityContainer::writeDwgChain(OdDbDwgFiler* filer) {
   if (m_resolved)
     for (OdDbObjectIteratorPtr it = createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true))
       if (!controller || !controller->leavesOut(it->currentId())) live.push_back(it->currentId());
+  if (controller && !live.empty()) controller->orderEntityChain(ownerId(), live);
   filer->writeSoftPointerRef(live.empty() ? OdDbObjectId() : live.front());
   filer->writeSoftPointerRef(live.empty() ? OdDbObjectId() : live.back());
   for (std::size_t i = 0; i < live.size(); ++i) {

@@ -88,6 +88,7 @@ void OdDbFilerController::recordStubWithoutOwner(OdDbIdStub*) {}
 bool OdDbFilerController::convertsHeaderVariables() const { return false; }
 
 bool OdDbFilerController::leavesOut(const OdDbObjectId&) const { return false; }
+void OdDbFilerController::orderEntityChain(const OdDbObjectId&, std::vector<OdDbObjectId>&) const {}
 
 void OdDbFilerController::noteOwnedIdWritten(const OdDbObjectId&) {}
 

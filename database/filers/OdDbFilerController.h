@@ -78,6 +78,9 @@ class OdDbFilerController : public OdRxObject {
   // True when a writer leaves the object out of the file it writes (a record it cannot make
   // whole): lists and chains of its owner then pass over it. False here.
   virtual bool leavesOut(const OdDbObjectId& id) const;
+  // Lets a writer of files that keep a block's entities as a chain order the chain of the block's
+  // entity ids (which it may only permute). Nothing here.
+  virtual void orderEntityChain(const OdDbObjectId& blockId, std::vector<OdDbObjectId>& ids) const;
   // Hears of each id a DXF filer writes under an owner code (350 to 369): a DXF writer writes the
   // owned objects after their owner. Nothing here.
   virtual void noteOwnedIdWritten(const OdDbObjectId& id);

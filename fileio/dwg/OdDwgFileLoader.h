@@ -9,6 +9,8 @@
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/containers/OdSmartPtr.h"
 #include "runtime/streams/OdStreamBuf.h"
+
+#include <functional>
 #include "runtime/strings/OdString.h"
 
 #include <atomic>
@@ -53,6 +55,10 @@ struct OdDwgLoadMTContext {
   OdUInt32 jobSize = 1;
   std::vector<OdSmartPtr<OdStreamBuf>> streams;
   bool checkCrc = false;  // records are checked against their CRC
+  // Expands the section's pages of one stripe (thread t of n takes pages t, t + n, ...) before the
+  // thread reads records, so that the threads do not all wait on the page the first of them
+  // expands. Errors are left for the records' reads to meet. None: pages are expanded as read.
+  std::function<void(OdUInt32 stripe, OdUInt32 stripes)> expandStripe;
 };
 
 class OdRdFileBuf;

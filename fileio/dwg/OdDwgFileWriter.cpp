@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "runtime/rx/OdRxClassesDictionaryImpl.h"
@@ -30,6 +31,7 @@
 #include "fileio/dwg/OdDwgClassRegistration.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
+#include "layouts/OdDbLayout.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -203,6 +205,31 @@ void OdDwgFileWriter::gatherObjects() {
 }
 
 bool OdDwgFileWriter::leavesOut(const OdDbObjectId& id) const { return m_leftOutIds.count(id.stub()) != 0; }
+
+void OdDwgFileWriter::orderEntityChain(const OdDbObjectId& blockId, std::vector<OdDbObjectId>& ids) const {
+  // These files keep no list of a layout's viewports: the reader takes them in the order of the
+  // block, the first being the layout's own. Only the viewports' places are shared out again.
+  OdDbObjectPtr object = blockId.fetchObject(OdDb::kForRead, false);
+  OdDbBlockTableRecord* block = dynamic_cast<OdDbBlockTableRecord*>(object.get());
+  if (!block || !m_database || blockId == m_database->idOfModelSpace()) return;
+  OdDbObjectPtr layoutObject = block->layoutId().fetchObject(OdDb::kForRead, false);
+  const OdDbLayout* layout = dynamic_cast<const OdDbLayout*>(layoutObject.get());
+  if (!layout) return;
+  const OdArray<OdDbObjectId> order = collectViewportIds(layout);
+  if (order.size() < 2) return;
+  std::unordered_set<OdDbIdStub*> inLayout;
+  for (const OdDbObjectId& id : order) inLayout.insert(id.stub());
+  std::vector<std::size_t> places;
+  std::unordered_set<OdDbIdStub*> inChain;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (inLayout.count(ids[i].stub())) {
+      places.push_back(i);
+      inChain.insert(ids[i].stub());
+    }
+  std::size_t next = 0;
+  for (const OdDbObjectId& id : order)
+    if (next < places.size() && inChain.erase(id.stub())) ids[places[next++]] = id;
+}
 
 OdDwgFileSplitStream* OdDwgFileWriter::objectStream() {
   delete m_objectStream;

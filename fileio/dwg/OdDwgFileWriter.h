@@ -28,6 +28,8 @@ class OdDwgFileWriter : public OdDwgFileController {
   OdDbObjectPtr readOneObject(OdUInt64 position) override;
   // The objects whose records the write leaves out.
   bool leavesOut(const OdDbObjectId& id) const override;
+  // A layout's viewports go into its block's chain in the layout's order.
+  void orderEntityChain(const OdDbObjectId& blockId, std::vector<OdDbObjectId>& ids) const override;
 
   // Writes the whole database to the stream in the version (a version this writer lays out, else
   // OdError 42). The database is converted for the version first; objects that cannot be written

@@ -66,31 +66,85 @@ OdUInt64 OdDwgFileLoader::givenBackCount() { return g_givenBack.load(std::memory
 // The resolver that holds an object a thread of the pass has read, on the object's stub (which is
 // still marked as not yet loaded) until the object is first asked for. Then, on the calling thread
 // and in the order of a load on one thread, the object takes its place at the stub, what its
-// references do is done (owners, marks, owned ids queued), and its after-load step runs.
-class OdObjMTLoadResolver : public OdObjLoadResolver {
+// references do is done (owners, marks, owned ids queued), and its after-load step runs. The
+// resolvers of a thread live in shared blocks with their reference notes, so that an object read
+// costs no heap block of its own, and none to let go on the calling thread.
+class OdObjMTLoadResolver final : public OdObjLoadResolver {
  public:
   enum State : OdUInt8 { kWaiting, kPlaced };
+  struct Block;
 
-  static OdRxObjectPtr createObject(OdDbIdStub* stub, OdUInt64 position, OdDbObjectPtr object,
-                                    std::vector<OdDwgFileSplitStream::ReferenceNote> notes, bool notConsumed) {
-    return OdRxObjectImpl<OdObjMTLoadResolver, OdRxObject>::createObject(stub, position, std::move(object),
-                                                                        std::move(notes), notConsumed);
-  }
+  // Made with one reference, for the caller; the notes are copied into the thread's block.
+  static OdObjMTLoadResolver* create(Block*& current, OdDbIdStub* stub, OdUInt64 position, OdDbObjectPtr object,
+                                     const std::vector<OdDwgFileSplitStream::ReferenceNote>& notes, bool notConsumed);
+  // The thread is done with its block: it hands out no more places.
+  static void letGo(Block*& current);
 
   OdRxObject* queryInterface(const OdRxClass* asked) const override;
+  void addReference() override { m_refs.fetch_add(1, std::memory_order_relaxed); }
+  void releaseReference() override {
+    if (m_refs.fetch_add(-1, std::memory_order_acq_rel) == 1) destroyAndFree(true);
+  }
+  OdInt32 referenceCount() const override { return m_refs.load(std::memory_order_acquire); }
+  void destroyAndFree(bool) override;
 
-  OdObjMTLoadResolver(OdDbIdStub* stub, OdUInt64 position, OdDbObjectPtr object,
-                      std::vector<OdDwgFileSplitStream::ReferenceNote> notes, bool notConsumed)
-      : OdObjLoadResolver(stub, position), m_object(std::move(object)), m_notes(std::move(notes)),
-        m_notConsumed(notConsumed) {}
-  ~OdObjMTLoadResolver() override { discardUnplaced(m_object); }
+  OdObjMTLoadResolver(OdDbIdStub* stub, OdUInt64 position, OdDbObjectPtr object, Block* block, OdUInt32 firstNote,
+                      OdUInt32 noteCount, bool notConsumed)
+      : OdObjLoadResolver(stub, position), m_object(std::move(object)), m_block(block), m_firstNote(firstNote),
+        m_noteCount(noteCount), m_notConsumed(notConsumed) {}
 
  private:
+  ~OdObjMTLoadResolver() override { discardUnplaced(m_object); }
+
   OdDbObjectPtr m_object;
-  std::vector<OdDwgFileSplitStream::ReferenceNote> m_notes;
+  Block* m_block;
+  OdUInt32 m_firstNote;
+  OdUInt32 m_noteCount;
   bool m_notConsumed;
   State m_state = kWaiting;
+  std::atomic<OdInt32> m_refs{1};
 };
+
+struct OdObjMTLoadResolver::Block {
+  static constexpr OdUInt32 kCapacity = 64;
+  // Places not yet gone, plus one while its thread still hands out places of this block; places
+  // never handed out go back when the thread moves on.
+  std::atomic<OdInt64> live{kCapacity + 1};
+  OdUInt32 used = 0;
+  std::vector<OdDwgFileSplitStream::ReferenceNote> notes;  // of all the block's resolvers
+  alignas(OdObjMTLoadResolver) unsigned char places[kCapacity][sizeof(OdObjMTLoadResolver)];
+
+  void release(OdInt64 count = 1) {
+    if (live.fetch_add(-count, std::memory_order_acq_rel) == count) delete this;
+  }
+};
+
+OdObjMTLoadResolver* OdObjMTLoadResolver::create(Block*& current, OdDbIdStub* stub, OdUInt64 position,
+                                                 OdDbObjectPtr object,
+                                                 const std::vector<OdDwgFileSplitStream::ReferenceNote>& notes,
+                                                 bool notConsumed) {
+  if (!current || current->used == Block::kCapacity) {
+    Block* fresh = new Block;
+    letGo(current);
+    current = fresh;
+  }
+  Block* block = current;
+  const OdUInt32 first = static_cast<OdUInt32>(block->notes.size());
+  block->notes.insert(block->notes.end(), notes.begin(), notes.end());
+  return ::new (block->places[block->used++]) OdObjMTLoadResolver(
+      stub, position, std::move(object), block, first, static_cast<OdUInt32>(notes.size()), notConsumed);
+}
+
+void OdObjMTLoadResolver::letGo(Block*& current) {
+  if (current) current->release(Block::kCapacity - current->used + 1);
+  current = nullptr;
+}
+
+void OdObjMTLoadResolver::destroyAndFree(bool) {
+  Block* block = m_block;
+  this->~OdObjMTLoadResolver();
+  block->release();
+}
 
 struct OdDwgFileLoader::Worker {
   OdUInt32 index = 0;
@@ -110,6 +164,9 @@ struct OdDwgFileLoader::Worker {
     OdRxObjectPtr resolver;
   };
   std::vector<Waiting> waiting;  // the objects read, for their stubs
+  OdObjMTLoadResolver::Block* block = nullptr;  // where the thread's resolvers go
+
+  ~Worker() { OdObjMTLoadResolver::letGo(block); }
 };
 
 OdDbIdStub* OdDwgFileLoader::workerExpectedStub(Worker& worker) { return worker.expected; }
@@ -142,7 +199,8 @@ OdRxObject* OdObjMTLoadResolver::queryInterface(const OdRxClass* asked) const {
   try {
     stub->bindObject(object.heldObject());
     stub->setFlags(OdDbIdStub::kPendingLoad, false);
-    for (const OdDwgFileSplitStream::ReferenceNote& note : m_notes) OdDwgFileSplitStream::replayReferenceNote(note, loader);
+    for (OdUInt32 i = 0; i < m_noteCount; ++i)
+      OdDwgFileSplitStream::replayReferenceNote(m_block->notes[m_firstNote + i], loader);
     loader->completeLoadedObject(object.heldObject(), m_notConsumed);
   } catch (...) {
     loader->setStubBeingRead(outerStub);
@@ -198,8 +256,9 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
   if (notConsumed) ++worker.stats.recordsNotConsumed;
   // The object waits on its stub, which takes it when the threads are done; no stub changes while
   // they read.
-  worker.waiting.push_back({stub, OdObjMTLoadResolver::createObject(stub, worker.resolver->position(), std::move(object),
-                                                                   std::move(worker.notes), notConsumed)});
+  worker.waiting.push_back({stub, OdRxObjectPtr(OdObjMTLoadResolver::create(worker.block, stub, worker.resolver->position(),
+                                                                            std::move(object), worker.notes, notConsumed),
+                                                kOdAdopt)});
   worker.notes.clear();
   return eOk;
 }
@@ -343,6 +402,7 @@ bool OdDwgFileLoader::runThreadedPass() {
     OdObjLoadResolver::refuseLoadsOnThisThread(&worker.refused);
     odDbNoteRefusedOpensOnThisThread(&worker.refused);
     const OdDbPairedMemoryScope sharedBlocks;
+    if (m_mtContext->expandStripe) m_mtContext->expandStripe(worker.index, threads);
     for (;;) {
       size_t begin = 0, end = 0;
       {

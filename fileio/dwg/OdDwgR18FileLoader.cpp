@@ -234,6 +234,16 @@ void OdDwgR18FileLoader::prepareObjectPass(OdInt32 threadCount) {
   m_mtContext->checkCrc = objectsChecked();
   section->enableSharedLoading();
   for (OdInt32 t = 0; t < threadCount; ++t) m_mtContext->streams.push_back(newObjectsReader(static_cast<OdUInt32>(t)));
+  m_mtContext->expandStripe = [section](OdUInt32 stripe, OdUInt32 stripes) {
+    OdArray<OdUInt8> compressed;
+    const OdUInt32 count = section->pages().size();
+    for (OdUInt32 i = stripe; i < count && stripes > 0; i += stripes) {
+      try {
+        section->loadPageShared(i, compressed);
+      } catch (const OdError&) {
+      }
+    }
+  };
   OdDwgFileLoader::prepareObjectPass(threadCount);
 }
 

@@ -146,6 +146,16 @@ void OdDwgR21FileLoader::prepareObjectPass(OdInt32 threadCount) {
   m_mtContext->checkCrc = objectsChecked();
   section->enableSharedLoading();
   for (OdInt32 t = 0; t < threadCount; ++t) m_mtContext->streams.push_back(newObjectsReader(static_cast<OdUInt32>(t)));
+  m_mtContext->expandStripe = [section](OdUInt32 stripe, OdUInt32 stripes) {
+    OdDwgR21ThreadBuffers buffers;
+    const size_t count = section->pages().size();
+    for (size_t i = stripe; i < count && stripes > 0; i += stripes) {
+      try {
+        section->loadPageShared(i, buffers);
+      } catch (const OdError&) {
+      }
+    }
+  };
   OdDwgFileLoader::prepareObjectPass(threadCount);
 }
 

@@ -1,5 +1,5 @@
-// Shared drawings are written back (DWG in its own version where a writer lays it out, and as R2000; DXF, ASCII and binary, in
-// their own version), read again, and give the same summary. The handle seed is the written
+// Shared drawings, DWG and DXF, are written back (DWG in their own version where a writer lays it out, and as R2000; DXF,
+// ASCII and binary, in their own version), read again, and give the same summary. The handle seed is the written
 // database's: writing makes what the version needs (the variable dictionary and its entries) before
 // the header goes out.
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbViewport.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -60,9 +63,48 @@ SummaryJson withTablesAsReferences(const SummaryJson& summary) {
   return out;
 }
 
+// A DWG file keeps the stem of an anonymous block's name ("*D", "*PAPER_SPACE"), and the loader
+// numbers it by the block's place in the table; a DXF file keeps the number it was given, gaps
+// and all. Summaries of a DXF drawing and of the DWG file written from it are compared with each
+// such name as its stem and its rank among the blocks of that stem.
+SummaryJson withAnonymousBlocksByPlace(const SummaryJson& summary) {
+  const SummaryJson* blocks = summary.find("blocks");
+  if (!blocks || blocks->kind() != SummaryJson::Kind::kObject) return summary;
+  struct Numbered {
+    std::string stem;
+    long long number;
+    std::size_t member;
+  };
+  std::vector<Numbered> numbered;
+  const auto& members = blocks->members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::string& name = members[i].first;
+    if (name.size() < 2 || name[0] != '*' || name == "*MODEL_SPACE" || name == "*PAPER_SPACE") continue;
+    std::size_t digits = name.size();
+    while (digits > 1 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+    const std::string tail = name.substr(digits);
+    if (tail.size() > 15) continue;
+    numbered.push_back({name.substr(0, digits), tail.empty() ? -1 : std::stoll(tail), i});
+  }
+  std::stable_sort(numbered.begin(), numbered.end(), [](const Numbered& a, const Numbered& b) {
+    return a.stem != b.stem ? a.stem < b.stem : a.number < b.number;
+  });
+  std::vector<std::string> names(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) names[i] = members[i].first;
+  for (std::size_t i = 0, rank = 0; i < numbered.size(); ++i) {
+    rank = i > 0 && numbered[i - 1].stem == numbered[i].stem ? rank + 1 : 0;
+    names[numbered[i].member] = numbered[i].stem + "#" + std::to_string(rank);
+  }
+  SummaryJson changed = SummaryJson::object();
+  for (std::size_t i = 0; i < members.size(); ++i) changed.set(names[i], members[i].second);
+  SummaryJson out = summary;
+  out.set("blocks", changed);
+  return out;
+}
+
 // Writes the database as the kind in the version, reads the file again and compares the summaries:
-// one line per difference (or per failure).
-std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int version) {
+// one line per difference (or per failure). fromDxf: the database was read from a DXF file.
+std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int version, bool fromDxf = false) {
   SummaryJson before = summarizeDrawing(db, "");
   if (version < OdDb::kDwgVersionR2004) before = withTablesAsReferences(before);
   std::string written;
@@ -86,7 +128,11 @@ std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int ve
   if (writtenSeed && rereadSeed &&
       std::stoull(rereadSeed->asString(), nullptr, 16) >= std::stoull(writtenSeed->asString(), nullptr, 16))
     before.set("handseed", *rereadSeed);
-  for (const std::string& line : compareSummaries(before, reread)) lines.push_back(line);
+  if (fromDxf && kind == kDwg)
+    for (const std::string& line : compareSummaries(withAnonymousBlocksByPlace(before), withAnonymousBlocksByPlace(reread)))
+      lines.push_back(line);
+  else
+    for (const std::string& line : compareSummaries(before, reread)) lines.push_back(line);
   return lines;
 }
 
@@ -96,15 +142,15 @@ OdDbDatabasePtr loadShared(const corpus::Drawing& drawing) {
   return original.empty() ? OdDbDatabasePtr() : tryLoad(original, error);
 }
 
+// Every drawing of R2000 or later, DWG or DXF, as a DWG file of its own version.
 TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
   const corpus::Drawing& drawing = GetParam();
-  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   const int version = db->loadedFileVersion();
   if (version < OdDb::kDwgVersionR2000)
     GTEST_SKIP() << drawing.file << " is older than R2000, whose DWG files keep one paper layout";
-  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version))
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version, drawing.isDxf()))
     ADD_FAILURE() << drawing.file << ": " << line;
 }
 
@@ -113,7 +159,6 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
 // status bit), hatches of R13 as blocks of what they draw, no multileaders without round-trip data.
 TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
   const corpus::Drawing& drawing = GetParam();
-  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   const int version = db->loadedFileVersion();
@@ -121,7 +166,7 @@ TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
     GTEST_SKIP() << drawing.file << " is not of R13 or R14";
   const char* const known[] = {".insunits: expected", ".layers.", ".layouts: expected", ".layoutViewports.",
                                ".HATCH: missing", ".INSERT: expected", ".MULTILEADER: missing", ": not expected"};
-  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version)) {
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, version, drawing.isDxf())) {
     bool expected = false;
     for (const char* k : known) expected = expected || line.find(k) != std::string::npos;
     // Layers are renamed only when their names hold what the version cannot.
@@ -155,28 +200,29 @@ TEST_P(DrawingRoundTrip, R13AndR14DxfDrawingsWriteAsDwgOfTheirOwnVersion) {
   EXPECT_FALSE(tryLoad(written, error).isNull()) << drawing.file << ": the written file does not load (" << error << ")";
 }
 
-// Drawings newer than R2000 written as R2000 DWG files read again with the same summary.
-TEST_P(DrawingRoundTrip, NewerDrawingsWrittenAsR2000ReadAgain) {
+// Drawings of R13 and later, DWG or DXF, written as R2000 DWG files read again with the same
+// summary (those of R2000 itself are written so above).
+TEST_P(DrawingRoundTrip, DrawingsWrittenAsR2000ReadAgain) {
   const corpus::Drawing& drawing = GetParam();
-  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
-  if (db->loadedFileVersion() <= OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is not newer than R2000";
-  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000))
+  const int version = db->loadedFileVersion();
+  if (version == OdDb::kDwgVersionR2000 || version <= OdDb::kDwgVersionR12)
+    GTEST_SKIP() << drawing.file << " is of R2000 or older than R13";
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000, drawing.isDxf()))
     ADD_FAILURE() << drawing.file << ": " << line;
 }
 
-// R12 and older DWG drawings written as R2000 DWG files read again with their records, their
-// dimensions, shapes and meshes among them. The shape-file style has no name in those files and
-// gets none in the R2000 file.
+// R12 and older drawings, DWG or DXF, written as R2000 DWG files read again with their records,
+// their dimensions, shapes and meshes among them. The shape-file style has no name in those files
+// and gets none in the R2000 file.
 TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000ReadAgain) {
   const corpus::Drawing& drawing = GetParam();
-  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   if (db->loadedFileVersion() > OdDb::kDwgVersionR12) GTEST_SKIP() << drawing.file << " is newer than R12";
   const std::string known[] = {".textstyles.$TEMP_REC1: missing"};
-  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000)) {
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000, drawing.isDxf())) {
     bool expected = false;
     for (const std::string& k : known)
       expected = expected || (line.size() >= k.size() && line.compare(line.size() - k.size(), k.size(), k) == 0);
@@ -395,6 +441,62 @@ TEST_F(DrawingWrite, DxfSectionsAreThoseOfTheVersion) {
                   static_cast<unsigned long long>(OdUInt64(db->idOfNamedObjectsDictionary().handleValue())));
     EXPECT_EQ(rest.find("  0\r\nDICTIONARY\r\n  5\r\n" + std::string(handleText) + "\r\n"), std::string("OBJECTS\r\n").size());
   }
+}
+
+}  // namespace
+
+}  // namespace fileio_drawing_round_trip_test
+
+namespace fileio_drawing_round_trip_test {
+
+namespace {
+
+using LayoutViewportOrder = NewDatabaseFixture;
+
+// The handles of the paper layout's viewports in the layout's order.
+std::vector<OdUInt64> paperViewportHandles(OdDbDatabase* db) {
+  std::vector<OdUInt64> out;
+  OdDbBlockTableRecordPtr paper = OdDbBlockTableRecord::tryCast(db->idOfPaperSpace().fetchObject(OdDb::kForRead).get());
+  if (paper.isNull()) return out;
+  OdDbLayoutPtr layout = OdDbLayout::tryCast(paper->layoutId().fetchObject(OdDb::kForRead).get());
+  if (layout.isNull()) return out;
+  for (const OdDbObjectId& id : collectViewportIds(layout.get())) out.push_back(OdUInt64(id.handleValue()));
+  return out;
+}
+
+// Files of R2000 and older keep no list of a layout's viewports; the reader takes them in the
+// order of the paper block, whose first is the layout's own. A DXF file numbers them instead, and
+// the numbers need not follow the block: here the last viewport of the block is the first by number.
+TEST_F(LayoutViewportOrder, R2000FilesKeepTheLayoutsFirstViewport) {
+  OdDbBlockTableRecordPtr paper = OdDbBlockTableRecord::tryCast(m_db->idOfPaperSpace().fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(paper.isNull());
+  for (int i = 0; i < 3; ++i) {
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    paper->addEntity(viewport);
+  }
+  paper = nullptr;
+  std::string dxf = dbtest::writeDrawingBytes(m_db.get(), kDxf, OdDb::kDwgVersionR2000);
+  // The viewports' numbers (group 69) turned round: the last in the block becomes the first.
+  std::vector<std::size_t> numbers;
+  for (std::size_t at = dxf.find("\r\nVIEWPORT\r\n"); at != std::string::npos; at = dxf.find("\r\nVIEWPORT\r\n", at + 1)) {
+    const std::size_t group = dxf.find("\r\n 69\r\n", at);
+    ASSERT_NE(group, std::string::npos);
+    numbers.push_back(group + 7);
+  }
+  ASSERT_GE(numbers.size(), 3u);
+  std::vector<std::string> values;
+  for (std::size_t at : numbers) values.push_back(dxf.substr(at, dxf.find("\r\n", at) - at));
+  for (std::size_t i = numbers.size(); i-- > 0;) {
+    const std::size_t end = dxf.find("\r\n", numbers[i]);
+    dxf.replace(numbers[i], end - numbers[i], values[values.size() - 1 - i]);
+  }
+  OdDbDatabasePtr fromDxf = dbtest::loadDrawingBytes(dxf);
+  const std::vector<OdUInt64> order = paperViewportHandles(fromDxf.get());
+  ASSERT_GE(order.size(), 3u);
+  std::string dwg = dbtest::writeDrawingBytes(fromDxf.get(), kDwg, OdDb::kDwgVersionR2000);
+  EXPECT_EQ(paperViewportHandles(fromDxf.get()), order) << "the drawing in memory keeps its order";
+  OdDbDatabasePtr again = dbtest::loadDrawingBytes(dwg);
+  EXPECT_EQ(paperViewportHandles(again.get()), order);
 }
 
 }  // namespace

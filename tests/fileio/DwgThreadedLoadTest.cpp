@@ -207,3 +207,39 @@ INSTANTIATE_TEST_SUITE_P(Versions, ThreadedLoadOfWrittenDrawings,
 }  // namespace
 
 }  // namespace fileio_dwg_threaded_load_test
+
+namespace fileio_dwg_threaded_load_test {
+
+namespace {
+
+// The outcome of a load: the error code it failed with, or the summary and objects it gave.
+std::string outcomeOf(const std::string& bytes, OdInt16 mtMode) {
+  try {
+    OdDbDatabasePtr db = loadWith(bytes, mtMode);
+    std::string out = summarizeDrawing(db.get(), "").write();
+    for (const std::string& line : objectsOf(db.get())) out += "\n" + line;
+    return out;
+  } catch (const OdError& e) {
+    return "error " + std::to_string(e.code());
+  }
+}
+
+// Bytes damaged in the middle of the file (a page of the objects section, mostly): the threads
+// expand the pages before they read them, and the load ends as it does on one thread.
+TEST_P(ThreadedLoadOfWrittenDrawings, ADamagedPageEndsTheLoadAsOnOneThread) {
+  const std::string file = "libopencad_24127_circles_128_lines.dwg";
+  const std::string& source = corpus::bytesOf(file);
+  if (source.empty()) GTEST_SKIP() << file << " is not there";
+  OdDbDatabasePtr original = loadWith(source, 0);
+  std::string bytes = dbtest::writeDrawingBytes(original.get(), 0, GetParam());
+  original = nullptr;
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+  const ScopedPool threads;
+  const std::string one = outcomeOf(bytes, 0);
+  const std::string many = outcomeOf(bytes, 1);
+  EXPECT_TRUE(one == many) << "one thread: " << one.substr(0, 80) << "\nthreads: " << many.substr(0, 80);
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_threaded_load_test
