@@ -172,7 +172,10 @@ bool OdDbAbstractViewportDataForDbViewport::computeViewExtents(const OdRxObject*
   OdDbViewportPtr v = odview::requireKind<OdDbViewport>(obj);
   OdDbDatabase* db = v->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
-  return measureSpace(*this, obj, db, v->isOverallViewport(), false, box);
+  // An empty sheet whose limits were never set (one point) gives no extents, so that a zoom keeps
+  // the sheet's stored view rather than moving onto the paper's origin.
+  const bool overall = v->isOverallViewport();
+  return measureSpace(*this, obj, db, overall, overall, box);
 }
 
 bool OdDbAbstractViewportDataForDbViewport::computeExtentsWithViewports(const OdRxObject* obj,

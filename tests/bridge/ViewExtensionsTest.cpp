@@ -328,6 +328,32 @@ TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {
   EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));
 }
 
+// An empty sheet whose paper limits are one point (a layout never set up) gives no extents, so a
+// zoom leaves its stored view; set limits stand in for the extents. A floating viewport over an
+// empty model still answers with the model limits, whatever they are.
+TEST_F(ViewExtensions, EmptySheetWithoutLimitsGivesNoExtents) {
+  OdDbViewportPtr overall = addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  overall->setViewCenterValue(OdGeFlatPoint(148.5, 105));
+  OdAbstractViewPEPtr pe = viewExtensionOf(overall.get());
+  m_db->setPLIMMIN(OdGeFlatPoint(0, 0));
+  m_db->setPLIMMAX(OdGeFlatPoint(0, 0));
+  m_db->setLIMMIN(OdGeFlatPoint(0, 0));
+  m_db->setLIMMAX(OdGeFlatPoint(0, 0));
+  OdGeBoundBlock3d box;
+  EXPECT_FALSE(pe->computeViewExtents(overall.get(), box));
+  EXPECT_FALSE(viewportDataOf(overall.get())->fitViewToExtents(overall.get(), nullptr, 1.02));
+  EXPECT_TRUE(near(overall->fetchViewCenter().x, 148.5) && near(overall->fetchViewCenter().y, 105.0));
+
+  m_db->setPLIMMIN(OdGeFlatPoint(-20, -7.5));
+  m_db->setPLIMMAX(OdGeFlatPoint(277, 202.5));
+  ASSERT_TRUE(pe->computeViewExtents(overall.get(), box));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 297.0));
+  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 210.0));
+
+  OdDbViewportPtr floating = addFloatingViewport(4, 2);
+  EXPECT_TRUE(pe->computeViewExtents(floating.get(), box));
+}
+
 TEST_F(ViewExtensions, TextsCountInTheModelSpaceExtentsWithTheirGlyphs) {
   OdDbTextPtr text = OdDbText::createObject();
   text->setPlainString(OdString(u"HELLO WORLD"));
