@@ -180,14 +180,22 @@ bool OdAbstractViewPeForGsView::computeViewExtents(const OdRxObject* obj, OdGeBo
   if (view.isNull()) return false;
   OdGiContext* context = view->drawingContext();
   if (!context) context = &DummyContext::shared();
-  OdGeExtents3d world;
+  const OdGeMatrix3d toEye = view->worldToEyeTransform();
+  const bool plan = odview::keepsAxes(toEye);
+  OdGeExtents3d measured;
   bool drawn = false;
   for (const OdGsViewDrawableEntry& entry : view->rootDrawables()) {
     OdSmartPtr<OdGiDrawable> drawable = view->openEntryDrawable(entry);
-    if (!drawable.isNull() && odview::measureDrawable(context, drawable.get(), world)) drawn = true;
+    if (drawable.isNull()) continue;
+    if (plan ? odview::measureDrawable(context, drawable.get(), measured)
+             : odview::measureDrawableInEye(context, drawable.get(), toEye, measured))
+      drawn = true;
   }
   if (!drawn) return false;
-  odview::eyeBoxOf(world, view->worldToEyeTransform(), box);
+  if (plan)
+    odview::eyeBoxOf(measured, toEye, box);
+  else
+    box.set(measured.minPoint(), measured.maxPoint());
   return true;
 }
 

@@ -2,6 +2,9 @@
 // vectorizer, in the view's eye frame, with the drawing limits when nothing is drawn.
 
 #include "bridge/view/OdViewExtentsRules.h"
+
+#include <cmath>
+
 #include "bridge/context/OdGiDefaultContext.h"
 
 #include "bridge/view/OdDbViewportDataImpl.h"
@@ -45,15 +48,50 @@ bool measureSpace(const OdAbstractViewPE& pe, const OdRxObject* obj, OdDbDatabas
   OdStaticRxObject<DatabaseDrawContext> context(db);
   OdDbObjectPtr block = (paper ? db->idOfPaperSpace() : db->idOfModelSpace()).fetchObjectOrThrow(OdDb::kForRead);
   const OdGeMatrix3d toEye = pe.worldToEyeTransform(obj);
-  OdGeExtents3d world;
-  if (odview::measureDrawable(&context, block.get(), world)) {
-    odview::eyeBoxOf(world, toEye, box);
-    return true;
+  if (odview::keepsAxes(toEye)) {
+    OdGeExtents3d world;
+    if (odview::measureDrawable(&context, block.get(), world)) {
+      odview::eyeBoxOf(world, toEye, box);
+      return true;
+    }
+  } else {
+    OdGeExtents3d eye;
+    if (odview::measureDrawableInEye(&context, block.get(), toEye, eye)) {
+      box.set(eye.minPoint(), eye.maxPoint());
+      return true;
+    }
   }
   const OdGeFlatPoint low = paper ? db->getPLIMMIN() : db->getLIMMIN();
   const OdGeFlatPoint high = paper ? db->getPLIMMAX() : db->getLIMMAX();
   odview::eyeBoxOf(OdGeExtents3d(OdGePoint3d(low.x, low.y, 0.0), OdGePoint3d(high.x, high.y, 0.0)), toEye, box);
   return !(limitsEmptyIsFalse && low.isEqualTo(high));
+}
+
+// Measures under a transform: two opposite corners of a box that a drawable declares no longer
+// bound it once turned, its eight corners do.
+class TurnedExtCalc : public OdGiExtCalc {
+public:
+  void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override {
+    OdGePoint3d corners[8];
+    for (int i = 0; i < 8; ++i)
+      corners[i].set((i & 1) ? maxPoint.x : minPoint.x, (i & 2) ? maxPoint.y : minPoint.y,
+                     (i & 4) ? maxPoint.z : minPoint.z);
+    drawPolylinePoints(8, corners, nullptr, -1);
+    OdGiExtCalc::declareDrawableBox(minPoint, maxPoint);
+  }
+};
+
+// The vectorizer's stages come from the graphics interface module, held for a measurement.
+struct GiModuleHold {
+  GiModuleHold() { loadGiModule(); }
+  ~GiModuleHold() { releaseGiModule(); }
+};
+
+bool takeMeasured(const OdGiExtCalc& calc, OdGeExtents3d& into) {
+  OdGeExtents3d drawn;
+  if (!calc.accumulatedExtents(drawn) || !drawn.isNonEmpty()) return false;
+  into.includeExtents(drawn);
+  return true;
 }
 
 }  // namespace
@@ -62,18 +100,35 @@ namespace odview {
 
 bool measureDrawable(OdGiContext* context, const OdGiDrawable* drawable, OdGeExtents3d& world) {
   if (!drawable) return false;
-  // The vectorizer's stages come from the graphics interface module, held for the measurement.
-  struct ModuleHold {
-    ModuleHold() { loadGiModule(); }
-    ~ModuleHold() { releaseGiModule(); }
-  } hold;
+  GiModuleHold hold;
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(context);
   calc.setSkipFrozenLayers(true);
   calc.drawNestedDrawable(drawable);
-  OdGeExtents3d drawn;
-  if (!calc.accumulatedExtents(drawn) || !drawn.isNonEmpty()) return false;
-  world.includeExtents(drawn);
+  return takeMeasured(calc, world);
+}
+
+bool measureDrawableInEye(OdGiContext* context, const OdGiDrawable* drawable, const OdGeMatrix3d& worldToEye,
+                          OdGeExtents3d& eye) {
+  if (!drawable) return false;
+  GiModuleHold hold;
+  OdStaticRxObject<TurnedExtCalc> calc;
+  calc.useGiContext(context);
+  calc.setSkipFrozenLayers(true);
+  calc.stackMatrix(worldToEye);
+  calc.drawNestedDrawable(drawable);
+  calc.unstackMatrix();
+  return takeMeasured(calc, eye);
+}
+
+bool keepsAxes(const OdGeMatrix3d& worldToEye) {
+  constexpr double kTolerance = 1e-10;
+  for (int column = 0; column < 3; ++column) {
+    int nonZero = 0;
+    for (int row = 0; row < 3; ++row)
+      if (std::fabs(worldToEye(row, column)) > kTolerance) ++nonZero;
+    if (nonZero != 1) return false;
+  }
   return true;
 }
 
@@ -117,7 +172,10 @@ bool OdDbAbstractViewportDataForDbViewport::computeViewExtents(const OdRxObject*
   OdDbViewportPtr v = odview::requireKind<OdDbViewport>(obj);
   OdDbDatabase* db = v->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
-  return measureSpace(*this, obj, db, v->isOverallViewport(), false, box);
+  // An empty sheet whose limits were never set (one point) gives no extents, so that a zoom keeps
+  // the sheet's stored view rather than moving onto the paper's origin.
+  const bool overall = v->isOverallViewport();
+  return measureSpace(*this, obj, db, overall, overall, box);
 }
 
 bool OdDbAbstractViewportDataForDbViewport::computeExtentsWithViewports(const OdRxObject* obj,

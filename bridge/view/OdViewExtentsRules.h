@@ -15,6 +15,13 @@ namespace odview {
 
 // Grows world by what the drawable draws through the context; false when it drew nothing.
 bool measureDrawable(OdGiContext* context, const OdGiDrawable* drawable, OdGeExtents3d& world);
+// Grows eye by what the drawable draws, each point taken into the eye frame as it is drawn: the
+// tight box of a view that looks at the world at a slant.
+bool measureDrawableInEye(OdGiContext* context, const OdGiDrawable* drawable, const OdGeMatrix3d& worldToEye,
+                          OdGeExtents3d& eye);
+// Whether the transform takes the world axes onto the eye axes, so that the eye box of a world box
+// is as tight as the world box.
+bool keepsAxes(const OdGeMatrix3d& worldToEye);
 // The world box in the eye frame, as a box when its edges stay parallel to the axes.
 void eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye, OdGeBoundBlock3d& box);
 // The paper rectangles of the layout's other viewports added to box, when obj is its overall viewport

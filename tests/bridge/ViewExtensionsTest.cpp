@@ -2,6 +2,8 @@
 // each answers, view placement, transfer between them and zoom to extents.
 
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "bridge/view/OdBridgeViewExtensions.h"
@@ -9,6 +11,7 @@
 #include "runtime/errors/OdError.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/curves/OdDbRay.h"
+#include "entities/planar/OdDbFace.h"
 #include "text/entities/OdDbText.h"
 #include "tests/bridge/ViewTestSupport.h"
 
@@ -325,6 +328,32 @@ TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {
   EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));
 }
 
+// An empty sheet whose paper limits are one point (a layout never set up) gives no extents, so a
+// zoom leaves its stored view; set limits stand in for the extents. A floating viewport over an
+// empty model still answers with the model limits, whatever they are.
+TEST_F(ViewExtensions, EmptySheetWithoutLimitsGivesNoExtents) {
+  OdDbViewportPtr overall = addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  overall->setViewCenterValue(OdGeFlatPoint(148.5, 105));
+  OdAbstractViewPEPtr pe = viewExtensionOf(overall.get());
+  m_db->setPLIMMIN(OdGeFlatPoint(0, 0));
+  m_db->setPLIMMAX(OdGeFlatPoint(0, 0));
+  m_db->setLIMMIN(OdGeFlatPoint(0, 0));
+  m_db->setLIMMAX(OdGeFlatPoint(0, 0));
+  OdGeBoundBlock3d box;
+  EXPECT_FALSE(pe->computeViewExtents(overall.get(), box));
+  EXPECT_FALSE(viewportDataOf(overall.get())->fitViewToExtents(overall.get(), nullptr, 1.02));
+  EXPECT_TRUE(near(overall->fetchViewCenter().x, 148.5) && near(overall->fetchViewCenter().y, 105.0));
+
+  m_db->setPLIMMIN(OdGeFlatPoint(-20, -7.5));
+  m_db->setPLIMMAX(OdGeFlatPoint(277, 202.5));
+  ASSERT_TRUE(pe->computeViewExtents(overall.get(), box));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 297.0));
+  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 210.0));
+
+  OdDbViewportPtr floating = addFloatingViewport(4, 2);
+  EXPECT_TRUE(pe->computeViewExtents(floating.get(), box));
+}
+
 TEST_F(ViewExtensions, TextsCountInTheModelSpaceExtentsWithTheirGlyphs) {
   OdDbTextPtr text = OdDbText::createObject();
   text->setPlainString(OdString(u"HELLO WORLD"));
@@ -361,6 +390,68 @@ TEST_F(ViewExtensions, OverallViewportExtentsIncludeOtherViewports) {
   pe->computeViewExtents(floating.get(), floatingPlain);
   pe->computeExtentsWithViewports(floating.get(), floatingWith);
   EXPECT_TRUE(nearPoint(floatingPlain.lowCorner(), floatingWith.lowCorner()));
+}
+
+// A view that looks at the world at a slant measures what it shows in its own frame: a line that
+// runs along the line of sight's shadow has no width there, and a face that declares its box for
+// the extents counts every corner of it, not the two that stood for it in the world. The drawing's
+// records and the graphics views measure alike.
+TEST_F(ViewExtensions, SlantedViewsMeasureInTheirOwnFrame) {
+  const OdGeVector3d direction(-1, -1, 1);
+  OdDbViewportTableRecordPtr record = activeRecord();
+  record->setViewDirectionValue(direction);
+  OdAbstractViewPEPtr recordPe = viewExtensionOf(record.get());
+
+  struct Case {
+    const char* what;
+    bool face;
+    std::vector<OdGePoint3d> points;
+  };
+  const Case cases[] = {
+      {"line along the shadow of the line of sight", false, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)}},
+      {"face declaring its box", true,
+       {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(0, 10, 0)}},
+  };
+  const auto entityOf = [](const Case& c) -> OdDbEntityPtr {
+    if (c.face) {
+      OdDbFacePtr face = OdDbFace::createObject();
+      for (OdUInt16 i = 0; i < 4; ++i) face->assignVertexAt(i, c.points[i]);
+      return OdDbEntityPtr(face.get());
+    }
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(c.points[0]);
+    line->assignEndPoint(c.points[1]);
+    return OdDbEntityPtr(line.get());
+  };
+  const auto expectedBox = [](const OdAbstractViewPE* pe, const OdRxObject* object, const Case& c) {
+    const OdGeMatrix3d toEye = pe->worldToEyeTransform(object);
+    OdGeExtents3d box;
+    for (const OdGePoint3d& p : c.points) box.includePoint(OdGeMatrix3d::transformPoint(toEye, p));
+    return box;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbEntityPtr drawn = entityOf(c);
+    const OdDbObjectId id =
+        OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get())->addEntity(drawn.get());
+    drawn = nullptr;
+    OdGeBoundBlock3d box;
+    ASSERT_TRUE(recordPe->computeViewExtents(record.get(), box));
+    OdGeExtents3d expected = expectedBox(recordPe.get(), record.get(), c);
+    EXPECT_TRUE(nearPoint(box.lowCorner(), expected.minPoint(), 1e-6));
+    EXPECT_TRUE(nearPoint(box.highCorner(), expected.maxPoint(), 1e-6));
+    ASSERT_EQ(id.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true), eOk);
+
+    OdGsViewImplPtr view = newGsView();
+    OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+    gs->placeView(view.get(), OdGePoint3d(), direction, OdGeVector3d(-1, -1, -2), 10, 10, false, OdGeFlatVector());
+    OdDbEntityPtr shown = entityOf(c);
+    view->attachDrawable(shown.get(), nullptr);
+    ASSERT_TRUE(gs->computeViewExtents(view.get(), box));
+    expected = expectedBox(gs.get(), view.get(), c);
+    EXPECT_TRUE(nearPoint(box.lowCorner(), expected.minPoint(), 1e-6));
+    EXPECT_TRUE(nearPoint(box.highCorner(), expected.maxPoint(), 1e-6));
+  }
 }
 
 }  // namespace bridge_view_extensions_test
