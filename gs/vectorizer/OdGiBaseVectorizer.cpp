@@ -103,7 +103,9 @@ void OdGiBaseVectorizer::applyLinetype() {
   }
   scale *= viewLinetypeScale();
   if (!std::isfinite(scale) || scale < 0.0) scale = 0.0;
-  m_linetyper->setLinetype(traits.linetype, scale, threshold);
+  const OdUInt32 flags = m_linetyper->setLinetype(traits.linetype, scale, threshold);
+  // Whether a pattern is laid or drawn solid was decided by the view's pixel size.
+  if (!(flags & (kGiLtContinuous | kGiLtByBlock | kGiLtByLayer))) linetypeDecidedByView();
 }
 
 OdDbIdStub* OdGiBaseVectorizer::resolvedLinetype(OdDbIdStub* id, const OdGiEffectiveTraitsData* parent) {

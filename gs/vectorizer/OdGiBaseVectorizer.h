@@ -308,6 +308,8 @@ protected:
   // A linetype pattern shorter than this (model units) draws continuous; below 0 every linetype
   // does (extents and other vectorizers that show nothing need no dashes).
   virtual double linetypeDensityThreshold() const { return -1.0; }
+  // A dashed linetype met the threshold: what was drawn depends on the view's pixel size.
+  virtual void linetypeDecidedByView() {}
   // What the view multiplies linetype scales by (a paper-space viewport with paper-scaled
   // linetypes: model units per paper unit).
   virtual double viewLinetypeScale() const { return 1.0; }

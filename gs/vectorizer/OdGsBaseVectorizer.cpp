@@ -527,6 +527,8 @@ double OdGsBaseVectorizer::linetypeDensityThreshold() const {
   return std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99 ? 2.0 * halfPixel : -1.0;
 }
 
+void OdGsBaseVectorizer::linetypeDecidedByView() { m_awareness |= kVpDeviation; }
+
 double OdGsBaseVectorizer::viewLinetypeScale() const {
   const double factor = m_view ? m_view->linetypeScaleFactor() : 1.0;
   return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;

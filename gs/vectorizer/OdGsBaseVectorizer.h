@@ -149,6 +149,8 @@ public:
   void traitsChangedNotice() override;
   // About a pixel of the view: finer patterns would only grey the line.
   double linetypeDensityThreshold() const override;
+  // A recording with dashes is made again when the view's deviation changes.
+  void linetypeDecidedByView() override;
   double viewLinetypeScale() const override;
   virtual void deviceTraitsChanged() {}
 

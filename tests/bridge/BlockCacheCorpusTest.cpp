@@ -139,8 +139,6 @@ struct PoolInstalled {
 
 TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
   ASSERT_FALSE(giModule().isNull());
-  // Open fault: a dotted linetype gives this drawing one dot more when drawn whole than through the cache.
-  if (GetParam().file == "qcad_examples_projection.dxf") GTEST_SKIP() << "known: linetype dots differ by path";
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
   if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
   OdDbDatabase* db = loaded.db.get();

@@ -115,6 +115,9 @@ TEST_F(LinetypeApplierTest, PatternsAreFittedAndLaidAlongOpenAndClosedCurves) {
       // Dots at both ends, the gaps next to the ends taking the leftover.
       {"dots", patternOf({0, -9}), 1.0, &kLine100, 0, true, {},
        {0, 9.5, 18.5, 27.5, 36.5, 45.5, 54.5, 63.5, 72.5, 81.5, 90.5, 100}},
+      // The dot at the start is the one at the seam: the walk does not take it again at the end.
+      {"dots, closed", patternOf({0, -10}), 1.0, &square, 0, true, {},
+       {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
       // Its only dash is the last element: no dot is added and none is taken.
       {"gap then dash", patternOf({-4, 6}), 1.0, &kLine100, 0, true,
        {{6, 12}, {16, 22}, {26, 32}, {36, 42}, {46, 52}, {56, 62}, {66, 72}, {76, 82}, {86, 92}, {96, 100}}, {}},

@@ -14,6 +14,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsLineweightTracker.h"
@@ -45,6 +46,7 @@ public:
   bool empty = false;  // draws nothing
   OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
+  OdDbIdStub* linetype = nullptr;
   bool fails = false;  // throws while drawing, as a damaged entity does
   bool sectionable = false;
   int lineweight = -1;
@@ -54,6 +56,7 @@ public:
     if (!t.isNull()) {
       t->assignLayer(layer);
       t->assignLineWeight(lineweight);
+      if (linetype) t->assignLinetype(linetype);
       if (sectionable) t->assignSectionable(true);
     }
     return 0x1;
@@ -75,6 +78,23 @@ public:
       draw->worldGeometry()->drawPolylinePoints(5, p, nullptr, -1);
     }
     return true;
+  }
+};
+
+// A linetype record of dashes 0.15 long with gaps as long.
+class DashedLinetype : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiLinetypeTraits> linetype = OdSmartPtr<OdGiLinetypeTraits>::cast(traits);
+    if (linetype.isNull()) return 0;
+    OdGiLinetypeDashArray dashes;
+    dashes.append(OdGiLinetypeDash());
+    dashes.append(OdGiLinetypeDash());
+    dashes[0].length = 0.15;
+    dashes[1].length = -0.15;
+    linetype->setDashes(dashes);
+    linetype->setPatternLength(0.3);
+    return 0;
   }
 };
 
@@ -619,13 +639,14 @@ TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
 }
 
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
-  enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom };
+  enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom, kZoomOut };
   struct Case {
     const char* name;
     Change change;
     bool drawsGeometry;  // else it draws nothing: its recording depends on no camera
     bool redrawn;
     std::size_t shown;  // primitives the device gets after the change
+    bool dashed = false;  // drawn with a linetype whose pattern is 0.3 long
   };
   const Case cases[] = {
       {"another layer frozen: kept", kFreezeOther, true, false, 1},
@@ -634,7 +655,17 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
       {"camera moved, geometry in eye coordinates: drawn again", kMoveCamera, true, true, 1},
       {"camera moved, nothing drawn: kept", kMoveCamera, false, false, 0},
       {"zoom only, the world-to-eye transform holds: kept", kZoom, true, false, 1},
+      // A pixel grows from 0.1 to 1: the dashes would only grey the circle, which is drawn solid.
+      {"zoomed out, dashes finer than a pixel now: drawn again solid", kZoomOut, true, true, 1, true},
+      {"zoomed out, no linetype: kept", kZoomOut, true, false, 1},
   };
+  OdStaticRxObject<gstest::TestContext> context;
+  context.objects[gstest::fakeId(9)] = OdRxObjectImpl<DashedLinetype>::createObject();
+  device->assignDrawingContext(&context);
+  struct Unassign {
+    OdGsBaseVectorizeDevice* device;
+    ~Unassign() { device->assignDrawingContext(nullptr); }
+  } unassign{device.get()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
@@ -642,18 +673,22 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
     OdSmartPtr<Circle> circle = space->add(1, 1);
     circle->empty = !c.drawsGeometry;
     circle->layer = gstest::fakeId(5);
+    if (c.dashed) circle->linetype = gstest::fakeId(9);
     PrimitiveLog log;
     OdGsBaseViewVectorizer* view = addView(log);
+    device->setOutputRect({0, 0, 200, 200});  // a pixel is a tenth of a unit
     if (c.change == kThaw) view->hideLayerInView(gstest::fakeId(7));
     view->attachDrawable(space.get(), m.get());
     device->updateDevice(nullptr);
     ASSERT_EQ(circle->drawn, 1);
+    if (c.dashed) EXPECT_GT(log.lines.size(), 10u);  // dashed at first
     switch (c.change) {
       case kFreezeOther: view->hideLayerInView(gstest::fakeId(7)); break;
       case kFreezeOwn: view->hideLayerInView(gstest::fakeId(5)); break;
       case kThaw: view->unhideLayerInView(gstest::fakeId(7)); break;
       case kMoveCamera: lookAt(view, 3, 0, 10); break;
       case kZoom: lookAt(view, 0, 0, 20); break;
+      case kZoomOut: lookAt(view, 0, 0, 100); break;
     }
     log.lines.clear();
     redisplay();
