@@ -3,6 +3,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDataStorageSchema.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectId.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
@@ -62,6 +65,34 @@ OdUInt32 OdDbDataStorage::objectDataStreamCount(OdUInt64 handle) const {
   return static_cast<OdUInt32>(m_streams.count(handle));
 }
 
+void OdDbDataStorage::storeModelForSave(OdUInt64 handle, OdStreamBuf* stream) {
+  if (stream)
+    m_modelsForSave[handle] = OdStreamBufPtr(stream);
+  else
+    m_modelsForSave.erase(handle);
+}
+
+std::vector<OdDs::ModelRecord> OdDbDataStorage::takeModelsForSave(OdDbDatabase* database) {
+  std::map<OdUInt64, OdStreamBufPtr> taken;
+  taken.swap(m_modelsForSave);
+  std::vector<OdDs::ModelRecord> records;
+  if (!database) return records;
+  for (const auto& [handle, stream] : taken) {
+    // A save that failed before its write leaves models of objects erased since.
+    const OdDbObjectId id = database->idFromHandle(OdObjectHandle(handle));
+    if (id.isNull() || id.stub()->flagSet(OdDbIdStub::kErasedMask)) continue;
+    const OdUInt64 length = stream->streamLength();
+    if (length == 0 || length > 0xFFFFFFF0u) continue;
+    OdDs::ModelRecord record;
+    record.handle = handle;
+    record.bytes.resize(static_cast<OdUInt32>(length));
+    stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+    stream->readBytes(record.bytes.asArrayPtr(), static_cast<OdUInt32>(length));
+    records.push_back(record);
+  }
+  return records;
+}
+
 void OdDbDataStorage::appendSchema(OdDs::Schema* schema) {
   if (schema) m_schemas.push_back(OdRxObjectPtr(schema));
 }
@@ -69,4 +100,104 @@ void OdDbDataStorage::appendSchema(OdDs::Schema* schema) {
 OdDs::Schema* OdDbDataStorage::schemaAt(OdUInt32 index) const {
   if (index >= m_schemas.size()) throw OdError(eInvalidIndex);
   return static_cast<OdDs::Schema*>(m_schemas[index].heldObject());
+}
+
+namespace {
+
+OdDs::DataItem dataItem(const OdChar* name, OdUInt8 type, const OdResBufPtr& value) {
+  OdDs::DataItem item;
+  item.m_name = OdString(name);
+  item.m_valueType = type;
+  item.m_value = value;
+  return item;
+}
+
+OdResBufPtr boolValue(bool value) {
+  OdResBufPtr buffer = OdResBuf::createWithTypeCode(291);
+  buffer->setBoolValue(value);
+  return buffer;
+}
+
+OdDs::SchemaProperty schemaProperty(const OdChar* name, OdInt32 type, OdInt32 flags, OdInt32 extra = 0) {
+  OdDs::SchemaProperty property;
+  property.m_name = OdString(name);
+  property.m_valueType = type;
+  property.m_flags = flags;
+  property.m_extraA = extra;
+  return property;
+}
+
+// An attribute of the schema itself (by its index) or of its named property, whose value is in
+// the attribute schema of the index given.
+OdDs::SchemaAttribute schemaAttribute(OdInt32 ownIndex, const OdChar* property, OdInt32 attributeSchema,
+                                      const OdDs::DataItem& item) {
+  OdDs::SchemaAttribute attribute;
+  attribute.m_propertyIndex = property ? -1 : ownIndex;
+  if (property) attribute.m_name = OdString(property);
+  attribute.m_value = attributeSchema;
+  attribute.m_item = item;
+  return attribute;
+}
+
+// The solid-model schema (index 0) and the attribute schemas 1 to 4 its attributes name, as
+// drawings of version 30 and later have them.
+OdArray<OdDs::SchemaPtr> modelSchemas() {
+  OdArray<OdDs::SchemaPtr> schemas;
+  const auto add = [&](const char* name) {
+    OdDs::SchemaPtr schema = OdDs::Schema::createObject();
+    schema->m_index = static_cast<OdInt32>(schemas.size());
+    schema->m_name = OdAnsiString(name);
+    schemas.push_back(schema);
+    return schema;
+  };
+  OdDs::SchemaPtr model = add("AcDb3DSolid_ASM_Data");
+  model->m_properties.push_back(schemaProperty(OD_T("AcDbDs::ID"), 10, 8));
+  model->m_properties.push_back(schemaProperty(OD_T("ASM_Data"), 15, 0));
+  OdResBufPtr handleAttribute = OdResBuf::createWithTypeCode(282);
+  handleAttribute->setInt8Value(1);
+  model->m_attributes.push_back(
+      schemaAttribute(0, nullptr, 1, dataItem(OD_T("AcDbDs::TreatedAsObjectData"), 1, boolValue(true))));
+  model->m_attributes.push_back(schemaAttribute(0, nullptr, 2, dataItem(OD_T("AcDbDs::Legacy"), 1, boolValue(true))));
+  model->m_attributes.push_back(
+      schemaAttribute(0, OD_T("AcDbDs::ID"), 3, dataItem(OD_T("AcDs:Indexable"), 1, boolValue(true))));
+  model->m_attributes.push_back(
+      schemaAttribute(0, OD_T("AcDbDs::ID"), 4, dataItem(OD_T("AcDbDs::HandleAttribute"), 7, handleAttribute)));
+  add("AcDbDs::TreatedAsObjectDataSchema")
+      ->m_properties.push_back(schemaProperty(OD_T("AcDbDs::TreatedAsObjectData"), 1, 0));
+  add("AcDbDs::LegacySchema")->m_properties.push_back(schemaProperty(OD_T("AcDbDs::Legacy"), 1, 0));
+  add("AcDbDs::IndexedPropertySchema")->m_properties.push_back(schemaProperty(OD_T("AcDs:Indexable"), 1, 0));
+  add("AcDbDs::HandleAttributeSchema")->m_properties.push_back(schemaProperty(OD_T("AcDbDs::HandleAttribute"), 7, 1, 1));
+  return schemas;
+}
+
+}  // namespace
+
+void odDbWriteDataStorageDxf(OdDbDatabase* database, OdDbDxfFiler* filer) {
+  if (!filer) throw OdError(eInvalidInput);
+  OdDbDataStorage* store = OdDbDataStorage::of(database, false);
+  if (!store) return;
+  const std::vector<OdDs::ModelRecord> records = store->takeModelsForSave(database);
+  if (records.empty()) return;
+  filer->writeString(0, OdString(OD_T("SECTION")));
+  filer->writeString(2, OdString(OD_T("ACDSDATA")));
+  filer->writeInt16(70, 2);
+  filer->writeInt16(71, 8);
+  for (const OdDs::SchemaPtr& schema : modelSchemas()) {
+    filer->writeString(0, OdString(OD_T("ACDSSCHEMA")));
+    schema->writeDxf(filer);
+  }
+  OdDs::RecordPtr record = OdDs::Record::createObject();
+  record->m_schemaIndex = 0;
+  record->m_items.resize(2);
+  for (const OdDs::ModelRecord& model : records) {
+    OdResBufPtr handle = OdResBuf::createWithTypeCode(320);
+    handle->setHandleValue(OdObjectHandle(model.handle));
+    OdResBufPtr bytes = OdResBuf::createWithTypeCode(310);
+    bytes->setBinaryChunkValue(model.bytes);
+    record->m_items[0] = dataItem(OD_T("AcDbDs::ID"), 10, handle);
+    record->m_items[1] = dataItem(OD_T("ASM_Data"), 15, bytes);
+    filer->writeString(0, OdString(OD_T("ACDSRECORD")));
+    record->writeDxf(filer);
+  }
+  filer->writeString(0, OdString(OD_T("ENDSEC")));
 }

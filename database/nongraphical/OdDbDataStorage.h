@@ -4,6 +4,7 @@
 // place, the schemas, the schema value pairs and the search entries.
 
 #include <map>
+#include <vector>
 
 #include "database/xdata/OdBinaryData.h"
 #include "runtime/containers/OdArray.h"
@@ -14,6 +15,7 @@
 #include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
+class OdDbDxfFiler;
 
 namespace OdDs {
 
@@ -40,6 +42,12 @@ struct SearchEntry {
   OdArray<Group> groups;
 };
 
+// One solid model a save writes to the file's data storage.
+struct ModelRecord {
+  OdUInt64 handle = 0;
+  OdBinaryData bytes;
+};
+
 }  // namespace OdDs
 
 class OdDbDataStorage : public OdRxObject {
@@ -62,6 +70,16 @@ class OdDbDataStorage : public OdRxObject {
   void appendPair(const OdDs::SchemaPair& pair) { m_pairs.push_back(pair); }
   void replaceSearchEntries(const OdArray<OdDs::SearchEntry>& entries) { m_searchEntries = entries; }
 
+  // The models a save of file version 30 or later writes to the file's data storage, by object
+  // handle: filed while the database is prepared for the save (one per handle; null drops the
+  // handle's), taken by the writer. Kept apart from the streams a load filed, so that what a save
+  // leaves behind never stands in for a model changed later.
+  void storeModelForSave(OdUInt64 handle, OdStreamBuf* stream);
+  // The models filed for the save whose objects are in the database and not erased, in handle
+  // order; none are left filed afterwards.
+  std::vector<OdDs::ModelRecord> takeModelsForSave(OdDbDatabase* database);
+  OdUInt32 modelsForSaveCount() const { return static_cast<OdUInt32>(m_modelsForSave.size()); }
+
   OdUInt32 schemaCount() const { return m_schemas.size(); }
   OdDs::Schema* schemaAt(OdUInt32 index) const;
   const OdArray<OdDs::SchemaPair>& pairs() const { return m_pairs; }
@@ -78,6 +96,12 @@ class OdDbDataStorage : public OdRxObject {
   // Each buffer is held on its own so that the streams over it stay valid.
   OdArray<OdBinaryData> m_buffers;
   std::multimap<OdUInt64, OdStreamBufPtr> m_streams;
+  std::map<OdUInt64, OdStreamBufPtr> m_modelsForSave;
   mutable OdMutex m_dataLock;
   OdUInt32 m_filedStreams = 0;
 };
+
+// Writes the section "ACDSDATA" of a DXF file of version 30 or later: the solid-model schema with
+// the attribute schemas it names, then a record for each model filed for the save (taken from the
+// store), in handle order. Nothing when no model is filed.
+void odDbWriteDataStorageDxf(OdDbDatabase* database, OdDbDxfFiler* filer);

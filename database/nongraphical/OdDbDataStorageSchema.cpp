@@ -229,12 +229,20 @@ void SchemaProperty::readDxf(OdDbDxfFiler* filer) {
   m_valueType = static_cast<OdUInt8>(filer->readInt8());
   filer->nextGroupCode();
   m_flags = filer->readInt32();
+  // Flags 1 carry the extra value in group 284.
+  if (m_flags == 1 && !filer->atDataSectionEnd()) {
+    if (filer->nextGroupCode() == 284)
+      m_extraA = filer->readInt8();
+    else
+      filer->replayCurrentItem();
+  }
 }
 
 void SchemaProperty::writeDxf(OdDbDxfFiler* filer) const {
   filer->writeString(2, m_name);
   filer->writeInt8(280, static_cast<OdInt8>(m_valueType));
   filer->writeInt32(91, m_flags);
+  if (m_flags == 1) filer->writeInt8(284, static_cast<OdInt8>(m_extraA));
 }
 
 void SchemaAttribute::readDxf(OdDbDxfFiler* filer) {

@@ -310,11 +310,14 @@ void OdDbSolidModelImpl::downgradeForSave(OdDbObject* object, int format, int ve
   OdUInt64 handle = 0;
   object->handleRef(handle);
   OdDbDataStorage* storage = OdDbDataStorage::of(database, true);
-  if (storage->objectDataStreamCount(handle) != 0 || m_modeler.isNull()) return;
+  // Filed apart from what a load left in the store: each save writes the model as it is now, and
+  // an entity without one drops what an earlier, failed save filed for it.
+  storage->storeModelForSave(handle, nullptr);
+  if (m_modeler.isNull()) return;
   OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(2048);
   if (m_modeler->writeModel(data.get(), kModelSabKind | 21800, m_modelStreamFlag) != eOk) return;
   data->rewind();
-  storage->fileObjectDataStream(handle, data.get());
+  storage->storeModelForSave(handle, data.get());
 }
 
 void OdDbSolidModelImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

@@ -1,12 +1,14 @@
 #include "fileio/dwg/OdDwgDataStorage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDataStorageReader.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "fileio/dwg/OdDwgBytes.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -360,7 +362,240 @@ void FileController::readBlob(SectionReader& reader, const BlobReference& blob, 
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+using Bytes = std::vector<OdUInt8>;
+using dwgbytes::appendU16;
+using dwgbytes::appendU32;
+using dwgbytes::appendU64;
+
+constexpr OdUInt32 kSegmentHeaderSize = 48;
+constexpr OdUInt32 kSegmentAlignment = 128;
+// A data segment is closed once its records pass this size; a larger record has one to itself.
+constexpr OdUInt32 kDataSegmentTarget = kBlobPageSize;
+// Padding as drawings of version 30 and later have it: before a data area, before a name table
+// and after a segment's contents.
+constexpr OdUInt8 kDataAreaFill = 0x62;
+constexpr OdUInt8 kNameTableFill = 0x73;
+constexpr OdUInt8 kSegmentFill = 0x70;
+constexpr OdUInt64 kSchemaIndexMark = 0xAF10C;
+constexpr OdUInt32 kFileSignature = 0x6472616A;
+
+void fillTo(Bytes& bytes, std::size_t size, OdUInt8 fill) {
+  if (bytes.size() < size) bytes.resize(size, fill);
+}
+
+std::size_t roundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
+// One segment: its kind, its body (the bytes after the 48-byte header) and the positions of its
+// name table and data area in 16-byte units from its start.
+struct SegmentOut {
+  const char* name = nullptr;
+  Bytes body;
+  OdUInt32 nameTableField = 0;
+  OdUInt32 dataAreaField = 0;
+};
+
+// Appends a name table at the body's next 16-byte boundary of the segment; answers its field.
+template <std::size_t N>
+OdUInt32 appendNameTable(Bytes& body, const char* const (&names)[N]) {
+  fillTo(body, roundUp(kSegmentHeaderSize + body.size(), 16) - kSegmentHeaderSize, kNameTableFill);
+  const OdUInt32 field = static_cast<OdUInt32>((kSegmentHeaderSize + body.size()) / 16);
+  appendU32(body, static_cast<OdUInt32>(N));
+  for (const char* name : names) body.insert(body.end(), name, name + std::strlen(name) + 1);
+  return field;
+}
+
+// The solid-model schema (index 0) and the four attribute schemas whose values its pairs hold: the
+// bodies of the schema index and of its one schema data segment, numbered schdat.
+void appendModelSchemas(SegmentOut& index, SegmentOut& data, OdUInt32 schdat) {
+  static const char* const kSchemaNames[] = {"AcDb3DSolid_ASM_Data", "AcDbDs::TreatedAsObjectDataSchema",
+                                             "AcDbDs::LegacySchema", "AcDbDs::IndexedPropertySchema",
+                                             "AcDbDs::HandleAttributeSchema"};
+  static const char* const kPropertyNames[] = {"AcDbDs::ID",     "ASM_Data",       "AcDbDs::TreatedAsObjectData",
+                                               "AcDbDs::Legacy", "AcDs:Indexable", "AcDbDs::HandleAttribute"};
+  // Pair i holds a value of attribute schema i + 1; the model schema names pairs 0 and 1, its
+  // handle property pairs 2 and 3.
+  static const OdUInt32 kPairValues[4] = {1, 1, 1, 0};
+  Bytes& body = data.body;
+  std::vector<OdUInt32> pairOffsets;
+  for (OdUInt32 value : kPairValues) {
+    pairOffsets.push_back(static_cast<OdUInt32>(body.size()));
+    appendU32(body, 8);
+    appendU32(body, value);
+  }
+  std::vector<OdUInt32> schemaOffsets;
+  // The model schema: its pairs; the handle property (flags, name, type) with its pairs; the model
+  // bytes.
+  schemaOffsets.push_back(static_cast<OdUInt32>(body.size()));
+  appendU16(body, 2);
+  appendU64(body, 0);
+  appendU64(body, 1);
+  appendU16(body, 2);
+  for (OdUInt32 v : {0u, 0u, 10u}) appendU32(body, v);
+  appendU16(body, 2);
+  appendU64(body, 2);
+  appendU64(body, 3);
+  for (OdUInt32 v : {0u, 1u, 15u}) appendU32(body, v);
+  appendU16(body, 0);
+  // Three attribute schemas of one boolean property each.
+  for (OdUInt32 name = 2; name <= 4; ++name) {
+    schemaOffsets.push_back(static_cast<OdUInt32>(body.size()));
+    appendU16(body, 0);
+    appendU16(body, 1);
+    for (OdUInt32 v : {0u, name, 1u}) appendU32(body, v);
+    appendU16(body, 0);
+  }
+  // The handle attribute: an 8-bit property of flags 8 with its extra value and one default.
+  schemaOffsets.push_back(static_cast<OdUInt32>(body.size()));
+  appendU16(body, 0);
+  appendU16(body, 1);
+  for (OdUInt32 v : {8u, 5u, 7u, 1u}) appendU32(body, v);
+  appendU16(body, 1);
+  body.push_back(0);
+  data.nameTableField = appendNameTable(body, kPropertyNames);
+
+  Bytes& entries = index.body;
+  appendU32(entries, static_cast<OdUInt32>(schemaOffsets.size()));
+  appendU32(entries, 0);
+  for (OdUInt32 i = 0; i < schemaOffsets.size(); ++i) {
+    appendU32(entries, i);
+    appendU32(entries, schdat);
+    appendU32(entries, schemaOffsets[i]);
+  }
+  appendU64(entries, kSchemaIndexMark);
+  appendU32(entries, static_cast<OdUInt32>(pairOffsets.size()));
+  appendU32(entries, 0);
+  for (OdUInt32 i = 0; i < pairOffsets.size(); ++i) {
+    appendU32(entries, schdat);
+    appendU32(entries, pairOffsets[i]);
+    appendU32(entries, i + 1);
+  }
+  index.nameTableField = appendNameTable(entries, kSchemaNames);
+}
+
+}  // namespace
+
+std::vector<OdUInt8> writeModelSection(const std::vector<ModelRecord>& records) {
+  if (records.empty()) return {};
+  // Segment sizes and offsets are 32-bit.
+  OdUInt64 total = 0;
+  for (const ModelRecord& record : records) total += 4 + OdUInt64(record.bytes.size()) + 20 + 36;
+  if (total > 0xF0000000u) throw OdError(eInvalidInput);
+
+  // The records in data segments, in order: each segment's records as [first, end).
+  std::vector<std::pair<std::size_t, std::size_t>> groups;
+  OdUInt64 filled = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (groups.empty() || filled >= kDataSegmentTarget) {
+      groups.emplace_back(i, i);
+      filled = 0;
+    }
+    groups.back().second = i + 1;
+    filled += 4 + OdUInt64(records[i].bytes.size());
+  }
+
+  // Segment 0 is none; then the segment index, the data index, the data segments, the schema
+  // index, the schema data and the search index.
+  constexpr OdUInt32 kSegIdx = 1, kDatIdx = 2, kFirstData = 3;
+  const OdUInt32 schidx = kFirstData + static_cast<OdUInt32>(groups.size());
+  const OdUInt32 schdat = schidx + 1;
+  const OdUInt32 search = schidx + 2;
+  const OdUInt32 segmentCount = search + 1;
+  std::vector<SegmentOut> segments(segmentCount);
+  segments[kSegIdx].name = "segidx";
+  // Filled in once the segments are placed.
+  segments[kSegIdx].body.assign(12 * std::size_t(segmentCount), 0);
+
+  // The data index names each record's header and schema; records are numbered in its order.
+  segments[kDatIdx].name = "datidx";
+  Bytes& dataIndex = segments[kDatIdx].body;
+  appendU32(dataIndex, static_cast<OdUInt32>(records.size()));
+  appendU32(dataIndex, 0);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const OdUInt32 number = kFirstData + static_cast<OdUInt32>(g);
+    SegmentOut& segment = segments[number];
+    segment.name = "_data_";
+    const std::size_t count = groups[g].second - groups[g].first;
+    const std::size_t dataArea = roundUp(kSegmentHeaderSize + kRecordHeaderSize * count, 16);
+    segment.dataAreaField = static_cast<OdUInt32>(dataArea / 16);
+    Bytes area;
+    for (std::size_t i = groups[g].first; i < groups[g].second; ++i) {
+      const ModelRecord& record = records[i];
+      appendU32(dataIndex, number);
+      appendU32(dataIndex, static_cast<OdUInt32>(segment.body.size()));
+      appendU32(dataIndex, 0);
+      appendU32(segment.body, kRecordHeaderSize);
+      appendU32(segment.body, 1);
+      appendU64(segment.body, record.handle);
+      appendU32(segment.body, static_cast<OdUInt32>(area.size()));
+      appendU32(area, record.bytes.size());
+      area.insert(area.end(), record.bytes.begin(), record.bytes.end());
+    }
+    fillTo(segment.body, dataArea - kSegmentHeaderSize, kDataAreaFill);
+    segment.body.insert(segment.body.end(), area.begin(), area.end());
+  }
+
+  segments[schidx].name = "schidx";
+  segments[schdat].name = "schdat";
+  appendModelSchemas(segments[schidx], segments[schdat], schdat);
+
+  // One entry, of the model schema: its records, then one group with an item per handle, each
+  // followed by the records of that handle.
+  segments[search].name = "search";
+  Bytes& searchBody = segments[search].body;
+  appendU32(searchBody, 1);
+  appendU32(searchBody, 0);
+  appendU64(searchBody, records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) appendU64(searchBody, i);
+  appendU32(searchBody, 1);
+  appendU32(searchBody, 0);
+  appendU32(searchBody, static_cast<OdUInt32>(records.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    appendU64(searchBody, records[i].handle);
+    appendU64(searchBody, 1);
+    appendU64(searchBody, i);
+  }
+
+  // The file header, then the segments in number order, each on the alignment.
+  Bytes out(kSegmentAlignment, 0);
+  std::vector<OdUInt64> offsets(segmentCount, 0);
+  std::vector<OdUInt32> sizes(segmentCount, 0);
+  for (OdUInt32 number = 1; number < segmentCount; ++number) {
+    const SegmentOut& segment = segments[number];
+    const std::size_t size = roundUp(kSegmentHeaderSize + segment.body.size(), kSegmentAlignment);
+    offsets[number] = out.size();
+    sizes[number] = static_cast<OdUInt32>(size);
+    appendU16(out, 0xD5AC);
+    out.insert(out.end(), segment.name, segment.name + 6);
+    for (OdUInt32 v : {number, 0u, OdUInt32(size), 0u, 1u, 0u, segment.nameTableField, segment.dataAreaField})
+      appendU32(out, v);
+    out.insert(out.end(), 8, 0x55);
+    out.insert(out.end(), segment.body.begin(), segment.body.end());
+    fillTo(out, offsets[number] + size, kSegmentFill);
+  }
+  // The segment index names every segment, itself included.
+  OdUInt8* index = out.data() + offsets[kSegIdx] + kSegmentHeaderSize;
+  for (OdUInt32 number = 0; number < segmentCount; ++number) {
+    dwgbytes::putU64(index + 12 * number, offsets[number]);
+    dwgbytes::putU32(index + 12 * number + 8, sizes[number]);
+  }
+  const OdUInt32 header[14] = {kFileSignature, 128,    2, 2, 0, 1, static_cast<OdUInt32>(offsets[kSegIdx]), 0,
+                               segmentCount,   schidx, kDatIdx, search, 0, static_cast<OdUInt32>(out.size())};
+  for (int i = 0; i < 14; ++i) dwgbytes::putU32(out.data() + 4 * i, header[i]);
+  return out;
+}
+
 }  // namespace OdDs
+
+std::vector<OdUInt8> odDwgDataStorageSectionForSave(OdDbDatabase* database) {
+  OdDbDataStorage* store = OdDbDataStorage::of(database, false);
+  if (!store) return {};
+  return OdDs::writeModelSection(store->takeModelsForSave(database));
+}
 
 void odDwgLoadDataStorage(OdDbDatabase* database, OdStreamBuf* section, OdDbAuditInfo* auditInfo) {
   try {

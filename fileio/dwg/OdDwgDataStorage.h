@@ -1,7 +1,8 @@
 #pragma once
 // The reader of the data storage section "AcDb:AcDsPrototype_1b" of R18 and later drawings: a file
 // header, a segment index and segments of seven kinds. Records are filed in the database by object
-// handle; schemas, their value pairs and the search index are handed over at the end.
+// handle; schemas, their value pairs and the search index are handed over at the end. The writer
+// lays out the solid models of a save of file version 30 or later.
 
 #include <map>
 #include <vector>
@@ -19,6 +20,11 @@ class OdDbDatabase;
 class OdDbAuditInfo;
 
 namespace OdDs {
+
+// A section holding the records, one per handle in the given order, under the solid-model schema:
+// the segment index, the data index, data segments of inline records, the schema index with its
+// schema data and the search index, each segment on a 128-byte boundary. Empty for no records.
+std::vector<OdUInt8> writeModelSection(const std::vector<ModelRecord>& records);
 
 class SectionReader;
 
@@ -192,6 +198,10 @@ class FileController : public OdRxObject {
 // error is counted and reported for the section "AcDb:AcDsPrototype" and the load goes on; records
 // filed before it stay. Otherwise the error passes to the caller.
 void odDwgLoadDataStorage(OdDbDatabase* database, OdStreamBuf* section, OdDbAuditInfo* auditInfo);
+
+// The section of the models filed for the save in the database's data storage (taken from it),
+// or empty when there are none.
+std::vector<OdUInt8> odDwgDataStorageSectionForSave(OdDbDatabase* database);
 
 void odDsRegisterFileControllerClass();
 void odDsUnregisterFileControllerClass();

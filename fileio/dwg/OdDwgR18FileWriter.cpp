@@ -9,6 +9,7 @@
 #include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdDwgDataStorage.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
@@ -216,6 +217,14 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   sections.push_back({u"AcDb:Header", std::move(header), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:AppInfo", appInfoData(), kAppInfoPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:RevHistory", revisionHistoryData(), kSummaryPageSize, true, SectionData::kOther});
+  // From R2013 on the solid models travel in the data storage, filed while the drawing was
+  // prepared for the save.
+  if (m_version >= OdDb::kDwgVersion30) {
+    Bytes storage = odDwgDataStorageSectionForSave(m_database);
+    if (!storage.empty())
+      sections.push_back(
+          {u"AcDb:AcDsPrototype_1b", std::move(storage), kDataPageSize, true, SectionData::kOther});
+  }
   // The security record opens a protected file.
   if (!m_password.isEmpty()) {
     // The flags and trailing texts of the drawing's own parameters go with it.

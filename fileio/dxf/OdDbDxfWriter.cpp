@@ -20,6 +20,7 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
+#include "database/nongraphical/OdDbDataStorage.h"
 #include "database/object/OdStubBTree.h"
 #include "database/proxies/OdProxyClass.h"
 #include "database/proxies/OdProxyStuff.h"
@@ -156,6 +157,8 @@ void OdDbDxfWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, Od
   writeBlocksSection(filer.get());
   writeEntitiesSection(filer.get());
   if (version > OdDb::kDwgVersionR12) writeObjectsSection(filer.get());
+  // From R2013 on the solid models follow in the data storage section.
+  if (version >= OdDb::kDwgVersion30) odDbWriteDataStorageDxf(database, filer.get());
   filer->writeString(0, OdString(OD_T("EOF")));
   flushScratch();
 }

@@ -1,6 +1,7 @@
 // The solids and regions of the shared drawings saved by every DWG and DXF writer version and read
 // back: each comes back as itself with an equivalent model (the same faces, edges and edge lengths),
-// the modeler turning SAB into SAT and back where the version needs it.
+// the modeler turning SAB into SAT and back where the version needs it, and the drawing saved keeps
+// its own models.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "database/nongraphical/OdDbDataStorage.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
@@ -120,10 +122,11 @@ std::vector<corpus::Drawing> drawingsWithSolids() {
 TEST_F(SolidSaveVersionsTest, EveryWriterKeepsEquivalentModels) {
   const std::vector<corpus::Drawing> drawings = drawingsWithSolids();
   if (drawings.empty()) GTEST_SKIP() << "no shared drawings with solids";
-  // R2013 keeps models in the drawing's data storage, which the writers do not write yet, and R14 is
-  // written from an R2013 image: both are left out until they do.
-  const OdDb::DwgVersion versions[] = {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007,
-                                       OdDb::kDwgVersionR2010};
+  // R2013 keeps the models in the drawing's data storage; R13 and R14 are written from an R2013
+  // image of the drawing.
+  const OdDb::DwgVersion versions[] = {OdDb::kDwgVersionAC1012, OdDb::kDwgVersionR14,  OdDb::kDwgVersionR2000,
+                                       OdDb::kDwgVersionR2004,  OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
+                                       OdDb::kDwgVersionR2013};
   int checked = 0;
   for (const corpus::Drawing& drawing : drawings) {
     int error = 0;
@@ -134,6 +137,9 @@ TEST_F(SolidSaveVersionsTest, EveryWriterKeepsEquivalentModels) {
     ASSERT_FALSE(before.empty()) << drawing.file;
     for (int kind : {0, 1}) {
       for (OdDb::DwgVersion version : versions) {
+        // An R13 DXF file loses the polylines converted from lightweight ones (they go out without
+        // their SEQEND), and with them the records that follow.
+        if (kind == 1 && version == OdDb::kDwgVersionAC1012) continue;
         SCOPED_TRACE(drawing.file + (kind ? " DXF " : " DWG ") + std::to_string(version));
         // Each save converts its drawing for the version: a fresh load each time.
         OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
@@ -147,21 +153,71 @@ TEST_F(SolidSaveVersionsTest, EveryWriterKeepsEquivalentModels) {
           ADD_FAILURE() << "error " << e.code() << " " << narrow(e.fullDescription());
           continue;
         }
-        const std::vector<Measure> after = measuresOf(again.get());
-        ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-          SCOPED_TRACE(before[i].kind + " " + std::to_string(i));
-          EXPECT_EQ(after[i].kind, before[i].kind);
-          EXPECT_GT(before[i].faces, 0);
-          EXPECT_EQ(after[i].faces, before[i].faces);
-          EXPECT_EQ(after[i].edges, before[i].edges);
-          EXPECT_NEAR(after[i].edgeLength, before[i].edgeLength, 1e-9 * std::max(1.0, before[i].edgeLength));
+        // The file read back, and the drawing saved, which the save leaves with its models.
+        for (OdDbDatabase* shown : {again.get(), db.get()}) {
+          SCOPED_TRACE(shown == db.get() ? "saved drawing" : "read back");
+          const std::vector<Measure> after = measuresOf(shown);
+          ASSERT_EQ(after.size(), before.size());
+          for (size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(before[i].kind + " " + std::to_string(i));
+            EXPECT_EQ(after[i].kind, before[i].kind);
+            EXPECT_GT(before[i].faces, 0);
+            EXPECT_EQ(after[i].faces, before[i].faces);
+            EXPECT_EQ(after[i].edges, before[i].edges);
+            EXPECT_NEAR(after[i].edgeLength, before[i].edgeLength, 1e-9 * std::max(1.0, before[i].edgeLength));
+          }
         }
         ++checked;
       }
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// A model removed after an R2013 save stays removed on the next save, DWG and DXF: the models a
+// save files for the data storage are written and gone, none stands in for the entity's own later.
+TEST_F(SolidSaveVersionsTest, LaterSaveWritesTheModelsAsTheyAreThen) {
+  const std::vector<corpus::Drawing> drawings = drawingsWithSolids();
+  if (drawings.empty()) GTEST_SKIP() << "no shared drawings with solids";
+  int error = 0;
+  OdDbDatabasePtr db = corpus::loadDrawing(drawings.front().file, error);
+  ASSERT_FALSE(db.isNull()) << drawings.front().file;
+  const std::vector<Measure> before = measuresOf(db.get());
+  ASSERT_GE(before.size(), 2u);
+  dbtest::writeDrawingBytes(db.get(), 0, OdDb::kDwgVersionR2013);
+  OdDbDataStorage* store = OdDbDataStorage::of(db.get(), false);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->modelsForSaveCount(), 0u);
+
+  // The first solid-model entity of model space loses its model.
+  OdDbObjectId emptied;
+  dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& entity) {
+    const std::string name = narrow(entity->classDescriptor()->dxfName());
+    if (emptied.isNull() && block == "*MODEL_SPACE" && (name == "3DSOLID" || name == "REGION" || name == "BODY"))
+      emptied = entity->ownId();
+  });
+  {
+    OdDbObjectPtr object;
+    ASSERT_EQ(emptied.openObject(object, OdDb::kForWrite), eOk);
+    OdResult result = eNotApplicable;
+    if (auto s = OdDb3dSolidPtr::cast(object); !s.isNull()) result = s->assignModelerGeometry(nullptr);
+    else if (auto r = OdDbRegionPtr::cast(object); !r.isNull()) result = r->assignModelerGeometry(nullptr);
+    else if (auto b = OdDbBodyPtr::cast(object); !b.isNull()) result = b->assignModelerGeometry(nullptr);
+    ASSERT_EQ(result, eOk);
+  }
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind ? "DXF" : "DWG");
+    std::string bytes = dbtest::writeDrawingBytes(db.get(), kind, OdDb::kDwgVersionR2013);
+    EXPECT_EQ(store->modelsForSaveCount(), 0u);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    const std::vector<Measure> after = measuresOf(again.get());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0].faces, 0);
+    for (size_t i = 1; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].faces, before[i].faces);
+      EXPECT_NEAR(after[i].edgeLength, before[i].edgeLength, 1e-9 * std::max(1.0, before[i].edgeLength));
+    }
+  }
 }
 
 }  // namespace modeler_solid_save_versions_test
