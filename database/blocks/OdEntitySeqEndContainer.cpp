@@ -6,6 +6,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbObject.h"
@@ -98,9 +99,10 @@ void OdEntitySeqEndContainer::createSequenceEndIfMissing() {
   OdRxClass* cls = sequenceEndClass();
   if (!cls) throw OdError(eNotInitializedYet);
   OdDbEntityPtr end(cls->createInstance().get());
-  // The owner must open as an entity.
+  // The owner must open as an entity; the sequence end stands on its layer, in its colour.
   OdDbEntityPtr ownerEntity(owner.fetchObjectOrThrow(OdDb::kForRead, false).get());
-  (void)ownerEntity;
+  if (OdDbEntityImpl::getImpl(ownerEntity.get()) && OdDbEntityImpl::getImpl(end.get()))
+    end->adoptPropertiesOf(ownerEntity.get(), false);
   OdDbDatabase* db = ownerDatabase();
   if (!db) throw OdError(eNoDatabase);
   m_sequenceEndId = db->addObjectToDatabase(end.get(), owner, 0);

@@ -29,15 +29,7 @@ void writeWithVertices(const OdDbEntity* mesh, OdPolylineBaseImpl* impl, OdDbDxf
   impl->writeSubEntitiesDxf(filer);
 }
 
-void bindSequenceEnd(const OdDbEntity* mesh, OdPolylineBaseImpl* impl) {
-  OdDbDatabase* db = mesh->residentDatabase();
-  if (mesh->ownId().isNull() || !db || db->isBeingLoaded() || !mesh->isNewOrChanged()) return;
-  try {
-    impl->createSequenceEndIfMissing();
-  } catch (const OdError&) {
-    // Without the sequence end class the vertices stay without one.
-  }
-}
+void bindSequenceEnd(const OdDbEntity* mesh, OdPolylineBaseImpl* impl) { impl->closeVertexList(mesh); }
 
 OdResult transformVertices(OdDbEntity* mesh, OdPolylineBaseImpl* impl, const OdGeMatrix3d& xform,
                            bool skipFaceRecords) {

@@ -198,6 +198,11 @@ bool OdDb2dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return true;
 }
 
+void OdDb2dPolyline::beforeCloseHook() {
+  OdDbEntity::beforeCloseHook();
+  impl(this)->closeVertexList(this);
+}
+
 // -------------------------------------------------------------------------------------------------
 // Filing.
 

@@ -111,6 +111,11 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return true;
 }
 
+void OdDb3dPolyline::beforeCloseHook() {
+  OdDbEntity::beforeCloseHook();
+  impl(this)->closeVertexList(this);
+}
+
 OdResult OdDb3dPolyline::readDxf(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxf(filer);
   if (result != eOk) return result;

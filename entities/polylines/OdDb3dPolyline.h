@@ -27,6 +27,7 @@ class OdDb3dPolyline : public OdDbCurve {
 
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   OdResult readDxf(OdDbDxfFiler* filer) override;
+  void beforeCloseHook() override;
   void writeDxf(OdDbDxfFiler* filer) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -42,6 +42,16 @@ std::vector<OdDbObjectPtr> OdPolylineBaseImpl::openVertices() const {
   return vertices;
 }
 
+void OdPolylineBaseImpl::closeVertexList(const OdDbEntity* polyline) {
+  OdDbDatabase* db = polyline->residentDatabase();
+  if (polyline->ownId().isNull() || !db || db->isBeingLoaded() || !polyline->isNewOrChanged()) return;
+  try {
+    createSequenceEndIfMissing();
+  } catch (const OdError&) {
+    // Without the sequence end class the vertices stay without one.
+  }
+}
+
 void OdPolylineBaseImpl::auditVertices(OdDbEntity* polyline, OdDbAuditInfo* auditInfo) {
   if (!auditInfo) return;
   auditSubEntities(auditInfo);

@@ -42,6 +42,9 @@ class OdPolylineBaseImpl : public OdEntitySeqEndContainer, public OdDb2dEntityIm
   void auditVertices(OdDbEntity* polyline, OdDbAuditInfo* auditInfo);
   // The vertices not erased, in order, opened for read.
   std::vector<OdDbObjectPtr> openVertices() const;
+  // On close of the polyline: a new or changed one in a database, outside a load, gets its sequence
+  // end when it has none, so its DXF record ends where its vertices do.
+  void closeVertexList(const OdDbEntity* polyline);
 
   OdUInt16 m_flags = 0;
   OdUInt16 m_curveType = 0;

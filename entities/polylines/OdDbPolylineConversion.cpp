@@ -150,6 +150,9 @@ void OdDbPolylineImpl::downgradeForSave(OdDbObject* object, int format, int vers
     vertex->assignVertexIdentifier(i < ids.size() ? ids[i] : 0);
     polyline->appendVertexEntity(vertex.get());
   }
+  // A DXF file reads the vertex records up to the sequence end: without one the records after the
+  // polyline would be taken for its vertices.
+  OdDb2dPolylineImpl::getImpl(polyline.get())->createSequenceEndIfMissing();
 }
 
 // -------------------------------------------------------------------------------------------------

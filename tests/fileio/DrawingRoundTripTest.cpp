@@ -13,11 +13,19 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/polylines/OdDbHeavyPolylineImpl.h"
+#include "entities/polylines/OdDbPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
+#include "tests/support/TestText.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace fileio_drawing_round_trip_test {
@@ -440,6 +448,117 @@ TEST_F(DrawingWrite, DxfSectionsAreThoseOfTheVersion) {
     std::snprintf(handleText, sizeof handleText, "%llX",
                   static_cast<unsigned long long>(OdUInt64(db->idOfNamedObjectsDictionary().handleValue())));
     EXPECT_EQ(rest.find("  0\r\nDICTIONARY\r\n  5\r\n" + std::string(handleText) + "\r\n"), std::string("OBJECTS\r\n").size());
+  }
+}
+
+// A polyline's vertices: "x,y,bulge" each for a planar one (a 2D polyline as the lightweight one it
+// may be read as), then whether it is closed; "x,y,z" each for a 3D one. Empty for other entities.
+std::string polylineText(const OdDbObjectPtr& entity) {
+  char item[96];
+  std::string text;
+  if (OdDb3dPolylinePtr spatial = OdDb3dPolylinePtr::cast(entity.get()); !spatial.isNull()) {
+    for (const OdDbObjectPtr& object : OdPolylineBaseImpl::getImpl(spatial.get())->openVertices()) {
+      const OdGePoint3d p = OdDb3dPolylineVertexPtr::cast(object.get())->fetchPosition();
+      std::snprintf(item, sizeof item, "%g,%g,%g ", p.x, p.y, p.z);
+      text += item;
+    }
+    return text + "3d";
+  }
+  OdDbPolylinePtr polyline = OdDbPolylinePtr::cast(entity.get());
+  if (polyline.isNull()) {
+    OdDb2dPolylinePtr heavy = OdDb2dPolylinePtr::cast(entity.get());
+    if (heavy.isNull()) return std::string();
+    polyline = heavy->toLightweight();
+  }
+  for (OdUInt32 i = 0; i < polyline->fetchVertexCount(); ++i) {
+    OdGeFlatPoint p;
+    polyline->fetchPoint2dAt(i, p);
+    std::snprintf(item, sizeof item, "%g,%g,%g ", p.x, p.y, polyline->fetchBulgeAt(i));
+    text += item;
+  }
+  return text + (polyline->isClosedCurve() ? "closed" : "open");
+}
+
+// The model space entities: the polylines by their vertices, the others by DXF name.
+std::vector<std::string> modelSpaceText(OdDbDatabase* db, bool byName = false) {
+  std::vector<std::string> out;
+  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
+    if (block != "*MODEL_SPACE") return;
+    const std::string vertices = byName ? std::string() : polylineText(entity);
+    out.push_back(vertices.empty() ? dbtest::narrow(entity->classDescriptor()->dxfName()) : "polyline " + vertices);
+  });
+  return out;
+}
+
+std::size_t occurrences(const std::string& text, const char* word) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+// Every polyline in a DXF file is a POLYLINE record with its VERTEX records closed by a SEQEND:
+// the heavy ones made in memory, and, in R13 files, which have no lightweight polyline, the
+// lightweight ones too. The records after each read back, and the drawing in memory keeps its own
+// kinds of polyline.
+TEST_F(DrawingWrite, PolylinesComeBackWithTheRecordsAfterThem) {
+  {
+    OdDbObjectPtr object;
+    ASSERT_EQ(m_db->idOfModelSpace().openObject(object, OdDb::kForWrite), eOk);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::tryCast(object.get());
+    ASSERT_FALSE(space.isNull());
+    OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+    polyline->insertVertexAt(0, OdGeFlatPoint(0, 0), 0.5);
+    polyline->insertVertexAt(1, OdGeFlatPoint(4, 0));
+    polyline->insertVertexAt(2, OdGeFlatPoint(4, 3));
+    polyline->assignClosed(true);
+    space->addEntity(polyline.get());
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(OdGePoint3d(0, 0, 0));
+    line->assignEndPoint(OdGePoint3d(1, 1, 0));
+    space->addEntity(line.get());
+    OdDbPolylinePtr open = OdDbPolyline::createObject();
+    open->insertVertexAt(0, OdGeFlatPoint(-1, -1));
+    open->insertVertexAt(1, OdGeFlatPoint(-2, -1), -1);
+    space->addEntity(open.get());
+    OdDb2dPolylinePtr flat = OdDb2dPolyline::createObject();
+    for (double x : {5.0, 6.0}) {
+      OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+      vertex->assignPosition(OdGePoint3d(x, 1, 0));
+      flat->appendVertexEntity(vertex.get());
+    }
+    space->addEntity(flat.get());
+    OdDb3dPolylinePtr spatial = OdDb3dPolyline::createObject();
+    for (double x : {7.0, 8.0}) {
+      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+      vertex->assignPosition(OdGePoint3d(x, 0, x));
+      spatial->appendVertexEntity(vertex.get());
+    }
+    space->addEntity(spatial.get());
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->assignCenter(OdGePoint3d(2, 2, 0));
+    circle->assignRadius(1);
+    space->addEntity(circle.get());
+  }
+  const std::vector<std::string> expected = {
+      "polyline 0,0,0.5 4,0,0 4,3,0 closed", "LINE", "polyline -1,-1,0 -2,-1,-1 open", "polyline 5,1,0 6,1,0 open",
+      "polyline 7,0,7 8,0,8 3d", "CIRCLE"};
+  ASSERT_EQ(modelSpaceText(m_db.get()), expected);
+  const std::vector<std::string> kinds = modelSpaceText(m_db.get(), true);
+  struct Case {
+    int version;
+    std::size_t sequenceEnds;  // in a DXF file
+  };
+  for (const Case& c : {Case{OdDb::kDwgVersionAC1012, 4}, Case{OdDb::kDwgVersionR2000, 2}}) {
+    for (const int kind : {kDwg, kDxf, kBinaryDxf}) {
+      SCOPED_TRACE(std::to_string(c.version) + (kind == kDwg ? " DWG" : kind == kDxf ? " ASCII DXF" : " binary DXF"));
+      std::string written = dbtest::writeDrawingBytes(m_db.get(), kind, c.version);
+      if (kind != kDwg) EXPECT_EQ(occurrences(written, "SEQEND"), c.sequenceEnds);
+      std::string error;
+      OdDbDatabasePtr again = tryLoad(written, error);
+      ASSERT_FALSE(again.isNull()) << error;
+      EXPECT_EQ(modelSpaceText(again.get()), expected);
+      EXPECT_EQ(modelSpaceText(m_db.get(), true), kinds);
+    }
   }
 }
 

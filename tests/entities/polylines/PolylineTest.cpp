@@ -409,6 +409,36 @@ TEST_F(Polylines, OnlyVerticesAndTheSequenceEndFollowAPolyline) {
     EXPECT_TRUE(OdDb2dPolylinePtr::cast(entity.get()).isNull());
 }
 
+// A heavy polyline made in memory gets its sequence end when it is first closed in a database,
+// standing with it (colour, linetype scale); later closes keep that one.
+TEST_F(Polylines, HeavyPolylinesGetTheirSequenceEndOnClose) {
+  OdDb3dPolylinePtr spatial = OdDb3dPolyline::createObject();
+  for (double x : {0.0, 1.0}) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(x, 0, x));
+    spatial->appendVertexEntity(vertex.get());
+  }
+  const OdDbEntityPtr polylines[] = {OdDbEntityPtr(heavy(kLineThenArc, false).get()), OdDbEntityPtr(spatial.get())};
+  spatial = nullptr;
+  for (const OdDbEntityPtr& made : polylines) {
+    SCOPED_TRACE(OdDb3dPolylinePtr::cast(made.get()).isNull() ? "2D" : "3D");
+    made->setColorIndexValue(3, false);
+    made->setLinetypeScaleValue(2.5, false);
+    const OdDbObjectId id = append(modelSpaceId(), made.get());
+    EXPECT_TRUE(OdPolylineBaseImpl::getImpl(made.get())->sequenceEndId().isNull());
+    made->closeAfterUse();
+    const OdDbObjectId end = OdPolylineBaseImpl::getImpl(made.get())->sequenceEndId();
+    ASSERT_FALSE(end.isNull());
+    OdDbEntityPtr sequenceEnd = open<OdDbEntity>(end, OdDb::kForRead);
+    EXPECT_EQ(sequenceEnd->recordedOwnerId(), id);
+    EXPECT_EQ(sequenceEnd->fetchColorIndex(), 3);
+    EXPECT_EQ(sequenceEnd->fetchLinetypeScale(), 2.5);
+    sequenceEnd = nullptr;
+    open<OdDbEntity>(id)->setColorIndexValue(4, false);
+    EXPECT_EQ(OdPolylineBaseImpl::getImpl(made.get())->sequenceEndId(), end);
+  }
+}
+
 TEST_F(Polylines, ASequenceEndNamingAnotherOwnerIsBoundToItsPolylineAfterLoading) {
   OdDb2dPolylinePtr flat = heavy(kLineThenArc, false);
   OdDb3dPolylinePtr spatial = OdDb3dPolyline::createObject();
