@@ -137,9 +137,6 @@ TEST_F(SolidSaveVersionsTest, EveryWriterKeepsEquivalentModels) {
     ASSERT_FALSE(before.empty()) << drawing.file;
     for (int kind : {0, 1}) {
       for (OdDb::DwgVersion version : versions) {
-        // An R13 DXF file loses the polylines converted from lightweight ones (they go out without
-        // their SEQEND), and with them the records that follow.
-        if (kind == 1 && version == OdDb::kDwgVersionAC1012) continue;
         SCOPED_TRACE(drawing.file + (kind ? " DXF " : " DWG ") + std::to_string(version));
         // Each save converts its drawing for the version: a fresh load each time.
         OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
