@@ -152,10 +152,12 @@ OdResult OdModelerGeometryCreatorImpl::readBodiesFromStream(OdModelerGeometryArr
 
 namespace {
 
-// Writes the merged scratch models to the caller's stream.
-OdResult writeMerged(ScratchModels& scratch, OdStreamBuf* stream, OdUInt32 typeAndVersion, bool option) {
+// Writes the merged scratch models to the caller's stream, in the units given when there are any.
+OdResult writeMerged(ScratchModels& scratch, OdStreamBuf* stream, OdUInt32 typeAndVersion, bool option,
+                     double unitScale = 0.0) {
   ACIS::File merged;
   if (!merged.mergeModels(scratch.models, true)) return eExtendedError;
+  if (unitScale > 0.0) merged.setUnitScale(unitScale);
   return merged.writeToStream(stream, static_cast<int32_t>(typeAndVersion), option) ? eOk : eGeneralModelingFailure;
 }
 
@@ -275,11 +277,8 @@ OdResult OdModelerGeometryCreatorImpl::writeEntitiesToStream(const OdArray<OdDbE
       colourModelAsEntity(*model, entity);
       scratch.models.push_back(model.release());
     }
-    ACIS::File merged;
-    if (!merged.mergeModels(scratch.models, true)) return eExtendedError;
-    if (database) merged.setUnitScale(database->getMEASUREMENT() == 1 ? 1.0 : 25.4);
-    return merged.writeToStream(stream, static_cast<int32_t>(typeAndVersion), modelStreamFlag) ? eOk
-                                                                                                 : eGeneralModelingFailure;
+    const double unitScale = database ? (database->getMEASUREMENT() == 1 ? 1.0 : 25.4) : 0.0;
+    return writeMerged(scratch, stream, typeAndVersion, modelStreamFlag, unitScale);
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
   } catch (...) {
