@@ -1107,7 +1107,7 @@ private:
         setColor(rgba);
         add([](WT_Rendition& r) { r.m_fill = true; });
         if (fills.size() == 1) {
-          auto polygon = std::make_unique<WT_Point_Set>(WT_Type::Polygon);
+          auto polygon = std::make_unique<WT_Polygon>();
           polygon->m_points = fills[0];
           add(nullptr, std::move(polygon));
         } else {
@@ -1136,7 +1136,7 @@ private:
         std::vector<WT_Logical_Point> points = outlines[i];
         if (closed[i] && !(points.front() == points.back())) points.push_back(points.front());
         for (auto& run : clippedLine(std::move(points))) {
-          auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+          auto line = std::make_unique<WT_Polyline>();
           line->m_points = std::move(run);
           add(nullptr, std::move(line));
         }
