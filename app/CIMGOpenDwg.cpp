@@ -72,6 +72,9 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::ve
   if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
   importer = nullptr;
   database->completeLoadFromController();
+  // The import clips a page's viewports by filters on their block references; their frames are
+  // no part of the page.
+  database->setXCLIPFRAME(0);
   for (const OdString& name : layoutsInTabOrder(database.get())) {
     const bool startedWith = std::find(starting.begin(), starting.end(), name) != starting.end();
     if (!startedWith || layoutDrawsSomething(database.get(), name)) pages.push_back(narrowText(name));

@@ -1125,7 +1125,10 @@ private:
     }
     if (brushColor(e, "Stroke", "Path.Stroke", rgba, nullptr)) {
       const double thickness = std::strtod(e.attribute("StrokeThickness", "1").c_str(), nullptr);
-      const double weight = std::isfinite(thickness) ? std::clamp(thickness * logicalScale(m), 0.0, 1e9) : 0.0;
+      // The importer takes a line weight for 2.11 hundredths of a millimetre a unit (the W2D
+      // logical unit of 1/1200 inch); the page's own logical units may be other ones.
+      const double hundredthsOfMm = thickness * m.scale() * (2540.0 / 96.0);
+      const double weight = std::isfinite(hundredthsOfMm) ? std::clamp(hundredthsOfMm / 2.11, 0.0, 1e9) : 0.0;
       setColor(rgba);
       add([weight](WT_Rendition& r) {
         r.m_fill = false;

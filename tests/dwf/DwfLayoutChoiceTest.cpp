@@ -51,6 +51,20 @@ int inkedPixels(const std::string& picture) {
   return inked;
 }
 
+// The most pixels of one row that are not the white background.
+int widestInkedRow(const std::string& picture) {
+  std::unique_ptr<GpImage> image = GpImage::load(picture);
+  if (!image) return -1;
+  int widest = 0;
+  for (int y = 0; y < image->height(); ++y) {
+    int inked = 0;
+    for (int x = 0; x < image->width(); ++x)
+      if ((image->premultipliedData()[y * image->width() + x] & 0xFFFFFF) != 0xFFFFFF) ++inked;
+    widest = std::max(widest, inked);
+  }
+  return widest;
+}
+
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const std::string& file : apptest::filesUnder(folder)) names.push_back(file.substr(file.rfind('/') + 1));
@@ -91,6 +105,21 @@ TEST(DwfLayoutChoiceTest, AllLayoutsGivesOnePicturePerPage) {
   EXPECT_EQ(namesIn(folder / "out"), (std::vector<std::string>{"plan_Sheet 1.png", "plan_Sheet 2.png"}));
   for (const char* name : {"plan_Sheet 1.png", "plan_Sheet 2.png"}) EXPECT_GT(inkedPixels(folder / (std::string("out/") + name)), 100);
   EXPECT_EQ(job.out.find("draws nothing"), std::string::npos) << job.out;
+}
+
+// A page's clipped viewport is a filtered block reference; its frame is no part of the page.
+TEST(DwfLayoutChoiceTest, ViewportClipsDrawNoFrame) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "clip.w2d",
+                     dwftest::w2dStream("(Viewport '' (Contour 1 4 0,0 10000,0 10000,10000 0,10000))"
+                                        "c\x01L 3000,3000 7000,7000 "));
+  apptest::writeFile(folder / "job.qcf", settingsText(0));
+  const Job job = run({"/F", folder / "clip.w2d", "/O", folder / "out", "/C", folder / "job.qcf"});
+  EXPECT_EQ(job.status, 0) << job.out << job.err;
+  // A diagonal inks a few pixels a row; a frame's edge would ink a whole run of them.
+  const int widest = widestInkedRow(folder / "out/clip.png");
+  EXPECT_GT(widest, 0);
+  EXPECT_LT(widest, 12);
 }
 
 TEST(DwfLayoutChoiceTest, BareW2dFilesConvertFromTheCommandLineAndFolders) {
