@@ -1,7 +1,6 @@
 // All layouts of a drawing, one picture each: the drawing is opened once, and each layout in turn
 // is made current, rendered and written under the drawing's name and the layout's.
 
-#include <algorithm>
 #include <exception>
 
 #include "app/AppText.h"
@@ -37,13 +36,9 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
   }
   switchOffListedLayers(database.get(), offLayers);
   std::vector<std::string> names = collectLayoutNames(database.get());
-  // A DWF input gives one picture per page, none for the empty layouts of the new drawing.
-  if (lastOpenWasDwf) {
-    std::vector<std::string> pages;
-    for (const std::string& name : names)
-      if (std::find(dwfPageLayouts.begin(), dwfPageLayouts.end(), name) != dwfPageLayouts.end()) pages.push_back(name);
-    names = std::move(pages);
-  }
+  // A DWF input gives one picture per page, in page order, none for the empty layouts of the new
+  // drawing.
+  if (lastOpenWasDwf) names = dwfPageLayouts;
   if (names.empty()) {
     failureText = lastOpenWasDwf ? "the DWF file has no page that draws" : "the drawing has no layout";
     return 0;

@@ -1,6 +1,7 @@
 #include "compat/dwf/WT_File.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -436,7 +437,9 @@ WT_File::Parser::Token WT_File::Parser::readToken(int depth) {
     t.kind = Token::List;
     skipBlanks();
     need(1);
-    if (m_data[m_pos] != '(' && m_data[m_pos] != '\'' && m_data[m_pos] != '"' && m_data[m_pos] != ')') t.text = asciiWord();
+    // An opcode's name begins with a letter; a list that begins with a number (a matrix row, a URL
+    // item) has no name, and the number is its first item.
+    if (std::isalpha(m_data[m_pos])) t.text = asciiWord();
     for (;;) {
       skipBlanks();
       need(1);
@@ -861,7 +864,8 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
       if (t.kind != Token::List) continue;
       WT_URL_Item item;
       size_t at = 0;
-      if (!t.text.empty()) item.m_index = clampToInt32(std::strtoll(t.text.c_str(), nullptr, 10));
+      if (!t.items.empty() && t.items[0].kind == Token::Word)
+        item.m_index = clampToInt32(std::strtoll(t.items[at++].text.c_str(), nullptr, 10));
       if (at < t.items.size()) item.m_address = toText(t.items[at++]);
       if (at < t.items.size()) item.m_friendly_name = toText(t.items[at++]);
       r.m_urls.push_back(std::move(item));

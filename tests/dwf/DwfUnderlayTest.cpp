@@ -347,16 +347,17 @@ TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
   ASSERT_GE(recorder.log.clips.size(), 2u);
   const OdGeFlatPointArray& clip = recorder.log.clips[0].points;
   ASSERT_EQ(clip.size(), 2u);
-  EXPECT_EQ(clip[1].x, 2147480129.0);
-  EXPECT_EQ(clip[1].y, 7000.0);
+  EXPECT_EQ(clip[1].x, 63.27);
+  EXPECT_EQ(clip[1].y, 41.98);
   ASSERT_FALSE(recorder.log.stackedMatrices.empty());
-  EXPECT_NEAR(recorder.log.stackedMatrices[0].largestAxisScale(), 0.01, 1e-12);
-  // The page's lines are wide (filled bands); the frame is the last polyline.
+  EXPECT_NEAR(recorder.log.stackedMatrices[0].largestAxisScale(), 1.0, 1e-12);
+  // The page's lines are wide (filled bands); the frame of the clip, in the page's units, is the
+  // last polyline.
   EXPECT_FALSE(only(recorder.log.calls, "polygon").empty());
   const std::vector<std::string> lines = only(recorder.log.calls, "polyline");
   ASSERT_GE(lines.size(), 1u);
-  EXPECT_EQ(lines.back(), "polyline (2.14747e+09,0,0) (2.14747e+09,7000,0) (2.14748e+09,7000,0) (2.14748e+09,0,0) "
-                          "(2.14747e+09,0,0) n=none m=-1");
+  EXPECT_EQ(lines.back(),
+            "polyline (-5,-17.76,0) (-5,41.98,0) (63.27,41.98,0) (63.27,-17.76,0) (-5,-17.76,0) n=none m=-1");
 }
 
 }  // namespace dwf_underlay_test
