@@ -1,6 +1,6 @@
 // Whole converter processes on generated DWF packages of many W2D lines: the peak memory of the
-// process (counter "peak_mb") must grow with the lines drawn, a small multiple of the package, not
-// with many copies of the stream.
+// process (counter "peak_mb") must grow with the lines drawn (one entity each), not with copies of
+// the page's stream.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,8 @@ const fs::path& workFolder() {
     std::ofstream(made / "job.qcf") << "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
                                        "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
                                        "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
-                                       "End OutputFormatSetPage\n";
+                                       // Every line is drawn: more than the default budget.
+                                       "ExpansionLimit :20000000\nEnd OutputFormatSetPage\n";
     return made;
   }();
   return folder;

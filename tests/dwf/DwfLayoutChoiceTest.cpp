@@ -108,6 +108,40 @@ TEST(DwfLayoutChoiceTest, AllLayoutsGivesOnePicturePerPage) {
 }
 
 // A page's clipped viewport is a filtered block reference; its frame is no part of the page.
+// A package of one page whose sheet and layout names are not ASCII.
+std::string chinesePackage() {
+  const std::string name = "\xE6\xA8\xA1\xE5\x9E\x8B";  // the two characters of "model"
+  const std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\">"
+      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"p\" title=\"" + name + "\">"
+      "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"p\\descriptor.xml\"/>"
+      "<dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\"p\\295d.tmp\"/>"
+      "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+  const std::string descriptor =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" version=\"1.2\" "
+      "name=\"p\" title=\"" + name + "\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/>"
+      "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"" + name + "\" category=\"AutoCAD Drawing\"/>"
+      "</ePlot:Properties></ePlot:Page>";
+  return "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manifest},
+                                              {"p\\descriptor.xml", descriptor},
+                                              {"p\\295d.tmp", linePage()}});
+}
+
+TEST(DwfLayoutChoiceTest, SheetsOfNamesThatAreNotAsciiAndResourcesOfAnyNameConvert) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "plan.dwf", chinesePackage());
+  for (int spaceType : {0, 4}) {
+    SCOPED_TRACE(spaceType);
+    apptest::writeFile(folder / "job.qcf", settingsText(spaceType));
+    const std::string out = folder / ("out" + std::to_string(spaceType));
+    const Job job = run({"/F", folder / "plan.dwf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.out << job.err;
+    const std::string picture = spaceType == 0 ? "plan.png" : "plan_\xE6\xA8\xA1\xE5\x9E\x8B.png";
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{picture});
+    EXPECT_GT(inkedPixels(out + "/" + picture), 100);
+  }
+}
+
 TEST(DwfLayoutChoiceTest, ViewportClipsDrawNoFrame) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "clip.w2d",
