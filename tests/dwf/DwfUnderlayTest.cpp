@@ -133,6 +133,11 @@ TEST_F(DwfUnderlayTest, PageExtentsCountVisibleGeometry) {
       {"an invisible circle counts too", "(Visible off)R 0,0 10", -10, -10, 10, 10},
       {"nothing visible", "(Visible off)L 0,0 100,50", 1e20, 1e20, -1e20, -1e20},
       {"an upright initial view keeps page units", "(NamedView 0,0 100,100 'INITIAL')L 0,0 100,50", 0, 0, 100, 50},
+      // The units say how the plotted drawing's units became page units: twice as large, moved by
+      // 1000; the initial view takes the page back into the drawing's units.
+      {"an initial view after units gives the drawing's units",
+       "(Units '' ((2 0 0 0)(0 2 0 0)(0 0 1 0)(1000 0 0 1)))(NamedView 1000,0 3000,2000 'INITIAL')L 1000,0 1200,400",
+       0, 0, 100, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
@@ -168,6 +171,85 @@ TEST_F(W2dOpcodeFamiliesTest, ViewportsClipAndNamedViewsAreMarked) {
       OdDbViewTableRecordPtr::cast(views->lookupId(OdString(OD_T("INITIAL"))).fetchObject(OdDb::kForRead).get());
   ASSERT_FALSE(view.isNull());
   EXPECT_EQ(OdDbSymbolTableRecordImpl::getImpl(view.get())->flagsValue() & 1, 1);
+}
+
+// A binary contour set of 32-bit points: the contours' point counts, then all points as steps.
+std::string contourSet(const std::vector<std::vector<std::pair<int, int>>>& contours) {
+  std::string out = "k";
+  out += char(contours.size());
+  for (const auto& c : contours) out += char(c.size());
+  int x = 0, y = 0;
+  for (const auto& c : contours)
+    for (const auto& [px, py] : c) {
+      out += i32(px - x) + i32(py - y);
+      x = px, y = py;
+    }
+  return out;
+}
+
+TEST_F(W2dOpcodeFamiliesTest, ShapesBecomeTheirEntities) {
+  const std::string frame = "L 0,0 10000,10000 ";
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::vector<std::string> added;  // beside the frame's polyline
+  };
+  const std::vector<Case> cases = {
+      {"a contour set with a hole is one hatch",
+       contourSet({{{1000, 1000}, {9000, 1000}, {9000, 9000}, {1000, 9000}}, {{3000, 3000}, {6000, 3000}, {6000, 6000}}}),
+       {"AcDbHatch"}},
+      {"a polymarker gives a point a mark", "M 2 100,100 200,200", {"AcDbPoint", "AcDbPoint"}},
+      {"an outline circle is a circle", "(Fill off)R 5000,5000 1000", {"AcDbCircle"}},
+      {"a flat ellipse is a line along its major axis",
+       "e" + i32(5000) + i32(5000) + i32(2000) + i32(0) + u16(0) + u16(0) + u16(0), {"AcDbPolyline"}},
+      {"a filled ellipse is a hatch", "(Fill on)e" + i32(5000) + i32(5000) + i32(2000) + i32(1000) + u16(0) + u16(0) +
+                                         u16(0),
+       {"AcDbHatch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(frame + c.opcodes)), 0u);
+    std::vector<std::string> model = entitiesByBlock()["*MODEL_SPACE"];
+    ASSERT_FALSE(model.empty());
+    EXPECT_EQ(model.front(), "AcDbPolyline");
+    EXPECT_EQ(std::vector<std::string>(model.begin() + 1, model.end()), c.added);
+  }
+}
+
+TEST_F(W2dOpcodeFamiliesTest, PageAttributesReachTheDrawing) {
+  const std::string opcodes =
+      "(Author 'Ann')(Title 'Plan')(Description 'ground floor')"
+      "(Units 'Millimeters' ((1 0 0 0)(0 1 0 0)(0 0 1 0)(0 0 0 1)))"
+      "(Layer 3 'A/B')(Node 7 '')L 0,0 10000,10000 (Node 8 '')L 0,10000 10000,0 (Node -1)L 0,0 10,10 ";
+  ASSERT_EQ(importBytes(dwftest::w2dStream(opcodes)), 0u);
+  // The layer's name loses what a record name may not hold; the lines lie on it.
+  const std::vector<std::string> layers = recordNames(m_db->idOfLayerTable());
+  EXPECT_NE(std::find(layers.begin(), layers.end(), "A_B"), layers.end());
+  int onLayer = 0;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecordPtr::cast(entity->fetchLayerId().fetchObject(OdDb::kForRead).get());
+    if (!layer.isNull() && dwftest::narrow(layer->recordName()) == "A_B") ++onLayer;
+  });
+  EXPECT_EQ(onLayer, 3);
+  // Each object node is a group of what was drawn under it; node -1 ends grouping.
+  std::vector<std::string> groups;
+  OdDbDictionaryPtr dictionary =
+      OdDbDictionaryPtr::cast(m_db->idOfGroupDictionary().fetchObject(OdDb::kForRead).get());
+  ASSERT_FALSE(dictionary.isNull());
+  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+    groups.push_back(dwftest::narrow(it->entryName()));
+  EXPECT_EQ(groups, (std::vector<std::string>{"Node7", "Node8"}));
+  // The units name sets the drawing's units; the document texts its summary.
+  EXPECT_EQ(m_db->getINSUNITS(), 4);
+  OdDbDatabaseSummaryInfoPtr info = fetchSummaryInfo(m_db.get());
+  EXPECT_EQ(dwftest::narrow(info->author()), "Ann");
+  EXPECT_EQ(dwftest::narrow(info->title()), "Plan");
+  OdString description;
+  EXPECT_TRUE(info->customValue(OdString(OD_T("Description")), description));
+  EXPECT_EQ(dwftest::narrow(description), "ground floor");
 }
 
 }  // namespace w2d_opcode_families_test
