@@ -179,6 +179,15 @@ TEST(DwfLayoutChoiceTest, ALayoutThatDrawsNothingIsSaidSoForEveryInput) {
   const Job job = run({"/F", folder / "empty.dxf", "/O", folder / "out", "/C", folder / "job.qcf"});
   EXPECT_EQ(job.status, 0) << job.out << job.err;
   EXPECT_NE(job.out.find("the layout \"Model\" draws nothing; its layouts are \"Model\""), std::string::npos) << job.out;
+  // With every layout converted, each layout's own line says it.
+  apptest::writeFile(folder / "all.qcf", settingsText(4));
+  const Job all = run({"/F", folder / "empty.dxf", "/O", folder / "all", "/C", folder / "all.qcf"});
+  EXPECT_EQ(all.status, 0) << all.out << all.err;
+  size_t lines = 0, notes = 0;
+  for (size_t at = 0; (at = all.out.find("Convert file", at)) != std::string::npos; ++at) ++lines;
+  for (size_t at = 0; (at = all.out.find("draws nothing", at)) != std::string::npos; ++at) ++notes;
+  EXPECT_GE(lines, 2u);
+  EXPECT_EQ(notes, lines) << all.out;
 
   // A drawing that draws keeps its log line as it was.
   apptest::writeFile(folder / "line.dxf",

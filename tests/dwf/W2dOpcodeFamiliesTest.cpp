@@ -252,4 +252,19 @@ TEST_F(W2dOpcodeFamiliesTest, PageAttributesReachTheDrawing) {
   EXPECT_EQ(dwftest::narrow(description), "ground floor");
 }
 
+// The reader holds only what the next object needs: a page far longer than its buffer, with an
+// object larger than the buffer among many small ones, imports whole.
+TEST_F(W2dOpcodeFamiliesTest, PagesLongerThanTheReadersBufferImportWhole) {
+  std::string opcodes;
+  for (int i = 0; i < 3000; ++i) opcodes += "L " + std::to_string(i * 3) + ",0 " + std::to_string(i * 3) + ",5000 ";
+  // A polyline of 20000 points, 160 KB: a count of 0 says a 16-bit count (plus 256) follows.
+  opcodes += "p" + std::string(1, '\0') + u16(20000 - 256);
+  for (int i = 0; i < 20000; ++i) opcodes += i32(i % 2 ? 1 : -1) + i32(1);
+  opcodes += "L 0,0 9000,9000 ";
+  ASSERT_EQ(importBytes(dwftest::w2dStream(opcodes)), 0u);
+  const std::vector<std::string> model = entitiesByBlock()["*MODEL_SPACE"];
+  EXPECT_EQ(model.size(), 3002u);
+  EXPECT_EQ(std::count(model.begin(), model.end(), "AcDbPolyline"), 3002);
+}
+
 }  // namespace w2d_opcode_families_test
