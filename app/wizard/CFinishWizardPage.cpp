@@ -61,8 +61,10 @@ void CFinishWizardPage::requestStop() {
   setStatus(m_drawingStatus + " " + kStoppingText);
 }
 
-std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted) {
-  auto drawings = [](int n) { return std::to_string(n) + (n == 1 ? " drawing" : " drawings"); };
+std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted, bool layouts) {
+  auto drawings = [layouts](int n) {
+    return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
+  };
   std::string text = "Conversion done: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed";
   if (notConverted > 0) text = "Conversion stopped: " + drawings(converted) + " converted, " + std::to_string(failed) +
                                " failed, " + std::to_string(notConverted) + " not converted";
@@ -151,7 +153,9 @@ void CFinishWizardPage::onConvertNow() {
   m_settings.closeMetafileDc();
   m_wizard.enableFinish(true);
   const BatchOutcome& outcome = driver.outcome();
-  const std::string summary = batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done));
+  // With every layout a picture of its own, the counts are of layouts (those not converted stay drawings).
+  const std::string summary =
+      batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done), m_settings.SpaceType == 4);
   if (problem.empty()) appendLog(summary);
   setStatus(problem.empty() ? summary : "Nothing converted.");
   m_wizard.enableBack(true);

@@ -228,8 +228,8 @@ class CFinishWizardPage : public CBandPage {
   void requestStop();
   static constexpr const char* kStoppingText = "(stopping after this drawing)";
   // The end of a batch: "Conversion done: 38 drawings converted, 2 failed." (or stopped, with the
-  // drawings not converted).
-  static std::string batchSummary(int converted, int failed, int notConverted);
+  // drawings not converted); layouts counted when each layout is a picture of its own.
+  static std::string batchSummary(int converted, int failed, int notConverted, bool layouts = false);
   const std::string& logText() const { return m_log; }
 
  protected:

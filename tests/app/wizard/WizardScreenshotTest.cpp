@@ -74,8 +74,9 @@ TEST(WizardScreenshotTest, EveryPageAndDialog) {
   background->showDropDown(true);
   for (int i = 0; i < 10; ++i) ui::processPendingEvents();
   // The list is a window of its own: the screen is taken.
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    EXPECT_TRUE(screen->grabWindow(0).copy(0, 0, 900, 700).save(QString::fromStdString(out + "/page3-background-list.png")));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->grabWindow(0).copy(0, 0, 900, 700).save(QString::fromStdString(out + "/page3-background-list.png")));
   background->showDropDown(false);
   CPasswordDlg password;
   password.passwordPrompt = "/home/user/drawings/secret.dwg";

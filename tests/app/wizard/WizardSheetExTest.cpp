@@ -246,7 +246,9 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
         w.sheet.sendCommand(ui::IDCANCEL);
       EXPECT_EQ(w.sheet.result() == ui::IDCANCEL, c.closes);
       EXPECT_EQ(std::filesystem::exists(target), c.written || appears);
-      if (appears) EXPECT_EQ(apptest::readFile(target), "someone else's");
+      if (appears) {
+        EXPECT_EQ(apptest::readFile(target), "someone else's");
+      }
       EXPECT_EQ(static_cast<int>(driver.messages.size()), c.prompts);
       if (c.prompts) EXPECT_EQ(driver.messages[0], "Save the configuration file?");
     }
