@@ -49,7 +49,9 @@ TEST(WizardSheetExTest, PagesInOrderWithTheirStepTexts) {
       {143, "Build (Step 7/7)", "B-fC"},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
-    if (i > 0) ASSERT_EQ(w.next(), static_cast<int>(i)) << driver.messages.size() << " messages";
+    if (i > 0) {
+      ASSERT_EQ(w.next(), static_cast<int>(i)) << driver.messages.size() << " messages";
+    }
     CWizardPage* page = w.sheet.currentPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->resourceId(), steps[i].resource);
@@ -250,7 +252,9 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
         EXPECT_EQ(apptest::readFile(target), "someone else's");
       }
       EXPECT_EQ(static_cast<int>(driver.messages.size()), c.prompts);
-      if (c.prompts) EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+      if (c.prompts) {
+        EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+      }
     }
   }
 }
