@@ -230,7 +230,9 @@ public:
   bool fill(uint64_t n) {
     while (remaining() < n) {
       if (!m_streaming || m_ended) return false;
-      const size_t chunk = size_t(std::max<uint64_t>(kChunk, n - remaining()));
+      // At most a megabyte a read: what a damaged count asks for is never taken before the
+      // stream has it.
+      const size_t chunk = size_t(std::min<uint64_t>(std::max<uint64_t>(kChunk, n - remaining()), kMaxRead));
       if (m_bytesRead + chunk > kMaxStreamBytes) throw DWFException("W2D stream larger than the reader takes");
       const size_t old = m_data.size();
       m_data.resize(old + chunk);
@@ -273,6 +275,7 @@ private:
   };
 
   static constexpr size_t kChunk = size_t(1) << 16;
+  static constexpr size_t kMaxRead = size_t(1) << 20;
   size_t remaining() const { return m_data.size() - m_pos; }
   void need(uint64_t bytes) {
     if (bytes > remaining() && !fill(bytes)) throw DWFException("W2D opcode runs past the end of the stream");
