@@ -825,9 +825,15 @@ void insertMoved(stEdge* e, stNode* at, stNode* leaving, wrEdgePool& pool) {
       at = y;
       continue;
     }
-    // t lies on f: f is split there, and e is the piece from `at` to t.
+    // t lies on f. A grid end that e alone holds (a stroke across a sharp corner, both of whose
+    // ends go to the corner) goes with e: splitting f there would put it into the loop's boundary.
     t->removeEdge(e);
     e->dead = 1;
+    if (t->edges.empty()) {
+      t->dropped = 1;
+      return;
+    }
+    // Otherwise f is split at t, and e is the piece from `at` to t.
     f->splitAt(t, pool);
     return;
   }
