@@ -31,7 +31,7 @@ class OdDynBlocksClassModule : public OdRxModule {
 };
 
 // The application name of the dynamic-block classes, the table name of the module above.
-inline constexpr const OdChar* kDynBlocksClassApplication = u"ObjectDBX Classes";
+inline constexpr const OdChar* kDynBlocksClassApplication = OD_T("ObjectDBX Classes");
 
 // The static module table's entry for kDynBlocksClassApplication.
 OdRxModule* createDynBlocksClassModule(const OdString& moduleName);
