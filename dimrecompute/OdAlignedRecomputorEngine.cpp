@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dimrecompute/OdDimGeom.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;
@@ -162,21 +163,21 @@ void OdAlignedRecomputorEngine::measureFit(bool testText, bool testArrows, bool 
   }
 }
 
-void OdAlignedRecomputorEngine::fitTextAndArrows(int m, bool forceInside) {
+void OdAlignedRecomputorEngine::fitTextAndArrows(int fitModeValue, bool forceInside) {
   const int just = textJustification, tad = verticalTextPosition;
   const double tvp = textVerticalFactor;
-  if (textInsideHorizontal && !dimLineAlongHorizontal && just < 3) hasTextRotation = true;
-  if (just == 3 || just == 4) {
+  if (textInsideHorizontal && !dimLineAlongHorizontal && just < kDimJustOverFirst) hasTextRotation = true;
+  if (isOverExtensionLine(just)) {
     computeTextFrame(true);
     arrowsFit = arrowSize1 + arrowSize2 + 2.0 * textGap <= lineLength();
     if (!arrowsFit) arrowsInside = false;
     return;
   }
   bool t = true;
-  if (tad == 0 && tvp > 0.7) t = false;
-  if (tad == 2 || tad == 3) t = false;
-  if ((tad == 1 || tad == 4) && !hasTextRotation) t = false;
-  const bool R = isTextRotated() || (tad < 2 && textInsideHorizontal && !dimLineAlongHorizontal);
+  if (tad == kDimTadCentered && tvp > 0.7) t = false;
+  if (tad == kDimTadOutside || tad == kDimTadJis) t = false;
+  if ((tad == kDimTadAbove || tad == kDimTadBelow) && !hasTextRotation) t = false;
+  const bool R = isTextRotated() || (tad < kDimTadOutside && textInsideHorizontal && !dimLineAlongHorizontal);
   const bool inLine = (R && tvp <= 0.7) || t;
   measureFit(true, true, inLine);
   if (!inLine) allFitInside = arrowsFit && textFits;
@@ -184,7 +185,7 @@ void OdAlignedRecomputorEngine::fitTextAndArrows(int m, bool forceInside) {
     textInside = true;
     arrowsInside = allFitInside;
   } else {
-    resolveTextPlacement(m);
+    resolveTextPlacement(fitModeValue);
   }
   if (!isTextRotated()) {
     if ((textInside && textInsideHorizontal) || (!textInside && textOutsideHorizontal))
@@ -200,20 +201,21 @@ void OdAlignedRecomputorEngine::placeTextAutomatically(int m, double x) {
   if (textInside) {
     placeTextInside(x);
     bool call;
-    if (tad == 0)
+    if (tad == kDimTadCentered)
       call = std::fabs(textVerticalFactor) > 1e-5 && (dimLineAlongHorizontal || !hasTextRotation);
     else
-      call = !(hasTextRotation && !textHorizontal) && !((tad == 1 || tad == 4) && textHorizontal && hasTextRotation);
+      call = !(hasTextRotation && !textHorizontal) &&
+             !((tad == kDimTadAbove || tad == kDimTadBelow) && textHorizontal && hasTextRotation);
     if (call) applyVerticalTextPosition();
-    if (just > 2)
+    if (just > kDimJustBesideSecond)
       textInside = false;
-    else if (tad == 0)
+    else if (tad == kDimTadCentered)
       splitLineAtText = textVerticalFactor <= 0.7;
     else
       splitLineAtText = hasTextRotation && !call;
   } else {
     splitLineAtText = false;
-    if (just < 3 && (m == 1 || m == 2)) {
+    if (just < kDimJustOverFirst && (m == kDimTmoveWithLeader || m == kDimTmoveFree)) {
       placeTextAboveDimLine(m, x);
       if (textHorizontal) textDirection = horizontalAxis;
       return;
@@ -229,21 +231,21 @@ void OdAlignedRecomputorEngine::placeTextInside(double x) {
   int just = textJustification;
   const OdGeVector3d& d = dimLineDirection;
   const double s = arrowSpace, g = textGap;
-  if (!fitsWithText && (just == 1 || just == 2)) just = 0;
-  if (just == 0) {
+  if (!fitsWithText && (just == kDimJustBesideFirst || just == kDimJustBesideSecond)) just = kDimJustCentered;
+  if (just == kDimJustCentered) {
     textCenter = dimLineMidpoint;
     if (arrowSize1 != arrowSize2) textCenter += (arrowSize1 == 0.0 ? -d : d) * (s / 2.0);
     textDirection = d;
-  } else if (just == 1 || just == 2) {
+  } else if (just == kDimJustBesideFirst || just == kDimJustBesideSecond) {
     if (hasTextRotation) h = textRunAlongDimLine() / 2.0;
-    const double gap = (oneSideSuppressed && verticalTextPosition != 0) ? 0.0 : g;
-    textCenter = just == 1 ? dimLineDirEnd + d * (s + gap + h) : dimLineDirStart - d * (s + gap + h);
+    const double gap = (oneSideSuppressed && verticalTextPosition != kDimTadCentered) ? 0.0 : g;
+    textCenter = just == kDimJustBesideFirst ? dimLineDirEnd + d * (s + gap + h) : dimLineDirStart - d * (s + gap + h);
     textDirection = d;
-  } else if (just == 3 || just == 4) {
-    OdGeVector3d v = just == 3 ? dimLineDirEnd - dimLinePoint1 : dimLineDirStart - dimLinePoint2;
+  } else if (isOverExtensionLine(just)) {
+    OdGeVector3d v = just == kDimJustOverFirst ? dimLineDirEnd - dimLinePoint1 : dimLineDirStart - dimLinePoint2;
     if (v.length() <= 1e-10) v = perp(d);
     v = unit(v);
-    textCenter = (just == 3 ? dimLineDirEnd : dimLineDirStart) + v * (h + x);
+    textCenter = (just == kDimJustOverFirst ? dimLineDirEnd : dimLineDirStart) + v * (h + x);
     textDirection = v;
     segmentCount = 1;
   }
@@ -259,8 +261,8 @@ void OdAlignedRecomputorEngine::computeTextUpDirection() {
   const int just = textJustification, tad = verticalTextPosition;
   OdGeVector3d up = d.isEqualTo(kYAxis) ? -d : d;
   auto n = [](const OdGeVector3d& v) { return perp(v); };
-  if (tad == 0 && std::fabs(textVerticalFactor) > 1e-5) {
-    if (just < 3) {
+  if (tad == kDimTadCentered && std::fabs(textVerticalFactor) > 1e-5) {
+    if (just < kDimJustOverFirst) {
       up = n(d);
       if (up.y < 0.0 || std::fabs(up.y) <= 1e-10) up = -up;
     } else {
@@ -270,8 +272,8 @@ void OdAlignedRecomputorEngine::computeTextUpDirection() {
     textUpDirection = up;
     return;
   }
-  if (tad == 1 || tad == 3 || tad == 4) {
-    if (just < 3 || textPositionGiven) {
+  if (tad == kDimTadAbove || tad == kDimTadJis || tad == kDimTadBelow) {
+    if (just < kDimJustOverFirst || textPositionGiven) {
       if (!textHorizontal) {
         up = n(textDirection);
       } else if (textInside) {
@@ -287,11 +289,11 @@ void OdAlignedRecomputorEngine::computeTextUpDirection() {
       up = n(textDirection);
       if (!(textDirection.y > 0.0)) up = -up;
     }
-  } else if (tad == 2) {
+  } else if (tad == kDimTadOutside) {
     up = n(d);
     if (up.dot(extLineDirection) < 0.0) up = -up;
     if (!textInside && textHorizontal) up = verticalAxis.dot(up) > 0.0 ? verticalAxis : -verticalAxis;
-    if (just >= 3 && !textPositionGiven) up = n(up);
+    if (just >= kDimJustOverFirst && !textPositionGiven) up = n(up);
   }
   textUpDirection = up;
 }
@@ -307,14 +309,16 @@ double OdAlignedRecomputorEngine::horizontalTextClearance() {
 
 double OdAlignedRecomputorEngine::textOffsetDistance() {
   const int tad = verticalTextPosition;
-  if (tad == 0) return std::fabs(textVerticalFactor) > 1e-5 ? textHeight(false) * textVerticalFactor : 0.0;
+  if (tad == kDimTadCentered)
+    return std::fabs(textVerticalFactor) > 1e-5 ? textHeight(false) * textVerticalFactor : 0.0;
   if (isTextRotated()) return 0.0;
   if (textPositionGiven) {
     if (textHorizontal && textInside) {
-      if (tad > 1 || ((tad == 1 || tad == 4) && dimLineAlongHorizontal)) return horizontalTextClearance();
+      if (tad > kDimTadAbove || ((tad == kDimTadAbove || tad == kDimTadBelow) && dimLineAlongHorizontal))
+        return horizontalTextClearance();
       return 0.0;
     }
-  } else if (textHorizontal && textJustification < 3) {
+  } else if (textHorizontal && textJustification < kDimJustOverFirst) {
     return horizontalTextClearance();
   }
   return textHeight(true) / 2.0 + (textFramed ? textGap : 0.0);
@@ -323,44 +327,45 @@ double OdAlignedRecomputorEngine::textOffsetDistance() {
 void OdAlignedRecomputorEngine::applyVerticalTextPosition() {
   const int tad = verticalTextPosition, just = textJustification;
   const OdGeVector3d& d = dimLineDirection;
-  if (hasTextRotation && !isTextRotated() && tad == 1 && !textDirection.isEqualTo(d) && !textDirection.isEqualTo(-d)) {
+  if (hasTextRotation && !isTextRotated() && tad == kDimTadAbove && !textDirection.isEqualTo(d) &&
+      !textDirection.isEqualTo(-d)) {
     splitLineAtText = true;
     return;
   }
-  if (tad == 0) {
+  if (tad == kDimTadCentered) {
     splitLineAtText = true;
     if (std::fabs(textVerticalFactor) > 1e-5) {
       computeTextUpDirection();
       textCenter += textUpDirection * textOffsetDistance();
       extendExtLineUnderText();
-      if (textVerticalFactor > 0.7 || just > 2) splitLineAtText = false;
+      if (textVerticalFactor > 0.7 || just > kDimJustBesideSecond) splitLineAtText = false;
     }
     return;
   }
-  if (tad > 4) return;
-  if (hasTextRotation && isTextRotated() && just > 2) return;
+  if (tad > kDimTadBelow) return;
+  if (hasTextRotation && isTextRotated() && just > kDimJustBesideSecond) return;
   computeTextUpDirection();
   const double off = textOffsetDistance();
-  textCenter += textUpDirection * (tad == 4 ? -off : off);
+  textCenter += textUpDirection * (tad == kDimTadBelow ? -off : off);
   splitLineAtText = false;
   if (!(isTextRotated() && hasTextRotation)) extendExtLineUnderText();
 }
 
 void OdAlignedRecomputorEngine::extendExtLineUnderText() {
   const int just = textJustification;
-  if (hasTextRotation || just < 3 || just > 4) return;
-  OdGeVector3d v = just == 3 ? dimLineDirEnd - dimLinePoint1 : dimLineDirStart - dimLinePoint2;
+  if (hasTextRotation || just < kDimJustOverFirst || just > kDimJustOverSecond) return;
+  OdGeVector3d v = just == kDimJustOverFirst ? dimLineDirEnd - dimLinePoint1 : dimLineDirStart - dimLinePoint2;
   if (v.length() <= 1e-10) v = perp(dimLineDirection);
   v = unit(v);
   const double w = textWidth(true);
-  if (just == 3)
+  if (just == kDimJustOverFirst)
     dimLineDirEnd += v * w;
   else
     dimLineDirStart += v * w;
 }
 
 void OdAlignedRecomputorEngine::placeTextOutside() {
-  if (textJustification > 2) return;
+  if (textJustification > kDimJustBesideSecond) return;
   if (textOutsideHorizontal && !dimLineAlongHorizontal)
     placeTextOutsideHorizontal();
   else
@@ -375,7 +380,7 @@ void OdAlignedRecomputorEngine::placeTextOutsideAligned(double u) {
   OdGePoint3d base;
   OdGeVector3d v;
   bool firstSide;
-  if (textJustification == 1 || textToFirstSide) {
+  if (textJustification == kDimJustBesideFirst || textToFirstSide) {
     base = dimLineStart;
     v = -d;
     firstSide = true;
@@ -391,7 +396,7 @@ void OdAlignedRecomputorEngine::placeTextOutsideAligned(double u) {
   textCenter = base + v * (h + s + e2);
   textDirection = v;
   keepTextReadable();
-  if (!hasTextRotation && verticalTextPosition != 0) {
+  if (!hasTextRotation && verticalTextPosition != kDimTadCentered) {
     computeTextUpDirection();
     applyVerticalTextPosition();
     landingEnd = base + v * p;
@@ -414,7 +419,7 @@ void OdAlignedRecomputorEngine::placeTextOutsideHorizontal() {
   }
   const bool steep = a > kSteep && !textToFirstSide;
   const double s = arrowSpace;
-  double m = (steep && verticalTextPosition == 0) ? s : 0.0;
+  double m = (steep && verticalTextPosition == kDimTadCentered) ? s : 0.0;
   double h;
   if (!isTextRotated()) {
     h = textWidth(true) / 2.0;
@@ -429,7 +434,7 @@ void OdAlignedRecomputorEngine::placeTextOutsideHorizontal() {
   const double u = arrowsInside ? 0.0 : s;
   OdGeVector3d landingDir;
   OdGePoint3d outerEnd;
-  if (textJustification == 1 || textToFirstSide) {
+  if (textJustification == kDimJustBesideFirst || textToFirstSide) {
     textCenter = dimLineStart - d * (s + u) - hx * c;
     outerLine1Start = arrowsInside ? dimLineStart : dimLineStart - d * arrowSize1;
     outerLine1End = outerLine1Start - d * s;
@@ -446,20 +451,20 @@ void OdAlignedRecomputorEngine::placeTextOutsideHorizontal() {
   }
   if (steep) {
     landingEnd = outerEnd;
-    const double run = (verticalTextPosition == 0 || isTextRotated()) ? s : textWidth(false) + textGap;
+    const double run = (verticalTextPosition == kDimTadCentered || isTextRotated()) ? s : textWidth(false) + textGap;
     landingStart = landingEnd + landingDir * run;
     hasLanding = true;
   }
-  if (verticalTextPosition != 0 && !isTextRotated()) {
+  if (verticalTextPosition != kDimTadCentered && !isTextRotated()) {
     const double off = textOffsetDistance();
-    textCenter += verticalAxis * (verticalTextPosition == 4 ? -off : off);
+    textCenter += verticalAxis * (verticalTextPosition == kDimTadBelow ? -off : off);
   }
 }
 
 void OdAlignedRecomputorEngine::setLeaderToText(const OdGePoint3d& P, const OdGeVector3d& v) {
   const double g = textGap;
   leaderEnd = dimLineMidpoint;
-  if (verticalTextPosition == 0 || hasTextRotation) {
+  if (verticalTextPosition == kDimTadCentered || hasTextRotation) {
     leaderStart = P - v * g;
     leaderBend = leaderStart - v * (2.0 * g);
   } else {
@@ -472,7 +477,7 @@ void OdAlignedRecomputorEngine::placeTextAboveDimLine(int m, double x) {
   const OdGeVector3d& d = dimLineDirection;
   const OdGeVector3d& e = extLineDirection;
   const double g = textGap;
-  if (m == 2) {
+  if (m == kDimTmoveFree) {
     const double h = textHeight(false) / 2.0;
     textCenter = dimLineMidpoint + e * (h + x + 1.5 * g);
     if (e.y < 0.0) textCenter += e * (2.0 * h);
@@ -511,7 +516,7 @@ void OdAlignedRecomputorEngine::placeTextAboveDimLine(int m, double x) {
     const bool down = flagged ? e.y < 0.0 : e.y <= 0.0;
     if (down) offset += twoLine ? 2.0 * k + 2.0 * g + secondTextHeight : 2.0 * k;
     const double slant = flagged ? 0.0 : std::tan(0.291457) * offset;
-    const double gg = verticalTextPosition == 0 ? 3.0 * g : g;
+    const double gg = verticalTextPosition == kDimTadCentered ? 3.0 * g : g;
     const OdGePoint3d P = dimLineMidpoint + u * offset - w * (gg + slant);
     double half = 0.0;
     bool leader = false;
@@ -522,7 +527,7 @@ void OdAlignedRecomputorEngine::placeTextAboveDimLine(int m, double x) {
       hasLeader = true;
       leader = true;
     }
-    const double t = verticalTextPosition != 0 ? g + k + (textFramed ? g : 0.0) : 0.0;
+    const double t = verticalTextPosition != kDimTadCentered ? g + k + (textFramed ? g : 0.0) : 0.0;
     textCenter = P - w * half + perp(textDirection) * t;
     storedTextPosition = leader ? textCenter + w * half : textCenter;
     hasTextRotation = savedRotation;
@@ -595,11 +600,11 @@ void OdAlignedRecomputorEngine::computeOuterLines(bool f, double x) {
   if (!arrowsInside) {
     const int just = textJustification;
     if (!textInside && !textPositionGiven) {
-      if (just == 0 || just == 2) {
+      if (just == kDimJustCentered || just == kDimJustBesideSecond) {
         const OdGePoint3d a = p ? dimLineStart : dimLineStart - d * s;
         outer1(a, a - d * (flipArrow1 ? 2.0 * s : s));
         p = false;
-      } else if (just == 1) {
+      } else if (just == kDimJustBesideFirst) {
         const OdGePoint3d a = q ? dimLineEnd : dimLineEnd + d * s;
         outer2(a, a + d * s);
       } else {
@@ -621,10 +626,10 @@ void OdAlignedRecomputorEngine::computeOuterLines(bool f, double x) {
     }
   }
   if (std::fabs(x) > 1e-10) {
-    if (textInside || textJustification > 2 || textPositionGiven) {
+    if (textInside || textJustification > kDimJustBesideSecond || textPositionGiven) {
       if (p) innerLineStart -= d * x;
       if (q) innerLineEnd += d * x;
-    } else if (textJustification == 0 || textJustification == 2) {
+    } else if (textJustification == kDimJustCentered || textJustification == kDimJustBesideSecond) {
       if (p) innerLineStart -= d * x;
     }
   }
@@ -760,7 +765,8 @@ void OdAlignedRecomputorEngine::classifyForDimLine() {
     textHorizontal = true;
   dimLineAlongHorizontal = parallel(dimLineDirection, horizontalAxis);
   const int tad = verticalTextPosition;
-  if (textInside && (hasTextRotation || tad == 0 || (textHorizontal && tad == 1 && !dimLineAlongHorizontal))) {
+  if (textInside && (hasTextRotation || tad == kDimTadCentered ||
+                     (textHorizontal && tad == kDimTadAbove && !dimLineAlongHorizontal))) {
     const double W = textWidth(true);
     const double h = ((textHorizontal || hasTextRotation) ? textRunAlongDimLine() : W) / 2.0;
     if (tx < p1 + arrowSize1 + h || tx > p2 - arrowSize2 - h) {
@@ -770,7 +776,7 @@ void OdAlignedRecomputorEngine::classifyForDimLine() {
       segmentCount = 2;
     }
   } else {
-    if (fitMode <= 1)
+    if (fitMode <= kDimAtfitArrowsFirst)
       arrowsInside = textInside;
     else
       arrowFitTest();
@@ -803,7 +809,7 @@ void OdAlignedRecomputorEngine::moveDimLineToText(const OdGePoint3d& T) {
   const double W = textWidth(true);
   const double half = (hasTextRotation ? textRunAlongXAxis() : W) / 2.0;
   const double s = arrowSpace;
-  const double off = verticalTextPosition == 0 ? s : 0.0;
+  const double off = verticalTextPosition == kDimTadCentered ? s : 0.0;
   const double r = arrowsInside ? s : 2.0 * s;
   const OdGeVector3d& d = dimLineDirection;
   if (!flagged) {
@@ -845,10 +851,10 @@ void OdAlignedRecomputorEngine::moveWithDimensionLine(double x) {
   moveDimLineToText(textCenter);
   const OdGePoint3d T = storedTextPosition;
   const int tad = verticalTextPosition;
-  if (tad != 0 && !hasTextRotation && !fixedTextSize) {
+  if (tad != kDimTadCentered && !hasTextRotation && !fixedTextSize) {
     computeTextUpDirection();
     const double off = textOffsetDistance();
-    textCenter += textUpDirection * (tad == 4 ? -off : off);
+    textCenter += textUpDirection * (tad == kDimTadBelow ? -off : off);
     splitLineAtText = false;
     segmentCount = 1;
   }
@@ -862,11 +868,11 @@ void OdAlignedRecomputorEngine::moveWithDimensionLine(double x) {
     hasLanding = true;
     landingEnd = N;
     const OdGeVector3d u = isEnd ? d : -d;
-    landingStart = (tad == 0 || hasTextRotation) ? flat(T) - u * h : flat(T) + u * h;
+    landingStart = (tad == kDimTadCentered || hasTextRotation) ? flat(T) - u * h : flat(T) + u * h;
   } else {
     hasLeader = true;
     leaderEnd = N;
-    if (tad == 0 || hasTextRotation) {
+    if (tad == kDimTadCentered || hasTextRotation) {
       const OdGeVector3d w = N.x > T.x ? horizontalAxis : -horizontalAxis;
       leaderStart = flat(T) + w * h;
       leaderBend = leaderStart + w * x;
@@ -883,9 +889,9 @@ void OdAlignedRecomputorEngine::setLandingFromDimLine(const OdGePoint3d& E, doub
   landingEnd = E;
   landingStart = E + dimLineDirection * r;
   keepTextReadable();
-  if (verticalTextPosition != 0) {
+  if (verticalTextPosition != kDimTadCentered) {
     OdGeVector3d u = perp(textDirection);
-    if (verticalTextPosition == 1 && angleBetween(u, kYAxis) > kPi / 2.0) u = -u;
+    if (verticalTextPosition == kDimTadAbove && angleBetween(u, kYAxis) > kPi / 2.0) u = -u;
     const double H = textHeight(true);
     textCenter += u * (H / 2.0 + (textFramed ? textGap : 0.0));
     landingStart += (r < 0.0 ? -dimLineDirection : dimLineDirection) * textWidth(true);
@@ -899,7 +905,7 @@ void OdAlignedRecomputorEngine::setLeaderWithLanding(const OdGePoint3d& E, const
   const double h = textWidth(true) / 2.0, s = arrowSpace;
   const double f = B.distanceTo(textCenter);
   const OdGeVector3d& v = leaderLandingDirection;
-  const bool above = verticalTextPosition != 0 && !hasTextRotation;
+  const bool above = verticalTextPosition != kDimTadCentered && !hasTextRotation;
   if (f < s + h) {
     textCenter = B + v * (s + h);
     leaderStart = above ? B + v * (s + 2.0 * h) : B + v * s;
@@ -1030,14 +1036,14 @@ void OdAlignedRecomputorEngine::moveWithLeader(double, double x) {
   if (textHorizontal) {
     textDirection = horizontalAxis;
     const double off = moveText();
-    if (textInside && verticalTextPosition < 2 && std::fabs(off) <= 1e-10) {
+    if (textInside && verticalTextPosition < kDimTadOutside && std::fabs(off) <= 1e-10) {
       splitLineAtText = true;
       segmentCount = 2;
     }
   } else if (!hasTextRotation) {
     keepTextReadable();
     const double off = moveText();
-    if (textInside && verticalTextPosition == 0 && std::fabs(off) <= 1e-10) {
+    if (textInside && verticalTextPosition == kDimTadCentered && std::fabs(off) <= 1e-10) {
       splitLineAtText = true;
       segmentCount = 2;
     }

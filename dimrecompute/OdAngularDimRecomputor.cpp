@@ -5,14 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "database/core/OdDbDatabase.h"
 #include "dimrecompute/OdAngularRecomputorEngine.h"
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
+#include "dimrecompute/OdDimStyleCodes.h"
+#include "entities/curves/OdDbArc.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbArcDimension.h"
-#include "entities/curves/OdDbArc.h"
-#include "database/core/OdDbDatabase.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdUnitsFormatterText.h"
@@ -289,7 +290,7 @@ struct AngularBlock {
         if (r.inspectionOn) engine.measureSecondaryText(label.get(), rate.get(), true);
       }
       engine.applyTextMovement(tmove, a, exe);
-      if (twoLine && tmove == 0) {
+      if (twoLine && tmove == kDimTmoveWithLine) {
         const OdGePoint3d kept = engine.textCenter;
         engine.resolveAngularFit(r.styleDimatfit(style), r.styleDimtix(style));
         engine.textCenter = kept;
@@ -331,13 +332,13 @@ struct AngularBlock {
     engine.updateArrowSides();
     engine.computeArrowDirections();
     engine.computeOutsideArcs(a, soxd);
-    if (!engine.arrowsInside && (arcLength || !(r.textMovedByUser && tmove == 2))) {
+    if (!engine.arrowsInside && (arcLength || !(r.textMovedByUser && tmove == kDimTmoveFree))) {
       if (r.styleDimtofl(style))
         engine.segmentCount = 1;
       else
         noArc = true;
     }
-    if (tmove == 1 && (engine.hasLanding || engine.hasLeader)) {
+    if (tmove == kDimTmoveWithLeader && (engine.hasLanding || engine.hasLeader)) {
       noArc = false;
       engine.segmentCount = 1;
     }
@@ -535,7 +536,7 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
     return;
   }
   const int tmove = styleDimtmove(style);
-  if (textMovedByUser && tmove == 0) radius = dist2d(vertex, flat(textPosition));
+  if (textMovedByUser && tmove == kDimTmoveWithLine) radius = dist2d(vertex, flat(textPosition));
   if (count % 2 == 1) std::swap(a, b);
   engine.startAngle = angleOf(a);
   engine.endAngle = angleOf(b);
@@ -564,7 +565,7 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
 
   AngularBlock block{*this, engine, &engine, entities, style, {}, {}, {}};
   startTexts(*this, engine, block, style);
-  if (textMovedByUser && tmove == 0) {
+  if (textMovedByUser && tmove == kDimTmoveWithLine) {
     engine.textCenter = flat(textPosition);
     engine.fitArcToText();
     dimensionArcPoint = OdGeMatrix3d::transformPoint(

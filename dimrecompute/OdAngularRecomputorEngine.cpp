@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dimrecompute/OdDimGeom.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;
@@ -179,8 +180,8 @@ void OdAngularRecomputorEngine::computeOutsideArcs(double arrowSize, bool suppre
   const bool placedByDefaultOutside = !textInside && !textPositionGiven;
   if (arrowsInside) {
     if (placedByDefaultOutside) {
-      if (just == 0 || just == 2) piece1(startAngle - c, startAngle);
-      if (just == 1) piece2(endAngle, endAngle + c);
+      if (just == kDimJustCentered || just == kDimJustBesideSecond) piece1(startAngle - c, startAngle);
+      if (just == kDimJustBesideFirst) piece2(endAngle, endAngle + c);
     }
   } else if (!suppressOutside) {
     if (!(isZero(arrowSize1) && isZero(arrowSize2))) {
@@ -188,8 +189,9 @@ void OdAngularRecomputorEngine::computeOutsideArcs(double arrowSize, bool suppre
       if (!arrowInward2) piece2(endAngle + arrowAngle2, endAngle + arrowAngle2 + c);
     }
   } else if (placedByDefaultOutside) {
-    if ((just == 0 || just == 2) && !arrowInward1) piece1(startAngle - 2.0 * c, startAngle);
-    if (just == 1 && !arrowInward2) piece2(endAngle, endAngle + 2.0 * c);
+    if ((just == kDimJustCentered || just == kDimJustBesideSecond) && !arrowInward1)
+      piece1(startAngle - 2.0 * c, startAngle);
+    if (just == kDimJustBesideFirst && !arrowInward2) piece2(endAngle, endAngle + 2.0 * c);
   }
   if (flipArrow1 && !arrowInward1 && !isZero(arrowAngle1)) piece1(startAngle - arrowAngle1 - c, startAngle - arrowAngle1);
   if (flipArrow2 && !arrowInward2 && !isZero(arrowAngle2)) piece2(endAngle + arrowAngle2, endAngle + arrowAngle2 + c);
@@ -307,7 +309,7 @@ void OdAngularRecomputorEngine::measureAngularFit(bool testText, bool testArrows
 
 void OdAngularRecomputorEngine::resolveAngularFit(int fitMode, bool forceInside) {
   textCenter = arcMiddle;
-  if (textJustification >= 3) {
+  if (textJustification >= kDimJustOverFirst) {
     arrowsFit = allFitInside = textFits = false;
     gapAngle = chordAngle(textGap, arcRadius);
     computeTextFrame(true);
@@ -315,7 +317,7 @@ void OdAngularRecomputorEngine::resolveAngularFit(int fitMode, bool forceInside)
     if (!arrowsFit) arrowsInside = false;
     return;
   }
-  measureAngularFit(true, true, verticalTextPosition == 0);
+  measureAngularFit(true, true, verticalTextPosition == kDimTadCentered);
   if (forceInside) {
     textInside = true;
     arrowsInside = arrowsFit;
@@ -342,14 +344,14 @@ void OdAngularRecomputorEngine::placeTextDefault(int textMovement, double extens
     } else {
       const OdGeVector3d span = dimLinePoint1 - dimLinePoint2;
       const bool alongHorizontal = !missing(span) && parallel(span, horizontalAxis);
-      if (just == 3 || just == 4 ||
-          (textHorizontal && (verticalTextPosition >= 2 || (verticalTextPosition == 1 && alongHorizontal))))
+      if (isOverExtensionLine(just) || (textHorizontal && (verticalTextPosition >= kDimTadOutside ||
+                                                           (verticalTextPosition == kDimTadAbove && alongHorizontal))))
         applyVerticalPlacement();
     }
-    if (just == 3 || just == 4) textInside = false;
+    if (isOverExtensionLine(just)) textInside = false;
   } else {
     splitLineAtText = false;
-    if (just <= 2 && (textMovement == 1 || textMovement == 2)) {
+    if (just <= kDimJustBesideSecond && (textMovement == kDimTmoveWithLeader || textMovement == kDimTmoveFree)) {
       placeTextOnBisector(textMovement);
       textInside = true;
     } else if (arrowsInside) {
@@ -367,7 +369,7 @@ void OdAngularRecomputorEngine::placeTextAlongArc() {
 }
 
 void OdAngularRecomputorEngine::placeTextOver(double extensionOvershoot, bool reverse1, bool reverse2) {
-  const bool first = textJustification == 3;
+  const bool first = textJustification == kDimJustOverFirst;
   const OdGePoint3d end = first ? dimLineDirEnd : dimLineDirStart;
   textCenter = end;
   OdGeVector3d d = unitOr(end - arcCenter, midDirection) * (textWidth(true) / 2.0 + extensionOvershoot);
@@ -381,13 +383,13 @@ void OdAngularRecomputorEngine::placeTextOver(double extensionOvershoot, bool re
 void OdAngularRecomputorEngine::placeText(double extensionOvershoot) {
   const int just = textJustification;
   const double w = textWidth(true) / 2.0;
-  if (just == 0) {
+  if (just == kDimJustCentered) {
     textCenter = arcMiddle;
     placeTextAlongArc();
-  } else if (just == 1 || just == 2) {
+  } else if (just == kDimJustBesideFirst || just == kDimJustBesideSecond) {
     placeTextBeside(w);
     return;
-  } else if (just == 3 || just == 4) {
+  } else if (isOverExtensionLine(just)) {
     placeTextOver(extensionOvershoot, dimLinePoint1.distanceTo(arcCenter) > arcRadius,
                   dimLinePoint2.distanceTo(arcCenter) > arcRadius);
   }
@@ -398,9 +400,10 @@ void OdAngularRecomputorEngine::placeText(double extensionOvershoot) {
 void OdAngularRecomputorEngine::placeTextBeside(double w) {
   if (hasTextRotation || textHorizontal) w = textFrameSpan() / 2.0;
   double h = chordAngle(w, arcRadius) + (arcRadius > 1e-10 ? 2.0 * textGap / arcRadius : 0.0) + arrowAngle2;
-  if (verticalTextPosition != 0 && !hasTextRotation && !textHorizontal) h -= chordAngle(2.0 * textGap, arcRadius);
-  textCenter = textJustification == 2 ? rotatedAbout(dimLineDirEnd, arcCenter, h)
-                                      : rotatedAbout(dimLineDirStart, arcCenter, -h);
+  if (verticalTextPosition != kDimTadCentered && !hasTextRotation && !textHorizontal)
+    h -= chordAngle(2.0 * textGap, arcRadius);
+  textCenter = textJustification == kDimJustBesideSecond ? rotatedAbout(dimLineDirEnd, arcCenter, h)
+                                                         : rotatedAbout(dimLineDirStart, arcCenter, -h);
   placeTextAlongArc();
   textDirection = unitOr(textDirection, horizontalAxis);
   makeTextReadable();
@@ -413,7 +416,7 @@ void Od3PointAngularRecomputorEngine::placeText(double extensionOvershoot) {
 
 void Od2LineAngularRecomputorEngine::placeText(double extensionOvershoot) {
   computeTextFrame(true);
-  if (textJustification <= 2) {
+  if (textJustification <= kDimJustBesideSecond) {
     computeTextFrame(true);
     OdAngularRecomputorEngine::placeText(extensionOvershoot);
     return;
@@ -427,9 +430,9 @@ void Od2LineAngularRecomputorEngine::placeText(double extensionOvershoot) {
 void OdAngularRecomputorEngine::makeTextReadable() {
   const int just = textJustification;
   const bool turned = hasTextRotation || textHorizontal;
-  if (!turned && just <= 2) {
+  if (!turned && just <= kDimJustBesideSecond) {
     if (ccwAngle(arcMiddle - arcCenter, horizontalAxis) < kPi) textDirection = -textDirection;
-  } else if (just == 3 || just == 4) {
+  } else if (isOverExtensionLine(just)) {
     const double a = ccwAngle(textDirection, horizontalAxis);
     if (a > kPi / 2.0 && a < 1.5 * kPi) textDirection = -textDirection;
   }
@@ -439,32 +442,32 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
   const int tad = verticalTextPosition, just = textJustification;
   const double extra = textFramed ? textGap : 0.0;
   const double h = textHeight(true), w = textWidth(true);
-  if (tad == 0) {
+  if (tad == kDimTadCentered) {
     splitLineAtText = true;
     return;
   }
-  if (hasTextRotation && !textHorizontal && (just == 3 || just == 4)) return;
-  const bool sideJust = just <= 2;
+  if (hasTextRotation && !textHorizontal && (isOverExtensionLine(just))) return;
+  const bool sideJust = just <= kDimJustBesideSecond;
   double offset = textHeight(false) / 2.0 + textGap + extra;
   auto slantedOffset = [&](const OdGeVector3d& up) {
     const double theta = angleBetween(up, kYAxis);
     return std::sin(theta) * w / 2.0 + std::cos(theta) * h / 2.0 + extra;
   };
-  if (tad == 1 || tad == 3 || tad == 4) {
+  if (tad == kDimTadAbove || tad == kDimTadJis || tad == kDimTadBelow) {
     if (sideJust) textUpDirection = perp(textDirection);
     textUpDirection = unitOr(textUpDirection, verticalAxis);
     if (!sideJust && arcMiddle.y - arcCenter.y > 0.0) textUpDirection = -textUpDirection;
     if (textHorizontal && sideJust) {
-      if (tad == 3) {
+      if (tad == kDimTadJis) {
         const double dy = arcMiddle.y - arcCenter.y;
         if (dy < -1e-10 || (std::fabs(dy) <= 1e-10 && arcMiddle.x > arcCenter.x)) textUpDirection = -textUpDirection;
         offset = slantedOffset(textUpDirection);
-      } else if (tad == 1) {
+      } else if (tad == kDimTadAbove) {
         textUpDirection = verticalAxis;
       }
     }
-    if (tad == 4) textUpDirection = -textUpDirection;
-  } else if (tad == 2) {
+    if (tad == kDimTadBelow) textUpDirection = -textUpDirection;
+  } else if (tad == kDimTadOutside) {
     const bool beyond = measuredRadius >= arcRadius;
     if (sideJust ? beyond : !beyond) textUpDirection = -textUpDirection;
     textUpDirection = unitOr(textUpDirection, verticalAxis);
@@ -484,9 +487,9 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
 
 void OdAngularRecomputorEngine::extendExtensionLineUnderText() {
   const int just = textJustification;
-  if (just != 3 && just != 4) return;
-  OdGePoint3d& end = just == 3 ? dimLineDirEnd : dimLineDirStart;
-  const OdGePoint3d& origin = just == 3 ? dimLinePoint1 : dimLinePoint2;
+  if (!isOverExtensionLine(just)) return;
+  OdGePoint3d& end = just == kDimJustOverFirst ? dimLineDirEnd : dimLineDirStart;
+  const OdGePoint3d& origin = just == kDimJustOverFirst ? dimLinePoint1 : dimLinePoint2;
   OdGeVector3d d = unit(end - arcCenter);
   if (!sameDirection(d, end - origin)) {
     d = -d;
@@ -496,18 +499,18 @@ void OdAngularRecomputorEngine::extendExtensionLineUnderText() {
 }
 
 void OdAngularRecomputorEngine::placeTextOutsideEnd() {
-  if (textJustification > 2) return;
+  if (textJustification > kDimJustBesideSecond) return;
   placeTextBeyondArcEnd(std::max(arrowSize1, arrowSize2), chordAngle(arrowSpace, arcRadius));
 }
 
 void OdAngularRecomputorEngine::placeTextOutsideArrow() {
-  if (textJustification > 2) return;
+  if (textJustification > kDimJustBesideSecond) return;
   placeTextBeyondArcEnd(std::max(arrowSize1, arrowSize2), 2.0 * chordAngle(arrowSpace, arcRadius));
 }
 
 void OdAngularRecomputorEngine::placeTextBeyondArcEnd(double offset, double angle) {
   const int just = textJustification;
-  const bool towardEnd = just == 1 || just == 3 || just == 4;
+  const bool towardEnd = just == kDimJustBesideFirst || isOverExtensionLine(just);
   const OdGeVector3d m = towardEnd ? rotated(midDirection, sweepAngle / 2.0 + angle)
                                    : rotated(midDirection, -(angle + sweepAngle / 2.0));
   const OdGeVector3d t = towardEnd ? -tangentOf(m) : tangentOf(m);
@@ -518,7 +521,7 @@ void OdAngularRecomputorEngine::placeTextBeyondArcEnd(double offset, double angl
   textUpDirection = m;
   makeTextReadable();
   if (!hasTextRotation && !textHorizontal) {
-    if (verticalTextPosition > 0) {
+    if (verticalTextPosition > kDimTadCentered) {
       applyVerticalPlacement();
       landingStart = p;
       landingEnd = p + t * (width + 2.0 * textGap);
@@ -529,11 +532,11 @@ void OdAngularRecomputorEngine::placeTextBeyondArcEnd(double offset, double angl
   landingStart = p;
   OdGeVector3d h = horizontalAxis;
   const double y = arcMidDirection().y;
-  if (just == 1 ? y > 0.0 : y < 0.0) h = -h;
+  if (just == kDimJustBesideFirst ? y > 0.0 : y < 0.0) h = -h;
   textCenter = p + h * (offset + width / 2.0 + textGap);
   landingEnd = p + h * offset;
   hasLanding = true;
-  if (textHorizontal && verticalTextPosition > 0) {
+  if (textHorizontal && verticalTextPosition > kDimTadCentered) {
     const double extra = textFramed ? textGap : 0.0;
     textCenter += verticalAxis * (textHeight(false) / 2.0 + textGap + extra);
     landingEnd += h * (width + 2.0 * textGap);
@@ -541,7 +544,7 @@ void OdAngularRecomputorEngine::placeTextBeyondArcEnd(double offset, double angl
 }
 
 void OdAngularRecomputorEngine::placeTextOnBisector(int textMovement) {
-  if (textMovement == 2) {
+  if (textMovement == kDimTmoveFree) {
     textCenter = arcMiddle + midDirection * (2.0 * arrowSpace);
     if (!hasTextRotation && !textHorizontal) {
       textDirection = tangentOf(midDirection);
@@ -549,7 +552,7 @@ void OdAngularRecomputorEngine::placeTextOnBisector(int textMovement) {
     }
     return;
   }
-  if (textMovement != 1) return;
+  if (textMovement != kDimTmoveWithLeader) return;
   textCenter = givenCenter + midDirection * (2.0 * arrowSpace + arcRadius);
   const double width = textWidth(false), height = textHeight(false);
   if (textHorizontal) {
@@ -557,13 +560,13 @@ void OdAngularRecomputorEngine::placeTextOnBisector(int textMovement) {
     hasLeader = true;
     OdGeVector3d d = horizontalAxis;
     if (midDirection.x < 0.0) d = -d;
-    if (verticalTextPosition != 0) {
+    if (verticalTextPosition != kDimTadCentered) {
       textCenter += d * (width / 2.0 + textGap);
       leaderStart = leaderBend + d * (width + textGap);
       const double oldGap = textGap;
       if (textFramed) textGap *= 2.0;
       const double rise = oldGap + height / 2.0;
-      if (verticalTextPosition == 2 && measuredRadius >= arcRadius)
+      if (verticalTextPosition == kDimTadOutside && measuredRadius >= arcRadius)
         textCenter -= verticalAxis * rise;
       else
         textCenter += verticalAxis * rise;
@@ -625,7 +628,7 @@ void OdAngularRecomputorEngine::moveWithDimensionLine(double) {
   computeTextFrame(true);
   OdGeVector3d dir = textInsideHorizontal ? horizontalAxis : tangentOf(textCenter - arcCenter);
   dir = unitOr(dir, horizontalAxis);
-  if (verticalTextPosition == 2) {
+  if (verticalTextPosition == kDimTadOutside) {
     textUpDirection = perp(dir);
     if (dir.x < 0.0) dir = -dir;
   } else {
@@ -633,7 +636,7 @@ void OdAngularRecomputorEngine::moveWithDimensionLine(double) {
     textUpDirection = perp(dir);
   }
   textDirection = dir;
-  if (verticalTextPosition > 0 && !hasTextRotation && !textHorizontal) {
+  if (verticalTextPosition > kDimTadCentered && !hasTextRotation && !textHorizontal) {
     textCenter += textUpDirection * (textHeight(true) / 2.0 + (textFramed ? textGap : 0.0));
     splitLineAtText = false;
   }
@@ -653,7 +656,7 @@ void OdAngularRecomputorEngine::moveWithLeader(double landing, double) {
   const bool boxed = isValidBox(primaryTextBox);
   const double w = boxed ? textWidth(true) / 2.0 : 0.0, h = boxed ? textHeight(true) / 2.0 : 0.0;
   const double left = textCenter.x - w, right = textCenter.x + w, bottom = textCenter.y - h, y = textCenter.y;
-  if (verticalTextPosition >= 2 && !hasTextRotation && !textHorizontal) {
+  if (verticalTextPosition >= kDimTadOutside && !hasTextRotation && !textHorizontal) {
     leaderStart = OdGePoint3d(right - textGap, bottom, 0.0);
     leaderBend = OdGePoint3d(left, bottom, 0.0);
   } else if (arcMiddle.x <= textCenter.x) {
@@ -681,17 +684,18 @@ bool OdAngularRecomputorEngine::extendArcToText(int textMovement) {
   if (!textPositionGiven || hasLeader) return false;
   const OdGePoint3d p = arcCenter + unitOr(textCenter - arcCenter, midDirection) * arcRadius;
   const double off = std::fabs(arcRadius - dist2d(textCenter, arcCenter));
-  if ((textMovement == 1 || textMovement == 2) && off > textHeight(true) / 2.0) return false;
+  if ((textMovement == kDimTmoveWithLeader || textMovement == kDimTmoveFree) && off > textHeight(true) / 2.0)
+    return false;
   if (angleOnArc(angleOf(p - arcCenter), startAngle, endAngle)) return false;
   const bool atStart = dist2d(p, dimLineStart) < dist2d(p, dimLineEnd);
   const OdGePoint3d& end = atStart ? dimLineStart : dimLineEnd;
   textArcStart = atStart ? startAngle : endAngle;
   const double side = atStart ? -1.0 : 1.0;
   const double b = dist2d(p, end);
-  if (textMovement == 0) {
+  if (textMovement == kDimTmoveWithLine) {
     const double w = textWidth(true) / 2.0;
     textArcEnd = textArcStart + side * chordAngle(b, arcRadius) - side * chordAngle(w, arcRadius);
-    if (verticalTextPosition != 0 && !hasTextRotation && w < b) {
+    if (verticalTextPosition != kDimTadCentered && !hasTextRotation && w < b) {
       ascending(textArcStart, textArcEnd);
       return true;
     }
@@ -825,10 +829,10 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
 
 void OdArcLenRecomputorEngine::placeText(double extensionOvershoot) {
   const int just = textJustification;
-  computeTextFrame(just != 3 && just != 4);
+  computeTextFrame(!isOverExtensionLine(just));
   double w = textWidth(true) / 2.0;
   if (arcSymbolPlacement == 0 && (hasSecondTextBox || hasThirdTextBox)) w += 0.9 * textHeight(false);
-  if (just == 1 || just == 2)
+  if (just == kDimJustBesideFirst || just == kDimJustBesideSecond)
     placeTextBeside(w);
   else
     OdAngularRecomputorEngine::placeText(extensionOvershoot);

@@ -10,14 +10,15 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "dimrecompute/OdDimGeom.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "dimrecompute/OdRecomputorEngine.h"
-#include "entities/curves/OdDbArc.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/planar/OdDbPoint.h"
-#include "entities/planar/OdDbTrace.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
+#include "entities/planar/OdDbPoint.h"
+#include "entities/planar/OdDbTrace.h"
 #include "geometry/math/OdGeScale3d.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
@@ -327,7 +328,7 @@ void OdDimRecomputor::addExtensionLine(const OdGePoint3d& start, const OdGePoint
 void OdDimRecomputor::addExtensionLine1(const OdGePoint3d& start, const OdGePoint3d& end, OdDimEntityArray& entities,
                                         OdDimStyle* style, double extra, const OdGeVector3d& fallback) {
   if (styleDimse1(style)) return;
-  const bool over = styleDimjust(style) == 3 && styleDimtad(style) == 1;
+  const bool over = styleDimjust(style) == kDimJustOverFirst && styleDimtad(style) == kDimTadAbove;
   addExtensionLine(start, end, entities, style, over ? extra : 0.0, fallback, 0.0);
   if (!extLine1LinetypeId.isNull()) entities.last()->setLinetypeById(extLine1LinetypeId, true);
 }
@@ -335,7 +336,7 @@ void OdDimRecomputor::addExtensionLine1(const OdGePoint3d& start, const OdGePoin
 void OdDimRecomputor::addExtensionLine2(const OdGePoint3d& start, const OdGePoint3d& end, OdDimEntityArray& entities,
                                         OdDimStyle* style, double extra, const OdGeVector3d& fallback) {
   if (styleDimse2(style)) return;
-  const bool over = styleDimjust(style) == 4 && styleDimtad(style) == 1;
+  const bool over = styleDimjust(style) == kDimJustOverSecond && styleDimtad(style) == kDimTadAbove;
   addExtensionLine(start, end, entities, style, over ? extra : 0.0, fallback, 0.0);
   if (!extLine2LinetypeId.isNull()) entities.last()->setLinetypeById(extLine2LinetypeId, true);
 }

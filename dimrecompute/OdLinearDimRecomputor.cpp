@@ -6,6 +6,7 @@
 #include "dimrecompute/OdAlignedRecomputorEngine.h"
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
@@ -163,7 +164,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
       if (textMovedByUser || textRotation != 0.0) {
         contents.setCharAt(i + 1, u'P');
         S->setRawContents(contents);
-        if (textMovedByUser && tmove == 0) engine.fixedTextSize = true;
+        if (textMovedByUser && tmove == kDimTmoveWithLine) engine.fixedTextSize = true;
       } else {
         OdString rest = contents.substringFrom(i + 2);
         rest.stripLeadingSpaces();
@@ -229,7 +230,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     engine.fitMode = styleDimatfit(style);
     engine.applyTextMovement(tmove, space, exe);
     stored = OdGePoint3d(engine.storedTextPosition.x, engine.storedTextPosition.y, textPosition.z);
-    if (tmove == 0) textPosition = stored;
+    if (tmove == kDimTmoveWithLine) textPosition = stored;
     if (!S.isNull()) {
       S->setXAxisDirection(textRotation != 0.0 ? rotatedText : engine.textDirection);
       S->setXAxisDirection(engine.textDirection);
@@ -259,11 +260,11 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
       engine.hasTextRotation = true;
     }
     engine.fitTextAndArrows(styleDimatfit(style), styleDimtix(style));
-    if (twoLine && tad == 0) {
-      tad = 1;
-      engine.setTextInputs(static_cast<OdInt16>(just), 1, gap);
+    if (twoLine && tad == kDimTadCentered) {
+      tad = kDimTadAbove;
+      engine.setTextInputs(static_cast<OdInt16>(just), kDimTadAbove, gap);
     }
-    if (sd2 && just == 0 && !engine.textInside) engine.textToFirstSide = true;
+    if (sd2 && just == kDimJustCentered && !engine.textInside) engine.textToFirstSide = true;
     engine.placeTextAutomatically(tmove, exe);
     if (engine.textToFirstSide) engine.hasLanding = false;
     S->setXAxisDirection(engine.textDirection);
@@ -296,7 +297,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
   }
 
   if (!S.isNull()) {
-    if (twoLine && styleDimtad(style) == 0) engine.splitLineAtText = engine.textInside;
+    if (twoLine && styleDimtad(style) == kDimTadCentered) engine.splitLineAtText = engine.textInside;
     engine.measurePrimaryText(S.get(), true);
     engine.textAngleOffset = S->angleInPlane();
   } else {
@@ -306,11 +307,11 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
 
   const bool tofl = styleDimtofl(style);
   bool noInner = false;
-  if ((sd1 && sd2 && !engine.textInside && just < 3) || (!engine.arrowsInside && (!tofl || sd1))) {
+  if ((sd1 && sd2 && !engine.textInside && just < kDimJustOverFirst) || (!engine.arrowsInside && (!tofl || sd1))) {
     noInner = true;
     engine.segmentCount = 0;
   }
-  if (tmove == 1 && (engine.hasLeader || engine.textClearOfDimLine)) {
+  if (tmove == kDimTmoveWithLeader && (engine.hasLeader || engine.textClearOfDimLine)) {
     noInner = false;
     engine.segmentCount = 1;
   }
@@ -344,9 +345,9 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
         jogLines();
       }
     } else if (textMovedByUser && !engine.textInside && (sd1 || sd2)) {
-      if (tmove == 1) {
+      if (tmove == kDimTmoveWithLeader) {
         addDimLine(engine.dimLineStart, engine.dimLineEnd, entities, style);
-      } else if (tmove == 2) {
+      } else if (tmove == kDimTmoveFree) {
         if (sd1)
           addDimLine(engine.dimLineEnd, engine.dimLineEnd - d * (2.0 * s), entities, style);
         else

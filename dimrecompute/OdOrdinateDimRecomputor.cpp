@@ -6,6 +6,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "dimrecompute/OdRecomputorEngine.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
@@ -91,14 +92,14 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
   horizontalAxes(X, Y);
   OdGeVector3d a = usesXAxis ? Y : X;
   const int tmove = styleDimtmove(style);
-  const OdGePoint3d T = textMovedByUser ? (tmove == 2 ? E : flat(textPosition)) : E;
+  const OdGePoint3d T = textMovedByUser ? (tmove == kDimTmoveFree ? E : flat(textPosition)) : E;
   const double along = (T - F).dot(a);
   if (along > 0.0 || (textMovedByUser && std::fabs(along) <= 1e-10)) a = -a;
   const double turn = -ccwAngle(kXAxis, a);
   auto R = [&](const OdGePoint3d& p) { return rotatedAbout(p, E, turn); };
   auto Rinv = [&](const OdGePoint3d& p) { return rotatedAbout(p, E, -turn); };
   const OdGePoint3d F1 = R(F);
-  const bool textAbove = styleDimtad(style) >= 1 && std::fabs(textRotation) <= 1e-10;
+  const bool textAbove = styleDimtad(style) >= kDimTadAbove && std::fabs(textRotation) <= 1e-10;
 
   OdRecomputorEngine engine;
   engine.setTextInputs(styleDimjust(style), styleDimtad(style), g);
@@ -132,7 +133,7 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
       textPosition = OdGePoint3d(E.x + (E.x - P.x), E.y + (E.y - P.y), textPosition.z);
     }
     if (textAbove) {
-      const OdGeVector3d n = styleDimtad(style) == 4 ? -p : p;
+      const OdGeVector3d n = styleDimtad(style) == kDimTadBelow ? -p : p;
       textPosition += n * (H / 2.0);
       if (engine.textFramed) textPosition += n * g;
     }
@@ -140,7 +141,7 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
     S->setXAxisDirection(D);
     engine.textCenter = flat(textPosition);
     engine.textDirection = D;
-  } else if (textMovedByUser && tmove != 2) {
+  } else if (textMovedByUser && tmove != kDimTmoveFree) {
     if (!S.isNull()) {
       W = engine.textWidth(false);
       const double H = engine.textHeight(true);

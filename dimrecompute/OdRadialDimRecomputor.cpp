@@ -6,6 +6,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "dimrecompute/OdRadialRecomputorEngine.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
@@ -165,7 +166,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   } else {
     engine.textPositionGiven = true;
     engine.placeUserText(tmove);
-    if (tmove != 2) {
+    if (tmove != kDimTmoveFree) {
       engine.applyTextMovement(tmove, engine.arrowSpace, scaledDimexe(style));
       engine.decideFarArrow(tofl);
       keepStoredPosition();

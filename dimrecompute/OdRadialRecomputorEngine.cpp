@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dimrecompute/OdDimGeom.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 
 using namespace dimgeom;
 
@@ -71,7 +72,7 @@ void OdRadialRecomputorEngine::decideFarArrow(bool tofl) {
       hasFarTail = false;
       drawFarArrow = false;
     }
-  } else if ((textInside && fitMode == 3) || textNearFarPoint) {
+  } else if ((textInside && fitMode == kDimAtfitBestFit) || textNearFarPoint) {
     drawFarArrow = false;
   }
 }
@@ -79,14 +80,16 @@ void OdRadialRecomputorEngine::decideFarArrow(bool tofl) {
 bool OdRadialRecomputorEngine::needsTextOffset() const {
   const int tad = verticalTextPosition;
   const bool tvp = std::fabs(textVerticalFactor) > 0.00001;
-  if (forceTextInside && !textInside && textHorizontal && tad == 1 && textInsideHorizontal && !textPositionGiven)
+  if (forceTextInside && !textInside && textHorizontal && tad == kDimTadAbove && textInsideHorizontal &&
+      !textPositionGiven)
     return false;
-  if ((tad == 0 && !tvp) || hasTextRotation || (textPositionGiven && textMovement == 2)) return false;
-  if (!textInside && textHorizontal && tad != 0) return true;
-  if (!textHorizontal) return tad != 0;
-  if (textMovement != 2 && tad < 2 && fitMode == 3) return false;
-  if (tad >= 2) return true;
-  if (tad == 1) return false;
+  if ((tad == kDimTadCentered && !tvp) || hasTextRotation || (textPositionGiven && textMovement == kDimTmoveFree))
+    return false;
+  if (!textInside && textHorizontal && tad != kDimTadCentered) return true;
+  if (!textHorizontal) return tad != kDimTadCentered;
+  if (textMovement != kDimTmoveFree && tad < kDimTadOutside && fitMode == kDimAtfitBestFit) return false;
+  if (tad >= kDimTadOutside) return true;
+  if (tad == kDimTadAbove) return false;
   return tvp;
 }
 
@@ -107,15 +110,15 @@ void OdRadialRecomputorEngine::applyTextOffset() {
   const int tad = verticalTextPosition;
   OdGeVector3d up;
   double c;
-  if (textHorizontal && textInside && fitMode != 3) {
+  if (textHorizontal && textInside && fitMode != kDimAtfitBestFit) {
     up = turnedLeft(radialDirection);
     if (up.y < 0.0) up = -up;
-    if (tad == 4) up = -up;
+    if (tad == kDimTadBelow) up = -up;
     c = horizontalTextOffset();
   } else {
     up = turnedLeft(textDirection);
-    if (tad == 4) up = -up;
-    if (tad == 0 && std::fabs(textVerticalFactor) > 1e-10)
+    if (tad == kDimTadBelow) up = -up;
+    if (tad == kDimTadCentered && std::fabs(textVerticalFactor) > 1e-10)
       c = textHeight(false) * textVerticalFactor;
     else
       c = textHeight(false) / 2.0 + textGap + (textFramed ? textGap : 0.0);
@@ -274,11 +277,11 @@ bool OdRadialRecomputorEngine::computeExtensionArc(double startAngle, double end
 
 void OdRadialRecomputorEngine::decideFit(int textMovementValue, int fitModeValue, bool forceInside, bool tofl) {
   fitMode = static_cast<OdInt16>(fitModeValue);
-  if (fitMode == 3) {
+  if (fitMode == kDimAtfitBestFit) {
     textInside = false;
     if (textOutsideHorizontal) textHorizontal = true;
     arrowsInside = false;
-  } else if (textMovementValue == 1) {
+  } else if (textMovementValue == kDimTmoveWithLeader) {
     textInside = arrowsInside = leaderLength < 0.0;
     if (!hasTextRotation && ((forceInside && textInsideHorizontal) || (!forceInside && textOutsideHorizontal)))
       textHorizontal = true;
@@ -291,7 +294,7 @@ void OdRadialRecomputorEngine::decideFit(int textMovementValue, int fitModeValue
       if (2.0 * circleRadius < 2.0 * arrowSpace + textWidth(true) + 2.0 * textGap) textInside = arrowsInside = false;
     }
     if (aboutZero(textAngleOffset) && (textInside ? textInsideHorizontal : textOutsideHorizontal)) textHorizontal = true;
-    if (textHorizontal && verticalTextPosition == 1) verticalTextPosition = 0;
+    if (textHorizontal && verticalTextPosition == kDimTadAbove) verticalTextPosition = 0;
   }
   if (!isRadial && ((textInside && arrowsInside) || tofl)) drawFarArrow = true;
 }
@@ -310,7 +313,7 @@ void OdRadialRecomputorEngine::placeTextDefault() {
     double length = leaderLength;
     if (2.0 * arrowSpace > leaderLength) length = leaderLength < 0.0 && !aboutZero(leaderLength) ? -2.0 * arrowSpace : 2.0 * arrowSpace;
     if (textHorizontal || hasTextRotation) {
-      if (verticalTextPosition != 0 && u.y < 0.0) length += textHeight(false);
+      if (verticalTextPosition != kDimTadCentered && u.y < 0.0) length += textHeight(false);
       placedTextPosition = textCenter = dimLinePoint2 + u * length;
       const double c = textWidth(false) / 2.0 + textGap;
       const double v = needsTextOffset() ? c : c + arrowSpace;
@@ -351,7 +354,8 @@ void OdRadialRecomputorEngine::buildDefaultLines() {
     }
     if (!arrowsInside) setChordTail(arrowSpace);
   } else {
-    const double b = (verticalTextPosition != 0 && u.y < 0.0) ? textHeight(false) + arrowSpace : arrowSpace;
+    const double b =
+        (verticalTextPosition != kDimTadCentered && u.y < 0.0) ? textHeight(false) + arrowSpace : arrowSpace;
     if (hasTextRotation || !textOffsetApplied) {
       setChordTail(b);
       if (textHorizontal || hasTextRotation) {
@@ -370,7 +374,8 @@ void OdRadialRecomputorEngine::buildDefaultLines() {
       }
       landingStart = landingEnd + u * h;
       hasLanding = true;
-      if (verticalTextPosition == 0 && std::fabs(textVerticalFactor) > 1e-10 && 0.7 - textVerticalFactor > 1e-10) {
+      if (verticalTextPosition == kDimTadCentered && std::fabs(textVerticalFactor) > 1e-10 &&
+          0.7 - textVerticalFactor > 1e-10) {
         setChordTail(b);
         hasLanding = false;
       }
@@ -427,22 +432,25 @@ void OdRadialRecomputorEngine::classifyTextPosition(int m) {
   OdGePoint3d x;
   textInside = intersectLineSegment(x, flat(storedTextPosition), turnedLeft(dimLinePoint2 - dimLinePoint1),
                                     dimLinePoint1, dimLinePoint2);
-  if (!hasTextRotation) textHorizontal = (m != 2 && !textInside) ? textOutsideHorizontal : textInsideHorizontal;
+  if (!hasTextRotation)
+    textHorizontal = (m != kDimTmoveFree && !textInside) ? textOutsideHorizontal : textInsideHorizontal;
 }
 
 void OdRadialRecomputorEngine::placeUserText(int m) {
   classifyTextPosition(m);
-  if (m == 2 || (fitMode < 3 && textInside && m != 1)) {
+  if (m == kDimTmoveFree || (fitMode < kDimAtfitBestFit && textInside && m != kDimTmoveWithLeader)) {
     placeFreeText();
     return;
   }
   if (textBoxEmpty()) return;
   const OdGeVector3d& u = radialDirection;
-  const double d = (textMovement == 0 && fitMode == 2 && !textInside) ? arrowSpace : 2.0 * arrowSpace;
+  const double d = (textMovement == kDimTmoveWithLine && fitMode == kDimAtfitTextFirst && !textInside)
+                       ? arrowSpace
+                       : 2.0 * arrowSpace;
   const OdGePoint3d& p1 = dimLinePoint1;
   const OdGePoint3d& p2 = dimLinePoint2;
   if (textHorizontal || hasTextRotation) {
-    const int mode = (m == 0 && isRadialNearHorizontal()) ? 1 : m;
+    const int mode = (m == kDimTmoveWithLine && isRadialNearHorizontal()) ? kDimTmoveWithLeader : m;
     OdGePoint3d x;
     if (dimgeom::intersectLines(x, p1, p2 - p1, flat(storedTextPosition), horizontalAxis)) {
       x.z = 0.0;
@@ -450,11 +458,13 @@ void OdRadialRecomputorEngine::placeUserText(int m) {
       textOnRadialLine = aboutZero(p1.distanceTo(p2) - dist2d(x, p1) - dist2d(x, p2));
       const double v = dist2d(x, p2);
       const int tad = verticalTextPosition;
-      const double l = textWidth(false) / 2.0 + textGap + ((tad == 0 || (tad == 1 && textOnRadialLine)) ? arrowSpace : 0.0);
+      const double l = textWidth(false) / 2.0 + textGap +
+                       ((tad == kDimTadCentered || (tad == kDimTadAbove && textOnRadialLine)) ? arrowSpace : 0.0);
       const OdGeVector3d w = textInside ? -u : u;
       double s = sideOf(w);
       if (!textInside && storedTextPosition.distanceTo(p2) > storedTextPosition.distanceTo(p1)) s = -s;
-      if (mode == 0 && dist2d(x, storedTextPosition) < l) storedTextPosition = x + horizontalAxis * (s * l);
+      if (mode == kDimTmoveWithLine && dist2d(x, storedTextPosition) < l)
+        storedTextPosition = x + horizontalAxis * (s * l);
       if (v < d) {
         storedTextPosition += w * (d - v);
         placedTextPosition += w * (d - v);
@@ -527,7 +537,7 @@ void OdRadialRecomputorEngine::placeFreeText() {
 }
 
 void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double) {
-  if (fitMode < 3 && textInside && m != 1) return;
+  if (fitMode < kDimAtfitBestFit && textInside && m != kDimTmoveWithLeader) return;
   computeTextDirection();
   textCenter = storedTextPosition;
   dimLineStart = dimLinePoint2;
@@ -545,9 +555,9 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
   int mode = m;
   bool steep = false;
   if (turned) {
-    if (m == 1) storedTextPosition = placedTextPosition;
+    if (m == kDimTmoveWithLeader) storedTextPosition = placedTextPosition;
     if (isRadialNearHorizontal())
-      mode = 1;
+      mode = kDimTmoveWithLeader;
     else
       steep = true;
   }
@@ -559,9 +569,11 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
     s = -s;
   }
   const int tad = verticalTextPosition;
-  if (mode == 1 && turned) {
+  if (mode == kDimTmoveWithLeader && turned) {
     double l = textWidth(false) / 2.0 + textGap;
-    if (steep && (tad == 0 || hasTextRotation || (m == 1 && tad == 1 && textInside))) l += arrowSpace;
+    if (steep &&
+        (tad == kDimTadCentered || hasTextRotation || (m == kDimTmoveWithLeader && tad == kDimTadAbove && textInside)))
+      l += arrowSpace;
     textCenter = placedTextPosition + horizontalAxis * (s * l);
   }
   bool lifted = false;
@@ -571,7 +583,7 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
     textOffsetApplied = true;
   }
   double f = textWidth(false);
-  if (mode == 0)
+  if (mode == kDimTmoveWithLine)
     f /= 2.0;
   else
     f += textGap;
@@ -581,7 +593,7 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
     hasLanding = true;
     if (lifted) {
       landingStart = storedTextPosition + horizontalAxis * (s * f);
-    } else if (mode == 1) {
+    } else if (mode == kDimTmoveWithLeader) {
       landingStart = storedTextPosition + horizontalAxis * (s * arrowSpace);
     } else {
       const double t = textWidth(false) / 2.0 + textGap;
@@ -589,7 +601,9 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
                                                                                     : storedTextPosition + horizontalAxis * t;
     }
   }
-  arrowsInside = (fitMode == 2 && m == 0) ? arrowRoom < circleRadius : (textInside || textNearFarPoint || textOnRadialLine);
+  arrowsInside = (fitMode == kDimAtfitTextFirst && m == kDimTmoveWithLine)
+                     ? arrowRoom < circleRadius
+                     : (textInside || textNearFarPoint || textOnRadialLine);
   computeArrowDirections();
   moveWithDimensionLine(0.0);
 }
@@ -637,7 +651,8 @@ void OdRadialRecomputorEngine::moveWithDimensionLine(double) {
     if (!textOffsetApplied) {
       chordTailEnd = textHorizontal ? placedTextPosition : placedTextPosition - v * h;
     } else {
-      const bool below = verticalTextPosition == 0 && std::fabs(textVerticalFactor) > 1e-10 && 0.7 - textVerticalFactor > 1e-10;
+      const bool below = verticalTextPosition == kDimTadCentered && std::fabs(textVerticalFactor) > 1e-10 &&
+                         0.7 - textVerticalFactor > 1e-10;
       chordTailEnd = below ? storedTextPosition - v * h : storedTextPosition + v * h;
     }
     if (!k) return;
@@ -733,17 +748,17 @@ void OdRadialLargeRecomputorEngine::applyLargeTextOffset(int m) {
   OdGeVector3d n;
   double d;
   if (!hasTextRotation && !textHorizontal) {
-    if (verticalTextPosition == 0) return;
+    if (verticalTextPosition == kDimTadCentered) return;
     n = unit(kZAxis.crossProduct(textDirection));
     d = textHeight(false) / 2.0 + textGap + (textFramed ? textGap : 0.0);
   } else {
-    if (!(m < 2 && verticalTextPosition != 0 && textHorizontal)) return;
+    if (!(m < kDimTmoveFree && verticalTextPosition != kDimTadCentered && textHorizontal)) return;
     const OdGeVector3d w = centerPoint - chordPoint;
     n = unit(kZAxis.crossProduct(w));
     const double a = angleBetween(w, kXAxis);
     d = std::cos(a) * textHeight(true) / 2.0 + std::sin(a) * textWidth(true) / 2.0;
   }
-  if (verticalTextPosition == 4) n = -n;
+  if (verticalTextPosition == kDimTadBelow) n = -n;
   textCenter += n * d;
   splitLineAtText = false;
 }
@@ -752,7 +767,7 @@ void OdRadialLargeRecomputorEngine::placeLargeTextDefault(int m) {
   const double l = dist2d(jogEnd, chordPoint);
   textCenter = chordPoint + leaderDirection * (arrowSize1 + (l - arrowSize1) / 2.0);
   applyLargeTextOffset(m);
-  splitLineAtText = verticalTextPosition == 0 || hasTextRotation || textHorizontal;
+  splitLineAtText = verticalTextPosition == kDimTadCentered || hasTextRotation || textHorizontal;
 }
 
 void OdRadialLargeRecomputorEngine::splitLeaderAtText() {

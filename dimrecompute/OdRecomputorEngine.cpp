@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dimrecompute/OdDimGeom.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -171,9 +172,9 @@ double OdRecomputorEngine::textWidth(bool withGaps) {
 
 void OdRecomputorEngine::applyTextMovement(int rule, double a, double b) {
   switch (rule) {
-    case 0: moveWithDimensionLine(a); break;
-    case 1: moveWithLeader(a, b); break;
-    case 2: moveFreely(b); break;
+    case kDimTmoveWithLine: moveWithDimensionLine(a); break;
+    case kDimTmoveWithLeader: moveWithLeader(a, b); break;
+    case kDimTmoveFree: moveFreely(b); break;
     default: break;
   }
 }
@@ -187,10 +188,10 @@ void OdRecomputorEngine::resolveTextPlacement(int mode) {
   textInside = true;
   if (allFitInside) return;
   switch (mode) {
-    case 0: arrowsInside = false; textInside = false; break;
-    case 1: arrowsInside = false; textInside = textFits; break;
-    case 2: arrowsInside = arrowsFit; textInside = false; break;
-    case 3:
+    case kDimAtfitBoth: arrowsInside = false; textInside = false; break;
+    case kDimAtfitArrowsFirst: arrowsInside = false; textInside = textFits; break;
+    case kDimAtfitTextFirst: arrowsInside = arrowsFit; textInside = false; break;
+    case kDimAtfitBestFit:
       if (textFits && arrowsFit) {
         arrowsInside = !textWiderThanArrows;
         textInside = textWiderThanArrows;

@@ -64,7 +64,7 @@ AUXStreamIn& Adesk_spline_data::readFrom(AUXStreamIn& in) {
   Adesk::readFrom(in);
   const int32_t count = in.longValue();
   // Every point takes at least three bytes of the stream: a count beyond them is bad data.
-  if (count < 0 || (in.buffer() && count > in.buffer()->remaining() / 3)) raise(2);
+  if (count < 0 || (in.buffer() && count > in.buffer()->remaining() / 3)) raise(ABError::kUnexpectedData);
   points.resize(static_cast<unsigned>(count));
   for (int32_t i = 0; i < count; ++i) in.readPosition(points[static_cast<unsigned>(i)]);
   in.readVector(startVector);
@@ -129,7 +129,7 @@ Attrib* findColorAttrib(Attrib* from) {
   const size_t limit = chainStepLimit(from);
   size_t steps = 0;
   for (Attrib* a = from; a; a = a->next()) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     if (colorKindOf(a)) return a;
   }
   return nullptr;

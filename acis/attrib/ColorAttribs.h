@@ -149,7 +149,7 @@ T* findAttribOf(Attrib* from) {
   const size_t limit = chainStepLimit(from);
   size_t steps = 0;
   for (Attrib* a = from; a; a = a->next()) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     if (T* found = dynamic_cast<T*>(a)) return found;
   }
   return nullptr;

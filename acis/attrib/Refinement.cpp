@@ -15,7 +15,7 @@ AUXStreamIn& Eye_Refinement::readFrom(AUXStreamIn& in) {
   for (;;) {
     std::string keyword;
     in.readCountedString(keyword);
-    if (keyword.size() < 3) raise(2);
+    if (keyword.size() < 3) raise(ABError::kUnexpectedData);
     int32_t* whole = nullptr;
     double* real = nullptr;
     const int second = lowerChar(keyword[1]);
@@ -49,7 +49,8 @@ AUXStreamIn& Eye_Refinement::readFrom(AUXStreamIn& in) {
           real = &stol;
         break;
       case 'e': return in;
-      default: raise(2);
+      default:
+        raise(ABError::kUnexpectedData);
     }
     if (whole)
       in.readLong(*whole);

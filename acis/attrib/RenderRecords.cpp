@@ -35,7 +35,7 @@ AUXStreamIn& Adesksolidhistory_persubent::readFrom(AUXStreamIn& in) {
       return in;
     }
   } catch (const ABException& e) {
-    if (e.code() != 2) {
+    if (e.kind() != ABError::kUnexpectedData) {
       for (int32_t i = 1; i < n; ++i) entries[i] = Entry{0, 0, 0};
       return in;
     }
@@ -180,7 +180,7 @@ namespace {
 template <class T>
 Shader* makeShader(File* file) {
   Shader* shader = new (std::nothrow) T(file);
-  if (!shader) raise(1);
+  if (!shader) raise(ABError::kNotMade);
   return shader;
 }
 
@@ -206,11 +206,11 @@ Shader* readShaderByName(File* file, AUXStreamIn& in) {
   for (const ShaderRow* row = shaderNameTable; row->name; ++row) {
     if (name != row->name) continue;
     std::unique_ptr<Shader> shader(row->create(file));
-    if (!shader) raise(6);
+    if (!shader) raise(ABError::kInconsistent);
     shader->readFrom(in);
     return shader.release();
   }
-  raise(6);
+  raise(ABError::kInconsistent);
 }
 
 namespace {

@@ -189,12 +189,12 @@ AUXStreamOut& Var_Cross_Section::writeTo(AUXStreamOut& out) {
       out.writeEnum(form);
       out.writeLogical(hasRadius);
       if (hasRadius) {
-        if (!sectionRadius) raise(6);
+        if (!sectionRadius) raise(ABError::kInconsistent);
         writeNamedObject(sectionRadius, out);
       }
       break;
     default:
-      raise(2);
+      raise(ABError::kUnexpectedData);
   }
   return out;
 }
@@ -267,7 +267,7 @@ namespace {
 template <class Base, class T>
 Base* makeKind(File* file) {
   Base* made = new (std::nothrow) T(file);
-  if (!made) raise(1);
+  if (!made) raise(ABError::kNotMade);
   return made;
 }
 
@@ -316,7 +316,7 @@ BdyGeom* readBdyGeomByKind(File* file, AUXStreamIn& in) {
   in.readTypeName(word);
   for (const KindRow<BdyGeom>* row = blendGeometryKindTable; row->name; ++row)
     if (equalNoCase(word, row->name)) return createAndRead(row->creator(file), in);
-  raise(6);
+  raise(ABError::kInconsistent);
 }
 
 BlendSupport* readBlendSupportByKind(File* file, AUXStreamIn& in) {
@@ -325,7 +325,7 @@ BlendSupport* readBlendSupportByKind(File* file, AUXStreamIn& in) {
   in.readCountedString(name);
   for (const KindRow<BlendSupport>* row = blendSupportKindTable; row->name; ++row)
     if (name == row->name) return createAndRead(row->creator(file), in);
-  raise(6);
+  raise(ABError::kInconsistent);
 }
 
 void writeBlendSupport(BlendSupport* support, AUXStreamOut& out) {

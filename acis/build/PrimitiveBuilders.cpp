@@ -134,7 +134,7 @@ namespace {
 
 template <class Record>
 Record* made(Record* record) {
-  if (!record) raise(1);
+  if (!record) raise(ABError::kNotMade);
   return record;
 }
 
@@ -155,9 +155,9 @@ bool File::buildPlanarRegion(const OdArray<OdGeCurve3d*>& curves) {
     const int count = static_cast<int>(curves.length());
     std::vector<const OdGeCurve3d*> list(curves.begin(), curves.end());
     for (const OdGeCurve3d* curve : list)
-      if (!curve) raise(1);
+      if (!curve) raise(ABError::kNotMade);
     OdGePlane plane;
-    if (planeOfCurveLoop(list.data(), count, plane) != 0) raise(2);
+    if (planeOfCurveLoop(list.data(), count, plane) != 0) raise(ABError::kUnexpectedData);
     std::vector<Vertex*> vertices;
     vertices.reserve(list.size());
     for (const OdGeCurve3d* curve : list) vertices.push_back(Vertex::makeAtPosition(this, startOf(*curve)));

@@ -1,28 +1,40 @@
 #pragma once
-// The exception of the ACIS model: one code from 1 to 7.
-//  1 a record or sub-record object cannot be made
-//  2 the stream holds something unexpected (a wrong tag, a missing "$", "{" or "}", an unknown word,
-//    a token too long, a counted length beyond the data, nesting too deep)
-//  3 the operation is not available on this stream kind, or a sub-record needs a newer version
-//  4 an attribute attached with an owner or neighbours, or removed from an entity not its owner
-//  5 a curve or surface query the geometry kind does not implement
-//  6 a reference used before resolution or without a model; an inconsistent attribute chain; an
-//    invalid sub-record keyword or version
-//  7 a geometric conversion gives no result
+// The exception of the ACIS model, by the kind of its failure.
 
 #include <cstdint>
 
 namespace ACIS {
 
-class ABException {
- public:
-  explicit ABException(int32_t code) : m_code(code) {}
-  int32_t code() const { return m_code; }
-
- private:
-  int32_t m_code;
+enum class ABError : int32_t {
+  // A record or sub-record object cannot be made.
+  kNotMade = 1,
+  // The stream holds something unexpected: a wrong tag, a missing "$", "{" or "}", an unknown
+  // word, a token too long, a counted length beyond the data, nesting too deep.
+  kUnexpectedData = 2,
+  // The operation is not available on this stream kind, or a sub-record needs a newer version.
+  kUnsupported = 3,
+  // An attribute attached with an owner or neighbours, or removed from an entity not its owner.
+  kAttributeLinks = 4,
+  // A curve or surface query the geometry kind does not implement.
+  kNotImplemented = 5,
+  // The model does not hold together: a reference used before resolution or without a model, an
+  // inconsistent attribute chain, an invalid sub-record keyword or version, a part missing.
+  kInconsistent = 6,
+  // A geometric conversion gives no result.
+  kNoResult = 7,
 };
 
-[[noreturn]] inline void raise(int32_t code) { throw ABException(code); }
+class ABException {
+ public:
+  explicit ABException(ABError kind) : m_kind(kind) {}
+  ABError kind() const { return m_kind; }
+
+ private:
+  ABError m_kind;
+};
+
+[[noreturn]] inline void raise(ABError kind) { throw ABException(kind); }
+// The numbered form, for the record code whose edit is still being merged.
+[[noreturn]] inline void raise(int32_t code) { throw ABException(static_cast<ABError>(code)); }
 
 }  // namespace ACIS

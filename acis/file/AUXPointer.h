@@ -28,7 +28,7 @@ class AUXPointer {
   int32_t index() const;
   // The record; code 6 while unresolved.
   ENTITY* get() const {
-    if (!m_resolved) raise(6);
+    if (!m_resolved) raise(ABError::kInconsistent);
     return m_record;
   }
   template <class T>

@@ -124,10 +124,10 @@ AUXStreamIn& AUXStreamIn::readMatrix(OdGeMatrix3d& matrix) {
 
 AUXStreamIn& AUXStreamIn::expectHistoryEnd() {
   static const char kMarker[] = "End-of-ACIS-History-Section";
-  if (!m_buffer) raise(2);
+  if (!m_buffer) raise(ABError::kUnexpectedData);
   m_buffer->skipWhitespace();
   for (const char* c = kMarker; *c; ++c)
-    if (m_buffer->readChar() != static_cast<unsigned char>(*c)) raise(2);
+    if (m_buffer->readChar() != static_cast<unsigned char>(*c)) raise(ABError::kUnexpectedData);
   return *this;
 }
 

@@ -204,7 +204,7 @@ class AUXStreamIn : public AUXStream {
   // A count of entries read from the stream, each taking a byte at least: code 2 when it is
   // negative or more than the rest of the stream can hold.
   void checkCount(int64_t count) {
-    if (count < 0 || (m_buffer && count > m_buffer->remaining() + 1)) raise(2);
+    if (count < 0 || (m_buffer && count > m_buffer->remaining() + 1)) raise(ABError::kUnexpectedData);
   }
 
   // Nested sub-records (blocks, inline definitions, laws) deeper than this raise code 2, so that
@@ -215,7 +215,7 @@ class AUXStreamIn : public AUXStream {
     explicit NestingGuard(AUXStreamIn& in) : m_in(in) {
       if (++m_in.m_nesting > kMaxNesting) {
         --m_in.m_nesting;
-        raise(2);
+        raise(ABError::kUnexpectedData);
       }
     }
     ~NestingGuard() { --m_in.m_nesting; }

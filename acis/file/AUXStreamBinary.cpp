@@ -122,7 +122,7 @@ AUXStreamOut& AUXStreamOutBinaryOD::writeRawTokens(const RawTokenList& tokens) {
         break;
       }
       default:
-        raise(2);
+        raise(ABError::kUnexpectedData);
     }
   }
   return *this;
@@ -273,7 +273,7 @@ AUXStreamOut& AUXStreamOutBinaryOD::writeCountedString(const std::string& text) 
 
 void AUXStreamInBinaryOD::openTextSection() {
   m_textBytesLeft = m_buffer->readRawLong();
-  if (m_textBytesLeft <= 0 || m_textBytesLeft > m_buffer->remaining()) raise(2);
+  if (m_textBytesLeft <= 0 || m_textBytesLeft > m_buffer->remaining()) raise(ABError::kUnexpectedData);
   m_buffer->setBinary(false);
 }
 
@@ -309,16 +309,16 @@ void AUXStreamInBinaryOD::failUnsupported() {
   while (m_buffer->readTag() != kBlockEnd) {
   }
   m_buffer->pushBack(1);
-  raise(3);
+  raise(ABError::kUnsupported);
 }
 
 AUXStreamIn& AUXStreamInBinaryOD::readBlockEnd() {
-  if (m_buffer->readTag() != kBlockEnd) raise(2);
+  if (m_buffer->readTag() != kBlockEnd) raise(ABError::kUnexpectedData);
   return *this;
 }
 
 AUXStreamIn& AUXStreamInBinaryOD::readBlockStart() {
-  if (m_buffer->readTag() != kBlockStart) raise(2);
+  if (m_buffer->readTag() != kBlockStart) raise(ABError::kUnexpectedData);
   return *this;
 }
 
@@ -359,7 +359,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readCountedString(std::string& text) {
       openTextSection();
       return readCountedString(text);
     default:
-      raise(2);
+      raise(ABError::kUnexpectedData);
   }
   readCountedText(*m_buffer, length, text);
   return *this;
@@ -381,15 +381,15 @@ void AUXStreamInBinaryOD::readTripleDoubles(double& x, double& y, double& z) {
     z = rawDouble();
   } else if (tag == kDouble) {
     x = rawDouble();
-    if (m_buffer->readTag() != kDouble) raise(2);
+    if (m_buffer->readTag() != kDouble) raise(ABError::kUnexpectedData);
     y = rawDouble();
-    if (m_buffer->readTag() != kDouble) raise(2);
+    if (m_buffer->readTag() != kDouble) raise(ABError::kUnexpectedData);
     z = rawDouble();
   } else if (tag == kText) {
     openTextSection();
     readTripleDoubles(x, y, z);
   } else {
-    raise(2);
+    raise(ABError::kUnexpectedData);
   }
 }
 
@@ -407,12 +407,12 @@ AUXStreamIn& AUXStreamInBinaryOD::readPointer(AUXPointer& pointer) {
   if (inText()) {
     const int64_t before = m_buffer->position();
     m_buffer->skipWhitespace();
-    if (m_buffer->readChar() != '$') raise(2);
+    if (m_buffer->readChar() != '$') raise(ABError::kUnexpectedData);
     pointer = AUXPointer::unresolved(m_buffer->readTextLong());
     consumed(before);
     return *this;
   }
-  if (m_buffer->readTag() != kPointer) raise(2);
+  if (m_buffer->readTag() != kPointer) raise(ABError::kUnexpectedData);
   pointer = AUXPointer::unresolved(m_buffer->readRawLong());
   return *this;
 }
@@ -436,7 +436,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readTypeName(std::string& name) {
     if (tag == kNameLast) break;
     name.push_back('-');
     tag = m_buffer->readTag();
-    if (tag != kNameLast && tag != kNameMore) raise(2);
+    if (tag != kNameLast && tag != kNameMore) raise(ABError::kUnexpectedData);
   }
   return *this;
 }
@@ -447,10 +447,10 @@ AUXStreamIn& AUXStreamInBinaryOD::readEnum(Enum::Base& value) {
     std::string word;
     m_buffer->readWord(word);
     consumed(before);
-    if (!value.parse(word.c_str())) raise(2);
+    if (!value.parse(word.c_str())) raise(ABError::kUnexpectedData);
     return *this;
   }
-  if (m_buffer->readTag() != kEnum) raise(2);
+  if (m_buffer->readTag() != kEnum) raise(ABError::kUnexpectedData);
   value.setValue(m_buffer->readRawLong());
   return *this;
 }
@@ -461,7 +461,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readLogical(AUXLogical& value) {
     std::string word;
     m_buffer->readWord(word);
     consumed(before);
-    if (!value.parse(word.c_str())) raise(2);
+    if (!value.parse(word.c_str())) raise(ABError::kUnexpectedData);
     return *this;
   }
   const int tag = m_buffer->readTag();
@@ -470,7 +470,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readLogical(AUXLogical& value) {
   else if (tag == kLong)
     value.setValue(m_buffer->readRawLong() != 0);
   else
-    raise(2);
+    raise(ABError::kUnexpectedData);
   return *this;
 }
 
@@ -489,7 +489,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readDouble(double& x) {
     consumed(before);
     return *this;
   }
-  if (m_buffer->readTag() != kDouble) raise(2);
+  if (m_buffer->readTag() != kDouble) raise(ABError::kUnexpectedData);
   x = rawDouble();
   return *this;
 }
@@ -508,7 +508,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readLong(int32_t& n) {
     openTextSection();
     return readLong(n);
   } else {
-    raise(2);
+    raise(ABError::kUnexpectedData);
   }
   return *this;
 }
@@ -565,7 +565,7 @@ void AUXStreamInBinaryOD::readOneRawToken(int tag, RawTokenList& tokens) {
       break;
     }
     default:
-      raise(2);
+      raise(ABError::kUnexpectedData);
   }
 }
 
@@ -593,10 +593,10 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawTokens(RawTokenList& tokens) {
 
 AUXStreamIn& AUXStreamInBinaryOD::readRawBlockTokens(RawTokenList& tokens) {
   // Words of a text section are not split into tokens here.
-  if (inText()) raise(2);
+  if (inText()) raise(ABError::kUnexpectedData);
   int depth = 0;
   for (;;) {
-    if (m_buffer->remaining() <= 0) raise(2);
+    if (m_buffer->remaining() <= 0) raise(ABError::kUnexpectedData);
     const int tag = m_buffer->readTag();
     m_buffer->pushBack(1);
     switch (tag) {
@@ -605,7 +605,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawBlockTokens(RawTokenList& tokens) {
         if (tag == kBlockEnd && depth == 0) return *this;
         m_buffer->readTag();
         depth += tag == kBlockStart ? 1 : -1;
-        if (depth > kMaxNesting) raise(2);
+        if (depth > kMaxNesting) raise(ABError::kUnexpectedData);
         tokens.push_back(RawToken{tag, tag == kBlockStart ? "{" : "}"});
         break;
       case kLong:
@@ -624,7 +624,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawBlockTokens(RawTokenList& tokens) {
         readOneRawToken(tag, tokens);
         break;
       default:
-        raise(2);
+        raise(ABError::kUnexpectedData);
     }
   }
 }

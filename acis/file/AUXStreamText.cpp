@@ -57,7 +57,7 @@ std::string AUXStreamBufODInImpl::textToken(int limit) {
     const int c = readChar();
     if (isWhitespace(c)) break;
     token.push_back(static_cast<char>(c));
-    if (static_cast<int>(token.size()) >= limit) raise(2);
+    if (static_cast<int>(token.size()) >= limit) raise(ABError::kUnexpectedData);
   }
   return token;
 }
@@ -90,9 +90,9 @@ int AUXStreamBufODInImpl::readIndexToken() {
       break;
     }
     token.push_back(static_cast<char>(c));
-    if (token.size() >= 31) raise(2);
+    if (token.size() >= 31) raise(ABError::kUnexpectedData);
   }
-  if (token.size() == 1) raise(2);
+  if (token.size() == 1) raise(ABError::kUnexpectedData);
   const char* digits = token.c_str() + 1;
   bool allDigits = true;
   for (const char* d = digits; *d; ++d)
@@ -188,7 +188,7 @@ AUXStreamOut& AUXStreamOutTextOD::writeRawTokens(const RawTokenList& tokens) {
         writeVector(rawTokenTriple(text).asVector());
         break;
       default:
-        raise(2);
+        raise(ABError::kUnexpectedData);
     }
   }
   return *this;
@@ -291,7 +291,7 @@ AUXStreamOut& AUXStreamOutTextOD::writeCountedString(const std::string& text) {
 
 void readCountedText(AUXStreamBufODIn& buffer, int32_t length, std::string& text) {
   // A length beyond the data left is refused before anything is allocated.
-  if (length < 0 || length > buffer.remaining()) raise(2);
+  if (length < 0 || length > buffer.remaining()) raise(ABError::kUnexpectedData);
   text.assign(static_cast<size_t>(length), '\0');
   if (length > 0) buffer.readBytes(&text[0], static_cast<uint32_t>(length));
 }
@@ -306,7 +306,7 @@ AUXStreamIn& AUXStreamInTextOD::readHeaderNumbers(int32_t& version, int32_t& rec
 
 AUXStreamIn& AUXStreamInTextOD::readBlockEnd() {
   m_buffer->skipWhitespace();
-  if (m_buffer->readChar() != '}') raise(2);
+  if (m_buffer->readChar() != '}') raise(ABError::kUnexpectedData);
   return *this;
 }
 
@@ -353,7 +353,7 @@ AUXStreamIn& AUXStreamInTextOD::readPosition(OdGePoint3d& p) {
 
 AUXStreamIn& AUXStreamInTextOD::readPointer(AUXPointer& pointer) {
   m_buffer->skipWhitespace();
-  if (m_buffer->readChar() != '$') raise(2);
+  if (m_buffer->readChar() != '$') raise(ABError::kUnexpectedData);
   pointer = AUXPointer::unresolved(m_buffer->readTextLong());
   return *this;
 }
@@ -381,14 +381,14 @@ AUXStreamIn& AUXStreamInTextOD::readEnum(Enum::Base& value) {
   }
   std::string word;
   m_buffer->readWord(word);
-  if (!value.parse(word.c_str())) raise(2);
+  if (!value.parse(word.c_str())) raise(ABError::kUnexpectedData);
   return *this;
 }
 
 AUXStreamIn& AUXStreamInTextOD::readLogical(AUXLogical& value) {
   std::string word;
   m_buffer->readWord(word);
-  if (!value.parse(word.c_str())) raise(2);
+  if (!value.parse(word.c_str())) raise(ABError::kUnexpectedData);
   return *this;
 }
 
@@ -419,7 +419,7 @@ AUXStreamIn& AUXStreamInTextOD::readRawTokens(RawTokenList& tokens) {
         readPointer(p);
         tokens.push_back(RawToken{12, decimalText(p.storedIndex())});
       } catch (const ABException& e) {
-        if (e.code() != 2) throw;
+        if (e.kind() != ABError::kUnexpectedData) throw;
         m_buffer->seek(at, 0);
         std::string text;
         readRawString(text);
@@ -450,12 +450,12 @@ AUXStreamIn& AUXStreamInTextOD::readRawBlockTokens(RawTokenList& tokens) {
   for (;;) {
     m_buffer->skipWhitespace();
     const int c = m_buffer->peekChar();
-    if (c < 0 || c == '#') raise(2);
+    if (c < 0 || c == '#') raise(ABError::kUnexpectedData);
     if (c == '}' && depth == 0) return *this;
     if (c == '{' || c == '}') {
       m_buffer->readChar();
       depth += c == '{' ? 1 : -1;
-      if (depth > kMaxNesting) raise(2);
+      if (depth > kMaxNesting) raise(ABError::kUnexpectedData);
       tokens.push_back(RawToken{c == '{' ? 15 : 16, c == '{' ? "{" : "}"});
       continue;
     }
@@ -474,7 +474,7 @@ AUXStreamIn& AUXStreamInTextOD::readRawBlockTokens(RawTokenList& tokens) {
           one.push_back(RawToken{countedStringTag(text.size()), text});
         }
       } catch (const ABException& e) {
-        if (e.code() != 2) throw;
+        if (e.kind() != ABError::kUnexpectedData) throw;
         m_buffer->seek(at, 0);
         one.clear();
       }
@@ -487,7 +487,7 @@ AUXStreamIn& AUXStreamInTextOD::readRawBlockTokens(RawTokenList& tokens) {
         text.pop_back();
         m_buffer->pushBack(1);
       }
-      if (text.empty()) raise(2);
+      if (text.empty()) raise(ABError::kUnexpectedData);
       if (m_version < 700)
         for (char& ch : text)
           if (ch == '$') ch = '_';

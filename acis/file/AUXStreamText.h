@@ -89,7 +89,7 @@ class AUXStreamInTextOD : public AUXStreamIn {
   explicit AUXStreamInTextOD(AUXStreamBufODIn* buffer, int32_t version = 400)
       : AUXStreamIn(false, buffer, version) {}
   AUXStreamIn& readHeaderNumbers(int32_t& version, int32_t& records, int32_t& bodies, int32_t& flag) override;
-  [[noreturn]] void failUnsupported() override { raise(3); }
+  [[noreturn]] void failUnsupported() override { raise(ABError::kUnsupported); }
   AUXStreamIn& readBlockEnd() override;
   AUXStreamIn& readBlockStart() override;
   AUXStreamIn& readRawTokens(RawTokenList& tokens) override;

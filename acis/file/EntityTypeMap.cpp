@@ -25,7 +25,7 @@ namespace {
 template <class T>
 ENTITY* create(File* file, const char*) {
   ENTITY* record = new (std::nothrow) T(file);
-  if (!record) raise(1);
+  if (!record) raise(ABError::kNotMade);
   return record;
 }
 
@@ -87,7 +87,7 @@ int makeEntityByTypeName(File* file, AUXStreamIn& in, ENTITY*& record, std::stri
     else
       made = create<UnknownEntity>(file, name.c_str());
     UnknownPart* part = new (std::nothrow) UnknownPart(file, prefix);
-    if (!part) raise(1);
+    if (!part) raise(ABError::kNotMade);
     made->setUnknownPart(part);
   }
   made->readFrom(in);

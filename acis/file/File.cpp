@@ -373,7 +373,7 @@ void File::ensureAsmHeader() {
   if (!m_records.empty() && m_records.front() && equalNoCase(m_records.front()->recordTypeName(m_version), "asmheader"))
     return;
   ENTITY* header = new (std::nothrow) Attrib_Unknown_AsmHeader(this);
-  if (!header) raise(1);
+  if (!header) raise(ABError::kNotMade);
   m_records.pop_back();
   m_records.insert(m_records.begin(), header);
 }

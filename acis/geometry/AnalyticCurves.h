@@ -28,7 +28,7 @@ class StraightDef : public CurveDef, public OdGeLine3d {
   double period() const override { return 0.0; }
   double paramOf(const OdGePoint3d& point) const override;
   bool getNurbCurve(OdGeNurbCurve3d& curve, const OdGeParamInterval& range) const override;
-  const OdGeNurbCurve3d* nurbCurve() const override { raise(5); }
+  const OdGeNurbCurve3d* nurbCurve() const override { raise(ABError::kNotImplemented); }
   OdGeCurve3d* newGeCurve(const OdGeParamInterval& range) const override;
 
   OdGePoint3d root() const { return m_root; }
@@ -94,7 +94,7 @@ class Null_curveDef : public CurveDef {
   double endParam() const override { return 1.0; }
   AUXLogical isClosed() const override { return AUXLogical(true); }
   double period() const override { return 1.0; }
-  double paramOf(const OdGePoint3d&) const override { raise(6); }
+  double paramOf(const OdGePoint3d&) const override { raise(ABError::kInconsistent); }
   bool getNurbCurve(OdGeNurbCurve3d&, const OdGeParamInterval&) const override { return false; }
   const OdGeNurbCurve3d* nurbCurve() const override { return nullptr; }
   OdGeCurve3d* newGeCurve(const OdGeParamInterval&) const override { return nullptr; }
@@ -106,12 +106,12 @@ class Degenerate_curveDef : public CurveDef {
   std::string kindName(int32_t) const override { return "degenerate_curve"; }
   AUXStreamIn& readFrom(AUXStreamIn& in) override;
   AUXStreamOut& writeTo(AUXStreamOut& out) override;
-  OdGePoint3d evalPoint(double) const override { raise(5); }
-  double startParam() const override { raise(5); }
-  double endParam() const override { raise(5); }
+  OdGePoint3d evalPoint(double) const override { raise(ABError::kNotImplemented); }
+  double startParam() const override { raise(ABError::kNotImplemented); }
+  double endParam() const override { raise(ABError::kNotImplemented); }
   AUXLogical isClosed() const override { return AUXLogical(false); }
-  double period() const override { raise(5); }
-  double paramOf(const OdGePoint3d&) const override { raise(5); }
+  double period() const override { raise(ABError::kNotImplemented); }
+  double paramOf(const OdGePoint3d&) const override { raise(ABError::kNotImplemented); }
   bool getNurbCurve(OdGeNurbCurve3d&, const OdGeParamInterval&) const override { return false; }
   const OdGeNurbCurve3d* nurbCurve() const override { return nullptr; }
   OdGeCurve3d* newGeCurve(const OdGeParamInterval&) const override { return nullptr; }

@@ -49,7 +49,7 @@ AUXStreamIn& PCurveDef::readFrom(AUXStreamIn& in) {
 
 AUXStreamOut& PCurveDef::writeTo(AUXStreamOut& out) {
   out.writeLogical(m_reversed);
-  if (out.version() < 105) raise(6);
+  if (out.version() < 105) raise(ABError::kInconsistent);
   writeSubtype(m_parCur, out);
   out.writeDouble(uOffset);
   out.writeDouble(vOffset);

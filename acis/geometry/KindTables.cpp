@@ -20,7 +20,7 @@ struct KindRow {
 template <class Def, class T>
 Def* make(File* file) {
   Def* made = new (std::nothrow) T(file);
-  if (!made) raise(1);
+  if (!made) raise(ABError::kNotMade);
   return made;
 }
 
@@ -53,7 +53,7 @@ template <class Def>
 Def* makeByWord(const KindRow<Def>* table, File* file, const std::string& word) {
   for (const KindRow<Def>* row = table; row->word; ++row)
     if (equalNoCase(word, row->word)) return row->creator(file);
-  raise(6);
+  raise(ABError::kInconsistent);
 }
 
 template <class Def>

@@ -18,7 +18,7 @@ AUXStreamOut& SplineDef::writeTo(AUXStreamOut& out) {
 }
 
 void SplineDef::setSplSur(SUBTYPE_OBJECT* subtype) {
-  if (m_splSur) raise(6);
+  if (m_splSur) raise(ABError::kInconsistent);
   m_splSur = subtype;
 }
 

@@ -20,7 +20,7 @@ void readBaseCurve(CurveDef*& held, File* file, AUXStreamIn& in) {
 }
 
 void writeBaseCurve(CurveDef* curve, AUXStreamOut& out) {
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   writeNamedObject(curve, out);
 }
 

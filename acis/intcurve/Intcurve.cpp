@@ -72,12 +72,12 @@ void splitToSpan(OdGeNurbCurve3d& curve, double start, double end) {
   OdGeNurbCurve3d* second = nullptr;
   curve.getSplitCurves(start, first, second);
   std::unique_ptr<OdGeNurbCurve3d> keepFirst(first), keepSecond(second);
-  if (!second) raise(7);
+  if (!second) raise(ABError::kNoResult);
   OdGeNurbCurve3d after(*second);
   first = second = nullptr;
   after.getSplitCurves(end, first, second);
   std::unique_ptr<OdGeNurbCurve3d> keepFirst2(first), keepSecond2(second);
-  if (!first) raise(7);
+  if (!first) raise(ABError::kNoResult);
   curve = *first;
 }
 
@@ -130,17 +130,17 @@ void Int_cur::writeDataVersion(AUXStreamOut& out) {
 }
 
 void Int_cur::newApproximation(BS3_Curve** curve) {
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   if (m_ownsApproxCurve) delete m_approxCurve;
   m_approxCurve = nullptr;
   m_approxCurve = new (std::nothrow) BS3_Curve();
-  if (!m_approxCurve) raise(6);
+  if (!m_approxCurve) raise(ABError::kInconsistent);
   *curve = m_approxCurve;
   approxLevel.setValue(0);
 }
 
 void Int_cur::setApproximation(BS3_Curve* curve, bool owns) {
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   if (m_ownsApproxCurve && m_approxCurve != curve) delete m_approxCurve;
   m_approxCurve = curve;
   m_ownsApproxCurve = owns;
@@ -161,7 +161,7 @@ void Int_cur::setSurface2(SurfaceDef* surface, bool owns) {
 
 double Int_cur::paramOf(const OdGePoint3d& point) {
   BS3_Curve* curve = approximation();
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   return curve->paramOf(point);
 }
 
@@ -178,7 +178,7 @@ BS3_Curve* Int_cur::approximation() {
 
 bool Int_cur::isClosed() {
   BS3_Curve* curve = approximation();
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   return curve->isClosedOverKnots();
 }
 
@@ -198,7 +198,7 @@ AUXStreamIn& Int_cur::readFrom(AUXStreamIn& in) {
   paramRange = OdGeParamInterval(1e-12);
   switch (approxLevel.value()) {
     case 0:
-      if (!m_approxCurve) raise(6);
+      if (!m_approxCurve) raise(ABError::kInconsistent);
       m_approxCurve->readFrom(in);
       in.readDouble(fitTolerance);
       if (!isNullSpline(*m_approxCurve))
@@ -230,15 +230,16 @@ AUXStreamOut& Int_cur::writeTo(AUXStreamOut& out) {
   const int32_t v = out.version();
   writeDataVersion(out);
   if (v < 500) {
-    if (!m_approxCurve) raise(6);
-    if (approxLevel.value() == 1 && isNullSpline(*m_approxCurve) && !makeFullApproximation()) raise(6);
+    if (!m_approxCurve) raise(ABError::kInconsistent);
+    if (approxLevel.value() == 1 && isNullSpline(*m_approxCurve) && !makeFullApproximation())
+      raise(ABError::kInconsistent);
     m_approxCurve->writeTo(out);
     out.writeDouble(fitTolerance);
   } else {
     out.writeEnum(approxLevel);
     switch (approxLevel.value()) {
       case 0:
-        if (!m_approxCurve) raise(6);
+        if (!m_approxCurve) raise(ABError::kInconsistent);
         m_approxCurve->writeTo(out);
         out.writeDouble(fitTolerance);
         break;
@@ -255,7 +256,7 @@ AUXStreamOut& Int_cur::writeTo(AUXStreamOut& out) {
   }
   out.newLineIndent();
   for (SurfaceDef* surface : {m_surface1, m_surface2}) {
-    if (!surface) raise(6);
+    if (!surface) raise(ABError::kInconsistent);
     writeNamedObject(surface, out);
     out.newLineIndent();
   }
@@ -401,7 +402,7 @@ IntcurveDef::~IntcurveDef() { delete m_reversedNurbCurve; }
 
 AUXStreamIn& IntcurveDef::readFrom(AUXStreamIn& in) {
   in.readLogical(m_reversed);
-  if (in.version() < 103) raise(6);
+  if (in.version() < 103) raise(ABError::kInconsistent);
   m_intCur = makeSubtypeByName(m_file, in);
   delete m_reversedNurbCurve;
   m_reversedNurbCurve = nullptr;
@@ -410,19 +411,19 @@ AUXStreamIn& IntcurveDef::readFrom(AUXStreamIn& in) {
 
 AUXStreamOut& IntcurveDef::writeTo(AUXStreamOut& out) {
   out.writeLogical(m_reversed);
-  if (out.version() < 103) raise(6);
+  if (out.version() < 103) raise(ABError::kInconsistent);
   writeSubtype(m_intCur, out);
   return CurveDef::writeTo(out);
 }
 
 void IntcurveDef::setIntCur(SUBTYPE_OBJECT* subtype) {
-  if (m_intCur) raise(6);
+  if (m_intCur) raise(ABError::kInconsistent);
   m_intCur = subtype;
 }
 
 Int_cur* IntcurveDef::requireIntCur() const {
   Int_cur* object = intCurObject();
-  if (!object) raise(6);
+  if (!object) raise(ABError::kInconsistent);
   return object;
 }
 
@@ -444,18 +445,18 @@ const OdGeNurbCurve3d* IntcurveDef::nurbCurve() const {
 double IntcurveDef::startParam() const {
   Int_cur* object = requireIntCur();
   BS3_Curve* curve = object->approximation();
-  if (!curve || curve->numControlPoints() <= 0) raise(6);
+  if (!curve || curve->numControlPoints() <= 0) raise(ABError::kInconsistent);
   const OdGeNurbCurve3d* nurbs = nurbCurve();
-  if (!nurbs || nurbs->numKnots() <= 0) raise(6);
+  if (!nurbs || nurbs->numKnots() <= 0) raise(ABError::kInconsistent);
   return nurbs->knotAt(0);
 }
 
 double IntcurveDef::endParam() const {
   Int_cur* object = requireIntCur();
   BS3_Curve* curve = object->approximation();
-  if (!curve || curve->numControlPoints() <= 0) raise(6);
+  if (!curve || curve->numControlPoints() <= 0) raise(ABError::kInconsistent);
   const OdGeNurbCurve3d* nurbs = nurbCurve();
-  if (!nurbs || nurbs->numKnots() <= 0) raise(6);
+  if (!nurbs || nurbs->numKnots() <= 0) raise(ABError::kInconsistent);
   return nurbs->knotAt(nurbs->numKnots() - 1);
 }
 
@@ -466,7 +467,7 @@ double IntcurveDef::period() const { return requireIntCur()->paramSpan(); }
 double IntcurveDef::paramOf(const OdGePoint3d& point) const {
   if (!m_reversed) return requireIntCur()->paramOf(point);
   const OdGeNurbCurve3d* curve = nurbCurve();
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   OdGeTolerance tolerance = geDefaultTolerance;
   const int n = curve->numControlPoints();
   if (n > 0) {

@@ -87,7 +87,7 @@ class IntcurveDef : public CurveDef {
   // The reversed flag, the int_cur sub-type (code 6 below version 103), then the range.
   AUXStreamIn& readFrom(AUXStreamIn& in) override;
   AUXStreamOut& writeTo(AUXStreamOut& out) override;
-  OdGePoint3d evalPoint(double) const override { raise(5); }
+  OdGePoint3d evalPoint(double) const override { raise(ABError::kNotImplemented); }
   double startParam() const override;
   double endParam() const override;
   AUXLogical isClosed() const override;

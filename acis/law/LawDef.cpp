@@ -17,7 +17,7 @@ void replaceAll(std::string& text, char from, char to) {
 template <class T>
 Law_Data* makeData(File* file) {
   Law_Data* made = new (std::nothrow) T(file);
-  if (!made) raise(1);
+  if (!made) raise(ABError::kNotMade);
   return made;
 }
 
@@ -93,7 +93,7 @@ Law_Data* makeLawDataByName(File* file, AUXStreamIn& in) {
     }
     return made;
   }
-  raise(6);
+  raise(ABError::kInconsistent);
 }
 
 // ---- laws

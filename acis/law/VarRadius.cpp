@@ -69,7 +69,7 @@ namespace {
 template <class T>
 Var_Radius* makeRadius(File* file) {
   Var_Radius* made = new (std::nothrow) T(file);
-  if (!made) raise(1);
+  if (!made) raise(ABError::kNotMade);
   return made;
 }
 
@@ -102,7 +102,7 @@ Var_Radius* readVarRadiusByKind(File* file, AUXStreamIn& in) {
     }
     return made;
   }
-  raise(6);
+  raise(ABError::kInconsistent);
 }
 
 }  // namespace ACIS

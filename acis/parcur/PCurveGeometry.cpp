@@ -61,14 +61,14 @@ Curve* makeCurveFromGe(File* file, const OdGeCurve3d& curve) {
       break;
     case OdGe::kNurbCurve3d: {
       Exact_int_cur* exact = new (std::nothrow) Exact_int_cur(file, static_cast<const OdGeNurbCurve3d&>(curve));
-      if (!exact) raise(1);
+      if (!exact) raise(ABError::kNotMade);
       made = new (std::nothrow) Intcurve(file, exact);
       break;
     }
     default:
-      raise(2);
+      raise(ABError::kUnexpectedData);
   }
-  if (!made) raise(1);
+  if (!made) raise(ABError::kNotMade);
   return made;
 }
 

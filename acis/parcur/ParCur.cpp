@@ -16,7 +16,7 @@ AUXStreamIn& Exp_par_cur::readFrom(AUXStreamIn& in) {
 }
 
 AUXStreamOut& Exp_par_cur::writeTo(AUXStreamOut& out) {
-  if (!m_surface) raise(6);
+  if (!m_surface) raise(ABError::kInconsistent);
   m_paramCurve.writeTo(out);
   out.writeDouble(fitTolerance);
   out.newLineIndent();

@@ -13,9 +13,9 @@ namespace {
 // Counts read from a stream are held to what the rest of the stream can hold (every entry takes a
 // byte at least), so that hostile data cannot ask for huge arrays.
 void checkCount(AUXStreamIn& in, int64_t count) {
-  if (count < 0) raise(2);
+  if (count < 0) raise(ABError::kUnexpectedData);
   AUXStreamBufODIn* buffer = in.buffer();
-  if (buffer && count > buffer->remaining() + 1) raise(2);
+  if (buffer && count > buffer->remaining() + 1) raise(ABError::kUnexpectedData);
 }
 
 void readClosureWord(AUXStreamIn& in, Enum::Base& value) {
@@ -25,7 +25,7 @@ void readClosureWord(AUXStreamIn& in, Enum::Base& value) {
   }
   std::string word;
   in.readTypeName(word);
-  if (!value.parse(word.c_str())) raise(2);
+  if (!value.parse(word.c_str())) raise(ABError::kUnexpectedData);
 }
 
 void writeClosureWord(AUXStreamOut& out, const Enum::Base& value) {
@@ -47,7 +47,7 @@ void writeKnotEntries(AUXStreamOut& out, const std::vector<double>& values, cons
 // A degree read from a stream: 0 to 64.
 int readDegree(AUXStreamIn& in) {
   const int32_t degree = in.longValue();
-  if (degree < 0 || degree > 64) raise(2);
+  if (degree < 0 || degree > 64) raise(ABError::kUnexpectedData);
   return degree;
 }
 
@@ -58,15 +58,15 @@ void readKnotEntries(AUXStreamIn& in, int32_t n, OdGeKnotSequence& knots) {
   int64_t total = 0;
   for (int32_t i = 0; i < n; ++i) {
     const double value = in.doubleValue();
-    if (!std::isfinite(value) || (knots.length() > 0 && value < knots.lastKnot())) raise(2);
+    if (!std::isfinite(value) || (knots.length() > 0 && value < knots.lastKnot())) raise(ABError::kUnexpectedData);
     int64_t m = in.longValue();
     if (i == 0 || i == n - 1) ++m;
-    if (m < 0) raise(2);
+    if (m < 0) raise(ABError::kUnexpectedData);
     total += m;
     checkCount(in, total);
     for (int64_t k = 0; k < m; ++k) knots.append(value);
   }
-  if (knots.length() > 0 && !(knots.lastKnot() > knots.firstKnot())) raise(2);
+  if (knots.length() > 0 && !(knots.lastKnot() > knots.firstKnot())) raise(ABError::kUnexpectedData);
 }
 
 // A knot repeated more than once past the degree leaves basis functions with no span; the
@@ -75,14 +75,14 @@ void checkMultiplicities(const OdGeKnotSequence& knots, int degree) {
   int run = 0;
   for (int i = 0; i < knots.length(); ++i) {
     run = i > 0 && std::fabs(knots.knotAt(i) - knots.knotAt(i - 1)) <= knots.tolerance() ? run + 1 : 1;
-    if (run > degree + 1) raise(2);
+    if (run > degree + 1) raise(ABError::kUnexpectedData);
   }
 }
 
 // Control points and weights of a spline: finite, and weights above zero.
 void checkControlValue(const OdGePoint3d& p, const double* weight) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) raise(2);
-  if (weight && !(std::isfinite(*weight) && *weight > 0.0)) raise(2);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) raise(ABError::kUnexpectedData);
+  if (weight && !(std::isfinite(*weight) && *weight > 0.0)) raise(ABError::kUnexpectedData);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
   const bool rational = equalNoCase(word, "nurbs");
   const int degree = readDegree(in);
   // The geometry library builds no piecewise-constant curve.
-  if (degree < 1) raise(2);
+  if (degree < 1) raise(ABError::kUnexpectedData);
   Enum::Bs_Form closure;
   readClosureWord(in, closure);
   m_closure.setValue(closure.value());
@@ -167,7 +167,7 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
   checkMultiplicities(knots, degree);
   // A spline needs one more control point than its degree; fewer leave it no parameter span.
   const int count = knots.length() - degree - 1;
-  if (count < degree + 1) raise(2);
+  if (count < degree + 1) raise(ABError::kUnexpectedData);
   OdGePoint3dArray points;
   OdGeDoubleArray weights;
   points.reserve(static_cast<unsigned>(count));
@@ -187,7 +187,7 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
 }
 
 AUXStreamOut& BS_2_3_Curve::writeTo(AUXStreamOut& out) {
-  if (out.version() < 103) raise(6);
+  if (out.version() < 103) raise(ABError::kInconsistent);
   out.writeTypeName(m_formWord);
   if (equalNoCase(m_formWord, "nullbs")) return out;
   out.writeLong(degree());
@@ -333,7 +333,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   const int uDegree = readDegree(in);
   const int vDegree = readDegree(in);
   // Piecewise-constant patches are no surface the evaluator can build.
-  if (uDegree < 1 || vDegree < 1) raise(2);
+  if (uDegree < 1 || vDegree < 1) raise(ABError::kUnexpectedData);
   int uFlags = 0, vFlags = 0;
   if (rational) {
     std::string which;
@@ -347,7 +347,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
     } else if (equalNoCase(which, "v")) {
       vFlags += 8;
     } else {
-      raise(6);
+      raise(ABError::kInconsistent);
     }
   }
   readClosureWord(in, uClosure);
@@ -366,7 +366,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   checkMultiplicities(vKnots, vDegree);
   const int nu = uKnots.length() - uDegree - 1;
   const int nv = vKnots.length() - vDegree - 1;
-  if (nu < uDegree + 1 || nv < vDegree + 1) raise(2);
+  if (nu < uDegree + 1 || nv < vDegree + 1) raise(ABError::kUnexpectedData);
   checkCount(in, int64_t(nu) * nv);
   OdGePoint3dArray points;
   OdGeDoubleArray weights;
@@ -387,7 +387,7 @@ AUXStreamOut& BS3_Surface::writeTo(AUXStreamOut& out) {
   const int nu = numControlPointsInU(), nv = numControlPointsInV();
   const bool ru = isRationalAlongU(), rv = isRationalAlongV();
   const char* form = nu <= 0 || nv <= 0 ? "nullbs" : (ru || rv) ? "nurbs" : "nubs";
-  if (out.version() < 103) raise(3);
+  if (out.version() < 103) raise(ABError::kUnsupported);
   out.writeTypeName(form);
   if (nu <= 0 || nv <= 0) return out;
   out.writeLong(degreeInU());

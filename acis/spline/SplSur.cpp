@@ -30,7 +30,7 @@ void Spl_sur::clear() {
 }
 
 void Spl_sur::newApproximation(BS3_Surface** surface) {
-  if (!surface) raise(6);
+  if (!surface) raise(ABError::kInconsistent);
   if (m_ownsApproxSurface) delete m_approxSurface;
   m_approxSurface = new BS3_Surface();
   m_ownsApproxSurface = true;
@@ -39,7 +39,7 @@ void Spl_sur::newApproximation(BS3_Surface** surface) {
 }
 
 void Spl_sur::setApproximation(BS3_Surface* surface, bool owns) {
-  if (!surface) raise(6);
+  if (!surface) raise(ABError::kInconsistent);
   if (m_ownsApproxSurface && m_approxSurface != surface) delete m_approxSurface;
   m_approxSurface = surface;
   m_ownsApproxSurface = owns;
@@ -102,7 +102,7 @@ AUXStreamOut& Spl_sur::writeTo(AUXStreamOut& out) {
   if (v >= 500)
     out.writeEnum(approxLevel);
   else if (approxLevel.value() != 0)
-    raise(6);
+    raise(ABError::kInconsistent);
   switch (approxLevel.value()) {
     case 0:
       if (m_approxSurface)
@@ -149,7 +149,7 @@ bool Spl_sur::buildBsplineSurface(BS3_Surface& surface) {
   return true;
 }
 
-ABc_NURBSCurve* Spl_sur::crossSectionAt(const ABc_NURBSCurve&, double) { raise(5); }
+ABc_NURBSCurve* Spl_sur::crossSectionAt(const ABc_NURBSCurve&, double) { raise(ABError::kNotImplemented); }
 
 bool Spl_sur::makeApproximationFull() {
   BS3_Surface* made = bsplineSurface();
@@ -209,7 +209,7 @@ void Spl_sur::writeAsExactSurface(AUXStreamOut& out) {
   Spl_sur::writeTo(out);
   if (out.version() >= 201) {
     BS3_Surface* s = bsplineSurface();
-    if (!s) raise(6);
+    if (!s) raise(ABError::kInconsistent);
     out.writeInterval(s->uParamRange());
     out.writeInterval(s->vParamRange());
   }

@@ -21,7 +21,7 @@ void readInlineCurve(CurveDef*& held, File* file, AUXStreamIn& in) {
 }
 
 void writeInlineCurve(CurveDef* curve, AUXStreamOut& out) {
-  if (!curve) raise(6);
+  if (!curve) raise(ABError::kInconsistent);
   writeNamedObject(curve, out);
 }
 
@@ -32,7 +32,7 @@ void readInlineSurface(SurfaceDef*& held, File* file, AUXStreamIn& in) {
 }
 
 void writeInlineSurface(SurfaceDef* surface, AUXStreamOut& out) {
-  if (!surface) raise(6);
+  if (!surface) raise(ABError::kInconsistent);
   writeNamedObject(surface, out);
 }
 
@@ -130,7 +130,7 @@ AUXStreamIn& Sweep_spl_sur::readFrom(AUXStreamIn& in) {
         range = uRange();
         break;
     }
-    if (!range.hasBothBounds()) raise(6);
+    if (!range.hasBothBounds()) raise(ABError::kInconsistent);
     sweepStart = range.lowerLimit();
     sweepEnd = range.upperLimit();
   }

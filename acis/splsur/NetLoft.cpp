@@ -38,7 +38,7 @@ void NetSkinSection::read(File* file, AUXStreamIn& in) {
     if (sectionKind == 212 || sectionKind == 213) {
       in.readLong(gridRows);
       in.readLong(gridColumns);
-      if (gridRows < 0 || gridColumns < 0) raise(2);
+      if (gridRows < 0 || gridColumns < 0) raise(ABError::kUnexpectedData);
       const int64_t n = (static_cast<int64_t>(gridColumns) + 2) * gridRows * 2;
       in.checkCount(n);
       gridValues.resize(static_cast<unsigned>(n));
@@ -316,7 +316,7 @@ AUXStreamIn& Cl_loft_spl_sur::readFrom(AUXStreamIn& in) {
   else if (pathKind == 0)
     in.readVector(pathVector);
   else
-    raise(6);
+    raise(ABError::kInconsistent);
   return in.readInterval(pathRange);
 }
 
@@ -354,7 +354,7 @@ AUXStreamOut& Cl_loft_spl_sur::writeTo(AUXStreamOut& out) {
   else if (pathKind == 0)
     out.writeVector(pathVector);
   else
-    raise(6);
+    raise(ABError::kInconsistent);
   return out.writeInterval(pathRange);
 }
 

@@ -367,7 +367,7 @@ AUXStreamIn& Cyl_sur::readFrom(AUXStreamIn& in) {
 AUXStreamOut& Cyl_sur::writeTo(AUXStreamOut& out) {
   if (out.version() < 20800) return Sum_spl_sur::writeTo(out);
   const StraightDef* line = dynamic_cast<const StraightDef*>(curve2);
-  if (!line) raise(6);
+  if (!line) raise(ABError::kInconsistent);
   out.newLineIndent();
   writeInlineCurve(curve1, out);
   out.newLineIndent();

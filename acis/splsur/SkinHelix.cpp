@@ -149,7 +149,7 @@ AUXStreamOut& Helix_spl_line::writeTo(AUXStreamOut& out) {
   // Below 21200 the name is the exact surface's, and so is the layout (versions 20801 to 21199
   // included, so that what is written reads back).
   if (out.version() < 21200) {
-    if (!makeApproximationFull()) raise(6);
+    if (!makeApproximationFull()) raise(ABError::kInconsistent);
     writeAsExactSurface(out);
     return out;
   }

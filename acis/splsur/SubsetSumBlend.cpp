@@ -157,7 +157,7 @@ AUXStreamOut& Vbl_spl_sur::writeTo(AUXStreamOut& out) {
   out.writeLong(static_cast<int32_t>(boundaries.length()));
   out.newLineIndent();
   for (unsigned i = 0; i < boundaries.length(); ++i) {
-    if (!boundaries[i]) raise(6);
+    if (!boundaries[i]) raise(ABError::kInconsistent);
     writeNamedObject(boundaries[i], out);
     out.newLineIndent();
   }
@@ -245,7 +245,7 @@ void Blend_spl_sur::completeRanges() {
 AUXStreamOut& Blend_spl_sur::writeTo(AUXStreamOut& out) {
   const int32_t v = out.version();
   if (v <= 400) completeRanges();
-  if (!support1 || !support2) raise(6);
+  if (!support1 || !support2) raise(ABError::kInconsistent);
   writeBlendSupport(support1, out);
   out.newLineIndent();
   writeBlendSupport(support2, out);
@@ -256,7 +256,7 @@ AUXStreamOut& Blend_spl_sur::writeTo(AUXStreamOut& out) {
   out.writeDouble(offset2);
   out.writeEnum(radiusCount);
   if (radiusCount.value() != -1) {
-    if (!radius1 || (radiusCount.value() == 1 && !radius2)) raise(6);
+    if (!radius1 || (radiusCount.value() == 1 && !radius2)) raise(ABError::kInconsistent);
     writeNamedObject(radius1, out);
     if (radiusCount.value() == 1) writeNamedObject(radius2, out);
     crossSection.writeTo(out);

@@ -44,7 +44,7 @@ SUBTYPE_OBJECT* makeSubtypeByName(File* file, AUXStreamIn& in) {
 }
 
 AUXStreamOut& writeSubtype(SUBTYPE_OBJECT* subtype, AUXStreamOut& out) {
-  if (!subtype) raise(6);
+  if (!subtype) raise(ABError::kInconsistent);
   out.openBlock();
   if (subtype->subtypeNumber() == -1) {
     out.writeTypeName(subtype->subtypeName(out.version()));

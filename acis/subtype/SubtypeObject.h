@@ -52,7 +52,7 @@ class SubUnknown : public SUBTYPE_OBJECT {
     m_tokens.clear();
     in.readRawBlockTokens(m_tokens);
     for (const RawToken& token : m_tokens)
-      if (token.type == 12 && token.text != "-1") raise(2);
+      if (token.type == 12 && token.text != "-1") raise(ABError::kUnexpectedData);
     return in;
   }
   // The block's end follows as a mark of its own, outside any text section.

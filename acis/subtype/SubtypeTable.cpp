@@ -18,7 +18,7 @@ namespace {
 template <class T>
 SUBTYPE_OBJECT* create(File* file, const char*) {
   SUBTYPE_OBJECT* made = new (std::nothrow) T(file);
-  if (!made) raise(1);
+  if (!made) raise(ABError::kNotMade);
   return made;
 }
 

@@ -157,7 +157,7 @@ OdGeSurface* Face::planeSurfaceView(bool makeResult) {
   OdGeParamInterval u = m_uRangeCache, v = m_vRangeCache;
   Surface* s = surface();
   SurfaceDef* d = s ? s->definition() : nullptr;
-  if (!d) raise(6);
+  if (!d) raise(ABError::kInconsistent);
   std::unique_ptr<OdGeSurface> base(takeBaseSurface(d->newGeSurface()));
   if (!base || !base->isKindOf(OdGe::kPlane)) return nullptr;
   OdGePlane& plane = static_cast<OdGePlane&>(*base);
@@ -229,7 +229,7 @@ OdGeSurface* Face::coneSurfaceView(ConeDef& cone, bool makeResult) {
 OdGeSurface* Face::surfaceAsGe() {
   Surface* s = surface();
   SurfaceDef* d = s ? s->definition() : nullptr;
-  if (!d) raise(6);
+  if (!d) raise(ABError::kInconsistent);
   if (dynamic_cast<PlaneDef*>(d)) return planeSurfaceView(true);
   if (ConeDef* cone = dynamic_cast<ConeDef*>(d)) return coneSurfaceView(*cone, true);
   return d->newGeSurface();

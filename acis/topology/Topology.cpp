@@ -56,7 +56,7 @@ bool ColoredEntity::hasColor(int kinds) const {
   const size_t limit = walkLimit(this);
   size_t steps = 0;
   for (Attrib* a = findColorAttrib(firstAttribute()); a; a = findColorAttrib(a->next())) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     if (colorKindOf(a) & kinds) return true;
   }
   return false;
@@ -68,7 +68,7 @@ bool ColoredEntity::dropColor(int kinds) {
   size_t steps = 0;
   Attrib* a = findColorAttrib(firstAttribute());
   while (a) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     Attrib* following = a->next();
     if (colorKindOf(a) & kinds) {
       deleteAttribute(a);
@@ -86,7 +86,7 @@ bool ColoredEntity::setColor(uint32_t trueColor, uint16_t colorIndex, bool dropO
   size_t steps = 0;
   Attrib* a = findColorAttrib(firstAttribute());
   while (a) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     Attrib* following = a->next();
     const int kind = colorKindOf(a);
     if ((kinds & colorKindIndex) && !doneIndex && kind == colorKindIndex) {
@@ -354,7 +354,7 @@ bool Face::setMaterial(uint64_t materialId) {
   const size_t limit = walkLimit(this);
   size_t steps = 0;
   while (Adesk_material* a = dynamic_cast<Adesk_material*>(firstAttribute())) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     deleteAttribute(a);
   }
   addAttrib(new Adesk_material(m_file, materialId));
@@ -365,7 +365,7 @@ bool Face::setMaterialMapping(const OdGeMatrix3d& mapping, uint8_t projection, u
   const size_t limit = walkLimit(this);
   size_t steps = 0;
   while (Adesk_MaterialMapper* a = dynamic_cast<Adesk_MaterialMapper*>(firstAttribute())) {
-    if (++steps > limit) raise(6);
+    if (++steps > limit) raise(ABError::kInconsistent);
     deleteAttribute(a);
   }
   addAttrib(new Adesk_MaterialMapper(m_file, projection, tiling, autoTransform, mapping));
@@ -444,7 +444,7 @@ void Loop::resolveReferences(bool collect) {
 Coedge* Loop::firstCoedge() const { return m_firstCoedge.as<Coedge>(); }
 
 void Loop::setFirstCoedge(Coedge* coedge) {
-  if (!m_firstCoedge.isNull()) raise(6);
+  if (!m_firstCoedge.isNull()) raise(ABError::kInconsistent);
   m_firstCoedge.set(coedge);
   m_startCoedgeCache = nullptr;
   const size_t limit = walkLimit(this);
@@ -458,7 +458,7 @@ void Loop::setFirstCoedge(Coedge* coedge) {
 }
 
 void Loop::setFace(Face* face) {
-  if (!m_face.isNull()) raise(6);
+  if (!m_face.isNull()) raise(ABError::kInconsistent);
   m_face.set(face);
   clearCoedgeMarks();
 }
@@ -682,7 +682,7 @@ void Coedge::insertAfter(Coedge* other) {
 
 Vertex* Coedge::startVertex() const {
   Edge* e = edgeRecord();
-  if (!e) raise(2);
+  if (!e) raise(ABError::kUnexpectedData);
   return isReversed() ? e->endVertexRecord() : e->startVertexRecord();
 }
 
@@ -998,9 +998,9 @@ Vertex::Vertex(Point* point) : ENTITYPatTemplate(point ? point->owningFile() : n
 
 Vertex* Vertex::makeAtPosition(File* file, const OdGePoint3d& position) {
   Point* point = new (std::nothrow) Point(file, position);
-  if (!point) raise(1);
+  if (!point) raise(ABError::kNotMade);
   Vertex* vertex = new (std::nothrow) Vertex(point);
-  if (!vertex) raise(1);
+  if (!vertex) raise(ABError::kNotMade);
   return vertex;
 }
 
@@ -1037,7 +1037,7 @@ Point* Vertex::pointRecord() const { return m_point.as<Point>(); }
 
 OdGePoint3d Vertex::position() const {
   Point* p = pointRecord();
-  if (!p) raise(2);
+  if (!p) raise(ABError::kUnexpectedData);
   return p->position;
 }
 

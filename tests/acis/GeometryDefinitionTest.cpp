@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ Tokens writtenTokens(int32_t version, const std::function<void(ACIS::AUXStreamOu
   return tokensOf(textOf(version, write));
 }
 
-// Reads from the text (a record end put after it); the exception code, 0 when it reads.
-int32_t readText(int32_t version, std::string text, const std::function<void(ACIS::AUXStreamIn&)>& read) {
+// Reads from the text (a record end put after it); the model error's kind, none when it reads.
+std::optional<ACIS::ABError> readText(int32_t version, std::string text,
+                                      const std::function<void(ACIS::AUXStreamIn&)>& read) {
   text += " #";
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
   ACIS::AUXStreamBufODInImpl buffer(stream.get());
@@ -79,9 +81,9 @@ int32_t readText(int32_t version, std::string text, const std::function<void(ACI
   in.setVersion(version);
   try {
     read(in);
-    return 0;
+    return std::nullopt;
   } catch (const ACIS::ABException& e) {
-    return e.code();
+    return e.kind();
   }
 }
 
@@ -95,12 +97,12 @@ int geCodeOf(const std::function<void()>& action) {
   }
 }
 
-int32_t codeOf(const std::function<void()>& action) {
+std::optional<ACIS::ABError> codeOf(const std::function<void()>& action) {
   try {
     action();
-    return 0;
+    return std::nullopt;
   } catch (const ACIS::ABException& e) {
-    return e.code();
+    return e.kind();
   }
 }
 
@@ -115,7 +117,7 @@ std::string joined(const Tokens& tokens) {
 TEST(CurveDefinitions, StraightKeepsTheLengthOfItsDirection) {
   ACIS::File file;
   ACIS::StraightDef read(&file);
-  ASSERT_EQ(readText(700, "1 2 3 0 0 2 I I", [&](ACIS::AUXStreamIn& in) { read.readFrom(in); }), 0);
+  ASSERT_EQ(readText(700, "1 2 3 0 0 2 I I", [&](ACIS::AUXStreamIn& in) { read.readFrom(in); }), std::nullopt);
   EXPECT_EQ(read.evalPoint(1.5), OdGePoint3d(1, 2, 6));
   EXPECT_EQ(read.startParam(), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(read.endParam(), std::numeric_limits<double>::infinity());
@@ -127,7 +129,7 @@ TEST(CurveDefinitions, StraightKeepsTheLengthOfItsDirection) {
   ACIS::StraightDef back(&file);
   ASSERT_EQ(readText(700, textOf(700, [&](ACIS::AUXStreamOut& out) { far.writeTo(out); }),
                      [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }),
-            0);
+            std::nullopt);
   EXPECT_EQ(back.directionVector().x, -0.9572252241045487997);
   EXPECT_EQ(back.directionVector().y, -0.2893438617596659768);
   EXPECT_EQ(back.root().y, 14168.84255366055731);
@@ -140,7 +142,7 @@ TEST(CurveDefinitions, EllipseAxesRadiiAndBounds) {
   ACIS::EllipseDef ellipse(&file);
   ASSERT_EQ(readText(700, "0 0 0 0 0 1 3 0 0 0.5 F 1 F 2",
                      [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }),
-            0);
+            std::nullopt);
   OdGeVector3d minor;
   ellipse.minorAxis(minor);
   EXPECT_TRUE(minor.isEqualTo(OdGeVector3d(0, 1, 0)));
@@ -172,7 +174,7 @@ TEST(CurveDefinitions, EllipseWritesBackWhatItRead) {
     SCOPED_TRACE(text);
     ACIS::File file;
     ACIS::EllipseDef ellipse(&file);
-    ASSERT_EQ(readText(700, text, [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }), 0);
+    ASSERT_EQ(readText(700, text, [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }), std::nullopt);
     const Tokens read = tokensOf(text);
     const Tokens written = writtenTokens(700, [&](ACIS::AUXStreamOut& out) { ellipse.writeTo(out); });
     ASSERT_EQ(read.size(), written.size());
@@ -194,24 +196,24 @@ TEST(CurveDefinitions, NullAndDegenerateCurves) {
   ACIS::File file;
   ACIS::Null_curveDef null(&file);
   EXPECT_TRUE(writtenTokens(21800, [&](ACIS::AUXStreamOut& out) { null.writeTo(out); }).empty());
-  EXPECT_EQ(codeOf([&] { null.paramOf(OdGePoint3d()); }), 6);
+  EXPECT_EQ(codeOf([&] { null.paramOf(OdGePoint3d()); }), ACIS::ABError::kInconsistent);
   ACIS::Degenerate_curveDef point(&file);
-  ASSERT_EQ(readText(700, "1 2 3 I I", [&](ACIS::AUXStreamIn& in) { point.readFrom(in); }), 0);
+  ASSERT_EQ(readText(700, "1 2 3 I I", [&](ACIS::AUXStreamIn& in) { point.readFrom(in); }), std::nullopt);
   EXPECT_EQ(point.point, OdGePoint3d(1, 2, 3));
-  EXPECT_EQ(codeOf([&] { point.evalPoint(0.0); }), 5);
-  EXPECT_EQ(codeOf([&] { point.startPoint(); }), 5);
+  EXPECT_EQ(codeOf([&] { point.evalPoint(0.0); }), ACIS::ABError::kNotImplemented);
+  EXPECT_EQ(codeOf([&] { point.startPoint(); }), ACIS::ABError::kNotImplemented);
 }
 
 TEST(CurveDefinitions, KindWordsIgnoreCaseAndUnknownOnesFail) {
   struct Case {
     const char* text;
-    int32_t code;
+    std::optional<ACIS::ABError> code;
     const char* kind;
   } cases[] = {
-      {"STRAIGHT 0 0 0 1 0 0 I I", 0, "straight"},
-      {"Ellipse 0 0 0 0 0 1 1 0 0 1 I I", 0, "ellipse"},
-      {"null_curve", 0, "null_curve"},
-      {"spiral 0 0 0", 6, ""},
+      {"STRAIGHT 0 0 0 1 0 0 I I", std::nullopt, "straight"},
+      {"Ellipse 0 0 0 0 0 1 1 0 0 1 I I", std::nullopt, "ellipse"},
+      {"null_curve", std::nullopt, "null_curve"},
+      {"spiral 0 0 0", ACIS::ABError::kInconsistent, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -219,7 +221,7 @@ TEST(CurveDefinitions, KindWordsIgnoreCaseAndUnknownOnesFail) {
     std::unique_ptr<ACIS::CurveDef> def;
     EXPECT_EQ(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { def.reset(ACIS::readCurveDefByKind(&file, in)); }),
               c.code);
-    if (c.code == 0) {
+    if (!c.code) {
       ASSERT_TRUE(def);
       EXPECT_EQ(def->kindName(700), c.kind);
     }
@@ -351,7 +353,7 @@ TEST(Laws, NullLawIsItsTextAloneInAnyCase) {
                          back.readFrom(in);
                          EXPECT_EQ(in.longValue(), 5);
                        }),
-              0);
+              std::nullopt);
     EXPECT_TRUE(back.isNull());
     EXPECT_EQ(back.dataCount, 0);
   }
@@ -372,23 +374,24 @@ TEST(Laws, DataOfEachKindReadAndWriteBack) {
   struct Case {
     const char* what;
     std::string text;
-    int32_t code;
+    std::optional<ACIS::ABError> code;
   } cases[] = {
-      {"an edge", "@5 X*X-1 1 @4 EDGE straight 0 0 0 1 0 0 F 0 F 1 0.5 2", 0},
-      {"a surface", "@1 X 1 @4 SURF plane 0 0 0 0 0 1 1 0 0 forward_v I I I I F 0 F 1 F 2 F 3", 0},
-      {"a transform", "@1 X 1 @5 TRANS 1 0 0 0 1 0 0 0 1 4 5 6 2 rotate no_reflect no_shear", 0},
-      {"two kinds", "@1 X 2 @4 EDGE null_curve 1 2 @4 SURF null_surface I I I I", 0},
-      {"a name in lower case", "@1 X 1 @5 trans 1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate no_reflect no_shear", 6},
-      {"an unknown curve kind", "@1 X 1 @4 EDGE spiral 0 0", 6},
-      {"a negative count", "@1 X -3", 0},
-      {"a count beyond the data", "@1 X 1000000", 2},
+      {"an edge", "@5 X*X-1 1 @4 EDGE straight 0 0 0 1 0 0 F 0 F 1 0.5 2", std::nullopt},
+      {"a surface", "@1 X 1 @4 SURF plane 0 0 0 0 0 1 1 0 0 forward_v I I I I F 0 F 1 F 2 F 3", std::nullopt},
+      {"a transform", "@1 X 1 @5 TRANS 1 0 0 0 1 0 0 0 1 4 5 6 2 rotate no_reflect no_shear", std::nullopt},
+      {"two kinds", "@1 X 2 @4 EDGE null_curve 1 2 @4 SURF null_surface I I I I", std::nullopt},
+      {"a name in lower case", "@1 X 1 @5 trans 1 0 0 0 1 0 0 0 1 0 0 0 1 no_rotate no_reflect no_shear",
+       ACIS::ABError::kInconsistent},
+      {"an unknown curve kind", "@1 X 1 @4 EDGE spiral 0 0", ACIS::ABError::kInconsistent},
+      {"a negative count", "@1 X -3", std::nullopt},
+      {"a count beyond the data", "@1 X 1000000", ACIS::ABError::kUnexpectedData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ACIS::File file;
     ACIS::LawDef law(&file);
     ASSERT_EQ(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { law.readFrom(in); }), c.code);
-    if (c.code != 0) continue;
+    if (c.code) continue;
     const Tokens written = writtenTokens(700, [&](ACIS::AUXStreamOut& out) { law.writeTo(out); });
     // A negative count writes no entries but keeps its number.
     EXPECT_EQ(joined(written), joined(tokensOf(c.text)));
@@ -400,7 +403,7 @@ TEST(Laws, EdgeDatumLayout) {
   ACIS::LawDef law(&file);
   ASSERT_EQ(readText(700, "@5 X*X-1 1 @4 EDGE straight 0 0 0 1 0 0 F 0 F 1 0.5 2",
                      [&](ACIS::AUXStreamIn& in) { law.readFrom(in); }),
-            0);
+            std::nullopt);
   ASSERT_EQ(law.dataCount, 1);
   auto* edge = dynamic_cast<ACIS::Curve_law_data*>(law.data[0]);
   ASSERT_NE(edge, nullptr);
@@ -429,7 +432,7 @@ TEST(Laws, VariableRadiiWriteTheirBaseFieldsOrNot) {
     std::unique_ptr<ACIS::Var_Radius> radius;
     ASSERT_EQ(readText(700, c.text,
                        [&](ACIS::AUXStreamIn& in) { radius.reset(ACIS::readVarRadiusByKind(&file, in)); }),
-              0);
+              std::nullopt);
     ASSERT_TRUE(radius);
     EXPECT_EQ(radius->kindName(700), c.kind);
     const Tokens written = writtenTokens(700, [&](ACIS::AUXStreamOut& out) {
@@ -472,13 +475,14 @@ TEST(BsplineData, CurveFormsByVersion) {
   // Four numbers a control point.
   EXPECT_EQ(at700.size(), 10u + 5 * 4);
   // Before version 103 a B-spline cannot be written.
-  EXPECT_EQ(codeOf([&] { textOf(102, [&](ACIS::AUXStreamOut& out) { copy.writeTo(out); }); }), 6);
+  EXPECT_EQ(codeOf([&] { textOf(102, [&](ACIS::AUXStreamOut& out) { copy.writeTo(out); }); }),
+            ACIS::ABError::kInconsistent);
   for (int32_t version : {150, 700}) {
     SCOPED_TRACE(version);
     ACIS::BS3_Curve back;
     ASSERT_EQ(readText(version, joined(writtenTokens(version, [&](ACIS::AUXStreamOut& out) { copy.writeTo(out); })),
                        [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }),
-              0);
+              std::nullopt);
     EXPECT_EQ(back.formWord(), "nurbs");
     EXPECT_EQ(back.numControlPoints(), 5);
     for (double t : {0.0, 0.7, 1.5, 2.0})
@@ -532,7 +536,7 @@ TEST(BsplineData, NullCurvesAndEmptySummaries) {
   ACIS::BS3_Curve null;
   EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { null.writeTo(out); }), (Tokens{"nullbs"}));
   ACIS::BS2_Curve plane;
-  ASSERT_EQ(readText(700, "nullbs", [&](ACIS::AUXStreamIn& in) { plane.readFrom(in); }), 0);
+  ASSERT_EQ(readText(700, "nullbs", [&](ACIS::AUXStreamIn& in) { plane.readFrom(in); }), std::nullopt);
   EXPECT_EQ(plane.formWord(), "nullbs");
   ACIS::Summary_BS3_Curve summary;
   EXPECT_EQ(summary.firstKnot(), 0.0);
@@ -544,7 +548,7 @@ TEST(BsplineData, PeriodicWordOfAPlaneCurveIsKept) {
   ACIS::BS2_Curve curve;
   ASSERT_EQ(readText(700, "nubs 1 periodic 2 0 1 1 1 0 0 1 1",
                      [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }),
-            0);
+            std::nullopt);
   EXPECT_EQ(curve.closure().value(), 2);
   EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { curve.writeTo(out); })[2], "periodic");
 }
@@ -572,13 +576,13 @@ TEST(BsplineData, HostileCurvesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ACIS::BS3_Curve curve;
-    EXPECT_NE(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }), 0);
+    EXPECT_NE(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }), std::nullopt);
   }
   // A break: an inner knot once more than the degree still reads.
   ACIS::BS3_Curve broken;
   ASSERT_EQ(readText(700, "nubs 1 open 3 0 1 1 2 2 1 0 0 0 1 0 0 1 1 0 2 1 0",
                      [&](ACIS::AUXStreamIn& in) { broken.readFrom(in); }),
-            0);
+            std::nullopt);
   EXPECT_EQ(broken.numControlPoints(), 4);
 }
 
@@ -613,7 +617,7 @@ TEST(BsplineData, SurfaceNetIsWrittenUFirst) {
     EXPECT_EQ(written[first + 3 * k + 1], expectedY[k]) << k;
   }
   ACIS::BS3_Surface back;
-  ASSERT_EQ(readText(21800, joined(written), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
+  ASSERT_EQ(readText(21800, joined(written), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), std::nullopt);
   for (double u : {0.0, 0.5, 1.5, 2.0})
     for (double v : {0.0, 0.3, 1.0})
       EXPECT_TRUE(back.evalPoint(OdGeFlatPoint(u, v)).isEqualTo(surface.evalPoint(OdGeFlatPoint(u, v))));
@@ -627,16 +631,16 @@ TEST(BsplineData, SurfaceRationalDirectionAndNullSurface) {
   // The geometry library keeps one rational flag for both directions.
   ASSERT_EQ(written[3], "both");
   ACIS::BS3_Surface back;
-  ASSERT_EQ(readText(700, joined(written), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
+  ASSERT_EQ(readText(700, joined(written), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), std::nullopt);
   EXPECT_TRUE(back.isRationalAlongU());
   // A file that names one rational direction gets it back.
   Tokens inU = written;
   inU[3] = "u";
-  ASSERT_EQ(readText(700, joined(inU), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
+  ASSERT_EQ(readText(700, joined(inU), [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), std::nullopt);
   EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { back.writeTo(out); }), inU);
   EXPECT_TRUE(back.evalPoint(OdGeFlatPoint(0.5, 0.5)).isEqualTo(surface.evalPoint(OdGeFlatPoint(0.5, 0.5))));
   // "nullbs" empties a surface that held one.
-  ASSERT_EQ(readText(700, "nullbs", [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), 0);
+  ASSERT_EQ(readText(700, "nullbs", [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }), std::nullopt);
   EXPECT_EQ(back.numControlPointsInU(), 0);
   EXPECT_EQ(back.uClosure.value(), 0);
   EXPECT_EQ(back.uSingularity.value(), 0);
@@ -659,7 +663,7 @@ TEST(BsplineData, HostileSurfacesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ACIS::BS3_Surface surface;
-    EXPECT_NE(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { surface.readFrom(in); }), 0);
+    EXPECT_NE(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { surface.readFrom(in); }), std::nullopt);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,7 @@ std::string subtypeText(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, int32_t
 
 // The sub-type read from the bytes at the version, owned by the file; null when the reader raises.
 ACIS::SUBTYPE_OBJECT* readSubtypeBytes(ACIS::File& file, std::string bytes, int32_t version, bool binary,
-                                       int32_t* code = nullptr) {
+                                       std::optional<ACIS::ABError>* code = nullptr) {
   file.resetSubtypes();
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   ACIS::AUXStreamBufODInImpl buffer(stream.get());
@@ -112,16 +113,16 @@ ACIS::SUBTYPE_OBJECT* readSubtypeBytes(ACIS::File& file, std::string bytes, int3
   in->setVersion(version);
   try {
     ACIS::SUBTYPE_OBJECT* subtype = ACIS::makeSubtypeByName(&file, *in);
-    if (code) *code = 0;
+    if (code) *code = std::nullopt;
     return subtype;
   } catch (const ACIS::ABException& e) {
-    if (code) *code = e.code();
+    if (code) *code = e.kind();
     return nullptr;
   }
 }
 
 ACIS::SUBTYPE_OBJECT* readSubtypeText(ACIS::File& file, const std::string& text, int32_t version,
-                                      int32_t* code = nullptr) {
+                                      std::optional<ACIS::ABError>* code = nullptr) {
   return readSubtypeBytes(file, text + " #", version, false, code);
 }
 
@@ -246,9 +247,9 @@ TEST(HelixCurve, SpringSideBeforeThreeSidesExisted) {
 
 TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   ACIS::File file;
-  int32_t code = -1;
+  std::optional<ACIS::ABError> code;
   ACIS::SUBTYPE_OBJECT* unknown = readSubtypeText(file, "{ fancy_int_cur }", 21800, &code);
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(unknown), nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, unknown, 21800)), (std::vector<std::string>{"{", "fancy_int_cur", "}"}));
   // What an unknown sub-type holds, nested sub-types too, is kept and written back as text and
@@ -257,13 +258,13 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
                            "{ exact_int_cur 21500 full nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0 0 "
                            "I I UNEXTENDED UNEXTENDED } 1.5e-300 }";
   ACIS::SUBTYPE_OBJECT* fancy = readSubtypeText(file, held, 21800, &code);
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(fancy), nullptr);
   const std::string text = subtypeText(file, fancy, 21800);
   EXPECT_EQ(tokensOf(text), tokensOf(held));
   ACIS::SUBTYPE_OBJECT* viaBinary =
       readSubtypeBytes(file, subtypeBytes(file, fancy, 21800, true), 21800, true, &code);
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(viaBinary, nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, viaBinary, 21800)), tokensOf(held));
   // A block that never closes fails instead of reading on; one that refers to a record fails too,
@@ -272,7 +273,7 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
                           "{ fancy_spl_sur 1 $4 2 }"}) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(readSubtypeBytes(file, std::string(cut) + " #", 21800, false, &code), nullptr);
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, ACIS::ABError::kUnexpectedData);
   }
 }
 
@@ -330,9 +331,9 @@ TEST(Subtypes, ExactSurfaceIntervalsByVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     ACIS::File file;
-    int32_t code = -1;
+    std::optional<ACIS::ABError> code;
     auto* exact = dynamic_cast<ACIS::Spl_sur*>(readSubtypeText(file, c.text, c.version, &code));
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(code, std::nullopt);
     ASSERT_NE(exact, nullptr);
     EXPECT_EQ(tokensOf(subtypeText(file, exact, c.version)), tokensOf(c.text));
     ACIS::BS3_Surface* surface = exact->bsplineSurface();
@@ -353,7 +354,7 @@ TEST(Subtypes, ExactSurfaceIntervalsByVersion) {
 // A name is found whatever its letter case.
 TEST(Subtypes, NamesAreFoundWhateverTheirCase) {
   ACIS::File file;
-  int32_t code = -1;
+  std::optional<ACIS::ABError> code;
   auto* helix = new ACIS::Helix_spl_line(&file);
   helix->setURange(OdGeParamInterval(0.0, 1.0, 1e-12));
   helix->setVRange(OdGeParamInterval(0.0, kPi, 1e-12));
@@ -365,7 +366,7 @@ TEST(Subtypes, NamesAreFoundWhateverTheirCase) {
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, 8, "ExactSur");
   ACIS::SUBTYPE_OBJECT* exact = readSubtypeText(file, text, 20800, &code);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, std::nullopt);
   EXPECT_NE(dynamic_cast<ACIS::Exact_spl_sur*>(exact), nullptr);
 }
 
@@ -386,11 +387,11 @@ TEST(Intcurves, SummaryIsCompletedFromASurfaceAndItsParameterCurve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ACIS::File file;
-    int32_t code = -1;
+    std::optional<ACIS::ABError> code;
     auto* exact = dynamic_cast<ACIS::Int_cur*>(readSubtypeText(
         file, "{ exact_int_cur 21500 summary 3 0 0.5 1 0.001 OPEN " + c.fields + " I I 0 0 0 0 I I UNEXTENDED UNEXTENDED }",
         21800, &code));
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(code, std::nullopt);
     ASSERT_NE(exact, nullptr);
     ASSERT_TRUE(exact->paramRange.hasBothBounds());
     EXPECT_EQ(exact->paramRange.lowerLimit(), 0.0);
@@ -413,13 +414,13 @@ TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
   // A law curve of version 400 whose two bounds are equal spans its approximation.
   {
     ACIS::File file;
-    int32_t code = -1;
+    std::optional<ACIS::ABError> code;
     auto* law = dynamic_cast<ACIS::Law_int_cur*>(readSubtypeText(
         file,
         "{ lawintcur nubs 1 open 2 0 1 6.2831853071795862 1 0 0 0 1 0 0 0.001 null_surface null_surface nullbs "
         "nullbs I I 0 0 0 0 0 1 X 0 0 }",
         400, &code));
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(code, std::nullopt);
     ASSERT_NE(law, nullptr);
     EXPECT_EQ(law->lawStart, 0.0);
     EXPECT_DOUBLE_EQ(law->lawEnd, 2 * kPi);
@@ -438,9 +439,9 @@ TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     ACIS::File file;
-    int32_t code = -1;
+    std::optional<ACIS::ABError> code;
     ACIS::SUBTYPE_OBJECT* exact = readSubtypeText(file, c.text, c.version, &code);
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(code, std::nullopt);
     ASSERT_NE(dynamic_cast<ACIS::Exact_int_cur*>(exact), nullptr);
     EXPECT_EQ(tokensOf(subtypeText(file, exact, c.version)), tokensOf(c.text));
   }
@@ -476,9 +477,9 @@ TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
 TEST(ParameterCurves, LawRangeAndNamesByVersion) {
   const std::string fields = "nubs 1 open 2 0 1 1 1 0 0 1 1 0.001 null_surface @8 null_law 2 5";
   ACIS::File file;
-  int32_t code = -1;
+  std::optional<ACIS::ABError> code;
   auto* law = dynamic_cast<ACIS::Law_par_cur*>(readSubtypeText(file, "{ law_par_cur " + fields + " }", 21200, &code));
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(law, nullptr);
   EXPECT_TRUE(law->lawRange.hasBothBounds());
   EXPECT_EQ(law->lawRange.lowerLimit(), 2.0);
@@ -490,13 +491,13 @@ TEST(ParameterCurves, LawRangeAndNamesByVersion) {
   EXPECT_EQ(written, tokensOf("{ law_par_cur " + fields + " }"));
   // An explicit one read with its old name takes the new one from 21200.
   auto* explicitCurve = readSubtypeText(file, "{ exppc nubs 1 open 2 0 1 1 1 0 0 1 1 0 null_surface }", 21100, &code);
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(dynamic_cast<ACIS::Exp_par_cur*>(explicitCurve), nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, explicitCurve, 21200))[1], "exp_par_cur");
   EXPECT_EQ(tokensOf(subtypeText(file, explicitCurve, 21100))[1], "exppc");
   // An unknown surface kind fails the curve.
   readSubtypeText(file, "{ exppc nubs 1 open 2 0 1 1 1 0 0 1 1 0 blob }", 21100, &code);
-  EXPECT_EQ(code, 6);
+  EXPECT_EQ(code, ACIS::ABError::kInconsistent);
 }
 
 // ---- construction curves of nets and lofts
@@ -562,13 +563,13 @@ TEST(ConstructionCurves, HostileSectionsAreRefused) {
     ACIS::AUXStreamBufODInImpl buffer(stream.get());
     ACIS::AUXStreamInTextOD in(&buffer, 21300);
     in.setVersion(21300);
-    int32_t code = 0;
+    std::optional<ACIS::ABError> code;
     try {
       section.read(&file, in);
     } catch (const ACIS::ABException& e) {
-      code = e.code();
+      code = e.kind();
     }
-    EXPECT_NE(code, 0);
+    EXPECT_NE(code, std::nullopt);
   }
 }
 
@@ -621,15 +622,15 @@ TEST(Blends, RadiiAndCrossSectionsByRadiusCount) {
       try {
         text = subtypeText(file, blend, version);
       } catch (const ACIS::ABException& e) {
-        ADD_FAILURE() << "code " << e.code();
+        ADD_FAILURE() << "code " << static_cast<int>(e.kind());
         continue;
       }
       const std::vector<std::string> tokens = tokensOf(text);
       EXPECT_EQ(countOf(tokens, c.word), 1) << text;
       EXPECT_EQ(countOf(tokens, "two_ends") + countOf(tokens, "fixed_width"), c.radii) << text;
-      int32_t code = -1;
+      std::optional<ACIS::ABError> code;
       auto* back = dynamic_cast<ACIS::Rb_Blend_spl_sur*>(readSubtypeText(file, text, version, &code));
-      ASSERT_NE(back, nullptr) << "code " << code << ": " << text;
+      ASSERT_NE(back, nullptr) << "code " << static_cast<int>(code.value_or(ACIS::ABError{})) << ": " << text;
       EXPECT_EQ(back->radiusCount.value(), c.count);
       EXPECT_EQ(back->radius1 != nullptr, c.radii >= 1);
       EXPECT_EQ(back->radius2 != nullptr, c.radii == 2);
@@ -847,15 +848,15 @@ TEST(Subtypes, EveryRowWritesWhatItReads) {
         try {
           bytes = subtypeBytes(file, made, version, binary);
         } catch (const ACIS::ABException& e) {
-          EXPECT_EQ(e.code(), 6);
+          EXPECT_EQ(e.kind(), ACIS::ABError::kInconsistent);
           continue;
         }
-        int32_t code = -1;
+        std::optional<ACIS::ABError> code;
         ACIS::SUBTYPE_OBJECT* back = readSubtypeBytes(file, bytes, version, binary, &code);
-        ASSERT_NE(back, nullptr) << "code " << code;
+        ASSERT_NE(back, nullptr) << "code " << static_cast<int>(code.value_or(ACIS::ABError{}));
         const std::string second = subtypeBytes(file, back, version, binary);
         ACIS::SUBTYPE_OBJECT* third = readSubtypeBytes(file, second, version, binary, &code);
-        ASSERT_NE(third, nullptr) << "code " << code;
+        ASSERT_NE(third, nullptr) << "code " << static_cast<int>(code.value_or(ACIS::ABError{}));
         EXPECT_EQ(subtypeBytes(file, third, version, binary), second);
       }
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ void expectRoundTrips(ACIS::File& file, Subtype& subtype, const std::function<vo
         EXPECT_EQ(writtenSubtype(file, copy, binary, version), bytes);
         check(*copy, version);
       } catch (const ACIS::ABException& e) {
-        ADD_FAILURE() << "model error " << e.code();
+        ADD_FAILURE() << "model error " << static_cast<int>(e.kind());
       }
     }
 }
@@ -377,7 +378,7 @@ std::vector<std::string> curveTokens(const OdGeNurbCurve3d& curve) {
 }
 
 // The code the reader raises on the tokens (with a record end after them), 0 when it reads them.
-int32_t readCurveTokens(const std::vector<std::string>& tokens) {
+std::optional<ACIS::ABError> readCurveTokens(const std::vector<std::string>& tokens) {
   std::string text;
   for (const std::string& t : tokens) text += t + " ";
   text += "#";
@@ -390,9 +391,9 @@ int32_t readCurveTokens(const std::vector<std::string>& tokens) {
     curve.readFrom(in);
     const OdGePoint3d p = curve.curve().evalPoint(curve.startParam());
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    return 0;
+    return std::nullopt;
   } catch (const ACIS::ABException& e) {
-    return e.code();
+    return e.kind();
   }
 }
 
@@ -407,7 +408,7 @@ TEST(SubtypeGeometry, SplinesThatCannotBeEvaluatedAreRefused) {
   ASSERT_GE(knots, 2);
   const size_t firstKnot = 4, lastKnot = 4 + 2 * static_cast<size_t>(knots - 1), firstWeight = lastKnot + 2 + 3;
   ASSERT_LT(firstWeight, good.size());
-  EXPECT_EQ(readCurveTokens(good), 0);
+  EXPECT_EQ(readCurveTokens(good), std::nullopt);
   struct Case {
     const char* what;
     size_t at;
@@ -425,7 +426,7 @@ TEST(SubtypeGeometry, SplinesThatCannotBeEvaluatedAreRefused) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> bad = good;
     bad[c.at] = c.value;
-    EXPECT_EQ(readCurveTokens(bad), 2);
+    EXPECT_EQ(readCurveTokens(bad), ACIS::ABError::kUnexpectedData);
   }
 }
 
