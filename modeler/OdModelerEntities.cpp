@@ -5,22 +5,23 @@
 #include <vector>
 
 #include "acis/file/File.h"
+#include "acis/file/ModelFailure.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/planar/OdDbPoint.h"
 #include "entities/curves/OdDbSpline.h"
+#include "entities/planar/OdDbPoint.h"
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSurface.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
-#include "geometry/entity/OdGeEntityKind.h"
-#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
-#include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
-#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/math/OdGeParamInterval.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 #include "geometry/surfaces/OdGeSurface.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/brep/OdBrEntity.h"
@@ -164,7 +165,7 @@ bool OdModelerGeometryNRImpl::entitiesFromModel(OdRxObjectPtrArray& entities) {
       for (OdGeCurve3d* c : curves) delete c;
     }
   } scratch{models, curves};
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     if (!m_model) return false;
     if (!m_model->explode(models, curves, points)) return false;
     for (ACIS::File*& model : models) {
@@ -186,14 +187,12 @@ bool OdModelerGeometryNRImpl::entitiesFromModel(OdRxObjectPtrArray& entities) {
     OdGeMatrix3d placement;
     if (bodyTransform(placement) && placement != OdGeMatrix3d()) placeAll(entities, before, placement);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
   entity = OdRxObjectPtr();
-  try {
+  const OdResult result = ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     OdBrBrep brep;
     fillBrep(brep);
@@ -224,16 +223,15 @@ OdResult OdModelerGeometryNRImpl::subentityToEntity(OdInt32 kind, OdInt32 index,
     if (bodyTransform(placement) && placement != OdGeMatrix3d())
       if (OdDbEntity* made = OdSmartPtr<OdDbEntity>::cast(entity).get()) made->applyTransform(placement);
     return eOk;
-  } catch (...) {
-    entity = OdRxObjectPtr();
-    return eGeneralModelingFailure;
-  }
+  });
+  if (result != eOk) entity = OdRxObjectPtr();
+  return result;
 }
 
 OdResult OdModelerGeometryNRImpl::subentPathsByGsMarker(OdInt32 kind, OdInt32 marker,
                                                         const OdArray<OdDbObjectId>& ids,
                                                         OdArray<OdBrSubentPath>& paths) const {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (kind < 1 || kind > 3) return eWrongSubentityType;
     if (marker < 5 || marker % 4 == 0 || ids.isEmpty()) return eInvalidInput;
     auto append = [&](OdInt32 k, OdInt32 index) {
@@ -271,13 +269,11 @@ OdResult OdModelerGeometryNRImpl::subentPathsByGsMarker(OdInt32 kind, OdInt32 ma
         if (faces.currentFace().sameElementAs(face)) append(1, number);
     }
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (path.kind != 1 && path.kind != 2) return eWrongSubentityType;
     if (!m_model) return eInvalidInput;
     if (!m_model->recordBySubentityId(path.kind, path.index)) return eInvalidIndex;
@@ -305,7 +301,5 @@ OdResult OdModelerGeometryNRImpl::gsMarkersOfSubentity(const OdBrSubentPath& pat
     }
     markers = list;
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }

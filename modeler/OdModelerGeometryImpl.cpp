@@ -4,8 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "acis/file/File.h"
 #include "acis/attrib/ColorAttribs.h"
+#include "acis/file/File.h"
+#include "acis/file/ModelFailure.h"
 #include "acis/topology/Topology.h"
 #include "database/color/OdCmColor.h"
 #include "geometry/curves/OdGeCurve3d.h"
@@ -38,14 +39,11 @@ OdIBrFile* OdModelerGeometryNRImpl::brepFile() const { return m_model ? m_model-
 
 void OdModelerGeometryNRImpl::setFile(ACIS::File* model) {
   std::unique_ptr<ACIS::File> incoming(model);
-  try {
-    if (m_model) {
-      flushCaches();
-      m_model.reset();
-    }
-    m_model = std::move(incoming);
-  } catch (...) {
+  if (m_model) {
+    flushCaches();
+    m_model.reset();
   }
+  m_model = std::move(incoming);
 }
 
 OdResult OdModelerGeometryNRImpl::readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) {
@@ -67,7 +65,9 @@ OdResult OdModelerGeometryNRImpl::readModel(OdStreamBuf* stream, OdUInt32* typeA
     return eOk;
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
-  } catch (...) {
+  } catch (const OdError& error) {
+    return error.code() == eOutOfMemory ? eOutOfMemory : eGeneralModelingFailure;
+  } catch (const ACIS::ABException&) {
     return eGeneralModelingFailure;
   }
 }
@@ -79,56 +79,48 @@ OdResult OdModelerGeometryNRImpl::writeModel(OdStreamBuf* stream, OdUInt32 typeA
 OdResult OdModelerGeometryNRImpl::writeModelConst(OdStreamBuf* stream, OdUInt32 typeAndVersion,
                                                   bool modelStreamFlag) const {
   if (!m_model) return eOk;
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!stream) return eInvalidInput;
     return m_model->writeToStream(stream, static_cast<int32_t>(typeAndVersion), modelStreamFlag)
                ? eOk
                : eGeneralModelingFailure;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 bool OdModelerGeometryNRImpl::fillBrep(OdBrBrep& brep) const {
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     brep.setModel(m_model ? this : nullptr);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool OdModelerGeometryNRImpl::bodyTransform(OdGeMatrix3d& matrix) const {
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     if (!m_model) return false;
     ACIS::Body* body = m_model->firstBody();
     return body && body->transform() && body->getTransformation(matrix);
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 void OdModelerGeometryNRImpl::transformModel(const OdGeMatrix3d& matrix) {
-  try {
+  ACIS::ranUndamaged([&] {
     if (!m_model) return;
     ACIS::Body* body = m_model->firstBody();
     if (!body) return;
     OdGeMatrix3d current;
     if (!body->transform() || !body->getTransformation(current)) current = OdGeMatrix3d();
     body->setTransform(matrix * current);
-  } catch (...) {
-  }
+  });
 }
 
 template <class Build>
 void OdModelerGeometryNRImpl::rebuild(Build build) {
-  try {
+  ACIS::ranUndamaged([&] {
     flushCaches();
     m_model.reset();
     m_model.reset(new ACIS::File());
     build(*m_model);
-  } catch (...) {
-  }
+  });
 }
 
 void OdModelerGeometryNRImpl::makeBox(double x, double y, double z) {
@@ -154,7 +146,7 @@ constexpr int kColorKinds = ACIS::colorKindIndex | ACIS::colorKindTrueColor;
 }  // namespace
 
 OdResult OdModelerGeometryNRImpl::setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color) {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     ACIS::ENTITY* record = m_model->subentityByKind(kind, index);
     if (!record || (kind != 1 && kind != 2)) return eInvalidInput;
@@ -182,13 +174,11 @@ OdResult OdModelerGeometryNRImpl::setSubentityColor(OdInt32 kind, OdInt32 index,
       }
     }
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model || (kind != 1 && kind != 2)) return eInvalidInput;
     auto* record = dynamic_cast<ACIS::ColoredEntity*>(m_model->subentityByKind(kind, index));
     if (!record) return eInvalidInput;
@@ -203,50 +193,42 @@ OdResult OdModelerGeometryNRImpl::subentityColor(OdInt32 kind, OdInt32 index, Od
       return eOk;
     }
     return eNotApplicable;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::setFaceMaterial(OdInt32 kind, OdInt32 index, OdUInt64 materialHandle) {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model || kind != 1 || index < 1) return eInvalidInput;
     flushCaches();
     return m_model->setFaceMaterial(kind, index, materialHandle) ? eOk : eDeletedEntry;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     auto* face = kind == 1 ? dynamic_cast<ACIS::Face*>(m_model->subentityByKind(kind, index)) : nullptr;
     uint64_t handle = 0;
     if (!face || !face->faceMaterial(handle)) return eDeletedEntry;
     materialHandle = handle;
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping,
                                                          OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform) {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model || kind != 1 || index < 1) return eInvalidInput;
     flushCaches();
     return m_model->setFaceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform) ? eOk
                                                                                                    : eDeletedEntry;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping,
                                                       OdUInt8& projection, OdUInt8& tiling,
                                                       OdUInt8& autoTransform) const {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     auto* face = kind == 1 ? dynamic_cast<ACIS::Face*>(m_model->subentityByKind(kind, index)) : nullptr;
     double entries[16] = {};
@@ -258,13 +240,11 @@ OdResult OdModelerGeometryNRImpl::faceMaterialMapping(OdInt32 kind, OdInt32 inde
     tiling = b;
     autoTransform = c;
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::setDefaultColor(const OdCmColor& color) {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     flushCaches();
     // Records that have a colour keep it.
@@ -279,61 +259,52 @@ OdResult OdModelerGeometryNRImpl::setDefaultColor(const OdCmColor& color) {
       m_model->setColorAll(0, static_cast<uint16_t>(color.colorIndexValue()), true, ACIS::colorKindIndex);
     }
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::setDefaultMaterial(OdUInt64 materialHandle) {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     if (materialHandle == 0) return eOk;
     flushCaches();
     m_model->setMaterialAll(materialHandle, true);
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection,
                                                             OdUInt8 tiling, OdUInt8 autoTransform) {
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (!m_model) return eInvalidInput;
     flushCaches();
     m_model->setMaterialMappingAll(mapping, projection, tiling, autoTransform, true);
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 void OdModelerGeometryNRImpl::dropColorAttributes() {
-  try {
+  ACIS::ranUndamaged([&] {
     flushCaches();
     if (m_model) m_model->dropColors();
-  } catch (...) {
-  }
+  });
 }
 
 void OdModelerGeometryNRImpl::dropMaterialAttributes() {
-  try {
+  ACIS::ranUndamaged([&] {
     flushCaches();
     if (m_model) m_model->dropMaterials();
-  } catch (...) {
-  }
+  });
 }
 
 void OdModelerGeometryNRImpl::dropMapperAttributes() {
-  try {
+  ACIS::ranUndamaged([&] {
     flushCaches();
     if (m_model) m_model->dropMaterialMappers();
-  } catch (...) {
-  }
+  });
 }
 
 bool OdModelerGeometryNRImpl::hasTrueColor() const {
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     OdBrBrep brep;
     fillBrep(brep);
     if (!brepInterfaceOf(brep)) return false;
@@ -352,13 +323,11 @@ bool OdModelerGeometryNRImpl::hasTrueColor() const {
       }
     }
     return false;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::regionPlane(OdGePlane& plane) const {
-  try {
+  const OdResult result = ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     OdBrBrep brep;
     fillBrep(brep);
     OdBrBrepFaceTraverser faces;
@@ -396,10 +365,10 @@ OdResult OdModelerGeometryNRImpl::regionPlane(OdGePlane& plane) const {
     OdGeMatrix3d transform;
     if (bodyTransform(transform)) plane.transformBy(transform);
     return eOk;
-  } catch (...) {
-    plane = OdGePlane();
-    return eGeneralModelingFailure;
-  }
+  });
+  // Every answer but a plane leaves the default one.
+  if (result != eOk) plane = OdGePlane();
+  return result;
 }
 
 bool OdModelerGeometryNRImpl::setFileReal(double scale) {
@@ -416,16 +385,12 @@ bool OdModelerGeometryNRImpl::fileReal(double& scale) const {
 }
 
 OdInt32 OdModelerGeometryNRImpl::bodyClassification() const {
-  try {
-    return m_model ? m_model->modelKind() : 0;
-  } catch (...) {
-    return 0;
-  }
+  return ACIS::orIfDamaged(0, [&] { return m_model ? m_model->modelKind() : 0; });
 }
 
 OdResult OdModelerGeometryNRImpl::edgeLengthSum(double& length) const {
   length = 0.0;
-  try {
+  return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     OdBrBrep brep;
     fillBrep(brep);
     OdBrBrepEdgeTraverser edges;
@@ -438,26 +403,23 @@ OdResult OdModelerGeometryNRImpl::edgeLengthSum(double& length) const {
       if (interval.hasBothBounds()) length += curve->length(interval.lowerLimit(), interval.upperLimit(), 1e-10);
     }
     return eOk;
-  } catch (...) {
-    return eGeneralModelingFailure;
-  }
+  });
 }
 
 bool OdModelerGeometryNRImpl::collectEdgeCurves(OdGeCurve3dSharedArray& curves) const {
   if (!m_model) return true;
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     OdBrBrep brep;
     if (!fillBrep(brep) || !brepInterfaceOf(brep)) return false;
     OdBrBrepEdgeTraverser edges;
     OdGeCurve3dSharedArray found;
     if (edges.attachToBrep(brep) == 0)
       // An edge without a curve keeps its place, so that indexes follow the edges.
-      for (; !edges.atEnd(); edges.advance()) found.push_back(std::shared_ptr<OdGeCurve3d>(edges.currentEdge().curveCopy()));
+      for (; !edges.atEnd(); edges.advance())
+        found.push_back(std::shared_ptr<OdGeCurve3d>(edges.currentEdge().curveCopy()));
     curves.append(found);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 OdResult OdModelerGeometryNRImpl::clearModel() {
@@ -505,7 +467,7 @@ bool OdModelerGeometryImpl::prepareRenderer() {
 }
 
 bool OdModelerGeometryImpl::drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) {
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     if (!m_renderer) return true;
     prepareRenderer();
     if (isolines) {
@@ -514,26 +476,21 @@ bool OdModelerGeometryImpl::drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, 
       return m_renderer->drawBrep(draw, flags, swapped);
     }
     return m_renderer->drawBrep(draw, flags, nullptr);
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool OdModelerGeometryImpl::drawSilhouettesOf(OdGiViewportDraw* draw) {
-  try {
+  return ACIS::orIfDamaged(false, [&] {
     if (!prepareRenderer()) return false;
     return m_renderer->drawSilhouettes(draw);
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 void OdModelerGeometryImpl::transformModel(const OdGeMatrix3d& matrix) {
   OdModelerGeometryNRImpl::transformModel(matrix);
-  try {
+  ACIS::ranUndamaged([&] {
     if (m_model && m_renderer) m_renderer->transformCache(matrix);
-  } catch (...) {
-  }
+  });
 }
 
 OdResult OdModelerGeometryImpl::flushCaches() {
@@ -542,23 +499,17 @@ OdResult OdModelerGeometryImpl::flushCaches() {
 }
 
 void OdModelerGeometryImpl::turnRenderCacheOn() {
-  try {
+  ACIS::ranUndamaged([&] {
     if (m_renderer) m_renderer->turnCacheOn();
-  } catch (...) {
-  }
+  });
 }
 
 void OdModelerGeometryImpl::turnRenderCacheOff(bool deleteCache) {
-  try {
+  ACIS::ranUndamaged([&] {
     if (m_renderer) m_renderer->turnCacheOff(deleteCache);
-  } catch (...) {
-  }
+  });
 }
 
 bool OdModelerGeometryImpl::isRenderCacheOn() const {
-  try {
-    return m_renderer && m_renderer->isCacheOn();
-  } catch (...) {
-    return false;
-  }
+  return ACIS::orIfDamaged(false, [&] { return m_renderer && m_renderer->isCacheOn(); });
 }

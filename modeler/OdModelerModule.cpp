@@ -6,6 +6,7 @@
 
 #include "acis/attrib/ColorAttribs.h"
 #include "acis/file/File.h"
+#include "acis/file/ModelFailure.h"
 #include "acis/topology/Topology.h"
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
@@ -13,17 +14,17 @@
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
-#include "runtime/base/OdCmRawColor.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/render/wrRenderSettings.h"
+#include "runtime/base/OdCmRawColor.h"
 #include "runtime/errors/OdError.h"
-#include "runtime/streams/OdMemoryStream.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
-#include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ OdResult OdModelerGeometryCreatorImpl::readBodiesFromStream(OdModelerGeometryArr
     return eInvalidInput;
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
-  } catch (...) {
+  } catch (const OdError& error) {
+    return error.code() == eOutOfMemory ? eOutOfMemory : eGeneralModelingFailure;
+  } catch (const ACIS::ABException&) {
     return eGeneralModelingFailure;
   }
 }
@@ -186,7 +189,9 @@ OdResult OdModelerGeometryCreatorImpl::writeBodiesToStream(const OdArray<OdModel
     return writeMerged(scratch, stream, typeAndVersion, modelStreamFlag);
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
-  } catch (...) {
+  } catch (const OdError& error) {
+    return error.code() == eOutOfMemory ? eOutOfMemory : eGeneralModelingFailure;
+  } catch (const ACIS::ABException&) {
     return eGeneralModelingFailure;
   }
 }
@@ -281,7 +286,9 @@ OdResult OdModelerGeometryCreatorImpl::writeEntitiesToStream(const OdArray<OdDbE
     return writeMerged(scratch, stream, typeAndVersion, modelStreamFlag, unitScale);
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
-  } catch (...) {
+  } catch (const OdError& error) {
+    return error.code() == eOutOfMemory ? eOutOfMemory : eGeneralModelingFailure;
+  } catch (const ACIS::ABException&) {
     return eGeneralModelingFailure;
   }
 }

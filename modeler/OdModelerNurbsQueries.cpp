@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "acis/file/ABException.h"
 #include "acis/file/File.h"
 #include "acis/topology/Topology.h"
 #include "modeler/OdModelerGeometryImpl.h"
@@ -20,16 +21,15 @@ bool fitsIn32(OdInt64 value) {
   return value >= std::numeric_limits<OdInt32>::min() && value <= std::numeric_limits<OdInt32>::max();
 }
 
-// A face query answered 0 or 5; anything thrown by the model below it is a modelling failure.
+// A face query answered 0 or 5; the model's own error below it is a modelling failure, and an
+// engine error reaches the caller as it is.
 template <class Query>
 OdResult askOnlyFace(const ACIS::File* model, Query query) {
   try {
     const ACIS::Face* face = onlyFace(model);
     if (!face) return eInvalidInput;
     return query(*face) == 0 ? eOk : eInvalidInput;
-  } catch (const OdError&) {
-    throw;
-  } catch (...) {
+  } catch (const ACIS::ABException&) {
     return eGeneralModelingFailure;
   }
 }

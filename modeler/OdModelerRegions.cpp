@@ -7,21 +7,22 @@
 #include <vector>
 
 #include "acis/file/File.h"
-#include "entities/polylines/OdDb2dPolyline.h"
-#include "entities/polylines/OdDb3dPolyline.h"
+#include "acis/file/ModelFailure.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/polylines/OdDbPolyline.h"
 #include "entities/curves/OdDbSpline.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
-#include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
@@ -270,7 +271,9 @@ OdResult OdModelerGeometryCreatorImpl::regionsFromCurves(const OdRxObjectPtrArra
     return eOk;
   } catch (const std::bad_alloc&) {
     return eOutOfMemory;
-  } catch (...) {
+  } catch (const OdError& error) {
+    return error.code() == eOutOfMemory ? eOutOfMemory : eGeneralModelingFailure;
+  } catch (const ACIS::ABException&) {
     return eGeneralModelingFailure;
   }
 }

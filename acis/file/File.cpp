@@ -11,6 +11,7 @@
 #include "acis/file/AcisText.h"
 #include "acis/file/AUXStreamBinary.h"
 #include "acis/file/EntityTypeMap.h"
+#include "acis/file/ModelFailure.h"
 #include "acis/subtype/SubtypeObject.h"
 #include "acis/topology/Topology.h"
 #include "runtime/errors/OdError.h"
@@ -200,19 +201,11 @@ void File::numberSubentities() {
 // ---- reading
 
 bool File::readModel(OdStreamBuf* stream, int32_t* versionOut, bool shortForm) {
-  try {
-    return readFromStream(stream, versionOut, shortForm, false);
-  } catch (...) {
-    return false;
-  }
+  return orIfDamaged(false, [&] { return readFromStream(stream, versionOut, shortForm, false); });
 }
 
 bool File::writeModel(OdStreamBuf* stream, int32_t versionWord, bool shortForm) {
-  try {
-    return writeToStream(stream, versionWord, shortForm);
-  } catch (...) {
-    return false;
-  }
+  return orIfDamaged(false, [&] { return writeToStream(stream, versionWord, shortForm); });
 }
 
 bool File::readFromStream(OdStreamBuf* stream, int32_t* versionOut, bool shortForm, bool singleBody) {
@@ -323,12 +316,11 @@ bool File::readRecords(AUXStreamIn& in, bool singleBody) {
 
 void File::takeEndMarker(AUXStreamIn& in) {
   const int64_t at = in.position();
-  try {
-    std::string name;
-    in.readTypeName(name);
-    if (equalNoCase(name, "End-of-ACIS-data") || equalNoCase(name, "End-of-ASM-data")) return;
-  } catch (...) {
-  }
+  std::string name;
+  // A model without its end marker is read all the same.
+  if (ranUndamaged([&] { in.readTypeName(name); }) &&
+      (equalNoCase(name, "End-of-ACIS-data") || equalNoCase(name, "End-of-ASM-data")))
+    return;
   in.seek(at, 0);
 }
 

@@ -35,6 +35,7 @@ bool within(const OdGeParamInterval& range, double value) {
 
 spl_sur_ExternalImpl::~spl_sur_ExternalImpl() {
   if (m_ownsSurface) {
+    // The report hook may throw; a destructor must not.
     try {
       notImplemented("ACIS::spl_sur_ExternalImpl::~spl_sur_ExternalImpl");
     } catch (...) {

@@ -22,7 +22,8 @@ constexpr OdUInt32 kShareAll = 0x40;
 constexpr OdUInt32 kOpenExisting = 3;
 constexpr OdUInt32 kCreateAlways = 2;
 
-// What the codec's I/O callbacks receive.
+// What the codec's I/O callbacks receive. The callbacks answer failure for whatever the stream
+// throws: no exception may pass through the codec's C code.
 struct StreamHandle {
   OdStreamBuf* stream = nullptr;
   bool writable = false;
@@ -295,7 +296,9 @@ OdGiRasterImagePtr ExRasterModule::readImageFromFile(const OdString& fileName, c
     if (!dib.p) return OdGiRasterImagePtr();
     if (format == FIF_TIFF) applyExifOrientation(dib);
     return copyFreeImageToRaster(dib);
-  } catch (...) {
+  } catch (const OdError& error) {
+    // A file that cannot be read gives no picture; memory that ran out is not the file's fault.
+    if (error.code() == eOutOfMemory) throw;
     return OdGiRasterImagePtr();
   }
 }
@@ -429,7 +432,8 @@ OdUInt32 ExRasterModule::typeFromFile(const OdString& fileName) const {
   try {
     OdStreamBufPtr stream = openForReading(fileName);
     return typeFromStream(stream.get());
-  } catch (...) {
+  } catch (const OdError& error) {
+    if (error.code() == eOutOfMemory) throw;
     return kUnknownImageType;
   }
 }

@@ -307,7 +307,9 @@ bool recordSymbol(OdGiDgSymDrawable& symbol, const OdGiDrawable& source, OdGiCon
   try {
     SymbolRecorder recorder(symbol.container, context);
     recorder.drawNestedDrawable(&source);
-  } catch (...) {
+  } catch (const OdError& error) {
+    // A symbol that cannot be drawn is left out of the line; memory that ran out is not its fault.
+    if (error.code() == eOutOfMemory) throw;
     return false;
   }
   symbol.container.stream().truncateHere();

@@ -1,5 +1,7 @@
 #include "gs/cache/OdGsRegenContext.h"
 
+#include <new>
+
 #include "gs/cache/OdGsBlockReferenceNode.h"
 
 #include "gs/cache/OdGsContainerNode.h"
@@ -210,8 +212,11 @@ bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNo
   try {
     child->regenerate(context);
     accumulateChild(context, child, context.viewIndex, parent != nullptr);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out fails the whole picture: the child alone is not at fault.
+    throw;
   } catch (const OdError& e) {
-    if (!parent) throw;
+    if (!parent || e.code() == eOutOfMemory) throw;
     OdGsEntityNode* entity = asEntityNode(child);
     v.reportDrawableError(entity ? entity->objectId() : nullptr, e.code());
   } catch (...) {

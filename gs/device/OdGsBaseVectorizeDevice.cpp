@@ -47,6 +47,7 @@ OdGsBaseVectorizeDevice::~OdGsBaseVectorizeDevice() {
     for (const OdGsViewImplPtr& view : m_views) view->forgetDevice();
     dropAllViews();
   } catch (...) {
+    // A destructor must not throw; the views are gone with the device either way.
   }
 }
 

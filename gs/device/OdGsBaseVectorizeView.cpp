@@ -14,6 +14,7 @@ OdGsBaseVectorizeView::~OdGsBaseVectorizeView() {
   try {
     detachAllDrawables();
   } catch (...) {
+    // A destructor must not throw.
   }
 }
 

@@ -48,6 +48,7 @@ public:
     try {
       if (!m_ids.empty()) runningThreadsCounter().threadsRemoved(int(m_ids.size()), m_ids.data());
     } catch (...) {
+      // A destructor must not throw.
     }
   }
   RunningThreadsScope(const RunningThreadsScope&) = delete;
@@ -244,7 +245,8 @@ void ParallelViewUpdate::updateViewGroupInParallel(std::size_t start, std::size_
     OdGsPoolWorkerThreadPtr worker = service ? service->newWorkerThread() : OdGsPoolWorkerThreadPtr();
     if (!worker) break;  // the pool ran dry: the rest runs here
     ids.push_back(worker->threadId());
-    items.push_back(WorkerItem{std::move(worker), m_views[start + k], unsigned(k), &m_device, OdGiExpansionBudget::current()});
+    items.push_back(
+        WorkerItem{std::move(worker), m_views[start + k], unsigned(k), &m_device, OdGiExpansionBudget::current(), {}});
   }
   if (runningThreadsCounter().count() < 2) ids.push_back(platformCurrentThreadId());
   {
@@ -266,6 +268,8 @@ void ParallelViewUpdate::updateViewGroupInParallel(std::size_t start, std::size_
     for (std::size_t k = 1 + items.size(); k < count; ++k) m_device.updateOneView(m_views[start + k], true);
   }
   m_device.resetWorkerStatus();
+  for (const WorkerItem& item : items)
+    if (item.error) std::rethrow_exception(item.error);
 }
 
 unsigned ParallelViewUpdate::viewWorkerEntry(void* argument) {
@@ -275,7 +279,8 @@ unsigned ParallelViewUpdate::viewWorkerEntry(void* argument) {
     if (item->budget) budget.emplace(*item->budget);
     item->device->updateOneView(item->view, true);
   } catch (...) {
-    // One view's failure leaves the others to finish.
+    // One view's failure leaves the others to finish; then it reaches the caller.
+    item->error = std::current_exception();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 // calling thread (this system registers none).
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,8 @@ private:
     OdGsBaseVectorizeDevice* device = nullptr;
     // The caller's drawing budget, put in force on the worker.
     OdGiExpansionBudget* budget = nullptr;
+    // What the worker's view threw; the calling thread throws it once every view is done.
+    std::exception_ptr error;
   };
 
   bool groupViewsByOverlap();

@@ -95,6 +95,7 @@ bool segmentsCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFla
 OdGsViewImpl::OdGsViewImpl() = default;
 
 OdGsViewImpl::~OdGsViewImpl() {
+  // A destructor must not throw: what fails here is left undone.
   if (auto* maker = dynamic_cast<OdGsBaseModule*>(m_module.get())) {
     try {
       maker->notifyViewToBeDestroyed(this);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acis/file/ModelFailure.h"
 #include "geometry/curves/OdGeCurve3d.h"
-#include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGeSurface.h"
-#include "geometry/math/OdGeParamInterval.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -28,11 +29,7 @@ constexpr int kMaxIsolinesPerDirection = 2048;
 
 template <class Element>
 bool colorOf(const Element& element, OdUInt32& raw) {
-  try {
-    return element.fetchColor(raw);
-  } catch (...) {
-    return false;
-  }
+  return ACIS::orIfDamaged(false, [&] { return element.fetchColor(raw); });
 }
 
 void setMarker(OdGiCommonDraw* draw, OdInt32 marker) {
@@ -64,16 +61,16 @@ void drawEdgeCurve(const OdBrEdge& edge, OdGiGeometry* geometry) {
     geometry->drawNurbsCurve(static_cast<const OdGeNurbCurve3d&>(*curve));
     return;
   }
-  try {
-    if (!curve) throw OdError(eDegenerateGeometry);
-    OdGePoint3dArray points;
-    curve->sampleOverInterval(nullptr, 0.0, points);
-    if (points.size() < 2) throw OdError(eDegenerateGeometry);
+  // A curve that cannot be sampled is drawn as the line between the edge's ends; only the sampling
+  // is guarded, so that a failure of the output is not drawn over again.
+  OdGePoint3dArray points;
+  if (curve && !ACIS::ranUndamaged([&] { curve->sampleOverInterval(nullptr, 0.0, points); })) points.clear();
+  if (points.size() >= 2) {
     geometry->drawPolylinePoints(static_cast<OdInt32>(points.size()), points.getPtr(), nullptr, -1);
-  } catch (...) {
-    OdGePoint3d points[2];
-    if (edgeEndPoints(edge, points[0], points[1])) geometry->drawPolylinePoints(2, points, nullptr, -1);
+    return;
   }
+  OdGePoint3d ends[2];
+  if (edgeEndPoints(edge, ends[0], ends[1])) geometry->drawPolylinePoints(2, ends, nullptr, -1);
 }
 
 void drawAllEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
@@ -348,10 +345,7 @@ void drawIsolines(const OdBrBrep& brep, OdGiCommonDraw* draw, const IsolineReque
   for (; !faces.atEnd(); faces.advance(), ++faceNumber) {
     const OdBrFace face = faces.currentFace();
     std::unique_ptr<OdGeSurface> surface;
-    try {
-      surface.reset(face.surfaceCopy());
-    } catch (...) {
-    }
+    ACIS::ranUndamaged([&] { surface.reset(face.surfaceCopy()); });
     if (!surface) continue;
     wrFaceParamLoops loops(face, surface.release(), deviation, 0.0, nullptr, &uses);
     if (!loops.valid()) continue;

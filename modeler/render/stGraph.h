@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
-#include <new>
 #include <vector>
 
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "runtime/base/OdTypes.h"
+#include "runtime/errors/OdError.h"
 
 class OdGeSurface;
 struct stEdge;
@@ -175,12 +175,13 @@ bool wrOnSeamLine(const wrParamDomain& domain, double u, double v, double t);
 bool wrOnUSeam(const wrParamDomain& domain, double u, double t);
 bool wrOnVSeam(const wrParamDomain& domain, double v, double t);
 
-// Records a pool may hand out for one face before its work is given up.
+// Records a pool may hand out for one face before its work is given up (OdError
+// eTooManyVertices, which fails that face as a damaged one does).
 inline constexpr size_t kWrMaxGraphRecordsPerFace = 4000000;
 
 template <class T>
 T* wrRecordPool<T>::allocate() {
-  if (m_handedOut >= kWrMaxGraphRecordsPerFace) throw std::bad_alloc();
+  if (m_handedOut >= kWrMaxGraphRecordsPerFace) throw OdError(eTooManyVertices);
   if (m_current == m_chunks.end()) {
     if (m_chunks.empty()) {
       m_chunks.emplace_back(m_nextChunkSize);

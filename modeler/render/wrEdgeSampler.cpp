@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "acis/file/ModelFailure.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/math/OdGeParamInterval.h"
@@ -104,11 +105,7 @@ bool paramsOf(const FaceRecord& f, const std::vector<OdGePoint3d>& points, std::
 
 void wrSampleEdgeCurve(const OdGeCurve3d& curve, double deviation, double maxAngle, OdGePoint3dArray& samples) {
   samples.clear();
-  try {
-    curve.sampleOverInterval(nullptr, deviation, samples);
-  } catch (...) {
-    samples.clear();
-  }
+  if (!ACIS::ranUndamaged([&] { curve.sampleOverInterval(nullptr, deviation, samples); })) samples.clear();
   // Arcs turn by no more than the angle between samples (their parameter is the angle).
   if (maxAngle > 0.0 && curve.isKindOf(OdGe::kEllipArc3d)) {
     OdGeParamInterval range;
@@ -150,12 +147,11 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
     FaceRecord record;
     record.key = face.record();
     bool curved = false;
-    try {
-      curved = prepareSurface(record, face.surfaceCopy());
-      if (record.surface) record.steps = wrMaxGridSteps(*record.surface, settings);
-    } catch (...) {
+    if (!ACIS::ranUndamaged([&] {
+          curved = prepareSurface(record, face.surfaceCopy());
+          if (record.surface) record.steps = wrMaxGridSteps(*record.surface, settings);
+        }))
       curved = false;
-    }
     OdBrFaceLoopTraverser loopWalk;
     if (loopWalk.attachToFace(face) != 0) continue;
     for (; !loopWalk.atEnd(); loopWalk.advance()) {
@@ -168,10 +164,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
         auto found = m_edges.find(key);
         if (found == m_edges.end()) {
           std::unique_ptr<OdGeCurve3d> curve;
-          try {
-            curve.reset(edge.curveCopy());
-          } catch (...) {
-          }
+          ACIS::ranUndamaged([&] { curve.reset(edge.curveCopy()); });
           if (!curve) continue;
           OdGePoint3dArray samples;
           wrSampleEdgeCurve(*curve, deviation, maxAngle, samples);

@@ -1,5 +1,6 @@
 #include "modeler/render/wrEdgeUseCache.h"
 
+#include "acis/file/ModelFailure.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "runtime/errors/OdError.h"
 
@@ -7,14 +8,12 @@ namespace {
 
 OdInt32 loopsOn(const OdBrEdge& edge) {
   OdBrEdgeLoopTraverser around;
-  try {
-    if (around.attachToEdge(edge) != 0) return 0;
+  return ACIS::orIfDamaged(OdInt32(0), [&] {
+    if (around.attachToEdge(edge) != 0) return OdInt32(0);
     OdInt32 count = 0;
     for (; !around.atEnd() && count < 1000000; around.advance()) ++count;
     return count;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 }  // namespace

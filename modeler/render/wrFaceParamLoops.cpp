@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/surfaces/OdGeCone.h"
+#include "acis/file/ModelFailure.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeCone.h"
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 #include "geometry/surfaces/OdGeSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
@@ -135,10 +136,7 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, doub
     }
   }
   bool faceOnLeft = true;
-  try {
-    faceOnLeft = face.agreesWithSurface() != m_base->normalIsReversed();
-  } catch (...) {
-  }
+  ACIS::ranUndamaged([&] { faceOnLeft = face.agreesWithSurface() != m_base->normalIsReversed(); });
   m_faceOnLeft = faceOnLeft;
   m_rawLoops = loops;
   closeAndTile(loops, faceOnLeft);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "acis/file/ModelFailure.h"
 #include "geometry/curves/OdGeCurve2d.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/surfaces/OdGeSurface.h"
@@ -36,13 +37,8 @@ bool wrFaceParamCurvesOk(const OdBrFace& face, const OdGeSurface& surface) {
   for (; !loops.atEnd(); loops.advance()) {
     OdBrLoopEdgeTraverser along;
     if (along.attachToLoop(loops.currentLoop()) != 0) continue;
-    for (; !along.atEnd(); along.advance()) {
-      try {
-        if (!coedgeCurveFits(along, surface)) return false;
-      } catch (...) {
-        return false;
-      }
-    }
+    for (; !along.atEnd(); along.advance())
+      if (!ACIS::orIfDamaged(false, [&] { return coedgeCurveFits(along, surface); })) return false;
   }
   return true;
 }
@@ -60,10 +56,7 @@ void wrFaceTable::build(const OdBrBrep& brep, const wrRenderSettings* settings) 
     const OdBrFace face = faces.currentFace();
     std::unique_ptr<wrSurface> surface = wrMakeFaceSurface(face);
     if (!surface) continue;
-    try {
-      surface->reversed = !face.agreesWithSurface();
-    } catch (...) {
-    }
+    ACIS::ranUndamaged([&] { surface->reversed = !face.agreesWithSurface(); });
     surface->orientedToSurface = !surface->reversed;
     surface->isolineMode = false;
     surface->settings = settings;

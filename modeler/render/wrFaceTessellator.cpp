@@ -516,7 +516,7 @@ void wrFaceTessellator::triangulatePlanarFace(std::vector<stLoop>& triangles) {
   std::vector<stNode*> nodes;
   std::vector<OdGeFlatPoint> flat;
   const size_t n = totalNodeCount();
-  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eOutOfMemory);
+  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eTooManyVertices);
   nodes.reserve(n);
   flat.reserve(n);
   OdGeTess2::OptimizedHolder holder(static_cast<int>(std::max<size_t>(3 * n, 3)),
@@ -549,7 +549,7 @@ void wrFaceTessellator::triangulatePlanarFace(std::vector<stLoop>& triangles) {
 void stTriangulateSimple(const stLoop& cell, std::vector<stLoop>& triangles, wrEdgePool& edges) {
   const size_t n = cell.nodes.size();
   if (n < 3) return;
-  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eOutOfMemory);
+  if (n > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) throw OdError(eTooManyVertices);
   std::vector<OdGeFlatPoint> flat;
   flat.reserve(n + 1);
   for (const stNode* node : cell.nodes) flat.emplace_back(node->u, node->v);
@@ -1211,9 +1211,8 @@ wrParamFaceResult triangulateLoops(wrFaceTessellator& tess, const OdGeSurface& s
       tess.mergeCoincidentNodes();
       tess.triangulateOverGrid(grid, triangles);
     }
-  } catch (const OdError&) {
-    return wrParamFaceResult::kFailed;
-  } catch (const std::bad_alloc&) {
+  } catch (const OdError& error) {
+    if (error.code() == eOutOfMemory) throw;
     return wrParamFaceResult::kFailed;
   }
   // The cells must cover the face exactly: a hole filled or a cell lost shows in the area.
@@ -1248,9 +1247,8 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
     if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
     tess.classifyLoops();
     return triangulateLoops(tess, surface, settings, triangles, lineValues, periods);
-  } catch (const OdError&) {
-    return wrParamFaceResult::kFailed;
-  } catch (const std::bad_alloc&) {
+  } catch (const OdError& error) {
+    if (error.code() == eOutOfMemory) throw;
     return wrParamFaceResult::kFailed;
   }
 }
@@ -1412,8 +1410,8 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
       const wrParamFaceResult made = triangulateLoops(tess, ge, settings, triangles, lineValues, periods);
       if (made == wrParamFaceResult::kDone) return made;
-    } catch (const OdError&) {
-    } catch (const std::bad_alloc&) {
+    } catch (const OdError& error) {
+      if (error.code() == eOutOfMemory) throw;
     }
   }
   triangles.clear();

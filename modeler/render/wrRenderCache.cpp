@@ -5,24 +5,25 @@
 #include <map>
 #include <tuple>
 
+#include "acis/file/ModelFailure.h"
 #include "geometry/surfaces/OdGeSurface.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
-#include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
-#include "gi/interfaces/OdGiVertexData.h"
-#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiVertexData.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
-#include "runtime/errors/OdError.h"
 #include "modeler/render/wrDrawGuards.h"
 #include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrFaceTable.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrPolygonTriangulation.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 
@@ -587,44 +588,30 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   // Every face's renderer surface, found by the face's position.
   wrFaceTable table;
   if (method == wrTessellator::kParamSpace) {
-    try {
-      table.build(brep, &settings);
-    } catch (...) {
-      table = wrFaceTable();
-    }
+    // Without the table or the sampler each face is tessellated on its own.
+    if (!ACIS::ranUndamaged([&] { table.build(brep, &settings); })) table = wrFaceTable();
     sampler = std::make_unique<wrEdgeSampler>();
-    try {
-      sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0);
-    } catch (...) {
+    if (!ACIS::ranUndamaged(
+            [&] { sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0); }))
       sampler.reset();
-    }
   }
   for (; !faces.atEnd(); faces.advance(), ++position) {
     if (draw && draw->isAbortRequested()) break;
     const OdBrFace face = faces.currentFace();
     std::unique_ptr<OdGeSurface> surface;
-    try {
-      surface.reset(face.surfaceCopy());
-    } catch (...) {
-    }
+    ACIS::ranUndamaged([&] { surface.reset(face.surfaceCopy()); });
     if (!surface) continue;
     try {
       bool agrees = true;
-      try {
-        agrees = face.agreesWithSurface();
-      } catch (...) {
-      }
+      ACIS::ranUndamaged([&] { agrees = face.agreesWithSurface(); });
       wrFaceParamLoops loops(face, surface.release(), deviation, degrees * kPi / 180.0, sampler.get());
       if (!loops.valid()) continue;
       wrFaceMesh mesh;
       mesh.marker = 4 * position + 5;
       OdUInt32 raw = 0;
-      try {
-        if (face.fetchColor(raw)) {
-          mesh.hasColor = true;
-          mesh.rawColor = raw;
-        }
-      } catch (...) {
+      if (ACIS::orIfDamaged(false, [&] { return face.fetchColor(raw); })) {
+        mesh.hasColor = true;
+        mesh.rawColor = raw;
       }
       mesh.planar = loops.kind() == wrSurfaceKind::kPlane;
       const double sign = agrees ? 1.0 : -1.0;
@@ -664,11 +651,8 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       // The face's own mapping; without one, what the entity draws with (when a draw is given).
       OdGeMatrix3d mapping;
       OdInt32 projection = 0, tiling = 0, automatic = 0;
-      bool mapped = false;
-      try {
-        mapped = face.fetchMaterialMapping(mapping, projection, tiling, automatic);
-      } catch (...) {
-      }
+      const bool mapped =
+          ACIS::orIfDamaged(false, [&] { return face.fetchMaterialMapping(mapping, projection, tiling, automatic); });
       if (mapped) {
         auto mapper = std::make_shared<OdGiMapper>();
         mapper->projection = projection;
@@ -684,10 +668,9 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
         mesh.withTraits = true;
         mesh.material = traits->currentMaterial();
         OdUInt64 handle = 0;
-        try {
+        ACIS::ranUndamaged([&] {
           if (context && face.fetchMaterial(handle)) mesh.material = context->objectIdForHandle(handle);
-        } catch (...) {
-        }
+        });
         if (!mapped)
           if (const OdGiMapper* current = traits->currentMapper()) mesh.mapper = std::make_shared<OdGiMapper>(*current);
       }
@@ -695,8 +678,11 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       mesh.vertexNormals.shrink_to_fit();
       mesh.triangles.shrink_to_fit();
       out.faces.push_back(std::move(mesh));
-    } catch (...) {
-      // A face whose loops fail is left out; the others still draw.
+    } catch (const OdError& error) {
+      // A face whose loops fail is left out; the others still draw. Memory that ran out is not
+      // the face's.
+      if (error.code() == eOutOfMemory) throw;
+    } catch (const ACIS::ABException&) {
     }
   }
   // The faces are made in the body's own coordinates; its placement applies when they are drawn.

@@ -26,8 +26,8 @@ bool wrCrossingLess(const wrSideCrossing& a, const wrSideCrossing& b) {
 }
 
 OdInt32 wrBoxSide::addCrossing(double t, OdInt32 kind, OdInt32 loop, OdInt32 position, stNode* node) {
-  // Ids past the side's thousand would read as the next side's.
-  if (m_counter >= 999) throw OdError(eOutOfMemory);
+  // Ids past the side's thousand would read as the next side's; the face fails as a damaged one.
+  if (m_counter >= 999) throw OdError(eTooManyVertices);
   wrSideCrossing c;
   c.t = t;
   c.kind = kind;

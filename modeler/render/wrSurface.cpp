@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "acis/file/ModelFailure.h"
 #include "geometry/curves/OdGeCurve2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/math/OdGeParamInterval.h"
@@ -339,11 +340,8 @@ std::unique_ptr<wrSurface> wrMakeSurface(OdGeSurface* surface) {
   std::unique_ptr<OdGeSurface> held(surface);
   if (held->isKindOf(OdGe::kExternalBoundedSurface)) {
     OdGeSurface* base = nullptr;
-    try {
-      static_cast<OdGeExternalBoundedSurface*>(held.get())->getBaseSurface(base);
-    } catch (...) {
+    if (!ACIS::ranUndamaged([&] { static_cast<OdGeExternalBoundedSurface*>(held.get())->getBaseSurface(base); }))
       base = nullptr;
-    }
     std::unique_ptr<OdGeSurface> baseHeld(base);
     if (baseHeld) {
       const OdUInt32 kinds[] = {OdGe::kPlane, OdGe::kSphere, OdGe::kCylinder, OdGe::kTorus, OdGe::kCone,
@@ -370,12 +368,7 @@ std::unique_ptr<wrSurface> wrMakeSurface(OdGeSurface* surface) {
 }
 
 std::unique_ptr<wrSurface> wrMakeFaceSurface(const OdBrFace& face) {
-  OdGeSurface* surface = nullptr;
-  try {
-    surface = face.surfaceCopy();
-  } catch (...) {
-    surface = nullptr;
-  }
+  OdGeSurface* surface = ACIS::orIfDamaged<OdGeSurface*>(nullptr, [&] { return face.surfaceCopy(); });
   if (!surface) return nullptr;
   return wrMakeSurface(surface);
 }

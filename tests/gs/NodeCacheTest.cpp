@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <new>
 
 #include "gs/OdGsSectionGeometry.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
@@ -48,6 +49,7 @@ public:
   OdDbIdStub* layer = nullptr;
   OdDbIdStub* linetype = nullptr;
   bool fails = false;  // throws while drawing, as a damaged entity does
+  bool runsOutOfMemory = false;  // an allocation past the memory limit fails while it draws
   bool sectionable = false;
   int lineweight = -1;
   mutable int drawn = 0;
@@ -64,6 +66,7 @@ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     ++drawn;
     if (fails) throw OdError(eInvalidInput);
+    if (runsOutOfMemory) throw std::bad_alloc();
     if (empty) return true;
     const OdGeVector3d z(0, 0, 1);
     if (sweep != 0.0)
@@ -518,6 +521,19 @@ TEST_F(NodeCacheTest, AFailingEntityIsReportedAndTheOthersAreStillShown) {
   OdGsContainerNode* container = root(space.get());
   OdGsRegenContext alone(view->vectorizer(), *view, *model, model->localViewportId(view), space.get());
   EXPECT_THROW(regenerateChild(container->children()[1], alone, nullptr), OdError);
+}
+
+// Memory that runs out is not one entity's fault: it fails the whole picture (the conversion
+// fails the drawing with the memory limit's message) instead of being reported as a bad entity.
+TEST_F(NodeCacheTest, MemoryThatRunsOutWhileAnEntityDrawsReachesTheCaller) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(2.0 * i, 0);
+  space->children[1]->runsOutOfMemory = true;
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->attachDrawable(space.get(), model.get());
+  EXPECT_THROW(device->updateDevice(nullptr), std::bad_alloc);
+  EXPECT_TRUE(view->vectorizer().drawableErrors().empty());
 }
 
 TEST_F(NodeCacheTest, ALayerChangeRedrawsOnlyWhatItsNewTraitsChange) {

@@ -330,10 +330,11 @@ TEST_F(ParallelViewUpdateTest, FailingViewsLeaveTheOthersUpdated) {
   addViews({{0, 0, 20, 20, false}, {30, 0, 50, 20, false}, {60, 0, 80, 20, false}});
   const int runningBefore = runningThreadsCounter().count();
 
-  // A worker's failure is dropped.
+  // A worker's failure reaches the caller too, once every view is done.
   views[1]->throws = true;
-  device->updateDevice(nullptr);
+  EXPECT_THROW(device->updateDevice(nullptr), std::runtime_error);
   for (RecordingView* v : views) EXPECT_EQ(v->updates, 1);
+  EXPECT_EQ(runningThreadsCounter().count(), runningBefore);
 
   // The calling thread's failure reaches the caller once the workers are done.
   for (RecordingView* v : views) {

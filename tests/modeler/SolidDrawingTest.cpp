@@ -22,6 +22,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/OdModelerModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
