@@ -113,11 +113,19 @@ option(RASTOVA_TESTS_IN_SHARES "Run the tests in ctest in shares of suites" ON)
 set(RASTOVA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 include(GoogleTest)
 
+# The shared test drawings; the tests that use them skip with a message when the folder is absent.
+set(RASTOVA_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata" CACHE PATH "Folder of the shared test drawings")
+get_filename_component(RASTOVA_TESTDATA "${RASTOVA_TESTDATA_DIR}" ABSOLUTE BASE_DIR "${PROJECT_SOURCE_DIR}")
+# The indexes the tests list the drawings from: the listing of a test program's tests is taken again
+# when one of them changes, appears or goes.
+set(RASTOVA_TESTDATA_INDEXES "${RASTOVA_TESTDATA}/index.json" "${RASTOVA_TESTDATA}/incoming/index.json"
+                             "${RASTOVA_TESTDATA}/incoming2/index.json")
+
 # The defines every test source is compiled with; one list, so that the precompiled GoogleTest
 # header below fits every test program.
 function(rastova_test_defines target)
   target_compile_definitions(${target} PRIVATE
-    RASTOVA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    RASTOVA_TESTDATA_DIR="${RASTOVA_TESTDATA}"
     RASTOVA_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
@@ -163,14 +171,22 @@ function(rastova_tests folder)
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   if(RASTOVA_TESTS_IN_SHARES)
-    # The list is taken when ctest runs, and again only after the program was linked anew.
+    # The list is taken when ctest runs, and again after the program was linked anew or the
+    # shared drawings' indexes changed (the stamp beside the list names their state).
     set(listed "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake")
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS \"$<TARGET_FILE:test_${name}>\")
-  if(NOT EXISTS \"${listed}\" OR \"$<TARGET_FILE:test_${name}>\" IS_NEWER_THAN \"${listed}\")
-    include(\"${PROJECT_SOURCE_DIR}/cmake/RastovaTestGroups.cmake\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/RastovaTestGroups.cmake\")
+  rastova_index_stamp(stamp \"${RASTOVA_TESTDATA_INDEXES}\")
+  set(listed_stamp \"\")
+  if(EXISTS \"${listed}.stamp\")
+    file(READ \"${listed}.stamp\" listed_stamp)
+  endif()
+  if(NOT EXISTS \"${listed}\" OR \"$<TARGET_FILE:test_${name}>\" IS_NEWER_THAN \"${listed}\" OR
+     NOT listed_stamp STREQUAL stamp)
     rastova_write_test_groups(\"$<TARGET_FILE:test_${name}>\" \"${name}\" \"${listed}\" \"${RASTOVA_TEST_ENVIRONMENT}\")
+    file(WRITE \"${listed}.stamp\" \"\${stamp}\")
   endif()
   include(\"${listed}\")
 else()

@@ -11,6 +11,20 @@
 set(kSuiteShare 250)
 set(kCaseShare 35)
 
+# rastova_index_stamp(<var> files): the state of the index files, each one's time or its absence.
+function(rastova_index_stamp var files)
+  set(stamp "")
+  foreach(f IN LISTS files)
+    if(EXISTS "${f}")
+      file(TIMESTAMP "${f}" t "%Y-%m-%dT%H:%M:%S" UTC)
+      string(APPEND stamp "${f} ${t}\n")
+    else()
+      string(APPEND stamp "${f} absent\n")
+    endif()
+  endforeach()
+  set(${var} "${stamp}" PARENT_SCOPE)
+endfunction()
+
 function(rastova_write_test_groups executable prefix out environment)
   execute_process(COMMAND "${executable}" --gtest_list_tests
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
