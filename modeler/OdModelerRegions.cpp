@@ -43,7 +43,7 @@ class CurveStore {
   void append(OdGeCurve3d* curve) {
     std::unique_ptr<OdGeCurve3d> held(curve);
     m_curves.push_back(held.get());
-    held.release();
+    (void)held.release();
   }
   void clear() {
     for (OdGeCurve3d* curve : m_curves) delete curve;
@@ -255,6 +255,7 @@ OdResult OdModelerGeometryCreatorImpl::regionsFromCurves(const OdRxObjectPtrArra
       }
       previousEnd = end;
     }
+    // NOLINTNEXTLINE(bugprone-use-after-move): the store's move leaves it empty, as clear() does.
     working.clear();
     for (CurveStore& loop : loops) {
       std::unique_ptr<ACIS::File> model(new (std::nothrow) ACIS::File());

@@ -408,10 +408,12 @@ void OdDbLight::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
       [[fallthrough]];
     case kPoint:
       if (extras) drawPointExtras(*self, *geometry, traits, generic);
+      // NOLINTNEXTLINE(bugprone-integer-division): whole pixels, as the glyph size is.
       drawPointGlyph(*self, *geometry, static_cast<double>(glyphSize * 130 / 100 + 20) * pixel, viewDirection,
                      webLoaded);
       break;
     case kSpot:
+      // NOLINTNEXTLINE(bugprone-integer-division): whole pixels, as the glyph size is.
       drawSpotGlyph(*self, *geometry, static_cast<double>(glyphSize * 260 / 100 + 40) * pixel, viewDirection, traits,
                     extras, generic);
       break;

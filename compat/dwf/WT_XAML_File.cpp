@@ -247,7 +247,7 @@ std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figu
       const Crossing& l = crossings[i];
       const Crossing& r = crossings[i + 1];
       std::vector<Pt> piece = {{l.low, y0}, {r.low, y0}, {r.high, y1}, {l.high, y1}};
-      piece = simplified(std::move(piece));
+      piece = simplified(piece);
       if (piece.size() < 3) continue;
       if (out.size() >= kMaxClipPieces) return {};
       out.push_back(std::move(piece));

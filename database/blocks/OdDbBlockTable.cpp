@@ -79,7 +79,7 @@ OdSmartPtr<OdDbBlockTableIterator> odDbNewBlockTableIterator(OdDbBlockTableItera
   std::unique_ptr<OdDbBlockTableIteratorImpl> owned(impl);
   OdSmartPtr<OdDbBlockTableIterator> iterator =
       OdRxObjectImpl<BlockTableIteratorObject, OdDbBlockTableIterator>::createObject(owned.get());
-  owned.release();
+  (void)owned.release();
   return iterator;
 }
 

@@ -17,6 +17,7 @@ OdString formatMessage(OdResult code, Args... args) {
   struct Holder {
     static OdString run(OdResult c, ...) {
       va_list list;
+      // NOLINTNEXTLINE(clang-diagnostic-varargs): OdResult's underlying type is int32_t, as the promoted argument's.
       va_start(list, c);
       OdString text = formatResultMessage(c, &list);
       va_end(list);

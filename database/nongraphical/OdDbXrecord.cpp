@@ -238,7 +238,7 @@ OdDbXrecordIteratorPtr OdDbXrecord::makeIterator() const {
   requireReadable();
   std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::getImpl(this)->newCodec());
   OdDbXrecordIteratorPtr iterator = OdRxObjectImpl<OdDbXrecordIterator>::createObject(codec.get());
-  codec.release();
+  (void)codec.release();
   return iterator;
 }
 

@@ -175,8 +175,8 @@ OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
   std::unique_ptr<OdDbStubFactory> owned(factory ? factory : new OdDbBlockStubFactory());
   std::unique_ptr<long> count(new long(1));
   m_factory = new FactoryHolder{owned.get(), count.get()};
-  owned.release();
-  count.release();
+  (void)owned.release();
+  (void)count.release();
   m_hashKey = processHashKey();
 }
 
@@ -323,8 +323,10 @@ void OdStubBTree::widenDirectIndex(OdUInt64 handle) {
   const OdUInt64 size = std::max({handle + 1, 2 * m_directSize, OdUInt64(1024)});
   // Both made before anything changes, so that a failed allocation leaves the tree as it was. Only
   // the part of the index that the old one does not fill is cleared.
+  // NOLINTBEGIN(bugprone-sizeof-expression): the index holds pointers.
   if (size > SIZE_MAX / sizeof(OdDbIdStub*)) throw std::bad_alloc();
   std::unique_ptr<OdDbIdStub*, DirectIndexFree> direct(static_cast<OdDbIdStub**>(std::malloc(size * sizeof(OdDbIdStub*))));
+  // NOLINTEND(bugprone-sizeof-expression)
   if (!direct) throw std::bad_alloc();
   std::fill(direct.get() + m_directSize, direct.get() + size, nullptr);
   const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;

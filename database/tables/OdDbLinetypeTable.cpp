@@ -53,7 +53,7 @@ OdSmartPtr<OdDbLinetypeTableIterator> odDbNewLinetypeTableIterator(OdDbLinetypeT
   std::unique_ptr<OdDbLinetypeTableIteratorImpl> owned(impl);
   OdSmartPtr<OdDbLinetypeTableIterator> iterator =
       OdRxObjectImpl<LinetypeTableIteratorObject, OdDbLinetypeTableIterator>::createObject(owned.get());
-  owned.release();
+  (void)owned.release();
   return iterator;
 }
 

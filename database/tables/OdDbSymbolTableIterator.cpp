@@ -25,7 +25,7 @@ OdSmartPtr<OdDbSymbolTableIterator> odDbNewSymbolTableIterator(OdDbSymbolTableIt
   std::unique_ptr<OdDbSymbolTableIteratorImpl> owned(impl);
   OdSmartPtr<OdDbSymbolTableIterator> iterator =
       OdRxObjectImpl<SymbolTableIteratorObject, OdDbSymbolTableIterator>::createObject(owned.get());
-  owned.release();
+  (void)owned.release();
   return iterator;
 }
 

@@ -33,7 +33,7 @@ OdXDataIteratorPtr OdDbXDataEntry::newIterator(OdUInt8 layerNameMode) const {
       m_block->m_preR21 ? new OdXDataIteratorImpl(bytes, m_dataOffset, end, layerNameMode)
                         : new OdXDataR21IteratorImpl(bytes, m_dataOffset, end, layerNameMode));
   OdXDataIteratorPtr iterator = OdRxObjectImpl<OdXDataIterator>::createObject(impl.get());
-  impl.release();
+  (void)impl.release();
   return iterator;
 }
 

@@ -46,11 +46,13 @@ const T& at(const unsigned char* bytes) {
 template <class T>
 T plainRead(const unsigned char* bytes) {
   T value;
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): T may be a pointer, whose bytes are the value.
   std::memcpy(&value, bytes, sizeof(T));
   return value;
 }
 template <class T>
 void plainWrite(unsigned char* bytes, T value) {
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): T may be a pointer, whose bytes are the value.
   std::memcpy(bytes, &value, sizeof(T));
 }
 

@@ -230,6 +230,6 @@ OdXDataIteratorPtr newXDataIterator(OdBinaryData& bytes, bool preR21Format, OdUI
       preR21Format ? new OdXDataIteratorImpl(&bytes, 0, kUnbounded, layerNameMode)
                    : new OdXDataR21IteratorImpl(&bytes, 0, kUnbounded, layerNameMode));
   OdXDataIteratorPtr iterator = OdRxObjectImpl<OdXDataIterator>::createObject(impl.get());
-  impl.release();
+  (void)impl.release();
   return iterator;
 }

@@ -53,7 +53,9 @@ public:
   OdGiConveyorGeometry& routedTo() override { return *m_destination; }
 
   // Stores a destination without re-pointing the sources.
+  // NOLINTNEXTLINE(clang-diagnostic-inconsistent-missing-override): an override only where the interface declares it.
   virtual void storeDestination(OdGiConveyorGeometry& destination) { m_destination = &destination; }
+  // NOLINTNEXTLINE(clang-diagnostic-inconsistent-missing-override): an override only where the interface declares it.
   virtual void bindConveyorContext(OdGiConveyorContext* context) { m_context = context; }
 
   // Routes every attached source to the receiver, in list order.

@@ -68,6 +68,7 @@ public:
     fillImage(image, scale, [&](double x, double y) -> OdUInt32 {
       if (n == 0) return 0u;
       const double v = noise->noise3(OdGePoint3d(x, y, 0.0));
+      // NOLINTNEXTLINE(bugprone-integer-division): whole quarters of the ramp.
       const double raw = (double(n / 4) * w1 * v + (double(n) / w3) * y) * w2;
       // Finite and within reach of the table's wrap; anything else lands on the first entry.
       double k = std::isfinite(raw) ? std::trunc(raw) : 0.0;

@@ -1,5 +1,7 @@
 #include "modeler/brep/OdBrTraverser.h"
 
+#include "geometry/curves/OdGeCurve3d.h"
+
 namespace {
 
 template <class Parent, class Element, Element* (Parent::*Next)(Element*, Element*&)>

@@ -403,6 +403,7 @@ void shadeSpan(std::uint32_t* row, int x0, int from, int to, double y, const Sha
     std::uint32_t c16[4];
     for (int k = 0; k < 4; ++k) {
       const double v = planes[k].at(x, y);
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings): v is positive here, where adding a half rounds.
       c16[k] = v <= 0.0 ? 0u : v >= 65535.0 ? 65535u : static_cast<std::uint32_t>(v + 0.5);
     }
     const std::uint32_t a = c16[0];

@@ -97,6 +97,7 @@ OdVariant::OdVariant() noexcept : m_type(kVoid) { std::memset(m_value, 0, sizeof
 
 OdVariant::OdVariant(const OdVariant& other) : OdVariant() { assignFrom(other); }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): assignFrom keeps the value on self-assignment.
 OdVariant& OdVariant::operator=(const OdVariant& other) { return assignFrom(other); }
 
 OdVariant::~OdVariant() { releaseValue(); }
@@ -124,17 +125,21 @@ void OdVariant::requireType(OdInt32 type) const {
 
 template <class T>
 T OdVariant::bitsAt() const noexcept {
+  // NOLINTBEGIN(bugprone-sizeof-expression): T may be a pointer, whose bytes are the value.
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof m_value);
   T v;
   std::memcpy(&v, m_value, sizeof v);
+  // NOLINTEND(bugprone-sizeof-expression)
   return v;
 }
 
 template <class T>
 OdVariant& OdVariant::storeBits(OdInt32 type, T value) {
+  // NOLINTBEGIN(bugprone-sizeof-expression): T may be a pointer, whose bytes are the value.
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof m_value);
   changeType(type);
   std::memcpy(m_value, &value, sizeof value);
+  // NOLINTEND(bugprone-sizeof-expression)
   return *this;
 }
 

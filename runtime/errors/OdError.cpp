@@ -29,6 +29,7 @@ OdString messageOf(OdResult code) {
 
 OdString fallbackMessageVarargs(OdResult code, ...) {
   va_list args;
+  // NOLINTNEXTLINE(clang-diagnostic-varargs): OdResult's underlying type is int32_t, as the promoted argument's.
   va_start(args, code);
   OdString text = formatResultMessage(code, &args);
   va_end(args);

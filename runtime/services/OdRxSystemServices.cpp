@@ -27,6 +27,7 @@ OdString formatResultMessage(OdResult code, va_list* args) {
 
 OdString OdRxSystemServices::formatErrorMessageVarargs(OdResult code, ...) {
   va_list args;
+  // NOLINTNEXTLINE(clang-diagnostic-varargs): OdResult's underlying type is int32_t, as the promoted argument's.
   va_start(args, code);
   OdString text;
   try {

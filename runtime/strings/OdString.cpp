@@ -147,6 +147,7 @@ OdString::OdString(const OdAnsiString& text) : OdString() {
 
 OdString::OdString(const OdString& other) : OdString() { copyFrom(other); }
 
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is copied, which may allocate.
 OdString::OdString(OdString&& other) : OdString() {
   if (other.m_data->refCount.value() >= 1) {
     m_data = other.m_data;
@@ -176,6 +177,7 @@ void OdString::copyFrom(const OdString& other) {
 
 // Assignment.
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the same block, self-assignment among them, is kept as it is.
 OdString& OdString::operator=(const OdString& other) {
   if (m_data == other.m_data) return *this;
   OdStringBlock* source = other.m_data;
@@ -188,6 +190,7 @@ OdString& OdString::operator=(const OdString& other) {
   return *this;
 }
 
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is copied, which may allocate.
 OdString& OdString::operator=(OdString&& other) {
   if (this == &other || m_data == other.m_data) return *this;
   if (other.m_data->refCount.value() >= 1 &&
