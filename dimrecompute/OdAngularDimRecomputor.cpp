@@ -166,10 +166,10 @@ void Od3PointAngularDimRecomputor::prepareText(OdString& text, OdDimStyle* style
   const OdChar dsep = styleDimdsep(style);
   const int units = styleDimaunit(style);
   double tm = styleDimtm(style), tp = styleDimtp(style);
-  if (units == 0 || units == 1 || units == 4) {
+  if (units == kDimAunitDegrees || units == kDimAunitDegreesMinutesSeconds || units == kDimAunitSurveyor) {
     tm *= kPi / 180.0;
     tp *= kPi / 180.0;
-  } else if (units == 2) {
+  } else if (units == kDimAunitGradians) {
     tm *= kPi / 200.0;
     tp *= kPi / 200.0;
   }
@@ -198,16 +198,16 @@ void Od3PointAngularDimRecomputor::formatMeasurementText(OdString& out, double v
     out += suffix;
   };
   switch (units) {
-    case 0:
-    case 4: decimal(value * 180.0 / kPi, OD_T("%%d")); break;
-    case 1: {
+    case kDimAunitDegrees:
+    case kDimAunitSurveyor: decimal(value * 180.0 / kPi, OD_T("%%d")); break;
+    case kDimAunitDegreesMinutesSeconds: {
       OdString dms;
       formatAngleText(dms, value, 1, precision, 0, 0, 0);
       out = dimtext::replaceAll(dms, OdString(OD_T("d")), OdString(OD_T("%%d")));
       break;
     }
-    case 2: decimal(value * 200.0 / kPi, OD_T("g")); break;
-    case 3: decimal(value, OD_T("r")); break;
+    case kDimAunitGradians: decimal(value * 200.0 / kPi, OD_T("g")); break;
+    case kDimAunitRadians: decimal(value, OD_T("r")); break;
     default: break;
   }
 }
@@ -431,9 +431,9 @@ struct AngularBlock {
         entities.append(OdDbEntityPtr(t));
       }
     } else if (!text.isNull()) {
-      if (arcLength && r.textFillMode != 0 && (arcLength->arcSymbolPlacement == 0 || arcLength->arcSymbolPlacement == 1)) {
+      if (arcLength && r.textFillMode != 0 && (arcLength->arcSymbolPlacement == kDimArcSymBefore || arcLength->arcSymbolPlacement == kDimArcSymAbove)) {
         const bool metric = r.database && r.database->getMEASUREMENT() == 1;
-        const bool before = arcLength->arcSymbolPlacement == 0;
+        const bool before = arcLength->arcSymbolPlacement == kDimArcSymBefore;
         text->setMaskBorderScale(metric ? (before ? -1.1 : -2.2) : (before ? -1.25 : -2.5));
       }
       entities.append(OdDbEntityPtr(text.get()));

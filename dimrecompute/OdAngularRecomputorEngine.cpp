@@ -727,15 +727,15 @@ void OdArcLenRecomputorEngine::measureSecondaryText(OdDbMText* label, OdDbMText*
 }
 
 void OdArcLenRecomputorEngine::buildArcSymbol() {
-  if (arcSymbolPlacement == 2) return;
+  if (arcSymbolPlacement == kDimArcSymNone) return;
   const double h = textHeight(false), w = textWidth(false);
   const double tx = textCenter.x, ty = textCenter.y;
   arcSymbol = OdDimSymbolArc();
-  if (arcSymbolPlacement == 0) {
+  if (arcSymbolPlacement == kDimArcSymBefore) {
     const double r = 0.8 * h;
     const double x = (hasSecondTextBox || hasThirdTextBox) ? tx - (w - h) / 2.0 - 0.7 * h - r : tx - w / 2.0 - 0.2 * h - r;
     arcSymbol = {OdGePoint3d(x, ty - h / 2.0 + (h - r) / 2.0, 0.0), r, 0.0, kPi};
-  } else if (arcSymbolPlacement == 1) {
+  } else if (arcSymbolPlacement == kDimArcSymAbove) {
     arcSymbol = {OdGePoint3d(tx, ty + h / 80.0, 0.0), 1.0875 * h, 0.809784, 2.33181};
   }
 }
@@ -759,8 +759,8 @@ void OdArcLenRecomputorEngine::computeTextFrame(bool withSymbol) {
     return;
   }
   OdGePoint3d mn = primaryTextBox.minPoint(), mx = primaryTextBox.maxPoint();
-  if (withSymbol && arcSymbolPlacement == 0) mn.x = arcSymbol.centre.x + arcSymbol.radius * std::cos(arcSymbol.end);
-  if (withSymbol && arcSymbolPlacement == 1) mx.y = arcSymbol.centre.y + arcSymbol.radius * std::sin(arcSymbol.start);
+  if (withSymbol && arcSymbolPlacement == kDimArcSymBefore) mn.x = arcSymbol.centre.x + arcSymbol.radius * std::cos(arcSymbol.end);
+  if (withSymbol && arcSymbolPlacement == kDimArcSymAbove) mx.y = arcSymbol.centre.y + arcSymbol.radius * std::sin(arcSymbol.start);
   textFrame = OdGeExtents3d(OdGePoint3d(mn.x - textGap, mn.y - textGap, mn.z),
                             OdGePoint3d(mx.x + textGap, mx.y + textGap, mx.z));
 }
@@ -831,7 +831,7 @@ void OdArcLenRecomputorEngine::placeText(double extensionOvershoot) {
   const int just = textJustification;
   computeTextFrame(!isOverExtensionLine(just));
   double w = textWidth(true) / 2.0;
-  if (arcSymbolPlacement == 0 && (hasSecondTextBox || hasThirdTextBox)) w += 0.9 * textHeight(false);
+  if (arcSymbolPlacement == kDimArcSymBefore && (hasSecondTextBox || hasThirdTextBox)) w += 0.9 * textHeight(false);
   if (just == kDimJustBesideFirst || just == kDimJustBesideSecond)
     placeTextBeside(w);
   else

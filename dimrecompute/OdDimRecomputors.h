@@ -2,6 +2,7 @@
 // The recomputor of each dimension kind.
 
 #include "dimrecompute/OdDimRecomputor.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "runtime/errors/OdError.h"
 
@@ -23,7 +24,7 @@ class OdAlignedDimRecomputor : public OdDimRecomputor {
   void computeMeasurement(OdDimStyle* style) override;
   // The text without the paragraph break of "\X": the builder splits it itself.
   void prepareText(OdString& text, OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 1; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeAligned; }
   // The dimension line's end on the first extension line.
   virtual void dimLineEndOnFirstExtLine(OdGePoint3d& a, OdGePoint3d& b, OdGePoint3d& c, OdGePoint3d& d,
                                         const OdGePoint3d& q, const OdGePoint3d& p1, const OdGePoint3d& p2);
@@ -46,7 +47,7 @@ class OdRotatedDimRecomputor : public OdAlignedDimRecomputor {
   void storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void computeGeometry(OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 0; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeRotated; }
   void dimLineEndOnFirstExtLine(OdGePoint3d& a, OdGePoint3d& b, OdGePoint3d& c, OdGePoint3d& d, const OdGePoint3d& q,
                                 const OdGePoint3d& p1, const OdGePoint3d& p2) override;
 
@@ -63,7 +64,7 @@ class OdOrdinateDimRecomputor : public OdDimRecomputor {
   void storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void buildBlock(OdDimEntityArray& entities, OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 6; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeOrdinate; }
 
   OdGePoint3d featurePoint;
   OdGePoint3d leaderEndPoint;
@@ -77,7 +78,7 @@ class Od3PointAngularDimRecomputor : public OdDimRecomputor {
   void buildBlock(OdDimEntityArray& entities, OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
   void prepareText(OdString& text, OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 5; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeAngular3Point; }
   void formatMeasurementText(OdString& out, double value, int units, int precision, double roundoff,
                              int zeroSuppression, OdChar decimalSeparator, int fractionFormat, bool escapeSlash,
                              bool unstacked, double stackFactor) override;
@@ -94,7 +95,7 @@ class Od2LineAngularDimRecomputor : public Od3PointAngularDimRecomputor {
   void storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void buildBlock(OdDimEntityArray& entities, OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 2; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeAngular; }
 
   // Where the two lines meet, the two directions spanning the angle that holds the arc point, the
   // radius and how often the directions were exchanged.
@@ -111,7 +112,7 @@ class OdArcDimRecomputor : public OdDimRecomputor {
   void storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void buildBlock(OdDimEntityArray& entities, OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 8; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeArcLength; }
 
   OdGePoint3d dimensionArcPoint;
   OdGePoint3d firstExtensionPoint;
@@ -130,7 +131,7 @@ class OdRadialDimRecomputor : public OdDimRecomputor {
   void storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void buildBlock(OdDimEntityArray& entities, OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 4; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeRadius; }
   void formatToleranceText(OdString& out, bool limits, bool tolerance, double value, int units, double tm, double tp,
                            int toleranceZin, double toleranceFactor, int tolerancePrecision, double roundoff,
                            OdChar decimalSeparator, int fractionFormat, double textHeight, int zin, int precision,
@@ -148,7 +149,7 @@ class OdDiametricDimRecomputor : public OdRadialDimRecomputor {
  public:
   void loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
-  OdUInt8 dimTypeCode() const override { return 3; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeDiameter; }
 };
 
 class OdRadialDimLargeRecomputor : public OdDimRecomputor {
@@ -156,7 +157,7 @@ class OdRadialDimLargeRecomputor : public OdDimRecomputor {
   void loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) override;
   void buildBlock(OdDimEntityArray& entities, OdDimStyle* style) override;
   void computeMeasurement(OdDimStyle* style) override;
-  OdUInt8 dimTypeCode() const override { return 9; }
+  OdUInt8 dimTypeCode() const override { return kDimTypeLargeRadius; }
   void formatToleranceText(OdString& out, bool limits, bool tolerance, double value, int units, double tm, double tp,
                            int toleranceZin, double toleranceFactor, int tolerancePrecision, double roundoff,
                            OdChar decimalSeparator, int fractionFormat, double textHeight, int zin, int precision,

@@ -36,3 +36,60 @@ enum OdDimAtfit : int {
   kDimAtfitTextFirst = 2,
   kDimAtfitBestFit = 3,  // whichever fits best
 };
+
+// DIMLUNIT: how a length is written (the units the measurement formatter takes).
+enum OdDimLunit : int {
+  kDimLunitScientific = 1,
+  kDimLunitDecimal = 2,
+  kDimLunitEngineering = 3,    // feet and decimal inches
+  kDimLunitArchitectural = 4,  // feet and fractional inches
+  kDimLunitFractional = 5,
+  kDimLunitDesktop = 6,        // decimal, with the desktop's separators
+  kDimLunitFractionalFlat = 7,  // fractional, never stacked
+};
+
+// DIMALTU: how an alternate length is written; its numbers differ from DIMLUNIT's.
+enum OdDimAltu : int {
+  kDimAltuDecimal = 2,
+  kDimAltuArchitecturalStacked = 4,
+  kDimAltuFractionalStacked = 5,
+  kDimAltuArchitectural = 6,
+  kDimAltuFractional = 7,
+  kDimAltuDesktop = 8,
+};
+
+// DIMAUNIT: how an angle is written.
+enum OdDimAunit : int {
+  kDimAunitDegrees = 0,
+  kDimAunitDegreesMinutesSeconds = 1,
+  kDimAunitGradians = 2,
+  kDimAunitRadians = 3,
+  kDimAunitSurveyor = 4,  // written as decimal degrees
+};
+
+// DIMFRAC: how a fraction is stacked.
+enum OdDimFrac : int {
+  kDimFracHorizontal = 0,  // stacked over a horizontal bar
+  kDimFracDiagonal = 1,    // stacked over a slanted bar
+  kDimFracNotStacked = 2,  // written on one line
+};
+
+// DIMARCSYM: where an arc length's symbol goes.
+enum OdDimArcSym : int {
+  kDimArcSymBefore = 0,  // before the text
+  kDimArcSymAbove = 1,   // above the text
+  kDimArcSymNone = 2,
+};
+
+// The kind of dimension a recomputor makes, as the dimension's type code stores it.
+enum OdDimTypeCode : int {
+  kDimTypeRotated = 0,
+  kDimTypeAligned = 1,
+  kDimTypeAngular = 2,  // between two lines
+  kDimTypeDiameter = 3,
+  kDimTypeRadius = 4,
+  kDimTypeAngular3Point = 5,
+  kDimTypeOrdinate = 6,
+  kDimTypeArcLength = 8,
+  kDimTypeLargeRadius = 9,  // jogged
+};

@@ -14,6 +14,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "dimrecompute/OdDimRecomputor.h"
+#include "dimrecompute/OdDimStyleCodes.h"
 #include "runtime/errors/OdError.h"
 
 namespace dimtext {
@@ -179,10 +180,10 @@ void formatFraction(OdString& out, int precision, double value, double roundoff,
   std::string s;
   if (escapeSlash)
     s = (w ? whole + " " : "") + num + "\\/" + den;
-  else if (unstacked || fractionFormat == 2)
+  else if (unstacked || fractionFormat == kDimFracNotStacked)
     s = (w ? whole + " " : "") + num + "/" + den;
-  else if (fractionFormat == 0 || fractionFormat == 1)
-    s = whole + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == 0 ? "/" : "#") + den + ";}";
+  else if (fractionFormat == kDimFracHorizontal || fractionFormat == kDimFracDiagonal)
+    s = whole + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == kDimFracHorizontal ? "/" : "#") + den + ";}";
   else
     s.clear();
   out = ascii(sign + s);
@@ -204,10 +205,10 @@ void formatArchitectural(OdString& out, int precision, double value, double roun
       part = in + " " + num + "\\/" + den;
     else if (unstacked)
       part = in + " " + num + "/" + den;
-    else if (fractionFormat == 0 || fractionFormat == 1)
-      part = (bare ? "" : in) + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == 0 ? "/" : "#") +
+    else if (fractionFormat == kDimFracHorizontal || fractionFormat == kDimFracDiagonal)
+      part = (bare ? "" : in) + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == kDimFracHorizontal ? "/" : "#") +
              den + ";}";
-    else if (fractionFormat == 2)
+    else if (fractionFormat == kDimFracNotStacked)
       part = bare ? num + "/" + den : in + " " + num + "/" + den;
     if (!part.empty()) part += "\"";
   } else if (!(inches == 0 && suppressZeroInches)) {
@@ -268,9 +269,9 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
   const bool noFeet = z == 0 || z == 3;
   const bool noInches = z == 0 || z == 2;
   switch (units) {
-    case 1: formatScientific(out, precision, value, roundoff); break;
-    case 2: formatDecimalNumber(out, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, dsep); break;
-    case 3: {
+    case kDimLunitScientific: formatScientific(out, precision, value, roundoff); break;
+    case kDimLunitDecimal: formatDecimalNumber(out, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, dsep); break;
+    case kDimLunitEngineering: {
       const double x = roundMeasurement(value, roundoff, precision);
       const double feetValue = std::floor(x / 12.0);
       const long long feet = boundedWhole(feetValue);
@@ -287,9 +288,9 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
         out = OdString((std::to_string(feet) + "'").c_str());
       break;
     }
-    case 4: formatArchitectural(out, precision, value, roundoff, frac, escape, unstacked, noFeet, noInches, factor); break;
-    case 5: formatFraction(out, precision, value, roundoff, frac, escape, unstacked, factor); break;
-    case 6: {
+    case kDimLunitArchitectural: formatArchitectural(out, precision, value, roundoff, frac, escape, unstacked, noFeet, noInches, factor); break;
+    case kDimLunitFractional: formatFraction(out, precision, value, roundoff, frac, escape, unstacked, factor); break;
+    case kDimLunitDesktop: {
       OdChar point, thousands;
       desktopSeparators(point, thousands);
       OdString text;
@@ -303,7 +304,7 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
       out = text;
       break;
     }
-    case 7: formatFraction(out, precision, value, roundoff, 2, escape, unstacked, factor); break;
+    case kDimLunitFractionalFlat: formatFraction(out, precision, value, roundoff, 2, escape, unstacked, factor); break;
     default: break;
   }
 }
@@ -393,12 +394,14 @@ void OdDimRecomputor::buildDimensionText(OdString& out, OdDimStyle* style) {
       const int altu = style->fetchDimaltu();
       int units = altu, altFrac = 2;
       switch (altu) {
-        case 2: units = style->fetchDimlunit() == 6 ? 6 : 2; break;
-        case 4: units = 4; altFrac = frac; break;
-        case 5: units = 5; altFrac = frac; break;
-        case 6: units = 4; break;
-        case 7: units = 5; break;
-        case 8: units = 6; break;
+        case kDimAltuDecimal:
+          units = style->fetchDimlunit() == kDimLunitDesktop ? kDimLunitDesktop : kDimLunitDecimal;
+          break;
+        case kDimAltuArchitecturalStacked: units = kDimLunitArchitectural; altFrac = frac; break;
+        case kDimAltuFractionalStacked: units = kDimLunitFractional; altFrac = frac; break;
+        case kDimAltuArchitectural: units = kDimLunitArchitectural; break;
+        case kDimAltuFractional: units = kDimLunitFractional; break;
+        case kDimAltuDesktop: units = kDimLunitDesktop; break;
         default: break;
       }
       const double f = style->fetchDimaltf();

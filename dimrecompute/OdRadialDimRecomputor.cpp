@@ -88,7 +88,7 @@ void OdRadialDimRecomputor::formatToleranceText(OdString& out, bool limits, bool
   OdDimRecomputor::formatToleranceText(out, limits, tolerance, value, units, tm, tp, tzin, tfac, tdec, roundoff, dsep,
                                        frac, h, zin, dec, suffix);
   if (suffix.indexOfText(OD_T("<>")) < 0 && suffix.indexOfText(OD_T("[]")) < 0)
-    out = OdString(dimTypeCode() == 3 ? OD_T("%%c") : OD_T("R")) + out;
+    out = OdString(dimTypeCode() == kDimTypeDiameter ? OD_T("%%c") : OD_T("R")) + out;
 }
 
 void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* style) {
@@ -108,7 +108,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
     engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0, (inspectionFlags & 3) != 0);
     createInspectionTexts(label, rate, style);
   }
-  engine.isRadial = dimTypeCode() == 4;
+  engine.isRadial = dimTypeCode() == kDimTypeRadius;
   const bool radial = engine.isRadial;
 
   const OdDbObjectId block1 = arrowBlockOf(style, 0), block2 = arrowBlockOf(style, 1);

@@ -197,6 +197,7 @@ void OdDbDimRecomputePEImpl::recomputeDimBlock(OdDbDimension* dimension, OdDbDim
       OdDbObjectPtr text = firstText.fetchObject(OdDb::kForWrite);
       if (!text.isNull()) dimension->copyTextFieldTo(text.get());
     } catch (const OdError&) {
+      // A field that cannot be copied leaves the text as it is.
     }
   }
   dimension->resetBlockPlacement();
