@@ -280,7 +280,9 @@ bool File::readRecords(AUXStreamIn& in, bool singleBody) {
     }
   } catch (const ABException&) {
     return false;
-  } catch (const OdError&) {
+  } catch (const OdError& error) {
+    // Memory that ran out is not the model's.
+    if (error.code() == eOutOfMemory) throw;
     return false;
   }
   // A model that counts its records ends after the last one; its end marker is taken too, so a

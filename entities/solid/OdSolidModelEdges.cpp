@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "acis/file/File.h"
+#include "acis/file/ModelFailure.h"
 #include "acis/topology/Topology.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
@@ -24,12 +25,10 @@ bool modelEdgeWires(OdStreamBuf* stream, bool shortForm, wrWireArray& wires) {
   ACIS::File model;
   if (!model.readModel(stream, nullptr, shortForm)) return false;
   OdGeMatrix3d toWorld;
-  bool transformed = false;
-  try {
-    if (ACIS::Body* body = model.firstBody()) transformed = body->getTransformation(toWorld);
-  } catch (...) {
-    transformed = false;
-  }
+  const bool transformed = ACIS::orIfDamaged(false, [&] {
+    ACIS::Body* body = model.firstBody();
+    return body && body->getTransformation(toWorld);
+  });
   size_t edges = 0;
   for (ACIS::ENTITY* record : model.records()) {
     auto* edge = dynamic_cast<ACIS::Edge*>(record);
@@ -59,8 +58,12 @@ bool modelEdgeWires(OdStreamBuf* stream, bool shortForm, wrWireArray& wires) {
           wire.points.push_back(end->position());
         }
       }
-    } catch (...) {
-      // An edge whose curve cannot be had is left out; the others still show.
+    } catch (const OdError& error) {
+      // An edge whose curve cannot be had is left out; the others still show. Memory that ran out
+      // is not the edge's.
+      if (error.code() == eOutOfMemory) throw;
+      wire.points.clear();
+    } catch (const ACIS::ABException&) {
       wire.points.clear();
     }
     if (wire.points.size() < 2) continue;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -16,6 +17,8 @@
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
 #include "acis/topology/Transform.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
 
 namespace {
@@ -468,6 +471,80 @@ TEST(ModelTransforms, BodiesKeepWhereTheyArePlaced) {
     OdGeMatrix3d placed;
     ASSERT_TRUE(model.firstBody()->getTransformation(placed));
     expectSamePlacement(lift * c.matrix, placed);
+  }
+}
+
+// A stream whose reads fail once `budget` bytes are read: as a file cut short does (the engine's
+// end-of-file error), or as memory that runs out while the model is read.
+class FailingStream : public OdStreamBuf {
+ public:
+  enum class Failure { kEndOfFile, kMemory, kEngineMemory };
+  void over(const std::string& bytes, size_t budget, Failure failure) {
+    m_bytes = bytes;
+    m_inner = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    m_budget = budget;
+    m_failure = failure;
+  }
+  bool isAtEnd() override { return m_inner->isAtEnd(); }
+  OdUInt64 currentPosition() override { return m_inner->currentPosition(); }
+  OdUInt64 streamLength() override { return m_inner->streamLength(); }
+  OdUInt64 seekTo(OdInt64 offset, OdInt32 origin) override { return m_inner->seekTo(offset, origin); }
+  OdUInt8 readOneByte() override {
+    spend(1);
+    return m_inner->readOneByte();
+  }
+  void readBytes(void* buffer, OdUInt32 count) override {
+    spend(count);
+    m_inner->readBytes(buffer, count);
+  }
+
+ private:
+  void spend(size_t count) {
+    if (count <= m_budget) {
+      m_budget -= count;
+      return;
+    }
+    if (m_failure == Failure::kMemory) throw std::bad_alloc();
+    throw OdError(m_failure == Failure::kEngineMemory ? eOutOfMemory : eUnexpectedEndOfFile);
+  }
+  std::string m_bytes;
+  OdFlatMemStreamPtr m_inner;
+  size_t m_budget = 0;
+  Failure m_failure = Failure::kEndOfFile;
+};
+
+// A model cut short is refused with an answer; memory that runs out while it is read is not the
+// model's fault and reaches the caller, who fails the drawing with it.
+TEST(ModelFile, OnlyTheModelsOwnFailuresAreAnswered) {
+  ACIS::File built;
+  built.buildBox(2, 4, 6);
+  for (int32_t word : {textVersion(700), acistest::binaryVersion(21800)}) {
+    const std::string bytes = writeModel(built, word);
+    ASSERT_FALSE(bytes.empty());
+    struct Case {
+      const char* what;
+      FailingStream::Failure failure;
+    };
+    const Case cases[] = {{"a file cut short", FailingStream::Failure::kEndOfFile},
+                          {"memory running out", FailingStream::Failure::kMemory},
+                          {"the engine's memory running out", FailingStream::Failure::kEngineMemory}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", version word " << std::hex << word);
+      OdStaticRxObject<FailingStream> stream;
+      stream.over(bytes, bytes.size() / 2, c.failure);
+      ACIS::File model;
+      switch (c.failure) {
+        case FailingStream::Failure::kEndOfFile:
+          EXPECT_FALSE(model.readModel(&stream, nullptr, true));
+          break;
+        case FailingStream::Failure::kMemory:
+          EXPECT_THROW(model.readModel(&stream, nullptr, true), std::bad_alloc);
+          break;
+        case FailingStream::Failure::kEngineMemory:
+          EXPECT_THROW(model.readModel(&stream, nullptr, true), OdError);
+          break;
+      }
+    }
   }
 }
 
