@@ -58,6 +58,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 namespace {
 
@@ -691,18 +692,28 @@ OdResult OdGiDrawObjectForExplode::gatherPieces(const OdDbEntity* entity, OdRxOb
   m_nestingDepth = 0;
   m_viewportId = nullptr;
   bool failed = false;
-  try {
-    // An annotative entity exploded in paper space is seen by the layout's current viewport.
-    if (m_database && m_database->getTILEMODE() == 0 && OdDbEntityImpl::getImpl(entity)->isAnnotativeImpl())
-      m_viewportId = odDbLayoutHooks().currentViewportId(m_database).stub();
-    drawSource(entity);
-  } catch (...) {
-    failed = true;
+  {
+    // The pieces are gathered into this call's list: nothing points at it once the call ends,
+    // by an error or not.
+    struct Forget {
+      OdGiDrawObjectForExplode& self;
+      ~Forget() {
+        self.m_source = nullptr;
+        self.m_pieces = nullptr;
+        self.m_faceMesh = nullptr;
+        self.m_faceEdges = nullptr;
+      }
+    } forget{*this};
+    try {
+      // An annotative entity exploded in paper space is seen by the layout's current viewport.
+      if (m_database && m_database->getTILEMODE() == 0 && OdDbEntityImpl::getImpl(entity)->isAnnotativeImpl())
+        m_viewportId = odDbLayoutHooks().currentViewportId(m_database).stub();
+      drawSource(entity);
+    } catch (...) {
+      odRethrowIfOutOfMemory();
+      failed = true;
+    }
   }
-  m_source = nullptr;
-  m_pieces = nullptr;
-  m_faceMesh = nullptr;
-  m_faceEdges = nullptr;
   if (failed || gathered.isEmpty()) return eCanNotExplodeEntity;
   for (const OdRxObjectPtr& piece : gathered) pieces.append(piece);
   return eOk;

@@ -3,6 +3,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 OdModelerGeometryPtr OdDbModelerGeometryImpl::makeModelerGeometry() { return OdModelerGeometryPtr(); }
 
@@ -18,8 +19,9 @@ void OdDbModelerGeometryImpl::fillBrepQuietly(OdBrBrep& brep) {
     if (model.isNull()) return;
     model->fillBrep(brep);
   } catch (const OdError& error) {
-    if (error.code() == eNotInitializedYet) throw;
+    if (error.code() == eNotInitializedYet || error.code() == eOutOfMemory) throw;
   } catch (...) {
+    odRethrowIfOutOfMemory();
   }
 }
 

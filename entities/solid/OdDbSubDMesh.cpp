@@ -16,6 +16,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 #include <unordered_set>
 #include <vector>
@@ -428,6 +429,7 @@ bool OdDbSubDMesh::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   } catch (...) {
     // A mesh that cannot be drawn (bad indices, a level that cannot be smoothed) shows what the
     // entity stores of its own graphics, if anything.
+    odRethrowIfOutOfMemory();
     return OdDbEntity::produceWorldGeometryImpl(worldDraw);
   }
 }

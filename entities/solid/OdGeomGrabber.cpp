@@ -4,6 +4,7 @@
 
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/math/OdGeParamInterval.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -34,6 +35,7 @@ void wrWireRecorder::circleByCenter(const OdGePoint3d& center, double radius, co
     for (double at : {-kPi, -kPi / 3, kPi / 3}) wire.points.append(circle.evalPoint(at));
   } catch (...) {
     // A circle the geometry refuses (zero normal) keeps no points; the replay skips it.
+    odRethrowIfOutOfMemory();
     wire.points.clear();
   }
 }
@@ -57,6 +59,7 @@ void wrWireRecorder::arcByCenter(const OdGePoint3d& center, double radius, const
     const double lo = interval.lowerLimit(), hi = interval.upperLimit();
     for (double at : {lo, 0.5 * (lo + hi), hi}) wire.points.append(arc.evalPoint(at));
   } catch (...) {
+    odRethrowIfOutOfMemory();
     wire.points.clear();
   }
 }

@@ -9,6 +9,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 const char kEmptyBodySat[] =
     "400 1 1 0\n"
@@ -191,6 +192,7 @@ bool writeModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometry* model, bool mod
                   data->streamLength() != 0;
       }
     } catch (...) {
+      odRethrowIfOutOfMemory();
       written = false;
     }
   }
@@ -381,6 +383,7 @@ void writeModelerDataDxf(OdDbDxfFiler* filer, OdModelerGeometry* model) {
         acisVersionForVersion(filer->kindOfFiler(), static_cast<int>(filer->fileVersion())), model);
     result = model->writeModel(data.get(), kModelSatKind | version, true);
   } catch (...) {
+    odRethrowIfOutOfMemory();
     result = eNotImplementedYet;
   }
   OdStaticRxObject<DxfOutSatStream> out;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 OdInt32 SubDEdgeList::findEdge(OdInt32 a, OdInt32 b, OdInt32 start) const {
   const OdInt32 n = static_cast<OdInt32>(pairs.size() / 2);
@@ -232,6 +233,7 @@ bool subdivideMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& fac
     }
     return true;
   } catch (...) {
+    odRethrowIfOutOfMemory();
     return false;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/bridge/context/GraphicsModules.h"
@@ -550,6 +552,46 @@ TEST_F(ExplodeCollector, TheGeometryExplodeKeepsOnlyWhatAClipBoundaryShows) {
   OdRxObjectPtrArray whole;
   ASSERT_EQ(explode(draw, whole), eOk);
   EXPECT_EQ(kinds(whole), "AcDbLine AcDbCircle AcDbCircle AcDbXline AcDbLine");
+}
+
+// An entity whose drawing fails cannot be exploded; memory that runs out while it is drawn is not
+// the entity's and reaches the caller. Either way the collector explodes the next entity afresh.
+TEST_F(ExplodeCollector, OnlyTheEntitysOwnFailureIsAnsweredWithNoPieces) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    bool reachesCaller;
+  };
+  const Case cases[] = {
+      {"a damaged entity", [] { throw OdError(eInvalidInput); }, false},
+      {"memory running out", [] { throw std::bad_alloc(); }, true},
+      {"the engine's memory running out", [] { throw OdError(eOutOfMemory); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+    OdSmartPtr<Drawn> failing = drawn([&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+      g->drawPolylinePoints(2, kSquare, nullptr, -1);
+      c.fail();
+    });
+    OdRxObjectPtrArray pieces;
+    bool reached = false;
+    try {
+      EXPECT_EQ(collector.gatherPieces(failing.get(), pieces), eCanNotExplodeEntity);
+    } catch (const std::bad_alloc&) {
+      reached = true;
+    } catch (const OdError& error) {
+      reached = error.code() == eOutOfMemory;
+    }
+    EXPECT_EQ(reached, c.reachesCaller);
+    EXPECT_TRUE(pieces.isEmpty());
+    OdSmartPtr<Drawn> next = drawn([](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+      g->drawPolylinePoints(2, kSquare + 1, nullptr, -1);
+    });
+    OdRxObjectPtrArray after;
+    ASSERT_EQ(collector.gatherPieces(next.get(), after), eOk);
+    EXPECT_EQ(kinds(after), "AcDbLine");
+  }
 }
 
 }  // namespace entities_explode_collector_test
