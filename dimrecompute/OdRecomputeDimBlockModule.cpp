@@ -27,6 +27,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
 #include "text/mtext/OdDbMText.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ void OdDbDimRecomputePEImpl::recomputeDimBlock(OdDbDimension* dimension, OdDbDim
     recomputor->storeTextPosition(dimension, data);
     dimension->assignMeasurement(recomputor->measurement);
   } catch (const OdError&) {
-    // The block stays as it was.
+    // The block stays as it was; memory that ran out is not the dimension's.
+    odRethrowIfOutOfMemory();
     return;
   }
 
@@ -198,6 +200,7 @@ void OdDbDimRecomputePEImpl::recomputeDimBlock(OdDbDimension* dimension, OdDbDim
       if (!text.isNull()) dimension->copyTextFieldTo(text.get());
     } catch (const OdError&) {
       // A field that cannot be copied leaves the text as it is.
+      odRethrowIfOutOfMemory();
     }
   }
   dimension->resetBlockPlacement();

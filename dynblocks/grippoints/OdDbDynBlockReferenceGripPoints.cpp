@@ -32,6 +32,7 @@
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "text/attributes/OdDbAttribute.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ void collectDynamicGrips(const OdDbDynBlockReference& view, OdDbBlockReference* 
       context = OdDbBlockRepresentationContext::createContext();
       context->attachToReference(view, reference, graph.get());
     } catch (const OdError&) {
+      // A reference its graph cannot be attached to has no grips of its own.
+      odRethrowIfOutOfMemory();
       return;
     }
   }

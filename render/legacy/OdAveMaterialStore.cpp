@@ -12,6 +12,7 @@
 #include "render/legacy/OdAveMaterial.h"
 #include "render/legacy/OdAveScene.h"
 #include "text/attributes/OdDbAttribute.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ OdAveMaterialPtr readLegacyMaterial(const OdDbObjectId& referenceId) {
     if (block.name.compareIgnoringCase(OD_T("WOOD")) == 0) return proceduralFrom<OdAveWoodMaterial>(material, block);
   } catch (const OdError&) {
     // A block the parameters do not fit: the plain material.
+    odRethrowIfOutOfMemory();
   }
   return material;
 }
