@@ -320,6 +320,7 @@ void OdDbObjectImpl::releaseStep(OdDbObject* object) {
       try {
         fireDeleted(object);
       } catch (...) {
+        // A reactor that fails must not stop the release, which runs from destructors.
       }
       m_nRefCounter.decrement();
     }

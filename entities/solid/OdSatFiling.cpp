@@ -330,6 +330,7 @@ DxfOutSatStream::~DxfOutSatStream() {
   try {
     flushPiece(1);
   } catch (...) {
+    // A destructor must not throw: a last piece that cannot be written is lost.
   }
   if (m_filer) m_filer->releaseReference();
 }
