@@ -2,9 +2,11 @@
 // is made current, rendered and written under the drawing's name and the layout's.
 
 #include <exception>
+#include <new>
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/ConversionLimits.h"
 #include "app/OutputNaming.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -51,7 +53,9 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
       activateLayoutNamed(database.get(), names[position]);
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
-      outcome.failure = narrowText(error.fullDescription());
+      outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(MemoryLimitMB) : narrowText(error.fullDescription());
+    } catch (const std::bad_alloc&) {
+      outcome.failure = outOfMemoryText(MemoryLimitMB);
     } catch (const std::exception& error) {
       outcome.failure = error.what();
     }

@@ -181,7 +181,7 @@ void CIMGOpenDwgBackEnd::drawPictureOnMetafile(const OdGePoint3d& origin, const 
   const GpPointF alongRow{float(u.x), float(-u.y)};
   const GpPointF downColumn{float(-v.x), float(v.y)};
   // The output pixels the picture can reach: its corners, within the output and the clip's box.
-  double low[2] = {m_target.width, m_target.height}, high[2] = {0.0, 0.0};
+  double low[2] = {double(m_target.width), double(m_target.height)}, high[2] = {0.0, 0.0};
   auto cover = [&](double x, double y, double (&lo)[2], double (&hi)[2]) {
     lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y), hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
   };

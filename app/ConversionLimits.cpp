@@ -39,3 +39,16 @@ std::string expansionCutText(std::uint64_t limit) {
   return "the drawing expands into more than " + std::to_string(limit) +
          " nested drawings (block contents, multi-insert copies, array items); it was cut and not written";
 }
+
+std::string outOfMemoryText(int megabytes) {
+  std::string text = "the drawing needs more memory than the memory limit";
+  if (megabytes > 0) {
+    text += " of ";
+    text += std::to_string(megabytes);
+    text += " MB (MemoryLimitMB)";
+  } else {
+    text += " (MemoryLimitMB 0: half of the machine's memory)";
+  }
+  text += "; it was not written";
+  return text;
+}
