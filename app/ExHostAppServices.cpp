@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "app/AppText.h"
@@ -168,10 +169,16 @@ void ExHostAppServices::setReferenceRoot(const std::string& folder) {
 }
 
 bool ExHostAppServices::liesInsideRoot(const OdString& candidate, const OdString& drawingFolder) const {
-  // Links resolved: a link beside the drawing that leads elsewhere is not followed.
   const std::string root = !m_referenceRoot.empty()
                                ? m_referenceRoot
                                : realPathOf(drawingFolder.isEmpty() ? std::string(".") : odNativeFilePath(drawingFolder));
+  // A whole path is not even looked at unless it names a place inside, as written.
+  if (candidate.codeUnitAt(0) == OD_T('\\')) {
+    const std::u16string units(candidate.c_str(), static_cast<std::size_t>(candidate.getLength()));
+    const std::string written = std::filesystem::path(nativePathSeparators(encodeFileName(units))).lexically_normal().string();
+    if (!isPathInsideFolder(written, root)) return false;
+  }
+  // Links resolved: a link beside the drawing that leads elsewhere is not followed.
   return isPathInsideFolder(realPathOf(odNativeFilePath(candidate)), root);
 }
 
@@ -219,7 +226,7 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
     if (fileExists(bare)) return bare;
   } else {
     if (bare.isEmpty()) return OdString();
-    if (besideDrawing && name.codeUnitAt(0) == OD_T('\\') && fileExists(name) && liesInsideRoot(name, drawingFolder))
+    if (besideDrawing && name.codeUnitAt(0) == OD_T('\\') && liesInsideRoot(name, drawingFolder) && fileExists(name))
       return name;
   }
 
