@@ -7,7 +7,9 @@ RUN_OUT ?= build/run
 FUZZ ?= build/fuzz
 FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings acis_sat acis_sab
 
-.PHONY: deps test build run bench fuzz-smoke clean
+PREFIX ?= /usr/local
+
+.PHONY: deps test build run bench fuzz-smoke clean install
 
 deps:
 	scripts/install-deps
@@ -29,6 +31,11 @@ run: deps $(RELEASE)/build.ninja
 	mkdir -p $(RUN_OUT)
 	$(RELEASE)/app/rastova /F samples/house.dxf /O $(RUN_OUT) /C samples/house.qcf
 	@echo "The picture is $(RUN_OUT)/house.png"
+
+# Installs the program, its wizard module, the help page and the man page under PREFIX.
+install: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target rastova
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF -DRASTOVA_BENCH=ON
