@@ -595,12 +595,10 @@ double unitHeight(const OdFont* font) {
 }
 
 // The installed face that draws the character, and the family to ask for it by: plain sans faces
-// first, in a fixed order and of a light weight near that of the strokes beside them, so that a
-// string's stand-ins share one look; then any face that has it.
+// first, in a fixed order, so that a string's stand-ins share one look; then any face that has it.
 std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
-  // Families by the names of their light faces, so that the font made from the name is that face.
-  static const char16_t* const kPreferred[] = {u"Cantarell Light", u"DejaVu Sans Light", u"WenQuanYi Zen Hei",
-                                               u"Liberation Sans"};
+  // Regular faces: at the sizes texts are drawn their stems are about as wide as the strokes.
+  static const char16_t* const kPreferred[] = {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"};
   for (const char16_t* preferred : kPreferred) {
     std::shared_ptr<FontFace> face = FontMatcher::match(preferred, 1, 400, false);
     if (face && face->glyphIndex(code) != 0) {
