@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -599,15 +600,34 @@ double unitHeight(const OdFont* font) {
 std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
   // Regular faces: at the sizes texts are drawn their stems are about as wide as the strokes.
   static const char16_t* const kPreferred[] = {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"};
-  for (const char16_t* preferred : kPreferred) {
-    std::shared_ptr<FontFace> face = FontMatcher::match(preferred, 1, 400, false);
-    if (face && face->glyphIndex(code) != 0) {
-      family = OdString(preferred);
-      return face;
+  static std::mutex lock;
+  static std::vector<std::shared_ptr<FontFace>> preferredFaces;
+  static bool matched = false;
+  // The answers stay few: one per distinct character the drawings' fonts lack.
+  static std::map<OdUInt16, std::pair<std::shared_ptr<FontFace>, OdString>> answers;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto found = answers.find(code); found != answers.end()) {
+    family = found->second.second;
+    return found->second.first;
+  }
+  if (!matched) {
+    for (const char16_t* preferred : kPreferred) preferredFaces.push_back(FontMatcher::match(preferred, 1, 400, false));
+    matched = true;
+  }
+  std::shared_ptr<FontFace> face;
+  OdString name;
+  for (std::size_t i = 0; i < preferredFaces.size() && !face; ++i) {
+    if (preferredFaces[i] && preferredFaces[i]->glyphIndex(code) != 0) {
+      face = preferredFaces[i];
+      name = OdString(kPreferred[i]);
     }
   }
-  std::shared_ptr<FontFace> face = FontMatcher::faceCovering(code);
-  if (face) family = OdString(face->familyName().c_str(), static_cast<int>(face->familyName().size()));
+  if (!face) {
+    face = FontMatcher::faceCovering(code);
+    if (face) name = OdString(face->familyName().c_str(), static_cast<int>(face->familyName().size()));
+  }
+  if (answers.size() < 65536) answers.emplace(code, std::make_pair(face, name));
+  family = name;
   return face;
 }
 
