@@ -116,7 +116,8 @@ struct MatrixPair {
 };
 
 // Walks the text as the fonts draw it, calling emit(font, code, matrix, properties, advance,
-// trueTypeStandIn) for each drawn character, and keeps the matrices in step. Iterations are
+// standInScale) for each drawn character, and keeps the matrices in step; standInScale is the
+// scale of a TrueType stand-in's units to the font's, 0 for any other glyph. Iterations are
 // bounded by the text's units.
 template <class Emit>
 void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bool raw, OdUInt16 baseFlags,
@@ -149,7 +150,7 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
         const double r = standIn.scale;
         OdGeFlatVector advance;
         emit(standIn.font.get(), it.unicodeCode(), matrices.font * OdGeMatrix3d::makeUniformScaling(r), properties,
-             advance, standIn.trueType);
+             advance, standIn.trueType ? r : 0.0);
         matrices.advance(false, advance.x * r, advance.y * r);
         first = false;
         continue;
@@ -165,7 +166,7 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
       matrices.advance(big, shift, first ? -h : 0.0);
     }
     OdGeFlatVector advance;
-    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance, false);
+    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance, 0.0);
     if (verticalPlacement) {
       matrices.advance(big, -shift, 0.0);
       advance.set(0.0, -h);
@@ -327,8 +328,8 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
   const OdUInt16 flags = baseCharacterFlags(s, textFlagQueryB(), textFlagQueryA());
   walkText(s, text, length, raw, flags, static_cast<OdInt32>(textQualitySetting()), raw, vertical, matrices,
            [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
-               OdGeFlatVector& advance, bool trueTypeStandIn) {
-             if (trueTypeStandIn && s.isShapeFont()) {
+               OdGeFlatVector& advance, double standInScale) {
+             if (standInScale > 0.0 && s.isShapeFont()) {
                // An outline glyph among strokes is drawn as TrueType text of its own, so that it is
                // filled as TrueType text is.
                font->emitCharacterGeometry(code, advance, nullptr, properties);
@@ -342,6 +343,17 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
                outline.assignTextHeight(y.length());
                const OdChar one = static_cast<OdChar>(code);
                destination->receiveText(at, x, y, &one, 1, true, &outline, nullptr);
+               // Its decoration lines are the strokes' own, at the shape font's places.
+               const double above = fontHeight(s.font()) / standInScale;
+               const double x0 = -0.15 * above, x1 = x0 + advance.x;
+               conveyor.xform.loadMatrix(m);
+               const auto line = [&](double ly) {
+                 const OdGePoint3d segment[2] = {OdGePoint3d(x0, ly, 0.0), OdGePoint3d(x1, ly, 0.0)};
+                 conveyor.entry.geometry().receivePolyline(2, segment, nullptr, nullptr, -1);
+               };
+               if (properties.flags & OdTextCharProperties::kUnderline) line(-0.2 * above);
+               if (properties.flags & OdTextCharProperties::kOverline) line(1.2 * above);
+               if (properties.flags & OdTextCharProperties::kStrikeThrough) line(0.5 * above);
                return;
              }
              conveyor.xform.loadMatrix(m);
@@ -399,7 +411,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
   const bool raw = (flags & 0x4) != 0;
 
   auto emit = [&](OdFont* used, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
-                  OdGeFlatVector& advance, bool) {
+                  OdGeFlatVector& advance, double) {
     entdraw::MatrixScope scope(geometry, m);
     used->emitCharacterVariant(code, advance, draw, properties);
   };
@@ -410,7 +422,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
     properties.tracking = s.trackingPercent();
     properties.quality = quality;
     OdGeFlatVector advance;
-    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance, false);
+    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance, 0.0);
     matrices.advance(false, advance.x, advance.y);
   } else {
     // A single shape code takes its decoration from the style only in regeneration kind 7.

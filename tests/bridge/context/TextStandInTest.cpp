@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -38,8 +40,12 @@ class Destination : public OdGiEmptyGeometry {
     OdString characters;
     bool shapeFont;
   };
-  void receivePolyline(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*, OdInt32) override {
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
+                       OdInt32) override {
     ++polylines;
+    // Decoration lines: horizontal segments below the base line.
+    if (count == 2 && std::fabs(points[0].y - points[1].y) < 1e-9 && points[0].y < -0.1)
+      underlines.push_back({std::min(points[0].x, points[1].x), std::max(points[0].x, points[1].x)});
   }
   void receiveShell(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*, const OdGiFaceData*,
                     const OdGiVertexData*) override {
@@ -51,6 +57,7 @@ class Destination : public OdGiEmptyGeometry {
     texts.push_back({position, upVector, OdString(characters, count), style && style->font() && style->font()->isShapeFont()});
   }
   int polylines = 0;
+  std::vector<std::pair<double, double>> underlines;
   int shells = 0;
   std::vector<Text> texts;
 };
@@ -104,6 +111,15 @@ TEST_F(TextStandIn, StrokesStayInTheRunAndOutlineGlyphsGoOutAsTrueTypeText) {
     // It stands after the "A", on the base line.
     EXPECT_GT(out.texts[0].position.x, 0.5);
     EXPECT_NEAR(out.texts[0].position.y, 0.0, 1e-9);
+    // Underlined, the line runs on under the outline glyph.
+    const std::u16string underlined = u"%%u" + std::u16string(c.text);
+    Destination decorated;
+    context.drawTextRun(&decorated, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0),
+                        underlined.c_str(), -1, false, &style, nullptr);
+    ASSERT_EQ(decorated.texts.size(), 1u);
+    double end = 0.0;
+    for (const auto& u : decorated.underlines) end = std::max(end, u.second);
+    EXPECT_GT(end, decorated.texts[0].position.x + 0.5);
   }
 }
 
