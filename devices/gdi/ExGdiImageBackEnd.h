@@ -1,22 +1,27 @@
 #pragma once
-// The image device's drawing back end: what the device's geometry output sends (polylines,
-// polygon fills, clips) is drawn into the conversion's render target, into the output bitmap's
-// graphics or the output metafile, in the colour mode and with the pen widths of the settings.
+// The image device's own output: what its geometry output sends (polylines, polygon fills,
+// pictures, clips) is drawn into the target it is given, the picture (with GDI+ over Cairo, which
+// it clears to the background first) or the metafile recording, in the colour mode and with the
+// pen widths of the target.
 
 #include <memory>
 #include <vector>
 
-#include "app/ImageRenderTarget.h"
 #include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ImageRenderTarget.h"
 #include "platform/gdiplus/GpTypes.h"
 
 class GdiBrush;
 class GdiMetafileDC;
 class GdiPen;
+class GpGraphics;
 
-class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
+class ExGdiImageBackEnd : public ExGdiOutputBackEnd {
  public:
-  explicit CIMGOpenDwgBackEnd(const ImageRenderTarget& target) : m_target(target) {}
+  explicit ExGdiImageBackEnd(const ImageRenderTarget& target);
+  ~ExGdiImageBackEnd() override;
+  ExGdiImageBackEnd(const ExGdiImageBackEnd&) = delete;
+  ExGdiImageBackEnd& operator=(const ExGdiImageBackEnd&) = delete;
 
   int colorMode() const override { return m_target.backMode; }
   OdUInt32 colorOfIndex(OdUInt16 index) const override;
@@ -46,6 +51,8 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   // The target is the back end's own copy; changes apply to what is drawn next.
   const ImageRenderTarget& target() const { return m_target; }
   ImageRenderTarget& target() { return m_target; }
+  // The graphics over the target's picture; null for metafile output or without a picture.
+  GpGraphics* graphics() const { return m_graphics.get(); }
 
  private:
   // Millimetres: the pen table's for an indexed colour, else the lineweight's.
@@ -70,6 +77,7 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void selectMetafileBrush(OdUInt32 color);
 
   ImageRenderTarget m_target;
+  std::unique_ptr<GpGraphics> m_graphics;
   // The points of the polyline being drawn, kept between calls so that drawing allocates once.
   std::vector<GpPointF> m_linePoints;
   // The pen and brush selected into the output metafile, and that metafile.
