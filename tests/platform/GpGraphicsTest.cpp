@@ -121,7 +121,9 @@ TEST(GpImageCodecs, PngKeepsAlphaOnlyWhereThePictureHasIt) {
         EXPECT_EQ(c.rgbRed, (p >> 16) & 0xFF) << x << "," << y;
         EXPECT_EQ(c.rgbGreen, (p >> 8) & 0xFF) << x << "," << y;
         EXPECT_EQ(c.rgbBlue, p & 0xFF) << x << "," << y;
-        if (seeThrough) EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
+        if (seeThrough) {
+          EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
+        }
       }
     FreeImage_Unload(read);
   }
@@ -378,8 +380,11 @@ TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
     }
     // Enough times for the blend to settle, with a fill over part of it on the way that unsettles it.
     for (int k = 0; k < 400; ++k) {
-      if (k == 300)
-        for (GpGraphics* g : {&g1, &g2}) ASSERT_EQ(g->fillRegion(kWhite, polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}})), GpStatus::kOk);
+      if (k == 300) {
+        for (GpGraphics* g : {&g1, &g2}) {
+          ASSERT_EQ(g->fillRegion(kWhite, polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}})), GpStatus::kOk);
+        }
+      }
       ASSERT_EQ(g1.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
       ASSERT_EQ(g2.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
       ASSERT_EQ(g2.drawPolyline(c.color, c.width, elsewhere, 2, false), GpStatus::kOk);
@@ -405,6 +410,61 @@ TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
   for (int k = 0; k < 3; ++k) graphics.drawPolyline(kBlack, 1.0f, across, 2, false);
   EXPECT_EQ(bitmap.pixel(10, 30), kBlack);
   EXPECT_EQ(bitmap.pixel(40, 30), kWhite);
+}
+
+// A shape of whole-pixel points stroked again elsewhere is blended from the coverage of an earlier
+// stroke: the pixels are those Cairo gives each stroke, over what lies beneath, near the canvas's
+// edges and under a clip of one rectangle too.
+TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
+  std::vector<GpPointF> ring, zigzag;
+  for (int i = 0; i < 24; ++i)
+    ring.push_back({float(std::trunc(5.0 * std::cos(i * 0.2618))), float(std::trunc(4.0 * std::sin(i * 0.2618)))});
+  std::srand(5);
+  for (int i = 0; i < 12; ++i) zigzag.push_back({float(std::rand() % 15), float(std::rand() % 11)});
+  struct Case {
+    const char* name;
+    const std::vector<GpPointF>* shape;
+    float width;
+    bool closed, smooth, clipped;
+  } cases[] = {
+      {"hairline ring", &ring, 0.2f, false, true, false},
+      {"closed ring of two pixels", &ring, 2.0f, true, true, false},
+      {"zigzag", &zigzag, 1.0f, false, true, false},
+      {"wide aliased zigzag", &zigzag, 3.3f, false, false, false},
+      {"zigzag under a rectangle", &zigzag, 1.7f, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The one canvas takes the shape's coverage, the other strokes each time under a clip that cuts
+    // nothing but is no rectangle, which keeps every stroke Cairo's own.
+    GpBitmap shaped(80, 60), stroked(80, 60);
+    GpGraphics g1(shaped), g2(stroked);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(c.smooth ? GpGraphics::Smoothing::kAntiAlias : GpGraphics::Smoothing::kNone);
+    }
+    if (c.clipped) g1.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kReplace);
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    if (c.clipped) g2.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kIntersect);
+    std::srand(7);
+    for (int k = 0; k < 120; ++k) {
+      // Whole-pixel places over the canvas and past its edges, overlapping one another.
+      const float dx = float(std::rand() % 96 - 8), dy = float(std::rand() % 76 - 8);
+      const GpArgb color = k % 3 == 0 ? 0xFF204080u : k % 3 == 1 ? kBlack : 0xFFC00000u;
+      std::vector<GpPointF> moved;
+      for (const GpPointF& p : *c.shape) moved.push_back({p.x + dx, p.y + dy});
+      ASSERT_EQ(g1.drawPolyline(color, c.width, moved.data(), moved.size(), c.closed), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(color, c.width, moved.data(), moved.size(), c.closed), GpStatus::kOk);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        differing += shaped.pixel(x, y) != stroked.pixel(x, y);
+        inked += shaped.pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 300);
+  }
 }
 
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
