@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -125,6 +126,66 @@ TEST(GpImageCodecs, PngKeepsAlphaOnlyWhereThePictureHasIt) {
           EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
         }
       }
+    FreeImage_Unload(read);
+  }
+}
+
+// The PNG writer's own deflate stream reads back pixel for pixel: rows that repeat the one above,
+// runs of one colour, pixels that repeat nothing (several blocks of codes), see-through pixels, a
+// row too long to reach the one above, and a single pixel.
+TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
+  const int png = GpImageCodecs::findEncoder(u"image/png");
+  struct Case {
+    const char* name;
+    int width, height;
+    std::function<GpArgb(int, int)> pixel;
+  } cases[] = {
+      {"empty", 300, 200, [](int, int) { return kWhite; }},
+      {"lines", 400, 300,
+       [](int x, int y) {
+         if (y % 50 == 0 || x == y) return 0xFF000000u;
+         if (std::abs(x - 2 * y) < 2) return 0xFF8090A0u;
+         return y > 250 ? 0xFF102030u : kWhite;
+       }},
+      {"noise", 300, 400,
+       [](int x, int y) {
+         const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+         return 0xFF000000u | (h * 2246822519u >> 8);
+       }},
+      {"see-through", 120, 90,
+       [](int x, int y) { return x < 60 ? 0x00000000u : (y % 7 ? 0x80FF0000u : 0xFF00FF00u); }},
+      {"too long for the row above", 11000, 3, [](int x, int) { return x % 1000 < 3 ? kBlack : kWhite; }},
+      {"one pixel", 1, 1, [](int, int) { return 0xFF123456u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(c.width, c.height);
+    ASSERT_TRUE(bitmap.ok());
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        // Stored premultiplied.
+        const GpArgb p = c.pixel(x, y);
+        const std::uint32_t a = p >> 24;
+        auto channel = [&](int shift) { return ((p >> shift) & 0xFF) * a / 255; };
+        bitmap.premultipliedData()[std::size_t(y) * c.width + x] =
+            (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+      }
+    const std::string path = tempPath("readback.png");
+    ASSERT_EQ(GpImageCodecs::save(bitmap, path, png), GpStatus::kOk);
+    FIBITMAP* read = FreeImage_Load(FIF_PNG, path.c_str(), 0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(int(FreeImage_GetWidth(read)), c.width);
+    ASSERT_EQ(int(FreeImage_GetHeight(read)), c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        RGBQUAD q{};
+        FreeImage_GetPixelColor(read, x, c.height - 1 - y, &q);
+        const GpArgb p = bitmap.pixel(x, y);
+        const std::uint32_t alpha = FreeImage_GetBPP(read) == 32 ? q.rgbReserved : 0xFF;
+        wrong += ((alpha << 24) | (std::uint32_t(q.rgbRed) << 16) | (std::uint32_t(q.rgbGreen) << 8) | q.rgbBlue) != p;
+      }
+    EXPECT_EQ(wrong, 0);
     FreeImage_Unload(read);
   }
 }
