@@ -34,7 +34,9 @@ struct StrokeCoverage {
 // A stroke of whole-pixel points by its shape: the points relative to the first, and its pen.
 struct ShapeKey {
   float width = 0.0f;
-  bool closed = false, smooth = false;
+  // A polyline's joins are bevelled; a line (drawLine) keeps Cairo's default join, which decides
+  // how Cairo covers an upright line, so it is a shape of its own.
+  bool closed = false, smooth = false, line = false;
   std::vector<std::int32_t> offsets;
   bool operator==(const ShapeKey&) const = default;
 };
@@ -46,7 +48,7 @@ struct ShapeKeyHash {
     std::uint32_t width = 0;
     std::memcpy(&width, &key.width, sizeof width);
     mix(width);
-    mix(std::uint64_t(key.closed) | (std::uint64_t(key.smooth) << 1));
+    mix(std::uint64_t(key.closed) | (std::uint64_t(key.smooth) << 1) | (std::uint64_t(key.line) << 2));
     for (std::int32_t v : key.offsets) mix(std::uint32_t(v));
     return std::size_t(h);
   }
@@ -118,12 +120,14 @@ struct GpGraphics::Impl {
   std::unordered_set<std::uint64_t> shapesSeen;
   std::unordered_map<ShapeKey, StrokeCoverage, ShapeKeyHash> shapes;
   std::size_t shapeBytes = 0;
+  // The key of the stroke at hand, kept between strokes so that making it allocates nothing.
+  ShapeKey shapeProbe;
 
   void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count,
-                      bool closed) const {
+                      bool closed, bool line = false) const {
     cairo_set_antialias(into, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_line_cap(into, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(into, CAIRO_LINE_JOIN_BEVEL);
+    cairo_set_line_join(into, line ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_BEVEL);
     cairo_set_line_width(into, width < 1.0f ? 1.0 : static_cast<double>(width));
     cairo_new_path(into);
     cairo_move_to(into, points[0].x, points[0].y);
@@ -131,10 +135,11 @@ struct GpGraphics::Impl {
     if (closed) cairo_close_path(into);
   }
   bool recordCoverage(const GpPointF* points, std::size_t count, float width, bool closed, bool smooth,
-                      bool underClip, bool withinCanvas, StrokeCoverage& out) const;
+                      bool underClip, bool withinCanvas, StrokeCoverage& out, bool line = false) const;
   bool blendCoverage(const StrokeCoverage& coverage, GpArgb color, int dx, int dy);
   void replayCoverage(RepeatedStroke& stroke);
-  bool drawShape(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed, bool smooth);
+  bool drawShape(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed, bool smooth,
+                 bool line = false);
 };
 
 namespace {
@@ -167,7 +172,7 @@ constexpr std::size_t kShapeByteLimit = std::size_t(16) << 20;
 // Cairo works the same numbers as on the canvas: under the canvas's clip and within the canvas, or
 // (for a shape) as if neither were there. Runs are in the pixels of the stroke's own points.
 bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count, float width, bool closed, bool smooth,
-                                      bool underClip, bool withinCanvas, StrokeCoverage& out) const {
+                                      bool underClip, bool withinCanvas, StrokeCoverage& out, bool line) const {
   out = StrokeCoverage{};
   // The stroke stays within half its width of its points (flat caps, bevelled joins); device pixels
   // are user points moved half a pixel, and a margin covers the rounding.
@@ -207,7 +212,7 @@ bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count,
       cairo_clip(into);
     }
   cairo_set_source_rgb(into, 0.0, 0.0, 0.0);
-  strokePolyline(into, smooth, width, points, count, closed);
+  strokePolyline(into, smooth, width, points, count, closed, line);
   cairo_stroke(into);
   const bool ok = cairo_status(into) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(into);
@@ -283,22 +288,24 @@ void GpGraphics::Impl::replayCoverage(RepeatedStroke& stroke) {
 // The stroke blended from the coverage of its shape, when its points are whole pixels and every
 // pixel it covers lies inside the canvas and the clip; false when Cairo must draw it.
 bool GpGraphics::Impl::drawShape(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed,
-                                 bool smooth) {
+                                 bool smooth, bool line) {
   if (!clipIsBox || count > kShapePointLimit) return false;
+  // The first point on a whole pixel, the others exactly that point and an offset.
   const float x0 = points[0].x, y0 = points[0].y;
-  if (std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f) return false;
-  ShapeKey key;
+  if (std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x0 != std::trunc(x0) || y0 != std::trunc(y0)) return false;
+  ShapeKey& key = shapeProbe;
   key.width = width;
   key.closed = closed;
   key.smooth = smooth;
-  key.offsets.reserve(2 * count);
+  key.line = line;
+  key.offsets.clear();
   for (std::size_t i = 0; i < count; ++i) {
     const float dx = points[i].x - x0, dy = points[i].y - y0;
-    if (points[i].x != std::trunc(points[i].x) || points[i].y != std::trunc(points[i].y) || std::fabs(dx) > 1e6f ||
-        std::fabs(dy) > 1e6f)
-      return false;
-    key.offsets.push_back(std::int32_t(dx));
-    key.offsets.push_back(std::int32_t(dy));
+    if (x0 + dx != points[i].x || y0 + dy != points[i].y || std::fabs(dx) > 1e6f || std::fabs(dy) > 1e6f) return false;
+    std::int32_t bits[2];
+    std::memcpy(&bits[0], &dx, 4);
+    std::memcpy(&bits[1], &dy, 4);
+    key.offsets.insert(key.offsets.end(), bits, bits + 2);
   }
   auto found = shapes.find(key);
   if (found == shapes.end()) {
@@ -310,13 +317,13 @@ bool GpGraphics::Impl::drawShape(GpArgb color, float width, const GpPointF* poin
     std::vector<GpPointF> relative(count);
     for (std::size_t i = 0; i < count; ++i) relative[i] = {points[i].x - x0, points[i].y - y0};
     StrokeCoverage coverage;
-    if (!recordCoverage(relative.data(), count, width, closed, smooth, false, false, coverage)) return false;
+    if (!recordCoverage(relative.data(), count, width, closed, smooth, false, false, coverage, line)) return false;
     if (shapes.size() >= kShapeCountLimit || shapeBytes + coverage.bytes() > kShapeByteLimit) {
       shapes.clear();
       shapeBytes = 0;
     }
     shapeBytes += coverage.bytes();
-    found = shapes.emplace(std::move(key), std::move(coverage)).first;
+    found = shapes.emplace(key, std::move(coverage)).first;
   }
   const StrokeCoverage& coverage = found->second;
   if (coverage.right < coverage.left) return true;
@@ -393,6 +400,11 @@ GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, flo
   if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) ||
       !std::isfinite(x2) || !std::isfinite(y2))
     return GpStatus::kInvalidParameter;
+  // A line is the stroke of a polyline of its two points (flat caps, no join).
+  const GpPointF ends[2] = {{x1, y1}, {x2, y2}};
+  if ((color >> 24) == 0xFF &&
+      m_impl->drawShape(color, width, ends, 2, false, m_smoothing == Smoothing::kAntiAlias, true))
+    return GpStatus::kOk;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY

@@ -526,6 +526,33 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 300);
   }
+  // The small cross of four short lines that marks a point, off the whole pixels: upright lines,
+  // which Cairo covers as boxes, over a coloured background and in a grey.
+  const struct {
+    GpArgb background, pen;
+    float width;
+  } crosses[] = {{kWhite, kBlack, 0.5f}, {0xFF336699u, kBlack, 1.0f}, {kWhite, 0xFF808080u, 1.5f}, {kBlack, kWhite, 2.5f}};
+  for (const auto& c : crosses) {
+    SCOPED_TRACE(c.width);
+    GpBitmap shaped(60, 40), stroked(60, 40);
+    GpGraphics g1(shaped), g2(stroked);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(c.background);
+      g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    }
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    for (int k = 0; k < 200; ++k) {
+      const float x = float(k % 50 + 3), y = float(k / 50 * 9 + 4);
+      for (GpGraphics* g : {&g1, &g2})
+        for (const GpPointF& to : {GpPointF{x, y - 0.1f}, GpPointF{x, y + 0.1f}, GpPointF{x - 0.1f, y}, GpPointF{x + 0.1f, y}})
+          ASSERT_EQ(g->drawLine(c.pen, c.width, x, y, to.x, to.y), GpStatus::kOk);
+    }
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) differing += shaped.pixel(x, y) != stroked.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(shaped.pixel(10, 4), c.background);
+  }
 }
 
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
