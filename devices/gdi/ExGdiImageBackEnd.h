@@ -5,6 +5,7 @@
 // pen widths of the target.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "devices/gdi/ExGdiOutputBackEnd.h"
@@ -75,6 +76,13 @@ class ExGdiImageBackEnd : public ExGdiOutputBackEnd {
   void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
   void selectMetafilePen(OdUInt32 color, int width);
   void selectMetafileBrush(OdUInt32 color);
+  // Whether a record of the figure would change nothing: it repeats the record before it, or all
+  // its points fall on one pixel where a figure of its kind and pen fell since the last larger
+  // figure (the glyphs of a long text drawn smaller than a pixel land on the same few pixels). A
+  // figure that is recorded becomes the one to compare with.
+  enum class FigureKind { kNone, kOpenStroke, kClosedStroke, kFill, kLoops };
+  bool leftOut(FigureKind kind, OdUInt32 color, int width, const std::vector<GdiPoint>& points,
+               const std::vector<int>& counts = {});
 
   ImageRenderTarget m_target;
   std::unique_ptr<GpGraphics> m_graphics;
@@ -90,4 +98,22 @@ class ExGdiImageBackEnd : public ExGdiOutputBackEnd {
     OdUInt32 brushColor = 0;
   };
   MetafileObjects m_metafileObjects;
+  struct RecordedFigure {
+    GdiMetafileDC* dc = nullptr;
+    FigureKind kind = FigureKind::kNone;
+    OdUInt32 color = 0;
+    int width = 0;
+    std::vector<int> counts;
+    std::vector<GdiPoint> points;
+  };
+  RecordedFigure m_lastFigure;
+  // Figures of one pixel recorded since the last larger one: the kind and pen of the last on each
+  // pixel.
+  struct DotPen {
+    FigureKind kind;
+    OdUInt32 color;
+    int width;
+    bool operator==(const DotPen&) const = default;
+  };
+  std::unordered_map<std::uint64_t, DotPen> m_dots;
 };

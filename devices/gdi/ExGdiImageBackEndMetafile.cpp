@@ -87,17 +87,56 @@ void ExGdiImageBackEnd::selectMetafileBrush(OdUInt32 color) {
   held.brushColor = color;
 }
 
+bool ExGdiImageBackEnd::leftOut(FigureKind kind, OdUInt32 color, int width, const std::vector<GdiPoint>& points,
+                                const std::vector<int>& counts) {
+  if (points.empty()) return true;
+  // Nothing is left out for lying outside the picture: an enhanced metafile's frame is made of all
+  // that is recorded.
+  bool onePixel = true;
+  for (const GdiPoint& p : points) onePixel = onePixel && p.x == points[0].x && p.y == points[0].y;
+  if (m_lastFigure.dc != m_target.metafile) {
+    m_lastFigure = RecordedFigure{};
+    m_dots.clear();
+  }
+  if (onePixel) {
+    // Every figure on one pixel draws the same there, however many its points; one of another
+    // kind or pen on that pixel since drew over it.
+    const std::uint64_t pixel = std::uint64_t(std::uint32_t(points[0].x)) << 32 | std::uint32_t(points[0].y);
+    const DotPen pen{kind, color, width};
+    const auto [at, added] = m_dots.try_emplace(pixel, pen);
+    if (!added && at->second == pen) return true;
+    at->second = pen;
+  } else {
+    m_dots.clear();
+  }
+  RecordedFigure& last = m_lastFigure;
+  if (last.dc == m_target.metafile && last.kind == kind && last.color == color && last.width == width &&
+      last.counts == counts && last.points.size() == points.size() &&
+      std::equal(points.begin(), points.end(), last.points.begin(),
+                 [](const GdiPoint& a, const GdiPoint& b) { return a.x == b.x && a.y == b.y; }))
+    return true;
+  last.dc = m_target.metafile;
+  last.kind = kind;
+  last.color = color;
+  last.width = width;
+  last.counts = counts;
+  last.points = points;
+  return false;
+}
+
 void ExGdiImageBackEnd::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
   if (!m_target.metafile) return;
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
+  if (leftOut(closed ? FigureKind::kClosedStroke : FigureKind::kOpenStroke, color, width, points)) return;
   selectMetafilePen(color, width);
   strokePoints(*m_target.metafile, points, closed);
 }
 
 void ExGdiImageBackEnd::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
   if (!m_target.metafile || points.size() < 3) return;
+  if (leftOut(FigureKind::kFill, penColor, penWidth, points)) return;
   selectMetafilePen(penColor, penWidth);
   // One polygon record draws the outline with the pen and fills the inside (alternate rule) with
   // the brush of the same colour, as the outline and a region fill would.
@@ -159,6 +198,7 @@ bool ExGdiImageBackEnd::fillLoopsOnMetafile(const OdGePoint3d* points, const OdI
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
+  if (leftOut(FigureKind::kLoops, color, width, all, sizes)) return true;
   selectMetafilePen(color, width);
   selectMetafileBrush(color);
   return m_target.metafile->polyPolygon(all.data(), sizes.data(), int(sizes.size()));
@@ -178,6 +218,9 @@ void ExGdiImageBackEnd::drawPictureOnMetafile(const OdGePoint3d& origin, const O
                                                OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
                                                const OdGePoint3d* clip) {
   if (!m_target.metafile || !argb || width <= 0 || height <= 0) return;
+  // What comes after the picture is compared with nothing before it.
+  m_lastFigure.kind = FigureKind::kNone;
+  m_dots.clear();
   const double h = m_target.height;
   const OdGePoint3d topLeft = origin + v * double(height);
   const GpPointF start{float(topLeft.x - 0.5), float(h - topLeft.y - 0.5)};

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 
 #include <memory>
 
 #include "devices/gdi/ExGdiImageBackEnd.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 
 namespace devices_gdi_image_back_end_test {
@@ -294,6 +297,78 @@ TEST_F(ImageBackEndTest, ClearedAndNothingDrawnWithoutAPicture) {
   none.drawPolyline(2, line);
   EXPECT_EQ(none.resetClipToOutput(), 0);
   EXPECT_EQ(rgbAt(50, 50), kCleared & 0xFFFFFF);
+}
+
+
+// The polygon records of a Windows metafile (each record: its size in words, then its function).
+int polygonRecords(const GdiMetafile& metafile) {
+  const std::vector<std::uint8_t>& bits = metafile.bits();
+  int found = 0;
+  for (std::size_t at = 18; at + 6 <= bits.size();) {
+    const std::uint32_t words = std::uint32_t(bits[at]) | std::uint32_t(bits[at + 1]) << 8 |
+                                std::uint32_t(bits[at + 2]) << 16 | std::uint32_t(bits[at + 3]) << 24;
+    const std::uint16_t function = std::uint16_t(bits[at + 4] | bits[at + 5] << 8);
+    found += function == 0x0538 || function == 0x0324;
+    if (words < 3) break;
+    at += std::size_t(words) * 2;
+  }
+  return found;
+}
+
+// A figure that would change nothing in the recording is not recorded: one that repeats the figure
+// before it, and one that falls on a single pixel where a figure of its kind and pen fell since the
+// last larger figure (the glyphs of a long text smaller than a pixel).
+TEST(ImageBackEndMetafile, FiguresThatWouldChangeNothingAreNotRecorded) {
+  const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
+  auto dot = [](ExGdiImageBackEnd& out, double x, double y, OdUInt32 color) {
+    out.drawColor = color;
+    const OdGePoint3d glyph[3] = {{x, y, 0}, {x + 0.2, y, 0}, {x + 0.1, y + 0.3, 0}};
+    out.fillPolygon(3, glyph);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ExGdiImageBackEnd&)> draw;
+    int polygons;
+  } cases[] = {
+      {"a fill repeated", [&](ExGdiImageBackEnd& out) { out.fillPolygon(4, square); out.fillPolygon(4, square); }, 1},
+      {"glyphs on one pixel",
+       [&](ExGdiImageBackEnd& out) {
+         for (int k = 0; k < 50; ++k) dot(out, 40.05 + 0.004 * k, 40.1, 0xFF);
+       },
+       1},
+      {"dots on other pixels, then the first again",
+       [&](ExGdiImageBackEnd& out) {
+         for (double x : {40.1, 50.1, 60.1, 40.1}) dot(out, x, 40.1, 0xFF);
+       },
+       3},
+      {"another pen on the pixel between", [&](ExGdiImageBackEnd& out) {
+         dot(out, 40.1, 40.1, 0xFF);
+         dot(out, 40.1, 40.1, 0xFF00);
+         dot(out, 40.1, 40.1, 0xFF);
+       },
+       3},
+      {"a larger figure between", [&](ExGdiImageBackEnd& out) {
+         dot(out, 20.1, 20.1, 0xFF);
+         out.fillPolygon(4, square);
+         dot(out, 20.1, 20.1, 0xFF);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GdiMetafileDC recording(GdiMetafileDC::Format::kWmf);
+    ImageRenderTarget target;
+    target.width = target.height = kSize;
+    target.pixelsPerMm = 3.9;
+    target.penWidths.fill(kDefaultPenWidthMm);
+    target.metafileOutput = true;
+    target.metafile = &recording;
+    ExGdiImageBackEnd out(target);
+    c.draw(out);
+    std::shared_ptr<GdiMetafile> recorded = recording.close();
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(polygonRecords(*recorded), c.polygons);
+  }
 }
 
 }  // namespace
