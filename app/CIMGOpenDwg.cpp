@@ -19,6 +19,7 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "fileio/dwg/OdDwgPasswordCrypt.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -79,6 +80,8 @@ CIMGOpenDwg::~CIMGOpenDwg() { closeMetafileDc(); }
 int CIMGOpenDwg::startKit() {
   registerStaticModuleTable(engineStaticModules());
   startEngine(static_cast<ExSystemServices*>(&services));
+  // Password-protected drawings open in every job: the engine's own decryption service.
+  odDwgInstallPasswordCrypt();
   // The pattern manager's class belongs to the converter, above the database module that would
   // otherwise register it; it is registered here unless someone did already.
   if (!OdHatchPatternManager::desc()) {
@@ -94,6 +97,7 @@ void CIMGOpenDwg::stopKit() {
     OdHatchPatternManager::rxUninit();
     m_registeredPatternManager = false;
   }
+  services.forgetPasswords();
   stopEngine();
 }
 
@@ -108,6 +112,10 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {
+    // A protected drawing is not damaged: recovery would only ask for its password again.
+    if (error.code() == eDwgFileIsEncrypted || error.code() == eThePasswordIsIncorrect ||
+        error.code() == eHostAppCannotDecryptData)
+      throw;
     // A damaged drawing gets a second chance through recovery; when that fails too, the first
     // error says more about the file than the recovery's.
     const std::exception_ptr first = std::current_exception();
@@ -199,7 +207,7 @@ std::vector<std::string> CIMGOpenDwg::shxFontFolders() const {
   return folders;
 }
 
-std::string CIMGOpenDwg::offLayersFilePath() { return programFolder() + "OffLayers.txt"; }
+std::string CIMGOpenDwg::offLayersFilePath() { return programFile("OffLayers.txt", "share/rastova"); }
 
 void CIMGOpenDwg::loadOffLayers() { loadOffLayersFrom(offLayersFilePath()); }
 

@@ -174,7 +174,8 @@ class CIMGOpenDwg {
   void writeFontPathSection(std::string& text) const;
   void writeOutputFileNameSection(std::string& text) const;
 
-  // The off layers list: "OffLayers.txt" in the program's folder, one layer name per line.
+  // The off layers list: "OffLayers.txt" beside the program or, installed, in share/rastova; one
+  // layer name per line.
   static std::string offLayersFilePath();
   void loadOffLayers();
   void loadOffLayersFrom(const std::string& path);

@@ -128,9 +128,12 @@ struct TiffMemory {
   static void unmap(thandle_t, void*, toff_t) {}
 };
 
-// A TIFF of 8-bit red, green, blue and unassociated alpha, in strips of three rows, as the image
-// library wrote it, through libtiff: LZW with horizontal differencing, PackBits or none.
+// A TIFF of 8-bit red, green and blue, with unassociated alpha unless the picture is opaque
+// (nothing transparent, nothing of alpha), in strips of about 8 KiB, as the image library wrote
+// it, through libtiff: LZW with horizontal differencing, PackBits or none.
 bool writeTiff(const GpBitmap& bitmap, const std::string& path, std::int32_t compression) {
+  const bool opaque = isOpaque(bitmap);
+  const std::uint16_t samples = opaque ? 3 : 4;
   quietTiffLibrary();
   TiffMemory memory;
   TIFF* tiff = TIFFClientOpen("picture", "w", &memory, &TiffMemory::read, &TiffMemory::write, &TiffMemory::seek,
@@ -143,23 +146,26 @@ bool writeTiff(const GpBitmap& bitmap, const std::string& path, std::int32_t com
                                                                                 : COMPRESSION_LZW;
   bool ok = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) &&
             TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
-            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4) && TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra) &&
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples) &&
+            (opaque || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra)) &&
             TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) &&
             TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
             TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
             TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
             TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 3) && TIFFSetField(tiff, TIFFTAG_COMPRESSION, scheme) &&
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, scheme) &&
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, std::uint32_t(-1))) &&
             TIFFSetField(tiff, TIFFTAG_XRESOLUTION, double(bitmap.horizontalResolution())) &&
             TIFFSetField(tiff, TIFFTAG_YRESOLUTION, double(bitmap.verticalResolution())) &&
             TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   if (ok && scheme == COMPRESSION_LZW) ok = TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-  std::vector<std::uint8_t> row(std::size_t(width) * 4);
+  std::vector<std::uint8_t> row(std::size_t(width) * samples);
   for (std::uint32_t y = 0; ok && y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const GpArgb p = bitmap.pixel(int(x), int(y));
-      row[4 * x] = std::uint8_t(p >> 16), row[4 * x + 1] = std::uint8_t(p >> 8), row[4 * x + 2] = std::uint8_t(p);
-      row[4 * x + 3] = std::uint8_t(p >> 24);
+      std::uint8_t* q = row.data() + std::size_t(x) * samples;
+      q[0] = std::uint8_t(p >> 16), q[1] = std::uint8_t(p >> 8), q[2] = std::uint8_t(p);
+      if (!opaque) q[3] = std::uint8_t(p >> 24);
     }
     ok = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
   }
@@ -214,12 +220,6 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
       if (rgb) FreeImage_Unload(rgb);
       break;
     }
-    case FIF_TIFF:
-      flags = !compressionChosen                                   ? TIFF_LZW
-              : parameters->compression == kCompressionRle ? TIFF_PACKBITS
-              : parameters->compression == kCompressionNone ? TIFF_NONE
-                                                              : TIFF_LZW;
-      break;
     default:
       break;
   }
