@@ -322,7 +322,10 @@ class RowDeflater {
 
  private:
   // A match's cost in bits, roughly: its codes and the distance's extra bits; a literal byte's.
-  static double matchBits(std::size_t distance) { return 5.0 + kDistanceExtra[std::size_t(distanceCode(int(distance)))]; }
+  // Distances beyond the window (rows too long to reach the row above) are never taken.
+  static double matchBits(std::size_t distance) {
+    return 5.0 + kDistanceExtra[std::size_t(distanceCode(int(std::min<std::size_t>(distance, kMaxDistance))))];
+  }
   static constexpr double kLiteralBits = 4.0;
   static constexpr std::size_t kCompared = 96;
 
