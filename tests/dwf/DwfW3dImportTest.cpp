@@ -22,6 +22,8 @@
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/entity/OdDbCurve.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
@@ -569,10 +571,18 @@ TEST_F(W3dImportTest, CamerasBecomeNamedViews) {
                          // A name no view may hold is left out; the model is read on.
                          .op('>').u8(1).fs({0, 0, 10, 0, 0, 0, 0, 1, 0, 40, 30}).name("a<b>")
                          .line({0, 0, 0, 1, 1, 0})
-                         .close();
+                         .close()
+                         // The model's own view: the model space is seen from the camera's side.
+                         .op('}').u8(0).fs({100, -80, 90, 20, 15, 10, 0, 0, 1, 60, 45}).name("");
   ASSERT_EQ(importBytes(modelPackage(W3d(stream).end().bytes())), 0u);
   const std::vector<std::string> views = recordNames(m_db->idOfViewTable());
   EXPECT_EQ(views, (std::vector<std::string>{"Front"}));
+  OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(m_db->idOfViewportTable().fetchObject());
+  ASSERT_FALSE(table.isNull());
+  OdDbViewportTableRecordPtr active = OdDbViewportTableRecordPtr::cast(table->activeRecordId().fetchObject());
+  ASSERT_FALSE(active.isNull());
+  EXPECT_TRUE(active->fetchViewDirection().normal().isEqualTo(OdGeVector3d(80, -95, 80).normal()));
+  EXPECT_TRUE(active->fetchTarget().isEqualTo(OdGePoint3d(20, 15, 10)));
   EXPECT_EQ(entitiesByBlock()["S"], (std::vector<std::string>{"AcDbLine"}));
 }
 
