@@ -1,0 +1,158 @@
+// What the converter's pictures show of sheets and of entities that draw beyond their points: a
+// paper layout that draws its viewports first keeps its own geometry, zoom to extents keeps a
+// multileader's text in the picture, and a spline leader under a linetype pattern is drawn as a
+// smooth curve.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CRastovaApp.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
+
+namespace app_layout_and_extents_picture_test {
+
+namespace {
+
+const std::string kFixtures = RASTOVA_FIXTURE_DIR "/app/";
+
+struct Picture {
+  std::unique_ptr<GpImage> image;
+  std::string log;
+
+  int width() const { return image->width(); }
+  int height() const { return image->height(); }
+  std::uint32_t rgb(int x, int y) const { return image->premultipliedData()[y * image->width() + x] & 0xFFFFFF; }
+  bool inked(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width() && y < height() && rgb(x, y) != 0xFFFFFF;
+  }
+  // Pixels whose colour lies near the one given (anti-aliased edges count).
+  int near(std::uint32_t colour) const {
+    int count = 0;
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) {
+        const std::uint32_t c = rgb(x, y);
+        bool close = true;
+        for (int shift = 0; shift < 24; shift += 8)
+          close = close && std::abs(int((c >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 80;
+        count += close ? 1 : 0;
+      }
+    return count;
+  }
+};
+
+// Converts the drawing text to a PNG of the size given on white, zoomed to its extents, in the layout
+// named (empty: model space), and reads the picture back.
+Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf, int width,
+                int height, const std::string& layout = "") {
+  const std::string settings = folder / (name + ".qcf");
+  const std::string space = layout.empty() ? "SpaceType :0\n" : "SpaceType :3\nSpaceName :" + layout + "\n";
+  apptest::writeFile(settings, "Begin InPutAreaPage\n" + space + "AreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
+                               "OutPutPx :1\nOutPixWidth :" + std::to_string(width) + "\nOutPixHeight :" +
+                               std::to_string(height) + "\nEnd OutputFormatSetPage\n");
+  const std::string path = folder / (name + ".dxf");
+  apptest::writeFile(path, dxf);
+  const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+  Picture picture;
+  picture.log = job.out + job.err;
+  if (job.status == 0) picture.image = GpImage::load(folder / (name + ".png"));
+  return picture;
+}
+
+// The drawing with the value of the group 70 that follows the first group "100" "AcDbPlotSettings"
+// of the layout named replaced.
+std::string withPlotFlags(std::string dxf, const std::string& layout, const std::string& flags) {
+  const std::size_t name = dxf.find("\n1\n" + layout + "\n");
+  std::size_t settings = name == std::string::npos ? name : dxf.rfind("\nAcDbPlotSettings\n", name);
+  const std::size_t group = settings == std::string::npos ? settings : dxf.find("\n70\n", settings);
+  if (group == std::string::npos || group > name) return "";
+  const std::size_t value = group + 4, end = dxf.find('\n', value);
+  dxf.replace(value, end - value, flags);
+  return dxf;
+}
+
+}  // namespace
+
+TEST(LayoutPicture, PaperGeometryIsDrawnWhateverThePlotFlags) {
+  // Model space one green circle; Layout1 one viewport onto it, a red rectangle and a blue TEXT
+  // "TITLE" on the paper. With 0x200 ("draw viewports first") the layout's own block is drawn by
+  // a second view of the sheet after the viewports.
+  const std::string fixture = apptest::readFile(kFixtures + "paper_viewports_first.dxf");
+  ASSERT_FALSE(fixture.empty());
+  apptest::ScratchFolder folder;
+  for (const char* flags : {"0", "176", "512", "688"}) {
+    SCOPED_TRACE(flags);
+    const std::string dxf = withPlotFlags(fixture, "Layout1", flags);
+    ASSERT_FALSE(dxf.empty());
+    const Picture picture = convert(folder, std::string("paper") + flags, dxf, 400, 300, "Layout1");
+    ASSERT_TRUE(picture.image) << picture.log;
+    EXPECT_GT(picture.near(0x00FF00), 100);  // the circle through the viewport
+    EXPECT_GT(picture.near(0xFF0000), 400);  // the rectangle
+    EXPECT_GT(picture.near(0x0000FF), 30);   // the title
+  }
+}
+
+TEST(ExtentsPicture, ZoomToExtentsKeepsAMultileadersText) {
+  // One multileader whose text "HELLO WORLD" lies right of its landing: the text is in the
+  // picture's right part and nothing is cut off at the picture's edges.
+  const std::string dxf = apptest::readFile(kFixtures + "mleader_text_right.dxf");
+  ASSERT_FALSE(dxf.empty());
+  apptest::ScratchFolder folder;
+  const Picture picture = convert(folder, "mleader", dxf, 400, 300);
+  ASSERT_TRUE(picture.image) << picture.log;
+  int edge = 0, right = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      if (!picture.inked(x, y)) continue;
+      edge += (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1) ? 1 : 0;
+      right += x >= picture.width() * 4 / 5 ? 1 : 0;
+    }
+  EXPECT_EQ(edge, 0);
+  EXPECT_GT(right, 100);
+}
+
+TEST(ExtentsPicture, SplineLeaderUnderALinetypeIsASmoothCurve) {
+  // The fixture's leader, a bend through three fit points under a linetype of one dash longer
+  // than the leader, inside a frame of 8 x 6 units that fixes the picture's scale. The linetype
+  // tessellates the curve before the device does: every point of the curve must be inked within a
+  // pixel, as it is when the curve is tessellated to the view's resolution.
+  const std::string dxf = apptest::readFile(kFixtures + "leader_spline_dashed.dxf");
+  ASSERT_FALSE(dxf.empty());
+  apptest::ScratchFolder folder;
+  const int width = 3200, height = 2400;
+  const Picture picture = convert(folder, "hairpin", dxf, width, height);
+  ASSERT_TRUE(picture.image) << picture.log;
+  // The curve the leader draws: fitted through its vertices, the end tangents along the first and
+  // the last segment.
+  OdGePoint3dArray fit;
+  for (const OdGePoint3d& p : {OdGePoint3d(1, 1, 0), OdGePoint3d(3.864, 3.684, 0), OdGePoint3d(6.817, 3.684, 0)}) fit.append(p);
+  OdGeVector3d start = fit[1] - fit[0], end = fit[2] - fit[1];
+  start.makeUnitLength();
+  end.makeUnitLength();
+  OdGeNurbCurve3d curve;
+  curve.setFitData(fit, start, end, 0);
+  // Zoom to extents fits the frame (the curve stays inside it) with a margin of 2 %, centred.
+  const double scale = height / (6.0 * 1.02);
+  int missed = 0;
+  for (int i = 0; i <= 1000; ++i) {
+    const double t = curve.startParam() + (curve.endParam() - curve.startParam()) * i / 1000.0;
+    const OdGePoint3d p = curve.evalPoint(t);
+    const int px = int(std::lround(width / 2.0 + (p.x - 4.0) * scale));
+    const int py = int(std::lround(height / 2.0 - (p.y - 3.0) * scale));
+    bool inked = false;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) inked = inked || picture.inked(px + dx, py + dy);
+    missed += inked ? 0 : 1;
+  }
+  EXPECT_EQ(missed, 0);
+}
+
+}  // namespace app_layout_and_extents_picture_test
