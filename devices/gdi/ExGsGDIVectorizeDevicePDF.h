@@ -4,6 +4,7 @@
 // back end, which draws them into the output picture. Raster images are not drawn here: the
 // converter places pictures itself.
 
+#include "gi/clip/OdGiBoxClip.h"
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -72,10 +73,14 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
   PolygonFillCase currentPolygonFillCase() const;
+  // The output rectangle grown by its size on each side: what reaches the back end is cut to it in
+  // double precision before the back end rounds it to its pixels.
+  OdGiClipBox outputClipBox() const;
   bool fillGlyphLoops(OdInt32 entryCount, const OdInt32* entries);
   bool glyphsGoToFills() const;
 
   bool m_fillAlways = false;
+  OdGePoint3dArray m_clipped;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
 };

@@ -1,7 +1,8 @@
-// What the converter's pictures show of sheets and of entities that draw beyond their points: a
-// paper layout that draws its viewports first keeps its own geometry, zoom to extents keeps a
-// multileader's text in the picture, and a spline leader under a linetype pattern is drawn as a
-// smooth curve.
+// What the converter's pictures show of sheets and of geometry that reaches beyond its points or
+// beyond the picture: a paper layout that draws its viewports first keeps its own geometry, zoom
+// to extents keeps a multileader's text in the picture, a spline leader under a linetype pattern is
+// a smooth curve, and lines that run far beyond the picture are drawn where they cross it, in
+// raster and metafile output alike.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,15 @@
 
 #include "app/CRastovaApp.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiMetafile.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/AppTestJob.h"
 
-namespace app_layout_and_extents_picture_test {
+namespace app_geometry_pictures_test {
 
 namespace {
 
@@ -48,22 +53,62 @@ struct Picture {
   }
 };
 
-// Converts the drawing text to a PNG of the size given on white, zoomed to its extents, in the layout
-// named (empty: model space), and reads the picture back.
-Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf, int width,
-                int height, const std::string& layout = "") {
+constexpr int kPng = 3, kWmf = 5, kEmf = 6;
+
+// A metafile the converter wrote, played at one device pixel a unit onto a white picture of the
+// size given.
+std::unique_ptr<GpImage> playedMetafile(const std::string& path, bool windows, int width, int height) {
+  const std::string bytes = apptest::readFile(path);
+  std::shared_ptr<GdiMetafile> metafile = windows ? GdiMetafile::fromWindowsBits(bytes.data(), bytes.size())
+                                                  : GdiMetafile::fromEnhancedBits(bytes.data(), bytes.size());
+  if (metafile && windows) metafile = metafile->toEnhanced(nullptr);
+  if (!metafile) return nullptr;
+  GdiMemoryDC dc;
+  GdiBitmapInfo32 info;
+  info.header.width = width;
+  info.header.height = height;
+  info.header.bitCount = 32;
+  std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(&dc, info, gdi::DIB_RGB_COLORS);
+  if (!bitmap) return nullptr;
+  dc.selectObject(bitmap);
+  dc.fillRect(GdiRect{0, 0, width, height}, GdiBrush::createSolid(0xFFFFFF));
+  if (!metafile->play(dc, metafile->enhancedBounds())) return nullptr;
+  std::vector<std::uint32_t> argb(std::size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) argb[std::size_t(y) * width + x] = gpArgbFromColorRef(dc.getPixel(x, y));
+  return GpImage::fromArgb(width, height, argb.data());
+}
+
+// What a conversion shows: the layout (empty: model space), the area (0 zoom to extents, 1 the
+// saved view), the picture's size and the output type.
+struct Job {
+  std::string layout;
+  int area = 0;
+  int width = 400, height = 300;
+  int output = kPng;
+};
+
+// Converts the drawing text on white as the job says and reads the picture back (a metafile
+// played).
+Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf, const Job& job) {
   const std::string settings = folder / (name + ".qcf");
-  const std::string space = layout.empty() ? "SpaceType :0\n" : "SpaceType :3\nSpaceName :" + layout + "\n";
-  apptest::writeFile(settings, "Begin InPutAreaPage\n" + space + "AreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
-                               "OutPutPx :1\nOutPixWidth :" + std::to_string(width) + "\nOutPixHeight :" +
-                               std::to_string(height) + "\nEnd OutputFormatSetPage\n");
+  const std::string space = job.layout.empty() ? "SpaceType :0\n" : "SpaceType :3\nSpaceName :" + job.layout + "\n";
+  apptest::writeFile(settings, "Begin InPutAreaPage\n" + space + "AreaType :" + std::to_string(job.area) +
+                                   "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" +
+                                   std::to_string(job.output) + "\nDPI :100\nBackColor :7\nBackMode :0\n"
+                                   "OutPutPx :1\nOutPixWidth :" + std::to_string(job.width) + "\nOutPixHeight :" +
+                                   std::to_string(job.height) + "\nEnd OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
-  const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+  const apptest::JobResult result = apptest::convertFile(path, folder.path(), settings);
   Picture picture;
-  picture.log = job.out + job.err;
-  if (job.status == 0) picture.image = GpImage::load(folder / (name + ".png"));
+  picture.log = result.out + result.err;
+  if (result.status != 0) return picture;
+  if (job.output == kPng)
+    picture.image = GpImage::load(folder / (name + ".png"));
+  else
+    picture.image = playedMetafile(folder / (name + (job.output == kWmf ? ".wmf" : ".emf")), job.output == kWmf,
+                                   job.width, job.height);
   return picture;
 }
 
@@ -92,7 +137,7 @@ TEST(LayoutPicture, PaperGeometryIsDrawnWhateverThePlotFlags) {
     SCOPED_TRACE(flags);
     const std::string dxf = withPlotFlags(fixture, "Layout1", flags);
     ASSERT_FALSE(dxf.empty());
-    const Picture picture = convert(folder, std::string("paper") + flags, dxf, 400, 300, "Layout1");
+    const Picture picture = convert(folder, std::string("paper") + flags, dxf, Job{"Layout1"});
     ASSERT_TRUE(picture.image) << picture.log;
     EXPECT_GT(picture.near(0x00FF00), 100);  // the circle through the viewport
     EXPECT_GT(picture.near(0xFF0000), 400);  // the rectangle
@@ -106,7 +151,7 @@ TEST(ExtentsPicture, ZoomToExtentsKeepsAMultileadersText) {
   const std::string dxf = apptest::readFile(kFixtures + "mleader_text_right.dxf");
   ASSERT_FALSE(dxf.empty());
   apptest::ScratchFolder folder;
-  const Picture picture = convert(folder, "mleader", dxf, 400, 300);
+  const Picture picture = convert(folder, "mleader", dxf, Job{});
   ASSERT_TRUE(picture.image) << picture.log;
   int edge = 0, right = 0;
   for (int y = 0; y < picture.height(); ++y)
@@ -128,7 +173,7 @@ TEST(ExtentsPicture, SplineLeaderUnderALinetypeIsASmoothCurve) {
   ASSERT_FALSE(dxf.empty());
   apptest::ScratchFolder folder;
   const int width = 3200, height = 2400;
-  const Picture picture = convert(folder, "hairpin", dxf, width, height);
+  const Picture picture = convert(folder, "bend", dxf, Job{"", 0, width, height});
   ASSERT_TRUE(picture.image) << picture.log;
   // The curve the leader draws: fitted through its vertices, the end tangents along the first and
   // the last segment.
@@ -155,4 +200,39 @@ TEST(ExtentsPicture, SplineLeaderUnderALinetypeIsASmoothCurve) {
   EXPECT_EQ(missed, 0);
 }
 
-}  // namespace app_layout_and_extents_picture_test
+TEST(FarGeometryPicture, LinesFarBeyondThePictureAreDrawnWhereTheyCrossIt) {
+  // The saved view shows the blue square 0..100 of the fixture (centre 50, 50, height 100) on
+  // 1264 x 948 pixels; six red lines cross it and reach a million units beyond it: two
+  // diagonals, y = 40 from the far left to x = 50, y = 60 from x = 50 to the far right, and lines
+  // along x = 20 and y = 20 across everything.
+  const std::string dxf = apptest::readFile(kFixtures + "far_lines.dxf");
+  ASSERT_FALSE(dxf.empty());
+  const int width = 1264, height = 948;
+  const double scale = height / 100.0;
+  struct Probe {
+    double x, y;
+    bool inked;
+  };
+  const Probe probes[] = {
+      {10, 10, true},  {35, 35, true},  {65, 65, true},  {90, 90, true},   // y = x
+      {10, 90, true},  {35, 65, true},  {65, 35, true},  {90, 10, true},   // x + y = 100
+      {35, 40, true},  {65, 40, false}, {65, 60, true},  {35, 60, false},  // the two half lines
+      {20, 80, true},  {80, 20, true},  {45, 80, false}, {80, 45, false},  // along x = 20, y = 20
+  };
+  apptest::ScratchFolder folder;
+  for (const int output : {kPng, kWmf, kEmf}) {
+    SCOPED_TRACE(output);
+    const Picture picture = convert(folder, "far" + std::to_string(output), dxf, Job{"", 1, width, height, output});
+    ASSERT_TRUE(picture.image) << picture.log;
+    for (const Probe& p : probes) {
+      const int px = int(std::lround(width / 2.0 + (p.x - 50.0) * scale));
+      const int py = int(std::lround(height / 2.0 - (p.y - 50.0) * scale));
+      bool inked = false;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) inked = inked || picture.inked(px + dx, py + dy);
+      EXPECT_EQ(inked, p.inked) << "at " << p.x << ", " << p.y;
+    }
+  }
+}
+
+}  // namespace app_geometry_pictures_test
