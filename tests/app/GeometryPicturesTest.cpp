@@ -200,6 +200,47 @@ TEST(ExtentsPicture, SplineLeaderUnderALinetypeIsASmoothCurve) {
   EXPECT_EQ(missed, 0);
 }
 
+TEST(ClipFramePicture, AClippedReferencesFrameFollowsXclipframe) {
+  // A block of a red square 0..10 and a red circle of radius 2 at its centre, inserted in green and
+  // clipped to the rectangle 2..8, inside a blue frame -5..15 that fixes the picture's scale. The
+  // square is cut away; the clip's own frame is drawn, in the reference's colour, only when
+  // XCLIPFRAME is not 0 (the converter draws as a screen does, not as a plot).
+  const std::string fixture = apptest::readFile(kFixtures + "xclip_frame.dxf");
+  ASSERT_FALSE(fixture.empty());
+  const std::string setting = "$XCLIPFRAME\n280\n0\n";
+  const std::size_t at = fixture.find(setting);
+  ASSERT_NE(at, std::string::npos);
+  const int width = 400, height = 300;
+  const double scale = height / (20.0 * 1.02);
+  auto pixel = [&](double x, double y, int& px, int& py) {
+    px = int(std::lround(width / 2.0 + (x - 5.0) * scale));
+    py = int(std::lround(height / 2.0 - (y - 5.0) * scale));
+  };
+  apptest::ScratchFolder folder;
+  for (const char* value : {"0", "1", "2"}) {
+    SCOPED_TRACE(value);
+    std::string dxf = fixture;
+    dxf.replace(at, setting.size(), "$XCLIPFRAME\n280\n" + std::string(value) + "\n");
+    const Picture picture = convert(folder, std::string("xclip") + value, dxf, Job{});
+    ASSERT_TRUE(picture.image) << picture.log;
+    auto inkedNear = [&](double x, double y) {
+      int px = 0, py = 0;
+      pixel(x, y, px, py);
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          if (picture.inked(px + dx, py + dy)) return true;
+      return false;
+    };
+    EXPECT_TRUE(inkedNear(5, 7));    // the circle
+    EXPECT_FALSE(inkedNear(0, 5));   // the square, cut away
+    EXPECT_FALSE(inkedNear(10, 5));
+    const bool framed = std::string(value) != "0";
+    EXPECT_EQ(inkedNear(2, 5), framed);  // the clip's frame
+    EXPECT_EQ(inkedNear(8, 5), framed);
+    EXPECT_EQ(inkedNear(5, 2), framed);
+  }
+}
+
 TEST(FarGeometryPicture, LinesFarBeyondThePictureAreDrawnWhereTheyCrossIt) {
   // The saved view shows the blue square 0..100 of the fixture (centre 50, 50, height 100) on
   // 1264 x 948 pixels; six red lines cross it and reach a million units beyond it: two

@@ -202,6 +202,9 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
       for (std::size_t i = 0; i < count; ++i)
         out.pair(0, "CIRCLE").pair(8, "0").pair(10, 5.0).pair(20, 5.0).pair(30, 0.0).pair(40, 2.0);
       break;
+    case HeavyKind::kLines:
+      for (std::size_t i = 0; i < count; ++i) lineEntity(out, static_cast<double>(i));
+      break;
   }
   out.pair(0, "ENDSEC").pair(0, "EOF");
   return out.take();
