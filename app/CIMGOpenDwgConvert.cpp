@@ -306,8 +306,9 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
       // A layout without a viewport object keeps its view.
     }
   }
+  // A drawing that the zoom found past its budget is not drawn.
   OdGiExpansionBudget budget(perPass);
-  {
+  if (!zoomBudget.cut()) {
     OdGiExpansionBudget::Scope budgetScope(budget);
     helper->updateDevice(nullptr);
   }

@@ -53,13 +53,13 @@ class OdGiExpansionBudget {
 };
 
 // A pass of its own (one view of a device drawn): for its lifetime the calling thread spends from a
-// fresh budget as large as the one in force, whose cut it marks when it runs out. Nothing changes
-// while no budget is in force.
+// fresh budget as large as the one in force, whose cut it marks when it runs out; once that one is
+// cut, the passes after it have nothing to spend. Nothing changes while no budget is in force.
 class OdGiExpansionPassScope {
  public:
   OdGiExpansionPassScope() : m_outer(OdGiExpansionBudget::current()) {
     if (!m_outer) return;
-    m_own.emplace(m_outer->limit());
+    m_own.emplace(m_outer->cut() ? 0 : m_outer->limit());
     m_scope.emplace(*m_own);
   }
   ~OdGiExpansionPassScope() {
