@@ -311,21 +311,29 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
   context->setPaletteBackgroundColor(background);
   const OdGsDCRect rect{0, 0, OutPixWidth, OutPixHeight};
   helper->setOutputRect(rect);
-  OdGiExpansionBudget budget(static_cast<std::uint64_t>(ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit));
-  OdGiExpansionBudget::Scope budgetScope(budget);
+  // The zoom's measuring and the drawing of each view are passes of their own, each with the same
+  // budget: what nested expansion multiplies on top of one drawing of every entity listed.
+  const int limit = ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit;
+  const std::uint64_t perPass = passExpansionBudget(limit, listedEntityCount(database));
+  OdGiExpansionBudget zoomBudget(perPass);
   if (AreaType == 0 || AreaType == 2) {
+    OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
       zoomLayoutToExtents(rect, helper.get(), database, false);
     } catch (const OdError&) {
       // A layout without a viewport object keeps its view.
     }
   }
-  // The zoom's extents and the drawing share the budget.
-  helper->updateDevice(nullptr);
+  // A drawing that the zoom found past its budget is not drawn.
+  OdGiExpansionBudget budget(perPass);
+  if (!zoomBudget.cut()) {
+    OdGiExpansionBudget::Scope budgetScope(budget);
+    helper->updateDevice(nullptr);
+  }
   // The device lets go of the picture before it is saved.
   output.reset();
-  if (budget.cut()) {
-    failureText = expansionCutText(budget.limit());
+  if (zoomBudget.cut() || budget.cut()) {
+    failureText = expansionCutText(static_cast<std::uint64_t>(limit));
     return 0;
   }
 

@@ -1,6 +1,7 @@
 // Whole converter processes on generated drawings that are valid but heavy: each must convert, or
-// fail with a message, in bounded time, and the time per paragraph or fit point must stay level as
-// their number grows (the drawings cost linear time). The label says how the process ended.
+// fail with a message (the block fan-out and the array of copies), in bounded time, and the time
+// per paragraph or fit point must stay level as their number grows (the drawings cost linear
+// time). The label says how the process ended.
 
 #include <benchmark/benchmark.h>
 
@@ -103,5 +104,8 @@ BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, circles, HeavyKind::kEqualCircles)
     ->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, texts, HeavyKind::kTextGrid)
     ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// A million lines, each listed in the file, under the default expansion limit: converted.
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, lines, HeavyKind::kLines)
+    ->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

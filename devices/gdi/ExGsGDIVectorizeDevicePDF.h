@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "gi/clip/OdGiBoxClip.h"
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
@@ -83,12 +84,16 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
   PolygonFillCase currentPolygonFillCase() const;
+  // The output rectangle grown by its size on each side: what reaches the back end is cut to it in
+  // double precision before the back end rounds it to its pixels.
+  OdGiClipBox outputClipBox() const;
   bool fillGlyphLoops(OdInt32 entryCount, const OdInt32* entries);
   bool glyphsGoToFills() const;
 
   void releaseOutput();
 
   bool m_fillAlways = false;
+  OdGePoint3dArray m_clipped;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
   OdSmartPtr<ExGdiOutputTarget> m_target;

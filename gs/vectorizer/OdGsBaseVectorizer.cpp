@@ -100,10 +100,20 @@ void OdGsBaseVectorizer::startViewPass() {
     modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
     // Eye geometry and played recordings end in the same device space.
     setOutputTransform(m_view->eyeToDeviceTransform());
+    // Curves tessellated before they reach the device (under a linetype pattern) follow the view's
+    // resolution as those the device tessellates do.
+    m_view->computeDeviations();
+    modelToView().setDeviationSource(this);
   }
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;
+}
+
+double OdGsBaseVectorizer::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
+  if (!m_view || kind > 4) return OdGiBaseVectorizer::toleranceFor(kind, point);
+  // A parallel view has one deviation everywhere; a perspective one depends on the depth.
+  return m_view->deviationFor(static_cast<int>(kind), point, m_view->usesPerspective());
 }
 
 OdGsBaseVectorizer::~OdGsBaseVectorizer() {

@@ -99,6 +99,9 @@ public:
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // Also forgets the plot style asked last: a pass may draw with another context.
   void startViewPass() override;
+  // The view's deviation in world units, which the model-to-view stage hands on to the stages in
+  // model space (the linetyper tessellates the curves it applies a pattern to).
+  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
   // Draws every root drawable of the view in order; stops between drawables on abort. A root
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.

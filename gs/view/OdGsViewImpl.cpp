@@ -1042,6 +1042,36 @@ OdInt32 OdGsViewImpl::triStateOption() const {
   return -1;
 }
 
+void OdGsViewImpl::copyViewSettingsTo(OdGsViewImpl& other) const {
+  if (&other == this) return;
+  other.setRenderingStyle(m_renderingStyle);
+  other.placeCamera(m_position, m_target, m_up, m_fieldWidth, m_fieldHeight, usesPerspective() ? 1 : 0);
+  other.placeNormalizedViewport(m_viewportLL, m_viewportUR);
+  other.placeOutputRect(m_output.minX, m_output.minY, m_output.maxX, m_output.maxY);
+  other.setAxisReversal(m_xReversed, m_yReversed);
+  other.enableNearPlane(hasNearPlane());
+  other.assignNearPlane(m_frontClip);
+  other.enableFarPlane(hasFarPlane());
+  other.assignFarPlane(m_backClip);
+  other.assignClipContours(static_cast<OdInt32>(m_contourCounts.size()), m_contourCounts.data(),
+                           static_cast<OdInt32>(m_contourPoints.size()), m_contourPoints.data());
+  other.assignFocalLength(m_lensLength);
+  other.assignBorderStyle(m_borderColor, m_borderWidth);
+  other.showBorder(isBorderShown());
+  other.assignTriStateOption(triStateOption() == 0 ? 0 : triStateOption() == 1 ? 1 : 2);
+  other.unhideAllLayersInView();
+  for (OdDbIdStub* layer : m_frozenLayers) other.hideLayerInView(layer);
+  if (!m_lineweightTable.empty())
+    other.setLineweightPixelTable(static_cast<int>(m_lineweightTable.size()), m_lineweightTable.data());
+  else
+    other.setLineweightPixelScale(m_lineweightScale);
+  other.assignLinetypeScaleFactor(m_linetypeScale);
+  if (isDisplayAllowed())
+    other.allowDisplay();
+  else
+    other.suppressDisplay();
+}
+
 void OdGsViewImpl::selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode,
                                           SelectionReactor* reactor) {
   if (count < 0 || (count > 0 && !points)) throw OdError(eInvalidInput);

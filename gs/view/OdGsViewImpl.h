@@ -125,6 +125,9 @@ public:
   // (neither, -1 when read).
   void assignTriStateOption(OdInt32 value);
   OdInt32 triStateOption() const;
+  // Gives another view this view's camera, placement on the device, clipping, frozen layers,
+  // lineweights, linetype scale and display state.
+  void copyViewSettingsTo(OdGsViewImpl& other) const;
 
   // Selection by device points: plain views select nothing.
   virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {

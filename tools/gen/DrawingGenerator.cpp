@@ -211,6 +211,9 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
             .pair(30, 0.0).pair(40, 2.5).pair(1, "T" + std::to_string(i % 1000));
       break;
     }
+    case HeavyKind::kLines:
+      for (std::size_t i = 0; i < count; ++i) lineEntity(out, static_cast<double>(i));
+      break;
   }
   out.pair(0, "ENDSEC").pair(0, "EOF");
   return out.take();

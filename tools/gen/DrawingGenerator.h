@@ -32,6 +32,7 @@ enum class HeavyKind {
   kBlockFanOut,      // `count` levels of blocks, each inserting the next twice
   kEqualCircles,     // `count` circles of one size at one place
   kTextGrid,         // `count` single-line TEXTs in a square grid
+  kLines,            // `count` lines side by side, each listed in the file
 };
 
 // An R12 DXF of the kind (its MTEXT as a later version writes it).

@@ -21,6 +21,8 @@
 #include "entities/dimension/OdDbFcf.h"
 #include "text/mtext/OdDbMText.h"
 #include "entities/dimension/OdDbLeader.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
@@ -350,6 +352,53 @@ TEST_F(LeaderFramePicture, LeadersOnPixels) {
       EXPECT_FALSE(picture.drawnAt(50, 30));
     }
   }
+}
+
+// The extents pass of a spline leader holds its whole curve (to within the sampling of the
+// pass), also where the curve leaves the box of its vertices; and the picture shows the curve.
+TEST_F(LeaderFramePicture, SplineLeaderExtentsHoldItsCurve) {
+  m_db = dbtest::newDatabase();
+  m_db->createInitialContents(0);
+  OdDbLeaderPtr l = leader({P(0, 0), P(100, 0), P(100, 60)});
+  // Without an arrowhead the path starts at the first vertex, as the curve operations do.
+  l->switchArrowheadOff();
+  l->switchToSplinePath();
+  double end = 0.0;
+  ASSERT_EQ(l->fetchEndParam(end), eOk);
+  std::vector<OdGePoint3d> curve;
+  for (int i = 0; i <= 400; ++i) {
+    OdGePoint3d p;
+    ASSERT_EQ(l->pointForParam(end * i / 400.0, p), eOk);
+    curve.push_back(p);
+  }
+  const OdDbObjectPtr held = l;
+  l = nullptr;
+
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(m_db.get(), true);
+  OdGeExtents3d box;
+  {
+    OdStaticRxObject<OdGiExtCalc> calc;
+    calc.useGiContext(context.get());
+    calc.drawNestedDrawable(OdGiDrawablePtr::cast(held).get());
+    ASSERT_TRUE(calc.accumulatedExtents(box));
+  }
+  context->bindDatabase(nullptr, false);
+  double lowest = 0.0;
+  int outside = 0;
+  for (const OdGePoint3d& p : curve) {
+    lowest = std::min(lowest, p.y);
+    // The extents pass samples a NURBS curve: a little slack for its chords.
+    outside += box.containsPoint(p, OdGeTolerance{0.5, 0.5}) ? 0 : 1;
+  }
+  EXPECT_LT(lowest, -1.0);  // the bend dips below the vertices
+  EXPECT_EQ(outside, 0);
+
+  Picture picture = draw("spline_bend");
+  int missed = 0;
+  for (const OdGePoint3d& p : curve) missed += picture.drawnNear(p.x, p.y, 1) ? 0 : 1;
+  EXPECT_EQ(missed, 0);
+  m_entities.clear();
 }
 
 // A frame of two boxes: three vertical lines cross the row below the text, and the outline's top
