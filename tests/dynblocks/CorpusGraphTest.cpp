@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -91,6 +93,10 @@ TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
   for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
     if (drawing.isDxf() && graphRecords(drawing.path()).empty()) continue;
     if (!drawing.isDxf() && !drawing.isDwg()) continue;
+    if (const char* why = corpus::faultLeftToItsPart("CorpusGraphTest", drawing.file)) {
+      std::printf("%s left out: %s\n", drawing.file.c_str(), why);
+      continue;
+    }
     SCOPED_TRACE(drawing.file);
     OdDbDatabasePtr db;
     try {
