@@ -5,7 +5,9 @@ BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
 
-.PHONY: deps test build run bench clean
+PREFIX ?= /usr/local
+
+.PHONY: deps test build run bench clean install
 
 deps:
 	scripts/install-deps
@@ -27,6 +29,11 @@ run: deps $(RELEASE)/build.ninja
 	mkdir -p $(RUN_OUT)
 	$(RELEASE)/app/rastova /F samples/house.dxf /O $(RUN_OUT) /C samples/house.qcf
 	@echo "The picture is $(RUN_OUT)/house.png"
+
+# Installs the program, its wizard module, the help page and the man page under PREFIX.
+install: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target rastova
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF -DRASTOVA_BENCH=ON

@@ -23,6 +23,17 @@ OdString wideText(const std::string& text) {
   return OdString(wide.data(), static_cast<int>(wide.size()));
 }
 
+std::string programFile(const std::string& name, const std::string& installedFolder) {
+  const std::string folder = programFolder();
+  if (folder.empty()) return std::string();
+  const std::string beside = folder + name;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  const std::string installed = folder + "../" + installedFolder + "/" + name;
+  if (std::filesystem::exists(installed, error)) return std::filesystem::path(installed).lexically_normal().string();
+  return beside;
+}
+
 std::string programFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);

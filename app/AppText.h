@@ -11,3 +11,7 @@ OdString wideText(const std::string& text);
 
 // The folder of the program file, ending in "/"; empty when it cannot be found.
 std::string programFolder();
+// A file of the program: beside it (a build), else where an installation puts it, in the folder
+// of that name beside the program's own ("lib/rastova" for bin/rastova). The first place when the
+// file is in neither; empty when the program's folder is unknown.
+std::string programFile(const std::string& name, const std::string& installedFolder);

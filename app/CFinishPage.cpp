@@ -1,12 +1,15 @@
 #include "app/CFinishPage.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -88,6 +91,7 @@ void CFinishPage::reportSearchFailure(const std::string& folder, int error) {
 
 void CFinishPage::buildFileList() {
   m_fileList.clear();
+  m_inputIsNoFolder = false;
   m_visited.clear();
   m_relativeFolderOf.clear();
   if (m_settings.ConvertType != 0) {
@@ -102,7 +106,15 @@ void CFinishPage::buildFileList() {
   FileStatus status;
   if (!queryFileStatus(folder, status) || !status.isDirectory) {
     m_outcome.searchFailed = true;
-    m_errors << "Get The folder failed! (" << m_settings.ConverFolder << ")\n";
+    FileStatus given;
+    std::string plain = m_settings.ConverFolder;
+    stripTrailingWhiteSpace(plain);
+    m_inputIsNoFolder = queryFileStatus(resolvePathIgnoringCase(plain), given) && !given.isDirectory;
+    if (m_inputIsNoFolder)
+      m_errors << "The input folder " << m_settings.ConverFolder
+               << " is not a folder: a folder job (/D) converts the drawings of a folder; /F converts one file\n";
+    else
+      m_errors << "Get The folder failed! (" << m_settings.ConverFolder << ")\n";
     return;
   }
   // Entered as the folder's text as stored, a separator and the name.
@@ -117,7 +129,8 @@ void CFinishPage::buildFileList() {
 
 void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix, const std::string& relative) {
   const std::pair<int, const char*> patterns[] = {
-      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"}};
+      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"},
+      {m_settings.DWF, "*.w2d"}};
   for (const auto& [enabled, pattern] : patterns) {
     if (enabled == 0) continue;
     std::vector<DirectoryEntry> entries;
@@ -179,6 +192,55 @@ std::string CFinishPage::outputBaseOf(const std::string& drawingPath) {
   return given;
 }
 
+std::string CFinishPage::passwordFailureText(int code, bool couldNotAsk) {
+  if (code == eDwgFileIsEncrypted && couldNotAsk)
+    return "the drawing is password-protected, and this job cannot ask for its password (it has no display): "
+           "convert it in the wizard, which asks for the password";
+  if (code == eDwgFileIsEncrypted) return "the drawing is password-protected, and no password was given";
+  if (code == eThePasswordIsIncorrect) return "the drawing is password-protected, and the password given is wrong";
+  return std::string();
+}
+
+std::string CFinishPage::openFailureNote(int code, const std::string& drawingPath) {
+  if (code == eCanTOpenFile) {
+    // The system's reason, as the system gives it for this path now.
+    const int fd = ::open(drawingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+      return std::string();
+    }
+    return std::string(": ") + std::strerror(errno);
+  }
+  if (code != eInvalidFileVersion) return std::string();
+  // A DWG names its format in its first six bytes, a DXF in $ACADVER near its start.
+  char head[4096] = {};
+  const int fd = ::open(drawingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string();
+  const ssize_t read = ::read(fd, head, sizeof head - 1);
+  ::close(fd);
+  if (read <= 0) return std::string();
+  const std::string text(head, static_cast<std::size_t>(read));
+  std::size_t at = 0;
+  if (text.compare(0, 2, "AC") != 0) {
+    at = text.find("$ACADVER");
+    if (at == std::string::npos) return std::string();
+    at = text.find("AC", at + 8);
+    if (at == std::string::npos || at > text.find("$ACADVER") + 64) return std::string();
+  }
+  const std::string version = text.substr(at, 6);
+  if (version.size() != 6 || version.find_first_not_of("0123456789", 2) != std::string::npos) return std::string();
+  if (std::stoi(version.substr(2)) <= 1027) return std::string();
+  return ": the drawing is of a newer format (" + version +
+         ") than this program reads (DWG and DXF of 2013 and older, up to AC1027)";
+}
+
+std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing) {
+  if (missing.empty()) return std::string();
+  std::string note = "\tnot found: ";
+  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "") + missing[i];
+  return note;
+}
+
 std::string CFinishPage::recoveredNote(bool recovered, const std::string& normalOpenError) {
   if (!recovered) return std::string();
   return "\trecovered: the drawing opened only through recovery (" +
@@ -190,12 +252,12 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   DrawingReport result;
   std::ostringstream log;
   std::ostringstream errors;
-  const MessageCapture messages;
   converter.services.clearMissingFonts();
   converter.services.clearWarnings();
   converter.layoutOutcomes.clear();
   converter.lastOpenRecovered = false;
   converter.lastOpenError.clear();
+  converter.layoutNote.clear();
   converter.outputNames = &m_names;
   std::string failure;
   bool converted = false;
@@ -218,15 +280,24 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   } catch (const std::bad_alloc& error) {
     failure = error.what();
     result.outOfMemory = true;
+  } catch (const MyServices::PromptOnOtherThread& error) {
+    failure = error.what();
+    result.needsPromptThread = true;
   } catch (const OdError& error) {
-    failure = narrowText(error.fullDescription());
+    failure = passwordFailureText(error.code(), converter.services.passwordCouldNotBeAsked());
+    if (failure.empty()) failure = narrowText(error.fullDescription()) + openFailureNote(error.code(), drawingPath);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "an unknown error";
   }
   converter.outputNames = nullptr;
-  const std::string recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError);
+  converter.services.forgetPasswords();
+  const std::string recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
+                                missingReferencesNote(converter.services.missingReferences());
+  // The fonts a drawing lacks come before its line, so that a reader knows whose they are.
+  const std::string& missing = converter.services.missingFonts();
+  if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
   const auto renamed = m_renamed.find(drawingPath);
   const std::string renamedText = renamed == m_renamed.end() ? std::string() : renamed->second;
   if (converted && !converter.layoutOutcomes.empty()) {
@@ -258,18 +329,15 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
     const std::string lost = lostPrimitivesNote(converter.failedPrimitives, converter.firstPrimitiveFailure);
     if (converted) {
       ++result.converted;
-      log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered << lost
-          << '\n';
+      log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered
+          << converter.layoutNote << lost << '\n';
     } else {
       ++result.failed;
       log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
       errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
     }
   }
-  const std::string& missing = converter.services.missingFonts();
-  if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
   for (const std::string& warning : converter.services.warnings()) log << "Warning: " << warning << '\n';
-  result.messages = messages.text();
   result.log = log.str();
   result.errors = errors.str();
   result.allConverted = converted;
@@ -279,11 +347,6 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
 bool CFinishPage::report(const DrawingReport& drawing) {
   m_outcome.converted += drawing.converted;
   m_outcome.failed += drawing.failed;
-  if (!drawing.messages.empty()) {
-    m_log.flush();
-    std::fwrite(drawing.messages.data(), 1, drawing.messages.size(), stdout);
-    std::fflush(stdout);
-  }
   m_log << drawing.log;
   m_errors << drawing.errors;
   m_log.flush();
@@ -371,7 +434,8 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] { return reports[index].has_value(); });
     DrawingReport drawing = std::move(*reports[index]);
-    if (drawing.outOfMemory) {
+    // A drawing that needs the password prompt converts again here, on the prompt's thread.
+    if (drawing.outOfMemory || drawing.needsPromptThread) {
       paused = true;
       changed.wait(lock, [&] { return busy == 0; });
       lock.unlock();
@@ -391,7 +455,8 @@ BatchOutcome CFinishPage::runBatchSilently() {
   m_names.clear();
   m_renamed.clear();
   collectSettingsFromConverter();
-  if (m_fileList.empty()) m_errors << "No files to convert!\n";
+  // An input that is no folder said so already.
+  if (m_fileList.empty() && !m_inputIsNoFolder) m_errors << "No files to convert!\n";
   if (m_settings.ConvertType != 0) {
     if (!m_fileList.empty()) convertOne(m_fileList.front(), m_outputFolder);
   } else {

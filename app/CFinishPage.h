@@ -47,6 +47,16 @@ class CFinishPage {
   std::string outputBaseOf(const std::string& drawingPath);
   // What a drawing's log line adds when only recovery opened it.
   static std::string recoveredNote(bool recovered, const std::string& normalOpenError);
+  // Why a drawing failed when its password is the reason (an OdResult code, and whether no prompt
+  // could ask for it); empty for other codes.
+  static std::string passwordFailureText(int code, bool couldNotAsk);
+  // What the failure of a drawing that did not open adds to the engine's text: the system's reason
+  // for "Can't open file", and for "Invalid file version" that the drawing's format is newer than
+  // this program reads. Empty otherwise.
+  static std::string openFailureNote(int code, const std::string& drawingPath);
+  // What a drawing's log line adds for the files it refers to that were not found: empty for none,
+  // else a tab and "not found: referenced drawing a.dwg, image b.png".
+  static std::string missingReferencesNote(const std::vector<std::string>& missing);
   // What a drawing's log line adds when primitives were lost: empty for none, else a tab and
   // "n primitives could not be drawn: first error ...".
   static std::string lostPrimitivesNote(int count, const std::string& firstError);
@@ -68,8 +78,6 @@ class CFinishPage {
  private:
   // What one drawing's conversion logged and counted, kept until its turn in the log comes.
   struct DrawingReport {
-    // What the engine printed while the drawing converted (progress meters), written before its log.
-    std::string messages;
     std::string log;
     std::string errors;
     int converted = 0;
@@ -77,6 +85,8 @@ class CFinishPage {
     bool allConverted = false;
     // Memory ran out while other drawings were in flight: converted again alone.
     bool outOfMemory = false;
+    // A worker thread met a password-protected drawing: converted again on the prompt's thread.
+    bool needsPromptThread = false;
   };
   DrawingReport convertWith(CIMGOpenDwg& converter, const std::string& drawingPath, std::string outputName);
   bool report(const DrawingReport& drawing);
@@ -100,6 +110,8 @@ class CFinishPage {
   // The input folder with every link resolved: subfolders whose own resolve outside it are not walked.
   std::string m_rootRealPath;
   BatchOutcome m_outcome;
+  // A folder job named a file (or something else that is no folder).
+  bool m_inputIsNoFolder = false;
   // Each listed drawing's folder below the input folder ("" or "sub/deeper/").
   std::map<std::string, std::string> m_relativeFolderOf;
   BatchOutputNames m_names;

@@ -2,6 +2,7 @@
 
 #include "platform/PathLookup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -15,10 +16,12 @@
 #include "app/TextFilePieces.h"
 #include "app/DwfImporterAccess.h"
 #include "app/InputChecks.h"
+#include "app/LayoutContent.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "fileio/dwg/OdDwgPasswordCrypt.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -34,18 +37,21 @@ constexpr OdInt32 kShareDenyNo = 0x40;
 // The creation disposition that opens a file only if it exists.
 constexpr OdUInt32 kOpenExisting = 3;
 
-// DWF, DWFx and W2D pages go through the DWF import; the extension decides, as typed.
+// DWF and DWFx packages and bare W2D streams go through the DWF import; the extension decides, as typed.
 bool isDwfPath(const std::string& path) {
   std::string extension = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   while (!extension.empty() && std::isspace(static_cast<unsigned char>(extension.back()))) extension.pop_back();
-  return extension == "dwf" || extension == "dwfx";
+  return extension == "dwf" || extension == "dwfx" || extension == "w2d";
 }
 
-// A new drawing filled by the DWF import module; null without the module.
+// A new drawing filled by the DWF import module; null without the module. The pages are the
+// layouts the import made or filled, in tab order: the empty ones a new drawing starts with are not.
 template <class Services>
-OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
+OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::vector<std::string>& pages) {
+  pages.clear();
   OdDbDatabasePtr database = services.newDatabase(true, 0);
+  const std::vector<OdString> starting = layoutsInTabOrder(database.get());
   TD_DWF_IMPORT::OdDwfImportPtr importer;
   try {
     acquireDwfImporter(importer);
@@ -67,6 +73,13 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
   importer = nullptr;
   database->completeLoadFromController();
+  // The import clips a page's viewports by filters on their block references; their frames are
+  // no part of the page.
+  database->setXCLIPFRAME(0);
+  for (const OdString& name : layoutsInTabOrder(database.get())) {
+    const bool startedWith = std::find(starting.begin(), starting.end(), name) != starting.end();
+    if (!startedWith || layoutDrawsSomething(database.get(), name)) pages.push_back(narrowText(name));
+  }
   return OdRxObjectPtr(database.get());
 }
 
@@ -79,6 +92,8 @@ CIMGOpenDwg::~CIMGOpenDwg() { closeMetafileDc(); }
 int CIMGOpenDwg::startKit() {
   registerStaticModuleTable(engineStaticModules());
   startEngine(static_cast<ExSystemServices*>(&services));
+  // Password-protected drawings open in every job: the engine's own decryption service.
+  odDwgInstallPasswordCrypt();
   // The pattern manager's class belongs to the converter, above the database module that would
   // otherwise register it; it is registered here unless someone did already.
   if (!OdHatchPatternManager::desc()) {
@@ -94,6 +109,7 @@ void CIMGOpenDwg::stopKit() {
     OdHatchPatternManager::rxUninit();
     m_registeredPatternManager = false;
   }
+  services.forgetPasswords();
   stopEngine();
 }
 
@@ -104,10 +120,16 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
   // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
-  if (isDwfPath(drawingPath)) return importDwfDrawing(services, path);
+  lastOpenWasDwf = isDwfPath(drawingPath);
+  dwfPageLayouts.clear();
+  if (lastOpenWasDwf) return importDwfDrawing(services, path, dwfPageLayouts);
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {
+    // A protected drawing is not damaged: recovery would only ask for its password again.
+    if (error.code() == eDwgFileIsEncrypted || error.code() == eThePasswordIsIncorrect ||
+        error.code() == eHostAppCannotDecryptData)
+      throw;
     // A damaged drawing gets a second chance through recovery; when that fails too, the first
     // error says more about the file than the recovery's.
     const std::exception_ptr first = std::current_exception();
@@ -198,7 +220,7 @@ std::vector<std::string> CIMGOpenDwg::shxFontFolders() const {
   return folders;
 }
 
-std::string CIMGOpenDwg::offLayersFilePath() { return programFolder() + "OffLayers.txt"; }
+std::string CIMGOpenDwg::offLayersFilePath() { return programFile("OffLayers.txt", "share/rastova"); }
 
 void CIMGOpenDwg::loadOffLayers() { loadOffLayersFrom(offLayersFilePath()); }
 

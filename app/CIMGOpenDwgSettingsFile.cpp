@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <limits>
 #include <locale.h>
 #include <memory>
@@ -230,6 +231,7 @@ class SettingsReader {
         if (m_section == Section::kOutputFormat) m_formatSeen = true;
         return;
       }
+      headerLookalike(trimmed(text));
       return;
     }
     for (const SectionName& name : kSections) {
@@ -317,7 +319,22 @@ class SettingsReader {
     m_values.OutPixHeight = CIMGOpenDwg::truncatedPixels(m_values.AreaHeight * m_values.pixelsPerMm);
   }
 
-  // Each piece before a comma is the next width; a piece after the last comma is not one.
+  // Lines outside the sections are not read (they are the file's comments), but one that reads
+  // like a section's first line and is not one would drop a section unseen.
+  void headerLookalike(const std::string& text) {
+    const std::string word = text.substr(0, text.find_first_of(" \t"));
+    std::string lower;
+    for (const char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    // A stray "End" line drops nothing.
+    if (lower != "begin") return;
+    std::string hint;
+    for (const SectionName& name : kSections)
+      if (text.size() == std::strlen(name.begin) && strncasecmp(text.c_str(), name.begin, text.size()) == 0)
+        hint = std::string(" (written \"") + name.begin + "\")";
+    warn("\"" + text + "\" is not a section's first line" + hint + "; the lines up to the next section are not read");
+  }
+
+  // Each piece before a comma is the next width, and so is one after the last comma.
   void penWidthLine(const std::string& text) {
     if (trimmed(text).empty()) return;
     if (text.find(',') == std::string::npos) {
@@ -338,6 +355,16 @@ class SettingsReader {
       }
       m_values.penWidths[m_penIndex++] = width;
     }
+    // A list that does not end in a comma keeps its last width.
+    const std::string last = trimmed(text.substr(start));
+    if (last.empty() || m_penIndex >= m_values.penWidths.size()) return;
+    double width = 0.0;
+    if (!realValue(last, width) || width < 0.0) {
+      warn("pen width " + std::to_string(m_penIndex) + ": \"" + last + "\" is not a width; the value is ignored");
+      ++m_penIndex;
+      return;
+    }
+    m_values.penWidths[m_penIndex++] = width;
   }
 
   Values& m_values;
@@ -470,7 +497,9 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
   std::vector<std::string> lines;
   int error = 0;
   // A file of another system's line ends (CR alone) has its lines too.
-  if (!readTextFilePieces(path, lines, error, TextLineEnds::kAlsoLoneReturn)) {
+  // Whole lines: a list of pen widths on one line is longer than a line buffer, and a cut inside a
+  // number would change it (the file's size is bounded above).
+  if (!readTextFilePieces(path, lines, error, TextLineEnds::kAlsoLoneReturn, 0)) {
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }

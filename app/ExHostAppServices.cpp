@@ -266,6 +266,13 @@ OdRxObjectPtr ExHostAppServices::knownPasswordCache() {
   return cache;
 }
 
+void ExHostAppServices::forgetKnownPasswords() {
+  m_passwordCacheLock.lock();
+  OdRxObjectPtr cache = m_passwordCache;
+  m_passwordCache = nullptr;
+  m_passwordCacheLock.unlock();
+}
+
 OdRxObjectPtr ExHostAppServices::lazyObjectA() {
   const bool fresh = m_patternManager.isNull();
   OdRxObjectPtr made = OdDbHostAppServices::lazyObjectA();
@@ -276,31 +283,22 @@ OdRxObjectPtr ExHostAppServices::lazyObjectA() {
   return made;
 }
 
-namespace {
-thread_local std::string* t_messageCapture = nullptr;
-}  // namespace
-
-MessageCapture::MessageCapture() : m_outer(t_messageCapture) { t_messageCapture = &m_text; }
-MessageCapture::~MessageCapture() { t_messageCapture = m_outer; }
-
-void printMessageText(const OdString& text) {
-  const std::string utf8 = narrowText(text);
-  if (t_messageCapture) {
-    *t_messageCapture += utf8;
-    return;
-  }
-  if (!utf8.empty()) std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
+void ExHostAppServices::showMeterLine(const OdString& line, double percent) {
+  if (m_meterDisplay) m_meterDisplay(narrowText(line), percent);
 }
 
 void ExHostAppServices::meterBegin(const OdString& text) {
   if (m_meterMuted) return;
-  printMessage(OD_T("%ls------- Started %ls\n"), m_meterPrefix.c_str(), text.c_str());
+  OdString line;
+  line.printFormatted(OD_T("%ls------- Started %ls"), m_meterPrefix.c_str(), text.c_str());
+  showMeterLine(line, -1.0);
 }
 
 void ExHostAppServices::meterEnd() {
   if (m_meterMuted) return;
-  printMessage(OD_T("%ls------- Stopped\n"), m_meterPrefix.c_str());
+  OdString line;
+  line.printFormatted(OD_T("%ls------- Stopped"), m_meterPrefix.c_str());
+  showMeterLine(line, -1.0);
 }
 
 void ExHostAppServices::meterAdvance() {
@@ -311,7 +309,9 @@ void ExHostAppServices::meterAdvance() {
   const double printed = 100.0 * m_meterPrinted / m_meterLimit;
   if (percent - printed <= 0.7) return;
   m_meterPrinted = m_meterCount;
-  printMessage(OD_T("%lsProgress: %2.2lf%%\n"), m_meterPrefix.c_str(), percent);
+  OdString line;
+  line.printFormatted(OD_T("%lsProgress: %2.2lf%%"), m_meterPrefix.c_str(), percent);
+  showMeterLine(line, percent);
 }
 
 void ExHostAppServices::meterLimit(int limit) {
@@ -319,7 +319,9 @@ void ExHostAppServices::meterLimit(int limit) {
   m_meterCount = 0;
   m_meterPrinted = 0;
   if (m_meterMuted) return;
-  printMessage(OD_T("%lsMeter Limit: %d\n"), m_meterPrefix.c_str(), limit);
+  OdString line;
+  line.printFormatted(OD_T("%lsMeter Limit: %d"), m_meterPrefix.c_str(), limit);
+  showMeterLine(line, limit > 0 ? 0.0 : -1.0);
 }
 
 void startEngine(OdRxSystemServices* services) {

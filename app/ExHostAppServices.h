@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 // The host services that the converter gives the engine: the support file search, drawing reading
 // and recovery, a printing progress meter and the password cache; plus the calls that start and
@@ -27,15 +28,21 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
                                     const OdString& password) override;
   // Fix mode is switched on in the audit information (a plain one is made when none is given).
   OdDbDatabasePtr recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo, const OdString& password) override;
-  // An OdPwdCache, made on first use and kept.
+  // An OdPwdCache, made on first use and kept until forgetKnownPasswords.
   OdRxObjectPtr knownPasswordCache() override;
+  // Lets the cache go (its passwords are wiped with it): no password outlives its drawing.
+  void forgetKnownPasswords();
   // The hatch pattern manager, made on first use through its registered class and handed these
   // services for its file search.
   OdRxObjectPtr lazyObjectA() override;
 
-  // The progress meter: "%ls------- Started %ls\n", "%ls------- Stopped\n",
-  // "%lsProgress: %2.2lf%%\n" (when the percentage grew by more than 0.7 since the last print) and
-  // "%lsMeter Limit: %d\n" on standard output, each after the prefix; nothing when muted.
+  // The progress meter: "%ls------- Started %ls", "%ls------- Stopped", "%lsProgress: %2.2lf%%"
+  // (when the percentage grew by more than 0.7 since the last one) and "%lsMeter Limit: %d", each
+  // after the prefix, go to the meter display with the percentage (-1 where there is none); nothing
+  // when muted or without a display. A command-line job has none: its standard output holds the
+  // drawings' lines alone.
+  using MeterDisplay = std::function<void(const std::string& line, double percent)>;
+  void setMeterDisplay(MeterDisplay display) { m_meterDisplay = std::move(display); }
   void meterBegin(const OdString& text = OdString()) override;
   void meterEnd() override;
   void meterAdvance() override;
@@ -61,6 +68,8 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   int m_meterCount = 0;
   int m_meterPrinted = 0;
   bool m_meterMuted = false;
+  MeterDisplay m_meterDisplay;
+  void showMeterLine(const OdString& line, double percent);
 };
 
 // Installs the polygon clipper's engine, starts the object run time with the system services and
@@ -74,32 +83,6 @@ OdRxSystemServices* currentSystemServices();
 // The module kept by startEngine (null outside). The database module's own currentDatabaseModule
 // answers the same module while it is initialised.
 OdRxModulePtr engineDatabaseModule();
-
-// Writes the text to standard output as UTF-8 (the console takes it as it is), or, while a
-// MessageCapture is alive on this thread, to that capture.
-void printMessageText(const OdString& text);
-
-// Keeps what printMessageText writes on this thread while it lives: a drawing of a batch converted
-// on a worker hands its messages over with its log, so that they come out in the batch's order.
-class MessageCapture {
- public:
-  MessageCapture();
-  ~MessageCapture();
-  MessageCapture(const MessageCapture&) = delete;
-  MessageCapture& operator=(const MessageCapture&) = delete;
-  const std::string& text() const { return m_text; }
-
- private:
-  std::string m_text;
-  std::string* m_outer = nullptr;
-};
-// Formats the text printf-style and writes it as printMessageText does.
-template <class... Args>
-void printMessage(const OdChar* format, const Args&... args) {
-  OdString text;
-  text.printFormatted(format, args...);
-  printMessageText(text);
-}
 
 // Path helpers of the search, on names with "\" separators.
 namespace hostpath {

@@ -1,8 +1,10 @@
 #include "app/MyServices.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "app/AppText.h"
+#include "app/OdPwdCacheImpl.h"
 #include "runtime/strings/OdCodePage.h"
 
 using namespace hostpath;
@@ -41,6 +43,16 @@ void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   OdString found = ExHostAppServices::locateFile(fileName, database, hint);
   if (!found.isEmpty()) return found;
+  // The files a drawing refers to (pictures, other drawings, underlays): the log names each one
+  // not found, since the drawing draws only a frame or a name in their place.
+  const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : nullptr;
+  if (kind && !fileName.isEmpty()) {
+    const std::string entry = kind + narrowText(fileName);
+    if (m_missingReferences.size() < kMaxWarnings &&
+        std::find(m_missingReferences.begin(), m_missingReferences.end(), entry) == m_missingReferences.end())
+      m_missingReferences.push_back(entry);
+    return found;
+  }
   if (hint != 1 && hint != 2 && hint != 3 && hint != 6 && hint != 8) return found;
   if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
 
@@ -94,10 +106,56 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
   return OdString();
 }
 
+namespace {
+
+struct InstalledPrompt {
+  std::mutex lock;
+  MyServices::PasswordPrompt prompt;
+  std::thread::id thread;
+};
+
+InstalledPrompt& installedPrompt() {
+  static InstalledPrompt installed;
+  return installed;
+}
+
+}  // namespace
+
+void MyServices::setPasswordPrompt(PasswordPrompt prompt) {
+  InstalledPrompt& installed = installedPrompt();
+  const std::lock_guard<std::mutex> guard(installed.lock);
+  installed.prompt = std::move(prompt);
+  installed.thread = std::this_thread::get_id();
+}
+
 bool MyServices::askDrawingPassword(const OdString& drawingName, bool, OdString& password) {
-  if (!m_passwordPrompt) return false;
+  PasswordPrompt prompt;
+  {
+    InstalledPrompt& installed = installedPrompt();
+    const std::lock_guard<std::mutex> guard(installed.lock);
+    if (installed.prompt && installed.thread != std::this_thread::get_id()) throw PromptOnOtherThread();
+    prompt = installed.prompt;
+  }
+  if (!prompt) {
+    m_passwordNotAsked = true;
+    return false;
+  }
+  const bool wrongBefore = !m_lastAskedDrawing.isEmpty() && m_lastAskedDrawing.compareWith(drawingName) == 0;
+  m_lastAskedDrawing = drawingName;
   OdString typed;
-  if (!m_passwordPrompt(drawingName, typed)) return false;
+  const PromptAnswer answer = prompt(drawingName, wrongBefore, typed);
+  if (answer != PromptAnswer::kGiven) {
+    m_passwordNotAsked = answer == PromptAnswer::kCannotAsk;
+    wipeSecretText(typed);
+    return false;
+  }
   password = typed;
+  wipeSecretText(typed);
   return true;
+}
+
+void MyServices::forgetPasswords() {
+  forgetKnownPasswords();
+  m_lastAskedDrawing = OdString();
+  m_passwordNotAsked = false;
 }

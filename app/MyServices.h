@@ -4,7 +4,9 @@
 // the password request.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ExHostAppServices.h"
@@ -22,22 +24,41 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     return locateSupportFile(fileName, database, hint);
   }
 
-  // The password of a drawing, asked through the prompt the wizard installs while it runs. Without
-  // one (every command-line job) no password is given: the answer is false and the password stays
-  // as it was.
+  // The password of a drawing, asked through the prompt the program installs (the wizard's dialog,
+  // or on a command line the same dialog when a display is there). Without one no password is
+  // given: the answer is false and the password stays as it was. A prompt asked again for the same
+  // drawing says the last password was wrong.
   bool askDrawingPassword(const OdString& drawingName, bool flag, OdString& password);
-  using PasswordPrompt = std::function<bool(const OdString& drawingName, OdString& password)>;
-  void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+  enum class PromptAnswer { kGiven, kCancelled, kCannotAsk };
+  using PasswordPrompt =
+      std::function<PromptAnswer(const OdString& drawingName, bool wrongBefore, OdString& password)>;
+  // One prompt for the process; it is asked on the thread that installed it only.
+  static void setPasswordPrompt(PasswordPrompt prompt);
   bool askPassword(const OdString& drawingName, bool flag, OdString& password) override {
     return askDrawingPassword(drawingName, flag, password);
   }
+  // Thrown when a drawing converted on a batch worker needs the prompt: the batch converts it again
+  // on the prompt's thread.
+  struct PromptOnOtherThread : std::runtime_error {
+    PromptOnOtherThread() : std::runtime_error("the password prompt runs on the program's main thread") {}
+  };
+  // Whether the last drawing's password could not be asked (no prompt, or no display for it).
+  bool passwordCouldNotBeAsked() const { return m_passwordNotAsked; }
+  // Forgets every password of the drawing just closed: the cache and what the prompt knew.
+  void forgetPasswords();
 
   // The SHX font folders of the settings, in order (set by the settings object).
   void setShxFontFolders(const std::vector<OdString>& folders) { m_shxFontFolders = folders; }
   const std::vector<OdString>& shxFontFolders() const { return m_shxFontFolders; }
   // Bare names of SHX fonts not found, each followed by ",", in UTF-8.
   const std::string& missingFonts() const { return m_missingFonts; }
-  void clearMissingFonts() { m_missingFonts.clear(); }
+  void clearMissingFonts() {
+    m_missingFonts.clear();
+    m_missingReferences.clear();
+  }
+  // The referenced files the search did not find, each once ("referenced drawing NAME", "image
+  // NAME", "underlay NAME"), at most kMaxWarnings; cleared with the missing fonts.
+  const std::vector<std::string>& missingReferences() const { return m_missingReferences; }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
   // opened): "prefix: message" in UTF-8, each text once, at most kMaxWarnings of them.
   void warnWithCode(const OdString& prefix, OdResult code) override;
@@ -57,6 +78,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
  private:
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
+  std::vector<std::string> m_missingReferences;
   std::vector<std::string> m_warnings;
-  PasswordPrompt m_passwordPrompt;
+  OdString m_lastAskedDrawing;
+  bool m_passwordNotAsked = false;
 };

@@ -26,7 +26,8 @@ extern "C" void endBatch(int signal) {
   writeText(signal == SIGINT ? "Conversion stopped by SIGINT" : signal == SIGTERM ? "Conversion stopped by SIGTERM"
                                                                                   : "Conversion stopped by SIGHUP");
   writeText(removed ? "; the picture being written was removed.\n" : ".\n");
-  ::_exit(1);
+  // As shells report a process ended by the signal: 128 and its number.
+  ::_exit(128 + signal);
 }
 
 }  // namespace

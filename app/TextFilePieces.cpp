@@ -5,7 +5,7 @@
 #include <memory>
 
 bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
-                        TextLineEnds lineEnds) {
+                        TextLineEnds lineEnds, std::size_t pieceCharacters) {
   const bool loneReturnEnds = lineEnds == TextLineEnds::kAlsoLoneReturn;
   error = 0;
   errno = 0;
@@ -28,7 +28,7 @@ bool readTextFilePieces(const std::string& path, std::vector<std::string>& piece
       return;
     }
     piece += c;
-    if (piece.size() == kTextPieceCharacters) emit();
+    if (pieceCharacters != 0 && piece.size() == pieceCharacters) emit();
   };
   char buffer[1 << 16];
   // The loop follows the file's bytes and ends with them.

@@ -13,5 +13,7 @@ inline constexpr std::size_t kTextPieceCharacters = 1023;
 // error are kept.
 // How a lone CR is taken: kept in the text, or as a line end as well (files of older Mac systems).
 enum class TextLineEnds { kNewLine, kAlsoLoneReturn };
+// A piece length of 0 reads whole lines, however long (the caller bounds the file's size).
 bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
-                        TextLineEnds lineEnds = TextLineEnds::kNewLine);
+                        TextLineEnds lineEnds = TextLineEnds::kNewLine,
+                        std::size_t pieceCharacters = kTextPieceCharacters);

@@ -5,6 +5,10 @@
 constexpr const char kWizardModuleName[] = "librastova_wizard.so";
 // The module's entry: runs the wizard as the application's wizard runner does.
 constexpr const char kWizardModuleEntry[] = "rastovaRunWizard";
+// The module's password dialog for a command-line job on a display: a MyServices::PromptAnswer.
+constexpr const char kPasswordEntry[] = "rastovaAskPassword";
 
-// Makes the application's wizard runner load the module beside the program and run its wizard.
+// Makes the application's wizard runner load the module (beside the program, or installed in
+// lib/rastova beside its folder) and run its wizard, and makes the module's password dialog the
+// prompt of a command-line job where there is a display.
 void installWizardModule();

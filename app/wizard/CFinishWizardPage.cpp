@@ -1,6 +1,8 @@
 // The wizard's last page: "Convert Now!" stores every page, then converts the drawings one after
-// the other with the batch driver, a line in the log for each and the file it is on in the status
-// line; the window repaints between drawings.
+// the other with the batch driver, a line in the log for each (the log follows its latest line),
+// and in the status line the file it is on, its count and the progress of its load. The window
+// repaints between drawings and as the load goes on; Cancel stops the batch after the drawing in
+// hand, and the end says how many converted and how many failed.
 
 #include <sstream>
 
@@ -47,7 +49,26 @@ void CFinishWizardPage::appendLog(const std::string& line) {
   if (ui::Edit* log = edit(1012)) m_log = log->text();
   if (!m_log.empty()) m_log += "\r\n";
   m_log += line;
-  if (ui::Edit* log = edit(1012)) log->setText(m_log);
+  if (ui::Edit* log = edit(1012)) {
+    log->setText(m_log);
+    log->scrollToEnd();
+  }
+}
+
+void CFinishWizardPage::requestStop() {
+  if (!m_running || m_stopRequested) return;
+  m_stopRequested = true;
+  setStatus(m_drawingStatus + " " + kStoppingText);
+}
+
+std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted, bool layouts) {
+  auto drawings = [layouts](int n) {
+    return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
+  };
+  std::string text = "Conversion done: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed";
+  if (notConverted > 0) text = "Conversion stopped: " + drawings(converted) + " converted, " + std::to_string(failed) +
+                               " failed, " + std::to_string(notConverted) + " not converted";
+  return text + ".";
 }
 
 // The driver's lines, one log line each; its line for a drawing that converted starts with what
@@ -68,10 +89,13 @@ void CFinishWizardPage::onOpenOutputFolder() {
 void CFinishWizardPage::onConvertNow() {
   if (m_running) return;
   m_running = true;
+  m_stopRequested = false;
   ui::Button* convert = button(1032);
   if (convert) convert->enable(false);
   m_wizard.enableBack(false);
-  m_wizard.enableCancel(false);
+  m_wizard.enableFinish(false);
+  // Cancel stays: during a batch it stops the batch.
+  m_wizard.enableCancel(true);
 
   m_wizard.storeAllPages();
   std::ostringstream lines;
@@ -88,29 +112,55 @@ void CFinishWizardPage::onConvertNow() {
   std::string problem = m_settings.outputSizeProblem();
   if (!problem.empty()) problem = "The output format gives no picture: " + problem + ".";
   if (problem.empty() && !driver.fileList().empty()) problem = prepareOutputFolder(outputFolder);
+  const std::size_t total = driver.fileList().size();
+  std::size_t done = 0;
   if (!problem.empty()) {
     appendLog(problem);
   } else {
     if (driver.fileList().empty()) appendLog(ui::loadString(wizres::kNoFilesText));
     ui::WaitCursor wait;
     const std::string convertFile = ui::loadString(wizres::kConvertFileText);
+    // The load's progress joins the status line; the window repaints as it moves.
+    int shownPercent = -1;
+    m_settings.services.setMeterDisplay([this, &shownPercent](const std::string&, double percent) {
+      const int whole = percent < 0 ? -1 : static_cast<int>(percent);
+      if (whole == shownPercent) return;
+      shownPercent = whole;
+      std::string status = m_drawingStatus;
+      if (whole >= 0) status += " " + std::to_string(whole) + "%";
+      if (m_stopRequested) status += " " + std::string(kStoppingText);
+      setStatus(status);
+      ui::processPendingEvents();
+    });
     for (const std::string& drawing : driver.fileList()) {
-      setStatus(ui::loadString(wizres::kConvertingText) + " " + drawing + "," + ui::loadString(wizres::kPleaseWaitText) +
-                " ...");
+      if (m_stopRequested) break;
+      shownPercent = -1;
+      m_drawingStatus = ui::loadString(wizres::kConvertingText) + " " + drawing + "," +
+                        ui::loadString(wizres::kPleaseWaitText) + " ... " + std::to_string(done + 1) + " of " +
+                        std::to_string(total);
+      setStatus(m_drawingStatus);
       const std::string started = convertFile + " " + drawing + " => ...";
       appendLog(started);
       ui::processPendingEvents();
       driver.convertOne(drawing, driver.outputBaseOf(drawing));
+      ++done;
       appendLines(lines.str(), started);
       lines.str(std::string());
       ui::processPendingEvents();
     }
+    m_settings.services.setMeterDisplay(nullptr);
   }
   m_settings.closeMetafileDc();
   m_wizard.enableFinish(true);
-  setStatus("Conversion done");
+  const BatchOutcome& outcome = driver.outcome();
+  // With every layout a picture of its own, the counts are of layouts (those not converted stay drawings).
+  const std::string summary =
+      batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done), m_settings.SpaceType == 4);
+  if (problem.empty()) appendLog(summary);
+  setStatus(problem.empty() ? summary : "Nothing converted.");
   m_wizard.enableBack(true);
   m_wizard.enableCancel(true);
   if (convert) convert->enable(true);
   m_running = false;
+  m_stopRequested = false;
 }

@@ -45,12 +45,9 @@ CAboutDlg::CAboutDlg() : ui::Dialog(wizres::kAboutDialog) { wizres::registerWiza
 
 bool CAboutDlg::onInitDialog() {
   ui::Dialog::onInitDialog();
+  // The labels are there for an address; none is shown that leads nowhere (see the resource).
   m_mail.attach(staticText(1024));
   m_web.attach(staticText(1013));
-  m_mail.setMailLink(true, false);
-  m_web.setLink(true, false);
-  for (CLabel* label : {&m_mail, &m_web})
-    label->setTextColor(gdiRgb(0, 0, 255)).setFontUnderline(true).setLinkCursor(ui::CursorShape::kHand);
   return true;
 }
 

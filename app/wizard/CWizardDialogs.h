@@ -13,13 +13,15 @@ class CPasswordDlg : public ui::Dialog {
  public:
   // The longest password the dialog hands on, in UTF-16 code units; longer input is refused.
   static constexpr int kMaxPasswordLength = 259;
+  // Under the drawing's name when the password typed before did not open it.
+  static constexpr const char* kWrongPasswordText = "The password is incorrect: type it again.";
 
   explicit CPasswordDlg(ui::Window* parent = nullptr);
   ~CPasswordDlg() override;
 
   // Shown under "Enter password for the drawing:".
   std::string passwordPrompt;
-  // Filled on OK; upper case as typed.
+  // Filled on OK, as typed: a drawing's password is compared as its writer stored it.
   OdString drawingPassword;
 
  protected:

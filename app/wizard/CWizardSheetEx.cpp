@@ -1,5 +1,7 @@
 #include "app/wizard/CWizardSheetEx.h"
 
+#include <filesystem>
+
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/CRastovaApp.h"
@@ -55,9 +57,10 @@ bool CWizardSheetEx::onInitDialog() {
 }
 
 int CWizardSheetEx::askSaveSettings() {
-  const std::string path = m_welcome.settingsFilePath;
   if (m_settings.finishPageReached == 0) return 1;
-  std::string target = path;
+  // Written without asking only to the file read on the welcome page (or a new one named there):
+  // a file the user neither loaded nor chose is never overwritten unasked.
+  std::string target = m_welcome.mayWriteSettingsFile() ? m_welcome.settingsFilePath : std::string();
   if (target.empty()) {
     const int answer = ui::messageBox(this, "Save the configuration file?", "Rastova", ui::MB_YESNOCANCEL);
     if (answer == ui::IDCANCEL) return 0;
@@ -81,13 +84,19 @@ void CWizardSheetEx::onFinishCommand() {
 }
 
 void CWizardSheetEx::onCancel() {
-  if (m_finish.batchRunning()) return;
+  if (m_finish.batchRunning()) {
+    m_finish.requestStop();
+    return;
+  }
   if (askSaveSettings()) onCancelRequest();
 }
 
 // Closing asks once and ends as Cancel does, without a second prompt through IDCANCEL.
 void CWizardSheetEx::onClose() {
-  if (m_finish.batchRunning()) return;
+  if (m_finish.batchRunning()) {
+    m_finish.requestStop();
+    return;
+  }
   if (askSaveSettings()) onCancelRequest();
 }
 
@@ -96,7 +105,21 @@ bool CWizardSheetEx::onHelp() {
   return true;
 }
 
-void CWizardSheetEx::openHelp() { ui::shellOpen(programFolder() + "Rastova.chm", "open"); }
+std::string CWizardSheetEx::helpPagePath() { return programFile(kHelpPageName, "share/doc/rastova"); }
+
+void CWizardSheetEx::openHelp() { openHelpPage(helpPagePath()); }
+
+void CWizardSheetEx::openHelpPage(const std::string& page) {
+  std::error_code error;
+  if (page.empty() || !std::filesystem::is_regular_file(page, error)) {
+    ui::messageBox(this, "The help page " + (page.empty() ? std::string(kHelpPageName) : page) + " was not found.",
+                   "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!ui::shellOpen(page, "open"))
+    ui::messageBox(this, "The help page " + page + " could not be opened: no program to show it was started (xdg-open).",
+                   "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
 
 void CWizardSheetEx::onAbout() {
   CAboutDlg about;
@@ -112,29 +135,33 @@ void CWizardSheetEx::storeAllPages() {
   if (m_outputFileName.isCreated()) m_outputFileName.storeSettings();
 }
 
-bool askPasswordWithDialog(const OdString& drawingName, OdString& password) {
+MyServices::PromptAnswer askPasswordWithDialog(const OdString& drawingName, bool wrongBefore, OdString& password) {
   CPasswordDlg dialog;
   dialog.passwordPrompt = narrowText(drawingName);
-  if (dialog.doModal() != ui::IDOK) return false;
+  // The prompt comes back for the same drawing only after a password that did not open it.
+  if (wrongBefore) dialog.passwordPrompt += "\n" + std::string(CPasswordDlg::kWrongPasswordText);
+  const int result = dialog.doModal();
+  if (result == -1) return MyServices::PromptAnswer::kCannotAsk;
+  if (result != ui::IDOK) return MyServices::PromptAnswer::kCancelled;
   password = dialog.drawingPassword;
-  return true;
+  return MyServices::PromptAnswer::kGiven;
 }
 
 bool runWizard(CRastovaApp& app, int& exitStatus) {
   if (!ui::hasDisplay()) return false;
   wizres::registerWizardResources();
   ui::setApplicationName("Rastova");
-  app.settings.services.setPasswordPrompt(&askPasswordWithDialog);
+  MyServices::setPasswordPrompt(&askPasswordWithDialog);
   {
     CWizardSheetEx wizard(app.settings);
     const int result = wizard.doModal();
     exitStatus = 0;
     if (result == -1) {
-      app.settings.services.setPasswordPrompt(nullptr);
+      MyServices::setPasswordPrompt(nullptr);
       return false;
     }
   }
-  app.settings.services.setPasswordPrompt(nullptr);
+  MyServices::setPasswordPrompt(nullptr);
   return true;
 }
 
@@ -143,4 +170,13 @@ void installWizard() { CRastovaApp::setWizardRunner(&runWizard); }
 // The entry the program finds when it loads the wizard module.
 extern "C" __attribute__((visibility("default"))) bool rastovaRunWizard(CRastovaApp& app, int& exitStatus) {
   return runWizard(app, exitStatus);
+}
+
+// The password dialog for a command-line job on a display.
+extern "C" __attribute__((visibility("default"))) int rastovaAskPassword(const OdString& drawingName, bool wrongBefore,
+                                                                         OdString& password) {
+  if (!ui::hasDisplay()) return static_cast<int>(MyServices::PromptAnswer::kCannotAsk);
+  wizres::registerWizardResources();
+  ui::setApplicationName("Rastova");
+  return static_cast<int>(askPasswordWithDialog(drawingName, wrongBefore, password));
 }

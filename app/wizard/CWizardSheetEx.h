@@ -2,6 +2,9 @@
 // The program's wizard: the eight pages in their order, the Help button with its menu, the about
 // box, and the prompt to save the settings when the wizard closes.
 
+#include <string>
+
+#include "app/MyServices.h"
 #include "app/wizard/WizardControls.h"
 #include "app/wizard/WizardPages.h"
 #include "platform/ui/CWizardSheet.h"
@@ -17,7 +20,12 @@ class CWizardSheetEx : public CWizardSheet {
   // 1 when the wizard may close, 0 when it must stay open.
   int askSaveSettings();
   void onFinishCommand();
+  // The help page, made from the README's usage and settings sections: beside the program, or
+  // installed in share/doc/rastova. A page that is missing or cannot be opened is said so.
+  static constexpr const char* kHelpPageName = "rastova.html";
+  static std::string helpPagePath();
   void openHelp();
+  void openHelpPage(const std::string& page);
   void onAbout();
   // The pages store their controls into the settings, in the wizard's order.
   void storeAllPages();
@@ -58,5 +66,6 @@ class CRastovaApp;
 bool runWizard(CRastovaApp& app, int& exitStatus);
 // Installs runWizard as the application's wizard.
 void installWizard();
-// The password dialog as the engine's password prompt: true with the password on OK.
-bool askPasswordWithDialog(const OdString& drawingName, OdString& password);
+// The password dialog as the engine's password prompt: the password on OK; after a wrong one the
+// dialog says so.
+MyServices::PromptAnswer askPasswordWithDialog(const OdString& drawingName, bool wrongBefore, OdString& password);

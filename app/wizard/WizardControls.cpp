@@ -89,7 +89,9 @@ void CComColor256Box::drawItem(ui::Window& window, const ui::DrawItemInfo& item,
   }
   dc.setTextColor(textColor);
   const int oldMode = dc.setBkMode(gdi::TRANSPARENT);
-  ui::textOut(dc, textArea.left, r.top + 2, text);
+  // Centred in the item's height with the combo box's own font.
+  GdiRect textBox = textArea;
+  ui::drawText(dc, text, textBox, ui::DT_LEFT | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
   dc.setBkMode(oldMode);
   if (item.itemId != 0) {
     dc.fillRect(swatch, GdiBrush::createSolid(swatchColor));
@@ -157,7 +159,7 @@ void CCoolBtn::drawItem(ui::Window& window, const ui::DrawItemInfo& item, GdiDC&
   }
 
   C.left += (m_hasBitmap && m_bitmap ? m_bitmap->width() : 0) + 2;
-  const GdiHandle oldFont = dc.selectObject(ui::createFont(ui::defaultGuiFont()));
+  // The button's own font (the dialog's), selected by the owner-draw call.
   const int oldMode = dc.setBkMode(gdi::TRANSPARENT);
   dc.setBkColor(ui::sysColor(ui::COLOR_BTNFACE));
   const std::string text = window.text();
@@ -173,7 +175,6 @@ void CCoolBtn::drawItem(ui::Window& window, const ui::DrawItemInfo& item, GdiDC&
     ui::drawText(dc, text, C, kFormat);
   }
   dc.setBkMode(oldMode);
-  if (oldFont) dc.selectObject(oldFont);
 
   GdiRect A = shrunk(F, 2);
   A.right -= 16;

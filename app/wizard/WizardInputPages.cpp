@@ -2,6 +2,7 @@
 // the caption band.
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/CIMGOpenDwg.h"
 #include "app/wizard/CWizardDialogs.h"
@@ -52,13 +53,41 @@ void CWelcomePage::onBrowseSettingsFile() {
   if (dialog.doModal() != ui::IDOK) return;
   settingsFilePath = dialog.pathName();
   setItemText(1003, settingsFilePath);
+  readSettingsFile();
+}
+
+bool CWelcomePage::readSettingsFile() {
   // A file that is refused leaves the settings as they were, and says why.
   std::string message;
-  if (!m_settings.readSettingsFile(settingsFilePath, message)) ui::appMessageBox(message, ui::MB_OK);
+  if (!m_settings.readSettingsFile(settingsFilePath, message)) {
+    ui::appMessageBox(message, ui::MB_OK);
+    return false;
+  }
+  loadedSettingsPath = settingsFilePath;
+  // What the file holds that was not used, in one box: otherwise other values would show unexplained.
+  if (!m_settings.settingsWarnings.empty()) {
+    std::string text = "Some lines of the settings file " + settingsFilePath + " were not used:";
+    for (const std::string& warning : m_settings.settingsWarnings) text += "\n" + warning;
+    ui::appMessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  }
+  return true;
+}
+
+bool CWelcomePage::mayWriteSettingsFile() const {
+  if (settingsFilePath.empty()) return false;
+  if (settingsFilePath == loadedSettingsPath) return true;
+  // A name typed for a new file overwrites nothing.
+  std::error_code error;
+  return !std::filesystem::exists(settingsFilePath, error) && !error;
 }
 
 int CWelcomePage::nextPressed() {
   if (!updateData(true)) return -1;
+  // A typed path of an existing file is read, as a chosen one is.
+  std::error_code error;
+  if (!settingsFilePath.empty() && settingsFilePath != loadedSettingsPath &&
+      std::filesystem::exists(settingsFilePath, error) && !readSettingsFile())
+    return -1;
   if (!settingsFilePath.empty() || newConfiguration == 1) return 0;
   ui::appMessageBox(wizres::kNoSettingsFileText, ui::MB_OK);
   return -1;

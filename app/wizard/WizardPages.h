@@ -36,8 +36,13 @@ class CWelcomePage : public CWizardPage {
   void onOpenConfiguration() { newConfiguration = 0; }
   // Reads the chosen settings file at once.
   void onBrowseSettingsFile();
+  // Whether the save prompt may write settingsFilePath without asking: the file was read here, or
+  // there is no file of that name yet.
+  bool mayWriteSettingsFile() const;
 
   std::string settingsFilePath;
+  // The file last read into the settings (chosen, or typed and gone on from).
+  std::string loadedSettingsPath;
   int newConfiguration = 1;
 
  protected:
@@ -45,6 +50,8 @@ class CWelcomePage : public CWizardPage {
   void doDataExchange(ui::DataExchange& dx) override;
 
  private:
+  // Reads settingsFilePath; a refusal and the warnings are shown. False when refused.
+  bool readSettingsFile();
   CIMGOpenDwg& m_settings;
 };
 
@@ -217,6 +224,12 @@ class CFinishWizardPage : public CBandPage {
   // Appends a line to the log, keeping what the user typed into it.
   void appendLog(const std::string& line);
   bool batchRunning() const { return m_running; }
+  // Cancel during a batch: the batch stops after the drawing in hand.
+  void requestStop();
+  static constexpr const char* kStoppingText = "(stopping after this drawing)";
+  // The end of a batch: "Conversion done: 38 drawings converted, 2 failed." (or stopped, with the
+  // drawings not converted); layouts counted when each layout is a picture of its own.
+  static std::string batchSummary(int converted, int failed, int notConverted, bool layouts = false);
   const std::string& logText() const { return m_log; }
 
  protected:
@@ -227,5 +240,7 @@ class CFinishWizardPage : public CBandPage {
   void appendLines(const std::string& text, const std::string& dropPrefix);
   CWizardSheetEx& m_wizard;
   std::string m_log;
+  std::string m_drawingStatus;
   bool m_running = false;
+  bool m_stopRequested = false;
 };

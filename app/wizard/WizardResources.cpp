@@ -175,7 +175,7 @@ void registerDialogs() {
     d.fontFace = "MS Sans Serif";
     d.ltext("Enter password for the drawing:", IDC_STATIC, 7, 10, 125, 8);
     d.ltext("", 1101, 7, 19, 203, 38);
-    d.editText(1064, 7, 60, 203, 12, ES_PASSWORD | ES_UPPERCASE | ES_AUTOHSCROLL);
+    d.editText(1064, 7, 60, 203, 12, ES_PASSWORD | ES_AUTOHSCROLL);
     d.defPushButton("OK", IDOK, 7, 77, 50, 14);
     d.pushButton("Cancel", IDCANCEL, 160, 77, 50, 14);
     setDialogResource(kPasswordDialog, d);
@@ -190,10 +190,10 @@ void registerDialogs() {
     d.ltext("Rastova Converter Version 3.87", IDC_STATIC, 47, 10, 151, 8);
     d.ltext("Copyright (C) 2015 Quenfel", IDC_STATIC, 47, 25, 119, 8);
     d.defPushButton("OK", IDOK, 193, 7, 50, 14);
-    // A line taller than the resource's 8 units: the underline and descenders of the fonts here
-    // need it.
-    d.ltext("info@example.org", 1024, 48, 45, 65, 10);
-    d.ltext("https://example.org", 1013, 48, 60, 89, 10);
+    // The maker's mail and web labels: this build has no address that leads anywhere, so they
+    // stay hidden and are no links.
+    hide(d.ltext("", 1024, 48, 45, 65, 10));
+    hide(d.ltext("", 1013, 48, 60, 89, 10));
     setDialogResource(kAboutDialog, d);
   }
 }
@@ -205,10 +205,10 @@ void registerStrings() {
   setStringResource(kNoFilesText, "No files to convert!");
   setStringResource(kPathNotValidText, "The path entered is not valid! Continue ?");
   setStringResource(kLayoutNameEmptyText, "The layout name is empty !");
-  setStringResource(kNoInputPathText, "Please press \\\"Browse\\\" to select a file/folder to be converted!");
-  setStringResource(kNoOutputFolderText, "Please press \\\"Browse\\\" to select a output folder !");
+  setStringResource(kNoInputPathText, "Please press \"Browse\" to select a file/folder to be converted!");
+  setStringResource(kNoOutputFolderText, "Please press \"Browse\" to select a output folder !");
   setStringResource(kNoSettingsFileText,
-                    "Please press \\\"Browse\\\" to select a convert configuration file(*.qcf) first!");
+                    "Please press \"Browse\" to select a convert configuration file(*.qcf) first!");
   setStringResource(kShxFoldersText, "SHX fonts directories");
   setStringResource(kPenColorText, "Pen Color");
   setStringResource(kAboutMenuText, "&About");

@@ -100,6 +100,8 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
       break;
     }
     case FIF_TIFF:
+      // Nothing transparent, nothing of alpha: an opaque picture is written as RGB.
+      if (isOpaque(bitmap)) output = FreeImage_ConvertTo24Bits(argb);
       flags = !compressionChosen                                   ? TIFF_LZW
               : parameters->compression == kCompressionRle ? TIFF_PACKBITS
               : parameters->compression == kCompressionNone ? TIFF_NONE

@@ -260,10 +260,13 @@ void CWizardSheet::onPaint(GdiDC& dc) {
       }
     }
 
+    // The band's two fonts are the sheet's own face (its dialog font) at the band's height, so
+    // that they read as the rest of the dialog does.
     GdiLogFont font;
+    if (const auto sheetFont = std::dynamic_pointer_cast<GdiFont>(dc.currentObject(gdi::OBJ_FONT)))
+      std::copy(std::begin(sheetFont->logFont().faceName), std::end(sheetFont->logFont().faceName), font.faceName);
     font.height = 12;
     font.charSet = gdi::DEFAULT_CHARSET;
-    ui::setFaceName(font, "\xE5\xAE\x8B\xE4\xBD\x93");  // SimSun, written in Chinese
     font.weight = gdi::FW_BOLD;
     const auto bold = ui::createFont(font);
     font.weight = gdi::FW_NORMAL;

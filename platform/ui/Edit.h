@@ -19,6 +19,11 @@ class Edit : public Window {
   void setLimitText(int characters);
   // EM_SETSEL with 0, -1: everything selected.
   void selectAll();
+  // EM_SETSEL with -1, -1 and EM_SCROLLCARET: the caret after the last character, scrolled into view.
+  void scrollToEnd();
+  // EM_GETLINECOUNT and EM_GETFIRSTVISIBLELINE of a multi-line edit (1 and 0 for a single line).
+  int lineCount() const;
+  int firstVisibleLine() const;
 };
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QStylePainter>
@@ -312,6 +313,10 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
       combo->setEditable((control.style & CBS_TYPEMASK) == CBS_DROPDOWN);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setMaxVisibleItems(std::max(1, geometry.height() / std::max(1, combo->fontMetrics().height()) - 1));
+      // A drop-down list shows as many items as its resource's height holds and scrolls, as the
+      // system's does; styles that pop a list up as a menu would show every item, screen high.
+      if ((control.style & CBS_TYPEMASK) != CBS_DROPDOWN)
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
       if (control.style & CBS_OWNERDRAWFIXED) combo->setItemDelegate(new OwnerDrawDelegate(combo));
       for (const std::string& item : control.items) combo->addItem(qs(item));
       combo->setCurrentIndex(-1);
@@ -481,6 +486,28 @@ void Edit::selectAll() {
   QWidget* widget = impl()->widget;
   if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
   if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) multi->selectAll();
+}
+
+void Edit::scrollToEnd() {
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(impl()->widget.data())) {
+    multi->moveCursor(QTextCursor::End);
+    multi->ensureCursorVisible();
+    if (QScrollBar* bar = multi->verticalScrollBar()) bar->setValue(bar->maximum());
+  } else if (auto* line = qobject_cast<QLineEdit*>(impl()->widget.data())) {
+    line->end(false);
+  }
+}
+
+int Edit::lineCount() const {
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(impl()->widget.data())) return multi->document()->blockCount();
+  return 1;
+}
+
+int Edit::firstVisibleLine() const {
+  // A plain text edit scrolls by whole lines: its scroll bar counts them.
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(impl()->widget.data()))
+    return multi->verticalScrollBar() ? multi->verticalScrollBar()->value() : 0;
+  return 0;
 }
 
 // ---- Static ----

@@ -2,12 +2,16 @@
 // display's fonts and image lists.
 
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
@@ -44,14 +48,63 @@ void edgeRing(GdiDC& dc, const GdiRect& r, GdiColorRef topLeft, GdiColorRef bott
 
 GdiRect deflated(const GdiRect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
+// The font of a window's text as the toolkit draws it (anti-aliased, with its hinting and
+// fallbacks), for a context that draws unscaled and unrotated; none elsewhere, where GDI's own
+// outlines are drawn.
+std::optional<QFont> toolkitFont(const GdiDC& dc) {
+  if (dc.mapMode() != gdi::MM_TEXT || (dc.textAlign() & gdi::TA_UPDATECP)) return std::nullopt;
+  const GdiXform& w = dc.worldTransform();
+  if (w.eM11 != 1.0f || w.eM12 != 0.0f || w.eM21 != 0.0f || w.eM22 != 1.0f) return std::nullopt;
+  const auto font = std::dynamic_pointer_cast<GdiFont>(dc.currentObject(gdi::OBJ_FONT));
+  if (!font || font->logFont().escapement != 0) return std::nullopt;
+  detail::application();
+  return detail::qfont(font->logFont());
+}
+
+// The text drawn by the toolkit at (x, y) with the context's colours and text alignment, blended
+// row by row into the context so that its clip and origin hold.
+void toolkitTextOut(GdiDC& dc, const QFont& font, int x, int y, const QString& text) {
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(text);
+  const int height = metrics.height();
+  if (width <= 0 || height <= 0) return;
+  const std::uint32_t align = dc.textAlign();
+  if ((align & gdi::TA_CENTER) == gdi::TA_CENTER) x -= width / 2;
+  else if (align & gdi::TA_RIGHT) x -= width;
+  if ((align & gdi::TA_BASELINE) == gdi::TA_BASELINE) y -= metrics.ascent();
+  else if (align & gdi::TA_BOTTOM) y -= height;
+  if (dc.bkMode() == gdi::OPAQUE) fill(dc, x, y, x + width, y + height, dc.bkColor());
+  // A margin for glyphs that reach past their advance (italics, overhangs).
+  const int margin = height / 2 + 1;
+  QImage image(width + 2 * margin, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(font);
+    painter.setPen(detail::qcolor(dc.textColor()));
+    painter.drawText(margin, metrics.ascent(), text);
+  }
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int row = 0; row < image.height(); ++row)
+    dc.blendRow(x - margin, y + row, reinterpret_cast<const std::uint32_t*>(image.constScanLine(row)), image.width());
+}
+
+QString qtext(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The width of a run of text with the selected font; tabs stop every eight average widths.
 int runWidth(const GdiDC& dc, const std::u16string& text, bool expandTabs, int tabWidth) {
+  const std::optional<QFont> font = toolkitFont(dc);
   int width = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t tab = expandTabs ? text.find(u'\t', start) : std::u16string::npos;
     const std::size_t end = tab == std::u16string::npos ? text.size() : tab;
-    if (end > start) {
+    if (end > start && font) {
+      width += QFontMetrics(*font).horizontalAdvance(qtext(text.substr(start, end - start)));
+    } else if (end > start) {
       GdiCharacterPlacement placement;
       dc.getCharacterPlacementW(text.data() + start, static_cast<int>(end - start), 0, placement, 0);
       for (std::int32_t dx : placement.dx) width += dx;
@@ -71,7 +124,10 @@ void drawRun(GdiDC& dc, int x, int y, const std::u16string& text, bool expandTab
     const std::size_t end = tab == std::u16string::npos ? text.size() : tab;
     if (end > start) {
       const std::u16string piece = text.substr(start, end - start);
-      dc.extTextOutW(x + offset, y, 0, nullptr, piece.data(), static_cast<std::uint32_t>(piece.size()), nullptr);
+      if (const std::optional<QFont> font = toolkitFont(dc))
+        toolkitTextOut(dc, *font, x + offset, y, qtext(piece));
+      else
+        dc.extTextOutW(x + offset, y, 0, nullptr, piece.data(), static_cast<std::uint32_t>(piece.size()), nullptr);
       offset += runWidth(dc, piece, false, 0);
     }
     if (tab == std::u16string::npos) break;
@@ -139,6 +195,10 @@ bool drawFocusRect(GdiDC& dc, const GdiRect& r) {
 }
 
 bool textOut(GdiDC& dc, int x, int y, const std::string& text) {
+  if (const std::optional<QFont> font = toolkitFont(dc)) {
+    toolkitTextOut(dc, *font, x, y, detail::qs(text));
+    return true;
+  }
   const std::u16string wide = utf16(text);
   return dc.extTextOutW(x, y, 0, nullptr, wide.data(), static_cast<std::uint32_t>(wide.size()), nullptr);
 }
@@ -146,6 +206,12 @@ bool textOut(GdiDC& dc, int x, int y, const std::string& text) {
 int drawText(GdiDC& dc, const std::string& source, GdiRect& rect, std::uint32_t format) {
   FontTextMetrics metrics;
   if (!dc.getTextMetrics(metrics)) return 0;
+  const std::optional<QFont> font = toolkitFont(dc);
+  if (font) {
+    const QFontMetrics qm(*font);
+    metrics.height = qm.height();
+    metrics.aveCharWidth = std::max(1, qm.averageCharWidth());
+  }
   const int lineHeight = std::max(metrics.height, 1);
   const bool expandTabs = format & DT_EXPANDTABS;
   const int tabWidth = 8 * std::max(metrics.aveCharWidth, 1);

@@ -151,7 +151,10 @@ TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
   EXPECT_NE(log.find("Convert file " + in + "1ok.dwg => ... \tfile " + out + "1ok.png\n"), std::string::npos) << log;
   for (const char* name : {"2oderror", "3stdexcept", "4int", "5claims", "6fails"})
     EXPECT_NE(log.find("Convert file " + in + name + ".dwg failed!\n"), std::string::npos) << name;
-  EXPECT_NE(log.find("7ok-missingfont.png\nCan not find font nofont.shx, in font path.\n"), std::string::npos) << log;
+  // The fonts a drawing lacks come before its line.
+  EXPECT_NE(log.find("Can not find font nofont.shx, in font path.\nConvert file " + in + "7ok-missingfont.dwg => ..."),
+            std::string::npos)
+      << log;
   // The missing fonts of one drawing are not those of the next.
   EXPECT_EQ(log.find("Can not find font"), log.rfind("Can not find font"));
 
@@ -281,6 +284,40 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   EXPECT_FALSE(outcome.allConverted());
   EXPECT_NE(m_errors.str().find("Get The folder failed!"), std::string::npos);
   EXPECT_NE(m_errors.str().find("No files to convert!"), std::string::npos);
+
+  // A file named as the folder is said to be no folder, once.
+  apptest::writeFile(m_folder / "plan.dwg", "a drawing, not a folder");
+  m_settings.ConverFolder = m_folder / "plan.dwg";
+  std::ostringstream errors, log;
+  CFinishPage filePage(m_settings, log, errors);
+  EXPECT_TRUE(filePage.runBatchSilently().searchFailed);
+  EXPECT_EQ(errors.str(), "The input folder " + (m_folder / "plan.dwg") +
+                              " is not a folder: a folder job (/D) converts the drawings of a folder; /F converts one "
+                              "file\n");
+}
+
+// The reasons a drawing that does not open is given beyond the engine's text: the system's for a
+// file that cannot be opened, and a format newer than this program reads (DWG and DXF).
+TEST_F(BatchDriverTest, OpenFailuresSayWhy) {
+  apptest::writeFile(m_folder / "new.dwg", std::string("AC1032") + std::string(200, '\0'));
+  apptest::writeFile(m_folder / "new.dxf", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1032\n  0\nENDSEC\n");
+  apptest::writeFile(m_folder / "old.dwg", std::string("AC1015") + std::string(200, '\0'));
+  struct Case {
+    const char* label;
+    int code;
+    std::string path;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"missing", eCanTOpenFile, m_folder / "absent.dwg", ": No such file or directory"},
+      {"newer DWG", eInvalidFileVersion, m_folder / "new.dwg",
+       ": the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of 2013 and older, up to AC1027)"},
+      {"newer DXF", eInvalidFileVersion, m_folder / "new.dxf",
+       ": the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of 2013 and older, up to AC1027)"},
+      {"a version this program reads", eInvalidFileVersion, m_folder / "old.dwg", ""},
+      {"another error", eInvalidInput, m_folder / "new.dwg", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CFinishPage::openFailureNote(c.code, c.path), c.note) << c.label;
 }
 
 // A drawing that loads becomes a picture of the output size, named after the output base.

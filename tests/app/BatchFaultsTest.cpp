@@ -163,7 +163,8 @@ TEST(BatchFaults, ASignalWhileAPictureIsWrittenRemovesItAndEndsTheBatch) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // Not the status of a drawing that failed: the one shells expect of the signal.
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber);
     EXPECT_NE(apptest::readFile(log).find("the picture being written was removed"), std::string::npos)
         << apptest::readFile(log);
     const std::vector<std::string> left = entriesOf(out);

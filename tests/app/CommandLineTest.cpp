@@ -158,6 +158,8 @@ TEST(CommandLineRun, JobsThatDoNotConvert) {
   EXPECT_EQ(app.commandLineMode, 1);
   EXPECT_NE(missingDrawing.out.find("Convert file " + (folder / "nothing.dwg") + " failed!"), std::string::npos);
   EXPECT_NE(missingDrawing.err.find(folder / "nothing.dwg"), std::string::npos);
+  // With the system's reason.
+  EXPECT_NE(missingDrawing.err.find("No such file or directory"), std::string::npos) << missingDrawing.err;
   // The output folder gained its final separator; nothing was written into it.
   EXPECT_EQ(app.settings.OutputFolder, output + "/");
   EXPECT_EQ(app.settings.ConvertType, 1);

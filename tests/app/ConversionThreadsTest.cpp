@@ -199,13 +199,18 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
   // that drawing's line, whichever drawing looked for it first.
   EXPECT_EQ(runFolderBatch(settings, 1, m_folder / "again").log, alone.log);
   // A drawing whose text is all TrueType lacks no font; the SHX one lacks its fonts in any batch.
-  for (const char* line : {"OUT/2000_Leader.png\nConvert file", "OUT/sub/deeper/e.png\nCan not find font "})
-    EXPECT_NE(alone.log.find(line), std::string::npos) << line << alone.log;
+  // The fonts a drawing lacks come before its line.
+  // Its line names the picture it refers to that is not there.
+  EXPECT_NE(alone.log.find("OUT/2000_Leader.png\tnot found: image /Users/rurban/Pictures/your name.jpeg\nConvert file"),
+            std::string::npos)
+      << alone.log;
+  EXPECT_NE(alone.log.find(" in font path.\nConvert file " + (m_folder / "in/sub/deeper/e.dxf")), std::string::npos)
+      << alone.log;
 }
 
-// What the engine prints while a drawing converts (the progress of a DWF import) comes out with that
-// drawing's lines, in the order of one worker, however many convert side by side.
-TEST_F(ConversionThreadsTest, EngineMessagesComeOutWithTheirDrawingsLines) {
+// A batch's standard output is its drawings' lines in the order of one worker, however many convert
+// side by side; the meters of the loads (the progress of a DWF import) print nothing there.
+TEST_F(ConversionThreadsTest, TheOutputIsTheDrawingsLinesAlone) {
   const std::pair<const char*, const char*> inputs[] = {
       {"drawings/2000_Leader.dwg", "a.dwg"}, {"drawings/2000_Text.dwg", "b.dwg"}, {"drawings/2000_circle.dwg", "c.dwg"},
       {"drawings/ezdxf_underlay.dwf", "d.dwf"}, {"drawings/2000_Spline.dwg", "e.dwg"},
@@ -238,7 +243,9 @@ TEST_F(ConversionThreadsTest, EngineMessagesComeOutWithTheirDrawingsLines) {
          at = printed[k].find(settings.OutputFolder, at))
       printed[k].replace(at, settings.OutputFolder.size(), "OUT");
   }
-  EXPECT_NE(printed[0].find("Progress: "), std::string::npos) << printed[0];
+  for (const char* noise : {"Progress: ", "Meter Limit", "------- Started", "------- Stopped"})
+    EXPECT_EQ(printed[0].find(noise), std::string::npos) << printed[0];
+  EXPECT_NE(printed[0].find("OUT/d.png"), std::string::npos) << printed[0];
   EXPECT_EQ(printed[1], printed[0]);
 }
 

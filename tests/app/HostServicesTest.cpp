@@ -328,8 +328,15 @@ TEST_F(HostServicesTest, LazyObjectsAndPasswords) {
   EXPECT_EQ(host().disposeObject(nullptr), eInvalidInput);
 }
 
-TEST_F(HostServicesTest, MeterPrintsStepsThatMoveTheBar) {
+// The meter's lines go to its display (the wizard's progress line), never to standard output.
+TEST_F(HostServicesTest, MeterShowsStepsThatMoveTheBar) {
   m_services.setMeterPrefix(wide("> "));
+  std::string shown;
+  std::vector<double> percents;
+  m_services.setMeterDisplay([&](const std::string& line, double percent) {
+    shown += line + "\n";
+    percents.push_back(percent);
+  });
   testing::internal::CaptureStdout();
   OdDbHostAppProgressMeter* meter = host().meterObject();
   meter->meterBegin(wide("Loading"));
@@ -340,25 +347,30 @@ TEST_F(HostServicesTest, MeterPrintsStepsThatMoveTheBar) {
   meter->meterLimit(100);
   for (int n = 0; n < 100; ++n) meter->meterAdvance();
   meter->meterEnd();
-  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   const std::string head =
       "> ------- Started Loading\n> Meter Limit: 1000\n> Progress: 0.80%\n> Progress: 1.60%\n"
       "> Meter Limit: 100\n> Progress: 1.00%\n> Progress: 2.00%\n";
-  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(shown.substr(0, head.size()), head);
   const std::string tail = "> Progress: 99.00%\n> Progress: 100.00%\n> ------- Stopped\n";
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
-  // Without a limit a step prints nothing (there is no percentage); muted, nothing at all.
-  testing::internal::CaptureStdout();
+  ASSERT_GE(shown.size(), tail.size());
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+  ASSERT_GE(percents.size(), 4u);
+  EXPECT_EQ(percents[0], -1.0);
+  EXPECT_DOUBLE_EQ(percents[2], 0.8);
+  EXPECT_DOUBLE_EQ(percents[percents.size() - 2], 100.0);
+  // Without a limit a step shows nothing (there is no percentage); muted, nothing at all.
+  shown.clear();
   meter->meterLimit(0);
   meter->meterAdvance();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "> Meter Limit: 0\n");
+  EXPECT_EQ(shown, "> Meter Limit: 0\n");
   m_services.setMeterMuted(true);
-  testing::internal::CaptureStdout();
+  shown.clear();
   meter->meterBegin(wide("Quiet"));
   meter->meterAdvance();
   meter->meterEnd();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(shown, "");
+  m_services.setMeterDisplay(nullptr);
 }
 
 TEST_F(HostServicesTest, ReadingPassesTheReadersErrorOn) {

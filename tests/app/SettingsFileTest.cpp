@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -199,8 +200,37 @@ TEST_F(SettingsFileTest, PenWidthsFillTheTableAndStop) {
   m_settings.penWidthTable.fill(kDefaultPenWidthMm);
   ASSERT_TRUE(read("Begin PenWidthPage\n0.5,0.6,0.7\nEnd PenWidthPage\n", message));
   EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], 0.6);
-  // The piece after the last comma is no width.
-  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[2], kDefaultPenWidthMm);
+  // A list that does not end in a comma keeps its last width.
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[2], 0.7);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[3], kDefaultPenWidthMm);
+}
+
+// All 256 widths on one line, far longer than a line buffer: every value is read whole (a cut
+// inside a number made pen 204 read as 2 mm).
+TEST_F(SettingsFileTest, APenWidthListOnOneLineKeepsEveryValue) {
+  std::string line;
+  for (int i = 0; i < 256; ++i) line += (i ? "," : "") + std::to_string(0.001 * (i + 1) + 0.1);
+  ASSERT_GT(line.size(), 2000u);
+  std::string message;
+  ASSERT_TRUE(read("Begin PenWidthPage\nUse Default Width:0\n" + line + "\nEnd PenWidthPage\n", message)) << message;
+  EXPECT_TRUE(m_settings.settingsWarnings.empty()) << m_settings.settingsWarnings.front();
+  for (int i = 0; i < 256; ++i) EXPECT_NEAR(m_settings.penWidthTable[i], 0.001 * (i + 1) + 0.1, 1e-9) << i;
+}
+
+// The bundled samples read without a warning and draw the house at their size.
+TEST_F(SettingsFileTest, TheSamplesReadCleanly) {
+  for (const char* name : {"house.qcf", "annotated.qcf"}) {
+    SCOPED_TRACE(name);
+    std::string message;
+    CIMGOpenDwg settings;
+    ASSERT_TRUE(settings.readSettingsFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/" + name, message))
+        << message;
+    EXPECT_TRUE(settings.settingsWarnings.empty()) << settings.settingsWarnings.front();
+    EXPECT_EQ(settings.SpaceType, 0);
+    EXPECT_EQ(settings.OutputType, 3);
+    EXPECT_GT(settings.OutPixWidth, 0);
+    for (const std::string& folder : settings.shxFontFolders()) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  }
 }
 
 // What editors and hands do to a settings file: a byte-order mark, indented keys and blanks around
@@ -236,6 +266,16 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
        "line 2: OutputType 12 lies outside 0 to 6"},
       {"layout choice out of range", "Begin InPutAreaPage\nSpaceType :-1\nEnd InPutAreaPage\n", false,
        "line 2: SpaceType -1 lies outside 0 to 4"},
+      // A section header in the wrong case is no header: its lines are not read, and that is said.
+      {"section header in lower case", "begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n", true,
+       path + ":1: \"begin InPutAreaPage\" is not a section's first line (written \"Begin InPutAreaPage\")"},
+      {"header with a letter in the wrong case", "Begin InputPage\nDWG :0\nEnd InputPage\n", true,
+       path + ":1: \"Begin InputPage\" is not a section's first line (written \"Begin InPutPage\");"},
+      {"header of no section", "Begin Inputs\nDWG :0\nEnd Inputs\n", true,
+       path + ":1: \"Begin Inputs\" is not a section's first line;"},
+      // A comment after a value is part of it, as the README says.
+      {"comment after a number", "Begin InPutPage\nDWG :0 # no DWG\nEnd InPutPage\n", true,
+       path + ":2: DWG: \"0 # no DWG\" is not a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

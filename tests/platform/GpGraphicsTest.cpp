@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
@@ -99,31 +100,34 @@ TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
 }
 
 // An opaque picture is written as RGB with its pixels; one with a see-through pixel keeps alpha.
-TEST(GpImageCodecs, PngKeepsAlphaOnlyWhereThePictureHasIt) {
-  const int png = GpImageCodecs::findEncoder(u"image/png");
-  for (const bool seeThrough : {false, true}) {
-    SCOPED_TRACE(seeThrough ? "see-through" : "opaque");
-    GpBitmap bitmap(6, 4);
-    ASSERT_TRUE(bitmap.ok());
-    GpGraphics graphics(bitmap);
-    graphics.clear(seeThrough ? 0x00FFFFFF : kWhite);
-    graphics.fillRegion(0xFF2040C0, polygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}));
-    const std::string path = tempPath("alpha.png");
-    ASSERT_EQ(GpImageCodecs::save(bitmap, path, png), GpStatus::kOk);
-    FIBITMAP* read = FreeImage_Load(FIF_PNG, path.c_str(), 0);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(FreeImage_GetBPP(read), seeThrough ? 32u : 24u);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 6; ++x) {
-        RGBQUAD c{};
-        ASSERT_TRUE(FreeImage_GetPixelColor(read, x, 3 - y, &c));
-        const GpArgb p = bitmap.pixel(x, y);
-        EXPECT_EQ(c.rgbRed, (p >> 16) & 0xFF) << x << "," << y;
-        EXPECT_EQ(c.rgbGreen, (p >> 8) & 0xFF) << x << "," << y;
-        EXPECT_EQ(c.rgbBlue, p & 0xFF) << x << "," << y;
-        if (seeThrough) EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
-      }
-    FreeImage_Unload(read);
+TEST(GpImageCodecs, PngAndTiffKeepAlphaOnlyWhereThePictureHasIt) {
+  for (const auto& [mime, format, name] : {std::tuple{u"image/png", FIF_PNG, "alpha.png"},
+                                          std::tuple{u"image/tiff", FIF_TIFF, "alpha.tif"}}) {
+    const int encoder = GpImageCodecs::findEncoder(mime);
+    for (const bool seeThrough : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (seeThrough ? " see-through" : " opaque"));
+      GpBitmap bitmap(6, 4);
+      ASSERT_TRUE(bitmap.ok());
+      GpGraphics graphics(bitmap);
+      graphics.clear(seeThrough ? 0x00FFFFFF : kWhite);
+      graphics.fillRegion(0xFF2040C0, polygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}));
+      const std::string path = tempPath(name);
+      ASSERT_EQ(GpImageCodecs::save(bitmap, path, encoder), GpStatus::kOk);
+      FIBITMAP* read = FreeImage_Load(format, path.c_str(), 0);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(FreeImage_GetBPP(read), seeThrough ? 32u : 24u);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+          RGBQUAD c{};
+          ASSERT_TRUE(FreeImage_GetPixelColor(read, x, 3 - y, &c));
+          const GpArgb p = bitmap.pixel(x, y);
+          EXPECT_EQ(c.rgbRed, (p >> 16) & 0xFF) << x << "," << y;
+          EXPECT_EQ(c.rgbGreen, (p >> 8) & 0xFF) << x << "," << y;
+          EXPECT_EQ(c.rgbBlue, p & 0xFF) << x << "," << y;
+          if (seeThrough) EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
+        }
+      FreeImage_Unload(read);
+    }
   }
 }
 

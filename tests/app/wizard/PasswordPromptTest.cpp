@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppText.h"
 #include "app/OdPwdCache.h"
 #include "app/wizard/CWizardDialogs.h"
 #include "database/core/OdCrypt.h"
@@ -79,7 +80,10 @@ class PasswordPromptTest : public ::testing::Test {
     settings.startKit();
     OdCrypt::desc()->setConstructorFunction(&FakeCrypt::construct);
   }
-  void TearDown() override { settings.stopKit(); }
+  void TearDown() override {
+    MyServices::setPasswordPrompt(nullptr);
+    settings.stopKit();
+  }
   CIMGOpenDwg settings;
 };
 
@@ -88,25 +92,35 @@ class PasswordPromptTest : public ::testing::Test {
 TEST_F(PasswordPromptTest, TheWizardAsksWithTheDialogAndCachesWhatOpens) {
   TypingDriver driver;
   uitest::DriverScope scope(driver);
-  settings.services.setPasswordPrompt(&askPasswordWithDialog);
+  MyServices::setPasswordPrompt(&askPasswordWithDialog);
   driver.typed = {"WRONG", "ALSO WRONG", "RIGHT"};
   EXPECT_EQ(openEncrypted(settings.services, OD_T("/drawings/secret.dwg")), eOk);
   ASSERT_EQ(driver.prompts.size(), 3u);
+  // After a wrong password the dialog comes again and says so.
   EXPECT_EQ(driver.prompts[0], "/drawings/secret.dwg");
-  // The next drawing with the same password opens without a prompt.
-  EXPECT_EQ(openEncrypted(settings.services, OD_T("/drawings/other.dwg")), eOk);
+  EXPECT_EQ(driver.prompts[1], "/drawings/secret.dwg\n" + std::string(CPasswordDlg::kWrongPasswordText));
+  // While the drawing is open its password is known; once it is closed, no longer.
+  EXPECT_EQ(openEncrypted(settings.services, OD_T("/drawings/secret.dwg")), eOk);
   EXPECT_EQ(driver.prompts.size(), 3u);
+  settings.services.forgetPasswords();
+  driver.typed = {"RIGHT"};
+  EXPECT_EQ(openEncrypted(settings.services, OD_T("/drawings/other.dwg")), eOk);
+  ASSERT_EQ(driver.prompts.size(), 4u);
+  EXPECT_EQ(driver.prompts[3], "/drawings/other.dwg");
+  MyServices::setPasswordPrompt(nullptr);
 }
 
 TEST_F(PasswordPromptTest, CancelFailsTheDrawing) {
   TypingDriver driver;
   uitest::DriverScope scope(driver);
-  settings.services.setPasswordPrompt(&askPasswordWithDialog);
+  MyServices::setPasswordPrompt(&askPasswordWithDialog);
   OdString password(OD_T("untouched"));
   EXPECT_FALSE(settings.services.askDrawingPassword(OD_T("a.dwg"), false, password));
   EXPECT_EQ(password.compareWith(OD_T("untouched")), 0);
+  EXPECT_FALSE(settings.services.passwordCouldNotBeAsked());
   EXPECT_EQ(openEncrypted(settings.services, OD_T("a.dwg")), eDwgFileIsEncrypted);
   EXPECT_EQ(driver.prompts.size(), 2u);
+  MyServices::setPasswordPrompt(nullptr);
 }
 
 TEST_F(PasswordPromptTest, ACommandLineJobShowsNoDialog) {
@@ -115,6 +129,7 @@ TEST_F(PasswordPromptTest, ACommandLineJobShowsNoDialog) {
   uitest::DriverScope scope(driver);
   EXPECT_EQ(openEncrypted(settings.services, OD_T("a.dwg")), eDwgFileIsEncrypted);
   EXPECT_TRUE(driver.prompts.empty());
+  EXPECT_TRUE(settings.services.passwordCouldNotBeAsked());
 }
 
 TEST_F(PasswordPromptTest, TheDialogRefusesPasswordsLongerThanItsBuffer) {
@@ -150,16 +165,20 @@ TEST_F(PasswordPromptTest, TheDialogRefusesPasswordsLongerThanItsBuffer) {
   }
 }
 
-TEST_F(PasswordPromptTest, TypedLettersBecomeUpperCase) {
-  RecordingDriver driver;
-  driver.modal = [](ui::Dialog& dialog) {
-    dialog.edit(1064)->setText("secret");
-    dialog.sendCommand(ui::IDOK);
-  };
-  uitest::DriverScope scope(driver);
-  CPasswordDlg dialog;
-  ASSERT_EQ(dialog.doModal(), ui::IDOK);
-  EXPECT_EQ(dialog.drawingPassword.compareWith(OD_T("SECRET")), 0);
+// What is typed is handed on as typed: mixed case and letters beyond ASCII.
+TEST_F(PasswordPromptTest, TheDialogKeepsWhatWasTyped) {
+  for (const char* typed : {"seCret-7", "Gr\xC3\xBC\xC3\x9F Gott \xE5\xAF\x86"}) {
+    RecordingDriver driver;
+    driver.modal = [typed](ui::Dialog& dialog) {
+      dialog.edit(1064)->setText(typed);
+      EXPECT_EQ(dialog.edit(1064)->text(), typed);
+      dialog.sendCommand(ui::IDOK);
+    };
+    uitest::DriverScope scope(driver);
+    CPasswordDlg dialog;
+    ASSERT_EQ(dialog.doModal(), ui::IDOK);
+    EXPECT_EQ(narrowText(dialog.drawingPassword), typed);
+  }
 }
 
 }  // namespace app_wizard_password_test

@@ -95,7 +95,8 @@ TEST(WizardControlsTest, SwatchIndicesAreClampedIntoThePalette) {
   EXPECT_EQ(paletteColor(-1), g_colorIndexPalette[0]);
 }
 
-TEST(WizardControlsTest, HelpButtonMenuOpensTheAboutBoxWithItsLinks) {
+// The about box shows no link that leads nowhere: its labels are hidden, clicking them opens nothing.
+TEST(WizardControlsTest, HelpButtonMenuOpensTheAboutBoxWithoutDeadLinks) {
   RecordingDriver driver;
   std::vector<std::string> opened;
   bool menuStateOpen = false;
@@ -114,13 +115,13 @@ TEST(WizardControlsTest, HelpButtonMenuOpensTheAboutBoxWithItsLinks) {
     ASSERT_EQ(dialog.templateId(), 100);
     ++aboutShown;
     auto& about = dynamic_cast<CAboutDlg&>(dialog);
-    for (CLabel* label : {&about.mailLink(), &about.webLink()}) {
-      EXPECT_EQ(label->textColor(), 0xFF0000u);  // blue
-      EXPECT_EQ(label->logFont().underline, 1);
+    EXPECT_EQ(about.mailLink().linkType(), CLabel::kNoLink);
+    EXPECT_EQ(about.webLink().linkType(), CLabel::kNoLink);
+    for (int id : {1024, 1013}) {
+      EXPECT_FALSE(about.item(id)->style() & ui::WS_VISIBLE);
+      EXPECT_EQ(about.item(id)->text(), "");
+      about.item(id)->handler()->onLButtonDown(*about.item(id), GdiPoint{1, 1});
     }
-    EXPECT_EQ(about.mailLink().linkType(), CLabel::kMailLink);
-    EXPECT_EQ(about.webLink().linkType(), CLabel::kWebLink);
-    for (int id : {1024, 1013}) about.item(id)->handler()->onLButtonDown(*about.item(id), GdiPoint{1, 1});
     dialog.sendCommand(ui::IDOK);
   };
   uitest::DriverScope scope(driver);
@@ -132,7 +133,7 @@ TEST(WizardControlsTest, HelpButtonMenuOpensTheAboutBoxWithItsLinks) {
   EXPECT_TRUE(menuStateOpen);
   EXPECT_FALSE(w.sheet.helpButton().menuOpen());
   EXPECT_EQ(aboutShown, 1);
-  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:info@example.org", "https://example.org"}));
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST(WizardControlsTest, DisabledHelpButtonDrawsGreyWithABlackTip) {
@@ -176,6 +177,7 @@ TEST(WizardControlsTest, LabelGradientFlashAndLinks) {
   about.onNotify(1013, CLabel::labelLinkClicked, [&](const ui::NotifyInfo& info) { notified.push_back(info.idFrom); });
   ui::Window* web = about.item(1013);
   CLabel& label = about.webLink();
+  label.setLink(true, false);
   label.setLinkTarget("https://elsewhere.example.org");
   label.onLButtonDown(*web, GdiPoint{1, 1});
   label.setLink(true, true);

@@ -73,7 +73,8 @@ Job commandLineJob(const std::vector<std::string>& arguments) {
 struct PaintRecorder : ui::WindowHandler {
   std::vector<std::string> texts;
   bool waitCursorSeen = false;
-  // Whether the controls that leave the page or start a batch could be used during a paint.
+  // Whether the controls that leave the page or start a second batch could be used during a paint
+  // (Cancel can: it stops the batch).
   std::function<bool()> leavable;
   bool leavableSeen = false;
   bool onPaint(ui::Window& window, GdiDC&) override {
@@ -134,7 +135,9 @@ TEST(WizardConversionTest, FolderAndFileGiveTheCommandLinesPictures) {
             << log;
       }
       EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
-      EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done");
+      EXPECT_EQ(w.sheet.finishPage().item(1035)->text(),
+                "Conversion done: " + std::to_string(c.pictures.size()) +
+                    (c.pictures.size() == 1 ? " drawing" : " drawings") + " converted, 0 failed.");
       w.sheet.button(CWizardSheet::kFinishId)->click();
       EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
     }
@@ -172,7 +175,7 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
   w.sheet.show(true);
   PaintRecorder recorder;
   recorder.leavable = [&w] {
-    return w.sheet.button(CWizardSheet::kBackId)->isEnabled() || w.sheet.button(ui::IDCANCEL)->isEnabled() ||
+    return w.sheet.button(CWizardSheet::kBackId)->isEnabled() || w.sheet.button(CWizardSheet::kFinishId)->isEnabled() ||
            w.sheet.finishPage().button(1032)->isEnabled();
   };
   w.sheet.finishPage().item(1035)->setHandler(&recorder);
@@ -180,8 +183,9 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
   w.sheet.finishPage().item(1035)->setHandler(nullptr);
   w.settings.stopKit();
   const std::string log = w.sheet.finishPage().logText();
+  int number = 0;
   for (const char* name : {"broken.dwg", "a.dxf", "b.dxf", "c.dxf"}) {
-    const std::string status = "Converting " + input + "/" + name + ",please wait ...";
+    const std::string status = "Converting " + input + "/" + name + ",please wait ... " + std::to_string(++number) + " of 4";
     EXPECT_NE(std::find(recorder.texts.begin(), recorder.texts.end(), status), recorder.texts.end()) << status;
   }
   EXPECT_TRUE(recorder.waitCursorSeen);
@@ -193,6 +197,7 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
   EXPECT_FALSE(recorder.leavableSeen);
   EXPECT_TRUE(w.sheet.button(CWizardSheet::kBackId)->isEnabled());
   EXPECT_TRUE(w.sheet.finishPage().button(1032)->isEnabled());
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 3 drawings converted, 1 failed.");
 }
 
 }  // namespace app_wizard_conversion_test

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,6 +64,20 @@ TEST(WizardScreenshotTest, EveryPageAndDialog) {
     for (int i = 0; i < 5; ++i) ui::processPendingEvents();
     EXPECT_TRUE(savePng(w.sheet, out + "/page" + std::to_string(index) + ".png"));
   }
+  // The background list open: a screenful of its 256 colours, scrolled.
+  w.sheet.onBack();
+  w.sheet.onBack();
+  w.sheet.onBack();
+  w.sheet.onBack();
+  ui::ComboBox* background = w.sheet.outFormatPage().comboBox(1019);
+  ASSERT_NE(background, nullptr);
+  background->showDropDown(true);
+  for (int i = 0; i < 10; ++i) ui::processPendingEvents();
+  // The list is a window of its own: the screen is taken.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->grabWindow(0).copy(0, 0, 900, 700).save(QString::fromStdString(out + "/page3-background-list.png")));
+  background->showDropDown(false);
   CPasswordDlg password;
   password.passwordPrompt = "/home/user/drawings/secret.dwg";
   ASSERT_TRUE(password.create(nullptr));

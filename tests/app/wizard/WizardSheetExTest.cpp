@@ -49,7 +49,9 @@ TEST(WizardSheetExTest, PagesInOrderWithTheirStepTexts) {
       {143, "Build (Step 7/7)", "B-fC"},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
-    if (i > 0) ASSERT_EQ(w.next(), static_cast<int>(i)) << driver.messages.size() << " messages";
+    if (i > 0) {
+      ASSERT_EQ(w.next(), static_cast<int>(i)) << driver.messages.size() << " messages";
+    }
     CWizardPage* page = w.sheet.currentPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->resourceId(), steps[i].resource);
@@ -86,8 +88,8 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
   const Case cases[] = {
       {"open a settings file without one", 0,
        [](Wizard& w) { w.sheet.welcomePage().button(1002)->click(); },
-       "Please press \\\"Browse\\\" to select a convert configuration file(*.qcf) first!"},
-      {"no input path", 1, [](Wizard&) {}, "Please press \\\"Browse\\\" to select a file/folder to be converted!"},
+       "Please press \"Browse\" to select a convert configuration file(*.qcf) first!"},
+      {"no input path", 1, [](Wizard&) {}, "Please press \"Browse\" to select a file/folder to be converted!"},
       {"layout by name without a name", 2,
        [](Wizard& w) {
          CInputAreaPage& area = w.sheet.inputAreaPage();
@@ -95,7 +97,7 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
          area.sendCommand(1067, ui::CBN_SELENDOK);
        },
        "The layout name is empty !"},
-      {"no output folder", 6, [](Wizard&) {}, "Please press \\\"Browse\\\" to select a output folder !"},
+      {"no output folder", 6, [](Wizard&) {}, "Please press \"Browse\" to select a output folder !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -135,7 +137,9 @@ TEST(WizardSheetExTest, LayoutNameBoxFollowsTheLayoutChoice) {
   EXPECT_TRUE(driver.messages.empty());
 }
 
-TEST(WizardSheetExTest, WelcomeBrowseReadsTheFileAndTypedPathsAreNotRead) {
+// A chosen file is read at once; a typed one when the user goes on (its warnings in one box, a
+// refused one keeping the page); a typed name of no file yet is only where the settings will go.
+TEST(WizardSheetExTest, WelcomeBrowseAndTypedPathsReadTheFile) {
   apptest::ScratchFolder folder;
   const std::string file = folder / "chosen.qcf";
   apptest::writeFile(file, "Begin InPutPage\nConvertType :1\nConverFolder :/drawings/one.dwg\nEnd InPutPage\n");
@@ -164,6 +168,31 @@ TEST(WizardSheetExTest, WelcomeBrowseReadsTheFileAndTypedPathsAreNotRead) {
     EXPECT_EQ(w.next(), 1);
     EXPECT_EQ(w.sheet.welcomePage().settingsFilePath, folder / "typed.qcf");
     EXPECT_EQ(w.settings.ConverFolder, "");
+    EXPECT_TRUE(driver.messages.empty());
+  }
+  const std::string warned = folder / "warned.qcf";
+  apptest::writeFile(warned, "Begin InPutPage\nConverFolder :/typed/in\nDWG :yes\nDXFF :1\nEnd InPutPage\n");
+  const std::string refused = folder / "refused.qcf";
+  apptest::writeFile(refused, "Begin OutputFormatSetPage\nOutputType :12\nEnd OutputFormatSetPage\n");
+  {
+    Wizard w;
+    w.sheet.welcomePage().edit(1003)->setText(warned);
+    EXPECT_EQ(w.next(), 1);
+    EXPECT_EQ(w.settings.ConverFolder, "/typed/in");
+    EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), "/typed/in");
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0], "Some lines of the settings file " + warned + " were not used:\n" + warned +
+                                      ":3: DWG: \"yes\" is not a whole number; the value is ignored\n" + warned +
+                                      ":4: unknown key \"DXFF\" in section InPutPage; the line is ignored");
+  }
+  driver.messages.clear();
+  {
+    Wizard w;
+    w.sheet.welcomePage().edit(1003)->setText(refused);
+    EXPECT_EQ(w.next(), 0);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_NE(driver.messages[0].find("OutputType 12 lies outside 0 to 6"), std::string::npos) << driver.messages[0];
+    EXPECT_EQ(w.settings.OutputType, 2);
   }
 }
 
@@ -187,6 +216,8 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
       {"yes and a file writes it", true, false, ui::IDYES, true, true, true, 1},
       {"yes and the dialog dismissed keeps it open", true, false, ui::IDYES, false, false, false, 1},
       {"a file opened at the start is rewritten silently", true, true, ui::IDCANCEL, false, true, true, 0},
+      // Named on the welcome page when there was no such file; one there now was never read.
+      {"a file that appeared since is asked about", true, true, ui::IDNO, false, true, false, 1},
   };
   for (const Case& c : cases) {
     for (int how = 0; how < 2; ++how) {  // Cancel, then closing the window
@@ -201,6 +232,7 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
       };
       uitest::DriverScope scope(driver);
       Wizard w;
+      const bool appears = std::string(c.label).find("appeared") != std::string::npos;
       if (c.openedFile) {
         apptest::writeFile(target, "Begin InPutPage\nEnd InPutPage\n");
         w.sheet.welcomePage().edit(1003)->setText(target);
@@ -209,14 +241,20 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
       w.settings.ConverFolder = "/in";
       w.settings.OutputFolder = folder.path();
       if (c.reachLast) w.nextUntil(7);
+      if (appears) apptest::writeFile(target, "someone else's");
       if (how == 0)
         w.sheet.button(ui::IDCANCEL)->click();
       else
         w.sheet.sendCommand(ui::IDCANCEL);
       EXPECT_EQ(w.sheet.result() == ui::IDCANCEL, c.closes);
-      EXPECT_EQ(std::filesystem::exists(target), c.written);
+      EXPECT_EQ(std::filesystem::exists(target), c.written || appears);
+      if (appears) {
+        EXPECT_EQ(apptest::readFile(target), "someone else's");
+      }
       EXPECT_EQ(static_cast<int>(driver.messages.size()), c.prompts);
-      if (c.prompts) EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+      if (c.prompts) {
+        EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+      }
     }
   }
 }
@@ -236,11 +274,53 @@ TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
   w.sheet.finishPage().button(1032)->click();
   EXPECT_EQ(buttons(w.sheet), "B-FC");
   EXPECT_NE(w.sheet.finishPage().logText().find("No files to convert!"), std::string::npos);
-  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done");
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 0 drawings converted, 0 failed.");
   w.sheet.button(CWizardSheet::kFinishId)->click();
   EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
   ASSERT_EQ(driver.messages.size(), 1u);
   EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+}
+
+// Help opens the page made from the README (beside the program, or installed) with the desktop's
+// opener; a page that is missing or that nothing opens is said so in a message box.
+TEST(WizardSheetExTest, HelpOpensThePageOrSaysWhyNot) {
+  const std::string page = std::string(RASTOVA_PROGRAM_FOLDER) + "/rastova.html";
+  ASSERT_TRUE(std::filesystem::exists(page)) << page;
+  const std::string html = apptest::readFile(page);
+  for (const char* part : {"<h2>Run</h2>", "<h2>Install</h2>", "<h2>The settings file</h2>", "<code>OutPixWidth</code>",
+                           "<td><code>ConverFolder</code></td>"})
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  struct Case {
+    const char* label;
+    std::string page;
+    bool opener;
+    const char* said;  // null: opened, nothing said
+  };
+  const Case cases[] = {
+      {"opened", page, true, nullptr},
+      {"no opener", page, false, "could not be opened"},
+      {"missing", "/nonexistent/rastova.html", true, "The help page /nonexistent/rastova.html was not found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordingDriver driver;
+    std::vector<std::string> opened;
+    driver.shell = [&](const std::string& target, const std::string& verb) {
+      EXPECT_EQ(verb, "open");
+      opened.push_back(target);
+      return c.opener;
+    };
+    uitest::DriverScope scope(driver);
+    Wizard w;
+    w.sheet.openHelpPage(c.page);
+    if (!c.said) {
+      EXPECT_TRUE(driver.messages.empty());
+      EXPECT_EQ(opened, std::vector<std::string>{page});
+      continue;
+    }
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_NE(driver.messages[0].find(c.said), std::string::npos) << driver.messages[0];
+  }
 }
 
 }  // namespace app_wizard_sheet_test

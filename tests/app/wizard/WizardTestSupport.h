@@ -15,8 +15,10 @@
 
 namespace wizardtest {
 
-// The windows of these tests are driven from code; only the screenshot test wants a real display.
+// The windows of these tests are driven from code; the screenshot test and the user's tests (under
+// Xvfb) want a real display.
 inline const bool kOffscreen = std::getenv("RASTOVA_WIZARD_SHOTS") != nullptr ||
+                               std::getenv("RASTOVA_WIZARD_DISPLAY") != nullptr ||
                                setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0;
 
 // A driver that records message boxes and answers them from a queue (the default button when

@@ -1,0 +1,250 @@
+// The wizard at a display (run under Xvfb by the test app_wizard.user_at_a_display; skipped
+// elsewhere), driven as a user drives it: clicks on its buttons, keys typed into its boxes, and
+// answers to the message boxes and dialogs that come up. A typed settings path is read with its
+// warnings shown; a batch of 40 drawings, some failing, shows its count, follows its log, sums up
+// and stops on Cancel; protected drawings open once their password is typed into the dialog.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppText.h"
+#include "app/wizard/CWizardDialogs.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Static.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/ProtectedDrawings.h"
+#include "tests/app/wizard/UserInput.h"
+#include "tests/app/wizard/WizardTestSupport.h"
+
+namespace app_wizard_user_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using usertest::click;
+using usertest::Modal;
+using usertest::ModalAnswers;
+
+std::string settingsText(const std::string& input, const std::string& output, const std::string& extra = "") {
+  return "Begin InPutPage\nConvertType :0\nSubFolder :0\nConverFolder :" + input +
+         "\nDWG :1\nDXF :1\nEnd InPutPage\n" + extra +
+         "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nOutPutPx :1\nOutPixWidth :160\n"
+         "OutPixHeight :120\nEnd OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :" +
+         output + "\nOutputFileType :0\nEnd OutputFileNamePage\n";
+}
+
+class WizardUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!usertest::atDisplay()) GTEST_SKIP() << "runs at a display of its own (app_wizard.user_at_a_display)";
+    wizard = std::make_unique<wizardtest::Wizard>();
+    wizard->settings.startKit();
+    wizard->sheet.show(true);
+    usertest::settle();
+  }
+  void TearDown() override {
+    if (!wizard) return;
+    MyServices::setPasswordPrompt(nullptr);
+    wizard->settings.stopKit();
+    wizard.reset();
+  }
+  CWizardSheetEx& sheet() { return wizard->sheet; }
+  std::string status() { return sheet().finishPage().item(1035)->text(); }
+  // Next pressed with the mouse until the page of that index is on view.
+  void nextUntil(int index) {
+    for (int guard = 0; guard < 8 && sheet().currentIndex() < index; ++guard) {
+      click(sheet().button(CWizardSheet::kNextId));
+      usertest::settle(20);
+    }
+    ASSERT_EQ(sheet().currentIndex(), index);
+  }
+  std::vector<std::string> pictures() { return apptest::filesUnder(folder / "out"); }
+
+  apptest::ScratchFolder folder;
+  std::unique_ptr<wizardtest::Wizard> wizard;
+};
+
+}  // namespace
+
+// The user types the path of an existing settings file and goes on: it is read, its warnings come
+// in one box with file, line and reason, the pages show its values, and Finish writes back to it.
+TEST_F(WizardUser, ATypedSettingsPathIsReadWithItsWarnings) {
+  fs::create_directories(folder / "in");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
+  const std::string path = folder / "typed.qcf";
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out",
+                                        "Begin InPutAreaPage\nSpaceTyp :1\nAreaType :zoom\nEnd InPutAreaPage\n"));
+  ModalAnswers answers({[](const Modal& box) { box.pressEnter(); }});
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  const std::string& warned = answers.seen()[0].text;
+  EXPECT_NE(warned.find("Some lines of the settings file " + path + " were not used"), std::string::npos) << warned;
+  EXPECT_NE(warned.find(path + ":9: unknown key \"SpaceTyp\""), std::string::npos) << warned;
+  EXPECT_NE(warned.find(path + ":10: AreaType: \"zoom\" is not a whole number"), std::string::npos) << warned;
+  ASSERT_EQ(sheet().currentIndex(), 1);
+  EXPECT_EQ(sheet().inputFilePage().edit(1017)->text(), folder / "in");
+  nextUntil(7);
+  EXPECT_EQ(sheet().outputFileNamePage().edit(1003)->text(), folder / "out");
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  EXPECT_EQ(status(), "Conversion done: 1 drawing converted, 0 failed.");
+  EXPECT_EQ(pictures(), std::vector<std::string>{"house.png"});
+  // The file read is the file written, without a question; the wizard closes.
+  click(sheet().button(CWizardSheet::kFinishId));
+  usertest::settle();
+  EXPECT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(sheet().result(), CWizardSheet::kFinishId);
+  const std::string written = apptest::readFile(path);
+  EXPECT_NE(written.find("ConverFolder :" + (folder / "in")), std::string::npos) << written;
+  EXPECT_EQ(written.find("SpaceTyp :"), std::string::npos) << written;
+}
+
+// Forty drawings, four of them broken: the status line counts, the log keeps its latest line in
+// view, the end says how many converted and failed; Cancel during a second batch stops it after the
+// drawing in hand, and the wizard stays open.
+TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
+  fs::create_directories(folder / "in");
+  for (int i = 0; i < 36; ++i) fs::copy_file(apptest::kHouseDrawing, folder / ("in/house" + std::to_string(100 + i) + ".dxf"));
+  for (int i = 0; i < 4; ++i) apptest::writeFile(folder / ("in/broken" + std::to_string(i) + ".dwg"), "AC1015 nothing");
+  ASSERT_EQ(apptest::filesUnder(folder / "in").size(), 40u);
+  std::string message;
+  const std::string path = folder / "batch.qcf";
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  ASSERT_TRUE(wizard->settings.readSettingsFile(path, message)) << message;
+  nextUntil(7);
+
+  std::vector<std::string> statuses;
+  ModalAnswers answers;
+  answers.whileIdle([&] {
+    const std::string now = status();
+    if (statuses.empty() || statuses.back() != now) statuses.push_back(now);
+  });
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  EXPECT_EQ(status(), "Conversion done: 36 drawings converted, 4 failed.");
+  EXPECT_EQ(pictures().size(), 36u);
+  int counted = 0;
+  for (const std::string& s : statuses) counted += s.find(" of 40") != std::string::npos;
+  EXPECT_GE(counted, 20) << statuses.size();
+  EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(),
+                          [](const std::string& s) { return s.find("... 40 of 40") != std::string::npos; }));
+  ui::Edit* log = sheet().finishPage().edit(1012);
+  EXPECT_NE(log->text().find("broken2.dwg failed!"), std::string::npos);
+  EXPECT_EQ(log->text().substr(log->text().rfind("\r\n") + 2), "Conversion done: 36 drawings converted, 4 failed.");
+  // The last line is in view, not the first.
+  EXPECT_GT(log->firstVisibleLine(), 30) << log->lineCount();
+  EXPECT_TRUE(answers.seen().empty());
+
+  fs::remove_all(folder / "out");
+  bool cancelled = false;
+  answers.whileIdle([&] {
+    if (!cancelled && status().find("... 5 of 40") != std::string::npos) {
+      cancelled = true;
+      click(sheet().button(ui::IDCANCEL));
+    }
+  });
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  EXPECT_TRUE(cancelled);
+  // The four broken drawings come first (DWG before DXF); Cancel during the fifth stops after it.
+  EXPECT_EQ(status(), "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted.");
+  EXPECT_EQ(pictures(), std::vector<std::string>{"house100.png"});
+  // Stopping the batch is not closing the wizard: nothing was asked, it is open, Finish can end it.
+  EXPECT_TRUE(answers.seen().empty());
+  EXPECT_TRUE(sheet().isVisible());
+  EXPECT_TRUE(sheet().button(CWizardSheet::kFinishId)->isEnabled());
+}
+
+// Drawings the engine wrote with a password (DWG R2004 to R2013, mixed case and beyond ASCII)
+// open once it is typed into the dialog; after a wrong one the dialog comes again and says so;
+// Cancel fails that drawing alone. No password reaches the log.
+TEST_F(WizardUser, ProtectedDrawingsOpenWhenThePasswordIsTyped) {
+  std::vector<std::pair<std::string, std::string>> drawings;
+  for (const apptest::ProtectedVersion& v : apptest::kProtectedVersions)
+    for (const auto& [tag, secret] :
+         {std::pair{"intl", apptest::kNonAsciiPassword}, std::pair{"mixed", apptest::kMixedCasePassword}}) {
+      const std::string path = folder / (std::string("in/") + tag + "_" + v.name + ".dwg");
+      ASSERT_EQ(apptest::writeProtectedHouse(wizard->settings, path, v.version, secret), "");
+      drawings.emplace_back(path, secret);
+    }
+  std::string message;
+  const std::string path = folder / "secret.qcf";
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  ASSERT_TRUE(wizard->settings.readSettingsFile(path, message)) << message;
+  MyServices::setPasswordPrompt(&askPasswordWithDialog);
+  nextUntil(7);
+
+  const std::string cancelledOne = folder / "in/mixed_R2007.dwg";
+  const std::string retriedOne = folder / "in/intl_R2010.dwg";
+  ModalAnswers answers;
+  std::vector<std::string> prompts;
+  // Each dialog is answered by the drawing it names.
+  std::function<void(const Modal&)> answer = [&](const Modal& dialog) {
+    prompts.push_back(dialog.labels);
+    answers.add(answer);
+    for (const auto& [drawing, secret] : drawings) {
+      if (dialog.labels.find(drawing) == std::string::npos) continue;
+      if (drawing == cancelledOne) {
+        dialog.clickButton("Cancel");
+      } else if (drawing == retriedOne && dialog.labels.find("incorrect") == std::string::npos) {
+        dialog.typeAndEnter("wrong " + secret);
+      } else {
+        dialog.typeAndEnter(secret);
+      }
+      return;
+    }
+    dialog.clickButton("Cancel");
+  };
+  answers.add(answer);
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  EXPECT_EQ(status(), "Conversion done: 7 drawings converted, 1 failed.");
+  EXPECT_EQ(prompts.size(), drawings.size() + 1);
+  const auto retried = std::count_if(prompts.begin(), prompts.end(), [&](const std::string& p) {
+    return p.find(retriedOne) != std::string::npos && p.find(CPasswordDlg::kWrongPasswordText) != std::string::npos;
+  });
+  EXPECT_EQ(retried, 1);
+  const std::string log = sheet().finishPage().logText();
+  for (const auto& [drawing, secret] : drawings) {
+    SCOPED_TRACE(drawing);
+    const std::string picture = folder / ("out/" + fs::path(drawing).stem().string() + ".png");
+    EXPECT_EQ(fs::exists(picture), drawing != cancelledOne);
+    EXPECT_EQ(log.find(secret), std::string::npos);
+  }
+  EXPECT_NE(log.find("Convert file " + cancelledOne + " failed!"), std::string::npos) << log;
+  EXPECT_NE(log.find(cancelledOne + ": the drawing is password-protected, and no password was given"),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace app_wizard_user_test
+
+extern "C" int rastovaAskPassword(const OdString& drawingName, bool wrongBefore, OdString& password);
+
+namespace app_wizard_user_test {
+
+// The entry a command-line job at a display asks through: the same dialog, what is typed as typed.
+TEST(WizardUserCommandLine, TheModulesPromptIsThePasswordDialog) {
+  if (!usertest::atDisplay()) GTEST_SKIP() << "runs at a display of its own (app_wizard.user_at_a_display)";
+  usertest::ModalAnswers answers({[](const usertest::Modal& dialog) { dialog.typeAndEnter(apptest::kNonAsciiPassword); },
+                                  [](const usertest::Modal& dialog) { dialog.clickButton("Cancel"); }});
+  OdString password;
+  EXPECT_EQ(rastovaAskPassword(OD_T("/plans/secret.dwg"), false, password),
+            static_cast<int>(MyServices::PromptAnswer::kGiven));
+  EXPECT_EQ(narrowText(password), apptest::kNonAsciiPassword);
+  EXPECT_EQ(rastovaAskPassword(OD_T("/plans/secret.dwg"), true, password),
+            static_cast<int>(MyServices::PromptAnswer::kCancelled));
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_NE(answers.seen()[0].labels.find("/plans/secret.dwg"), std::string::npos);
+  EXPECT_EQ(answers.seen()[0].labels.find("incorrect"), std::string::npos);
+  EXPECT_NE(answers.seen()[1].labels.find(CPasswordDlg::kWrongPasswordText), std::string::npos);
+}
+
+}  // namespace app_wizard_user_test
