@@ -81,6 +81,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   [[gnu::noinline]] static double fullReal(const char* p, const char* e, bool& number);
   // Raises an error for a value that holds no number where the item's code needs one.
   [[noreturn]] void refuseValue() const;
+  // The value holds nothing but blanks.
+  bool valueIsBlank() const;
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);

@@ -16,6 +16,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "app/OdEngineModules.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -529,7 +530,8 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
 
 // A value with no number in it where its code needs one refuses the file, with or without audit
 // information, and the error names the code and the value's line; a number followed by other
-// characters, and text under a text code, still read.
+// characters, and text under a text code, still read. A value left empty reads as 0, real or
+// integer, as the drawing program reads it.
 TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
   struct Case {
     int code;
@@ -537,8 +539,9 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
     bool refused;
   };
   const Case cases[] = {
-      {10, "not-a-number", true}, {40, "", true},      {39, "  -", true},      {62, "x7", true},
-      {210, "abc", true},         {10, "1.5abc", false}, {62, "3 ", false}, {10, "nan", false},
+      {10, "not-a-number", true}, {40, "", false},       {39, "  -", true},  {62, "x7", true},
+      {210, "abc", true},         {10, "1.5abc", false}, {62, "3 ", false},  {10, "nan", false},
+      {62, "", false},            {62, "  ", false},     {62, "+", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");

@@ -172,8 +172,10 @@ TEST_F(LeaderFrame, DxfRecordCarriesTheHookPoint) {
   empty->setDatabase(m_db.get());
   empty->writeString(100, OdString("AcDbLeader"));
   empty->rewind();
+  // A record without vertices is kept, with none.
   OdDbLeaderPtr none = OdDbLeader::createObject();
-  EXPECT_EQ(none->readDxfFields(empty.get()), eDegenerateGeometry);
+  EXPECT_EQ(none->readDxfFields(empty.get()), eOk);
+  EXPECT_EQ(none->fetchVertexCount(), 0);
 }
 
 // The DWG record round trips per version; the box values are missing from files of AC1024 on.
@@ -282,6 +284,23 @@ TEST_F(LeaderFrame, FrameRowsAndBoxes) {
   }
 }
 
+// A frame whose direction has no length, or runs along its normal (as other writers give it), is
+// laid out along the x axis of its plane rather than failing the drawing it is in.
+TEST_F(LeaderFrame, FrameWithoutADirectionLiesAlongItsPlane) {
+  for (const OdGeVector3d& direction : {OdGeVector3d(0, 0, 0), OdGeVector3d(0, 0, 1)}) {
+    SCOPED_TRACE(direction.z);
+    OdDbFcfPtr f = frame(OdString("A%%vB"));
+    f->assignLocation(P(10, 20));
+    f->assignOrientation(OdGeVector3d(0, 0, 1), direction);
+    OdGePoint3dArray corners;
+    ASSERT_NO_THROW(f->boundingPoints(corners));
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_GT(corners[1].x, corners[0].x);
+    EXPECT_NEAR(corners[1].y, corners[0].y, 1e-9);
+    OdGeExtents3d extents;
+    EXPECT_EQ(f->geometricExtents(extents), eOk);
+  }
+}
 
 using testpicture::Picture;
 
