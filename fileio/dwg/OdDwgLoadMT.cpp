@@ -412,6 +412,17 @@ bool OdDwgFileLoader::runThreadedPass() {
         nextId = end;
       }
       if (begin >= end) break;
+      struct BatchSteps {
+        OdDwgFileLoader& loader;
+        size_t count;
+        // The meter is shared by the threads: a batch's steps go in together.
+        ~BatchSteps() {
+          if (!loader.m_meter || !count) return;
+          loader.m_meterLock.lock();
+          for (size_t n = 0; n < count; ++n) loader.m_meter->meterAdvance();
+          loader.m_meterLock.unlock();
+        }
+      } steps{*this, end - begin};
       for (size_t i = begin; i < end; ++i) {
         OdDbIdStub* stub = ids[i];
         worker.expected = stub;
