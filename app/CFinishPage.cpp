@@ -129,7 +129,8 @@ void CFinishPage::buildFileList() {
 
 void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix, const std::string& relative) {
   const std::pair<int, const char*> patterns[] = {
-      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"}};
+      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"},
+      {m_settings.DWF, "*.w2d"}};
   for (const auto& [enabled, pattern] : patterns) {
     if (enabled == 0) continue;
     std::vector<DirectoryEntry> entries;
@@ -256,6 +257,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   converter.layoutOutcomes.clear();
   converter.lastOpenRecovered = false;
   converter.lastOpenError.clear();
+  converter.layoutNote.clear();
   converter.outputNames = &m_names;
   std::string failure;
   bool converted = false;
@@ -327,8 +329,8 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
     const std::string lost = lostPrimitivesNote(converter.failedPrimitives, converter.firstPrimitiveFailure);
     if (converted) {
       ++result.converted;
-      log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered << lost
-          << '\n';
+      log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered
+          << converter.layoutNote << lost << '\n';
     } else {
       ++result.failed;
       log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';

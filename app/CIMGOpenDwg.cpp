@@ -2,6 +2,7 @@
 
 #include "platform/PathLookup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -15,6 +16,7 @@
 #include "app/TextFilePieces.h"
 #include "app/DwfImporterAccess.h"
 #include "app/InputChecks.h"
+#include "app/LayoutContent.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -35,18 +37,21 @@ constexpr OdInt32 kShareDenyNo = 0x40;
 // The creation disposition that opens a file only if it exists.
 constexpr OdUInt32 kOpenExisting = 3;
 
-// DWF, DWFx and W2D pages go through the DWF import; the extension decides, as typed.
+// DWF and DWFx packages and bare W2D streams go through the DWF import; the extension decides, as typed.
 bool isDwfPath(const std::string& path) {
   std::string extension = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   while (!extension.empty() && std::isspace(static_cast<unsigned char>(extension.back()))) extension.pop_back();
-  return extension == "dwf" || extension == "dwfx";
+  return extension == "dwf" || extension == "dwfx" || extension == "w2d";
 }
 
-// A new drawing filled by the DWF import module; null without the module.
+// A new drawing filled by the DWF import module; null without the module. The pages are the
+// layouts the import made or filled, in tab order: the empty ones a new drawing starts with are not.
 template <class Services>
-OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
+OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::vector<std::string>& pages) {
+  pages.clear();
   OdDbDatabasePtr database = services.newDatabase(true, 0);
+  const std::vector<OdString> starting = layoutsInTabOrder(database.get());
   TD_DWF_IMPORT::OdDwfImportPtr importer;
   try {
     acquireDwfImporter(importer);
@@ -68,6 +73,13 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
   importer = nullptr;
   database->completeLoadFromController();
+  // The import clips a page's viewports by filters on their block references; their frames are
+  // no part of the page.
+  database->setXCLIPFRAME(0);
+  for (const OdString& name : layoutsInTabOrder(database.get())) {
+    const bool startedWith = std::find(starting.begin(), starting.end(), name) != starting.end();
+    if (!startedWith || layoutDrawsSomething(database.get(), name)) pages.push_back(narrowText(name));
+  }
   return OdRxObjectPtr(database.get());
 }
 
@@ -108,7 +120,9 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
   // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
-  if (isDwfPath(drawingPath)) return importDwfDrawing(services, path);
+  lastOpenWasDwf = isDwfPath(drawingPath);
+  dwfPageLayouts.clear();
+  if (lastOpenWasDwf) return importDwfDrawing(services, path, dwfPageLayouts);
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {

@@ -73,6 +73,14 @@ class CIMGOpenDwg {
   // The last drawing opened only through recovery, and why the normal open failed.
   bool lastOpenRecovered = false;
   std::string lastOpenError;
+  // The last input was a DWF, DWFx or W2D file, and the layouts its pages filled, in tab order.
+  bool lastOpenWasDwf = false;
+  std::vector<std::string> dwfPageLayouts;
+  // What the log line says of the chosen layout when it draws nothing (empty when it draws).
+  std::string layoutNote;
+  // After selectLayout: a layout that draws nothing is noted; for a DWF input with "Model space"
+  // or "Paper space" the package's first page is drawn instead, and the note says so.
+  void chooseLayoutThatDraws(OdDbDatabase* database);
   // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
   // drawing's own); an engine error leaves the current one. A name the drawing does not have fails
   // the drawing: false, with a text that lists the drawing's layouts.

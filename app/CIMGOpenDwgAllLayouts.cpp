@@ -5,6 +5,7 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/LayoutContent.h"
 #include "app/OutputNaming.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -34,9 +35,12 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
     return 0;
   }
   switchOffListedLayers(database.get(), offLayers);
-  const std::vector<std::string> names = collectLayoutNames(database.get());
+  std::vector<std::string> names = collectLayoutNames(database.get());
+  // A DWF input gives one picture per page, in page order, none for the empty layouts of the new
+  // drawing.
+  if (lastOpenWasDwf) names = dwfPageLayouts;
   if (names.empty()) {
-    failureText = "the drawing has no layout";
+    failureText = lastOpenWasDwf ? "the DWF file has no page that draws" : "the drawing has no layout";
     return 0;
   }
   for (std::size_t position = 0; position < names.size(); ++position) {
@@ -49,6 +53,8 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
     // One layout that fails fails its own picture; the next is converted still.
     try {
       activateLayoutNamed(database.get(), names[position]);
+      if (!layoutDrawsSomething(database.get(), wideText(names[position])))
+        outcome.note += "\t" + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
       outcome.failure = narrowText(error.fullDescription());

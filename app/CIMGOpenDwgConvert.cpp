@@ -15,6 +15,7 @@
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutViews.h"
 #include "bridge/layout/OdLayoutZoom.h"
+#include "app/LayoutContent.h"
 #include "devices/core/DevicePalette.h"
 #include "compat/image/CxImage.h"
 #include "database/core/OdDbDatabase.h"
@@ -219,7 +220,27 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   }
   switchOffListedLayers(database.get(), offLayers);
   if (!selectLayout(database.get(), failureText)) return 0;
+  chooseLayoutThatDraws(database.get());
   return renderActiveLayout(database.get(), outputName, failureText);
+}
+
+void CIMGOpenDwg::chooseLayoutThatDraws(OdDbDatabase* database) {
+  layoutNote.clear();
+  if (!database) return;
+  const OdString current = database->activeLayoutName(true);
+  if (layoutDrawsSomething(database, current)) return;
+  // A DWF import puts each page into a layout of its own, so model space and the new drawing's
+  // first paper layout are empty: the user asked for the drawing, which is its first page.
+  if (lastOpenWasDwf && (SpaceType == 0 || SpaceType == 1) && !dwfPageLayouts.empty()) {
+    const OdString page = wideText(dwfPageLayouts.front());
+    if (page != current && layoutDrawsSomething(database, page)) {
+      database->activateLayoutByName(page);
+      layoutNote = "\tthe layout \"" + narrowText(current) + "\" draws nothing; the first page of the package, \"" +
+                   dwfPageLayouts.front() + "\", is drawn";
+      return;
+    }
+  }
+  layoutNote = "\t" + drawsNothingNote(current, layoutsInTabOrder(database));
 }
 
 int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {

@@ -24,6 +24,9 @@ public:
   virtual size_t available() const = 0;
   virtual size_t read(void* buffer, size_t bytes) = 0;
   virtual void seek(int origin, int64_t offset) = 0;
+  // Raises DWFException when the bytes read so far, or those still to come, are damaged (a stream
+  // that checks its data only as it reads it); others are complete as they are.
+  virtual void checkComplete() {}
 };
 
 // A stream over bytes held in memory.
@@ -64,6 +67,7 @@ public:
     return got;
   }
   void seek(int origin, int64_t offset) override { m_source->seek(origin, offset); }
+  void checkComplete() override { m_source->checkComplete(); }
 
 private:
   DWFInputStream* m_source;

@@ -196,6 +196,12 @@ std::unique_ptr<DWFInputStream> DWFPackageReader::extract(const DWFResource& res
   return std::make_unique<DWFCore::DWFBufferInputStream>(extractPart(resource.href));
 }
 
+std::unique_ptr<DWFInputStream> DWFPackageReader::extractStreaming(const DWFResource& resource) {
+  const auto* entry = m_archive->find(resource.href);
+  if (!entry) throw DWFException("package part missing: " + resource.href);
+  return m_archive->openEntry(*entry);
+}
+
 std::string DWFPackageReader::resolve(const std::string& base, const std::string& target) const {
   // DWF hrefs name entries as stored (with '\'); DWFx hrefs are part names relative to the manifest.
   return m_isDwfx ? resolvePartName(base, target) : target;

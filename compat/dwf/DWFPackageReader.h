@@ -105,6 +105,9 @@ public:
   bool hasPart(const std::string& partName) const { return m_archive->find(partName) != nullptr; }
   // The resource's bytes as a new stream owned by the caller.
   std::unique_ptr<DWFInputStream> extract(const DWFResource& resource);
+  // The same, inflated as it is read (DWFZipArchive::openEntry), for a stream read once from start
+  // to end; the package must outlive it.
+  std::unique_ptr<DWFInputStream> extractStreaming(const DWFResource& resource);
   DWFCore::DWFZipArchive& archive() { return *m_archive; }
 
 private:

@@ -107,7 +107,7 @@ const DWFZipArchive::Entry* DWFZipArchive::find(const std::string& name) const {
   return folded == m_byFoldedName.end() ? nullptr : &m_entries[folded->second];
 }
 
-std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
+uint64_t DWFZipArchive::checkedDataOffset(const Entry& entry) {
   if (entry.flags & 1) throw DWFException("encrypted ZIP entries are not read: " + entry.name);
   if (entry.method != 0 && entry.method != 8) throw DWFException("unsupported ZIP compression: " + entry.name);
   if (entry.size > m_limits.maxEntrySize) throw DWFException("ZIP entry too large: " + entry.name);
@@ -121,6 +121,11 @@ std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
   const uint64_t dataOffset = entry.headerOffset + 30 + u16(local + 26) + u16(local + 28);
   if (dataOffset > m_size || entry.storedSize > m_size - dataOffset) throw DWFException("ZIP entry outside the file");
   if (entry.method == 0 && entry.storedSize != entry.size) throw DWFException("damaged stored ZIP entry");
+  return dataOffset;
+}
+
+std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
+  const uint64_t dataOffset = checkedDataOffset(entry);
   std::vector<uint8_t> stored(entry.storedSize);
   readAt(dataOffset, stored.data(), stored.size());
   std::vector<uint8_t> bytes;
@@ -149,6 +154,124 @@ std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
   if (crc32(0, bytes.data(), uInt(bytes.size())) != entry.crc) throw DWFException("ZIP entry checksum mismatch: " + entry.name);
   m_total += bytes.size();
   return bytes;
+}
+
+class DWFZipArchive::EntryStream : public DWFInputStream {
+public:
+  EntryStream(DWFZipArchive& archive, const Entry& entry, uint64_t dataOffset)
+      : m_archive(archive), m_entry(entry), m_next(dataOffset), m_end(dataOffset + entry.storedSize) {
+    if (m_entry.method == 8 && inflateInit2(&m_z, -MAX_WBITS) != Z_OK) throw DWFException("inflate could not start");
+    m_started = m_entry.method == 8;
+  }
+  ~EntryStream() override {
+    if (m_started) inflateEnd(&m_z);
+  }
+  EntryStream(const EntryStream&) = delete;
+  EntryStream& operator=(const EntryStream&) = delete;
+
+  size_t available() const override { return size_t(m_entry.size - m_produced); }
+
+  size_t read(void* buffer, size_t bytes) override {
+    if (!m_failure.empty()) throw DWFException(m_failure);
+    bytes = std::min<uint64_t>(bytes, m_entry.size - m_produced);
+    size_t done = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (done < bytes) {
+      size_t got = 0;
+      if (m_entry.method == 0) {
+        const size_t piece = size_t(std::min<uint64_t>(bytes - done, m_end - m_next));
+        m_archive.readAt(m_next, out + done, piece);
+        m_next += piece;
+        got = piece;
+      } else {
+        if (m_z.avail_in == 0 && m_next < m_end) {
+          const size_t piece = size_t(std::min<uint64_t>(sizeof m_input, m_end - m_next));
+          m_archive.readAt(m_next, m_input, piece);
+          m_next += piece;
+          m_z.next_in = m_input;
+          m_z.avail_in = uInt(piece);
+        }
+        const size_t want = std::min<size_t>(bytes - done, size_t(1) << 30);
+        m_z.next_out = out + done;
+        m_z.avail_out = uInt(want);
+        const uInt inputBefore = m_z.avail_in;
+        const int status = inflate(&m_z, Z_NO_FLUSH);
+        got = want - m_z.avail_out;
+        if (status == Z_STREAM_END) m_inflatedAll = true;
+        else if (status != Z_OK && status != Z_BUF_ERROR) fail("damaged compressed ZIP entry: ");
+        // No progress: the data ends before the size the entry declares.
+        const bool consumed = m_z.avail_in < inputBefore;
+        if (got == 0 && !consumed && (m_inflatedAll || m_z.avail_in != 0 || m_next >= m_end))
+          fail("damaged compressed ZIP entry: ");
+      }
+      m_crc = crc32(m_crc, out + done, uInt(got));
+      done += got;
+      m_produced += got;
+    }
+    if (m_produced == m_entry.size) finish();
+    return done;
+  }
+
+  void seek(int origin, int64_t offset) override {
+    // Only forward, by reading; what is skipped is checked all the same.
+    const uint64_t base = origin == 0 ? 0 : origin == 1 ? m_produced : origin == 2 ? m_entry.size : m_produced;
+    const int64_t target = int64_t(base) + offset;
+    if (target < int64_t(m_produced) || uint64_t(target) > m_entry.size) throw DWFException("seek outside the stream");
+    skipTo(uint64_t(target));
+  }
+
+  void checkComplete() override {
+    if (!m_failure.empty()) throw DWFException(m_failure);
+    skipTo(m_entry.size);
+  }
+
+private:
+  void skipTo(uint64_t target) {
+    uint8_t scratch[16384];
+    while (m_produced < target) read(scratch, size_t(std::min<uint64_t>(sizeof scratch, target - m_produced)));
+  }
+  [[noreturn]] void fail(const char* what) {
+    m_failure = what + m_entry.name;
+    throw DWFException(m_failure);
+  }
+  void finish() {
+    if (m_finished) return;
+    m_finished = true;
+    if (m_entry.method == 8 && !m_inflatedAll) {
+      // One spare byte tells an entry that inflates to more than it declares.
+      uint8_t spare = 0;
+      if (m_z.avail_in == 0 && m_next < m_end) {
+        const size_t piece = size_t(std::min<uint64_t>(sizeof m_input, m_end - m_next));
+        m_archive.readAt(m_next, m_input, piece);
+        m_next += piece;
+        m_z.next_in = m_input;
+        m_z.avail_in = uInt(piece);
+      }
+      m_z.next_out = &spare;
+      m_z.avail_out = 1;
+      if (inflate(&m_z, Z_FINISH) != Z_STREAM_END || m_z.avail_out == 0) fail("damaged compressed ZIP entry: ");
+    }
+    if (m_crc != m_entry.crc) fail("ZIP entry checksum mismatch: ");
+  }
+
+  DWFZipArchive& m_archive;
+  Entry m_entry;
+  uint64_t m_next, m_end;
+  uint64_t m_produced = 0;
+  z_stream m_z{};
+  bool m_started = false;
+  bool m_inflatedAll = false;
+  bool m_finished = false;
+  uLong m_crc = crc32(0, nullptr, 0);
+  std::string m_failure;
+  uint8_t m_input[65536];
+};
+
+std::unique_ptr<DWFInputStream> DWFZipArchive::openEntry(const Entry& entry) {
+  const uint64_t dataOffset = checkedDataOffset(entry);
+  // The whole entry counts against the archive's total, as an extraction does.
+  m_total += entry.size;
+  return std::make_unique<EntryStream>(*this, entry, dataOffset);
 }
 
 }  // namespace DWFCore

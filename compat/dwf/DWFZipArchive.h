@@ -40,11 +40,19 @@ public:
   const Entry* find(const std::string& name) const;
   // The entry's bytes, checked against its declared size and CRC.
   std::vector<uint8_t> extract(const Entry& entry);
+  // The entry as a stream that inflates as it is read, so that a large entry is never held whole;
+  // the limits are checked first, the size and CRC as the end is reached (a damaged entry makes
+  // read and checkComplete raise DWFException). It reads through the archive's stream, which it
+  // must not outlive; it cannot seek back.
+  std::unique_ptr<DWFInputStream> openEntry(const Entry& entry);
   uint64_t totalExtracted() const { return m_total; }
 
 private:
+  class EntryStream;
   void readDirectory();
   void readAt(uint64_t offset, void* buffer, size_t bytes);
+  // The checks before an entry is read; its data's offset.
+  uint64_t checkedDataOffset(const Entry& entry);
 
   DWFInputStream& m_stream;
   DWFZipLimits m_limits;

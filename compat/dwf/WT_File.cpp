@@ -1,6 +1,7 @@
 #include "compat/dwf/WT_File.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -192,12 +193,76 @@ WT_Result WT_Color::process(WT_File& file) {
   return WT_Result::Success;
 }
 
+WT_Result WT_Fill::process(WT_File& file) {
+  file.rendition().m_fill = m_on;
+  return WT_Result::Success;
+}
+
+namespace {
+
+// The object of each point set kind.
+std::unique_ptr<WT_Point_Set> newPointSet(WT_Type type) {
+  switch (type) {
+    case WT_Type::Polygon: return std::make_unique<WT_Polygon>();
+    case WT_Type::Polytriangle: return std::make_unique<WT_Polytriangle>();
+    case WT_Type::Polymarker: return std::make_unique<WT_Polymarker>();
+    default: return std::make_unique<WT_Polyline>();
+  }
+}
+
+std::unique_ptr<WT_Gouraud_Point_Set> newGouraudPointSet(WT_Type type) {
+  if (type == WT_Type::Gouraud_Polyline) return std::make_unique<WT_Gouraud_Polyline>();
+  return std::make_unique<WT_Gouraud_Polytriangle>();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The opcode parser over the stream's bytes.
 
 class WT_File::Parser {
 public:
   Parser(WT_File& file, std::vector<uint8_t> data, size_t start) : m_file(file), m_data(std::move(data)), m_pos(start) {}
+  // Bytes come from the file's read action as the objects need them.
+  explicit Parser(WT_File& file) : m_file(file), m_pos(0), m_streaming(true) {}
+
+  // Makes at least n bytes past the position available; false when the stream ends first.
+  bool fill(uint64_t n) {
+    while (remaining() < n) {
+      if (!m_streaming || m_ended) return false;
+      // At most a megabyte a read: what a damaged count asks for is never taken before the
+      // stream has it.
+      const size_t chunk = size_t(std::min<uint64_t>(std::max<uint64_t>(kChunk, n - remaining()), kMaxRead));
+      if (m_bytesRead + chunk > kMaxStreamBytes) throw DWFException("W2D stream larger than the reader takes");
+      const size_t old = m_data.size();
+      m_data.resize(old + chunk);
+      size_t got = 0;
+      while (got < chunk) {
+        int piece = 0;
+        const int wanted = int(std::min<size_t>(chunk - got, size_t(1) << 30));
+        const WT_Result status = m_file.m_read(m_file, wanted, piece, m_data.data() + old + got);
+        if (status != WT_Result::Success || piece <= 0) {
+          m_ended = true;
+          break;
+        }
+        got += size_t(piece);
+      }
+      m_data.resize(old + got);
+      m_bytesRead += got;
+    }
+    return true;
+  }
+  // Whether a byte is left.
+  bool more() { return m_pos < m_data.size() || fill(1); }
+  // Drops the bytes read, between objects, so that the buffer holds only what the next ones need.
+  void compact() {
+    if (!m_streaming || m_pos < kChunk) return;
+    m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(m_pos));
+    m_pos = 0;
+  }
+  // The first bytes, for the header check.
+  const uint8_t* peek(size_t n) { return fill(n) ? m_data.data() + m_pos : nullptr; }
+  void skip(size_t n) { m_pos += std::min(n, remaining()); }
 
   bool next(std::unique_ptr<WT_Object>& object);
 
@@ -209,9 +274,11 @@ private:
     std::vector<Token> items;
   };
 
+  static constexpr size_t kChunk = size_t(1) << 16;
+  static constexpr size_t kMaxRead = size_t(1) << 20;
   size_t remaining() const { return m_data.size() - m_pos; }
-  void need(uint64_t bytes) const {
-    if (bytes > remaining()) throw DWFException("W2D opcode runs past the end of the stream");
+  void need(uint64_t bytes) {
+    if (bytes > remaining() && !fill(bytes)) throw DWFException("W2D opcode runs past the end of the stream");
   }
   uint8_t u8() {
     need(1);
@@ -235,7 +302,7 @@ private:
     const uint8_t first = u8();
     return first ? first : size_t(u16()) + 256;
   }
-  size_t checkedCount(size_t n, size_t bytesEach) const {
+  size_t checkedCount(size_t n, size_t bytesEach) {
     if (n > kMaxPointsPerObject) throw DWFException("W2D object has too many points");
     need(uint64_t(n) * bytesEach);
     return n;
@@ -266,7 +333,11 @@ private:
   std::unique_ptr<WT_Object> binaryContour(bool wide);
   std::unique_ptr<WT_Object> binaryCircle(bool wide);
   std::unique_ptr<WT_Object> binaryEllipse();
-  std::unique_ptr<WT_Object> binaryText();
+  std::unique_ptr<WT_Object> binaryArc();
+  std::unique_ptr<WT_Object> binaryText(bool options);
+  std::unique_ptr<WT_Object> binaryFont();
+  // A string of a binary opcode: quoted, a word, or "{" a count of 16-bit characters and "}".
+  std::u16string binaryString();
   std::unique_ptr<WT_Object> extendedBinary();
   std::unique_ptr<WT_Object> extendedAscii();
   std::unique_ptr<WT_Object> asciiDraw(uint8_t opcode);
@@ -275,7 +346,7 @@ private:
 
   // ASCII helpers.
   void skipBlanks() {
-    while (m_pos < m_data.size() && std::strchr(" \t\r\n", m_data[m_pos]) && m_data[m_pos]) ++m_pos;
+    while (more() && std::strchr(" \t\r\n", m_data[m_pos]) && m_data[m_pos]) ++m_pos;
   }
   Token readToken(int depth);
   std::string asciiWord();
@@ -294,6 +365,9 @@ private:
   WT_File& m_file;
   std::vector<uint8_t> m_data;
   size_t m_pos;
+  bool m_streaming = false;
+  bool m_ended = false;
+  uint64_t m_bytesRead = 0;
   WT_Logical_Point m_current;
 };
 
@@ -366,7 +440,9 @@ WT_File::Parser::Token WT_File::Parser::readToken(int depth) {
     t.kind = Token::List;
     skipBlanks();
     need(1);
-    if (m_data[m_pos] != '(' && m_data[m_pos] != '\'' && m_data[m_pos] != '"' && m_data[m_pos] != ')') t.text = asciiWord();
+    // An opcode's name begins with a letter; a list that begins with a number (a matrix row, a URL
+    // item) has no name, and the number is its first item.
+    if (std::isalpha(m_data[m_pos])) t.text = asciiWord();
     for (;;) {
       skipBlanks();
       need(1);
@@ -384,7 +460,7 @@ WT_File::Parser::Token WT_File::Parser::readToken(int depth) {
     for (;;) {
       need(1);
       const uint8_t d = m_data[m_pos++];
-      if (d == '\\' && remaining() > 0) {
+      if (d == '\\' && more()) {
         t.text.push_back(char(m_data[m_pos++]));
         continue;
       }
@@ -400,7 +476,7 @@ WT_File::Parser::Token WT_File::Parser::readToken(int depth) {
 
 std::string WT_File::Parser::asciiWord() {
   std::string word;
-  while (m_pos < m_data.size()) {
+  while (more()) {
     const uint8_t c = m_data[m_pos];
     if (c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\'' || c == '"') break;
     word.push_back(char(c));
@@ -429,7 +505,9 @@ std::unique_ptr<WT_Object> WT_File::Parser::fillOrOutline(WT_Logical_Point centr
                                                           uint16_t start, uint16_t end, uint16_t rotation) {
   // A closed shape drawn while fill is on is a filled ellipse; otherwise its outline.
   const bool filled = m_file.rendition().m_fill && start == end;
-  auto e = std::make_unique<WT_Ellipse>(filled ? WT_Type::Filled_Ellipse : WT_Type::Outline_Ellipse);
+  std::unique_ptr<WT_Ellipse> e;
+  if (filled) e = std::make_unique<WT_Filled_Ellipse>();
+  else e = std::make_unique<WT_Outline_Ellipse>();
   e->m_position = centre;
   e->m_major = major;
   e->m_minor = minor;
@@ -442,7 +520,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::fillOrOutline(WT_Logical_Point centr
 std::unique_ptr<WT_Object> WT_File::Parser::binaryPointSet(WT_Type type, bool wide, bool gouraud) {
   const size_t n = count();
   if (gouraud) {
-    auto set = std::make_unique<WT_Gouraud_Point_Set>(type);
+    auto set = newGouraudPointSet(type);
     checkedCount(n, (wide ? 8 : 4) + 4);
     set->m_points.reserve(n);
     set->m_colors.reserve(n);
@@ -452,7 +530,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryPointSet(WT_Type type, bool wi
     }
     return set;
   }
-  auto set = std::make_unique<WT_Point_Set>(type);
+  auto set = newPointSet(type);
   readPoints(set->m_points, n, wide);
   return set;
 }
@@ -481,18 +559,81 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryEllipse() {
   const WT_Logical_Point centre = relative32();
   const int32_t major = i32();
   const int32_t minor = i32();
-  const uint16_t rotation = u16();
   const uint16_t start = u16();
   const uint16_t end = u16();
+  const uint16_t rotation = u16();
   return fillOrOutline(centre, major, minor, start, end, rotation);
 }
 
-std::unique_ptr<WT_Object> WT_File::Parser::binaryText() {
+std::unique_ptr<WT_Object> WT_File::Parser::binaryArc() {
+  const WT_Logical_Point centre = relative32();
+  const int32_t radius = i32();
+  const uint16_t start = u16();
+  const uint16_t end = u16();
+  return fillOrOutline(centre, radius, radius, start, end, 0);
+}
+
+std::u16string WT_File::Parser::binaryString() {
+  need(1);
+  const uint8_t first = m_data[m_pos];
+  if (first == '{') {
+    ++m_pos;
+    const int32_t n = i32();
+    if (n < 0) throw DWFException("W2D string of a negative length");
+    checkedCount(size_t(n), 2);
+    std::u16string text;
+    text.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) text.push_back(char16_t(u16()));
+    if (u8() != '}') throw DWFException("W2D string not closed");
+    return text;
+  }
+  const Token t = readToken(0);
+  if (t.kind == Token::List) throw DWFException("W2D string expected");
+  return toText(t);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryText(bool options) {
   auto text = std::make_unique<WT_Text>();
   text->m_position = relative32();
-  const size_t n = checkedCount(count(), 2);
-  for (size_t i = 0; i < n; ++i) text->m_string.push_back(char16_t(u16()));
+  text->m_string = binaryString();
+  if (options) {
+    // Overscore and underscore positions: a count one above the positions that follow.
+    for (int k = 0; k < 2; ++k) {
+      const size_t n = count();
+      if (n > 1) checkedCount(n - 1, 2), m_pos += (n - 1) * 2;
+    }
+    // The box, corner after corner from the position.
+    text->m_has_bounds = true;
+    for (auto& corner : text->m_bounds) corner = relative32();
+    // A reserved count of the same kind.
+    const size_t reserved = count();
+    if (reserved > 1) checkedCount(reserved - 1, 2), m_pos += (reserved - 1) * 2;
+  }
   return text;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryFont() {
+  auto object = std::make_unique<WT_Font_Object>();
+  WT_Font& f = object->m_font;
+  const uint16_t fields = u16();
+  if (fields & kFontName) f.m_name = binaryString();
+  if (fields & kFontCharset) f.m_charset = u8();
+  if (fields & kFontPitch) f.m_pitch = u8();
+  if (fields & kFontFamily) f.m_family = u8();
+  if (fields & kFontStyle) {
+    const uint8_t style = u8();
+    f.m_bold = style & 1;
+    f.m_italic = (style >> 1) & 1;
+    f.m_underlined = (style >> 2) & 1;
+  }
+  if (fields & kFontHeight) f.m_height = i32();
+  if (fields & kFontRotation) f.m_rotation = u16();
+  if (fields & kFontWidthScale) f.m_width_scale = u16();
+  if (fields & kFontSpacing) f.m_spacing = u16();
+  if (fields & kFontOblique) f.m_oblique = u16();
+  if (fields & kFontFlags) f.m_flags = i32();
+  f.m_fields_defined = fields & 0x7FF;
+  return object;
 }
 
 std::unique_ptr<WT_Object> WT_File::Parser::extendedBinary() {
@@ -542,7 +683,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedBinary() {
 std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
   switch (opcode) {
     case 'L': {
-      auto set = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+      auto set = std::make_unique<WT_Polyline>();
       set->m_points.push_back(asciiPoint());
       set->m_points.push_back(asciiPoint());
       return set;
@@ -552,10 +693,10 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
                          : opcode == 'Y' ? WT_Type::Polygon
                          : opcode == 'T' ? WT_Type::Polytriangle
                                          : WT_Type::Polymarker;
-      auto set = std::make_unique<WT_Point_Set>(type);
+      auto set = newPointSet(type);
       const int64_t n = asciiInteger();
       // Each point takes at least 4 characters ("0,0 ").
-      if (n < 0 || uint64_t(n) > kMaxPointsPerObject || uint64_t(n) * 3 > remaining())
+      if (n < 0 || uint64_t(n) > kMaxPointsPerObject)
         throw DWFException("W2D point count beyond the stream");
       for (int64_t i = 0; i < n; ++i) set->m_points.push_back(asciiPoint());
       return set;
@@ -583,8 +724,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
   const std::string& name = op.text;
   const auto& items = op.items;
   WT_Rendition& r = m_file.rendition();
-  auto informational = [&](WT_Type type) {
-    auto info = std::make_unique<WT_Informational>(type);
+  auto informational = [&](WT_Type type, std::unique_ptr<WT_Informational> info) {
     // Times carry a number, then their text and an identifier: the text is kept.
     size_t pick = 0;
     if ((type == WT_Type::Creation_Time || type == WT_Type::Modification_Time ||
@@ -594,14 +734,25 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
     if (pick < items.size()) info->m_string = toText(items[pick]);
     return std::unique_ptr<WT_Object>(std::move(info));
   };
-  static const std::pair<const char*, WT_Type> kInformational[] = {
-      {"Author", WT_Type::Author}, {"Comments", WT_Type::Comments}, {"Copyright", WT_Type::Copyright},
-      {"Created", WT_Type::Creation_Time}, {"Creator", WT_Type::Creator}, {"Description", WT_Type::Description},
-      {"Keywords", WT_Type::Keywords}, {"Modified", WT_Type::Modification_Time},
-      {"SourceCreated", WT_Type::Source_Creation_Time}, {"SourceFilename", WT_Type::Source_Filename},
-      {"SourceModified", WT_Type::Source_Modification_Time}, {"Subject", WT_Type::Subject}, {"Title", WT_Type::Title}};
-  for (const auto& [key, type] : kInformational)
-    if (name == key) return informational(type);
+  using MakeInformational = std::unique_ptr<WT_Informational> (*)();
+  struct InformationalKind {
+    const char* key;
+    WT_Type type;
+    MakeInformational make;
+  };
+#define RASTOVA_W2D_INFO(key, kind) \
+  {key, WT_Type::kind, []() -> std::unique_ptr<WT_Informational> { return std::make_unique<WT_##kind>(); }}
+  static const InformationalKind kInformational[] = {
+      RASTOVA_W2D_INFO("Author", Author), RASTOVA_W2D_INFO("Comments", Comments),
+      RASTOVA_W2D_INFO("Copyright", Copyright), RASTOVA_W2D_INFO("Created", Creation_Time),
+      RASTOVA_W2D_INFO("Creator", Creator), RASTOVA_W2D_INFO("Description", Description),
+      RASTOVA_W2D_INFO("Keywords", Keywords), RASTOVA_W2D_INFO("Modified", Modification_Time),
+      RASTOVA_W2D_INFO("SourceCreated", Source_Creation_Time), RASTOVA_W2D_INFO("SourceFilename", Source_Filename),
+      RASTOVA_W2D_INFO("SourceModified", Source_Modification_Time), RASTOVA_W2D_INFO("Subject", Subject),
+      RASTOVA_W2D_INFO("Title", Title)};
+#undef RASTOVA_W2D_INFO
+  for (const auto& kind : kInformational)
+    if (name == kind.key) return informational(kind.type, kind.make());
 
   if (name == "EndOfDWF") return std::make_unique<WT_Object>(WT_Type::End_Of_DWF);
   if (name == "Units") {
@@ -613,7 +764,9 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
     return units;
   }
   if (name == "View" || name == "NamedView") {
-    auto view = std::make_unique<WT_View>(name == "View" ? WT_Type::View : WT_Type::Named_View);
+    std::unique_ptr<WT_View> view;
+    if (name == "View") view = std::make_unique<WT_View>();
+    else view = std::make_unique<WT_Named_View>();
     if (items.size() >= 2) {
       view->m_view.m_min = toPoint(items[0]);
       view->m_view.m_max = toPoint(items[1]);
@@ -661,7 +814,9 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
     return viewport;
   }
   if (name == "Background" || name == "Color") {
-    auto color = std::make_unique<WT_Color>(name == "Color" ? WT_Type::Color : WT_Type::Background);
+    std::unique_ptr<WT_Color> color;
+    if (name == "Color") color = std::make_unique<WT_Color>();
+    else color = std::make_unique<WT_Background>();
     if (!items.empty()) color->m_rgba = toColor(items[0], color->m_index, r.m_color_map);
     return color;
   }
@@ -702,8 +857,9 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
   }
   if (name == "Fill" || name == "Visible") {
     const bool on = !items.empty() && (items[0].text == "on" || items[0].text == "1");
-    (name == "Fill" ? r.m_fill : r.m_visible) = on;
-    return std::make_unique<WT_Object>(name == "Fill" ? WT_Type::Fill : WT_Type::Visibility);
+    if (name == "Fill") return std::make_unique<WT_Fill>(on);
+    r.m_visible = on;
+    return std::make_unique<WT_Object>(WT_Type::Visibility);
   }
   if (name == "URL") {
     r.m_urls.clear();
@@ -711,7 +867,8 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
       if (t.kind != Token::List) continue;
       WT_URL_Item item;
       size_t at = 0;
-      if (!t.text.empty()) item.m_index = clampToInt32(std::strtoll(t.text.c_str(), nullptr, 10));
+      if (!t.items.empty() && t.items[0].kind == Token::Word)
+        item.m_index = clampToInt32(std::strtoll(t.items[at++].text.c_str(), nullptr, 10));
       if (at < t.items.size()) item.m_address = toText(t.items[at++]);
       if (at < t.items.size()) item.m_friendly_name = toText(t.items[at++]);
       r.m_urls.push_back(std::move(item));
@@ -776,7 +933,8 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
 bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
   WT_Rendition& r = m_file.rendition();
   for (;;) {
-    if (m_pos >= m_data.size()) return false;
+    compact();
+    if (!more()) return false;
     const uint8_t opcode = m_data[m_pos++];
     switch (opcode) {
       case ' ': case '\t': case '\r': case '\n': case 0:
@@ -803,7 +961,7 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
       }
       case 0x17: r.m_line_weight = i32(); object = std::make_unique<WT_Object>(WT_Type::Line_Weight); return true;
       case 0xCC: r.m_line_pattern = u8(); object = std::make_unique<WT_Object>(WT_Type::Line_Pattern); return true;
-      case 'F': case 'f': r.m_fill = opcode == 'F'; object = std::make_unique<WT_Object>(WT_Type::Fill); return true;
+      case 'F': case 'f': object = std::make_unique<WT_Fill>(opcode == 'F'); return true;
       case 'V': case 'v':
         r.m_visible = opcode == 'V';
         object = std::make_unique<WT_Object>(WT_Type::Visibility);
@@ -829,7 +987,7 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
         return true;
       }
       case 0x0C: case 'l': {
-        auto set = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+        auto set = std::make_unique<WT_Polyline>();
         readPoints(set->m_points, 2, opcode == 'l');
         object = std::move(set);
         return true;
@@ -843,7 +1001,10 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
       case 0x0B: case 'k': object = binaryContour(opcode == 'k'); return true;
       case 0x12: case 'r': object = binaryCircle(opcode == 'r'); return true;
       case 'e': object = binaryEllipse(); return true;
-      case 0x18: object = binaryText(); return true;
+      case 0x92: object = binaryArc(); return true;
+      case 'x': object = binaryText(false); return true;
+      case 0x18: object = binaryText(true); return true;
+      case 0x06: object = binaryFont(); return true;
       case 'L': case 'P': case 'Y': case 'T': case 'M': case 'R': case 'C':
         object = asciiDraw(opcode);
         return true;
@@ -881,19 +1042,19 @@ void WT_File::set_data(std::vector<uint8_t> data, size_t start) {
 WT_Result WT_File::open() {
   if (m_mode != File_Read || !m_read) return WT_Result::Toolkit_Usage_Error;
   if (m_open) m_open(*this);
-  std::vector<uint8_t> data;
-  uint8_t buffer[16384];
-  for (;;) {
-    int got = 0;
-    const WT_Result status = m_read(*this, int(sizeof buffer), got, buffer);
-    if (status != WT_Result::Success || got <= 0) break;
-    if (data.size() + size_t(got) > kMaxStreamBytes) return WT_Result::Out_Of_Memory_Error;
-    data.insert(data.end(), buffer, buffer + got);
-  }
-  if (DWFCore::classifyHeader(data.data(), data.size()) != DWFCore::kW2dStream &&
-      DWFCore::classifyHeader(data.data(), data.size()) != DWFCore::kDwfOldStream)
+  // The stream is read as its objects are, so that a large page is never held whole.
+  auto parser = std::make_unique<Parser>(*this);
+  const uint8_t* head = nullptr;
+  try {
+    head = parser->peek(12);
+  } catch (const DWFException&) {
     return WT_Result::Not_A_DWF_File_Error;
-  set_data(std::move(data), 12);
+  }
+  if (!head || (DWFCore::classifyHeader(head, 12) != DWFCore::kW2dStream &&
+                DWFCore::classifyHeader(head, 12) != DWFCore::kDwfOldStream))
+    return WT_Result::Not_A_DWF_File_Error;
+  parser->skip(12);
+  m_parser = std::move(parser);
   return WT_Result::Success;
 }
 

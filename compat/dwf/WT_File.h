@@ -72,11 +72,37 @@ public:
   bool bounds(WT_Logical_Box& box) const override;
 };
 
+class WT_Polyline : public WT_Point_Set {
+public:
+  WT_Polyline() : WT_Point_Set(WT_Type::Polyline) {}
+};
+class WT_Polygon : public WT_Point_Set {
+public:
+  WT_Polygon() : WT_Point_Set(WT_Type::Polygon) {}
+};
+// A triangle strip.
+class WT_Polytriangle : public WT_Point_Set {
+public:
+  WT_Polytriangle() : WT_Point_Set(WT_Type::Polytriangle) {}
+};
+class WT_Polymarker : public WT_Point_Set {
+public:
+  WT_Polymarker() : WT_Point_Set(WT_Type::Polymarker) {}
+};
+
 // A point set with one colour per point (32 bits: blue in byte 0, green 1, red 2, alpha 3).
 class WT_Gouraud_Point_Set : public WT_Point_Set {
 public:
   using WT_Point_Set::WT_Point_Set;
   std::vector<uint32_t> m_colors;
+};
+class WT_Gouraud_Polytriangle : public WT_Gouraud_Point_Set {
+public:
+  WT_Gouraud_Polytriangle() : WT_Gouraud_Point_Set(WT_Type::Gouraud_Polytriangle) {}
+};
+class WT_Gouraud_Polyline : public WT_Gouraud_Point_Set {
+public:
+  WT_Gouraud_Polyline() : WT_Gouraud_Point_Set(WT_Type::Gouraud_Polyline) {}
 };
 
 class WT_Contour_Set : public WT_Object {
@@ -98,6 +124,22 @@ public:
   uint16_t m_end = 0;
   uint16_t m_rotation = 0;
   bool bounds(WT_Logical_Box& box) const override;
+};
+class WT_Filled_Ellipse : public WT_Ellipse {
+public:
+  WT_Filled_Ellipse() : WT_Ellipse(WT_Type::Filled_Ellipse) {}
+};
+class WT_Outline_Ellipse : public WT_Ellipse {
+public:
+  WT_Outline_Ellipse() : WT_Ellipse(WT_Type::Outline_Ellipse) {}
+};
+
+// Fill on or off: what the polygons drawn after it are.
+class WT_Fill : public WT_Object {
+public:
+  explicit WT_Fill(bool on = false) : WT_Object(WT_Type::Fill), m_on(on) {}
+  bool m_on;
+  WT_Result process(WT_File& file) override;
 };
 
 struct WT_Font {
@@ -214,6 +256,10 @@ public:
   std::u16string m_name;
   WT_Result process(WT_File& file) override;
 };
+class WT_Named_View : public WT_View {
+public:
+  WT_Named_View() : WT_View(WT_Type::Named_View) {}
+};
 
 class WT_Viewport : public WT_Object {
 public:
@@ -233,6 +279,10 @@ public:
   int m_index = -1;
   WT_Result process(WT_File& file) override;
 };
+class WT_Background : public WT_Color {
+public:
+  WT_Background() : WT_Color(WT_Type::Background) {}
+};
 
 // Author, title, times and the other document texts.
 class WT_Informational : public WT_Object {
@@ -240,6 +290,24 @@ public:
   explicit WT_Informational(WT_Type type) : WT_Object(type) {}
   std::u16string m_string;
 };
+template <WT_Type kType>
+class WT_Informational_Of : public WT_Informational {
+public:
+  WT_Informational_Of() : WT_Informational(kType) {}
+};
+using WT_Author = WT_Informational_Of<WT_Type::Author>;
+using WT_Comments = WT_Informational_Of<WT_Type::Comments>;
+using WT_Copyright = WT_Informational_Of<WT_Type::Copyright>;
+using WT_Creation_Time = WT_Informational_Of<WT_Type::Creation_Time>;
+using WT_Creator = WT_Informational_Of<WT_Type::Creator>;
+using WT_Description = WT_Informational_Of<WT_Type::Description>;
+using WT_Keywords = WT_Informational_Of<WT_Type::Keywords>;
+using WT_Modification_Time = WT_Informational_Of<WT_Type::Modification_Time>;
+using WT_Source_Creation_Time = WT_Informational_Of<WT_Type::Source_Creation_Time>;
+using WT_Source_Filename = WT_Informational_Of<WT_Type::Source_Filename>;
+using WT_Source_Modification_Time = WT_Informational_Of<WT_Type::Source_Modification_Time>;
+using WT_Subject = WT_Informational_Of<WT_Type::Subject>;
+using WT_Title = WT_Informational_Of<WT_Type::Title>;
 
 struct WT_URL_Item {
   int32_t m_index = 0;

@@ -1107,7 +1107,7 @@ private:
         setColor(rgba);
         add([](WT_Rendition& r) { r.m_fill = true; });
         if (fills.size() == 1) {
-          auto polygon = std::make_unique<WT_Point_Set>(WT_Type::Polygon);
+          auto polygon = std::make_unique<WT_Polygon>();
           polygon->m_points = fills[0];
           add(nullptr, std::move(polygon));
         } else {
@@ -1125,7 +1125,10 @@ private:
     }
     if (brushColor(e, "Stroke", "Path.Stroke", rgba, nullptr)) {
       const double thickness = std::strtod(e.attribute("StrokeThickness", "1").c_str(), nullptr);
-      const double weight = std::isfinite(thickness) ? std::clamp(thickness * logicalScale(m), 0.0, 1e9) : 0.0;
+      // The importer takes a line weight for 2.11 hundredths of a millimetre a unit (the W2D
+      // logical unit of 1/1200 inch); the page's own logical units may be other ones.
+      const double hundredthsOfMm = thickness * m.scale() * (2540.0 / 96.0);
+      const double weight = std::isfinite(hundredthsOfMm) ? std::clamp(hundredthsOfMm / 2.11, 0.0, 1e9) : 0.0;
       setColor(rgba);
       add([weight](WT_Rendition& r) {
         r.m_fill = false;
@@ -1136,7 +1139,7 @@ private:
         std::vector<WT_Logical_Point> points = outlines[i];
         if (closed[i] && !(points.front() == points.back())) points.push_back(points.front());
         for (auto& run : clippedLine(std::move(points))) {
-          auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+          auto line = std::make_unique<WT_Polyline>();
           line->m_points = std::move(run);
           add(nullptr, std::move(line));
         }

@@ -125,6 +125,8 @@ std::vector<OdUInt8> encodedW2dImage(const WT_Image& image) {
   return bmpFromW2d(image);
 }
 
+OdSmartPtr<OdStreamBuf> buildDwfImageStream(const WT_Image& image) { return memoryStreamOf(encodedW2dImage(image)); }
+
 OdSmartPtr<OdStreamBuf> memoryStreamOf(const std::vector<OdUInt8>& bytes) {
   OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
   size_t done = 0;
@@ -194,7 +196,7 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
   if (auto it = importer.images.definitions.find(identifier); it != importer.images.definitions.end()) {
     definitionId = it->second;
   } else {
-    OdSmartPtr<OdStreamBuf> stream = memoryStreamOf(encodedW2dImage(image));
+    OdSmartPtr<OdStreamBuf> stream = buildDwfImageStream(image);
     definitionId = createEmbeddedImageDef(importer.database.get(), stream.get(), image.m_columns, image.m_rows,
                                           importer.boolProperty(OD_T("UseStableImageNames")));
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());

@@ -269,15 +269,19 @@ OdUInt32 DwfImporter::readW2dResources(DWFToolkit::DWFPackageReader& reader, DWF
                                        OdDbHostAppProgressMeter* meter, int pageCount, bool measure) {
   for (DWFToolkit::DWFResource* resource : section.findResourcesByRole(role)) {
     if (resource->mime == "application/x-w2d-s") return 5;
-    std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*resource);
+    // Inflated as it is read: a large page is never held whole.
+    std::unique_ptr<DWFCore::DWFInputStream> input = reader.extractStreaming(*resource);
     OdUInt32 result = 0;
     if (measure) {
       result = readW2dStream(*input, true, width, height, units);
+      // A damaged resource fails the file, as it did when it was read whole first.
+      input->checkComplete();
     } else {
       const size_t size = input->available();
       ProgressMonitor monitor(size, meter, pageCount);
       DWFCore::DWFMonitoredInputStream monitored(input.release(), true, &monitor);
       result = readW2dStream(monitored, false, width, height, units);
+      monitored.checkComplete();
     }
     if (result != 0) return result;
   }

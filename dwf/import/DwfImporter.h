@@ -252,6 +252,9 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file);
 // Group 4 data or a BMP around the pixels; empty when the pixels are short.
 std::vector<OdUInt8> encodedW2dImage(const WT_Image& image);
 OdSmartPtr<OdStreamBuf> memoryStreamOf(const std::vector<OdUInt8>& bytes);
+// The W2D image as an image file in a memory stream of 2048-byte pages, rewound; empty when the
+// pixels are short.
+OdSmartPtr<OdStreamBuf> buildDwfImageStream(const WT_Image& image);
 // The image the raster services decode from the stream; null without them or for bad data.
 OdGiRasterImagePtr decodeImageStream(OdStreamBuf* stream);
 // Whether the raster services module can be loaded.

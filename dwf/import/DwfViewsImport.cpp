@@ -7,6 +7,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
@@ -91,6 +92,8 @@ WT_Result onW2dNamedView(WT_Object& object, WT_File& file) {
   record->setTargetValue(OdGePoint3d(0, 0, 0));
   record->setLensLengthValue(50.0);
   record->setViewDirectionValue(OdGeVector3d(0, 0, 1));
+  OdDbSymbolTableRecordImpl* impl = OdDbSymbolTableRecordImpl::getImpl(record.get());
+  impl->setFlagsValue(OdUInt8(impl->flagsValue() | 1));
   return WT_Result::Success;
 }
 

@@ -10,9 +10,8 @@
 OdGiRasterImagePtr loadDwfUnderlayRaster(const WT_Image& image) {
   if (!TD_DWF_IMPORT::haveRasterServices())
     return OdGiRasterImagePtr(OdGiRasterImageDesc::createObject(image.m_columns, image.m_rows, 0, 0.0, 0.0).get());
-  const std::vector<OdUInt8> bytes = TD_DWF_IMPORT::encodedW2dImage(image);
-  if (bytes.empty()) return OdGiRasterImagePtr();
-  OdSmartPtr<OdStreamBuf> stream = TD_DWF_IMPORT::memoryStreamOf(bytes);
+  OdSmartPtr<OdStreamBuf> stream = TD_DWF_IMPORT::buildDwfImageStream(image);
+  if (stream->streamLength() == 0) return OdGiRasterImagePtr();
   return TD_DWF_IMPORT::decodeImageStream(stream.get());
 }
 

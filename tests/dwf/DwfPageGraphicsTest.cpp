@@ -182,13 +182,15 @@ TEST(DwfXamlReaderTest, CoordinatesColoursAndFontsAreMapped) {
   EXPECT_EQ(polygon.points()[2], (WT_Logical_Point{21000, 50000}));
   EXPECT_TRUE(page.renditions[0].m_fill);
   EXPECT_EQ(page.renditions[0].m_color, 0x80112233u);
-  // The closed stroke returns to its start; its width is scaled with the canvas.
+  // The closed stroke returns to its start; its width is scaled with the canvas: one page unit,
+  // 0.2646 mm, is 12.5 line weight units of 2.11 hundredths of a millimetre, whatever the page's
+  // logical units.
   const WT_Point_Set& outline = pointsAt(page, 1);
   ASSERT_EQ(outline.count(), 4);
   EXPECT_EQ(outline.points()[3], outline.points()[0]);
   EXPECT_FALSE(page.renditions[1].m_fill);
   EXPECT_EQ(page.renditions[1].m_color, 0xFF445566u);
-  EXPECT_EQ(page.renditions[1].m_line_weight, 100);
+  EXPECT_EQ(page.renditions[1].m_line_weight, 13);
   // An obfuscated font part says nothing of the face; the run is turned a quarter up.
   const auto& font = static_cast<const WT_Font_Object&>(*page.objects[2]).m_font;
   EXPECT_EQ(font.m_name, u"Arial");

@@ -1,6 +1,7 @@
 // Importing W2D streams and packages built by the tests, hostile ones among them.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -214,6 +215,60 @@ TEST(DwfZipArchiveTest, HostileArchivesAreRefusedBeforeInflating) {
   const std::string whole = dwftest::storedZip({{"a.txt", "abcdef"}});
   DWFCore::DWFBufferInputStream cut(bytesOf(whole.substr(0, whole.size() - 30)));
   EXPECT_THROW(DWFCore::DWFZipArchive{cut}, DWFCore::DWFException);
+}
+
+// A ZIP archive of one deflated entry of the text; the checksum and sizes written may lie.
+std::string deflatedZip(const std::string& text, std::int64_t declaredSize, std::uint32_t crc) {
+  std::string zip = dwftest::storedZip({{"page.w2d", dwftest::deflated(text)}});
+  for (size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = zip.compare(at, 4, "PK\x03\x04") == 0, central = zip.compare(at, 4, "PK\x01\x02") == 0;
+    if (!local && !central) continue;
+    const size_t base = at + (central ? 6 : 4);
+    zip[base + 4] = 8;
+    zip.replace(base + 10, 4, i32(std::int64_t(crc)));
+    zip.replace(base + 18, 4, i32(declaredSize));
+  }
+  return zip;
+}
+
+// Reads the entry as a stream in pieces of an odd size; the exception's text, or empty.
+std::string readStreamed(const std::string& zip, std::string& bytes) {
+  DWFCore::DWFBufferInputStream stream(bytesOf(zip));
+  DWFCore::DWFZipArchive archive(stream);
+  try {
+    std::unique_ptr<DWFCore::DWFInputStream> entry = archive.openEntry(archive.entries()[0]);
+    char piece[777];
+    while (const size_t got = entry->read(piece, sizeof piece)) bytes.append(piece, got);
+    entry->checkComplete();
+  } catch (const DWFCore::DWFException& error) {
+    return error.what();
+  }
+  return std::string();
+}
+
+TEST(DwfZipArchiveTest, EntriesReadAsTheyInflateAreCheckedToTheirEnd) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "L " + std::to_string(i) + ",0 " + std::to_string(i) + ",100\n";
+  const std::uint32_t crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+  struct Case {
+    const char* what;
+    std::string zip;
+    bool whole;  // read to the end without an error
+  };
+  const std::vector<Case> cases = {
+      {"an honest entry", deflatedZip(text, std::int64_t(text.size()), crc), true},
+      {"a checksum that does not match", deflatedZip(text, std::int64_t(text.size()), crc ^ 1), false},
+      {"a size larger than the data", deflatedZip(text, std::int64_t(text.size()) + 10, crc), false},
+      {"a size smaller than the data", deflatedZip(text, std::int64_t(text.size()) - 10, crc), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    const std::string error = readStreamed(c.zip, bytes);
+    EXPECT_EQ(error.empty(), c.whole) << error;
+    if (c.whole) EXPECT_EQ(bytes, text);
+    EXPECT_LE(bytes.size(), text.size());
+  }
 }
 
 TEST(DwfXmlTest, EntitiesAndRunawayNestingAreRefused) {

@@ -133,6 +133,11 @@ TEST_F(DwfUnderlayTest, PageExtentsCountVisibleGeometry) {
       {"an invisible circle counts too", "(Visible off)R 0,0 10", -10, -10, 10, 10},
       {"nothing visible", "(Visible off)L 0,0 100,50", 1e20, 1e20, -1e20, -1e20},
       {"an upright initial view keeps page units", "(NamedView 0,0 100,100 'INITIAL')L 0,0 100,50", 0, 0, 100, 50},
+      // The units say how the plotted drawing's units became page units: twice as large, moved by
+      // 1000; the initial view takes the page back into the drawing's units.
+      {"an initial view after units gives the drawing's units",
+       "(Units '' ((2 0 0 0)(0 2 0 0)(0 0 1 0)(1000 0 0 1)))(NamedView 1000,0 3000,2000 'INITIAL')L 1000,0 1200,400",
+       0, 0, 100, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -347,16 +352,17 @@ TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
   ASSERT_GE(recorder.log.clips.size(), 2u);
   const OdGeFlatPointArray& clip = recorder.log.clips[0].points;
   ASSERT_EQ(clip.size(), 2u);
-  EXPECT_EQ(clip[1].x, 2147480129.0);
-  EXPECT_EQ(clip[1].y, 7000.0);
+  EXPECT_EQ(clip[1].x, 63.27);
+  EXPECT_EQ(clip[1].y, 41.98);
   ASSERT_FALSE(recorder.log.stackedMatrices.empty());
-  EXPECT_NEAR(recorder.log.stackedMatrices[0].largestAxisScale(), 0.01, 1e-12);
-  // The page's lines are wide (filled bands); the frame is the last polyline.
+  EXPECT_NEAR(recorder.log.stackedMatrices[0].largestAxisScale(), 1.0, 1e-12);
+  // The page's lines are wide (filled bands); the frame of the clip, in the page's units, is the
+  // last polyline.
   EXPECT_FALSE(only(recorder.log.calls, "polygon").empty());
   const std::vector<std::string> lines = only(recorder.log.calls, "polyline");
   ASSERT_GE(lines.size(), 1u);
-  EXPECT_EQ(lines.back(), "polyline (2.14747e+09,0,0) (2.14747e+09,7000,0) (2.14748e+09,7000,0) (2.14748e+09,0,0) "
-                          "(2.14747e+09,0,0) n=none m=-1");
+  EXPECT_EQ(lines.back(),
+            "polyline (-5,-17.76,0) (-5,41.98,0) (63.27,41.98,0) (63.27,-17.76,0) (-5,-17.76,0) n=none m=-1");
 }
 
 }  // namespace dwf_underlay_test

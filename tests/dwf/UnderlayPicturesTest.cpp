@@ -140,11 +140,12 @@ TEST(UnderlayPictures, HostDrawingShowsTheSamplePageAtItsPlaceTurnAndLayers) {
     std::string dxf;
     int shape;  // 1 wider than tall, -1 taller than wide, 0 no page ink
   };
-  // Turned by 90 degrees the page's far-off units come back beside the origin from below.
-  const std::string turned = replaced(replaced(host, "43\n0.01\n50\n0\n", "43\n0.01\n50\n90\n"),
-                                      "10\n-21474721.29\n20\n0\n", "10\n70\n20\n-21474721.29\n");
+  // The page is drawn in the units of the drawing it was plotted from, beside the origin; turned by
+  // 90 degrees about a point to the right it stands upright.
+  const std::string turned = replaced(replaced(host, "43\n1\n50\n0\n", "43\n1\n50\n90\n"),
+                                      "10\n0\n20\n0\n", "10\n70\n20\n0\n");
   const std::string layerOff =
-      replaced(host, "21\n7000\n0\nENDSEC", "21\n7000\n1001\nAdeskUnderlayLayerOverrideData\n1000\n0\n0\nENDSEC");
+      replaced(host, "21\n41.98\n0\nENDSEC", "21\n41.98\n1001\nAdeskUnderlayLayerOverrideData\n1000\n0\n0\nENDSEC");
   const Case cases[] = {{"stored", host, 1}, {"turned", turned, -1}, {"layeroff", layerOff, 0}};
   const std::string settings = folder / "host.qcf";
   apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "dwf/OdDwfImport.h"
+#include "dwf/OdDwfImportModule.h"
+#include "dwf/import/DwfImportModule.h"
 #include "platform/ProcessHeap.h"
 #include "app/OdEngineModules.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
@@ -14,14 +17,47 @@
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFileBuf.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxVariant.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace {
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kModules[] = {
+    {OD_T("TD_Db.dll"), createEngineModule}, {OD_T("RE_Doz7Ururiz"), createDwfImportModule}, {nullptr, nullptr}};
+
+// DWF and DWFx packages and W2D streams are summarised as the drawing their import makes, as the
+// converter sees them; the extension decides, as it does there.
+bool isDwfInput(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == "dwf" || extension == "dwfx" || extension == "w2d";
+}
+
+// Fills the new drawing from the DWF file with the converter's import settings.
+void importDwf(OdDbDatabase* db, const OdString& path) {
+  db->createInitialContents(0);
+  OdRxModulePtr loaded = dynamicLinker()->findOrLoadModule(OdString(OD_T("RE_Doz7Ururiz")), false);
+  TD_DWF_IMPORT::OdDwfImportModulePtr module(loaded);
+  TD_DWF_IMPORT::OdDwfImportPtr importer;
+  if (!module.isNull()) module->createImporter(importer);
+  if (importer.isNull()) throw OdError(eNotInitializedYet);
+  OdRxDictionaryPtr properties = importer->importProperties();
+  OdRxVariantPtr value;
+  properties->storeByKey(OdString(OD_T("Database")), db);
+  properties->storeByKey(OdString(OD_T("DwfPath")), value.initString(path).get());
+  properties->storeByKey(OdString(OD_T("PaperWidth")), value.initDouble(297.0).get());
+  properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(210.0).get());
+  properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(-1).get());
+  properties->storeByKey(OdString(OD_T("ImportW3d")), value.initBool(true).get());
+  const OdUInt32 result = importer->runImport();
+  if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
+}
 
 // Command-line paths are UTF-8.
 OdString pathText(const char* path) {
@@ -44,10 +80,16 @@ int summarize(const char* path) {
     OdDbDatabasePtr db;
     try {
       db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-      OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
-      file->open(pathText(path), 1, 0x80000000u, 3);
-      db->readDrawingStream(file.get(), false, nullptr, OdString());
-      const char* version = dwgVersionName(db->loadedFileVersion());
+      const char* version = nullptr;
+      if (isDwfInput(path)) {
+        importDwf(db.get(), pathText(path));
+        version = dwgVersionName(db->currentFileVersion());
+      } else {
+        OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+        file->open(pathText(path), 1, 0x80000000u, 3);
+        db->readDrawingStream(file.get(), false, nullptr, OdString());
+        version = dwgVersionName(db->loadedFileVersion());
+      }
       out = summarizeDrawing(db.get(), version ? version : "").write();
     } catch (const OdError& e) {
       out = summarizeLoadError(e.code(), summaryText(e.fullDescription())).write();

@@ -1,0 +1,175 @@
+// Whole converter processes on generated DWF packages of many W2D lines: the peak memory of the
+// process (counter "peak_mb") must grow with the lines drawn (one entity each), not with copies of
+// the page's stream.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& workFolder() {
+  static const fs::path folder = [] {
+    const fs::path made = fs::temp_directory_path() / ("rastova_dwf_bench_" + std::to_string(getpid()));
+    fs::create_directories(made / "out");
+    std::ofstream(made / "job.qcf") << "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                                       "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                                       "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
+                                       // Every line is drawn: more than the default budget.
+                                       "ExpansionLimit :20000000\nEnd OutputFormatSetPage\n";
+    return made;
+  }();
+  return folder;
+}
+
+void put16(std::string& out, unsigned v) {
+  out += char(v & 0xFF);
+  out += char((v >> 8) & 0xFF);
+}
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+std::string deflated(const std::string& bytes) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = uInt(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A ZIP archive of deflated entries.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out, directory;
+  for (const auto& [name, bytes] : entries) {
+    const std::string packed = deflated(bytes);
+    const std::uint32_t crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    std::string common;
+    put16(common, 20);
+    put16(common, 0);
+    put16(common, 8);
+    put32(common, 0);
+    put32(common, crc);
+    put32(common, std::uint32_t(packed.size()));
+    put32(common, std::uint32_t(bytes.size()));
+    put16(common, unsigned(name.size()));
+    put16(common, 0);
+    const std::uint32_t offset = std::uint32_t(out.size());
+    out += "PK\x03\x04" + common + name + packed;
+    directory += "PK\x01\x02";
+    put16(directory, 20);
+    directory += common;
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, 0);
+    put32(directory, 0);
+    put32(directory, offset);
+    directory += name;
+  }
+  const std::uint32_t at = std::uint32_t(out.size());
+  out += directory + "PK\x05\x06";
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, unsigned(entries.size()));
+  put16(out, unsigned(entries.size()));
+  put32(out, std::uint32_t(directory.size()));
+  put32(out, at);
+  put16(out, 0);
+  return out;
+}
+
+// A one-page package of that many ASCII W2D lines at scattered places of a 10^6 square.
+std::string packageFile(std::size_t lines) {
+  const fs::path file = workFolder() / ("lines_" + std::to_string(lines) + ".dwf");
+  if (fs::exists(file)) return file.string();
+  std::string w2d = "(W2D V06.00)";
+  w2d.reserve(lines * 32 + 64);
+  std::uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return int((seed >> 33) % 1000000);
+  };
+  for (std::size_t i = 0; i < lines; ++i) {
+    const int x = next(), y = next();
+    w2d += "L " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + next() % 2000) + "," +
+           std::to_string(y + next() % 2000) + "\n";
+  }
+  w2d += "(EndOfDWF)";
+  const std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\">"
+      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"page\" title=\"Lines\">"
+      "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"page/descriptor.xml\"/>"
+      "<dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\"page/graphics.w2d\"/>"
+      "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+  const std::string descriptor =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" version=\"1.2\" "
+      "name=\"page\" title=\"Lines\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/>"
+      "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"Lines\" category=\"AutoCAD Drawing\"/>"
+      "</ePlot:Properties></ePlot:Page>";
+  std::ofstream(file, std::ios::binary)
+      << "(DWF V06.00)"
+      << zipOf({{"manifest.xml", manifest}, {"page/descriptor.xml", descriptor}, {"page/graphics.w2d", w2d}});
+  return file.string();
+}
+
+// The converter's exit status (-1 when it did not end by itself) and its peak memory in bytes.
+int runConverter(const std::string& drawing, long& peakBytes) {
+  const std::string qcf = (workFolder() / "job.qcf").string(), out = (workFolder() / "out").string();
+  std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  peakBytes = usage.ru_maxrss * 1024L;
+  return WEXITSTATUS(status);
+}
+
+void BM_DwfLinesProcess(benchmark::State& state) {
+  const std::size_t lines = static_cast<std::size_t>(state.range(0));
+  const std::string package = packageFile(lines);
+  const double packageMb = double(fs::file_size(package)) / (1 << 20);
+  int status = -1;
+  long peak = 0;
+  for (auto _ : state) status = runConverter(package, peak);
+  state.SetLabel(status == 0 ? "converted" : status == 1 ? "failed with a message" : "did not end");
+  if (status < 0 || status > 1) state.SkipWithError("the converter did not end by itself");
+  state.counters["package_mb"] = packageMb;
+  state.counters["peak_mb"] = double(peak) / (1 << 20);
+  state.counters["peak_per_package"] = packageMb > 0 ? double(peak) / (1 << 20) / packageMb : 0.0;
+}
+
+BENCHMARK(BM_DwfLinesProcess)->Arg(500000)->Arg(5000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
