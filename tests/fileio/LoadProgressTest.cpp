@@ -6,7 +6,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseHostedState.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -87,7 +87,7 @@ class LoadProgressTest : public DatabaseModuleFixture {
     m_stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
     m_db->readDrawingStream(m_stream.get(), false, nullptr, OdString());
   }
-  int idCount() const { return m_db->impl()->handleTree().stubCount(); }
+  int idCount() const { return OdDbDatabaseFiling::of(m_db.get())->handleTree().stubCount(); }
 
   OdStaticRxObject<MeteredHost> m_host;
   OdDbDatabasePtr m_db;
