@@ -45,6 +45,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
     {OD_T("TD_DynBlocks"), createDynBlocksModule},
+    {kDynBlocksClassApplication, createDynBlocksClassModule},
     {OD_T("GripPoints"), createGripPointsModule},
     {OD_T("OdCurveFunctions"), createCurveFunctionsModule},
     {OD_T("ExDynamicBlocks"), createDynamicBlocksEditingModule},

@@ -4,6 +4,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiImageFileTexture.h"
@@ -49,9 +50,18 @@ void readSettingsInfo(const OdDbObject* object, OdGiMentalRayRenderSettingsTrait
   data.infoSecondInteger = second;
 }
 
+// Versions of code 16 and below cannot hold the render objects: they go from the drawing, and so do
+// those of the versions up to code 21 unless round trips are kept (the save writes what such a
+// version can hold of them).
+void renderObjectDowngradeForSave(OdDbObject* object, int version) {
+  if (!object || version > 21) return;
+  if (version <= 16 || !odDbSaveRoundTripOn(object)) object->setErasedState(true);
+}
+
 // The object part and one record per class; the mental-ray part extends the settings part.
 class RenderSettingsImpl : public OdDbObjectImpl {
  public:
+  void downgradeForSave(OdDbObject* object, int, int version) override { renderObjectDowngradeForSave(object, version); }
   OdDbRenderSettingsRecord m_settings;
 };
 class MentalRayImpl : public RenderSettingsImpl {
@@ -60,10 +70,12 @@ class MentalRayImpl : public RenderSettingsImpl {
 };
 class EnvironmentImpl : public OdDbObjectImpl {
  public:
+  void downgradeForSave(OdDbObject* object, int, int version) override { renderObjectDowngradeForSave(object, version); }
   OdDbRenderEnvironmentRecord m_record;
 };
 class GlobalImpl : public OdDbObjectImpl {
  public:
+  void downgradeForSave(OdDbObject* object, int, int version) override { renderObjectDowngradeForSave(object, version); }
   OdDbRenderGlobalRecord m_record;
 };
 class EntryImpl : public OdDbObjectImpl {

@@ -3,7 +3,9 @@
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "dynblocks/graph/OdDbEvalContext.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 
@@ -96,4 +98,15 @@ void TD_DynBlocksModule::uninitializeModule() { stopModule(); }
 
 OdRxModule* createDynBlocksModule(const OdString& moduleName) {
   return new OdRxStaticModule<TD_DynBlocksModule>(moduleName);
+}
+
+void OdDynBlocksClassModule::initializeModule() {
+  OdRxDynamicLinker* linker = dynamicLinker();
+  if (linker) m_dynBlocks = linker->findOrLoadModule(OdString(OD_T("TD_DynBlocks")), true);
+}
+
+void OdDynBlocksClassModule::uninitializeModule() { m_dynBlocks = nullptr; }
+
+OdRxModule* createDynBlocksClassModule(const OdString& moduleName) {
+  return new OdRxStaticModule<OdDynBlocksClassModule>(moduleName);
 }

@@ -16,3 +16,22 @@ class TD_DynBlocksModule : public OdRxModule {
 
 // The static module table's entry for "TD_DynBlocks".
 OdRxModule* createDynBlocksModule(const OdString& moduleName);
+
+// The module a drawing's class record asks for by its application name when the loaders meet a
+// class they lack: the dynamic-block classes come with "ObjectDBX Classes". It loads
+// "TD_DynBlocks" and holds it while it is loaded itself, so that the graphs, parameters, actions
+// and representations of a drawing load as themselves.
+class OdDynBlocksClassModule : public OdRxModule {
+ public:
+  void initializeModule() override;
+  void uninitializeModule() override;
+
+ private:
+  OdRxModulePtr m_dynBlocks;
+};
+
+// The application name of the dynamic-block classes, the table name of the module above.
+inline constexpr const OdChar* kDynBlocksClassApplication = OD_T("ObjectDBX Classes");
+
+// The static module table's entry for kDynBlocksClassApplication.
+OdRxModule* createDynBlocksClassModule(const OdString& moduleName);

@@ -33,6 +33,13 @@ class OdDbRegion : public OdDbEntity {
   OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
   OdDbEntityPtr subentEntityDefault(const OdDbFullSubentPath& path) const override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+  // Where the model's edges meet the other entity (a curve or another solid model); 3 unless the other
+  // entity lies in a plane.
+  OdResult intersectEntitiesOnPlaneDefault(const OdDbEntity* other, int kind, const OdGePlane& plane,
+                                           OdGePoint3dArray& points, OdInt64 thisMarker,
+                                           OdInt64 otherMarker) const override;
+  OdResult intersectEntitiesDefault(const OdDbEntity* other, int kind, OdGePoint3dArray& points, OdInt64 thisMarker,
+                                    OdInt64 otherMarker) const override;
 
   // The body holding the model (an on-demand one is made when there is none); the caller uses it
   // while the entity lives.

@@ -126,6 +126,14 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
     requireReadable();                                                                                 \
     return modelImpl(this)->subentEntity(path);                                                        \
   }                                                                                                    \
+  OdResult OdDb##CLASS::intersectEntitiesOnPlaneDefault(const OdDbEntity* other, int kind, const OdGePlane& plane, \
+                                                        OdGePoint3dArray& points, OdInt64, OdInt64) const {     \
+    return intersectModel(this, other, kind, &plane, points);                                          \
+  }                                                                                                    \
+  OdResult OdDb##CLASS::intersectEntitiesDefault(const OdDbEntity* other, int kind, OdGePoint3dArray& points, \
+                                                 OdInt64, OdInt64) const {                             \
+    return intersectModel(this, other, kind, nullptr, points);                                         \
+  }                                                                                                    \
   OdUInt32 OdDb##CLASS::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {                         \
     const OdUInt32 flags = OdDbEntity::setDrawTraitsImpl(traits);                                      \
     markSectionable(traits);                                                                           \
@@ -149,6 +157,19 @@ OdResult readModelDxfFields(OdDb3dSolid* solid, OdDbDxfFiler* filer) {
 }
 
 void writeModelDwgFields(const OdDbEntity* entity, OdDbDwgFiler* filer) { writeModelDwg(entity, filer); }
+
+// A region meets only entities that lie in a plane, as its own plane does.
+bool meetsOnlyPlanar(const OdDbRegion*) { return true; }
+bool meetsOnlyPlanar(const OdDbEntity*) { return false; }
+
+template <class Entity>
+OdResult intersectModel(const Entity* entity, const OdDbEntity* other, int kind, const OdGePlane* plane,
+                        OdGePoint3dArray& points) {
+  entity->requireReadable();
+  if (!other) return eNullObjectPointer;
+  if (meetsOnlyPlanar(entity) && !other->liesInPlane()) return eNotImplementedYet;
+  return modelImpl(entity)->intersectModelWith(other, kind, plane, points);
+}
 
 // A solid of R2007 and later files names its history object after the model, as its reader takes it.
 void writeModelDwgFields(const OdDb3dSolid* solid, OdDbDwgFiler* filer) {

@@ -14,6 +14,8 @@
 #include "entities/solid/OdGeomGrabber.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSolidModelEdges.h"
+#include "entities/solid/OdSolidModelIntersect.h"
+#include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -406,6 +408,35 @@ OdResult OdDbSolidModelImpl::explodeModel(OdRxObjectPtrArray& entities) const {
 OdResult OdDbSolidModelImpl::modelPlane(OdGePlane& plane) const {
   if (m_modeler.isNull()) return eGeneralModelingFailure;
   return m_modeler->modelPlane(plane);
+}
+
+bool OdDbSolidModelImpl::worldEdgeCurves(OdGeCurve3dSharedArray& curves) {
+  OdModelerGeometryPtr model = queryModel();
+  if (model.isNull()) return false;
+  OdGeCurve3dSharedArray found;
+  if (!model->collectEdgeCurves(found)) return false;
+  OdGeMatrix3d placement;
+  if (model->queryThroughBrep(placement))
+    for (const std::shared_ptr<OdGeCurve3d>& curve : found)
+      if (curve) curve->transformBy(placement);
+  curves.append(found);
+  return true;
+}
+
+OdResult OdDbSolidModelImpl::intersectModelWith(const OdDbEntity* other, OdInt32 intersectKind,
+                                                const OdGePlane* projection, OdGePoint3dArray& points) const {
+  if (!other) return eNullObjectPointer;
+  if (m_modeler.isNull() && !m_modelInStorage) return eOk;
+  auto* self = const_cast<OdDbSolidModelImpl*>(this);
+  OdGeCurve3dSharedArray edges;
+  if (!self->worldEdgeCurves(edges)) return eGeneralModelingFailure;
+  OdGeCurve3dSharedArray otherEdges;
+  auto* otherModel = dynamic_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(other));
+  if (otherModel) {
+    if (otherModel->m_modeler.isNull() && !otherModel->m_modelInStorage) return eOk;
+    if (!otherModel->worldEdgeCurves(otherEdges)) return eGeneralModelingFailure;
+  }
+  return intersectModelEdges(edges, other, otherModel ? &otherEdges : nullptr, intersectKind, projection, points);
 }
 
 // ---- drawing

@@ -170,6 +170,13 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawForSave(worldDraw, nullptr, 16); }
   OdResult explodeModel(OdRxObjectPtrArray& entities) const override;
   OdResult modelPlane(OdGePlane& plane) const override;
+  // The points where the model's edges meet the other entity: a curve, or the edges of another
+  // solid model. An empty entity meets nothing; 144 when the modeler gives no edges; 3 for an
+  // entity of another kind.
+  OdResult intersectModelWith(const OdDbEntity* other, OdInt32 intersectKind, const OdGePlane* projection,
+                              OdGePoint3dArray& points) const override;
+  // The model's edge curves placed where the body is; false when the modeler gives none.
+  bool worldEdgeCurves(OdGeCurve3dSharedArray& curves);
   void resetCachedData() override { const_cast<OdDbSolidModelImpl*>(this)->invalidateCaches(); }
 
   void downgradeForSave(OdDbObject* object, int format, int version) override;

@@ -1,6 +1,11 @@
 #include "entities/solid/OdDbSubDMesh.h"
 
+#include "database/entity/OdDbFullSubentPath.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDbSubDMeshImpl.h"
@@ -459,6 +464,125 @@ OdResult OdDbSubDMesh::applyTransformDefault(const OdGeMatrix3d& xform) {
 OdResult OdDbSubDMesh::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
   return meshImpl(this)->vertexExtents(extents);
+}
+
+OdResult OdDbSubDMesh::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d&,
+                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& paths,
+                                                  const OdArray<OdDbObjectId>*) const {
+  requireReadable();
+  if (subentType < 1 || subentType > 3 || (gsMarker - subentType) % 8 != 0) return eWrongSubentityType;
+  OdDbFullSubentPath path;
+  path.ids.push_back(ownId());
+  path.kind = subentType;
+  path.index = (gsMarker - subentType) / 8;
+  paths.push_back(path);
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  requireReadable();
+  if (path.kind < 1 || path.kind > 3) return eWrongSubentityType;
+  markers.push_back(path.kind + 8 * path.index);
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  OdRxObjectPtrArray drawn;
+  const OdResult result = explodeGeometryToList(drawn);
+  if (result != eOk) return result;
+  if (drawn.size() == 1) {
+    OdSmartPtr<OdDbPolyFaceMesh> mesh = OdSmartPtr<OdDbPolyFaceMesh>::cast(drawn[0].get());
+    if (!mesh.isNull()) return mesh->explodeGeometryToList(entities);
+  }
+  return eCanNotExplodeEntity;
+}
+
+// ---- per-vertex data in xrecords
+
+namespace {
+
+const OdChar* const kTexCoordsXrecord = OD_T("ADSK_XREC_SUBDVERTEXTEXCOORDS");
+const OdChar* const kNormalsXrecord = OD_T("ADSK_XREC_SUBDVERTEXNORMALS");
+const OdChar* const kColorsXrecord = OD_T("ADSK_XREC_SUBDVERTEXCOLORS");
+
+// The xrecord's items in threes of the codes, each three one element; items of other codes and a
+// three cut short are skipped.
+template <class Take>
+void readTriples(OdDbDictionary* dictionary, const OdChar* name, const int (&codes)[3], Take take) {
+  OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(name)).get());
+  if (xrecord.isNull()) return;
+  OdResBufPtr chain;
+  xrecord->itemChain(chain);
+  const OdResBuf* values[3] = {nullptr, nullptr, nullptr};
+  int filled = 0;
+  for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
+    if (item->typeCode() != codes[filled]) {
+      filled = 0;
+      continue;
+    }
+    values[filled++] = item.get();
+    if (filled == 3) {
+      take(values);
+      filled = 0;
+    }
+  }
+}
+
+void writeTriples(OdDbObject* object, const OdChar* name, const OdResBufPtr& chain) {
+  OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(name));
+  if (!xrecord.isNull()) xrecord->replaceItems(chain.get());
+}
+
+}  // namespace
+
+void OdDbSubDMeshImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::downgradeForSave(object, format, version);
+  if (!object || !object->residentDatabase() || version <= 16) return;
+  auto chainOf = [](OdUInt32 count, auto item) {
+    OdResBufPtr head, last;
+    for (OdUInt32 i = 0; i < count; ++i)
+      for (int k = 0; k < 3; ++k) {
+        OdResBufPtr next = item(i, k);
+        if (head.isNull()) head = last = next;
+        else last = last->linkNext(next.get());
+      }
+    return head;
+  };
+  if (!m_vertexTexCoords.isEmpty())
+    writeTriples(object, kTexCoordsXrecord, chainOf(m_vertexTexCoords.size(), [&](OdUInt32 i, int k) {
+      const OdGePoint3d& p = m_vertexTexCoords[i];
+      return OdResBuf::newWithDouble(43 + k, k == 0 ? p.x : (k == 1 ? p.y : p.z));
+    }));
+  if (!m_vertexNormals.isEmpty())
+    writeTriples(object, kNormalsXrecord, chainOf(m_vertexNormals.size(), [&](OdUInt32 i, int k) {
+      const OdGeVector3d& n = m_vertexNormals[i];
+      return OdResBuf::newWithDouble(40 + k, k == 0 ? n.x : (k == 1 ? n.y : n.z));
+    }));
+  if (!m_vertexColors.isEmpty())
+    writeTriples(object, kColorsXrecord, chainOf(m_vertexColors.size(), [&](OdUInt32 i, int k) {
+      return OdResBuf::newWithInt16(70 + k, static_cast<OdInt16>((m_vertexColors[i] >> (16 - 8 * k)) & 0xFF));
+    }));
+}
+
+void OdDbSubDMeshImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  if (!object || object->extensionDictionaryId().isNull()) return;
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object->extensionDictionaryId().fetchObject().get());
+  if (dictionary.isNull()) return;
+  m_vertexTexCoords.reserve(m_vertices.size());
+  m_vertexNormals.reserve(m_vertices.size());
+  m_vertexColors.reserve(m_vertices.size());
+  readTriples(dictionary.get(), kTexCoordsXrecord, {43, 44, 45}, [&](const OdResBuf* const* v) {
+    m_vertexTexCoords.push_back(OdGePoint3d(v[0]->doubleValue(), v[1]->doubleValue(), v[2]->doubleValue()));
+  });
+  readTriples(dictionary.get(), kNormalsXrecord, {40, 41, 42}, [&](const OdResBuf* const* v) {
+    m_vertexNormals.push_back(OdGeVector3d(v[0]->doubleValue(), v[1]->doubleValue(), v[2]->doubleValue()));
+  });
+  readTriples(dictionary.get(), kColorsXrecord, {70, 71, 72}, [&](const OdResBuf* const* v) {
+    m_vertexColors.push_back(0xC2000000u | (OdUInt32(v[0]->int16Value() & 0xFF) << 16) |
+                             (OdUInt32(v[1]->int16Value() & 0xFF) << 8) | OdUInt32(v[2]->int16Value() & 0xFF));
+  });
 }
 
 void OdDbSubDMesh::setMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList) {

@@ -26,6 +26,14 @@ class OdDbSubDMesh : public OdDbEntity {
   // 224 for a mesh without vertices.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
+  // Faces, edges and vertices by their markers (8 i + 1, 8 i + 2, 8 i + 3): 189 for a type other
+  // than 1 to 3 or a marker that does not fit the type.
+  OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                      const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                      const OdArray<OdDbObjectId>* insertStack) const override;
+  OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
+  // Through the shell it draws: the pieces of the one polyface mesh that gives; 153 otherwise.
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
 
   // The control mesh. Indices are checked when the mesh is drawn, not when it is set.
   void setMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList);

@@ -45,6 +45,11 @@ class OdDbSubDMeshImpl : public OdDbEntityImpl {
   void prepareDrawMesh(OdGePoint3dArray& vertices, OdArray<OdInt32>& faceList, SubDEdgeList& edges,
                        SubDFaceTraits& traits) const;
   bool drawWorld(OdGiWorldDraw* worldDraw) const;
+  // The per-vertex texture coordinates, normals and colours travel in xrecords of the extension
+  // dictionary: written before a save to versions above 16 (each array that holds any), read
+  // back after a load.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
   OdInt32 m_blendCrease = 0;
   OdUInt8 m_smoothLevel = 0;

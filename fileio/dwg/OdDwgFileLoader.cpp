@@ -39,6 +39,7 @@
 #include "runtime/streams/OdFileBuf.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdStreamBuf.h"
@@ -65,6 +66,31 @@ OdRxClass* classByName(const OdString& name) {
   OdRxObjectPtr entry = dictionary->itemByKey(name);
   // The class dictionary holds class descriptors only.
   return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+// A class record names the application that brings its class: without quotes at the ends and
+// what follows a "|". Only a module of the static module table is loaded for it, so that a name
+// in a file never makes the host look for a module file; true when one was loaded.
+bool loadsClassModule(const OdString& applicationName) {
+  OdString name(applicationName);
+  name.stripLeadingChar(u'"');
+  name.stripTrailingChar(u'"');
+  const int bar = name.indexOfChar(u'|');
+  if (bar >= 0) name = name.leading(bar);
+  name.stripLeadingSpaces();
+  name.stripTrailingSpaces();
+  if (name.isEmpty()) return false;
+  for (const OdRxStaticModuleEntry* entry = staticModuleTable(); entry && entry->moduleName; ++entry) {
+    if (name.compareWith(entry->moduleName) != 0) continue;
+    OdRxDynamicLinker* linker = dynamicLinker();
+    if (!linker) return false;
+    try {
+      return !linker->findOrLoadModule(OdString(entry->moduleName), true).isNull();
+    } catch (const OdError&) {
+      return false;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -271,6 +297,7 @@ void OdDwgFileLoader::readClassesSection() {
 void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   OdDwgFileClassRecord record = source;
   record.boundClass = classByName(record.className);
+  if (!record.boundClass && loadsClassModule(record.appName)) record.boundClass = classByName(record.className);
   if (record.boundClass) {
     record.fileClass = record.boundClass;
   } else {

@@ -144,7 +144,36 @@ struct stLoop {
   // counter-clockwise (with the face on the loops' left, an outer loop), 1 clockwise (a hole),
   // with 4 added when the area is within areaTolerance.
   OdUInt32 windingClassIn(const wrParamDomain& domain, double areaTolerance) const;
+
+  // A node on a box corner that lies on a pole line is the corner at the line's other end as well:
+  // it goes to the end the loop's turn (and the face's reversed normal) leaves it at; on a
+  // surface closed both ways every corner node moves by whole periods next to its neighbour.
+  // OdError_InvalidIndex when every node is at a corner.
+  void fixPoleCorners(const wrParamDomain& domain, bool reversed, double t);
+  // Steps across a seam are undone by moving nodes a period towards their neighbours (at most
+  // 65000 steps); then the class: 5 or 6 by the direction of a step that still jumps (a loop round
+  // a closed direction; not on planes and NURBS surfaces), else 1 for a positive turn, 2 for a
+  // negative one, with 4 added when the area is within areaTolerance. Clears cutAtSeam.
+  void unwrapAndClassify(const wrParamDomain& domain, bool reversed, double t, double areaTolerance);
+  // Steps that jump across a seam from a node on it are made to cross it exactly: the node takes
+  // the seam's other side, or both ends of a step along a seam line take the side the loop's turn
+  // gives; corner nodes move by whole periods next to their neighbours.
+  void repairSeamJumps(const wrParamDomain& domain, double t);
+  // A diagonal step across both seams of a doubly closed surface goes round the box corner:
+  // nodes at the corners it passes are put in (all one 3d point).
+  void insertCornerNodes(const wrParamDomain& domain, wrNodePool& pool, double t);
+  // New nodes of the pool for the points, appended (3d points unset).
+  template <class It>
+  void appendNodesForPoints(It first, It end, wrNodePool& pool);
 };
+
+// Where a parameter point lies: 3 on a seam and a pole line, 1 on a
+// seam only, 2 on a pole line only, 4 neither.
+int wrClassifyParamPoint(const wrParamDomain& domain, double u, double v, double t);
+// On a seam line: of u when closed in u, else of v when closed in v.
+bool wrOnSeamLine(const wrParamDomain& domain, double u, double v, double t);
+bool wrOnUSeam(const wrParamDomain& domain, double u, double t);
+bool wrOnVSeam(const wrParamDomain& domain, double v, double t);
 
 // Records a pool may hand out for one face before its work is given up.
 inline constexpr size_t kWrMaxGraphRecordsPerFace = 4000000;
@@ -186,4 +215,16 @@ void wrRecordPool<T>::rewind() {
   m_current = m_chunks.begin();
   m_cursor = 0;
   m_handedOut = 0;
+}
+
+template <class It>
+void stLoop::appendNodesForPoints(It first, It end, wrNodePool& pool) {
+  pool.raiseNextChunkSize(static_cast<size_t>(std::distance(first, end)));
+  for (; first != end; ++first) {
+    stNode* node = pool.allocate();
+    node->u = first->x;
+    node->v = first->y;
+    node->pointIndex = -1;
+    nodes.push_back(node);
+  }
 }

@@ -207,14 +207,15 @@ stLoop& wrFaceTessellator::addLoop() {
 void wrFaceTessellator::appendPoints(const std::vector<OdGeFlatPoint>& points) {
   if (loops.empty()) addLoop();
   stLoop& loop = loops.back();
+  std::vector<OdGeFlatPoint> kept;
+  kept.reserve(points.size());
   for (const OdGeFlatPoint& p : points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    if (!loop.nodes.empty()) {
-      const stNode* last = loop.nodes.back();
-      if (OdGeFlatPoint(last->u, last->v).isEqualTo(p)) continue;
-    }
-    loop.nodes.push_back(newNode(p.x, p.y));
+    const bool repeats = kept.empty() ? !loop.nodes.empty() && OdGeFlatPoint(loop.nodes.back()->u, loop.nodes.back()->v).isEqualTo(p)
+                                      : kept.back().isEqualTo(p);
+    if (!repeats) kept.push_back(p);
   }
+  loop.appendNodesForPoints(kept.begin(), kept.end(), m_nodes);
 }
 
 void wrFaceTessellator::closeLoops() {
@@ -223,24 +224,66 @@ void wrFaceTessellator::closeLoops() {
   }
 }
 
+void wrParamBox::fromLoops(const std::vector<stLoop>& loops) {
+  bool first = true;
+  for (const stLoop& loop : loops)
+    for (const stNode* n : loop.nodes) {
+      if (first) {
+        umin = umax = n->u;
+        vmin = vmax = n->v;
+        first = false;
+        continue;
+      }
+      if (n->u > umax) umax = n->u;
+      else if (n->u < umin) umin = n->u;
+      if (n->v > vmax) vmax = n->v;
+      else if (n->v < vmin) vmin = n->v;
+    }
+}
+
 const wrParamBox& wrFaceTessellator::parameterBox() {
   if (m_haveBox) return m_box;
-  bool first = true;
-  for (const stLoop& loop : loops) {
-    if (loop.nodes.empty()) continue;
-    const wrParamBox b = wrParamBox::fromLoop(loop);
-    if (first) {
-      m_box = b;
-      first = false;
-    } else {
-      m_box.umin = std::min(m_box.umin, b.umin);
-      m_box.vmin = std::min(m_box.vmin, b.vmin);
-      m_box.umax = std::max(m_box.umax, b.umax);
-      m_box.vmax = std::max(m_box.vmax, b.vmax);
-    }
-  }
-  m_haveBox = !first;
+  for (const stLoop& loop : loops) m_haveBox = m_haveBox || !loop.nodes.empty();
+  if (m_haveBox) m_box.fromLoops(loops);
   return m_box;
+}
+
+void wrFaceTessellator::prepareLoops(const wrParamDomain& domain, bool normalReversed) {
+  if (loops.empty()) return;
+  const double area = areaTolerance();
+  const wrParamBox& box = parameterBox();
+  const double minStep = std::min((box.vmax - box.vmin) / 100000.0, (box.umax - box.umin) / 100000.0);
+  const bool closed = domain.closedU || domain.closedV;
+  for (size_t i = 0; i < loops.size();) {
+    stLoop& loop = loops[i];
+    if (loop.nodes.size() < 3) {
+      loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    stNode* closing = loop.nodes.back() == loop.nodes.front() ? loop.nodes.back() : nullptr;
+    if (closing) loop.nodes.pop_back();
+    loop.normaliseInBox(domain, 1e-6);
+    if (closed) {
+      if (domain.poleUMin) loop.collapsePoleRun(domain.uMin, 0, m_nodes);
+      if (domain.poleUMax) loop.collapsePoleRun(domain.uMax, 0, m_nodes);
+      if (domain.poleVMin) loop.collapsePoleRun(domain.vMin, 1, m_nodes);
+      if (domain.poleVMax) loop.collapsePoleRun(domain.vMax, 1, m_nodes);
+      loop.fixPoleCorners(domain, normalReversed, 1e-6);
+    }
+    loop.unwrapAndClassify(domain, normalReversed, 1e-6, area);
+    if (closed) {
+      loop.normaliseInBox(domain, 1e-6);
+      loop.repairSeamJumps(domain, 1e-4);
+    }
+    loop.removeDuplicateNodes(minStep);
+    if (domain.closedU && domain.closedV) loop.insertCornerNodes(domain, m_nodes, 1e-4);
+    if (loop.nodes.empty()) {
+      loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (closing) loop.nodes.push_back(loop.nodes.front());
+    ++i;
+  }
 }
 
 double wrFaceTessellator::areaTolerance() {
@@ -782,9 +825,15 @@ void insertMoved(stEdge* e, stNode* at, stNode* leaving, wrEdgePool& pool) {
       at = y;
       continue;
     }
-    // t lies on f: f is split there, and e is the piece from `at` to t.
+    // t lies on f. A grid end that e alone holds (a stroke across a sharp corner, both of whose
+    // ends go to the corner) goes with e: splitting f there would put it into the loop's boundary.
     t->removeEdge(e);
     e->dead = 1;
+    if (t->edges.empty()) {
+      t->dropped = 1;
+      return;
+    }
+    // Otherwise f is split at t, and e is the piece from `at` to t.
     f->splitAt(t, pool);
     return;
   }
@@ -1335,17 +1384,7 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       // outer loops and holes by their turn (a loop that winds round a closed direction is cut).
       // The box of the loops as they came (the tessellator's own box waits for the cells).
       wrParamBox box;
-      bool first = true;
-      for (const stLoop& loop : tess.loops) {
-        if (loop.nodes.empty()) continue;
-        const wrParamBox b = wrParamBox::fromLoop(loop);
-        if (first) box = b;
-        box.umin = std::min(box.umin, b.umin);
-        box.vmin = std::min(box.vmin, b.vmin);
-        box.umax = std::max(box.umax, b.umax);
-        box.vmax = std::max(box.vmax, b.vmax);
-        first = false;
-      }
+      box.fromLoops(tess.loops);
       const double diagonal = 0.001 * std::hypot(box.umax - box.umin, box.vmax - box.vmin);
       const double areaTolerance = std::min(diagonal * diagonal, 1e-7);
       const double minStep = std::min(box.umax - box.umin, box.vmax - box.vmin) / 100000.0;

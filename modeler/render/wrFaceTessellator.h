@@ -16,6 +16,8 @@ class OdGeKnotSequence;
 struct wrParamBox {
   double umin = 0.0, vmin = 0.0, umax = 0.0, vmax = 0.0;
   static wrParamBox fromLoop(const stLoop& loop);
+  // The box of every node of the loops; unchanged when they hold none.
+  void fromLoops(const std::vector<stLoop>& loops);
 };
 
 // Largest grid steps of a surface under the settings (0: no limit in that direction).
@@ -63,6 +65,11 @@ class wrFaceTessellator {
   void appendPoints(const std::vector<OdGeFlatPoint>& points);
   // Drops a closing point equal to the first.
   void closeLoops();
+  // The repair passes of every loop, in their order: into the box; on a closed surface the pole
+  // runs and corners; the unwrapping and the class; on a closed surface into the box again and
+  // the seam jumps; near neighbours merged; on a doubly closed surface the box corners. Loops of
+  // fewer than three nodes, and those the passes empty, go.
+  void prepareLoops(const wrParamDomain& domain, bool normalReversed);
   const wrParamBox& parameterBox();
   double areaTolerance();
   // Loops of fewer than three nodes or no area; true when no loop is left.

@@ -264,16 +264,56 @@ void exerciseModel(ACIS::File& model) {
   (void)writeModel(model, acistest::binaryVersion(21800));
 }
 
+// What a model read holds: its bodies, faces and records.
+struct Holds {
+  int bodies = 0;
+  size_t faces = 0;
+  int32_t records = 0;
+};
+
+Holds holdsOf(ACIS::File& model) {
+  Holds h;
+  OdIBrBrep* cursor = nullptr;
+  for (OdIBrBrep* body = model.nextBody(nullptr, cursor); body && h.bodies < 100; body = model.nextBody(nullptr, cursor))
+    ++h.bodies;
+  model.numberSubentities();
+  h.faces = model.faceList().size();
+  h.records = model.recordCount();
+  return h;
+}
+
+// A cut model reads only as the whole box (a cut in what follows its last record) or, with fewer
+// than 16 bytes left, as an empty model; any other cut fails.
 TEST(HostileModels, EveryCutOfAModelReadsOrFails) {
   ACIS::File source;
   source.buildBox(2, 4, 6);
   for (int32_t word : {textVersion(700), acistest::binaryVersion(21800)}) {
     const std::string bytes = writeModel(source, word);
     ASSERT_FALSE(bytes.empty());
+    ACIS::File whole;
+    ASSERT_TRUE(readModel(whole, bytes));
+    const Holds all = holdsOf(whole);
+    ASSERT_EQ(all.bodies, 1);
+    ASSERT_EQ(all.faces, 6u);
+    int wholeReads = 0;
     for (size_t cut = 0; cut < bytes.size(); cut += 3) {
       ACIS::File model;
-      if (readModel(model, bytes.substr(0, cut))) exerciseModel(model);
+      const bool read = readModel(model, bytes.substr(0, cut));
+      if (cut < 16) {
+        EXPECT_EQ(read, cut > 0) << cut;  // the helper refuses an empty stream itself
+        EXPECT_EQ(model.recordCount(), 0) << cut;
+        continue;
+      }
+      if (!read) continue;
+      const Holds h = holdsOf(model);
+      EXPECT_EQ(h.bodies, all.bodies) << cut;
+      EXPECT_EQ(h.faces, all.faces) << cut;
+      EXPECT_EQ(h.records, all.records) << cut;
+      ++wholeReads;
+      exerciseModel(model);
     }
+    // Only cuts into the end marker can read at all.
+    EXPECT_LE(wholeReads, 8) << word;
   }
 }
 
@@ -292,9 +332,18 @@ TEST(HostileModels, SelfReferringChainsEnd) {
        "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #", "edge $-1 -1 $-1 $5 0 $5 1 $2 $-1 forward @7 unknown #",
        "vertex $-1 -1 $-1 $4 $6 #", "point $-1 -1 $-1 0 0 0 #"},
   };
-  for (const std::vector<std::string>& records : models) {
+  // The first two read with their body (the second with its one face); the wire record lacks the
+  // containment its version carries, and the model is refused.
+  const std::vector<std::pair<bool, size_t>> expected = {{true, 0}, {true, 1}, {false, 0}};
+  for (size_t i = 0; i < models.size(); ++i) {
     ACIS::File model;
-    if (readModel(model, satText(700, records))) exerciseModel(model);
+    const bool read = readModel(model, satText(700, models[i]));
+    ASSERT_EQ(read, expected[i].first) << i;
+    if (!read) continue;
+    const Holds h = holdsOf(model);
+    EXPECT_EQ(h.bodies, 1) << i;
+    EXPECT_EQ(h.faces, expected[i].second) << i;
+    exerciseModel(model);
   }
 }
 
@@ -308,7 +357,7 @@ TEST(HostileModels, OversizedCountsAndStringsAreRefused) {
   };
   for (const std::string& record : records) {
     ACIS::File model;
-    if (readModel(model, satText(700, {kBody700, record}))) exerciseModel(model);
+    EXPECT_FALSE(readModel(model, satText(700, {kBody700, record}))) << record;
   }
 }
 
@@ -330,12 +379,22 @@ TEST(HostileModels, UnknownBinaryTagsEndTheRead) {
   source.buildSphere(1);
   std::string bytes = writeModel(source, acistest::binaryVersion(700));
   ASSERT_FALSE(bytes.empty());
-  // Overwrite the tag of each value in turn with one no reader knows.
+  ACIS::File whole;
+  ASSERT_TRUE(readModel(whole, bytes));
+  const Holds sphere = holdsOf(whole);
+  ASSERT_EQ(sphere.faces, 1u);
+  // Overwrite the tag of each value in turn with one no reader knows: the read fails, or gives at
+  // most the sphere's one body and face (a byte of a name or a value changed, not a tag).
   for (size_t at = 40; at < bytes.size(); at += 5) {
     std::string broken = bytes;
     broken[at] = static_cast<char>(0x55);
     ACIS::File model;
-    if (readModel(model, broken)) exerciseModel(model);
+    if (!readModel(model, broken)) continue;
+    const Holds h = holdsOf(model);
+    EXPECT_LE(h.bodies, 1) << at;
+    EXPECT_LE(h.faces, sphere.faces) << at;
+    EXPECT_LE(h.records, sphere.records) << at;
+    exerciseModel(model);
   }
 }
 

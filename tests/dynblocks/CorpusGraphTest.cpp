@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,25 @@ std::map<OdUInt64, std::vector<int>> graphRecords(const std::string& path) {
   return out;
 }
 
+// The paths of every shared drawing, those of the third folder too when the corpus does not list them.
+std::vector<std::string> drawingPaths() {
+  std::vector<std::string> paths;
+  std::set<std::string> seen;
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings())
+    if (seen.insert(drawing.path()).second) paths.push_back(drawing.path());
+  std::error_code error;
+  const std::filesystem::path third = std::filesystem::path(corpus::root()) / "incoming2" / "drawings";
+  std::vector<std::string> more;
+  for (const auto& entry : std::filesystem::directory_iterator(third, error)) {
+    const std::string file = entry.path().filename().string();
+    if (corpus::isDxfFile(file) || corpus::isDwgFile(file)) more.push_back(entry.path().string());
+  }
+  std::sort(more.begin(), more.end());
+  for (const std::string& path : more)
+    if (seen.insert(path).second) paths.push_back(path);
+  return paths;
+}
+
 class CorpusGraphTest : public dyntest::DynBlocksFixture {};
 
 TEST_F(CorpusGraphTest, StoredGraphsLoadWithTheirNodes) {
@@ -80,21 +102,21 @@ TEST_F(CorpusGraphTest, StoredGraphsLoadWithTheirNodes) {
   if (graphs == 0) GTEST_SKIP() << "the shared test drawings are absent or hold no graphs";
 }
 
-// The dynamic references of the shared drawings list their properties through the command and
-// offer their grips; each dynamic reference lists at least one property.
+// The dynamic references of the shared drawings list their properties through the command, one line
+// each (none for a definition of alignment parameters only), answer a visibility state that is one
+// of the states their definition allows, and offer their grips.
 TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
   ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("GripPoints")), false).isNull());
   ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("ExDynamicBlocks")), false).isNull());
   OdEdCommandPtr list = registeredCommands()->findCommand(OdString(OD_T("ListProperties")));
   ASSERT_FALSE(list.isNull());
-  int references = 0;
-  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
-    if (drawing.isDxf() && graphRecords(drawing.path()).empty()) continue;
-    if (!drawing.isDxf() && !drawing.isDwg()) continue;
-    SCOPED_TRACE(drawing.file);
+  int references = 0, visibilityStates = 0;
+  for (const std::string& path : drawingPaths()) {
+    if (corpus::isDxfFile(path) && graphRecords(path).empty()) continue;
+    SCOPED_TRACE(path);
     OdDbDatabasePtr db;
     try {
-      db = dbtest::loadDrawingFile(drawing.path());
+      db = dbtest::loadDrawingFile(path);
     } catch (const OdError&) {
       continue;
     }
@@ -111,7 +133,19 @@ TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
       context->database = db.get();
       io->selected = {reference->ownId()};
       list->runCommand(context.get());
-      EXPECT_FALSE(io->messages.empty()) << std::hex << OdUInt64(reference->ownId().handleValue());
+      OdArray<OdDbDynBlockReferencePropertyPtr> properties;
+      OdDbDynBlockReference(reference.get()).collectProperties(properties);
+      EXPECT_EQ(io->messages.size(), properties.size()) << std::hex << OdUInt64(reference->ownId().handleValue());
+      for (const OdDbDynBlockReferencePropertyPtr& property : properties) {
+        if (property->m_description.connectionName != OdString(OD_T("VisibilityState"))) continue;
+        ++visibilityStates;
+        const OdResBufPtr value = property->value();
+        ASSERT_FALSE(value.isNull());
+        bool allowed = false;
+        for (const OdResBufPtr& state : property->allowedValues())
+          allowed = allowed || (!state.isNull() && state->stringValue() == value->stringValue());
+        EXPECT_TRUE(allowed) << std::hex << OdUInt64(reference->ownId().handleValue());
+      }
       OdSmartPtr<OdDbGripPointsPE> grips = OdSmartPtr<OdDbGripPointsPE>(
           static_cast<OdDbGripPointsPE*>(reference->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
       ASSERT_FALSE(grips.isNull());
@@ -126,6 +160,7 @@ TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
   dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
   dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
   if (references == 0) GTEST_SKIP() << "the shared test drawings are absent or hold no dynamic references";
+  EXPECT_GT(visibilityStates, 0);
 }
 
 }  // namespace dynblocks_corpus_test

@@ -472,17 +472,16 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
 
 namespace modeler_param_tessellator_test {
 
-// Star-shaped plates with a hole, at grid steps from coarse to fine: what the grid weave gives as
-// done covers the plate minus the hole exactly; a weave whose moved grid ends cross (a few of the
-// coarse ones) is refused and goes to the strips, never drawn wrong.
-TEST(ParamTessellator, StarPlatesWithHolesAreCoveredOrRefused) {
+// Star-shaped plates with a hole, at grid steps from coarse to fine: every weave covers the plate
+// minus the hole exactly, also where a short grid stroke crosses a sharp corner of the plate and
+// both its ends go to the corner.
+TEST(ParamTessellator, StarPlatesWithHolesAreCovered) {
   const OdGePlane plane;
   unsigned seed = 12345;
   auto random = [&seed]() {
     seed = seed * 1103515245u + 12345u;
     return static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
   };
-  int refused = 0, total = 0;
   for (int shape = 0; shape < 40; ++shape) {
     std::vector<OdGeFlatPoint> outer, hole;
     const int n = 5 + shape % 17;
@@ -502,20 +501,14 @@ TEST(ParamTessellator, StarPlatesWithHolesAreCoveredOrRefused) {
       settings.maxFacetEdgeLength = edgeLength;
       std::vector<stLoop> triangles;
       const wrParamFaceResult result = wrTriangulateParamLoops(plane, {outer, hole}, settings, nodes, edges, triangles);
-      ++total;
-      if (result == wrParamFaceResult::kDone) {
-        double twice = 0.0;
-        for (const auto* loop : {&outer, &hole})
-          for (size_t i = 0; i < loop->size(); ++i)
-            twice += (*loop)[i].x * (*loop)[(i + 1) % loop->size()].y - (*loop)[i].y * (*loop)[(i + 1) % loop->size()].x;
-        EXPECT_NEAR(paramArea(triangles), 0.5 * twice, 1e-9) << shape << " " << edgeLength;
-      } else {
-        EXPECT_EQ(static_cast<int>(result), static_cast<int>(wrParamFaceResult::kFailed)) << shape << " " << edgeLength;
-        ++refused;
-      }
+      ASSERT_EQ(static_cast<int>(result), static_cast<int>(wrParamFaceResult::kDone)) << shape << " " << edgeLength;
+      double twice = 0.0;
+      for (const auto* loop : {&outer, &hole})
+        for (size_t i = 0; i < loop->size(); ++i)
+          twice += (*loop)[i].x * (*loop)[(i + 1) % loop->size()].y - (*loop)[i].y * (*loop)[(i + 1) % loop->size()].x;
+      EXPECT_NEAR(paramArea(triangles), 0.5 * twice, 1e-9) << shape << " " << edgeLength;
     }
   }
-  std::printf("%d of %d refused\n", refused, total);
 }
 
 }  // namespace modeler_param_tessellator_test

@@ -2,6 +2,7 @@
 // gives one planar region of the loop's area, and open or broken chains give none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbLine.h"
+#include "entities/curves/OdDbRay.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "entities/curves/OdDbSpline.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/polylines/OdDbPolyline.h"
@@ -347,6 +350,115 @@ TEST_F(RegionsFromCurvesTest, BodiesBreakIntoEntitiesOfTheirKinds) {
   OdRxObjectPtrArray none;
   EXPECT_FALSE(newBody()->entitiesFromModel(none));
   EXPECT_TRUE(none.isEmpty());
+}
+
+// Regions and solids meet other entities where their edges cross them: lines, arcs (their whole
+// circles when extended), circles, rays, other regions, and along a projection plane; a region
+// meets only entities that lie in a plane, and the placement of a moved body counts once.
+TEST_F(RegionsFromCurvesTest, ModelEdgesMeetOtherEntities) {
+  OdSmartPtr<OdModelerGeometryCreatorABImpl> creator = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
+  auto regionOf = [&](const std::vector<OdRxObjectPtr>& loop) {
+    OdRxObjectPtrArray curves;
+    for (const OdRxObjectPtr& curve : loop) curves.append(curve);
+    OdModelerGeometryArray made;
+    EXPECT_EQ(creator->regionsFromCurves(curves, made), eOk);
+    OdDbRegionPtr region = OdDbRegion::createObject();
+    if (made.size() == 1) {
+      EXPECT_EQ(region->assignModelerGeometry(made[0].get()), eOk);
+    }
+    return region;
+  };
+  auto sorted = [](OdGePoint3dArray points) {
+    std::sort(points.begin(), points.end(), [](const OdGePoint3d& a, const OdGePoint3d& b) {
+      return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.z < b.z);
+    });
+    return points;
+  };
+  auto ray = [](const OdGePoint3d& base, const OdGeVector3d& direction) {
+    OdDbRayPtr r = OdDbRay::createObject();
+    r->assignBasePoint(base);
+    r->assignUnitDir(direction);
+    return OdRxObjectPtr(r);
+  };
+  const OdDbRegionPtr rectangleRegion = regionOf(rectangle());  // 2 x 3 from the origin
+  const double d = std::sqrt(1.44 - 1.0);
+  const OdGePlane ground;  // z = 0
+  struct Case {
+    const char* name;
+    OdRxObjectPtr other;
+    int kind;
+    const OdGePlane* projection;
+    OdResult result;
+    std::vector<OdGePoint3d> expected;  // sorted by x, y, z
+  };
+  const Case cases[] = {
+      {"line across", line(-1, 1, 3, 1), 0, nullptr, eOk, {{0, 1, 0}, {2, 1, 0}}},
+      {"line inside", line(0.5, 0.5, 1.5, 0.5), 0, nullptr, eOk, {}},
+      {"line inside, extended", line(0.5, 0.5, 1.5, 0.5), 2, nullptr, eOk, {{0, 0.5, 0}, {2, 0.5, 0}}},
+      {"circle over a corner", circle(2, 0, 1), 0, nullptr, eOk, {{1, 0, 0}, {2, 1, 0}}},
+      {"quarter arc", arc(1, 1.5, 1.2, 0.0, 0.5 * kPi), 0, nullptr, eOk, {{2, 1.5 + d, 0}}},
+      {"quarter arc, extended", arc(1, 1.5, 1.2, 0.0, 0.5 * kPi), 3, nullptr, eOk,
+       {{0, 1.5 - d, 0}, {0, 1.5 + d, 0}, {2, 1.5 - d, 0}, {2, 1.5 + d, 0}}},
+      {"line across, along the plane", line(-1, 1, 3, 1), 0, &ground, eOk, {{0, 1, 0}, {2, 1, 0}}},
+      {"another region", regionOf({circle(2, 0, 1)}), 0, nullptr, eOk, {{1, 0, 0}, {2, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    OdGePoint3dArray points;
+    const OdDbEntity* other = static_cast<const OdDbEntity*>(c.other.get());
+    const OdResult result = c.projection
+                                ? rectangleRegion->intersectEntitiesOnPlane(other, c.kind, *c.projection, points, 0, 0)
+                                : rectangleRegion->intersectEntities(other, c.kind, points, 0, 0);
+    ASSERT_EQ(result, c.result) << c.name;
+    const OdGePoint3dArray got = sorted(points);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_TRUE(got[i].isEqualTo(c.expected[i], OdGeTolerance(1e-9, 1e-9)))
+          << c.name << " " << i << ": " << got[i].x << " " << got[i].y << " " << got[i].z;
+  }
+
+  // A line lifted off the region's plane meets it only seen along the plane's normal.
+  OdDbLinePtr lifted = OdDbLine::createObject();
+  lifted->assignStartPoint(OdGePoint3d(-1, 1, 5));
+  lifted->assignEndPoint(OdGePoint3d(3, 1, 5));
+  OdGePoint3dArray points;
+  ASSERT_EQ(rectangleRegion->intersectEntities(lifted.get(), 0, points, 0, 0), eOk);
+  EXPECT_TRUE(points.isEmpty());
+  ASSERT_EQ(rectangleRegion->intersectEntitiesOnPlane(lifted.get(), 0, ground, points, 0, 0), eOk);
+  EXPECT_EQ(sorted(points).size(), 2u);
+
+  // A region does not meet a solid (which lies in no plane); a solid meets a line on its edges,
+  // where the body is placed.
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(2, 2, 2);
+  points.clear();
+  EXPECT_EQ(rectangleRegion->intersectEntities(box.get(), 0, points, 0, 0), eNotImplementedYet);
+  const OdGePoint3d top(1, 1, 1);  // the box's corner: it stands round the origin
+  for (const OdGeVector3d& shift : {OdGeVector3d(), OdGeVector3d(10, 0, 0)}) {
+    if (shift.length() > 0.0) {
+      ASSERT_EQ(box->applyTransform(OdGeMatrix3d::makeTranslationMatrix(shift)), eOk);
+    }
+    const OdGePoint3d low = top + shift - OdGeVector3d(1, 3, 0), high = top + shift - OdGeVector3d(1, -1, 0);
+    OdDbLinePtr across = OdDbLine::createObject();
+    across->assignStartPoint(low);
+    across->assignEndPoint(high);
+    points.clear();
+    ASSERT_EQ(box->intersectEntities(across.get(), 0, points, 0, 0), eOk);
+    const OdGePoint3dArray got = sorted(points);
+    ASSERT_EQ(got.size(), 2u) << shift.x;
+    EXPECT_TRUE(got[0].isEqualTo(top + shift - OdGeVector3d(1, 2, 0), OdGeTolerance(1e-9, 1e-9))) << shift.x;
+    EXPECT_TRUE(got[1].isEqualTo(top + shift - OdGeVector3d(1, 0, 0), OdGeTolerance(1e-9, 1e-9))) << shift.x;
+    // A ray from inside the box's top meets the far edge, and both when extended backwards.
+    const OdRxObjectPtr inside = ray(top + shift - OdGeVector3d(1, 1, 0), OdGeVector3d(0, 1, 0));
+    for (int kind : {0, 2}) {
+      points.clear();
+      ASSERT_EQ(box->intersectEntities(static_cast<const OdDbEntity*>(inside.get()), kind, points, 0, 0), eOk);
+      EXPECT_EQ(points.size(), kind == 0 ? 1u : 2u) << shift.x << " " << kind;
+    }
+  }
+  // An empty region meets nothing.
+  points.clear();
+  EXPECT_EQ(OdDbRegion::createObject()->intersectEntities(lifted.get(), 0, points, 0, 0), eOk);
+  EXPECT_TRUE(points.isEmpty());
 }
 
 }  // namespace modeler_regions_from_curves_test

@@ -133,6 +133,8 @@ TEST(SeamStitch, FacesAcrossTheSeamsAreCutAndStitched) {
 #include "geometry/surfaces/OdGeTorus.h"
 #include "modeler/render/wrSeamSides.h"
 #include "modeler/render/wrSurface.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 namespace modeler_seam_stitch_test {
 
@@ -339,6 +341,114 @@ TEST(LoopRepair, PassesOnOneLoop) {
     EXPECT_EQ(loopOf(pool, {{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.4}, {0.2, 0.4}}).windingClassIn(plane, tolerance), 2u);
     EXPECT_EQ(loopOf(pool, {{0.2, 0.4}, {0.4, 0.4}, {0.4, 0.2}, {0.2, 0.2}}).windingClassIn(plane, tolerance), 1u);
     EXPECT_EQ(loopOf(pool, {{0.2, 0.2}, {0.4, 0.2}, {0.4, 0.2 + 1e-9}}).windingClassIn(plane, tolerance), 6u);
+  }
+}
+
+// The passes that move nodes across seams and poles: the unwrapping and the classes of loops that
+// straddle a seam or wind round it, the jump across a seam made exact, a node at a pole corner
+// sent to the line's other end by the loop's turn, the corners a diagonal jump passes, and the
+// whole order on one loop.
+TEST(LoopRepair, PassesAcrossSeamsAndPoles) {
+  wrParamDomain cylinder;  // closed in u, period 2 pi, a pole line at v = 1
+  cylinder.closedU = true;
+  cylinder.uMin = 0.0;
+  cylinder.uMax = 2 * kPi;
+  cylinder.uPeriod = 2 * kPi;
+  cylinder.uJump = 3 * kPi / 2;
+  cylinder.vMin = 0.0;
+  cylinder.vMax = 1.0;
+  cylinder.vPeriod = 1.0;
+  cylinder.poleVMax = cylinder.anyPole = true;
+  wrParamDomain torus = cylinder;  // closed both ways, no poles
+  torus.closedV = true;
+  torus.vMax = 2 * kPi;
+  torus.vPeriod = 2 * kPi;
+  torus.vJump = 3 * kPi / 2;
+  torus.poleVMax = torus.anyPole = false;
+  wrNodePool pool;
+  const double area = 1e-7;
+  {
+    // A square across the seam comes back in one piece, turning positively.
+    stLoop loop = loopOf(pool, {{6.0, 0.2}, {0.2, 0.2}, {0.2, 0.4}, {6.0, 0.4}});
+    loop.cutAtSeam = true;
+    loop.unwrapAndClassify(cylinder, false, 1e-6, area);
+    EXPECT_FALSE(loop.cutAtSeam);
+    EXPECT_EQ(loop.windingClass, 1u);
+    EXPECT_NEAR(loop.nodes[0]->u, 6.0 - 2 * kPi, 1e-12);
+    EXPECT_NEAR(loop.nodes[3]->u, 6.0 - 2 * kPi, 1e-12);
+    EXPECT_EQ(loop.nodes[1]->u, 0.2);
+  }
+  {
+    // A circle round the cylinder keeps one jump and takes class 5 or 6; so does a small square
+    // the other way round, which is 1 or 2; a sliver is 5 or 6 by its turn.
+    stLoop round = loopOf(pool, {{0.5, 0.5}, {2.0, 0.5}, {3.5, 0.5}, {5.0, 0.5}, {6.2, 0.5}});
+    round.unwrapAndClassify(cylinder, false, 1e-6, area);
+    EXPECT_TRUE(round.windingClass == 5u || round.windingClass == 6u) << round.windingClass;
+    stLoop square = loopOf(pool, {{1.0, 0.2}, {1.0, 0.4}, {1.2, 0.4}, {1.2, 0.2}});
+    square.unwrapAndClassify(cylinder, false, 1e-6, area);
+    EXPECT_EQ(square.windingClass, 2u);
+    stLoop sliver = loopOf(pool, {{1.0, 0.2}, {1.2, 0.2}, {1.2, 0.2 + 1e-9}});
+    sliver.unwrapAndClassify(cylinder, false, 1e-6, area);
+    EXPECT_EQ(sliver.windingClass, 5u);
+  }
+  {
+    // A node on the seam reached by a jump is moved to the seam's other side.
+    stLoop loop = loopOf(pool, {{6.0, 0.3}, {0.0, 0.5}, {5.5, 0.8}});
+    loop.windingClass = 2;
+    loop.repairSeamJumps(cylinder, 1e-4);
+    EXPECT_EQ(loop.nodes[1]->u, 2 * kPi);
+    EXPECT_EQ(loop.nodes[0]->u, 6.0);
+  }
+  {
+    // The corner (uMin, vMax) lies on the pole line: arriving from off the line and going on
+    // along it, the node goes to uMax when the normal is reversed, and stays otherwise.
+    for (bool reversed : {false, true}) {
+      stLoop loop = loopOf(pool, {{1.0, 0.5}, {0.0, 1.0}, {3.0, 1.0}});
+      loop.fixPoleCorners(cylinder, reversed, 1e-6);
+      EXPECT_EQ(loop.nodes[1]->u, reversed ? 2 * kPi : 0.0) << reversed;
+      EXPECT_EQ(loop.nodes[1]->v, 1.0);
+    }
+    stLoop corners = loopOf(pool, {{0.0, 0.0}, {2 * kPi, 0.0}, {2 * kPi, 2 * kPi}});
+    EXPECT_THROW(corners.fixPoleCorners(torus, false, 1e-6), OdError);
+  }
+  {
+    // A step from the corner (0, 0) straight across both seams goes round by (2 pi, 0) and the
+    // far corner, all with the corner's 3d point.
+    stLoop loop = loopOf(pool, {{0.0, 0.0}, {6.0, 6.0}, {3.0, 3.0}});
+    loop.nodes[0]->pointIndex = 4;
+    loop.insertCornerNodes(torus, pool, 1e-4);
+    const std::vector<std::pair<double, double>> expected = {
+        {0.0, 0.0}, {2 * kPi, 0.0}, {2 * kPi, 0.0}, {2 * kPi, 2 * kPi}, {6.0, 6.0}, {3.0, 3.0}};
+    ASSERT_EQ(loop.nodes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(loop.nodes[i]->u, expected[i].first) << i;
+      EXPECT_EQ(loop.nodes[i]->v, expected[i].second) << i;
+    }
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(loop.nodes[i]->pointIndex, 4) << i;
+  }
+  {
+    // The whole order on the loops of a face: a closing entry is kept, a near duplicate merged,
+    // a loop of two nodes dropped, and the box is that of all the nodes.
+    std::vector<OdGePoint3d> points;
+    const OdGePlane ground;
+    wrFaceTessellator tess(ground, points, nullptr, pool);
+    stLoop& square = tess.addLoop();
+    square = loopOf(pool, {{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.1 + 1e-9}, {0.9, 0.9}, {0.1, 0.9}});
+    square.nodes.push_back(square.nodes.front());
+    tess.addLoop() = loopOf(pool, {{0.3, 0.3}, {0.4, 0.4}});
+    wrParamBox box;
+    box.fromLoops(tess.loops);
+    EXPECT_EQ(box.umin, 0.1);
+    EXPECT_EQ(box.vmax, 0.9);
+    wrParamDomain plane;
+    plane.uMin = plane.vMin = -HUGE_VAL;
+    plane.uMax = plane.vMax = HUGE_VAL;
+    plane.planeOrNurbs = true;
+    tess.prepareLoops(plane, false);
+    ASSERT_EQ(tess.loops.size(), 1u);
+    EXPECT_EQ(tess.loops[0].nodes.size(), 5u);
+    EXPECT_EQ(tess.loops[0].nodes.front(), tess.loops[0].nodes.back());
+    EXPECT_EQ(tess.loops[0].windingClass, 1u);
   }
 }
 

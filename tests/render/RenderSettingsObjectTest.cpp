@@ -2,7 +2,13 @@
 // comparisons and the named-objects entries.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "gi/interfaces/OdGiImageFileTexture.h"
 #include "gi/interfaces/OdGiMentalRayRenderSettingsTraits.h"
@@ -293,6 +299,45 @@ TEST_F(RenderSettingsObjectTest, NamedObjectsEntries) {
   EXPECT_FALSE(OdDbRenderEnvironment::idForDatabase(m_db.get(), true).isNull());
   named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject().get());
   EXPECT_EQ(named->entryCount(), before + 3);
+}
+
+}  // namespace render_settings_object_test
+
+namespace render_settings_object_test {
+
+// Saves to versions that cannot hold the render objects drop them: all at version code 16 and
+// below, up to 21 unless round trips are kept; the entries of the render history keep their
+// object's own rule.
+TEST_F(RenderSettingsObjectTest, OldSavesDropTheRenderObjects) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  const struct {
+    int version;
+    bool roundTrip, kept;
+  } cases[] = {{16, true, false}, {21, false, false}, {21, true, true}, {23, false, true}};
+  const std::pair<const char*, OdDbObjectPtr (*)()> kinds[] = {
+      {"settings", [] { return OdDbObjectPtr(OdDbRenderSettings::newInstance().get()); }},
+      {"mental ray", [] { return OdDbObjectPtr(OdDbMentalRayRenderSettings::newInstance().get()); }},
+      {"environment", [] { return OdDbObjectPtr(OdDbRenderEnvironment::newInstance().get()); }},
+      {"global", [] { return OdDbObjectPtr(OdDbRenderGlobal::newInstance().get()); }},
+  };
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
+  int key = 0;
+  for (const auto& kind : kinds)
+    for (const auto& c : cases) {
+      host.setSaveRoundTrip(c.roundTrip);
+      OdDbObjectPtr object = kind.second();
+      named->putEntry(OdString(OD_T("RENDER_TEST_")) + OdString(std::to_string(key++).c_str()), object.get());
+      OdDbObjectImpl::getImpl(object.get())->downgradeForSave(object.get(), 0, c.version);
+      EXPECT_EQ(!object->ownId().isErasedOrMissing(), c.kept) << kind.first << " " << c.version << " " << c.roundTrip;
+    }
+  host.setSaveRoundTrip(false);
+  OdDbObjectPtr entry = OdDbRenderEntry::newInstance();
+  named->putEntry(OdString(OD_T("RENDER_TEST_ENTRY")), entry.get());
+  OdDbObjectImpl::getImpl(entry.get())->downgradeForSave(entry.get(), 0, 21);
+  EXPECT_FALSE(entry->ownId().isErasedOrMissing());
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 
 }  // namespace render_settings_object_test

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbFullSubentPath.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/solid/OdDbSubDMesh.h"
 #include "entities/solid/OdDbSubDMeshImpl.h"
 #include "entities/solid/OdSubDMeshSmoothing.h"
@@ -333,6 +340,114 @@ TEST_F(SubDMeshTest, DrawsWiresOrAShellByRegenerationKind) {
   OdGeExtents3d box;
   EXPECT_EQ(empty->geometricExtents(box), eInvalidContextOfExecution);
   EXPECT_EQ(empty->applyTransformDefault(OdGeMatrix3d()), eInvalidContextOfExecution);
+}
+
+}  // namespace entities_solid_subd_mesh_test
+
+namespace entities_solid_subd_mesh_test {
+
+// Sub-entity paths and markers of the one scheme: face i 8 i + 1, edge i 8 i + 2, vertex i 8 i + 3;
+// a marker that does not fit its type, and another type, answer 189.
+TEST_F(SubDMeshTest, SubentityPathsFollowTheMarkers) {
+  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
+  OdGePoint3dArray v;
+  OdArray<OdInt32> f;
+  cube(v, f);
+  mesh->setMesh(v, f);
+  struct Case {
+    int type;
+    OdInt64 marker;
+    OdResult result;
+    OdInt64 index;
+  };
+  const Case cases[] = {{1, 1, eOk, 0},  {1, 17, eOk, 2},  {2, 18, eOk, 2}, {3, 3, eOk, 0},
+                        {2, 17, eWrongSubentityType, 0}, {4, 4, eWrongSubentityType, 0}, {0, 8, eWrongSubentityType, 0}};
+  for (const Case& c : cases) {
+    OdDbFullSubentPathArray paths;
+    EXPECT_EQ(mesh->subentPathsAtMarker(c.type, c.marker, OdGePoint3d(), OdGeMatrix3d(), paths, nullptr), c.result)
+        << c.type << " " << c.marker;
+    if (c.result != eOk) {
+      EXPECT_TRUE(paths.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].kind, c.type);
+    EXPECT_EQ(paths[0].index, c.index);
+    OdArray<OdInt64> markers;
+    EXPECT_EQ(mesh->markersAtSubentPath(paths[0], markers), eOk);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0], c.marker);
+  }
+  OdDbFullSubentPath odd;
+  odd.kind = 5;
+  OdArray<OdInt64> markers;
+  EXPECT_EQ(mesh->markersAtSubentPath(odd, markers), eWrongSubentityType);
+}
+
+// A mesh breaks up through the shell it draws; an empty one does not break up.
+TEST_F(SubDMeshTest, ExplodesThroughItsShell) {
+  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
+  OdGePoint3dArray v;
+  OdArray<OdInt32> f;
+  cube(v, f);
+  mesh->setMesh(v, f);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(mesh->explodeToList(pieces), eOk);
+  EXPECT_FALSE(pieces.isEmpty());
+  OdRxObjectPtrArray none;
+  EXPECT_EQ(OdDbSubDMesh::createObject()->explodeToList(none), eCanNotExplodeEntity);
+  EXPECT_TRUE(none.isEmpty());
+}
+
+// The per-vertex colours, normals and texture coordinates of a mesh in a drawing go to xrecords of
+// its extension dictionary before a save to versions above 16, and come back after a load.
+TEST_F(SubDMeshTest, VertexDataTravelsInXrecords) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createInitialContents(0);
+  OdDbSubDMeshPtr mesh = OdDbSubDMesh::createObject();
+  OdGePoint3dArray v;
+  OdArray<OdInt32> f;
+  cube(v, f);
+  mesh->setMesh(v, f);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+  space->addEntity(mesh.get());
+  OdDbSubDMeshImpl* impl = static_cast<OdDbSubDMeshImpl*>(OdDbObjectImpl::getImpl(mesh.get()));
+  for (OdUInt32 i = 0; i < 8; ++i) {
+    impl->m_vertexColors.push_back(0xC2FF8000u + i);
+    impl->m_vertexNormals.push_back(OdGeVector3d(0, 0, 1.0 + i));
+  }
+  impl->downgradeForSave(mesh.get(), 0, 16);
+  EXPECT_TRUE(mesh->extensionDictionaryId().isNull());
+  impl->downgradeForSave(mesh.get(), 0, 27);
+  ASSERT_FALSE(mesh->extensionDictionaryId().isNull());
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(mesh->extensionDictionaryId().fetchObject().get());
+  EXPECT_FALSE(dictionary->hasName(OdString(OD_T("ADSK_XREC_SUBDVERTEXTEXCOORDS"))));
+  OdDbXrecordPtr colors = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ADSK_XREC_SUBDVERTEXCOLORS"))).get());
+  ASSERT_FALSE(colors.isNull());
+  OdResBufPtr chain;
+  colors->itemChain(chain);
+  std::vector<int> first;
+  int items = 0;
+  for (OdResBufPtr item = chain; !item.isNull(); item = item->next(), ++items)
+    if (items < 3) first.push_back(item->int16Value());
+  EXPECT_EQ(items, 24);
+  EXPECT_EQ(first, (std::vector<int>{255, 128, 0}));
+  // A second save replaces what the first wrote.
+  impl->downgradeForSave(mesh.get(), 0, 27);
+  colors->itemChain(chain);
+  items = 0;
+  for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) ++items;
+  EXPECT_EQ(items, 24);
+
+  impl->m_vertexColors.clear();
+  impl->m_vertexNormals.clear();
+  impl->upgradeAfterLoad(mesh.get(), 0, 27);
+  ASSERT_EQ(impl->m_vertexColors.size(), 8u);
+  EXPECT_EQ(impl->m_vertexColors[0], 0xC2FF8000u);
+  EXPECT_EQ(impl->m_vertexColors[7], 0xC2FF8007u);
+  ASSERT_EQ(impl->m_vertexNormals.size(), 8u);
+  EXPECT_EQ(impl->m_vertexNormals[7], OdGeVector3d(0, 0, 8));
+  EXPECT_TRUE(impl->m_vertexTexCoords.isEmpty());
 }
 
 }  // namespace entities_solid_subd_mesh_test
