@@ -6,7 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -39,6 +40,35 @@ void guarded(ExGdiOutputBackEnd& backEnd, Draw&& draw) {
 }
 
 }  // namespace
+
+ExGsGDIVectorizeDevicePDF::ExGsGDIVectorizeDevicePDF() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kImageDevice) {}
+
+ExGsGDIVectorizeDevicePDF::~ExGsGDIVectorizeDevicePDF() { releaseOutput(); }
+
+void ExGsGDIVectorizeDevicePDF::releaseOutput() {
+  if (m_target && m_ownBackEnd) {
+    m_target->failedPrimitives = m_ownBackEnd->failedPrimitives;
+    m_target->firstFailure = m_ownBackEnd->firstFailure;
+  }
+  m_backEnd = nullptr;
+  m_ownBackEnd.reset();
+  m_target = nullptr;
+}
+
+void ExGsGDIVectorizeDevicePDF::setOutputTarget(ExGdiOutputTarget* target) {
+  releaseOutput();
+  if (!target) return;
+  m_ownBackEnd = std::make_unique<ExGdiImageBackEnd>(target->target);
+  m_target = target;
+  m_backEnd = m_ownBackEnd.get();
+}
+
+ExGdiOutputTarget* ExGsGDIVectorizeDevicePDF::outputTarget() const { return m_target.get(); }
+
+void ExGsGDIVectorizeDevicePDF::setOutputBackEnd(ExGdiOutputBackEnd* backEnd) {
+  releaseOutput();
+  m_backEnd = backEnd;
+}
 
 void ExGsGDIVectorizeDevicePDF::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
                                                    const OdGeVector3d& v, const OdGiRasterImage* image,

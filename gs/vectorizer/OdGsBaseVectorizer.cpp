@@ -290,17 +290,28 @@ void OdGsBaseVectorizer::displayModels(bool update) {
 
 void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
   if (!m_view) return;
-  // The view's drawable extents become what this pass collects (none when it collects nothing).
+  // The view's drawable extents become what this pass collects (none when it collects nothing);
+  // after an update, those of drawables drawn without a cache are measured when asked for.
   OdGeExtents3d collected;
+  std::vector<OdGsViewDrawableEntry> deferred;
   const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
   for (const OdGsViewDrawableEntry& entry : entries) {
     if (isAbortRequested()) break;
     if (update && !passEntry(entry, true, false)) break;
     if (isAbortRequested()) break;
-    collectEntryExtents(entry, update, collected);
+    if (update && drawsDirectly(entry)) deferred.push_back(entry);
+    else collectEntryExtents(entry, update, collected);
   }
   m_view->storeDrawablesExtents(collected, false);
+  if (!deferred.empty()) {
+    const OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
+    m_view->deferDirectExtents(std::move(deferred), drawing ? drawing->limit() : 0);
+  }
   m_model = nullptr;
+}
+
+bool OdGsBaseVectorizer::drawsDirectly(const OdGsViewDrawableEntry& entry) const {
+  return entry.model.isNull() || m_view->usesPerspective();
 }
 
 void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated,

@@ -260,6 +260,8 @@ private:
   bool passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play);
   // Adds the world extents of a root drawable entry: those of its root node, or measured.
   void collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated, OdGeExtents3d& collected);
+  // Whether the entry is drawn without the graphics cache (measured by drawing it again).
+  bool drawsDirectly(const OdGsViewDrawableEntry& entry) const;
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;

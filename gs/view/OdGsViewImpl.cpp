@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -13,7 +14,10 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
@@ -915,7 +919,7 @@ void OdGsViewImpl::assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpd
 }
 
 bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
-  OdGeExtents3d box = m_drawablesExtents;
+  OdGeExtents3d box = drawablesExtentsCopy();
   if (!box.isNonEmpty()) return false;
   box.reboxAfterTransform(worldToEyeMatrix());
   farthest = box.maxPoint().z;
@@ -924,10 +928,42 @@ bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
 }
 
 void OdGsViewImpl::storeDrawablesExtents(const OdGeExtents3d& extents, bool widen) {
-  if (widen)
+  if (widen) {
     m_drawablesExtents.includeExtents(extents);
-  else
-    m_drawablesExtents = extents;
+    return;
+  }
+  m_drawablesExtents = extents;
+  m_deferredEntries.clear();
+}
+
+OdGeExtents3d OdGsViewImpl::drawablesExtentsCopy() const {
+  measureDeferredEntries();
+  return m_drawablesExtents;
+}
+
+void OdGsViewImpl::deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget) {
+  m_deferredEntries = std::move(entries);
+  m_deferredBudget = budget;
+}
+
+void OdGsViewImpl::measureDeferredEntries() const {
+  if (m_deferredEntries.empty()) return;
+  const std::vector<OdGsViewDrawableEntry> entries = std::move(m_deferredEntries);
+  m_deferredEntries.clear();
+  OdGiExpansionBudget measuring(m_deferredBudget);
+  std::optional<OdGiExpansionBudget::Scope> scope;
+  if (m_deferredBudget) scope.emplace(measuring);
+  for (const OdGsViewDrawableEntry& entry : entries) {
+    OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
+    if (drawable.isNull()) continue;
+    // Geometry on frozen layers is not shown and adds nothing.
+    OdStaticRxObject<OdGiExtCalc> calc;
+    calc.useGiContext(drawingContext());
+    calc.setSkipFrozenLayers(true);
+    calc.drawNestedDrawable(drawable.get());
+    OdGeExtents3d box;
+    if (calc.accumulatedExtents(box) && box.isNonEmpty()) m_drawablesExtents.includeExtents(box);
+  }
 }
 
 // ---- view properties

@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
 #include "database/header/OdDimOverrides.h"
 #include "database/header/OdDimVarAccess.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -28,7 +24,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
-#include "tests/devices/BitmapModelSpaceView.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_dimension_leader_frame_test {
@@ -285,36 +281,22 @@ TEST_F(LeaderFrame, FrameRowsAndBoxes) {
 }
 
 
-// A bitmap of the model space, fitted to its extents; white on black.
-struct Picture {
-  OdSmartPtr<ExBitmapDevice> device;
-  OdGeMatrix3d toDevice;
-  bool drawnAt(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
-    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
-    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
-    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-    return (q[0] | q[1] | q[2]) != 0;
+using testpicture::Picture;
+
+// The runs of drawn pixels met along a horizontal world line.
+int crossings(const Picture& picture, double x0, double x1, double y) {
+  long from = 0, to = 0, row = 0;
+  picture.pixelOf(x0, y, from, row);
+  picture.pixelOf(x1, y, to, row);
+  int runs = 0;
+  bool inside = false;
+  for (long x = from; x <= to; ++x) {
+    const bool drawn = picture.rgb(x, row) != 0;
+    if (drawn && !inside) ++runs;
+    inside = drawn;
   }
-  // The runs of drawn pixels met along a horizontal world line.
-  int crossings(double x0, double x1, double y) const {
-    OdGePoint3d a(x0, y, 0), b(x1, y, 0);
-    a.transformBy(toDevice);
-    b.transformBy(toDevice);
-    int runs = 0;
-    bool inside = false;
-    const long row = kSize - std::lround(a.y);
-    for (long px = std::lround(a.x); px <= std::lround(b.x); ++px) {
-      if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-      const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-      const bool drawn = (q[0] | q[1] | q[2]) != 0;
-      if (drawn && !inside) ++runs;
-      inside = drawn;
-    }
-    return runs;
-  }
-};
+  return runs;
+}
 
 class LeaderFramePicture : public LeaderFrame {
  protected:
@@ -325,44 +307,17 @@ class LeaderFramePicture : public LeaderFrame {
     ASSERT_FALSE(m_gi.isNull());
   }
   void TearDown() override {
-    m_entities.clear();
-    m_context = nullptr;
     m_gi = nullptr;
     bridge_graphics_modules::dropGiModule();
     LeaderFrame::TearDown();
   }
+  // The model space fitted to its extents.
   Picture draw(const std::string& name) {
-    Picture picture;
-    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(m_db.get(), true);
-    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    picture.device->assignPalette(palette.data(), 256);
-    picture.device->assignBackdropColor(0);
-    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
-    picture.device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    picture.device->setOutputRect({0, kSize, kSize, 0});
-    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
-    picture.device->updateDevice(nullptr);
-    picture.toDevice = view->combinedTransform();
-    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-      module->initializeModule();
-      const std::string path = std::string(folder) + "/annotation_" + name + ".png";
-      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
-                                                           OdString(path.c_str()), nullptr);
-      module->uninitializeModule();
-      module->deleteModule();
-    }
-    return picture;
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    return testpicture::drawModelSpace(*m_db, "annotation_" + name, frame);
   }
   OdRxModulePtr m_gi;
-  OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  std::vector<OdDbObjectPtr> m_entities;
 };
 
 // A straight leader: the filled arrowhead at the first vertex, the path, and no arrow when it is
@@ -394,7 +349,6 @@ TEST_F(LeaderFramePicture, LeadersOnPixels) {
       EXPECT_TRUE(picture.drawnAt(100, 30));
       EXPECT_FALSE(picture.drawnAt(50, 30));
     }
-    m_entities.clear();
   }
 }
 
@@ -409,7 +363,7 @@ TEST_F(LeaderFramePicture, FrameOnPixels) {
   const double left = corners[0].x, right = corners[1].x;
   f = nullptr;
   Picture picture = draw("frame");
-  EXPECT_EQ(picture.crossings(left - 5, right + 5, -8.5), 3);
+  EXPECT_EQ(crossings(picture, left - 5, right + 5, -8.5), 3);
   EXPECT_TRUE(picture.drawnAt((left + right) / 2, 10));
   EXPECT_TRUE(picture.drawnAt((left + right) / 2, -10));
   EXPECT_FALSE(picture.drawnAt((left + right) / 2, 14));
