@@ -905,7 +905,8 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
     if (v > (std::numeric_limits<OdUInt64>::max() - 9) / 10) break;  // absurdly long: keep what we have
     v = v * 10 + static_cast<OdUInt64>(*p - '0');
   }
-  if (p == digits) {
+  // A value left empty reads as 0, as the drawing program reads it; text that is no number refuses.
+  if (p == digits && !(p == e && !negative && valueIsBlank())) {
     const int type = dxfGroupCodeValueType(m_groupCode);
     if (type == OdDxfCode::kBool || (type >= OdDxfCode::kInteger8 && type <= OdDxfCode::kInteger32) ||
         type == OdDxfCode::kInteger64)
@@ -941,6 +942,12 @@ class NotANumberContext : public OdErrorContext {
 };
 
 }  // namespace
+
+bool OdDbAsciiDxfFilerImpl::valueIsBlank() const {
+  for (const char c : m_val)
+    if (!isBlank(c)) return false;
+  return true;
+}
 
 void OdDbAsciiDxfFilerImpl::refuseValue() const {
   // The drawing is refused, as the drawing program refuses it. The value is shown cut short and
@@ -981,7 +988,7 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
   }
   bool number = true;
   const double full = fullReal(p, e, number, stop);
-  if (!number) {
+  if (!number && !valueIsBlank()) {
     const int type = dxfGroupCodeValueType(m_groupCode);
     if (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint) refuseValue();
   } else if (stop != e) {

@@ -87,6 +87,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   [[gnu::noinline]] void checkValueEnd(const char* p, const char* e, bool real) const;
   // Raises an error for a value that holds no number where the item's code needs one.
   [[noreturn]] void refuseValue() const;
+  // The value holds nothing but blanks.
+  bool valueIsBlank() const;
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);

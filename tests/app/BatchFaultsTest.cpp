@@ -290,6 +290,40 @@ TEST(BatchFaults, ADrawingThatExpandsPastItsBudgetFailsAndTheBatchGoesOn) {
       << job.err;
 }
 
+// Drawings that are merely large convert under the same limit: every entity the file lists is
+// drawn once per pass before the limit counts, and each view of a layout is a pass of its own (a
+// sheet of four viewports onto one model draws it four times).
+TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in";
+  apptest::writeFile(in + "/lines.dxf", drawing_gen::generateHeavyDxf(drawing_gen::HeavyKind::kLines, 6000));
+  // The sheet fixture (Layout1 current, one viewport onto the model) with 3000 lines in model space
+  // and three more viewports onto them.
+  std::string sheet = apptest::readFile(RASTOVA_FIXTURE_DIR "/app/paper_viewports_first.dxf");
+  const std::size_t entities = sheet.find("\nENTITIES\n");
+  const std::size_t end = entities == std::string::npos ? entities : sheet.find("\n0\nENDSEC\n", entities);
+  ASSERT_NE(end, std::string::npos);
+  std::ostringstream more;
+  for (int i = 0; i < 3000; ++i)
+    more << "\n0\nLINE\n5\n" << std::hex << (0x1000 + i) << std::dec << "\n330\n1F\n100\nAcDbEntity\n8\n0\n100\n"
+         << "AcDbLine\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0";
+  for (int v = 0; v < 3; ++v)
+    more << "\n0\nVIEWPORT\n5\n" << std::hex << (0x40 + v) << std::dec << "\n330\n1B\n100\nAcDbEntity\n67\n1\n8\n0\n100\n"
+         << "AcDbViewport\n10\n" << (60 + 60 * v) << "\n20\n40\n30\n0\n40\n50\n41\n30\n68\n1\n69\n" << (3 + v)
+         << "\n12\n1500\n22\n0\n16\n0\n26\n0\n36\n1\n17\n0\n27\n0\n37\n0\n45\n50\n90\n32864";
+  sheet.insert(end, more.str());
+  apptest::writeFile(in + "/sheet.dxf", sheet);
+  std::string settings = settingsText(3, 64, 48, "ExpansionLimit :5000\n");
+  settings.replace(settings.find("SpaceType :0"), 12, "SpaceType :2");
+  apptest::writeFile(folder / "job.qcf", settings);
+  const std::string out = folder / "out";
+  fs::create_directories(out);
+  const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
+  EXPECT_EQ(job.status, 0) << job.err;
+  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"lines.png", "sheet.png"}));
+}
+
+
 // Drawings that name other files by the given name: an external reference, a text style's font
 // and a raster image.
 std::string drawingNamingXref(const std::string& path) {

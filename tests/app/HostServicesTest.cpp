@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -410,6 +411,28 @@ TEST_F(HostServicesTest, MeterShowsStepsThatMoveTheBar) {
   meter->meterEnd();
   EXPECT_EQ(shown, "");
   m_services.setMeterDisplay(nullptr);
+}
+
+// Reading a drawing moves the meter's display from the start of its load to its end; standard
+// output stays empty.
+TEST_F(HostServicesTest, ReadingADrawingMovesTheMeterDisplay) {
+  const std::string path = corpus::drawingPath("2000_Line.dwg");
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  std::vector<std::string> lines;
+  double highest = -1.0;
+  m_services.setMeterDisplay([&](const std::string& line, double percent) {
+    lines.push_back(line);
+    if (percent > highest) highest = percent;
+  });
+  testing::internal::CaptureStdout();
+  OdRxObjectPtr database = host().readDrawingFile(wide(path), false, false, 0x40, OdString());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  m_services.setMeterDisplay(nullptr);
+  ASSERT_FALSE(database.isNull());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "------- Started Loading from 2000_Line.dwg ..."), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "------- Started Resolving header round trip..."), lines.end());
+  EXPECT_EQ(lines.back(), "------- Stopped");
+  EXPECT_GT(highest, 50.0);
 }
 
 TEST_F(HostServicesTest, ReadingPassesTheReadersErrorOn) {

@@ -17,6 +17,7 @@
 #include "tests/support/DxfTestSupport.h"
 #include "tests/support/TestText.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "app/OdEngineModules.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -531,7 +532,8 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
 
 // A value with no number in it where its code needs one refuses the file, with or without audit
 // information, and the error names the code and the value's line; so does a number followed by
-// anything but blanks. Text under a text code still reads.
+// anything but blanks. Text under a text code still reads. A value left empty reads as 0, real or
+// integer, as the drawing program reads it.
 TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
   struct Case {
     int code;
@@ -539,11 +541,12 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
     bool refused;
   };
   const Case cases[] = {
-      {10, "not-a-number", true}, {40, "", true},         {39, "  -", true},        {62, "x7", true},
+      {10, "not-a-number", true}, {40, "", false},        {39, "  -", true},        {62, "x7", true},
       {210, "abc", true},         {10, "1.5abc", true},   {10, "5abc", true},       {10, "1.2.3", true},
       {40, "1234567a.5", true},   {40, "1e5x", true},     {40, "1.00000000000000000001z", true},
       {62, "7x", true},           {62, "3.0", true},      {62, "3 ", false},        {10, "1.5\t ", false},
       {10, "nan", false},         {40, "12345678901234567890123", false},
+      {62, "", false},            {62, "  ", false},      {62, "+", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
