@@ -191,18 +191,19 @@ void CIMGOpenDwg::outputPixelSize(int& width, int& height) const {
 
 bool CIMGOpenDwg::metafileOutput() const { return OutputType == 5 || OutputType == 6; }
 
-ImageRenderTarget CIMGOpenDwg::renderTarget(GpGraphics* graphics, GdiMetafileDC* metafile) const {
+ImageRenderTarget CIMGOpenDwg::renderTarget(GpBitmap* bitmap, GdiMetafileDC* metafile) const {
   ImageRenderTarget target;
   target.width = OutPixWidth;
   target.height = OutPixHeight;
   target.backColor = BackColor;
+  target.backgroundArgb = backgroundArgb;
   target.backMode = BackMode;
   target.penWidths = penWidthTable;
   target.useDefaultWidth = UseDefaultWidth;
   target.penPixelsPerMm = penPixelsPerMm;
   target.pixelsPerMm = pixelsPerMm;
   target.metafileOutput = metafileOutput();
-  target.graphics = graphics;
+  target.bitmap = bitmap;
   target.metafile = metafile;
   return target;
 }

@@ -2,7 +2,7 @@
 // The converter's settings: what to read, which layout and area to render, the output format and
 // size, colours, pens, fonts and the output folder; and the host services the engine runs with. One
 // object lives with the application; the wizard, the settings file and the command line write it,
-// the batch and the conversion read it. Each conversion hands the drawing back end a render target
+// the batch and the conversion read it. Each conversion hands the image device a render target
 // made of these settings (renderTarget), so nothing of a conversion is process-wide.
 
 #include <array>
@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ImageRenderTarget.h"
 #include "app/MyServices.h"
+#include "devices/gdi/ImageRenderTarget.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 class OdDbDatabase;
 class GdiMetafileDC;
 class GpBitmap;
-class GpGraphics;
 class BatchOutputNames;
 
 class CIMGOpenDwg {
@@ -95,9 +94,9 @@ class CIMGOpenDwg {
   // The full name of the image file the last save wrote (or tried to).
   std::string outputFilePath;
 
-  // The render target of a conversion drawing into the graphics (raster output) or the recording
+  // The render target of a conversion drawing into the picture (raster output) or the recording
   // (WMF and EMF output), of the settings in force.
-  ImageRenderTarget renderTarget(GpGraphics* graphics, GdiMetafileDC* metafile) const;
+  ImageRenderTarget renderTarget(GpBitmap* bitmap, GdiMetafileDC* metafile) const;
   // WMF or EMF output.
   bool metafileOutput() const;
   // Closes the recording and writes it as .wmf or .emf; false when nothing could be written.

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 #include "app/AppText.h"
 #include "app/AttachedPictures.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/CRastovaApp.h"
-#include "app/CIMGOpenDwgBackEnd.h"
 #include "app/ConversionLimits.h"
 #include "app/OutputFileCommit.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
@@ -21,6 +21,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiModule.h"
@@ -28,13 +29,12 @@
 #include "gs/OdGsModule.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
-#include "platform/gdiplus/GpGraphics.h"
 #include "platform/gdiplus/GpImageCodecs.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxVariant.h"
-#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
 
 namespace {
@@ -61,20 +61,20 @@ class GiModuleHold {
   GiModuleHold& operator=(const GiModuleHold&) = delete;
 };
 
-// The image device's back end and scratch context, set through its properties for one update;
-// every way out of the update takes the back end away again.
+// The image device's target and scratch context, set through its properties for one update;
+// every way out of the update takes the target away again, and with it the device's output.
 class DeviceOutput {
  public:
-  DeviceOutput(OdRxDictionary* properties, ExGdiOutputBackEnd* backEnd, OdUInt32 scratchId)
+  DeviceOutput(OdRxDictionary* properties, ExGdiOutputTarget* target, OdUInt32 scratchId)
       : m_properties(properties) {
     OdSmartPtr<OdRxVariant> window = OdRxVariant::createObject();
     window->setInt32(OdInt32(scratchId));
     m_properties->storeByKey(OdString(OD_T("WindowHDC")), window.get());
-    m_properties->storeByKey(OdString(OD_T("OutputBackEnd")), backEnd);
+    m_properties->storeByKey(OdString(OD_T("OutputTarget")), target);
   }
   ~DeviceOutput() {
     try {
-      m_properties->storeByKey(OdString(OD_T("OutputBackEnd")), nullptr);
+      m_properties->storeByKey(OdString(OD_T("OutputTarget")), nullptr);
     } catch (const OdError&) {
     }
   }
@@ -246,7 +246,6 @@ void CIMGOpenDwg::chooseLayoutThatDraws(OdDbDatabase* database) {
 int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
   failedPrimitives = 0;
   firstPrimitiveFailure.clear();
-  std::unique_ptr<GpGraphics> graphics;
   if (metafileOutput()) {
     // A recording needs no canvas: the last one is given back.
     canvas.reset();
@@ -263,26 +262,12 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
       return 0;
     }
     canvas->setResolution(float(DPI), float(DPI));
-    // The clear paints every pixel, whatever the drawing before left.
-    graphics = std::make_unique<GpGraphics>(*canvas);
-    graphics->clear(backgroundArgb);
-    graphics->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
   }
   // Whatever way the conversion ends, no recording is left open for the next drawing.
   struct MetafileScope {
     CIMGOpenDwg& owner;
     ~MetafileScope() { owner.outputMetafileDC.reset(); }
   } metafileScope{*this};
-  OdStaticRxObject<CIMGOpenDwgBackEnd> backEnd(renderTarget(graphics.get(), outputMetafileDC.get()));
-  // What the back end lost is reported however the conversion ends.
-  struct FailureReport {
-    CIMGOpenDwg& owner;
-    const ExGdiOutputBackEnd& backEnd;
-    ~FailureReport() {
-      owner.failedPrimitives = backEnd.failedPrimitives;
-      owner.firstPrimitiveFailure = narrowText(backEnd.firstFailure);
-    }
-  } failureReport{*this, backEnd};
 
   loadAttachedPictures(database);
   OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createInstance();
@@ -297,7 +282,7 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
   }
   OdGsDevicePtr device = gsModule->createDevice();
   OdRxDictionary* properties = device.isNull() ? nullptr : device->deviceProperties();
-  if (!hasProperty(properties, OD_T("OutputBackEnd")) || !hasProperty(properties, OD_T("WindowHDC"))) {
+  if (!hasProperty(properties, OD_T("OutputTarget")) || !hasProperty(properties, OD_T("WindowHDC"))) {
     failureText = "the image device could not be made";
     return 0;
   }
@@ -306,27 +291,49 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     failureText = "the layout has no view to render";
     return 0;
   }
+  // The device clears the picture to the background and draws into it (or into the recording).
+  OdSmartPtr<ExGdiOutputTarget> target = OdRxObjectImpl<ExGdiOutputTarget>::createObject();
+  target->target = renderTarget(metafileOutput() ? nullptr : canvas.get(), outputMetafileDC.get());
+  // What the device lost is reported however the conversion ends.
+  struct FailureReport {
+    CIMGOpenDwg& owner;
+    const ExGdiOutputTarget& target;
+    ~FailureReport() {
+      owner.failedPrimitives = target.failedPrimitives;
+      owner.firstPrimitiveFailure = narrowText(target.firstFailure);
+    }
+  } failureReport{*this, *target};
   ScratchDcId scratch(scratchMetafileDC.get());
-  DeviceOutput output(properties, &backEnd, scratch.id());
-  const OdUInt32 background = backEnd.target().backgroundColorRef();
+  std::optional<DeviceOutput> output(std::in_place, properties, target.get(), scratch.id());
+  const OdUInt32 background = target->target.backgroundColorRef();
   device->assignBackdropColor(background);
   device->assignPalette(lightOrDarkPalette(background), kDevicePaletteSize);
   context->setPaletteBackgroundColor(background);
   const OdGsDCRect rect{0, 0, OutPixWidth, OutPixHeight};
   helper->setOutputRect(rect);
-  OdGiExpansionBudget budget(static_cast<std::uint64_t>(ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit));
-  OdGiExpansionBudget::Scope budgetScope(budget);
+  // The zoom's measuring and the drawing of each view are passes of their own, each with the same
+  // budget: what nested expansion multiplies on top of one drawing of every entity listed.
+  const int limit = ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit;
+  const std::uint64_t perPass = passExpansionBudget(limit, listedEntityCount(database));
+  OdGiExpansionBudget zoomBudget(perPass);
   if (AreaType == 0 || AreaType == 2) {
+    OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
       zoomLayoutToExtents(rect, helper.get(), database, false);
     } catch (const OdError&) {
       // A layout without a viewport object keeps its view.
     }
   }
-  // The zoom's extents and the drawing share the budget.
-  helper->updateDevice(nullptr);
-  if (budget.cut()) {
-    failureText = expansionCutText(budget.limit());
+  // A drawing that the zoom found past its budget is not drawn.
+  OdGiExpansionBudget budget(perPass);
+  if (!zoomBudget.cut()) {
+    OdGiExpansionBudget::Scope budgetScope(budget);
+    helper->updateDevice(nullptr);
+  }
+  // The device lets go of the picture before it is saved.
+  output.reset();
+  if (zoomBudget.cut() || budget.cut()) {
+    failureText = expansionCutText(static_cast<std::uint64_t>(limit));
     return 0;
   }
 

@@ -1,6 +1,7 @@
 // Whole converter processes on generated drawings that are valid but heavy: each must convert, or
-// fail with a message, in bounded time, and the time per paragraph or fit point must stay level as
-// their number grows (the drawings cost linear time). The label says how the process ended.
+// fail with a message (the block fan-out and the array of copies), in bounded time, and the time
+// per paragraph or fit point must stay level as their number grows (the drawings cost linear
+// time). The label says how the process ended.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,12 @@ const fs::path& workFolder() {
                                        "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
                                        "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
                                        "End OutputFormatSetPage\n";
+    // A million texts are a million nested drawables for the zoom's measure and as many for the
+    // drawing, which share the budget: the texts' job allows them.
+    std::ofstream(made / "texts.qcf") << "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                                         "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                                         "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
+                                         "ExpansionLimit :10000000\nEnd OutputFormatSetPage\n";
     return made;
   }();
   return folder;
@@ -44,9 +51,9 @@ std::string drawingFile(HeavyKind kind, std::size_t count) {
   return file.string();
 }
 
-// The converter's exit status, or -1 when it did not end by itself.
-int runConverter(const std::string& drawing) {
-  const std::string qcf = (workFolder() / "job.qcf").string(), out = (workFolder() / "out").string();
+// The converter's exit status, or -1 when it did not end by itself; its peak memory in kilobytes.
+int runConverter(const std::string& drawing, long* peakKb = nullptr, const char* job = "job.qcf") {
+  const std::string qcf = (workFolder() / job).string(), out = (workFolder() / "out").string();
   std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
@@ -60,7 +67,9 @@ int runConverter(const std::string& drawing) {
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+  if (peakKb) *peakKb = usage.ru_maxrss;
   return WEXITSTATUS(status);
 }
 
@@ -68,13 +77,17 @@ void BM_HeavyDrawingProcess(benchmark::State& state, HeavyKind kind) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
   const std::string drawing = drawingFile(kind, count);
   int status = -1;
-  for (auto _ : state) status = runConverter(drawing);
+  long peakKb = 0;
+  for (auto _ : state) status = runConverter(drawing, &peakKb, kind == HeavyKind::kTextGrid ? "texts.qcf" : "job.qcf");
   state.SetLabel(status == 0 ? "converted" : status == 1 ? "failed with a message" : "did not end");
   if (status < 0 || status > 1) state.SkipWithError("the converter did not end by itself");
   // Seconds per item: level from one count to the next when the cost is linear.
   state.counters["per_item"] = benchmark::Counter(static_cast<double>(count),
                                                   benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
+  // Bytes of peak memory per item, and the peak itself.
+  state.counters["peak_MiB"] = double(peakKb) / 1024.0;
+  state.counters["bytes_per_item"] = double(peakKb) * 1024.0 / double(count);
 }
 
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, paragraphs, HeavyKind::kMTextParagraphs)
@@ -89,5 +102,10 @@ BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, fanout, HeavyKind::kBlockFanOut)
     ->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, circles, HeavyKind::kEqualCircles)
     ->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, texts, HeavyKind::kTextGrid)
+    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// A million lines, each listed in the file, under the default expansion limit: converted.
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, lines, HeavyKind::kLines)
+    ->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

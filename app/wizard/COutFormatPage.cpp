@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/CIMGOpenDwg.h"
-#include "app/ColorIndexPalette.h"
+#include "devices/gdi/ColorIndexPalette.h"
 #include "app/wizard/WizardPages.h"
 #include "app/wizard/WizardResources.h"
 #include "platform/ui/Button.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ColorIndexPalette.h"
+#include "devices/gdi/ColorIndexPalette.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiDC.h"

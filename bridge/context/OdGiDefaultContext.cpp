@@ -24,6 +24,7 @@
 #include "gs/vectorizer/OdGiExtCalc.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/strings/OdCodePage.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "text/fonts/OdTextIterator.h"
 #include "text/services/OdDbFontServices.h"
@@ -114,8 +115,10 @@ struct MatrixPair {
   }
 };
 
-// Walks the text as the fonts draw it, calling emit(font, code, matrix, properties, advance) for
-// each drawn character, and keeps the matrices in step. Iterations are bounded by the text's units.
+// Walks the text as the fonts draw it, calling emit(font, code, matrix, properties, advance,
+// standInScale) for each drawn character, and keeps the matrices in step; standInScale is the
+// scale of a TrueType stand-in's units to the font's, 0 for any other glyph. Iterations are
+// bounded by the text's units.
 template <class Emit>
 void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bool raw, OdUInt16 baseFlags,
               OdInt32 quality, bool decorationFromStyle, bool verticalPlacement, MatrixPair& matrices,
@@ -124,6 +127,8 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
   OdFont* bigFont = style.bigFont();
   if (!font) return;
   OdTextIterator it(text, length, raw, style.codePage(), font, bigFont);
+  if (!bigFont && !style.bigFontName().isEmpty())
+    it.assumeBigFontCodePage(bigFontCodePage(style.bigFontName().c_str()));
   OdTextCharProperties properties;
   properties.tracking = style.trackingPercent();
   properties.quality = quality;
@@ -137,12 +142,15 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
     properties.flags |= decorationFromStyle ? styleDecoration(style) : iteratorDecoration(it);
     const bool big = it.isBigFontCode() && bigFont;
     OdFont* used = big ? bigFont : font;
-    // A character the font lacks is drawn by an installed font that has it, at the font's height.
+    // A character the font lacks is drawn by the font's stand-in for it.
     if (!big && !verticalPlacement && !used->definesCharacter(code)) {
-      if (OdFontPtr substitute = substituteFontForCharacter(code); !substitute.isNull()) {
-        const double r = h / fontHeight(substitute.get());
+      const OdCharacterStandIn standIn = standInForCharacter(used, it.unicodeCode());
+      const bool vertical = (baseFlags & OdTextCharProperties::kVertical) != 0;
+      if (!standIn.font.isNull() && !(vertical && standIn.trueType)) {
+        const double r = standIn.scale;
         OdGeFlatVector advance;
-        emit(substitute.get(), code, matrices.font * OdGeMatrix3d::makeUniformScaling(r), properties, advance);
+        emit(standIn.font.get(), it.unicodeCode(), matrices.font * OdGeMatrix3d::makeUniformScaling(r), properties,
+             advance, standIn.trueType ? r : 0.0);
         matrices.advance(false, advance.x * r, advance.y * r);
         first = false;
         continue;
@@ -151,12 +159,14 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
     double shift = 0.0;
     if (verticalPlacement) {
       OdGeFlatVector box;
+      // The box answers only for a glyph the font has made.
+      used->emitCharacterGeometry(code, box, nullptr, properties);
       used->characterBox(code, box, nullptr, nullptr, properties);
       shift = (h - box.x) / 2.0;
       matrices.advance(big, shift, first ? -h : 0.0);
     }
     OdGeFlatVector advance;
-    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance);
+    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance, 0.0);
     if (verticalPlacement) {
       matrices.advance(big, -shift, 0.0);
       advance.set(0.0, -h);
@@ -164,6 +174,12 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
     matrices.advance(big, advance.x, advance.y);
     first = false;
   }
+}
+
+// TrueType text of a vertical style goes down its column whatever the context asks: laid across,
+// an aligned text fitted to the column's length would run across the sheet.
+bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font) {
+  return style.isVertical() && font && !font->isShapeFont();
 }
 
 // Sources of a private conveyor are detached before its stages go.
@@ -308,11 +324,38 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
   matrices.font = frame * OdGeMatrix3d::makeUniformScaling(1.0 / h);
   matrices.bigFont = frame * OdGeMatrix3d::makeUniformScaling(1.0 / hb);
 
-  const bool vertical = s.isVertical() && !s.font()->isShapeFont() && verticalGlyphQuery();
+  const bool vertical = verticalTrueTypeText(s, s.font());
   const OdUInt16 flags = baseCharacterFlags(s, textFlagQueryB(), textFlagQueryA());
   walkText(s, text, length, raw, flags, static_cast<OdInt32>(textQualitySetting()), raw, vertical, matrices,
            [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
-               OdGeFlatVector& advance) {
+               OdGeFlatVector& advance, double standInScale) {
+             if (standInScale > 0.0 && s.isShapeFont()) {
+               // An outline glyph among strokes is drawn as TrueType text of its own, so that it is
+               // filled as TrueType text is.
+               font->emitCharacterGeometry(code, advance, nullptr, properties);
+               const double k = fontHeight(font);
+               const OdGePoint3d at = OdGeMatrix3d::transformPoint(m, OdGePoint3d());
+               const OdGeVector3d x = OdGeMatrix3d::transformPoint(m, OdGePoint3d(k, 0.0, 0.0)) - at;
+               const OdGeVector3d y = OdGeMatrix3d::transformPoint(m, OdGePoint3d(0.0, k, 0.0)) - at;
+               OdGiTextStyle outline;
+               outline.assignFonts(OdFontPtr(font), OdFontPtr());
+               outline.markFontsLoaded(true);
+               outline.assignTextHeight(y.length());
+               const OdChar one = static_cast<OdChar>(code);
+               destination->receiveText(at, x, y, &one, 1, true, &outline, nullptr);
+               // Its decoration lines are the strokes' own, at the shape font's places.
+               const double above = fontHeight(s.font()) / standInScale;
+               const double x0 = -0.15 * above, x1 = x0 + advance.x;
+               conveyor.xform.loadMatrix(m);
+               const auto line = [&](double ly) {
+                 const OdGePoint3d segment[2] = {OdGePoint3d(x0, ly, 0.0), OdGePoint3d(x1, ly, 0.0)};
+                 conveyor.entry.geometry().receivePolyline(2, segment, nullptr, nullptr, -1);
+               };
+               if (properties.flags & OdTextCharProperties::kUnderline) line(-0.2 * above);
+               if (properties.flags & OdTextCharProperties::kOverline) line(1.2 * above);
+               if (properties.flags & OdTextCharProperties::kStrikeThrough) line(0.5 * above);
+               return;
+             }
              conveyor.xform.loadMatrix(m);
              font->emitCharacterGeometry(code, advance, &conveyor.entry.geometry(), properties);
            });
@@ -368,7 +411,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
   const bool raw = (flags & 0x4) != 0;
 
   auto emit = [&](OdFont* used, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
-                  OdGeFlatVector& advance) {
+                  OdGeFlatVector& advance, double) {
     entdraw::MatrixScope scope(geometry, m);
     used->emitCharacterVariant(code, advance, draw, properties);
   };
@@ -379,7 +422,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
     properties.tracking = s.trackingPercent();
     properties.quality = quality;
     OdGeFlatVector advance;
-    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance);
+    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance, 0.0);
     matrices.advance(false, advance.x, advance.y);
   } else {
     // A single shape code takes its decoration from the style only in regeneration kind 7.
@@ -393,7 +436,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
       undecorated.switchStrikeThrough(false);
       walked = &undecorated;
     }
-    const bool vertical = s.isVertical() && !font->isShapeFont() && verticalGlyphQuery();
+    const bool vertical = verticalTrueTypeText(s, font);
     walkText(*walked, text, length, raw || shape, base, quality, styleDecorates, vertical, matrices, emit);
   }
   endPosition = OdGeMatrix3d::transformPoint(matrices.font, OdGePoint3d());

@@ -16,7 +16,6 @@
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewport.h"
-#include "layouts/OdDbViewportSun.h"
 #include "render/legacy/OdAveModule.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -152,7 +151,8 @@ OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseC
       break;
     }
   }
-  ensureCurrentViewportSun(layout.get());
+  // Drawing a drawing changes nothing in it: a view without a sun draws as it is, and the sun is
+  // made when the view itself is changed.
   helper->makeViewActive(layout->currentViewportId().stub());
   helper->finishSetup(database->idOfViewportTable().stub());
   return helper;

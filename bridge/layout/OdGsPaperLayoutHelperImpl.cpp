@@ -240,8 +240,10 @@ void OdGsPaperLayoutHelperImpl::updateOverlay(OdDbLayout* layout, OdGsViewImpl* 
   }
   if (!overallViewport.isNull() && !viewportDataOf(overallViewport.get())->linkedGsView(overallViewport.get()))
     linkOverallTo(!V && !P ? static_cast<OdGsView*>(overall) : m_overlay.get());
+  // The overlay view covers the sheet as the overall view does: its camera and its place on the
+  // device (a view made dependent is not given the device's rectangle when it is added).
   if ((m_overlayState || P) && !m_overlay.isNull() && m_core.indexOfView(m_overlay.get()) >= 0)
-    viewExtensionOf(m_overlay.get())->applyViewFrom(m_overlay.get(), overall);
+    if (OdGsViewImpl* overlay = OdGsViewImplPtr::cast(m_overlay.get()).get()) overall->copyViewSettingsTo(*overlay);
 }
 
 void OdGsPaperLayoutHelperImpl::placeViewportViews(const OdGeMatrix3d& sheet) {

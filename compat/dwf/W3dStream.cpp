@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using DWFCore::DWFException;
@@ -188,29 +189,100 @@ size_t TK_Shell::face_entries() const {
   return entries;
 }
 
+namespace {
+
+// Points as samples of `bits` bits (most significant first) spread over their bounding box.
+std::vector<TK_Point3> quantizedPoints(BStreamCursor& data, size_t count) {
+  float box[6];
+  data.floats(box, 6);
+  const unsigned bits = data.u8();
+  if (bits < 1 || bits > 31) throw DWFException("W3D shell samples of " + std::to_string(bits) + " bits");
+  const std::string packed = data.bytes((3 * count * bits + 7) / 8);
+  const double top = double((uint64_t(1) << bits) - 1);
+  std::vector<TK_Point3> out(count);
+  uint64_t held = 0;
+  unsigned heldBits = 0;
+  size_t at = 0;
+  for (size_t i = 0; i < 3 * count; ++i) {
+    while (heldBits < bits) {
+      held = (held << 8) | uint8_t(packed[at++]);
+      heldBits += 8;
+    }
+    const uint64_t sample = (held >> (heldBits - bits)) & ((uint64_t(1) << bits) - 1);
+    heldBits -= bits;
+    const size_t axis = i % 3;
+    const double low = box[axis], high = box[3 + axis];
+    (&out[i / 3].x)[axis] = float(low + double(sample) * (high - low) / top);
+  }
+  return out;
+}
+
+std::vector<int32_t> int32s(BStreamCursor& data, size_t count) {
+  const std::string raw = data.bytes(count * 4);
+  std::vector<int32_t> out(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto* b = reinterpret_cast<const uint8_t*>(raw.data()) + 4 * i;
+    out[i] = int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+  }
+  return out;
+}
+
+// Triangle strips as the face list of their triangles; `stripOfFace` tells each face's strip and
+// `strips` counts them. Every second triangle is turned so that all keep the strip's winding; the
+// degenerate triangles that join strips are left out.
+std::vector<int32_t> stripFaces(const std::vector<int32_t>& list, std::vector<size_t>& stripOfFace, size_t& strips) {
+  std::vector<int32_t> faces;
+  stripOfFace.clear();
+  strips = 0;
+  for (size_t g = 0; g < list.size(); ++strips) {
+    const int32_t k = list[g];
+    if (k < 3 || size_t(k) > list.size() - g - 1) throw DWFException("W3D shell strip of a bad length");
+    const int32_t* s = &list[g + 1];
+    for (int32_t j = 0; j + 2 < k; ++j) {
+      const int32_t a = s[j + (j & 1)], b = s[j + 1 - (j & 1)], c = s[j + 2];
+      if (a == b || b == c || a == c) continue;
+      if (faces.size() >= BStreamFileToolkit::kMaxCount * 4) throw DWFException("W3D shell strips too long");
+      faces.insert(faces.end(), {3, a, b, c});
+      stripOfFace.push_back(strips);
+    }
+    g += 1 + size_t(k);
+  }
+  return faces;
+}
+
+}  // namespace
+
 void TK_Shell::Read(BStreamCursor& data) {
   const int options = data.u8();
-  m_points = points(data, data.count(BStreamFileToolkit::kMaxCount));
+  const size_t count = data.count(BStreamFileToolkit::kMaxCount);
+  m_points = (options & Quantized_Points) ? quantizedPoints(data, count) : points(data, count);
   const size_t length = data.count(BStreamFileToolkit::kMaxCount * 4);
-  const std::string raw = data.bytes(length * 4);
-  m_faces.resize(length);
-  for (size_t i = 0; i < length; ++i) {
-    const auto* b = reinterpret_cast<const uint8_t*>(raw.data()) + 4 * i;
-    m_faces[i] = int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
-  }
+  const bool strips = (options & Triangle_Strips) != 0;
+  std::vector<size_t> stripOfFace;
+  size_t stripCount = 0;
+  m_faces = strips ? stripFaces(int32s(data, length), stripOfFace, stripCount) : int32s(data, length);
   m_face_flags.clear();
   m_face_colors.clear();
-  if (options & 1) {
-    const size_t entries = face_entries();
-    m_face_flags.resize(entries);
-    m_face_colors.resize(entries);
-    for (size_t i = 0; i < entries; ++i) {
-      m_face_flags[i] = data.u8();
-      if (m_face_flags[i] & 1) {
-        TK_Point3& c = m_face_colors[i];
-        c.x = float(data.u8()) / 255.0f, c.y = float(data.u8()) / 255.0f, c.z = float(data.u8()) / 255.0f;
-      }
+  if (!(options & Face_Colors)) return;
+  // One colour per face entry, or per strip for every triangle the strip gives.
+  const size_t entries = strips ? stripCount : face_entries();
+  std::vector<uint8_t> flags(entries);
+  std::vector<TK_Point3> colors(entries);
+  for (size_t i = 0; i < entries; ++i) {
+    flags[i] = data.u8();
+    if (flags[i] & 1) {
+      TK_Point3& c = colors[i];
+      c.x = float(data.u8()) / 255.0f, c.y = float(data.u8()) / 255.0f, c.z = float(data.u8()) / 255.0f;
     }
+  }
+  if (!strips) {
+    m_face_flags = std::move(flags);
+    m_face_colors = std::move(colors);
+    return;
+  }
+  for (size_t strip : stripOfFace) {
+    m_face_flags.push_back(flags[strip]);
+    m_face_colors.push_back(colors[strip]);
   }
 }
 
@@ -306,8 +378,10 @@ TK_Status BStreamFileToolkit::ParseBuffer(const char* buffer, int size) {
     else m_data.insert(m_data.end(), bytes, bytes + count);
     return parsePending();
   } catch (const DWFException& e) {
-    LogEntry(e.what());
+    m_error = e.what();
+    LogEntry(m_error);
     m_data.clear();
+    m_inflating = false;
     return m_final = TK_Error;
   }
 }
@@ -316,8 +390,10 @@ TK_Status BStreamFileToolkit::parsePending() {
   size_t pos = 0;
   auto consume = [&] {
     m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(pos));
+    m_consumed += pos;
     pos = 0;
   };
+  auto where = [&] { return " at byte " + std::to_string(m_consumed + pos) + " of the stream"; };
   while (pos < m_data.size()) {
     if (m_data.size() - pos < m_retryAt) break;
     const uint8_t opcode = m_data[pos];
@@ -333,6 +409,7 @@ TK_Status BStreamFileToolkit::parsePending() {
     }
     if (opcode == 'Z') {
       std::vector<uint8_t> rest(m_data.begin() + std::ptrdiff_t(pos) + 1, m_data.end());
+      m_consumed += pos + 1;
       m_data.clear();
       pos = 0;
       m_inflater = std::make_unique<Inflater>();
@@ -343,7 +420,9 @@ TK_Status BStreamFileToolkit::parsePending() {
       continue;
     }
     BBaseOpcodeHandler* handler = m_handlers[opcode].get();
-    if (!handler) throw DWFException("unknown W3D opcode");
+    char name[8];
+    std::snprintf(name, sizeof name, "0x%02X", unsigned(opcode));
+    if (!handler) throw DWFException(std::string("unknown W3D opcode ") + name + where());
     BStreamCursor cursor(m_data.data() + pos + 1, m_data.size() - pos - 1);
     try {
       handler->Read(cursor);
@@ -351,10 +430,17 @@ TK_Status BStreamFileToolkit::parsePending() {
       consume();
       m_retryAt = shortBy.required + 1;
       return TK_Normal;
+    } catch (const DWFException& e) {
+      throw DWFException(std::string(e.what()) + " (opcode " + name + where() + ")");
     }
     m_retryAt = 0;
+    const std::string at = where();
     pos += 1 + cursor.position();
-    if (handler->Execute(*this) == TK_Error) throw DWFException("W3D handler failed");
+    try {
+      if (handler->Execute(*this) == TK_Error) throw DWFException("W3D handler failed");
+    } catch (const DWFException& e) {
+      throw DWFException(std::string(e.what()) + " (opcode " + name + at + ")");
+    }
   }
   consume();
   return TK_Normal;

@@ -20,8 +20,12 @@
 //       2 f (options 4)
 //   'A' byte options, byte u and v degree, nu, nv, 3 nu nv f; weights (1); knots (2)
 //   'M' rows, columns, 3 rows columns f
-//   'S' byte options, n, 3n f, face list length, i32 face list; with options 1 one byte of flags per
-//       face entry, followed by 3 bytes rgb when the flags have bit 1
+//   'S' byte options, n, points, face list length, i32 face list, then with options 1 one byte of
+//       flags per face entry, followed by 3 bytes rgb when the flags have bit 1. The points are 3n f,
+//       or with options 2 quantized: 6 f (the box's low and high corners), a byte of bits b (1 to 31)
+//       and the 3n coordinates as b-bit samples packed most significant bit first (a sample s is
+//       low + s / (2^b - 1) * (high - low)). With options 4 the face list holds triangle strips, each
+//       a count k >= 3 and k point indices giving k - 2 triangles; the flags are then one per strip.
 //   'T' 3 f, n + bytes         'x' 3 f, byte encoding, n + bytes
 
 #include <memory>
@@ -277,9 +281,11 @@ public:
 
 class TK_Shell : public BBaseOpcodeHandler {
 public:
+  enum : int { Face_Colors = 0x1, Quantized_Points = 0x2, Triangle_Strips = 0x4 };
   TK_Shell() : BBaseOpcodeHandler('S') {}
   void Read(BStreamCursor& data) override;
   std::vector<TK_Point3> m_points;
+  // Faces and holes as counts and point indices, whatever form the stream gave them in.
   std::vector<int32_t> m_faces;
   // One per face entry (outlines and holes alike) when the shell has face colours.
   std::vector<uint8_t> m_face_flags;
@@ -319,6 +325,10 @@ public:
   DWFCore::DWFInputStream* GetReadStream() const { return m_stream; }
   void LogEntry(const std::string& text);
   const std::vector<std::string>& Log() const { return m_log; }
+  // Why the stream ended in TK_Error; empty before that.
+  const std::string& Error() const { return m_error; }
+  // Whether what arrived ends inside an opcode or a deflated run: a stream cut short.
+  bool Pending() const { return !m_data.empty() || m_inflating; }
 
 private:
   TK_Status parsePending();
@@ -336,4 +346,6 @@ private:
   TK_Status m_final = TK_Normal;
   DWFCore::DWFInputStream* m_stream = nullptr;
   std::vector<std::string> m_log;
+  std::string m_error;
+  uint64_t m_consumed = 0;  // bytes of opcodes read, after inflation
 };

@@ -18,6 +18,10 @@
 #include "database/object/OdDbObjectReactor.h"
 #include "database/object/OdDbZombie.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -90,6 +94,30 @@ class ChainWalkGuard {
   std::size_t m_count = 0;
   bool m_sawNull = false;
 };
+
+// Entities of a block that neither walk of a broken chain reaches (the chain broken on both sides
+// of what the file left out) still name the block as their owner: they follow in the order of
+// their handles.
+std::vector<OdDbObjectId> entitiesOffTheChain(OdDbDatabase* db, const OdDbObjectId& owner, ChainWalkGuard& guard) {
+  std::vector<OdDbObjectId> found;
+  if (!db || owner.isNull()) return found;
+  OdDbObjectPtr ownerObject = owner.fetchObject(OdDb::kForRead, true);
+  if (OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()) return found;
+  OdStubBTree::Iterator it;
+  for (it.start(db->impl()->handleTree()); !it.done(); it.next()) {
+    OdDbIdStub* stub = it.current();
+    if (stub->ownerId() != owner || stub->flagSet(OdDbIdStub::kErasedMask)) continue;
+    const OdDbObjectId id(stub);
+    if (!guard.firstVisit(id)) continue;
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
+    const OdRxClass* cls = object.isNull() ? nullptr : object->classDescriptor();
+    if (!cls || !cls->isDerivedFromClass(OdDbEntity::desc()) || cls->isDerivedFromClass(OdDbBlockBegin::desc()) ||
+        cls->isDerivedFromClass(OdDbBlockEnd::desc()))
+      continue;
+    found.push_back(id);
+  }
+  return found;
+}
 
 // The ids' own comparison, without its call where the stubs alone decide: equal stubs, or different
 // ones of one database.
@@ -398,12 +426,32 @@ bool OdEntityContainer::resolveChain() {
     OdDbDatabase* db = ownerDatabase();
     if (!db) db = m_firstEntityId.databasePtr();
     hostServicesFor(db).warnCodeWithObjectPlain(eInvalidInput, ownerId());
+    // A link that leads nowhere (an entity left out of the file) does not lose the entities after
+    // it: they are found backward from the recorded last entity, as the audit finds them.
+    ChainWalkGuard guard;
+    for (OdDbEntityIdList::Position at = m_ids.begin(); at.holdsEntry(); OdDbEntityIdList::stepForward(at))
+      guard.firstVisit(at.page->items()[at.index]);
+    std::vector<OdDbObjectId> backward;
+    OdDbObjectPtr last = m_lastEntityId.fetchObject(OdDb::kForRead, true);
+    if (!last.isNull() && m_lastEntityId != ownerId() && last->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) {
+      for (OdDbObjectId id = m_lastEntityId; !id.isNull() && guard.firstVisit(id);) {
+        backward.push_back(id);
+        try {
+          id = previousInChain(id);
+        } catch (const OdError&) {
+          break;
+        }
+      }
+    }
+    for (auto it = backward.rbegin(); it != backward.rend(); ++it) m_ids.append(*it);
+    for (const OdDbObjectId& id : entitiesOffTheChain(db, ownerId(), guard)) m_ids.append(id);
   }
   dropCachedIterator();
   m_firstEntityId = OdDbObjectId();
   m_lastEntityId = OdDbObjectId();
   return endsAtLast;
 }
+
 
 void OdEntityContainer::resolveChainWithAudit(OdDbAuditInfo* auditInfo) {
   ChainWalkGuard guard;

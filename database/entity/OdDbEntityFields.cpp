@@ -314,6 +314,7 @@ struct FilerReader {
   void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { filer->noteReference(id, kind); }
   bool peek(unsigned, OdUInt64&) { return false; }
   void skip(unsigned) {}
+  bool linetypeReferenceLeftOut() const { return false; }
 };
 
 // The same from a file object stream, its values taken inline: every entity of a load comes through.
@@ -332,6 +333,7 @@ struct FileStreamReader {
   // (so that no reference read moves the data between them) and the data holds that many.
   bool peek(unsigned count, OdUInt64& word) { return stream->handlesSeparate() && stream->plainPeek(count, word); }
   void skip(unsigned count) { stream->plainSkip(count); }
+  bool linetypeReferenceLeftOut() const { return stream->linetypeReferenceLeftOut(); }
 };
 
 // Values taken one after another from a word that peek showed, the stream kept at the same place.
@@ -433,7 +435,7 @@ template <class Reader>
   OdDbObjectId linetype;
   if (version <= OdDb::kDwgVersionR14) {
     layer = in.readHardPointerRef();
-    if (in.readBool()) linetype = lk::byLayerLinetype(db);
+    if (in.readBool() || in.linetypeReferenceLeftOut()) linetype = lk::byLayerLinetype(db);
     else linetype = in.readHardPointerRef();
   }
 

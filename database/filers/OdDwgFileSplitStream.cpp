@@ -48,6 +48,11 @@ inline OdUInt64 OdDwgFileSplitStream::resolveHandle(OdUInt8 code, OdUInt64 value
 }
 
 OdDbObjectId OdDwgFileSplitStream::readReference(OdDb::ReferenceType& kind) {
+  // A handle takes at least its code and counter byte.
+  if (m_missingReferencesNull && m_currentHandles->bitsLeft() < 8) {
+    kind = OdDb::kSoftPointerRef;
+    return OdDbObjectId();
+  }
   OdUInt8 code = 0;
   const OdUInt64 value = m_currentHandles->readHandleWithCode(code);
   const OdUInt64 handle = resolveHandle(code, value);
@@ -171,6 +176,8 @@ void OdDwgFileSplitStream::openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCo
   m_objectId = OdDbObjectId();
   m_ownHandle = 0;
   m_idHandle = 0;
+  m_linetypeReferenceLeftOut = false;
+  m_missingReferencesNull = false;
 }
 
 void OdDwgFileSplitStream::beginObjectWrite(OdDbFilerController* controller) {

@@ -76,6 +76,14 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   // R2010 and later: where the handle stream begins, given before splitAtDataEnd.
   void setHandleStreamStart(OdUInt64 bitPosition) { m_dataSize = bitPosition; }
   OdDwgFileStream& handleStream() { return m_handleStream; }
+  // R13 and R14 entities whose linetype flag says a linetype reference follows although the record
+  // holds none (files of other writers): set for a second read of such a record, whose linetype is
+  // then ByLayer.
+  bool linetypeReferenceLeftOut() const { return m_linetypeReferenceLeftOut; }
+  void setLinetypeReferenceLeftOut(bool leftOut) { m_linetypeReferenceLeftOut = leftOut; }
+  // Set for a second read of a record whose references stop short of what its fields need (files
+  // of other writers): the references missing at the end read as null ids.
+  void setMissingReferencesNull(bool null) { m_missingReferencesNull = null; }
 
   // While several threads read objects, what a record's references do to other objects' stubs and
   // to the load queue (an owner for an owned target that has none, the hard-pointer mark, the
@@ -101,6 +109,8 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdUInt64 m_idHandle = 0;  // the handle of m_objectId, kept so that every reference need not ask its stub
   OdStaticRxObject<OdDwgFileStream> m_handleStream;
   std::vector<ReferenceNote>* m_referenceLog = nullptr;
+  bool m_linetypeReferenceLeftOut = false;
+  bool m_missingReferencesNull = false;
 
   inline void noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind);
   // Step 2 of a reference: the handle from its code and value against the own handle.

@@ -1,7 +1,9 @@
 #pragma once
 // The software bitmap device: every view draws into one 24-bit picture in memory through the
 // rasterizer of BitmapCanvas, without any help from the system's drawing. The picture is read back
-// as a raster image, at a lower depth through the raster conversion.
+// as a raster image, at a lower depth through the raster conversion. It serves the raster export
+// commands ("bmpout", "bmpoutbg") only: the converter's pictures, and the tests that look at
+// them, come from the image device of devices/gdi.
 
 #include "devices/bitmap/BitmapCanvas.h"
 #include "gi/raster/OdGiRasterImage.h"

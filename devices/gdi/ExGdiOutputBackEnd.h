@@ -1,19 +1,17 @@
 #pragma once
-// Where the image device's output really goes: the converter draws polylines, polygon fills and
-// clips into its output picture (or metafile) while the device's own GDI drawing goes to a scratch
-// context. The devices own this interface; the converter implements it and hands it to the image
-// device as its property "OutputBackEnd" (the class is registered while "WinGDIIMG" is loaded).
+// What the image device's geometry output hands on to be drawn into the picture (or metafile):
+// polylines, polygon fills, pictures and clips, with the traits in force. The device makes its own
+// (ExGdiImageBackEnd) over the target a conversion gives it; a test may give it another.
 
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "platform/gdi/GdiTypes.h"
-#include "runtime/rx/OdRxClass.h"
 #include "runtime/strings/OdString.h"
 #include "runtime/base/OdTypes.h"
 
-class ExGdiOutputBackEnd : public OdRxObject {
+class ExGdiOutputBackEnd {
  public:
-  ODRX_DECLARE_MEMBERS(ExGdiOutputBackEnd);
+  virtual ~ExGdiOutputBackEnd() = default;
 
   // The traits of the primitives that follow, as the geometry output receives them.
   OdUInt32 drawColor = 0;          // COLORREF 0x00BBGGRR
@@ -22,7 +20,7 @@ class ExGdiOutputBackEnd : public OdRxObject {
   bool fillSolid = false;
 
   // The primitives lost because an operation below threw (the device goes on with the next one),
-  // and the error of the first; the converter names them in the drawing's log line.
+  // and the error of the first; the device hands them to its target when it lets go of it.
   int failedPrimitives = 0;
   OdString firstFailure;
   void noteFailure(const OdString& error) {
@@ -31,7 +29,7 @@ class ExGdiOutputBackEnd : public OdRxObject {
 
   // The colour mode of the output: 0 true colours, 1 256 greys, 2 white and black.
   virtual int colorMode() const { return 0; }
-  // The converter's colour of a colour index (COLORREF).
+  // The output's colour of a colour index (COLORREF).
   virtual OdUInt32 colorOfIndex(OdUInt16 index) const = 0;
   // Points are device points (y up); the back end flips them into its picture.
   virtual void drawPolyline(OdInt32 count, const OdGePoint3d* points) = 0;
@@ -74,5 +72,3 @@ class ExGdiOutputBackEnd : public OdRxObject {
   // The clip becomes the whole output.
   virtual int resetClipToOutput() = 0;
 };
-
-ODRX_DEFINE_RTTI_INLINE(ExGdiOutputBackEnd, OdRxObject, OD_T("ExGdiOutputBackEnd"))

@@ -1,6 +1,6 @@
 #include "devices/gdi/ExGsDeviceProperties.h"
 
-#include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "runtime/errors/OdError.h"
@@ -74,16 +74,16 @@ bool readBool(const OdVariant& v) {
 // The window device and the device over a context.
 const Property kGdiProperties[] = {RASTOVA_GDI_PROPERTIES};
 
-// The converter's image device: the window device's, and the object its output goes to.
+// The converter's image device: the window device's, and the picture or recording it draws into.
 const Property kImageProperties[] = {
     RASTOVA_GDI_PROPERTIES,
-    Property{OD_T("OutputBackEnd"), [](const Device& d) { return OdRxObjectPtr(d.outputBackEnd()); },
-             [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, ExGdiOutputBackEnd::desc()); },
+    Property{OD_T("OutputTarget"), [](const Device& d) { return OdRxObjectPtr(d.outputTarget()); },
+             [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, ExGdiOutputTarget::desc()); },
              [](Device& d, OdRxObject* object) {
-               OdSmartPtr<ExGdiOutputBackEnd> backEnd = OdSmartPtr<ExGdiOutputBackEnd>::cast(object);
-               if (object && backEnd.isNull())
-                 throw OdError_NotThatKindOfClass(object->classDescriptor(), ExGdiOutputBackEnd::desc());
-               d.setOutputBackEnd(backEnd.get());
+               OdSmartPtr<ExGdiOutputTarget> target = OdSmartPtr<ExGdiOutputTarget>::cast(object);
+               if (object && target.isNull())
+                 throw OdError_NotThatKindOfClass(object->classDescriptor(), ExGdiOutputTarget::desc());
+               d.setOutputTarget(target.get());
              }},
 };
 

@@ -11,8 +11,8 @@ class ExGsGDIVectorizeDevice;
 class ExGsDeviceProperties : public OdRxDictionary {
 public:
   // The lists differ by device: the bitmap device has its picture and depth instead of
-  // "ClearScreen"; the converter's image device has the object its output goes to
-  // ("OutputBackEnd", an ExGdiOutputBackEnd or null) besides the window device's.
+  // "ClearScreen"; the converter's image device has the picture or recording it draws into
+  // ("OutputTarget", an ExGdiOutputTarget or null) besides the window device's.
   enum Kind { kWindowDevice, kBitmapDevice, kImageDevice };
   void bindDevice(ExGsGDIVectorizeDevice* device, Kind kind) {
     m_device = device;

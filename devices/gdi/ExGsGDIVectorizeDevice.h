@@ -12,7 +12,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
-class ExGdiOutputBackEnd;
+class ExGdiOutputTarget;
 class GdiBitmap;
 class GdiDC;
 class GdiMemoryDC;
@@ -47,9 +47,10 @@ public:
 
   // The device's settings by name ("WindowHDC", "DPI", ...); lives as long as the device.
   OdRxDictionary* deviceProperties() override { return &m_properties; }
-  // The object the output goes to, of the converter's image device; null for the others.
-  virtual ExGdiOutputBackEnd* outputBackEnd() const { return nullptr; }
-  virtual void setOutputBackEnd(ExGdiOutputBackEnd* backEnd) { (void)backEnd; }
+  // The picture or recording the output goes to, of the converter's image device; null for the
+  // others.
+  virtual ExGdiOutputTarget* outputTarget() const { return nullptr; }
+  virtual void setOutputTarget(ExGdiOutputTarget* target) { (void)target; }
   // The picture and its depth, of devices that draw into their own bitmap.
   virtual OdRxObjectPtr rasterImageObject() const { return OdRxObjectPtr(); }
   virtual OdInt32 bitsPerPixelValue() const { return 0; }

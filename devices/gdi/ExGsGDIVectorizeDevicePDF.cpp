@@ -6,7 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -39,6 +40,35 @@ void guarded(ExGdiOutputBackEnd& backEnd, Draw&& draw) {
 }
 
 }  // namespace
+
+ExGsGDIVectorizeDevicePDF::ExGsGDIVectorizeDevicePDF() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kImageDevice) {}
+
+ExGsGDIVectorizeDevicePDF::~ExGsGDIVectorizeDevicePDF() { releaseOutput(); }
+
+void ExGsGDIVectorizeDevicePDF::releaseOutput() {
+  if (m_target && m_ownBackEnd) {
+    m_target->failedPrimitives = m_ownBackEnd->failedPrimitives;
+    m_target->firstFailure = m_ownBackEnd->firstFailure;
+  }
+  m_backEnd = nullptr;
+  m_ownBackEnd.reset();
+  m_target = nullptr;
+}
+
+void ExGsGDIVectorizeDevicePDF::setOutputTarget(ExGdiOutputTarget* target) {
+  releaseOutput();
+  if (!target) return;
+  m_ownBackEnd = std::make_unique<ExGdiImageBackEnd>(target->target);
+  m_target = target;
+  m_backEnd = m_ownBackEnd.get();
+}
+
+ExGdiOutputTarget* ExGsGDIVectorizeDevicePDF::outputTarget() const { return m_target.get(); }
+
+void ExGsGDIVectorizeDevicePDF::setOutputBackEnd(ExGdiOutputBackEnd* backEnd) {
+  releaseOutput();
+  m_backEnd = backEnd;
+}
 
 void ExGsGDIVectorizeDevicePDF::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
                                                    const OdGeVector3d& v, const OdGiRasterImage* image,
@@ -216,6 +246,15 @@ void ExGsGDIVectorizeDevicePDF::popClip() {
   if (clipDepth() > 0) ExGsGDIVectorizeDevice::popClip();
 }
 
+OdGiClipBox ExGsGDIVectorizeDevicePDF::outputClipBox() const {
+  const OdGsDCRect& r = outputRect();
+  const double x0 = std::min(r.minX, r.maxX), x1 = std::max(r.minX, r.maxX);
+  const double y0 = std::min(r.minY, r.maxY), y1 = std::max(r.minY, r.maxY);
+  // Wide enough that no pen reaches into the picture from the cut ends.
+  const double margin = std::max({x1 - x0, y1 - y0, 256.0});
+  return OdGiClipBox{x0 - margin, y0 - margin, x1 + margin, y1 + margin};
+}
+
 void ExGsGDIVectorizeDevicePDF::receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                                                 const OdGeVector3d* extrusion, OdInt32 baseMarker) {
   if (!m_backEnd || count <= 0 || !points || !extrusion ||
@@ -223,7 +262,14 @@ void ExGsGDIVectorizeDevicePDF::receivePolyline(OdInt32 count, const OdGePoint3d
     ExGsGDIVectorizeDevice::receivePolyline(count, points, normal, extrusion, baseMarker);
     return;
   }
-  guarded(*m_backEnd, [&] { m_backEnd->drawExtrudedPolyline(count, points, *extrusion); });
+  const OdGiClipBox box = outputClipBox();
+  if (box.holdsAll(count, points)) {
+    guarded(*m_backEnd, [&] { m_backEnd->drawExtrudedPolyline(count, points, *extrusion); });
+    return;
+  }
+  odgiClipPolylineToBox(box, count, points, [&](OdInt32 n, const OdGePoint3d* piece) {
+    guarded(*m_backEnd, [&] { m_backEnd->drawExtrudedPolyline(n, piece, *extrusion); });
+  });
 }
 
 void ExGsGDIVectorizeDevicePDF::emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) {
@@ -232,7 +278,14 @@ void ExGsGDIVectorizeDevicePDF::emitPolylinePoints(OdInt32 count, const OdGePoin
     return;
   }
   if (count <= 0 || !points) return;
-  guarded(*m_backEnd, [&] { m_backEnd->drawPolyline(count, points); });
+  const OdGiClipBox box = outputClipBox();
+  if (box.holdsAll(count, points)) {
+    guarded(*m_backEnd, [&] { m_backEnd->drawPolyline(count, points); });
+    return;
+  }
+  odgiClipPolylineToBox(box, count, points, [&](OdInt32 n, const OdGePoint3d* piece) {
+    guarded(*m_backEnd, [&] { m_backEnd->drawPolyline(n, piece); });
+  });
 }
 
 ExGsGDIVectorizeDevicePDF::PolygonFill ExGsGDIVectorizeDevicePDF::classifyPolygonFill(const PolygonFillCase& c) {
@@ -284,6 +337,13 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
     return;
   }
   if (count <= 0 || !points) return;
+  if (const OdGiClipBox box = outputClipBox(); !box.holdsAll(count, points)) {
+    odgiClipPolygonToBox(box, count, points, m_clipped);
+    if (m_clipped.isEmpty()) return;
+    const OdGePoint3dArray clipped = m_clipped;  // held: the simplifier may come back here
+    emitPolygonPoints(static_cast<OdInt32>(clipped.size()), clipped.getPtr(), normal);
+    return;
+  }
   if (const OdGiEffectiveTraitsData* current = effectiveTraits();
       current && (current->flags & (kGiTraitsLayerOff | kGiTraitsLayerFrozen)) == 0) {
     m_fillAlways = current->fillType == 1;
@@ -425,13 +485,23 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
     m_backEnd->drawColor = savedColor;
     return;
   }
-  std::vector<GdiPoint> face;
-  face.reserve(std::size_t(loop));
+  std::vector<OdGePoint3d> corners;
+  corners.reserve(std::size_t(loop));
   for (OdInt64 k = 1; k <= loop; ++k) {
     const OdInt32 index = entries[k];
     if (index < 0 || index >= vertexCount || !vertices) throw OdError(eInvalidIndex);
-    face.push_back(roundPoint(vertices[index]));
+    corners.push_back(vertices[index]);
   }
+  // Cut to the output before the corners are rounded to device points.
+  const OdGiClipBox box = outputClipBox();
+  if (!box.holdsAll(OdInt32(corners.size()), corners.data())) {
+    odgiClipPolygonToBox(box, OdInt32(corners.size()), corners.data(), m_clipped);
+    if (m_clipped.isEmpty()) return;
+    corners.assign(m_clipped.begin(), m_clipped.end());
+  }
+  std::vector<GdiPoint> face;
+  face.reserve(corners.size());
+  for (const OdGePoint3d& corner : corners) face.push_back(roundPoint(corner));
   const bool wasSolid = m_backEnd->fillSolid;
   m_backEnd->fillSolid = true;
   guarded(*m_backEnd, [&] { m_backEnd->fillPointList(OdInt32(face.size()), face.data()); });

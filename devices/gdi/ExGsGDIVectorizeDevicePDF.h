@@ -1,23 +1,35 @@
 #pragma once
-// The converter's image device: the GDI device whose geometry output keeps its whole GDI state
-// (drawn into a scratch context) and sends polylines, polygon fills and clips to the converter's
-// back end, which draws them into the output picture. Raster images are not drawn here: the
-// converter places pictures itself.
+// The converter's image device: the GDI device that makes the converter's pixels. Its geometry
+// output sends polylines, polygon fills, pictures and clips to its own output (ExGdiImageBackEnd),
+// which draws them into the picture or recording of the target it is given ("OutputTarget").
+// Besides, it keeps its whole GDI state by drawing into the context of "WindowHDC", the batch's
+// scratch metafile: nothing drawn there reaches the output.
 
+#include <memory>
+
+#include "gi/clip/OdGiBoxClip.h"
 #include "devices/gdi/ExGDIVectorizeView.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "runtime/containers/OdSmartPtr.h"
 
+class ExGdiImageBackEnd;
 class ExGdiOutputBackEnd;
 
 class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  public:
-  ExGsGDIVectorizeDevicePDF() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kImageDevice) {}
+  ExGsGDIVectorizeDevicePDF();
+  ~ExGsGDIVectorizeDevicePDF() override;
 
-  // The back end the output goes to (the property "OutputBackEnd"); null draws into the device
-  // context only.
-  void setOutputBackEnd(ExGdiOutputBackEnd* backEnd) override { m_backEnd = backEnd; }
-  ExGdiOutputBackEnd* outputBackEnd() const override { return m_backEnd; }
+  // The picture or recording drawn into (the property "OutputTarget"), through an output the
+  // device makes over it; null lets go of the last one, which then learns what was lost. Without
+  // a target the device draws into its device context only.
+  void setOutputTarget(ExGdiOutputTarget* target) override;
+  ExGdiOutputTarget* outputTarget() const override;
+  // Another output in place of the device's own (tests record what reaches it); null for none.
+  void setOutputBackEnd(ExGdiOutputBackEnd* backEnd);
+  ExGdiOutputBackEnd* outputBackEnd() const { return m_backEnd; }
 
   bool hasTextOutput() const override { return false; }
 
@@ -72,12 +84,20 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
   PolygonFillCase currentPolygonFillCase() const;
+  // The output rectangle grown by its size on each side: what reaches the back end is cut to it in
+  // double precision before the back end rounds it to its pixels.
+  OdGiClipBox outputClipBox() const;
   bool fillGlyphLoops(OdInt32 entryCount, const OdInt32* entries);
   bool glyphsGoToFills() const;
 
+  void releaseOutput();
+
   bool m_fillAlways = false;
+  OdGePoint3dArray m_clipped;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
+  OdSmartPtr<ExGdiOutputTarget> m_target;
+  std::unique_ptr<ExGdiImageBackEnd> m_ownBackEnd;
 };
 
 // The view of the image device.

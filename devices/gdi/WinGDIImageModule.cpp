@@ -1,6 +1,6 @@
 #include "devices/gdi/WinGDIImageModule.h"
 
-#include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -10,17 +10,17 @@ namespace {
 
 class WinGDIModuleImage : public OdGsBaseModule {
 public:
-  // The class of the object the device's output goes to lives with the module.
+  // The class of the target the device draws into lives with the module.
   void initializeModule() override {
     OdGsBaseModule::initializeModule();
-    if (!ExGdiOutputBackEnd::desc()) {
-      ExGdiOutputBackEnd::rxInit();
-      m_registeredBackEnd = true;
+    if (!ExGdiOutputTarget::desc()) {
+      ExGdiOutputTarget::rxInit();
+      m_registeredTarget = true;
     }
   }
   void uninitializeModule() override {
-    if (m_registeredBackEnd) ExGdiOutputBackEnd::rxUninit();
-    m_registeredBackEnd = false;
+    if (m_registeredTarget) ExGdiOutputTarget::rxUninit();
+    m_registeredTarget = false;
     OdGsBaseModule::uninitializeModule();
   }
 
@@ -36,7 +36,7 @@ protected:
   OdRxObjectPtr createBitmapViewObject() override { return createViewObject(); }
 
 private:
-  bool m_registeredBackEnd = false;
+  bool m_registeredTarget = false;
 };
 
 }  // namespace

@@ -2,8 +2,10 @@
 // geometry of a segment in its block with the segment's matrix, colour and visibility.
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "compat/dwf/W3dStream.h"
@@ -23,6 +25,7 @@
 #include "entities/polylines/OdDbVertex.h"
 #include "entities/hatch/OdDbHatch.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/tess/OdGeTess2.h"
@@ -308,6 +311,8 @@ public:
       vertex->assignPosition(point(p));
       polyline->appendVertexEntity(vertex.get());
     }
+    // A polygon's outline includes the edge back to its first point.
+    if (Opcode() == 'G' && m_points.size() > 2) polyline->setPolylineClosed();
     m_importer->addW3dEntity(polyline.get(), kLineKind);
     if (Opcode() == 'G' && m_points.size() < 5) {
       // A solid fills its corners in the order 0, 1, 3, 2: a polygon's fourth point is its corner 2,
@@ -468,34 +473,59 @@ class DD_TK_Shell : public TK_Shell {
 public:
   explicit DD_TK_Shell(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
-    // A face record numbers its points in 16 bits: the points beyond cannot be named by a face.
-    const size_t usable = std::min(m_points.size(), kMaxFacePoint);
-    if (usable == 0) return TK_Normal;
-    OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();
+    if (m_points.empty()) return TK_Normal;
     std::vector<OdGePoint3d> points;
-    for (size_t i = 0; i < usable; ++i) {
-      points.push_back(point(m_points[i]));
-      OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
-      vertex->assignPosition(points.back());
-      mesh->appendPolyFaceVertex(vertex.get());
+    points.reserve(m_points.size());
+    for (const TK_Point3& p : m_points) points.push_back(point(p));
+    const std::vector<Record> records = faceRecords(points);
+    if (points.size() <= kMaxFacePoint) {
+      std::vector<OdInt32> all(points.size());
+      for (size_t i = 0; i < all.size(); ++i) all[i] = OdInt32(i);
+      addMesh(points, all, records.data(), records.size());
+      return TK_Normal;
     }
-    const bool colors = !m_face_flags.empty();
+    // A face record numbers its points in 16 bits: a shell with more points becomes several
+    // meshes, each holding the points its faces use.
+    std::vector<OdInt32> local(points.size(), -1);
+    std::vector<OdInt32> used;
+    size_t first = 0;
+    for (size_t r = 0; r < records.size(); ++r) {
+      size_t fresh = 0;
+      for (int i = 0; i < records[r].count; ++i) fresh += local[size_t(records[r].corners[size_t(i)])] < 0;
+      if (used.size() + fresh > kMaxFacePoint) {
+        addMesh(points, used, records.data() + first, r - first);
+        for (OdInt32 i : used) local[size_t(i)] = -1;
+        used.clear();
+        first = r;
+      }
+      for (int i = 0; i < records[r].count; ++i) {
+        const OdInt32 c = records[r].corners[size_t(i)];
+        if (local[size_t(c)] < 0) {
+          local[size_t(c)] = OdInt32(used.size());
+          used.push_back(c);
+        }
+      }
+    }
+    if (first < records.size()) addMesh(points, used, records.data() + first, records.size() - first);
+    return TK_Normal;
+  }
+
+private:
+  // One face record to be: up to four point indices of the shell and the face entry it colours by.
+  struct Record {
+    std::array<OdInt32, 4> corners{};
+    int count = 0;
+    size_t entry = 0;
+  };
+
+  std::vector<Record> faceRecords(const std::vector<OdGePoint3d>& points) const {
+    std::vector<Record> records;
     size_t f = 0;
     for (size_t g = 0; g < m_faces.size(); ++f) {
       const OdInt32 n = m_faces[g];
       // A face of no corners, or one that runs past the list, ends the list.
       if (n <= 0 || size_t(n) > m_faces.size() - g - 1) break;
       const size_t faceEntry = f;
-      auto newRecord = [&] {
-        OdDbFaceRecordPtr record = OdDbFaceRecord::createObject();
-        if (colors && faceEntry < m_face_flags.size() && (m_face_flags[faceEntry] & 1)) {
-          OdCmColor color;
-          const TK_Point3& c = m_face_colors[faceEntry];
-          color.setTrueColorRgb(channel(c.x), channel(c.y), channel(c.z));
-          record->setColorFrom(color, true);
-        }
-        return record;
-      };
       std::vector<std::vector<OdInt32>> loops{{m_faces.begin() + std::ptrdiff_t(g) + 1, m_faces.begin() + std::ptrdiff_t(g) + 1 + n}};
       g += size_t(n) + 1;
       while (g < m_faces.size() && m_faces[g] < 0) {
@@ -507,25 +537,73 @@ public:
       }
       bool valid = true;
       for (const auto& loop : loops)
-        for (OdInt32 index : loop) valid = valid && index >= 0 && size_t(index) < usable;
+        for (OdInt32 index : loop) valid = valid && index >= 0 && size_t(index) < points.size();
       if (!valid) continue;
       if (n <= 4 && loops.size() == 1) {
-        OdDbFaceRecordPtr record = newRecord();
-        for (OdInt32 i = 0; i < n; ++i) record->assignVertexIndexAt(OdUInt16(i), OdInt16(loops[0][size_t(i)] + 1));
-        mesh->appendFaceRecord(record.get());
+        Record record;
+        record.count = n;
+        record.entry = faceEntry;
+        std::copy(loops[0].begin(), loops[0].end(), record.corners.begin());
+        records.push_back(record);
         continue;
       }
       for (const auto& triangle : triangulate(points, loops)) {
-        OdDbFaceRecordPtr record = newRecord();
-        for (OdUInt16 i = 0; i < 3; ++i) record->assignVertexIndexAt(i, OdInt16(triangle[i] + 1));
-        mesh->appendFaceRecord(record.get());
+        Record record;
+        record.count = 3;
+        record.entry = faceEntry;
+        std::copy(triangle.begin(), triangle.end(), record.corners.begin());
+        records.push_back(record);
       }
     }
-    m_importer->addW3dEntity(mesh.get(), kFaceKind);
-    return TK_Normal;
+    return records;
   }
 
-private:
+  // A polyface mesh of the points (shell indices, in order) and the records, which name only those.
+  void addMesh(const std::vector<OdGePoint3d>& points, const std::vector<OdInt32>& used, const Record* records,
+               size_t count) {
+    OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();
+    std::map<OdInt32, OdInt16> number;
+    const bool identity = used.size() == points.size();
+    for (size_t i = 0; i < used.size(); ++i) {
+      OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
+      vertex->assignPosition(points[size_t(used[i])]);
+      mesh->appendPolyFaceVertex(vertex.get());
+      if (!identity) number[used[i]] = OdInt16(i + 1);
+    }
+    auto ownColor = [&](const Record& record, OdCmColor& color) {
+      if (record.entry >= m_face_flags.size() || !(m_face_flags[record.entry] & 1)) return false;
+      const TK_Point3& c = m_face_colors[record.entry];
+      color.setTrueColorRgb(channel(c.x), channel(c.y), channel(c.z));
+      return true;
+    };
+    bool anyOwnColor = false;
+    for (size_t r = 0; r < count; ++r) {
+      const Record& record = records[r];
+      OdDbFaceRecordPtr face = OdDbFaceRecord::createObject();
+      if (OdCmColor color; ownColor(record, color)) {
+        face->setColorFrom(color, true);
+        anyOwnColor = true;
+      }
+      for (int i = 0; i < record.count; ++i) {
+        const OdInt32 corner = record.corners[size_t(i)];
+        face->assignVertexIndexAt(OdUInt16(i), identity ? OdInt16(corner + 1) : number[corner]);
+      }
+      mesh->appendFaceRecord(face.get());
+    }
+    m_importer->addW3dEntity(mesh.get(), kFaceKind);
+    // The segment's colour went to every face; a face's own colour outranks it.
+    const W3dSegmentState* segment = m_importer->currentW3dSegment;
+    if (!anyOwnColor || !segment || !(segment->colorMask & kFaceKind)) return;
+    size_t r = 0;
+    for (OdDbObjectIteratorPtr it = mesh->makeVertexIterator(); !it->isAtEnd() && r < count; it->stepOnce()) {
+      OdDbFaceRecordPtr face = OdDbFaceRecord::tryCast(it->openCurrent(OdDb::kForWrite).get());
+      if (face.isNull()) continue;
+      if (OdCmColor color; ownColor(records[r], color)) face->setColorFrom(color, true);
+      ++r;
+    }
+  }
+
+  // Triangles of the face and its holes, as shell point indices.
   static std::vector<std::array<OdInt32, 3>> triangulate(const std::vector<OdGePoint3d>& points,
                                                          const std::vector<std::vector<OdInt32>>& loops) {
     std::vector<OdGePoint3d> outline;
@@ -533,34 +611,66 @@ private:
     const OdGeVector3d normal = polygonNormal(int(outline.size()), outline.data());
     const OdGeMatrix3d toPlane =
         normal.length() > 1e-10 ? OdGeMatrix3d::worldToNormalFrame(normal) : OdGeMatrix3d();
-    std::vector<OdGeFlatPoint> flat(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-      const OdGePoint3d p = OdGePoint3d(points[i]).transformBy(toPlane);
-      flat[i] = OdGeFlatPoint(p.x, p.y);
-    }
+    // Only the face's own points are laid into its plane: a face of a large shell costs its corners.
+    std::vector<OdGeFlatPoint> flat;
+    std::vector<OdInt32> shellIndex;
     size_t corners = 0;
     for (const auto& loop : loops) corners += loop.size();
+    flat.reserve(corners);
+    shellIndex.reserve(corners);
+    for (const auto& loop : loops)
+      for (OdInt32 i : loop) {
+        const OdGePoint3d p = OdGePoint3d(points[size_t(i)]).transformBy(toPlane);
+        flat.emplace_back(p.x, p.y);
+        shellIndex.push_back(i);
+      }
     OdGeTess2::OptimizedHolder holder(int(std::max<size_t>(3 * corners, 3)), int(std::max<size_t>(2 * loops.size(), 2)));
     OdGeTess2::Contour* first = nullptr;
     OdGeTess2::Contour* last = nullptr;
+    OdInt32 next = 0;
     for (const auto& loop : loops) {
       OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
-      for (OdInt32 i : loop) contour->addVertex(i);
+      for (size_t k = 0; k < loop.size(); ++k) contour->addVertex(next++);
       if (!first) first = contour;
       else last->nextContour = contour;
       last = contour;
     }
     std::vector<std::array<OdInt32, 3>> triangles;
+    auto shell = [&](const OdGeTess2::Vertex* v) { return shellIndex[size_t(v->pointIndex)]; };
     for (OdGeTess2::Contour* piece = first->tessellate(0, -1.0); piece; piece = piece->nextContour) {
       OdGeTess2::Vertex* a0 = piece->firstVertex;
       if (!a0) continue;
       // Fanned from the first corner; the walk ends where it came back round.
       for (OdGeTess2::Vertex* b = a0->next; b && b->next && b->next != a0; b = b->next)
-        triangles.push_back({a0->pointIndex, b->pointIndex, b->next->pointIndex});
+        triangles.push_back({shell(a0), shell(b), shell(b->next)});
     }
     return triangles;
   }
 
+  DwfImporter* m_importer;
+};
+
+// A grid of rows by columns points, each row joined to the next: a polygon mesh.
+class DD_TK_Mesh : public TK_Mesh {
+public:
+  explicit DD_TK_Mesh(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    // A grid of one row or column has no faces; the counts of a mesh are 16-bit.
+    if (m_rows < 2 || m_columns < 2 || size_t(m_rows) > kMaxFacePoint || size_t(m_columns) > kMaxFacePoint)
+      return TK_Normal;
+    OdDbPolygonMeshPtr mesh = OdDbPolygonMesh::createObject();
+    mesh->assignMVertexCount(OdInt16(m_rows));
+    mesh->assignNVertexCount(OdInt16(m_columns));
+    for (size_t i = 0; i + 2 < m_points.size(); i += 3) {
+      OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertex::createObject();
+      vertex->assignPosition(OdGePoint3d(m_points[i], m_points[i + 1], m_points[i + 2]));
+      mesh->appendMeshVertex(vertex.get());
+    }
+    m_importer->addW3dEntity(mesh.get(), kFaceKind);
+    return TK_Normal;
+  }
+
+private:
   DwfImporter* m_importer;
 };
 
@@ -593,7 +703,7 @@ void registerHandlers(BStreamFileToolkit& tk, DwfImporter* im) {
   set(tk, new DD_TK_Line(im));
   for (unsigned char op : {'G', 'L'}) set(tk, new DD_TK_Polypoint(op, im));
   set(tk, new DD_TK_Shell(im));
-  set(tk, new TK_Mesh);
+  set(tk, new DD_TK_Mesh(im));
   set(tk, new DD_TK_NURBS_Curve(im));
   set(tk, new TK_NURBS_Surface);
   for (unsigned char op : {'T', 'x'}) set(tk, new DD_TK_Text(op, im));
@@ -719,11 +829,14 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
   // Denormals in the stream's floats are kept as they are.
   std::fenv_t environment;
   std::feholdexcept(&environment);
+  TK_Status status = TK_Normal;
   try {
     char buffer[16384];
     while (monitored.available() > 0) {
       const size_t got = monitored.read(buffer, sizeof buffer);
-      if (got == 0 || tk.ParseBuffer(buffer, int(got)) == TK_Complete) break;
+      if (got == 0) break;
+      status = tk.ParseBuffer(buffer, int(got));
+      if (status == TK_Complete) break;
     }
   } catch (...) {
     std::fesetenv(&environment);
@@ -732,6 +845,15 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
   }
   std::fesetenv(&environment);
   tk.SetReadStream(nullptr);
+  // A model read only in part would be drawn as if whole: the file fails and says why.
+  std::string problem;
+  if (status == TK_Error) problem = tk.Error();
+  else if (status != TK_Complete && tk.Pending()) problem = "the stream ends inside an opcode";
+  if (!problem.empty()) {
+    const std::string title = section.title().empty() ? section.name() : section.title();
+    throw OdError::fromMessage(
+        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be read: " + problem)));
+  }
   return 0;
 }
 

@@ -190,12 +190,20 @@ void frameLines(const FcfLayout& layout, const OdGePoint3d& location, OdGePoint3
 }  // namespace
 
 OdGeMatrix3d OdDbFcfImpl::placement(const FcfPlacement& at) const {
-  OdGeVector3d y = m_normal.crossProduct(at.direction);
-  const double length = y.length();
-  if (!(length > 1e-10)) throw OdError(eInvalidInput);
+  OdGeVector3d direction = at.direction;
+  OdGeVector3d y = m_normal.crossProduct(direction);
+  double length = y.length();
+  if (!(length > 1e-10)) {
+    // A direction of no length, or along the normal (written so by other programs), gives the frame
+    // the x axis of its plane's own system rather than no picture.
+    direction = OdGeMatrix3d::normalFrameToWorld(m_normal).axisX();
+    y = m_normal.crossProduct(direction);
+    length = y.length();
+    if (!(length > 1e-10)) throw OdError(eInvalidInput);
+  }
   y = y / length;
   OdGeMatrix3d axes;
-  axes.setFromAxes(OdGePoint3d(), at.direction, y, m_normal);
+  axes.setFromAxes(OdGePoint3d(), direction, y, m_normal);
   return OdGeMatrix3d::makeTranslationMatrix(at.location.asVector()) * axes *
          OdGeMatrix3d::makeTranslationMatrix(-at.location.asVector());
 }

@@ -543,7 +543,8 @@ OdResult OdDbLeader::readDxfFields(OdDbDxfFiler* filer) {
       default: impl->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
-  if (impl->m_vertices.isEmpty()) return eDegenerateGeometry;
+  // A leader without vertices is kept, as the drawing program keeps it: it draws nothing.
+  if (impl->m_vertices.isEmpty()) return eOk;
   // The writer puts the hook line's start before the last vertex.
   if (impl->m_vertices.size() > 2 && impl->m_hookLineOn) impl->m_vertices.removeAt(impl->m_vertices.size() - 2);
   impl->m_planeOrigin = impl->m_vertices[0];

@@ -239,16 +239,11 @@ OdUInt32 OdDbLeader::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
 bool OdDbLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
   if (!worldDraw) return true;
-  if (worldDraw->regenerationKind() == kGiRegenForExtents) {
-    OdGeExtents3d box;
-    for (const OdGePoint3d& vertex : impl->currentLeaderData(this, worldDraw).m_vertices) box.includePoint(vertex);
-    OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
-    if (geometry && box.isNonEmpty()) geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
-    return true;
-  }
   // Drawn per viewport when annotative; the explode collector has no viewport drawing and takes
-  // the scale in force from here.
-  if (impl->isAnnotativeImpl() && worldDraw->regenerationKind() != kGiRegenForExplode) return false;
+  // the scale in force from here. The extents pass measures all the leader draws (the vertices
+  // alone leave out the hook line, the arrowhead, the text frame and a spline's bulges).
+  const OdInt32 kind = worldDraw->regenerationKind();
+  if (impl->isAnnotativeImpl() && kind != kGiRegenForExplode && kind != kGiRegenForExtents) return false;
   impl->drawLeader(this, worldDraw, worldDraw->worldGeometry());
   return true;
 }

@@ -5,11 +5,13 @@
 #include "database/entity/OdDbEntity.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/flat/OdGeFlatExtents.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -63,6 +65,22 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
   }
   if (OdDbCirclePtr circle = OdDbCirclePtr::cast(entity); !circle.isNull()) {
     addArc(plane, circle->fetchCenter(), circle->fetchNormal(), circle->fetchRadius(), 0.0, kTwoPi, edges);
+    return;
+  }
+  if (OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(entity); !ellipse.isNull()) {
+    // Seen from the plane's side; the minor axis tells which way the ellipse runs there.
+    if (std::fabs(std::fabs(ellipse->fetchNormal().dot(plane.normal)) - 1.0) > 1e-9) return;
+    const OdGeVector3d major = OdGeMatrix3d::transformVector(plane.toPlane, ellipse->fetchMajorAxisScaled());
+    const OdGeVector3d minor = OdGeMatrix3d::transformVector(plane.toPlane, ellipse->fetchMinorAxisScaled());
+    const OdGeFlatVector majorAxis(major.x, major.y), minorAxis(minor.x, minor.y);
+    const double majorRadius = majorAxis.length(), minorRadius = minorAxis.length();
+    if (!(majorRadius > 0.0) || !(minorRadius > 0.0)) return;
+    double start = 0.0, end = kTwoPi;
+    if (ellipse->fetchStartParam(start) != eOk || ellipse->fetchEndParam(end) != eOk) return;
+    while (end < start) end += kTwoPi;
+    if (end - start <= 1e-12) end = start + kTwoPi;
+    edges.append(new OdGeEllipArc2d(plane.map(ellipse->fetchCenter()), majorAxis.dividedBy(majorRadius), minorAxis.dividedBy(minorRadius),
+                                    majorRadius, minorRadius, start, end));
     return;
   }
   if (OdDbPolylinePtr polyline = OdDbPolylinePtr::cast(entity); !polyline.isNull()) {

@@ -615,10 +615,10 @@ bool OdDbMLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw || !worldDraw->worldGeometry()) return true;
   const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(this);
+  // The extents pass measures everything the multileader draws: a box of the leader points alone
+  // would leave out the text, its frame and the block, and zoom to extents would cut them off.
   if (worldDraw->regenerationKind() == kGiRegenForExtents) {
-    OdGeExtents3d box;
-    leaderPointsExtents(self, *self->currentContextData(this, worldDraw), box);
-    if (box.isNonEmpty()) worldDraw->worldGeometry()->declareDrawableBox(box.minPoint(), box.maxPoint());
+    drawMLeader(this, worldDraw, worldDraw->worldGeometry());
     return true;
   }
   // Annotative: drawn per viewport, with the scale in force there. The explode collector has no

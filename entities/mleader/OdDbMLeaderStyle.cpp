@@ -248,8 +248,9 @@ OdResult OdDbMLeaderStyle::readDwgFields(OdDbDwgFiler* filer) {
   Impl* s = impl(this);
   OdInt32 maintenance = 0;
   const int version = filer->fileVersion(&maintenance);
-  const bool angleAndAlign = version > 27 || (version == 27 && maintenance > 21) ||
-                             hasVersionXData(this);
+  // Files older than R2007 hold a style only when a newer program saved them down, and every writer
+  // then writes both fields (as the writer below does); only early R2007 files lack them.
+  const bool angleAndAlign = version != 27 || maintenance > 21 || hasVersionXData(this);
   if (version > 27) s->m_styleVersion = filer->readInt16();
   s->m_contentType = filer->readInt16();
   s->m_drawMLeaderOrderType = filer->readInt16();

@@ -1,5 +1,6 @@
 // The R13 to R15 loader: file structure, classes, header variables and the objects.
 #include "fileio/dwg/OdDwgFileLoader.h"
+#include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include <cstring>
@@ -13,7 +14,9 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
@@ -411,8 +414,10 @@ void OdDwgFileLoader::readClassesThrough(OdDwgFileSplitStream& stream, bool stri
   if (size == 0) needsRecovery();
   OdBinaryData bytes(m_sectionBuffer);
   stream.openObjectBuffer(bytes, this);
-  const OdUInt64 end = size * 8;
   if (stringStream) stream.splitAtDataEnd();
+  // The records end with the data part (the texts follow it from R2007 on): a class list whose
+  // numbers leave gaps holds fewer records than its highest number counts.
+  const OdUInt64 end = stringStream ? stream.bitSize() : size * 8;
   const OdUInt16 maxClass = static_cast<OdUInt16>(stream.readInt16());
   stream.readUInt8();
   stream.readUInt8();
@@ -765,13 +770,17 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
     }
     stream.closeStream();
   } catch (const OdError&) {
-    if (!isRecovering()) throw;
+    if (!isRecovering()) {
+      if (m_nestedReads > 1) m_nestedReadFailed = true;
+      throw;
+    }
     // Recovering: the object is left out and the audit counts it as found and removed.
     ++m_stats.objectsFailed;
     m_auditInfo->countFoundErrors(1);
     m_auditInfo->countFixedErrors(1);
     return OdDbObjectPtr();
   }
+  if (m_meter && !isPartialLoad()) m_meter->meterAdvance();
   return result;
 }
 
@@ -888,11 +897,28 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
 OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdDbObjectId* readId,
                                                 OdDbObjectPtr* loaded, Worker* worker) {
   const OdUInt16 type = stream->readObjectType();
-  if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
   OdUInt8 handleCode = 0;
-  const OdObjectHandle handle(stream->readHandleWithCode(handleCode));
+  OdObjectHandle handle;
   // The record of the stub being paged in names that stub's handle: no lookup needed.
   OdDbIdStub* expected = worker ? workerExpectedStub(*worker) : stubBeingRead();
+  try {
+    if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
+    handle = OdObjectHandle(stream->readHandleWithCode(handleCode));
+  } catch (const OdError&) {
+    // A record of a class the file lists that is too short for its own head (other writers leave
+    // such records for objects they cannot write): the object of the map is left out, as a refused
+    // record is; the drawing is not refused for it.
+    if (worker || isRecovering() || type < 500 || !expected || expected->database() != m_database ||
+        !expected->flagSet(OdDbIdStub::kPendingLoad))
+      throw;
+    expected->replaceObjectReference(nullptr);
+    expected->setFlags(OdDbIdStub::kPendingLoad, false);
+    expected->setFlags(OdDbIdStub::kReadByLoader);
+    ++m_stats.objectsSkipped;
+    if (m_database->appServices())
+      m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, OdDbObjectId(expected));
+    return eObjectImproperlyRead;
+  }
   const bool named = expected && expected->database() == m_database && expected->handle() == handle;
   if (worker && !named) return eWrongObjectType;
   const OdDbObjectId id = !m_database ? OdDbObjectId()
@@ -929,9 +955,19 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   stub->bindObject(object.heldObject());
   stub->setFlags(OdDbIdStub::kPendingLoad, false);
 
-  OdInt64 dataPos = 0, stringPos = 0, handlePos = 0;
-  stream->streamPositions(dataPos, stringPos, handlePos);
-  OdResult status = readObjectFields(object.heldObject(), stream);
+  OdInt64 positions[3] = {0, 0, 0};
+  stream->streamPositions(positions[0], positions[1], positions[2]);
+  const OdInt64 dataPos = positions[0], stringPos = positions[1], handlePos = positions[2];
+  OdResult status = eOk;
+  m_nestedReadFailed = false;
+  try {
+    status = readObjectFields(object.heldObject(), stream);
+  } catch (const OdError&) {
+    if (isRecovering() || m_nestedReadFailed) throw;
+    OdDbObjectPtr again = readFailedRecordAgain(type, stream, positions, stub, object.get(), cls, realClass, status);
+    if (again.isNull()) throw;
+    object = again;
+  }
   if (status == eMakeMeProxy && realClass == nullptr && cls) {
     // The class's reader asks for a proxy: the record is read again into one, at the same id.
     if (isQueueDisabled()) return eWrongObjectType;
@@ -961,6 +997,98 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   completeLoadedObject(object.heldObject(), notConsumed);
   if (loaded) *loaded = std::move(object);
   return eOk;
+}
+
+OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSplitStream* stream,
+                                                    const OdInt64 (&positions)[3], OdDbIdStub* stub, OdDbObject* failed,
+                                                    OdRxClass* cls, OdRxClass* realClass, OdResult& status) {
+  // One record is no reason to refuse the drawing: what the drawing program reads or repairs on its
+  // own is read again here, and the host hears of each record that needed it.
+  const OdDbObjectId id(stub);
+  auto warn = [&] {
+    if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
+  };
+  auto readInto = [&](const OdDbObjectPtr& object) -> bool {
+    stub->bindObject(object.heldObject());
+    stream->seekBoth(positions[0], positions[1], positions[2]);
+    try {
+      status = readObjectFields(object.heldObject(), stream);
+    } catch (const OdError&) {
+      if (m_nestedReadFailed) throw;
+      OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+      return false;
+    }
+    return true;
+  };
+  OdDbObjectImpl::getImpl(failed)->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+  // An R13 or R14 entity whose linetype flag promises a reference that the record lacks (other
+  // writers leave it out for a ByLayer linetype): every reference after it is then one short.
+  if (m_version <= OdDb::kDwgVersionR14 && isEntityObject(failed)) {
+    OdRxClass* again = nullptr;
+    OdRxClass* againReal = nullptr;
+    OdDbObjectPtr fresh = newObjectOfType(type, again, againReal);
+    if (!fresh.isNull()) {
+      stream->setLinetypeReferenceLeftOut(true);
+      const bool read = readInto(fresh);
+      stream->setLinetypeReferenceLeftOut(false);
+      if (read) {
+        warn();
+        return fresh;
+      }
+    }
+  }
+  // Only objects of the classes a file lists (type 500 and above) are read leniently, stand in for
+  // themselves as proxies or can be done without; the built-in kinds keep their error.
+  if (type < 500) return OdDbObjectPtr();
+  // A record whose references stop short (other writers leave out what they cannot name): read
+  // again with the missing references null, which the object's own checks then repair.
+  OdDbObjectPtr tolerant;
+  {
+    OdRxClass* again = nullptr;
+    OdRxClass* againReal = nullptr;
+    tolerant = newObjectOfType(type, again, againReal);
+    if (!tolerant.isNull()) {
+      stream->setMissingReferencesNull(true);
+      const bool read = readInto(tolerant);
+      stream->setMissingReferencesNull(false);
+      if (read) {
+        warn();
+        return tolerant;
+      }
+    }
+  }
+  if (!realClass && cls) {
+    // A class the engine reads, whose reader cannot read what the file holds: a proxy keeps it.
+    OdDbObjectPtr proxy = odDbNewProxyFor(cls, 0);
+    if (!proxy.isNull() && readInto(proxy)) {
+      warn();
+      return proxy;
+    }
+  }
+  // Not even its proxy reads: the object is left out as a refused record is. Files up to R2000
+  // chain a block's entities through the entities: an erased stand-in keeps the left-out entity's
+  // links, read before its data failed, so that the entities after it stay in the block.
+  OdDbObjectId previous, next;
+  bool linked = false;
+  for (const OdDbObject* attempt : {static_cast<const OdDbObject*>(tolerant.get()), static_cast<const OdDbObject*>(failed)})
+    if (!linked && attempt && m_version <= OdDb::kDwgVersionR2000)
+      if (OdEntityContainerChainLinks* links = OdEntityContainerChainLinks::of(attempt))
+        linked = links->chainNeighbourIds(previous, next);
+  OdRxClass* standIn = linked ? standInClassOfType(1) : nullptr;
+  OdDbObjectPtr replacement = standIn ? odDbNewProxyFor(standIn, 0) : OdDbObjectPtr();
+  OdEntityContainerChainLinks* to = replacement.isNull() ? nullptr : OdEntityContainerChainLinks::of(replacement.get());
+  if (!to) {
+    status = eObjectImproperlyRead;
+    return OdDbObjectPtr(failed);
+  }
+  warn();
+  to->setChainNeighbourIds(previous, next);
+  stub->bindObject(replacement.heldObject());
+  // Erased as the loader's repair: a stand-in proxy would refuse an erase request.
+  OdDbObjectImpl::getImpl(replacement.get())->markStubFlag(true);
+  stream->seekBoth(positions[0], positions[1], positions[2]);
+  status = eOk;
+  return replacement;
 }
 
 bool OdDwgFileLoader::recordNotConsumed(OdDwgFileSplitStream* stream) {
@@ -1057,9 +1185,37 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
     restoreQueuedProxies();
 }
 
+namespace {
+// "Loading from NAME ..." with the bare name of the file, or "Loading .dwg file..." without one.
+OdString loadingText(OdDbDatabase* database, OdStreamBuf* stream) {
+  OdString name;
+  try {
+    if (stream) name = stream->streamName();
+  } catch (const OdError&) {
+    // A memory stream has no name.
+  }
+  name.substituteChar(OD_T('\\'), OD_T('/'));
+  const int slash = name.lastIndexOfChar(OD_T('/'));
+  if (slash >= 0) name = name.substringFrom(slash + 1);
+  OdDbHostAppServices& host = hostServicesFor(database);
+  return name.isEmpty() ? host.formatCodeMessage(eMsgLoadingDwgFile) : host.formatCodeMessage(eMsgLoadingFromS, name);
+}
+}  // namespace
+
 void OdDwgFileLoader::runLoad() {
   if (!m_database) return;
   const LoadHold hold(this);
+  // A full load shows one step per object read; a partial one reads on demand.
+  struct LoadMeter {
+    OdDbHostAppProgressMeter* meter;
+    ~LoadMeter() {
+      if (meter) meter->meterEnd();
+    }
+  } loadMeter{isPartialLoad() ? nullptr : m_meter};
+  if (loadMeter.meter) {
+    loadMeter.meter->meterBegin(loadingText(m_database, m_stream));
+    loadMeter.meter->meterLimit(objectIdCount());
+  }
   // The objects of the pass mostly live as long as the database: they share blocks.
   const OdDbPairedMemoryScope sharedBlocks;
   // Nothing reads the stream between the objects of this pass, nor after it.

@@ -335,6 +335,9 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt32 m_auxValueAt07 = 0;
   OdUInt32 m_auxValueAt53 = 0;
   OdUInt32 m_nestedReads = 0;
+  // A read nested in another object's read failed and its error passes through the outer one: the
+  // outer record is not to blame and is not read again.
+  bool m_nestedReadFailed = false;
   // While the main load reads the objects one after another, the stream's place is nobody's
   // between them: a read that is not nested need not put it back.
   bool m_placeIsFree = false;
@@ -362,6 +365,11 @@ class OdDwgFileLoader : public OdDwgInController {
   static OdDbIdStub* workerExpectedStub(Worker& worker);
   OdResult readObjectOnWorker(OdDwgFileSplitStream* stream, OdUInt16 type, const OdDbObjectId& id, Worker& worker);
   OdResult readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitStream* stream, ClassCaches& caches);
+  // A normal load's second read of a record whose reader failed, from the saved stream positions:
+  // the object read again, or null when no second read applies.
+  OdDbObjectPtr readFailedRecordAgain(OdUInt16 type, OdDwgFileSplitStream* stream, const OdInt64 (&positions)[3],
+                                      OdDbIdStub* stub, OdDbObject* failed, OdRxClass* cls, OdRxClass* realClass,
+                                      OdResult& status);
   // An instance of the class when it is a database object of its own; null otherwise.
   OdDbObjectPtr instanceOfClass(OdRxClass* cls, ClassCaches& caches);
   // A worker's read of the record at a position through its own reader; 39 when the calling

@@ -82,6 +82,7 @@ constexpr OdResult kMsgRemoved = static_cast<OdResult>(516);
 constexpr OdResult kMsgOwnerId = static_cast<OdResult>(537);
 constexpr OdResult kMsgSetTo = static_cast<OdResult>(504);
 constexpr OdResult kMsgDatabase = static_cast<OdResult>(451);
+constexpr OdResult kMsgDuplicateHandle = static_cast<OdResult>(794);
 
 constexpr OdInt32 kR12 = OdDb::kDwgVersionR12;  // 16: the last version of the old DXF forms
 constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 21 characters and the zero
@@ -572,6 +573,7 @@ void OdDbDxfLoader::readFile() {
   m_itemBound = length / kMinItemBytes + 16;
 
   const bool emptyDatabase = impl->blockTableId().isNull();
+  m_fillsEmptyDatabase = emptyDatabase;
   filer.seekTo(static_cast<OdInt64>(m_dataStart), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(0);
 
@@ -801,6 +803,28 @@ OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) {
   return m_database->idFromHandle(handle, true);
 }
 
+OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const OdString& recordName) {
+  OdDbObjectId id = idOfHandle(handle);
+  OdDbIdStub* stub = stubOf(id);
+  if (!m_fillsEmptyDatabase) return id;
+  if (!m_recordStubs.insert(stub).second && stub->object()) {
+    // A second record of the handle would overwrite the first: it gets a handle of its own.
+    const OdString taken = describeObjectId(id);
+    id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
+    stub = stubOf(id);
+    m_recordStubs.insert(stub);
+    OdDbHostAppServices* host = hostOf(m_database);
+    const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
+    if (OdDbAuditInfo* audit = currentAuditInfo()) {
+      reportFound(audit);
+      audit->reportNamedError(recordName, text, messageOf(m_database, kMsgInvalid), describeObjectId(id));
+    } else if (host) {
+      host->warnObject(text);
+    }
+  }
+  return id;
+}
+
 OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   // Most records lie whole in the read buffer: the filer looks there without reading the items
@@ -906,7 +930,7 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
   if (!field.isNull()) {
     table = field.fetchObjectOrThrow(OdDb::kForWrite);
   } else {
-    const OdDbObjectId id = idOfHandle(handle);
+    const OdDbObjectId id = idOfRecordHandle(handle, OD_T("TABLE"));
     OdRxObjectPtr created;
     try {
       created = createObjectByClassName(OdString(row->className));
@@ -957,6 +981,16 @@ OdDbObjectId OdDbDxfLoader::blockRecordForName(const OdString& name) {
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdDbObjectPtr object = impl->blockTableId().fetchObjectOrThrow(OdDb::kForWrite);
   OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
+  // A space's block under either generation's name ("$MODEL_SPACE" or "*Model_Space"; other writers
+  // give old files the later names) is the space itself.
+  if (OdDbBlockTable* blocks = dynamic_cast<OdDbBlockTable*>(table.get())) {
+    const bool model = OdDbBlockTableRecord::isModelSpaceName(name) || OdDbBlockTableRecord::isModelSpaceName(name, kR12);
+    const bool paper = OdDbBlockTableRecord::isPaperSpaceName(name) || OdDbBlockTableRecord::isPaperSpaceName(name, kR12);
+    const OdDbObjectId space = model   ? OdDbBlockTableImpl::getImpl(blocks)->modelSpaceId()
+                               : paper ? OdDbBlockTableImpl::getImpl(blocks)->paperSpaceId()
+                                       : OdDbObjectId();
+    if (!space.isNull()) return space;
+  }
   const bool anonymous = name.getLength() > 2 && name.codeUnitAt(0) == OD_T('*') &&
                          !OdDbBlockTableRecord::isModelSpaceName(name) && !OdDbBlockTableRecord::isPaperSpaceName(name);
   if (anonymous) {
@@ -967,8 +1001,15 @@ OdDbObjectId OdDbDxfLoader::blockRecordForName(const OdString& name) {
     if (!id.isNull()) return id;
   }
   OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
-  // An anonymous block is named by its stem; the table numbers it.
-  record->setRecordName(anonymous ? name.leading(2) : name);
+  // An anonymous block is named by its stem; the table numbers it. A further paper space
+  // ("*Paper_Space0") keeps the space's name as its stem.
+  OdString stem = name.leading(2);
+  if (anonymous) {
+    int digits = name.getLength();
+    while (digits > 0 && name.codeUnitAt(digits - 1) >= OD_T('0') && name.codeUnitAt(digits - 1) <= OD_T('9')) --digits;
+    if (OdDbBlockTableRecord::isPaperSpaceName(name.leading(digits))) stem = name.leading(digits);
+  }
+  record->setRecordName(anonymous ? stem : name);
   OdDbObjectId id;
   try {
     id = table->addRecord(record.get());
@@ -1022,7 +1063,7 @@ void OdDbDxfLoader::readBlocksSection() {
       handle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle();
     }
     OdDbBlockBeginPtr begin = OdDbBlockBegin::createObject();
-    const OdDbObjectId beginId = idOfHandle(handle);
+    const OdDbObjectId beginId = idOfRecordHandle(handle, OD_T("BLOCK"));
     stubOf(beginId)->bindObject(begin.get());
     if (!existingRecord.isNull()) begin->assignOwnerId(existingRecord);
     const OdResult beginResult = begin->readDxf(&filer);
@@ -1057,7 +1098,7 @@ void OdDbDxfLoader::readBlocksSection() {
                                              ? readOrMakeHandle()
                                              : OdObjectHandle(OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
         OdDbBlockEndPtr end = OdDbBlockEnd::createObject();
-        const OdDbObjectId endId = idOfHandle(endHandle);
+        const OdDbObjectId endId = idOfRecordHandle(endHandle, OD_T("ENDBLK"));
         stubOf(endId)->bindObject(end.get());
         const OdResult endResult = end->readDxf(&filer);
         if (endResult != eOk) throw OdError(endResult);
@@ -1342,7 +1383,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   };
   m_currentObject = OdDbObjectId();
   const OdObjectHandle handle = readOrMakeHandle();
-  const OdDbObjectId id = idOfHandle(handle);
+  const OdDbObjectId id = idOfRecordHandle(handle, recordName.text());
   OdDbIdStub* stub = stubOf(id);
   m_currentObject = id;
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "database/core/OdDbFileHandleReserver.h"
@@ -143,6 +144,14 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void skipToNextRecord();
   void skipSectionItems();
   OdDbObjectId idOfHandle(const OdObjectHandle& handle);
+  // The id a record of the file is read into: that of its handle, or a new one when an earlier
+  // record of the file holds the handle already (files of other writers repeat handles), with a
+  // report.
+  OdDbObjectId idOfRecordHandle(const OdObjectHandle& handle, const OdString& recordName);
+  // Set when the load fills a database of its own (handles the file repeats are then known).
+  bool m_fillsEmptyDatabase = false;
+  // The stubs that records of the file were read into.
+  std::unordered_set<const OdDbIdStub*> m_recordStubs;
   void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object);
   void updateProgress();
   void readOneTable(const OdString& tableName);

@@ -323,11 +323,15 @@ double ModelDeviation::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) con
   const auto* owner = static_cast<const OdGiModelToViewProcImpl*>(m_owner);
   const double v = valueOf(m_values, kind);
   const OdGeMatrix3d* top = owner->top();
+  // A deviation in world units is that much smaller in the units of geometry that the model
+  // transform enlarges on its way to the world.
+  const double scale = top ? top->largestAxisScale() : 1.0;
+  const double toModel = scale > 1e-300 && std::isfinite(scale) ? 1.0 / scale : 1.0;
   if (m_source) {
     if (!top) return m_source->toleranceFor(kind, point);
-    return m_source->toleranceFor(kind, OdGeMatrix3d::transformPoint(*top, point)) * top->largestAxisScale();
+    return m_source->toleranceFor(kind, OdGeMatrix3d::transformPoint(*top, point)) * toModel;
   }
-  return top ? v * top->largestAxisScale() : v;
+  return top ? v * toModel : v;
 }
 
 double EyeDeviation::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {

@@ -1,11 +1,12 @@
 #pragma once
-// What one drawing may expand into while it is drawn or measured: every nested drawable (the
-// contents of block references, each copy of a multi-insert, each item of an array) spends one unit
-// of the budget installed for the conversion. Once it is spent the drawing stops expanding, so that
-// a valid but enormous drawing cannot hold up a batch; whoever installed the budget reports the cut.
+// What one pass over a drawing may expand into while it is drawn or measured: every nested
+// drawable (the contents of block references, each copy of a multi-insert, each item of an array)
+// spends one unit of the budget in force. Once it is spent the pass stops expanding, so that a
+// valid but enormous drawing cannot hold up a batch; whoever installed the budget reports the cut.
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 class OdGiExpansionBudget {
  public:
@@ -18,6 +19,7 @@ class OdGiExpansionBudget {
     return false;
   }
   bool cut() const { return m_cut.load(std::memory_order_relaxed); }
+  void markCut() { m_cut.store(true, std::memory_order_relaxed); }
   std::uint64_t limit() const { return m_limit; }
   std::uint64_t spent() const { return m_spent.load(std::memory_order_relaxed); }
 
@@ -48,4 +50,27 @@ class OdGiExpansionBudget {
   std::atomic<std::uint64_t> m_spent{0};
   std::atomic<bool> m_cut{false};
   static inline thread_local OdGiExpansionBudget* s_current = nullptr;
+};
+
+// A pass of its own (one view of a device drawn): for its lifetime the calling thread spends from a
+// fresh budget as large as the one in force, whose cut it marks when it runs out; once that one is
+// cut, the passes after it have nothing to spend. Nothing changes while no budget is in force.
+class OdGiExpansionPassScope {
+ public:
+  OdGiExpansionPassScope() : m_outer(OdGiExpansionBudget::current()) {
+    if (!m_outer) return;
+    m_own.emplace(m_outer->cut() ? 0 : m_outer->limit());
+    m_scope.emplace(*m_own);
+  }
+  ~OdGiExpansionPassScope() {
+    m_scope.reset();
+    if (m_own && m_own->cut()) m_outer->markCut();
+  }
+  OdGiExpansionPassScope(const OdGiExpansionPassScope&) = delete;
+  OdGiExpansionPassScope& operator=(const OdGiExpansionPassScope&) = delete;
+
+ private:
+  OdGiExpansionBudget* m_outer;
+  std::optional<OdGiExpansionBudget> m_own;
+  std::optional<OdGiExpansionBudget::Scope> m_scope;
 };

@@ -1,5 +1,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
+#include "gi/interfaces/OdGiExpansionBudget.h"
+
 #include "gs/device/OdGsBaseVectorizeView.h"
 
 #include "gs/cache/OdGsMtServices.h"
@@ -191,8 +193,10 @@ void OdGsBaseVectorizeDevice::vectorizeViews() {
   const OdUInt32 severalBefore = m_flags & kSeveralViews;
   setStateFlags(kSeveralViews, work.size() > 1);
   try {
-    for (OdGsBaseVectorizeView* view : work)
+    for (OdGsBaseVectorizeView* view : work) {
+      OdGiExpansionPassScope pass;
       if (view->regenerationPass()) view->setStateFlags(OdGsViewImpl::kRegenPending, true);
+    }
   } catch (...) {
     m_flags = (m_flags & ~kSeveralViews) | severalBefore;
     throw;
@@ -208,7 +212,10 @@ void OdGsBaseVectorizeDevice::presentViews() {
     if (view->isUpToDate()) continue;
     bool aborted = false;
     if (view->isDisplayAllowed() && view->isVisibleOnDevice())
-      if (auto* vectorizing = dynamic_cast<OdGsBaseVectorizeView*>(view.get())) aborted = vectorizing->displayPass();
+      if (auto* vectorizing = dynamic_cast<OdGsBaseVectorizeView*>(view.get())) {
+        OdGiExpansionPassScope pass;
+        aborted = vectorizing->displayPass();
+      }
     // A stopped view stays out of date and the next update goes on with it.
     view->setStateFlags(OdGsViewImpl::kInvalid | OdGsViewImpl::kRegenPending, aborted || abortRequested());
   }
@@ -281,7 +288,11 @@ void OdGsBaseVectorizeDevice::updateViewAfterView() {
     }
     for (const OdGsViewImplPtr& view : views) {
       if (done || abortRequested()) break;
-      if (view->isDisplayAllowed() && view->isVisibleOnDevice() && !view->isUpToDate()) view->updateView();
+      if (!view->isDisplayAllowed() || !view->isVisibleOnDevice() || view->isUpToDate()) continue;
+      // Each view is a pass over the drawing of its own: a layout of many viewports onto one
+      // model draws it once in each.
+      OdGiExpansionPassScope pass;
+      view->updateView();
     }
   } catch (...) {
     m_flags = (m_flags & ~kSeveralViews) | severalBefore;
@@ -291,7 +302,10 @@ void OdGsBaseVectorizeDevice::updateViewAfterView() {
 }
 
 void OdGsBaseVectorizeDevice::updateOneView(OdGsViewImpl* view, bool update) {
-  if (update) view->updateView();
+  if (update) {
+    OdGiExpansionPassScope pass;
+    view->updateView();
+  }
   view->setStateFlags(OdGsViewImpl::kInvalid | OdGsViewImpl::kRegenPending, abortRequested());
 }
 

@@ -39,8 +39,7 @@ void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
   if (m_skipFrozen) {
     OdDbIdStub* layer = setTraits().layer;
     if (layer) {
-      fetchLayerTraits(layer);
-      const OdUInt32 flags = currentLayerTraits().layerFlags;
+      const OdUInt32 flags = layerFlagsOf(layer);
       if ((flags & kGiLayerZero) && m_parentLayer) layer = m_parentLayer;
       if (layerFrozen(layer)) return;
       m_parentLayer = layer;
@@ -51,10 +50,17 @@ void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
   m_boxDeclared = false;
 }
 
-bool OdGiExtCalc::layerFrozen(OdDbIdStub* layer) {
-  if (!layer) return false;
-  fetchLayerTraits(layer);
-  return (currentLayerTraits().layerFlags & kGiLayerFrozen) != 0;
+bool OdGiExtCalc::layerFrozen(OdDbIdStub* layer) { return layer && (layerFlagsOf(layer) & kGiLayerFrozen) != 0; }
+
+// Nothing changes while a drawable is measured: the layer of the entity before (most often the
+// same) keeps its flags.
+OdUInt32 OdGiExtCalc::layerFlagsOf(OdDbIdStub* layer) {
+  if (layer != m_flagsLayer) {
+    fetchLayerTraits(layer);
+    m_flagsLayer = layer;
+    m_layerFlags = currentLayerTraits().layerFlags;
+  }
+  return m_layerFlags;
 }
 
 void OdGiExtCalc::declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) {

@@ -34,10 +34,13 @@ public:
 
 private:
   bool layerFrozen(OdDbIdStub* layer);
+  OdUInt32 layerFlagsOf(OdDbIdStub* layer);
 
   bool m_skipFrozen = false;
   OdDbIdStub* m_parentLayer = nullptr;
   bool m_boxDeclared = false;
   bool m_budgetSpent = false;
+  OdDbIdStub* m_flagsLayer = nullptr;
+  OdUInt32 m_layerFlags = 0;
   OdSmartPtr<OdGiExtAccum> m_accum;
 };

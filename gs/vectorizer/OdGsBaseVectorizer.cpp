@@ -1,5 +1,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+#include <new>
+
 #include "gs/properties/OdGsProperties.h"
 
 #include <algorithm>
@@ -100,10 +102,20 @@ void OdGsBaseVectorizer::startViewPass() {
     modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
     // Eye geometry and played recordings end in the same device space.
     setOutputTransform(m_view->eyeToDeviceTransform());
+    // Curves tessellated before they reach the device (under a linetype pattern) follow the view's
+    // resolution as those the device tessellates do.
+    m_view->computeDeviations();
+    modelToView().setDeviationSource(this);
   }
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;
+}
+
+double OdGsBaseVectorizer::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
+  if (!m_view || kind > 4) return OdGiBaseVectorizer::toleranceFor(kind, point);
+  // A parallel view has one deviation everywhere; a perspective one depends on the depth.
+  return m_view->deviationFor(static_cast<int>(kind), point, m_view->usesPerspective());
 }
 
 OdGsBaseVectorizer::~OdGsBaseVectorizer() {
@@ -167,8 +179,13 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
     };
     try {
       drawn = draw();
+    } catch (const std::bad_alloc&) {
+      // Memory that ran out fails the whole picture: its drawable alone is not at fault.
+      unwind();
+      throw;
     } catch (const OdError& error) {
       unwind();
+      if (error.code() == eOutOfMemory) throw;
       drawableFailed(drawable->objectIdentity(), error);
     } catch (...) {
       unwind();
@@ -290,17 +307,28 @@ void OdGsBaseVectorizer::displayModels(bool update) {
 
 void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
   if (!m_view) return;
-  // The view's drawable extents become what this pass collects (none when it collects nothing).
+  // The view's drawable extents become what this pass collects (none when it collects nothing);
+  // after an update, those of drawables drawn without a cache are measured when asked for.
   OdGeExtents3d collected;
+  std::vector<OdGsViewDrawableEntry> deferred;
   const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
   for (const OdGsViewDrawableEntry& entry : entries) {
     if (isAbortRequested()) break;
     if (update && !passEntry(entry, true, false)) break;
     if (isAbortRequested()) break;
-    collectEntryExtents(entry, update, collected);
+    if (update && drawsDirectly(entry)) deferred.push_back(entry);
+    else collectEntryExtents(entry, update, collected);
   }
   m_view->storeDrawablesExtents(collected, false);
+  if (!deferred.empty()) {
+    const OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
+    m_view->deferDirectExtents(std::move(deferred), drawing ? drawing->limit() : 0);
+  }
   m_model = nullptr;
+}
+
+bool OdGsBaseVectorizer::drawsDirectly(const OdGsViewDrawableEntry& entry) const {
+  return entry.model.isNull() || m_view->usesPerspective();
 }
 
 void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated,

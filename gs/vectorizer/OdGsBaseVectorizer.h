@@ -99,6 +99,9 @@ public:
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // Also forgets the plot style asked last: a pass may draw with another context.
   void startViewPass() override;
+  // The view's deviation in world units, which the model-to-view stage hands on to the stages in
+  // model space (the linetyper tessellates the curves it applies a pattern to).
+  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
   // Draws every root drawable of the view in order; stops between drawables on abort. A root
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.
@@ -260,6 +263,8 @@ private:
   bool passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play);
   // Adds the world extents of a root drawable entry: those of its root node, or measured.
   void collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated, OdGeExtents3d& collected);
+  // Whether the entry is drawn without the graphics cache (measured by drawing it again).
+  bool drawsDirectly(const OdGsViewDrawableEntry& entry) const;
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;

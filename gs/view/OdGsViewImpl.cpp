@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -13,7 +14,10 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
@@ -916,7 +920,7 @@ void OdGsViewImpl::assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpd
 }
 
 bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
-  OdGeExtents3d box = m_drawablesExtents;
+  OdGeExtents3d box = drawablesExtentsCopy();
   if (!box.isNonEmpty()) return false;
   box.reboxAfterTransform(worldToEyeMatrix());
   farthest = box.maxPoint().z;
@@ -925,10 +929,42 @@ bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
 }
 
 void OdGsViewImpl::storeDrawablesExtents(const OdGeExtents3d& extents, bool widen) {
-  if (widen)
+  if (widen) {
     m_drawablesExtents.includeExtents(extents);
-  else
-    m_drawablesExtents = extents;
+    return;
+  }
+  m_drawablesExtents = extents;
+  m_deferredEntries.clear();
+}
+
+OdGeExtents3d OdGsViewImpl::drawablesExtentsCopy() const {
+  measureDeferredEntries();
+  return m_drawablesExtents;
+}
+
+void OdGsViewImpl::deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget) {
+  m_deferredEntries = std::move(entries);
+  m_deferredBudget = budget;
+}
+
+void OdGsViewImpl::measureDeferredEntries() const {
+  if (m_deferredEntries.empty()) return;
+  const std::vector<OdGsViewDrawableEntry> entries = std::move(m_deferredEntries);
+  m_deferredEntries.clear();
+  OdGiExpansionBudget measuring(m_deferredBudget);
+  std::optional<OdGiExpansionBudget::Scope> scope;
+  if (m_deferredBudget) scope.emplace(measuring);
+  for (const OdGsViewDrawableEntry& entry : entries) {
+    OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
+    if (drawable.isNull()) continue;
+    // Geometry on frozen layers is not shown and adds nothing.
+    OdStaticRxObject<OdGiExtCalc> calc;
+    calc.useGiContext(drawingContext());
+    calc.setSkipFrozenLayers(true);
+    calc.drawNestedDrawable(drawable.get());
+    OdGeExtents3d box;
+    if (calc.accumulatedExtents(box) && box.isNonEmpty()) m_drawablesExtents.includeExtents(box);
+  }
 }
 
 // ---- view properties
@@ -1005,6 +1041,36 @@ OdInt32 OdGsViewImpl::triStateOption() const {
   if (m_flags & kTriStateZero) return 0;
   if (m_flags & kTriStateOne) return 1;
   return -1;
+}
+
+void OdGsViewImpl::copyViewSettingsTo(OdGsViewImpl& other) const {
+  if (&other == this) return;
+  other.setRenderingStyle(m_renderingStyle);
+  other.placeCamera(m_position, m_target, m_up, m_fieldWidth, m_fieldHeight, usesPerspective() ? 1 : 0);
+  other.placeNormalizedViewport(m_viewportLL, m_viewportUR);
+  other.placeOutputRect(m_output.minX, m_output.minY, m_output.maxX, m_output.maxY);
+  other.setAxisReversal(m_xReversed, m_yReversed);
+  other.enableNearPlane(hasNearPlane());
+  other.assignNearPlane(m_frontClip);
+  other.enableFarPlane(hasFarPlane());
+  other.assignFarPlane(m_backClip);
+  other.assignClipContours(static_cast<OdInt32>(m_contourCounts.size()), m_contourCounts.data(),
+                           static_cast<OdInt32>(m_contourPoints.size()), m_contourPoints.data());
+  other.assignFocalLength(m_lensLength);
+  other.assignBorderStyle(m_borderColor, m_borderWidth);
+  other.showBorder(isBorderShown());
+  other.assignTriStateOption(triStateOption() == 0 ? 0 : triStateOption() == 1 ? 1 : 2);
+  other.unhideAllLayersInView();
+  for (OdDbIdStub* layer : m_frozenLayers) other.hideLayerInView(layer);
+  if (!m_lineweightTable.empty())
+    other.setLineweightPixelTable(static_cast<int>(m_lineweightTable.size()), m_lineweightTable.data());
+  else
+    other.setLineweightPixelScale(m_lineweightScale);
+  other.assignLinetypeScaleFactor(m_linetypeScale);
+  if (isDisplayAllowed())
+    other.allowDisplay();
+  else
+    other.suppressDisplay();
 }
 
 void OdGsViewImpl::selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode,

@@ -125,6 +125,9 @@ public:
   // (neither, -1 when read).
   void assignTriStateOption(OdInt32 value);
   OdInt32 triStateOption() const;
+  // Gives another view this view's camera, placement on the device, clipping, frozen layers,
+  // lineweights, linetype scale and display state.
+  void copyViewSettingsTo(OdGsViewImpl& other) const;
 
   // Selection by device points: plain views select nothing.
   virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {
@@ -287,7 +290,12 @@ public:
   // parallel update of its views.
   void assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpdate, OdInt32 index) const;
   void storeDrawablesExtents(const OdGeExtents3d& extents, bool widen);
-  OdGeExtents3d drawablesExtentsCopy() const { return m_drawablesExtents; }
+  OdGeExtents3d drawablesExtentsCopy() const;
+  // Root drawables drawn without a cache are measured only when their extents are asked for: the
+  // update that draws them does not need them, and measuring is a second vectorization of all they
+  // draw. The measuring spends a budget of the given size (0: none). Storing extents (not widening)
+  // drops what is deferred.
+  void deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget);
 
 protected:
   void setFlag(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
@@ -336,7 +344,10 @@ protected:
   std::vector<OdUInt8> m_lineweightTable;
   double m_deviations[5] = {0, 0, 0, 0, 0};
   OdInt32 m_modelDrawableCount = 0;
-  OdGeExtents3d m_drawablesExtents;
+  mutable OdGeExtents3d m_drawablesExtents;
+  mutable std::vector<OdGsViewDrawableEntry> m_deferredEntries;
+  std::uint64_t m_deferredBudget = 0;
+  void measureDeferredEntries() const;
   OdInt32 m_regenKind = 2;
   OdInt32 m_renderingStyle = 0;
   std::vector<OdGsViewDrawableEntry> m_drawables;

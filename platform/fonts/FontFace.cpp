@@ -1,8 +1,12 @@
 #include "platform/fonts/FontFace.h"
 
 #include "platform/fonts/FontLibraries.h"
+#include "platform/PosixFile.h"
 
 #include <algorithm>
+#include <deque>
+#include <limits>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -104,6 +108,8 @@ struct OutlineSink {
 }  // namespace
 
 struct FontFace::Impl {
+  // The font file's bytes, mapped for as long as the face reads them.
+  MappedFileView bytes;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   mutable std::mutex lock;
@@ -191,11 +197,61 @@ struct FontFace::Impl {
 FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 FontFace::~FontFace() = default;
 
+namespace {
+
+// Faces opened before, by file and index: one face of a file serves every text of a batch (a face
+// of a large collection is parsed and its tables read once), and the last few used stay open
+// between drawings.
+struct OpenFaces {
+  std::mutex lock;
+  std::map<std::pair<std::string, int>, std::weak_ptr<FontFace>> byFile;
+  std::deque<std::shared_ptr<FontFace>> recent;
+};
+constexpr std::size_t kRecentFaces = 16;
+
+OpenFaces& openFaces() {
+  static OpenFaces faces;
+  return faces;
+}
+
+}  // namespace
+
 std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index) {
   if (index < 0 || !freeType()) return nullptr;
+  OpenFaces& open = openFaces();
+  const std::pair<std::string, int> key(path, index);
+  {
+    std::lock_guard<std::mutex> guard(open.lock);
+    if (auto found = open.byFile.find(key); found != open.byFile.end())
+      if (std::shared_ptr<FontFace> face = found->second.lock()) return face;
+  }
+  std::shared_ptr<FontFace> face = openUncached(path, index);
+  if (!face) return nullptr;
+  std::lock_guard<std::mutex> guard(open.lock);
+  if (auto found = open.byFile.find(key); found != open.byFile.end())
+    if (std::shared_ptr<FontFace> other = found->second.lock()) return other;
+  // Files whose faces are all closed are forgotten.
+  for (auto it = open.byFile.begin(); it != open.byFile.end();) it = it->second.expired() ? open.byFile.erase(it) : ++it;
+  open.byFile[key] = face;
+  open.recent.push_back(face);
+  if (open.recent.size() > kRecentFaces) open.recent.pop_front();
+  return face;
+}
+
+std::shared_ptr<FontFace> FontFace::openUncached(const std::string& path, int index) {
   auto impl = std::make_unique<Impl>();
+  // Opened through the file layer, so a font path that names a FIFO or a device is refused
+  // instead of blocking the job.
+  {
+    PosixFile file;
+    if (file.open(path, true, false, static_cast<int>(FileCreation::kOpenExisting)) != 0 || !impl->bytes.map(file))
+      return nullptr;
+  }
+  if (impl->bytes.size() > static_cast<std::uint64_t>(std::numeric_limits<FT_Long>::max())) return nullptr;
   if (ft().initFreeType(&impl->library)) return nullptr;
-  if (ft().newFace(impl->library, path.c_str(), index, &impl->face)) return nullptr;
+  if (ft().newMemoryFace(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), index,
+                         &impl->face))
+    return nullptr;
   if (!FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0) return nullptr;
   ft().selectCharmap(impl->face, FT_ENCODING_UNICODE);
   impl->path = path;

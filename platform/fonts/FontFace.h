@@ -21,7 +21,8 @@ class FontFace {
   // The glyph index that glyphIndices gives a missing character when asked to mark it.
   static constexpr std::uint16_t kMissingGlyph = 0xFFFF;
 
-  // Opens face `index` of a font file; null when the file is no font FreeType can read.
+  // Opens face `index` of a font file, or answers the face of it open already (the last few used
+  // stay open); null when the file is no font FreeType can read.
   static std::shared_ptr<FontFace> open(const std::string& path, int index = 0);
   ~FontFace();
   FontFace(const FontFace&) = delete;
@@ -77,5 +78,6 @@ class FontFace {
  private:
   struct Impl;
   explicit FontFace(std::unique_ptr<Impl> impl);
+  static std::shared_ptr<FontFace> openUncached(const std::string& path, int index);
   std::unique_ptr<Impl> m_impl;
 };

@@ -1,12 +1,31 @@
 #include "platform/gdiplus/GpBitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+
+namespace {
+
+constexpr std::size_t kMappedFrom = std::size_t(1) << 18;
+
+}  // namespace
+
+void GpBitmap::Free::operator()(std::uint32_t* p) const {
+  if (mappedBytes) munmap(p, mappedBytes);
+  else std::free(p);
+}
 
 GpBitmap::GpBitmap(int width, int height) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535) return;
-  m_pixels.reset(static_cast<std::uint32_t*>(
-      std::calloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), sizeof(std::uint32_t))));
-  if (!m_pixels) return;
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(std::uint32_t);
+  if (bytes >= kMappedFrom) {
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    m_pixels = std::unique_ptr<std::uint32_t[], Free>(static_cast<std::uint32_t*>(mapped), Free{bytes});
+  } else {
+    m_pixels.reset(static_cast<std::uint32_t*>(std::calloc(bytes / sizeof(std::uint32_t), sizeof(std::uint32_t))));
+    if (!m_pixels) return;
+  }
   m_width = width;
   m_height = height;
 }

@@ -37,9 +37,13 @@ class GpBitmap {
   float m_dpiX = 96.0f;
   float m_dpiY = 96.0f;
   struct Free {
-    void operator()(std::uint32_t* p) const { std::free(p); }
+    Free() : mappedBytes(0) {}
+    explicit Free(std::size_t mapped) : mappedBytes(mapped) {}
+    std::size_t mappedBytes;
+    void operator()(std::uint32_t* p) const;
   };
-  // From calloc: fresh pages come zeroed from the system, so a large canvas is not written twice
-  // (once here, once by the first clear).
+  // A large canvas is mapped from the system, whose fresh pages come zeroed, so that it is not
+  // written twice (once here, once by the first clear); the heap may hand back used memory, which
+  // it would zero first. A small one comes from calloc.
   std::unique_ptr<std::uint32_t[], Free> m_pixels;
 };

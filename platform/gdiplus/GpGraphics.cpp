@@ -1,15 +1,60 @@
 #include "platform/gdiplus/GpGraphics.h"
 
 #include <cairo.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImage.h"
+
+namespace {
+
+// A run of pixels of one row that a stroke covers, and where its coverage starts in the list.
+struct CoverageRun {
+  int y, x, length;
+  std::size_t offset;
+};
+
+// The coverage Cairo gives a stroke, as runs of pixels: absolute pixels, or relative to an origin.
+struct StrokeCoverage {
+  std::vector<CoverageRun> runs;
+  std::vector<std::uint8_t> alpha;
+  // The box of the runs (inclusive); empty when right < left.
+  int left = 0, top = 0, right = -1, bottom = -1;
+  std::size_t bytes() const { return runs.size() * sizeof(CoverageRun) + alpha.size(); }
+};
+
+// A stroke of whole-pixel points by its shape: the points relative to the first, and its pen.
+struct ShapeKey {
+  float width = 0.0f;
+  // A polyline's joins are bevelled; a line (drawLine) keeps Cairo's default join, which decides
+  // how Cairo covers an upright line, so it is a shape of its own.
+  bool closed = false, smooth = false, line = false;
+  std::vector<std::int32_t> offsets;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeKeyHash {
+  std::size_t operator()(const ShapeKey& key) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    std::uint32_t width = 0;
+    std::memcpy(&width, &key.width, sizeof width);
+    mix(width);
+    mix(std::uint64_t(key.closed) | (std::uint64_t(key.smooth) << 1) | (std::uint64_t(key.line) << 2));
+    for (std::int32_t v : key.offsets) mix(std::uint32_t(v));
+    return std::size_t(h);
+  }
+};
+
+}  // namespace
 
 struct GpGraphics::Impl {
   cairo_surface_t* surface = nullptr;
@@ -22,6 +67,8 @@ struct GpGraphics::Impl {
     if (surface) cairo_surface_destroy(surface);
   }
   bool ok() const { return cr && cairo_status(cr) == CAIRO_STATUS_SUCCESS; }
+  int canvasWidth() const { return cairo_image_surface_get_width(surface); }
+  int canvasHeight() const { return cairo_image_surface_get_height(surface); }
 
   void setColor(GpArgb color) {
     cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
@@ -47,40 +94,52 @@ struct GpGraphics::Impl {
   // Whether every edge of the clip's paths runs along x or y: Cairo then clips to whole pixels, and
   // coverage drawn under the clip is the coverage of the stroke there. Other clips go through a mask.
   bool clipRectilinear = true;
+  // While every clip path is one rectangle: their intersection (points), else no box.
+  bool clipIsBox = true;
+  double clipBox[4] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
 
   // The last opaque polyline stroked, and once it came again, the coverage Cairo gave it: drawings
   // often draw one polyline many times over at one place, and the coverage is the costly part.
-  struct CoverageRun {
-    int y, x, length;
-    std::size_t offset;
-  };
   struct RepeatedStroke {
     std::vector<GpPointF> points;
     GpArgb color = 0;
     float width = 0.0f;
     bool closed = false, smooth = false, valid = false, recorded = false;
     std::uint64_t clipGeneration = 0;
-    std::vector<CoverageRun> runs;
-    std::vector<std::uint8_t> coverage;
+    StrokeCoverage coverage;
     // The pixels under the runs after a replay that changed none of them: the blend has reached its
     // fixed point there, and while the pixels stay so, replaying changes nothing.
     bool settled = false;
     std::vector<std::uint32_t> settledPixels;
   } lastStroke;
 
+  // Strokes of whole-pixel points by their shape: Cairo gives a stroke moved by whole pixels the
+  // same coverage, moved, so a shape drawn again elsewhere (the small circles of a drawing, the
+  // letters of its texts) is blended from the coverage of an earlier time. A shape is recorded on
+  // its second stroke; the cache is emptied when it grows past its bounds.
+  std::unordered_set<std::uint64_t> shapesSeen;
+  std::unordered_map<ShapeKey, StrokeCoverage, ShapeKeyHash> shapes;
+  std::size_t shapeBytes = 0;
+  // The key of the stroke at hand, kept between strokes so that making it allocates nothing.
+  ShapeKey shapeProbe;
+
   void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count,
-                      bool closed) const {
+                      bool closed, bool line = false) const {
     cairo_set_antialias(into, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_line_cap(into, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(into, CAIRO_LINE_JOIN_BEVEL);
+    cairo_set_line_join(into, line ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_BEVEL);
     cairo_set_line_width(into, width < 1.0f ? 1.0 : static_cast<double>(width));
     cairo_new_path(into);
     cairo_move_to(into, points[0].x, points[0].y);
     for (std::size_t i = 1; i < count; ++i) cairo_line_to(into, points[i].x, points[i].y);
     if (closed) cairo_close_path(into);
   }
-  bool recordCoverage(RepeatedStroke& stroke);
+  bool recordCoverage(const GpPointF* points, std::size_t count, float width, bool closed, bool smooth,
+                      bool underClip, bool withinCanvas, StrokeCoverage& out, bool line = false) const;
+  bool blendCoverage(const StrokeCoverage& coverage, GpArgb color, int dx, int dy);
   void replayCoverage(RepeatedStroke& stroke);
+  bool drawShape(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed, bool smooth,
+                 bool line = false);
 };
 
 namespace {
@@ -102,107 +161,181 @@ inline std::uint32_t lerpPixel(std::uint32_t src, std::uint8_t a, std::uint32_t 
          addChannels(mulChannels(src >> 8, a), mulChannels(dst >> 8, rest)) << 8;
 }
 
+// Shapes of more points than this are not worth a key; the cache's bounds.
+constexpr std::size_t kShapePointLimit = 4096;
+constexpr std::size_t kShapeCountLimit = std::size_t(1) << 14;
+constexpr std::size_t kShapeByteLimit = std::size_t(16) << 20;
+
 }  // namespace
 
-bool GpGraphics::Impl::recordCoverage(RepeatedStroke& stroke) {
-  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-  if (width <= 0 || height <= 0 || stride <= 0) return false;
-  const std::size_t bytes = std::size_t(stride) * std::size_t(height);
-  // A mask of the canvas's size, so that Cairo works the same numbers as on the canvas: mapped from
-  // the system, zeroed, and given back at once, so only the pages the stroke touches take memory.
-  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return false;
-  struct Unmap {
-    void* at;
-    std::size_t bytes;
-    ~Unmap() { munmap(at, bytes); }
-  } unmap{mapped, bytes};
-  auto* const mask = static_cast<std::uint8_t*>(mapped);
-  cairo_surface_t* target = cairo_image_surface_create_for_data(mask, CAIRO_FORMAT_A8, width, height, stride);
-  cairo_t* into = cairo_create(target);
-  // The same transformation and clip as the canvas's.
-  cairo_translate(into, 0.5, 0.5);
-  cairo_set_antialias(into, CAIRO_ANTIALIAS_NONE);
-  for (const GpPath& path : clipPaths) {
-    addPathTo(into, path);
-    cairo_clip(into);
+// The stroke drawn alone into a mask of its own box of device pixels, placed by whole pixels so that
+// Cairo works the same numbers as on the canvas: under the canvas's clip and within the canvas, or
+// (for a shape) as if neither were there. Runs are in the pixels of the stroke's own points.
+bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count, float width, bool closed, bool smooth,
+                                      bool underClip, bool withinCanvas, StrokeCoverage& out, bool line) const {
+  out = StrokeCoverage{};
+  // The stroke stays within half its width of its points (flat caps, bevelled joins); device pixels
+  // are user points moved half a pixel, and a margin covers the rounding.
+  double x1 = points[0].x, x2 = x1, y1 = points[0].y, y2 = y1;
+  for (std::size_t i = 1; i < count; ++i) {
+    x1 = std::min(x1, double(points[i].x));
+    x2 = std::max(x2, double(points[i].x));
+    y1 = std::min(y1, double(points[i].y));
+    y2 = std::max(y2, double(points[i].y));
   }
+  const double reach = std::max(1.0, double(width)) / 2.0 + 2.0;
+  double left = std::floor(x1 + 0.5 - reach), right = std::ceil(x2 + 0.5 + reach);
+  double top = std::floor(y1 + 0.5 - reach), bottom = std::ceil(y2 + 0.5 + reach);
+  if (withinCanvas) {
+    left = std::max(left, 0.0), top = std::max(top, 0.0);
+    right = std::min(right, canvasWidth() - 1.0), bottom = std::min(bottom, canvasHeight() - 1.0);
+  }
+  if (!(left <= right && top <= bottom) || right - left > 65535 || bottom - top > 65535) return false;
+  const int boxLeft = int(left), boxTop = int(top);
+  const int boxWidth = int(right - left) + 1, boxHeight = int(bottom - top) + 1;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, boxWidth);
+  if (stride <= 0) return false;
+  // A large mask comes as untouched pages: only those the stroke reaches take memory.
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t, Free> mask(
+      static_cast<std::uint8_t*>(std::calloc(std::size_t(stride) * std::size_t(boxHeight), 1)));
+  if (!mask) return false;
+  cairo_surface_t* target = cairo_image_surface_create_for_data(mask.get(), CAIRO_FORMAT_A8, boxWidth, boxHeight, stride);
+  cairo_t* into = cairo_create(target);
+  cairo_translate(into, 0.5 - boxLeft, 0.5 - boxTop);
+  cairo_set_antialias(into, CAIRO_ANTIALIAS_NONE);
+  if (underClip)
+    for (const GpPath& path : clipPaths) {
+      addPathTo(into, path);
+      cairo_clip(into);
+    }
   cairo_set_source_rgb(into, 0.0, 0.0, 0.0);
-  strokePolyline(into, stroke.smooth, stroke.width, stroke.points.data(), stroke.points.size(), stroke.closed);
+  strokePolyline(into, smooth, width, points, count, closed, line);
   cairo_stroke(into);
   const bool ok = cairo_status(into) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(into);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
-  // The stroke stays within half its width of its points (flat caps, bevelled joins); device pixels
-  // are user points moved half a pixel, and a margin covers the rounding.
-  double x1 = stroke.points[0].x, x2 = x1, y1 = stroke.points[0].y, y2 = y1;
-  for (const GpPointF& p : stroke.points) {
-    x1 = std::min(x1, double(p.x));
-    x2 = std::max(x2, double(p.x));
-    y1 = std::min(y1, double(p.y));
-    y2 = std::max(y2, double(p.y));
-  }
-  const double reach = std::max(1.0, double(stroke.width)) / 2.0 + 2.0;
-  const int left = int(std::max(std::floor(x1 + 0.5 - reach), 0.0));
-  const int right = int(std::min(std::ceil(x2 + 0.5 + reach), width - 1.0));
-  const int top = int(std::max(std::floor(y1 + 0.5 - reach), 0.0));
-  const int bottom = int(std::min(std::ceil(y2 + 0.5 + reach), height - 1.0));
-  stroke.runs.clear();
-  stroke.coverage.clear();
-  stroke.settled = false;
-  for (int y = top; y <= bottom && left <= right; ++y) {
-    std::uint8_t* row = mask + std::size_t(y) * stride;
-    for (int x = left; x <= right;) {
+  if (!ok) return false;
+  for (int y = 0; y < boxHeight; ++y) {
+    const std::uint8_t* row = mask.get() + std::size_t(y) * std::size_t(stride);
+    for (int x = 0; x < boxWidth;) {
       if (!row[x]) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x <= right && row[x]) ++x;
-      stroke.runs.push_back({y, start, x - start, stroke.coverage.size()});
-      stroke.coverage.insert(stroke.coverage.end(), row + start, row + x);
+      while (x < boxWidth && row[x]) ++x;
+      if (out.runs.empty()) out.left = start + boxLeft, out.top = y + boxTop;
+      out.left = std::min(out.left, start + boxLeft);
+      out.right = std::max(out.right, x - 1 + boxLeft);
+      out.bottom = y + boxTop;
+      out.runs.push_back({y + boxTop, start + boxLeft, x - start, out.alpha.size()});
+      out.alpha.insert(out.alpha.end(), row + start, row + x);
     }
   }
-  stroke.recorded = ok;
-  return stroke.recorded;
+  return true;
 }
 
-void GpGraphics::Impl::replayCoverage(RepeatedStroke& stroke) {
+// Blends the colour into the canvas by the coverage moved by (dx, dy) pixels; true when a pixel
+// changed.
+bool GpGraphics::Impl::blendCoverage(const StrokeCoverage& coverage, GpArgb color, int dx, int dy) {
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  auto runPixels = [&](const CoverageRun& run) {
-    return reinterpret_cast<std::uint32_t*>(data + std::size_t(run.y) * stride) + run.x;
-  };
-  if (stroke.settled) {
-    bool same = true;
-    for (const CoverageRun& run : stroke.runs)
-      if (!std::equal(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset)) {
-        same = false;
-        break;
-      }
-    if (same) return;
-  }
-  const std::uint32_t pixel = stroke.color | 0xFF000000u;
+  const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
+  const std::uint32_t pixel = color | 0xFF000000u;
   bool changed = false;
-  for (const CoverageRun& run : stroke.runs) {
-    std::uint32_t* d = runPixels(run);
-    const std::uint8_t* a = stroke.coverage.data() + run.offset;
+  for (const CoverageRun& run : coverage.runs) {
+    std::uint32_t* d = reinterpret_cast<std::uint32_t*>(data + std::size_t(run.y + dy) * stride) + (run.x + dx);
+    const std::uint8_t* a = coverage.alpha.data() + run.offset;
     for (int i = 0; i < run.length; ++i) {
       const std::uint32_t blended = a[i] == 0xFF ? pixel : lerpPixel(pixel, a[i], d[i]);
       changed |= blended != d[i];
       d[i] = blended;
     }
   }
-  stroke.settled = !changed;
+  if (changed) cairo_surface_mark_dirty(surface);
+  return changed;
+}
+
+void GpGraphics::Impl::replayCoverage(RepeatedStroke& stroke) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
+  auto runPixels = [&](const CoverageRun& run) {
+    return reinterpret_cast<std::uint32_t*>(data + std::size_t(run.y) * stride) + run.x;
+  };
+  const StrokeCoverage& coverage = stroke.coverage;
   if (stroke.settled) {
-    stroke.settledPixels.resize(stroke.coverage.size());
-    for (const CoverageRun& run : stroke.runs)
+    bool same = true;
+    for (const CoverageRun& run : coverage.runs)
+      if (!std::equal(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset)) {
+        same = false;
+        break;
+      }
+    if (same) return;
+  }
+  stroke.settled = !blendCoverage(coverage, stroke.color, 0, 0);
+  if (stroke.settled) {
+    stroke.settledPixels.resize(coverage.alpha.size());
+    for (const CoverageRun& run : coverage.runs)
       std::copy(runPixels(run), runPixels(run) + run.length, stroke.settledPixels.begin() + run.offset);
   }
-  if (changed) cairo_surface_mark_dirty(surface);
+}
+
+// The stroke blended from the coverage of its shape, when its points are whole pixels and every
+// pixel it covers lies inside the canvas and the clip; false when Cairo must draw it.
+bool GpGraphics::Impl::drawShape(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed,
+                                 bool smooth, bool line) {
+  if (!clipIsBox || count > kShapePointLimit) return false;
+  // The first point on a whole pixel, the others exactly that point and an offset.
+  const float x0 = points[0].x, y0 = points[0].y;
+  if (std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x0 != std::trunc(x0) || y0 != std::trunc(y0)) return false;
+  ShapeKey& key = shapeProbe;
+  key.width = width;
+  key.closed = closed;
+  key.smooth = smooth;
+  key.line = line;
+  key.offsets.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const float dx = points[i].x - x0, dy = points[i].y - y0;
+    if (x0 + dx != points[i].x || y0 + dy != points[i].y || std::fabs(dx) > 1e6f || std::fabs(dy) > 1e6f) return false;
+    std::int32_t bits[2];
+    std::memcpy(&bits[0], &dx, 4);
+    std::memcpy(&bits[1], &dy, 4);
+    key.offsets.insert(key.offsets.end(), bits, bits + 2);
+  }
+  auto found = shapes.find(key);
+  if (found == shapes.end()) {
+    // The first stroke of a shape is Cairo's own; the second records it.
+    if (shapesSeen.insert(std::uint64_t(ShapeKeyHash{}(key))).second) {
+      if (shapesSeen.size() > 4 * kShapeCountLimit) shapesSeen.clear();
+      return false;
+    }
+    std::vector<GpPointF> relative(count);
+    for (std::size_t i = 0; i < count; ++i) relative[i] = {points[i].x - x0, points[i].y - y0};
+    StrokeCoverage coverage;
+    if (!recordCoverage(relative.data(), count, width, closed, smooth, false, false, coverage, line)) return false;
+    if (shapes.size() >= kShapeCountLimit || shapeBytes + coverage.bytes() > kShapeByteLimit) {
+      shapes.clear();
+      shapeBytes = 0;
+    }
+    shapeBytes += coverage.bytes();
+    found = shapes.emplace(key, std::move(coverage)).first;
+  }
+  const StrokeCoverage& coverage = found->second;
+  if (coverage.right < coverage.left) return true;
+  const int dx = int(x0), dy = int(y0);
+  const double left = double(coverage.left) + dx, right = double(coverage.right) + dx;
+  const double top = double(coverage.top) + dy, bottom = double(coverage.bottom) + dy;
+  // Pixel centres lie at whole points; a pixel's margin keeps it clear of the clip's rounding.
+  if (left < 0 || top < 0 || right > canvasWidth() - 1.0 || bottom > canvasHeight() - 1.0) return false;
+  if (left - 1.0 < clipBox[0] || top - 1.0 < clipBox[1] || right + 1.0 > clipBox[2] || bottom + 1.0 > clipBox[3])
+    return false;
+  blendCoverage(coverage, color, dx, dy);
+  return true;
 }
 
 namespace {
@@ -267,6 +400,11 @@ GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, flo
   if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) ||
       !std::isfinite(x2) || !std::isfinite(y2))
     return GpStatus::kInvalidParameter;
+  // A line is the stroke of a polyline of its two points (flat caps, no join).
+  const GpPointF ends[2] = {{x1, y1}, {x2, y2}};
+  if ((color >> 24) == 0xFF &&
+      m_impl->drawShape(color, width, ends, 2, false, m_smoothing == Smoothing::kAntiAlias, true))
+    return GpStatus::kOk;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY
@@ -325,7 +463,10 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
                       last.points.size() == count &&
                       std::equal(points, points + count, last.points.begin(),
                                  [](const GpPointF& a, const GpPointF& b) { return a.x == b.x && a.y == b.y; });
-    if (same && m_impl->clipRectilinear && (last.recorded || m_impl->recordCoverage(last))) {
+    if (same && m_impl->clipRectilinear &&
+        (last.recorded || (last.recorded = m_impl->recordCoverage(last.points.data(), last.points.size(), last.width,
+                                                                   last.closed, last.smooth, true, true,
+                                                                   last.coverage)))) {
       m_impl->replayCoverage(last);
       return GpStatus::kOk;
     }
@@ -338,7 +479,9 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
       last.clipGeneration = m_impl->clipGeneration;
       last.valid = true;
       last.recorded = false;
+      last.settled = false;
     }
+    if (m_impl->drawShape(color, width, points, count, closed, smooth)) return GpStatus::kOk;
   }
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
@@ -535,7 +678,25 @@ GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
   }
   m_impl->clipPaths.push_back(path);
   ++m_impl->clipGeneration;
-  if (mode == CombineMode::kReplace) m_impl->clipRectilinear = true;
+  if (mode == CombineMode::kReplace) {
+    m_impl->clipRectilinear = m_impl->clipIsBox = true;
+    m_impl->clipBox[0] = m_impl->clipBox[1] = -INFINITY;
+    m_impl->clipBox[2] = m_impl->clipBox[3] = INFINITY;
+  }
+  // A path of one rectangle narrows the clip's box; anything else leaves no box.
+  const auto& figures = path.figures();
+  bool rectangle = figures.size() == 1 && figures[0].size() == 4;
+  double box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (std::size_t i = 0; rectangle && i < 4; ++i) {
+    const GpPointF& a = figures[0][i];
+    const GpPointF& b = figures[0][(i + 1) % 4];
+    rectangle = (a.x == b.x) != (a.y == b.y);
+    box[0] = std::min(box[0], double(a.x)), box[1] = std::min(box[1], double(a.y));
+    box[2] = std::max(box[2], double(a.x)), box[3] = std::max(box[3], double(a.y));
+  }
+  if (!rectangle) m_impl->clipIsBox = false;
+  m_impl->clipBox[0] = std::max(m_impl->clipBox[0], box[0]), m_impl->clipBox[1] = std::max(m_impl->clipBox[1], box[1]);
+  m_impl->clipBox[2] = std::min(m_impl->clipBox[2], box[2]), m_impl->clipBox[3] = std::min(m_impl->clipBox[3], box[3]);
   for (const auto& figure : path.figures())
     for (std::size_t i = 0; i < figure.size(); ++i) {
       const GpPointF& a = figure[i];
@@ -553,7 +714,9 @@ GpStatus GpGraphics::resetClip() {
   cairo_reset_clip(m_impl->cr);
   m_impl->clipPaths.clear();
   ++m_impl->clipGeneration;
-  m_impl->clipRectilinear = true;
+  m_impl->clipRectilinear = m_impl->clipIsBox = true;
+  m_impl->clipBox[0] = m_impl->clipBox[1] = -INFINITY;
+  m_impl->clipBox[2] = m_impl->clipBox[3] = INFINITY;
   return GpStatus::kOk;
 }
 

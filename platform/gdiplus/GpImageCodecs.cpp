@@ -4,7 +4,10 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
@@ -59,6 +62,118 @@ FIBITMAP* toFreeImage(const GpBitmap& bitmap) {
   return dib;
 }
 
+std::uint32_t dotsPerMeter(float dpi) { return static_cast<std::uint32_t>(std::lround(dpi / 0.0254)); }
+
+void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A BMP of 32 bits a pixel (blue, green, red, alpha, not premultiplied; rows bottom up), written
+// here: a picture needs no image library for it.
+bool writeBmp(const GpBitmap& bitmap, const std::string& path) {
+  const std::uint32_t width = std::uint32_t(bitmap.width()), height = std::uint32_t(bitmap.height());
+  const std::uint64_t pixels = std::uint64_t(width) * height * 4;
+  if (pixels > 0xFFFFFFFFull - 54) return false;
+  std::vector<std::uint8_t> out;
+  out.reserve(std::size_t(54 + pixels));
+  out.push_back('B');
+  out.push_back('M');
+  putLittle(out, std::uint32_t(54 + pixels), 4);
+  putLittle(out, 0, 4);
+  putLittle(out, 54, 4);
+  // BITMAPINFOHEADER: size, width, height, planes, bits, BI_RGB, image size 0, resolution, colours.
+  for (const auto& [value, bytes] : {std::pair{40u, 4}, std::pair{width, 4}, std::pair{height, 4}, std::pair{1u, 2},
+                                     std::pair{32u, 2}, std::pair{0u, 4}, std::pair{0u, 4},
+                                     std::pair{dotsPerMeter(bitmap.horizontalResolution()), 4},
+                                     std::pair{dotsPerMeter(bitmap.verticalResolution()), 4}, std::pair{0u, 4},
+                                     std::pair{0u, 4}})
+    putLittle(out, value, bytes);
+  for (std::uint32_t row = height; row-- > 0;)
+    for (std::uint32_t x = 0; x < width; ++x) putLittle(out, bitmap.pixel(int(x), int(row)), 4);
+  return writeWholeFile(path, out.data(), out.size());
+}
+
+// libtiff's stream into memory; seeking past the end leaves zeros.
+struct TiffMemory {
+  std::vector<std::uint8_t> bytes;
+  toff_t at = 0;
+  static tmsize_t read(thandle_t h, void* data, tmsize_t size) {
+    auto* m = static_cast<TiffMemory*>(h);
+    if (size < 0 || m->at >= m->bytes.size()) return 0;
+    const tmsize_t n = std::min<tmsize_t>(size, tmsize_t(m->bytes.size() - m->at));
+    std::memcpy(data, m->bytes.data() + m->at, std::size_t(n));
+    m->at += toff_t(n);
+    return n;
+  }
+  static tmsize_t write(thandle_t h, void* data, tmsize_t size) {
+    auto* m = static_cast<TiffMemory*>(h);
+    if (size < 0 || m->at + toff_t(size) > (toff_t(1) << 40)) return -1;
+    if (m->at + toff_t(size) > m->bytes.size()) m->bytes.resize(std::size_t(m->at + toff_t(size)));
+    std::memcpy(m->bytes.data() + m->at, data, std::size_t(size));
+    m->at += toff_t(size);
+    return size;
+  }
+  static toff_t seek(thandle_t h, toff_t offset, int whence) {
+    auto* m = static_cast<TiffMemory*>(h);
+    const toff_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->at : m->bytes.size();
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return toff_t(-1);
+    m->at = base + offset;
+    if (m->at > (toff_t(1) << 40)) return toff_t(-1);
+    if (m->at > m->bytes.size()) m->bytes.resize(std::size_t(m->at));
+    return m->at;
+  }
+  static int close(thandle_t) { return 0; }
+  static toff_t size(thandle_t h) { return static_cast<TiffMemory*>(h)->bytes.size(); }
+  static int map(thandle_t, void**, toff_t*) { return 0; }
+  static void unmap(thandle_t, void*, toff_t) {}
+};
+
+// A TIFF of 8-bit red, green and blue, with unassociated alpha unless the picture is opaque
+// (nothing transparent, nothing of alpha), in strips of about 8 KiB, as the image library wrote
+// it, through libtiff: LZW with horizontal differencing, PackBits or none.
+bool writeTiff(const GpBitmap& bitmap, const std::string& path, std::int32_t compression) {
+  const bool opaque = isOpaque(bitmap);
+  const std::uint16_t samples = opaque ? 3 : 4;
+  quietTiffLibrary();
+  TiffMemory memory;
+  TIFF* tiff = TIFFClientOpen("picture", "w", &memory, &TiffMemory::read, &TiffMemory::write, &TiffMemory::seek,
+                              &TiffMemory::close, &TiffMemory::size, &TiffMemory::map, &TiffMemory::unmap);
+  if (!tiff) return false;
+  const std::uint32_t width = std::uint32_t(bitmap.width()), height = std::uint32_t(bitmap.height());
+  const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+  const std::uint16_t scheme = compression == GpImageCodecs::kCompressionRle    ? COMPRESSION_PACKBITS
+                               : compression == GpImageCodecs::kCompressionNone ? COMPRESSION_NONE
+                                                                                : COMPRESSION_LZW;
+  bool ok = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) &&
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples) &&
+            (opaque || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra)) &&
+            TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) &&
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+            TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
+            TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, scheme) &&
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, std::uint32_t(-1))) &&
+            TIFFSetField(tiff, TIFFTAG_XRESOLUTION, double(bitmap.horizontalResolution())) &&
+            TIFFSetField(tiff, TIFFTAG_YRESOLUTION, double(bitmap.verticalResolution())) &&
+            TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  if (ok && scheme == COMPRESSION_LZW) ok = TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  std::vector<std::uint8_t> row(std::size_t(width) * samples);
+  for (std::uint32_t y = 0; ok && y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const GpArgb p = bitmap.pixel(int(x), int(y));
+      std::uint8_t* q = row.data() + std::size_t(x) * samples;
+      q[0] = std::uint8_t(p >> 16), q[1] = std::uint8_t(p >> 8), q[2] = std::uint8_t(p);
+      if (!opaque) q[3] = std::uint8_t(p >> 24);
+    }
+    ok = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+  }
+  ok = ok && TIFFWriteDirectory(tiff);
+  TIFFClose(tiff);
+  return ok && writeWholeFile(path, memory.bytes.data(), memory.bytes.size());
+}
+
 }  // namespace
 
 int GpImageCodecs::findEncoder(const std::u16string& mimeType) {
@@ -78,6 +193,12 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
                               parameters->compression != kCompressionNone)))
     return GpStatus::kInvalidParameter;
 
+  // BMP and TIFF are written here and PNG by its own writer: only JPEG and GIF open the image
+  // library and the codecs it brings.
+  if (format == FIF_BMP) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
+  if (format == FIF_TIFF)
+    return writeTiff(bitmap, path, compressionChosen ? parameters->compression : kCompressionLzw) ? GpStatus::kOk
+                                                                                                  : GpStatus::kWin32Error;
   // An opaque picture is written as RGB whatever it is given in (same pixels, a quarter fewer bytes).
   if (format == FIF_PNG) {
     std::vector<std::uint8_t> bytes;
@@ -99,14 +220,6 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
       if (rgb) FreeImage_Unload(rgb);
       break;
     }
-    case FIF_TIFF:
-      // Nothing transparent, nothing of alpha: an opaque picture is written as RGB.
-      if (isOpaque(bitmap)) output = FreeImage_ConvertTo24Bits(argb);
-      flags = !compressionChosen                                   ? TIFF_LZW
-              : parameters->compression == kCompressionRle ? TIFF_PACKBITS
-              : parameters->compression == kCompressionNone ? TIFF_NONE
-                                                              : TIFF_LZW;
-      break;
     default:
       break;
   }

@@ -1,83 +1,537 @@
 #include "platform/gdiplus/GpPngEncoder.h"
 
-#include <png.h>
+#include <emmintrin.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <csetjmp>
+#include <cstring>
+#include <new>
+#include <queue>
 
 #include "platform/gdiplus/GpBitmap.h"
 
 namespace {
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+// Rows go out unfiltered, and the deflate stream is made here: a drawing is long runs of one colour
+// and rows that repeat the one above, which become back-references to the pixel before and to the
+// row above found by comparing words, so encoding follows the drawn pixels rather than the picture's
+// size; a general compressor would search every byte for them.
+
+constexpr int kMaxMatch = 258;
+constexpr int kMaxDistance = 32768;
+// Tokens gathered into one block before its codes are made.
+constexpr std::size_t kBlockTokens = 1 << 14;
+
+struct Token {
+  std::uint16_t length;    // 0: a literal
+  std::uint16_t value;     // the literal byte, or the distance
+};
+
+// The length and distance codes of deflate: first value of each code and its extra bits.
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                                         33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// The code of each match length (3 to 258) and of each distance (1 to 32768, by the distance less
+// one: directly below 256, by its value shifted by 7 above).
+struct CodeTables {
+  std::array<std::uint8_t, 259> length{};
+  std::array<std::uint8_t, 512> distance{};
+  CodeTables() {
+    for (int l = 3, code = 0; l <= 258; ++l) {
+      while (code < 28 && kLengthBase[std::size_t(code + 1)] <= l) ++code;
+      length[std::size_t(l)] = std::uint8_t(code);
+    }
+    for (int d = 1, code = 0; d <= 32768; ++d) {
+      while (code < 29 && kDistanceBase[std::size_t(code + 1)] <= d) ++code;
+      if (d <= 256) distance[std::size_t(d - 1)] = std::uint8_t(code);
+      else distance[std::size_t(256 + ((d - 1) >> 7))] = std::uint8_t(code);
+    }
+  }
+};
+const CodeTables kCodes;
+
+int lengthCode(int length) { return kCodes.length[std::size_t(length)]; }
+
+int distanceCode(int distance) {
+  return distance <= 256 ? kCodes.distance[std::size_t(distance - 1)] : kCodes.distance[std::size_t(256 + ((distance - 1) >> 7))];
 }
 
-void flushNothing(png_structp) {}
-
-// Encoding errors come back through longjmp; the row buffer lives outside the jump's frame.
-bool encode(png_structp png, png_infop info, const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out,
-            std::vector<png_byte>& row) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const int width = bitmap.width(), height = bitmap.height();
-  png_set_write_fn(png, &out, appendBytes, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(bitmap.horizontalResolution() / 0.0254)),
-               static_cast<png_uint_32>(std::lround(bitmap.verticalResolution() / 0.0254)), PNG_RESOLUTION_METER);
-  // Drawings are long runs of the background between thin lines: unfiltered rows with run-length
-  // matching come out smaller than the default search and cost the least of all settings.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_write_info(png, info);
-  const std::size_t channels = opaque ? 3 : 4;
-  for (int y = 0; y < height; ++y) {
-    png_byte* p = row.data();
-    if (opaque) {
-      const std::uint32_t* source = bitmap.premultipliedData() + static_cast<std::size_t>(y) * width;
-      for (int x = 0; x < width; ++x, p += channels) {
-        const std::uint32_t argb = source[x];
-        p[0] = static_cast<png_byte>(argb >> 16);
-        p[1] = static_cast<png_byte>(argb >> 8);
-        p[2] = static_cast<png_byte>(argb);
-      }
-    } else {
-      for (int x = 0; x < width; ++x, p += channels) {
-        const std::uint32_t argb = bitmap.pixel(x, y);
-        p[0] = static_cast<png_byte>(argb >> 16);
-        p[1] = static_cast<png_byte>(argb >> 8);
-        p[2] = static_cast<png_byte>(argb);
-        p[3] = static_cast<png_byte>(argb >> 24);
-      }
-    }
-    png_write_row(png, row.data());
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
+  // At most 32 bits at a time.
+  void put(std::uint32_t bits, int count) {
+    m_buffer |= std::uint64_t(bits) << m_count;
+    m_count += count;
+    if (m_count < 32) return;
+    const std::uint8_t word[4] = {std::uint8_t(m_buffer), std::uint8_t(m_buffer >> 8), std::uint8_t(m_buffer >> 16),
+                                  std::uint8_t(m_buffer >> 24)};
+    m_out.insert(m_out.end(), word, word + 4);
+    m_buffer >>= 32;
+    m_count -= 32;
   }
-  png_write_end(png, info);
-  return true;
+  void flush() {
+    for (; m_count > 0; m_count -= 8, m_buffer >>= 8) m_out.push_back(std::uint8_t(m_buffer));
+    m_buffer = 0;
+    m_count = 0;
+  }
+
+ private:
+  std::vector<std::uint8_t>& m_out;
+  std::uint64_t m_buffer = 0;
+  int m_count = 0;
+};
+
+// Code lengths of a Huffman code for the frequencies, none longer than the limit; unused symbols
+// get 0. A code of fewer than two symbols gets a second one, so that every code is complete.
+std::vector<std::uint8_t> codeLengths(std::vector<std::uint32_t> frequencies, int limit) {
+  const std::size_t n = frequencies.size();
+  std::size_t used = 0;
+  for (std::uint32_t f : frequencies) used += f != 0;
+  for (std::size_t i = 0; used < 2 && i < n; ++i)
+    if (!frequencies[i]) frequencies[i] = 1, ++used;
+  std::vector<std::uint8_t> lengths(n, 0);
+  for (;;) {
+    // Nodes: leaves first, then the merged ones; each knows its parent.
+    struct Node {
+      std::uint64_t weight;
+      int index;
+      bool operator>(const Node& other) const {
+        return weight != other.weight ? weight > other.weight : index > other.index;
+      }
+    };
+    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> heap;
+    std::vector<int> parent(2 * n, -1);
+    for (std::size_t i = 0; i < n; ++i)
+      if (frequencies[i]) heap.push({frequencies[i], int(i)});
+    int next = int(n);
+    while (heap.size() > 1) {
+      const Node a = heap.top();
+      heap.pop();
+      const Node b = heap.top();
+      heap.pop();
+      parent[std::size_t(a.index)] = parent[std::size_t(b.index)] = next;
+      heap.push({a.weight + b.weight, next++});
+    }
+    int longest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!frequencies[i]) continue;
+      int depth = 0;
+      for (int at = int(i); parent[std::size_t(at)] >= 0; at = parent[std::size_t(at)]) ++depth;
+      lengths[i] = std::uint8_t(depth);
+      longest = std::max(longest, depth);
+    }
+    if (longest <= limit) return lengths;
+    // Too deep: flatten the frequencies and build again.
+    for (std::uint32_t& f : frequencies)
+      if (f) f = (f + 1) / 2;
+  }
+}
+
+// Canonical codes of the lengths, bit-reversed for writing least significant bit first.
+std::vector<std::uint16_t> canonicalCodes(const std::vector<std::uint8_t>& lengths) {
+  std::array<std::uint16_t, 16> count{}, next{};
+  for (std::uint8_t l : lengths)
+    if (l) ++count[l];
+  std::uint16_t code = 0;
+  for (int bits = 1; bits < 16; ++bits) {
+    code = std::uint16_t((code + count[std::size_t(bits - 1)]) << 1);
+    next[std::size_t(bits)] = code;
+  }
+  std::vector<std::uint16_t> codes(lengths.size(), 0);
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const int l = lengths[i];
+    if (!l) continue;
+    std::uint16_t c = next[std::size_t(l)]++, reversed = 0;
+    for (int b = 0; b < l; ++b) reversed = std::uint16_t((reversed << 1) | ((c >> b) & 1));
+    codes[i] = reversed;
+  }
+  return codes;
+}
+
+// One dynamic-Huffman block of the tokens.
+void writeBlock(BitWriter& bits, const std::vector<Token>& tokens, bool last) {
+  std::vector<std::uint32_t> literalFrequency(286, 0), distanceFrequency(30, 0);
+  for (const Token& t : tokens) {
+    if (t.length == 0) {
+      ++literalFrequency[t.value];
+    } else {
+      ++literalFrequency[std::size_t(257 + lengthCode(t.length))];
+      ++distanceFrequency[std::size_t(distanceCode(t.value))];
+    }
+  }
+  literalFrequency[256] = 1;
+  const std::vector<std::uint8_t> literalLengths = codeLengths(literalFrequency, 15);
+  const std::vector<std::uint8_t> distanceLengths = codeLengths(distanceFrequency, 15);
+  std::size_t literalCount = 286, distanceCount = 30;
+  while (literalCount > 257 && !literalLengths[literalCount - 1]) --literalCount;
+  while (distanceCount > 1 && !distanceLengths[distanceCount - 1]) --distanceCount;
+
+  // The two lists of lengths, run-length coded with the code length alphabet.
+  std::vector<std::uint8_t> all(literalLengths.begin(), literalLengths.begin() + std::ptrdiff_t(literalCount));
+  all.insert(all.end(), distanceLengths.begin(), distanceLengths.begin() + std::ptrdiff_t(distanceCount));
+  struct Run {
+    std::uint8_t symbol, extra;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < all.size();) {
+    std::size_t same = 1;
+    while (i + same < all.size() && all[i + same] == all[i]) ++same;
+    if (all[i] == 0 && same >= 3) {
+      const std::size_t take = std::min<std::size_t>(same, 138);
+      runs.push_back(take >= 11 ? Run{18, std::uint8_t(take - 11)} : Run{17, std::uint8_t(take - 3)});
+      i += take;
+    } else if (all[i] != 0 && same >= 4) {
+      runs.push_back({all[i], 0});
+      const std::size_t take = std::min<std::size_t>(same - 1, 6);
+      runs.push_back({16, std::uint8_t(take - 3)});
+      i += take + 1;
+    } else {
+      runs.push_back({all[i], 0});
+      ++i;
+    }
+  }
+  std::vector<std::uint32_t> lengthFrequency(19, 0);
+  for (const Run& r : runs) ++lengthFrequency[r.symbol];
+  const std::vector<std::uint8_t> lengthLengths = codeLengths(lengthFrequency, 7);
+  std::size_t lengthCount = 19;
+  while (lengthCount > 4 && !lengthLengths[kCodeLengthOrder[lengthCount - 1]]) --lengthCount;
+
+  const std::vector<std::uint16_t> literalCodes = canonicalCodes(literalLengths);
+  const std::vector<std::uint16_t> distanceCodes = canonicalCodes(distanceLengths);
+  const std::vector<std::uint16_t> lengthCodes = canonicalCodes(lengthLengths);
+  bits.put(last ? 1 : 0, 1);
+  bits.put(2, 2);
+  bits.put(std::uint32_t(literalCount - 257), 5);
+  bits.put(std::uint32_t(distanceCount - 1), 5);
+  bits.put(std::uint32_t(lengthCount - 4), 4);
+  for (std::size_t i = 0; i < lengthCount; ++i) bits.put(lengthLengths[kCodeLengthOrder[i]], 3);
+  for (const Run& r : runs) {
+    bits.put(lengthCodes[r.symbol], lengthLengths[r.symbol]);
+    if (r.symbol == 16) bits.put(r.extra, 2);
+    else if (r.symbol == 17) bits.put(r.extra, 3);
+    else if (r.symbol == 18) bits.put(r.extra, 7);
+  }
+  for (const Token& t : tokens) {
+    if (t.length == 0) {
+      bits.put(literalCodes[t.value], literalLengths[t.value]);
+      continue;
+    }
+    const int lc = lengthCode(t.length), dc = distanceCode(t.value);
+    bits.put(literalCodes[std::size_t(257 + lc)], literalLengths[std::size_t(257 + lc)]);
+    bits.put(std::uint32_t(t.length - kLengthBase[std::size_t(lc)]), kLengthExtra[std::size_t(lc)]);
+    bits.put(distanceCodes[std::size_t(dc)], distanceLengths[std::size_t(dc)]);
+    bits.put(std::uint32_t(t.value - kDistanceBase[std::size_t(dc)]), kDistanceExtra[std::size_t(dc)]);
+  }
+  bits.put(literalCodes[256], literalLengths[256]);
+}
+
+// Adler-32 of the bytes, 16 at a time: byte sums by SAD and the weighted sums by multiply-add, reduced
+// modulo 65521 before the sums could overflow (as zlib's adler32).
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* data, std::size_t n) {
+  constexpr std::uint32_t kBase = 65521;
+  constexpr std::size_t kBlock = 5552 / 16 * 16;
+  std::uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const std::size_t block = std::min(n / 16 * 16, kBlock);
+    __m128i sums = zero, previous = zero, weighted = zero;
+    for (std::size_t i = 0; i < block; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      previous = _mm_add_epi32(previous, sums);
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsHigh));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsLow));
+    }
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    const std::uint64_t byteSum = std::uint64_t(lanes[0]) + lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), previous);
+    const std::uint64_t previousSum = std::uint64_t(lanes[0]) + lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), weighted);
+    const std::uint64_t weightedSum = std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    s2 = std::uint32_t((s2 + std::uint64_t(s1) * block + 16 * previousSum + weightedSum) % kBase);
+    s1 = std::uint32_t((s1 + byteSum) % kBase);
+    data += block;
+    n -= block;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    s1 += data[i];
+    s2 += s1;
+  }
+  return ((s2 % kBase) << 16) | (s1 % kBase);
+}
+
+// The zlib stream of the rows, each a filter byte and the bytes of its pixels.
+class RowDeflater {
+ public:
+  RowDeflater(std::vector<std::uint8_t>& out, std::size_t width, int pixelBytes)
+      : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes) {
+    // Window of 32 KiB, no preset dictionary.
+    out.push_back(0x78);
+    out.push_back(0x01);
+    m_tokens.reserve(kBlockTokens + kMaxMatch);
+  }
+
+  // A row: its pixels as words (equal words, equal bytes) and its bytes (filter byte first), with
+  // the words of the row above (null for the first row); `sameAsAbove` when they are those.
+  void addRow(const std::uint32_t* pixels, const std::uint8_t* bytes, const std::uint32_t* above, bool sameAsAbove) {
+    const std::size_t n = m_rowBytes;
+    const bool reachesAbove = above && n + std::size_t(m_pixelBytes) <= std::size_t(kMaxDistance);
+    if (sameAsAbove) {
+      m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
+      // The row above's tokens make this row too, unless they take pixels from beside the pixel
+      // above (which this row's above need not repeat).
+      if (m_lastRowReplays) {
+        m_tokens.insert(m_tokens.end(), m_lastRow.begin(), m_lastRow.end());
+      } else if (reachesAbove) {
+        matches(n, n);
+      } else {
+        literalRow(bytes);
+      }
+      flushFullBlocks();
+      return;
+    }
+    m_lastRowAdler = adler32Of(1, bytes, n);
+    m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
+    const std::size_t rowStart = m_tokens.size();
+    m_lastRowReplays = true;
+    scanRow(pixels, bytes, reachesAbove ? above : nullptr);
+    m_lastRow.assign(m_tokens.begin() + std::ptrdiff_t(rowStart), m_tokens.end());
+    flushFullBlocks();
+  }
+
+  void finish() {
+    writeBlock(m_bits, m_tokens, true);
+    m_tokens.clear();
+    m_bits.flush();
+    for (int shift = 24; shift >= 0; shift -= 8) m_bits.put(std::uint8_t(m_adler >> shift), 8);
+  }
+
+ private:
+  // A match's cost in bits, roughly: its codes and the distance's extra bits; a literal byte's.
+  // Distances beyond the window (rows too long to reach the row above) are never taken.
+  static double matchBits(std::size_t distance) {
+    return 5.0 + kDistanceExtra[std::size_t(distanceCode(int(std::min<std::size_t>(distance, kMaxDistance))))];
+  }
+  static constexpr double kLiteralBits = 4.0;
+  static constexpr std::size_t kCompared = 96;
+
+  // The tokens of one row, greedily: at each pixel the way that costs the fewest bits a pixel among
+  // a run of the pixel before, the pixels above, above and left or right (a slanted line), or the
+  // pixel's bytes.
+  void scanRow(const std::uint32_t* pixels, const std::uint8_t* bytes, const std::uint32_t* above) {
+    const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
+    const double literalPixel = kLiteralBits * double(bpp);
+    const double upBits = matchBits(n), leftBits = matchBits(n + bpp), rightBits = matchBits(n - bpp),
+                 runBits = matchBits(bpp);
+    auto perPixel = [bpp](std::size_t pixels, double bits) {
+      return double((pixels * bpp + kMaxMatch - 1) / kMaxMatch) * bits / double(pixels);
+    };
+    // The filter byte with the pixels that start as the row above's, or alone (when the first
+    // pixel and its run cost less).
+    std::size_t x = above ? common(pixels, above, width) : 0;
+    if (x > 0) {
+      const std::size_t run = repeats(pixels + 1, pixels[0], width - 1);
+      const double alone = (kLiteralBits + literalPixel + perPixel(run, runBits) * double(run)) / double(run + 1);
+      if (perPixel(x, upBits) * double(x) / double(x) > alone) x = 0;
+    }
+    if (x > 0) matches(1 + bpp * x, n);
+    else m_tokens.push_back({0, bytes[0]});
+    while (x < width) {
+      const std::uint32_t word = pixels[x];
+      const std::size_t rest = width - x;
+      // Candidates are compared over at most a token's worth of pixels, where their costs a pixel
+      // have settled; the one taken then runs as far as it goes.
+      const std::size_t cap = std::min(rest, kCompared);
+      std::size_t best = 0, bestDistance = 0;
+      double bestCost = literalPixel;
+      int bestKind = 0;  // 1 run, 2 up, 3 left, 4 right, 5 the pixel's bytes then a run of it
+      auto consider = [&](std::size_t length, std::size_t distance, double bits, int kind) {
+        if (length == 0) return;
+        const double cost = perPixel(length, bits);
+        if (cost < bestCost) best = length, bestDistance = distance, bestCost = cost, bestKind = kind;
+      };
+      if (x > 0 && word == pixels[x - 1]) consider(repeats(pixels + x, word, cap), bpp, runBits, 1);
+      // A run of a token's length is as cheap as anything.
+      if (best < cap) {
+        if (above) {
+          if (word == above[x]) consider(common(pixels + x, above + x, cap), n, upBits, 2);
+          if (x > 0 && word == above[x - 1]) consider(common(pixels + x, above + x - 1, cap), n + bpp, leftBits, 3);
+          if (rest > 1 && word == above[x + 1])
+            consider(common(pixels + x, above + x + 1, std::min(cap, rest - 1)), n - bpp, rightBits, 4);
+        }
+        if (rest > 1 && pixels[x + 1] == word) {
+          const std::size_t run = repeats(pixels + x + 1, word, std::min(cap, rest - 1));
+          const double cost = (literalPixel + perPixel(run, runBits) * double(run)) / double(run + 1);
+          if (cost < bestCost) best = run, bestDistance = bpp, bestCost = cost, bestKind = 5;
+        }
+      }
+      if (bestKind == 0 || bestKind == 5) {
+        const std::uint8_t* p = bytes + 1 + bpp * x;
+        for (std::size_t k = 0; k < bpp; ++k) m_tokens.push_back({0, p[k]});
+        ++x;
+        if (bestKind == 0) continue;
+      }
+      if (best == cap) {
+        const std::size_t at = x + best;
+        switch (bestKind) {
+          case 1:
+          case 5: best += repeats(pixels + at, word, width - at); break;
+          case 2: best += common(pixels + at, above + at, width - at); break;
+          case 3: best += common(pixels + at, above + at - 1, width - at); break;
+          default: best += at + 1 < width ? common(pixels + at, above + at + 1, width - at - 1) : 0; break;
+        }
+      }
+      if (bestKind == 3 || bestKind == 4) m_lastRowReplays = false;
+      matches(bpp * best, bestDistance);
+      x += best;
+    }
+  }
+
+  void literalRow(const std::uint8_t* bytes) {
+    for (std::size_t i = 0; i < m_rowBytes; ++i) m_tokens.push_back({0, bytes[i]});
+  }
+
+  // The words a and b have in common from the start, of at most n.
+  static std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
+    std::size_t i = 0;
+    while (i + 2 <= n) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + ((x ^ y) & 0xFFFFFFFFu ? 0 : 1);
+      i += 2;
+    }
+    return i < n && a[i] == b[i] ? i + 1 : i;
+  }
+  // The words from the start equal to the word, of at most n.
+  static std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
+    const std::uint64_t pair = word | (std::uint64_t(word) << 32);
+    std::size_t i = 0;
+    while (i + 2 <= n) {
+      std::uint64_t x;
+      std::memcpy(&x, a + i, 8);
+      if (x != pair) return i + ((x ^ pair) & 0xFFFFFFFFu ? 0 : 1);
+      i += 2;
+    }
+    return i < n && a[i] == word ? i + 1 : i;
+  }
+  // A match of `length` bytes at `distance`, as tokens of at most 258 bytes; a tail shorter than 3
+  // goes as a shorter last match.
+  void matches(std::size_t length, std::size_t distance) {
+    while (length > 0) {
+      std::size_t take = std::min<std::size_t>(length, kMaxMatch);
+      if (length > take && length - take < 3) take = length - 3;
+      m_tokens.push_back({std::uint16_t(take), std::uint16_t(distance)});
+      length -= take;
+    }
+  }
+  void flushFullBlocks() {
+    if (m_tokens.size() < kBlockTokens) return;
+    writeBlock(m_bits, m_tokens, false);
+    m_tokens.clear();
+  }
+
+  BitWriter m_bits;
+  std::size_t m_width, m_rowBytes;
+  int m_pixelBytes;
+  std::vector<Token> m_tokens;
+  uLong m_adler = 1;
+  uLong m_lastRowAdler = 1;
+  // The tokens of the last row that was not the same as the one above, and whether they hold for a
+  // row that repeats it.
+  std::vector<Token> m_lastRow;
+  bool m_lastRowReplays = false;
+};
+
+void putUint32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
+  putUint32(out, std::uint32_t(size));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size) out.insert(out.end(), data, data + size);
+  putUint32(out, std::uint32_t(crc32(0L, out.data() + start, uInt(size + 4))));
 }
 
 }  // namespace
 
 bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
   if (!bitmap.ok() || bitmap.width() <= 0 || bitmap.height() <= 0) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+  const std::size_t width = std::size_t(bitmap.width()), height = std::size_t(bitmap.height());
+  const int channels = opaque ? 3 : 4;
+  const std::size_t rowBytes = 1 + width * std::size_t(channels);
+  try {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.assign(kSignature, kSignature + 8);
+    std::vector<std::uint8_t> header;
+    putUint32(header, std::uint32_t(width));
+    putUint32(header, std::uint32_t(height));
+    for (std::uint8_t b : {std::uint8_t(8), std::uint8_t(opaque ? 2 : 6), std::uint8_t(0), std::uint8_t(0),
+                           std::uint8_t(0)})
+      header.push_back(b);
+    putChunk(out, "IHDR", header.data(), header.size());
+    std::vector<std::uint8_t> physical;
+    putUint32(physical, std::uint32_t(std::lround(bitmap.horizontalResolution() / 0.0254)));
+    putUint32(physical, std::uint32_t(std::lround(bitmap.verticalResolution() / 0.0254)));
+    physical.push_back(1);
+    putChunk(out, "pHYs", physical.data(), physical.size());
+
+    std::vector<std::uint8_t> stream;
+    stream.reserve(height * rowBytes / 64 + 65536);
+    RowDeflater deflater(stream, width, channels);
+    std::vector<std::uint8_t> row(rowBytes + 1, 0);
+    // Opaque rows are compared by their stored words; others by their words not premultiplied.
+    std::vector<std::uint32_t> words(opaque ? 0 : width), aboveWords(opaque ? 0 : width);
+    const std::uint32_t* pixels = bitmap.premultipliedData();
+    const std::uint32_t* above = nullptr;
+    for (std::size_t y = 0; y < height; ++y) {
+      const std::uint32_t* source = pixels + y * width;
+      if (!opaque) {
+        std::swap(words, aboveWords);
+        for (std::size_t x = 0; x < width; ++x) words[x] = bitmap.pixel(int(x), int(y));
+        source = words.data();
+        above = y > 0 ? aboveWords.data() : nullptr;
+      }
+      const bool same = above && std::memcmp(source, above, width * 4) == 0;
+      if (!same) {
+        // Each pixel's bytes stored as one word, red first; the next pixel's overwrites the fourth
+        // byte of an opaque one (the row has a byte to spare for the last).
+        std::uint8_t* p = row.data() + 1;
+        const std::size_t step = std::size_t(channels);
+        for (std::size_t x = 0; x < width; ++x, p += step) {
+          const std::uint32_t argb = source[x];
+          // 0xAARRGGBB to the bytes R, G, B, A.
+          const std::uint32_t swapped = __builtin_bswap32(argb);
+          const std::uint32_t bytes = (swapped >> 8) | (swapped << 24);
+          std::memcpy(p, &bytes, 4);
+        }
+      }
+      deflater.addRow(source, row.data(), above, same);
+      if (opaque) above = source;
+    }
+    deflater.finish();
+    // IDAT chunks of at most 1 MiB.
+    for (std::size_t at = 0; at < stream.size(); at += std::size_t(1) << 20)
+      putChunk(out, "IDAT", stream.data() + at, std::min(stream.size() - at, std::size_t(1) << 20));
+    putChunk(out, "IEND", nullptr, 0);
+  } catch (const std::bad_alloc&) {
     return false;
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width()) * (opaque ? 3 : 4));
-  out.clear();
-  // Room for a well compressed drawing at once: growing by steps would copy the file each time and
-  // touch fresh pages for every step. Pages reserved but not written cost nothing.
-  const std::size_t raw = static_cast<std::size_t>(bitmap.height()) * (row.size() + 1);
-  out.reserve(raw / 8 + 65536);
-  const bool ok = encode(png, info, bitmap, opaque, out, row);
-  png_destroy_write_struct(&png, &info);
-  return ok;
+  return true;
 }

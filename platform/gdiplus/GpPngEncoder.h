@@ -1,7 +1,7 @@
 #pragma once
-// PNG written straight from the canvas, a row at a time: one fixed filter and a fast deflate
-// setting cost a fraction of trying every filter at the default level, for files of about the same
-// size, and no second full copy of the picture is made for the encoder.
+// PNG written straight from the canvas, a row at a time, with a deflate stream of its own that
+// follows the drawn pixels: runs of one colour and rows that repeat the row above cost next to
+// nothing, and no second full copy of the picture is made for the encoder.
 
 #include <cstdint>
 #include <vector>

@@ -18,6 +18,7 @@
 #include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/OdEngineModules.h"
+#include "runtime/errors/OdError.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/strings/OdString.h"

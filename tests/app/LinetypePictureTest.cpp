@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -183,24 +184,45 @@ std::unique_ptr<GpImage> convertLayout(const apptest::ScratchFolder& folder, con
   return job.status == 0 ? GpImage::load(folder / (name + ".png")) : nullptr;
 }
 
-// The inked runs along each horizontal band of inked rows, top to bottom (a band's busiest row
-// counts; a band of a few pixels is left out).
+// The inked runs along each horizontal band of inked rows, top to bottom (the row of a band with
+// the most runs counts; a band of a few pixels is left out). The columns inked down most of a band
+// are a viewport's frame and do not count.
 std::vector<int> runsOfBands(const GpImage& image) {
   auto inked = [&](int x, int y) { return (image.premultipliedData()[y * image.width() + x] & 0xFFFFFF) != 0xFFFFFF; };
+  auto rowInked = [&](int y) {
+    for (int x = 0; x < image.width(); ++x)
+      if (inked(x, y)) return true;
+    return false;
+  };
   std::vector<int> out;
-  int bestCount = 0, bestRuns = 0;
-  for (int y = 0; y <= image.height(); ++y) {
-    int count = 0, runs = 0;
-    for (int x = 0; y < image.height() && x < image.width(); ++x) {
-      count += inked(x, y);
-      if (inked(x, y) && (x == 0 || !inked(x - 1, y))) ++runs;
+  for (int y = 0; y < image.height();) {
+    if (!rowInked(y)) {
+      ++y;
+      continue;
     }
-    if (count > 0) {
-      if (count > bestCount) bestCount = count, bestRuns = runs;
-    } else if (bestCount > 0) {
-      if (bestCount >= 5) out.push_back(bestRuns);  // specks are no lines
-      bestCount = 0;
+    const int top = y;
+    while (y < image.height() && rowInked(y)) ++y;
+    const int rows = y - top;
+    std::vector<bool> frame(std::size_t(image.width()), false);
+    for (int x = 0; x < image.width(); ++x) {
+      int count = 0;
+      for (int r = top; r < y; ++r) count += inked(x, r);
+      frame[std::size_t(x)] = rows >= 20 && count * 10 >= rows * 9;
     }
+    int bestCount = 0, bestRuns = 0;
+    for (int r = top; r < y; ++r) {
+      int count = 0, runs = 0;
+      bool inside = false;
+      for (int x = 0; x < image.width(); ++x) {
+        const bool on = inked(x, r) && !frame[std::size_t(x)];
+        count += on;
+        if (on && !inside) ++runs;
+        inside = on;
+      }
+      if (runs > bestRuns) bestRuns = runs;
+      bestCount = std::max(bestCount, count);
+    }
+    if (bestCount >= 5) out.push_back(bestRuns);  // specks are no lines
   }
   return out;
 }

@@ -139,6 +139,7 @@ struct PoolInstalled {
 
 TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
   ASSERT_FALSE(giModule().isNull());
+  if (const char* why = corpus::faultLeftToItsPart("BlockCacheCorpusTest", GetParam().file)) GTEST_SKIP() << why;
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
   if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
   OdDbDatabase* db = loaded.db.get();

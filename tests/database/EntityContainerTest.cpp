@@ -562,11 +562,12 @@ TEST_F(EntityContainerTest, BrokenChainIsWarnedOrRepairedBackward) {
   EXPECT_TRUE(it->findId(chain[1]));
   EXPECT_FALSE(it->findId(chain[2]));
 
-  // Read without audit: the walk stops at the break and the owner is warned about.
+  // Read without audit: the owner is warned about the break, and the entities after it are found
+  // backward from the recorded last entity all the same.
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
   filer->setDatabase(m_db);
   list.resolvePendingChain(filer);
-  EXPECT_EQ(list.entityIds(), (Ids{chain[0], chain[1]}));
+  EXPECT_EQ(list.entityIds(), chain);
   EXPECT_EQ(m_host.codes, std::vector<OdResult>{eInvalidInput});
   EXPECT_EQ(m_host.ids, Ids{ownerId});
   EXPECT_TRUE(list.lastEntityId().isNull());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,11 @@ TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
   int references = 0, visibilityStates = 0;
   for (const std::string& path : drawingPaths()) {
     if (corpus::isDxfFile(path) && graphRecords(path).empty()) continue;
+    const std::string file = std::filesystem::path(path).filename().string();
+    if (const char* why = corpus::faultLeftToItsPart("CorpusGraphTest", file)) {
+      std::printf("%s left out: %s\n", file.c_str(), why);
+      continue;
+    }
     SCOPED_TRACE(path);
     OdDbDatabasePtr db;
     try {

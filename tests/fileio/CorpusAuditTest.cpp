@@ -64,10 +64,12 @@ constexpr KnownKind kKnownKinds[] = {
     {"Shape number is not set", false, true},
 };
 
-// Damage that single drawings really hold, which the load leaves for the audit to find.
+// Damage that single drawings really hold, which the load leaves for the audit to find: the
+// finding's value, or (prefix set) its start.
 struct KnownDamage {
   const char* file;
   const char* value;
+  bool prefix = false;
 };
 
 constexpr KnownDamage kKnownDamage[] = {
@@ -76,11 +78,47 @@ constexpr KnownDamage kKnownDamage[] = {
     {"bjnortier_resources_floorplan.dxf", "Snap Y increment 0"},
     // One leader of the floor plan says it has a text annotation (group 73) but names none (340).
     {"bjnortier_resources_floorplan.dxf", "Annotation enabled but Id is Null"},
+    // Their writer gives multiline texts the line spacing style 0 (group 73), which is none.
+    {"LibreCAD_misc_a3.dxf", "Line spacing style (0)"},
+    {"LibreCAD_sheets_A4_1_draw.dxf", "Line spacing style (0)"},
+    // Their writer's text styles and dimension styles hold values out of range.
+    {"aspose-cad_DWGDrawings_Line.dxf", "(0)"},
+    {"aspose-cad_DWGDrawings_Line.dxf", "Dimjogang"},
+    // The entities of these files give as their plot style the handle of a material.
+    {"aspose-cad_DWGDrawings_Line.dwg", "PlotStyleName Id (", true},
+    {"aspose-cad_CADConversion_meshes.dwg", "PlotStyleName Id (", true},
+    {"aspose-cad_DWGDrawings_visualization_-_conference_room.dwg", "PlotStyleName Id (", true},
+    // Associative dimension records that name no dimension, or one they do not own.
+    {"aspose-cad_DWGDrawings_Multileaders.dwg", "Dimension Id (", true},
+    {"aspose-cad_DWGDrawings_sample_file.dwg", "Dimension Id (", true},
+    // Layers whose names their writers left empty.
+    {"mozman_data_dxf_unicode.dxf", ""},
+    {"openscad_dxf_multiple-layers.dxf", ""},
+    // Reactors of image definitions that name no owner.
+    {"mozman_image_images.dxf", "Owner Id (0)"},
+    // What the other writer left out or wrote empty: the records of objects it cannot write, the
+    // view table's handle (written as that of a dictionary), the axes of the view's coordinate
+    // system.
+    {"libredwg_example_2000_r2000.dwg", "Dimension Id (", true},
+    {"libredwg_example_2000_r2000.dwg", "Owner Id (", true},
+    {"libredwg_example_2000_r2000.dwg", "Duplicate ownership of reference (", true},
+    {"libredwg_mixed_1000_r14.dwg", "AcDbVXTable (ACAD_COLOR)"},
+    {"libredwg_mixed_1000_r14.dwg", "Owner Id (", true},
+    {"libredwg_mixed_1000_r2000.dwg", "AcDbVXTable (ACAD_COLOR)"},
+    {"libredwg_mixed_1000_r2000.dwg", "Owner Id (", true},
+    {"libredwg_mixed_1000_r2000.dwg", "UCS X-Axis non-unit length"},
+    {"libredwg_mixed_1000_r2000.dwg", "UCS Y-Axis non-unit length"},
+    {"libredwg_one_line_r2000.dwg", "AcDbVXTable (ACAD_COLOR)"},
+    {"libredwg_one_line_r2000.dwg", "Owner Id (", true},
+    {"libredwg_one_line_r2000.dwg", "UCS X-Axis non-unit length"},
+    {"libredwg_one_line_r2000.dwg", "UCS Y-Axis non-unit length"},
 };
 
 bool isKnown(const std::string& file, const Finding& finding, bool dxf) {
   for (const KnownDamage& damage : kKnownDamage)
-    if (file == damage.file && finding.value == damage.value) return true;
+    if (file == damage.file &&
+        (damage.prefix ? finding.value.rfind(damage.value, 0) == 0 : finding.value == damage.value))
+      return true;
   for (const KnownKind& kind : kKnownKinds) {
     if (kind.dxfOnly && !dxf) continue;
     const std::string& text = kind.inName ? finding.name : finding.value;
@@ -102,9 +140,9 @@ TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
     SCOPED_TRACE(drawing.file);
     int error = 0;
     OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
-    // Newer versions than this system reads.
+    // Newer versions than this system reads, and DWG files older than "AC1001".
     if (db.isNull()) {
-      EXPECT_EQ(error, eInvalidFileVersion);
+      EXPECT_TRUE(error == eInvalidFileVersion || error == eUnsupportedEarlyDwgFileVersion) << error;
       continue;
     }
     const bool r12Dwg = !dxf && drawing.signature.size() == 6 && drawing.signature <= "AC1009";

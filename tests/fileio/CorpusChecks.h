@@ -43,5 +43,7 @@ void currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameAnnotationScale(const corpus::Drawing& drawing);
 // ProxyRestoreCorpusTest.cpp: no proxy record of a class the engine makes is left, DWG or DXF.
 void noProxyRecordOfAKnownClassIsLeft(const corpus::Drawing& drawing);
+// OtherWritersTest.cpp: a DWG another program wrote opens without recovery and holds its source.
+void dwgOfAnotherWriterHoldsItsSource(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

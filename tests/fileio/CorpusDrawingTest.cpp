@@ -38,6 +38,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"current annotation scale follows the drawing", corpuscheck::currentAnnotationScaleFollowsTheDrawing},
       {"twin gives the same annotation scale", corpuscheck::dxfTwinGivesTheSameAnnotationScale},
       {"no proxy record of a class the engine makes is left", corpuscheck::noProxyRecordOfAKnownClassIsLeft},
+      {"a DWG of another writer holds its source", corpuscheck::dwgOfAnotherWriterHoldsItsSource},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);
@@ -60,6 +61,7 @@ TEST(CorpusIndex, HoldsEveryKindOfDrawingTheChecksRead) {
            !d.expected.empty();
   }));
   EXPECT_TRUE(holds([](const corpus::Drawing& d) { return !d.twin.empty() && d.signature >= "AC1012"; }));
+  EXPECT_TRUE(holds([](const corpus::Drawing& d) { return d.set == corpus::Set::kOtherWriters && !d.source.empty(); }));
 }
 
 }  // namespace

@@ -110,6 +110,42 @@ SummaryJson withAnonymousBlocksByPlace(const SummaryJson& summary) {
   return out;
 }
 
+// What another version's file cannot hold as the drawing had it, by the pair of summary lines it
+// leaves: a line of what is missing and one of what came instead.
+bool isVersionLossPair(const std::string& missing, const std::string& instead, int toVersion) {
+  const std::string missingTail = ": missing", insteadTail = ": not expected";
+  auto ends = [](const std::string& line, const std::string& tail) {
+    return line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (!ends(missing, missingTail) || !ends(instead, insteadTail)) return false;
+  const std::string a = missing.substr(0, missing.size() - missingTail.size());
+  const std::string b = instead.substr(0, instead.size() - insteadTail.size());
+  // Hidden layers lose their mark in files up to R2004.
+  if (toVersion <= OdDb::kDwgVersionR2004 && a.rfind(".layers.*", 0) == 0 && b == ".layers." + a.substr(9)) return true;
+  // In files of code-page text a backslash, "U+" and four digits stand for that character: a name
+  // that holds them as text reads back as the character.
+  if (toVersion <= OdDb::kDwgVersionR2004 && a.rfind(".layers.", 0) == 0 && b.rfind(".layers.", 0) == 0 &&
+      a.find("\\U+") != std::string::npos && a.size() > b.size())
+    return true;
+  // An entity of a class the engine lacks goes out to another file than its own as a proxy record.
+  const std::size_t kindAt = a.rfind('.');
+  if (a.rfind(".blocks.", 0) == 0 && kindAt != std::string::npos &&
+      b == a.substr(0, kindAt) + ".ACAD_PROXY_ENTITY")
+    return true;
+  return false;
+}
+
+std::vector<std::string> withoutVersionLosses(std::vector<std::string> lines, int toVersion) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t j = 0; j < lines.size(); ++j)
+      if (i != j && !lines[i].empty() && !lines[j].empty() && isVersionLossPair(lines[i], lines[j], toVersion)) {
+        lines[i].clear();
+        lines[j].clear();
+      }
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+  return lines;
+}
+
 // Writes the database as the kind in the version, reads the file again and compares the summaries:
 // one line per difference (or per failure). fromDxf: the database was read from a DXF file.
 std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int version, bool fromDxf = false) {
@@ -136,11 +172,10 @@ std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int ve
   if (writtenSeed && rereadSeed &&
       std::stoull(rereadSeed->asString(), nullptr, 16) >= std::stoull(writtenSeed->asString(), nullptr, 16))
     before.set("handseed", *rereadSeed);
-  if (fromDxf && kind == kDwg)
-    for (const std::string& line : compareSummaries(withAnonymousBlocksByPlace(before), withAnonymousBlocksByPlace(reread)))
-      lines.push_back(line);
-  else
-    for (const std::string& line : compareSummaries(before, reread)) lines.push_back(line);
+  const std::vector<std::string> differences =
+      fromDxf && kind == kDwg ? compareSummaries(withAnonymousBlocksByPlace(before), withAnonymousBlocksByPlace(reread))
+                              : compareSummaries(before, reread);
+  for (const std::string& line : withoutVersionLosses(differences, version)) lines.push_back(line);
   return lines;
 }
 

@@ -83,15 +83,7 @@ void corpuscheck::dxfMatchesItsSummary(const corpus::Drawing& drawing) {
   }
   if (!haveExpected) return;
   OdDbDatabase* db = load.db.get();
-  const std::vector<std::string> differences = corpus::compareWithExpected(db, versionText(db), expected);
-  bool defpointsMissing = false;
-  for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
-  for (const auto& d : differences) {
-    if (corpus::isKnownDifference(drawing.file, d, defpointsMissing))
-      std::printf("known difference of the expected summary: %s: %s\n", drawing.file.c_str(), d.c_str());
-    else
-      ADD_FAILURE() << drawing.file << ": " << d;
-  }
+  corpus::expectNoUnknownDifference(drawing.file, db, corpus::compareWithExpected(db, versionText(db), expected));
 }
 
 namespace {

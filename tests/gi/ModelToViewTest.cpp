@@ -109,9 +109,10 @@ TEST_F(ModelToViewTest, DeviationsPerCoordinateSystem) {
   OdArray<double> values;
   for (double v : {0.1, 0.2, 0.3, 0.4, 0.5}) values.append(v);
   stage->setDeviationValues(values);
+  // Geometry that its model transform doubles must keep to half the deviation in its own units.
   stage->pushModelTransform(scaling(2));
   for (OdUInt32 k = 0; k < 5; ++k) {
-    EXPECT_DOUBLE_EQ(stage->modelDeviation().toleranceFor(k, OdGePoint3d()), 2 * values[k]);
+    EXPECT_DOUBLE_EQ(stage->modelDeviation().toleranceFor(k, OdGePoint3d()), values[k] / 2);
     EXPECT_DOUBLE_EQ(stage->eyeDeviation().toleranceFor(k, OdGePoint3d()), values[k]);
   }
   EXPECT_THROW(stage->modelDeviation().toleranceFor(5, OdGePoint3d()), OdError);
@@ -120,7 +121,7 @@ TEST_F(ModelToViewTest, DeviationsPerCoordinateSystem) {
   gitest::FixedDeviation source(0.25);
   stage->setDeviationSource(&source);
   EXPECT_EQ(stage->deviationSource(), &source);
-  EXPECT_DOUBLE_EQ(stage->modelDeviation().toleranceFor(0, OdGePoint3d()), 0.5);
+  EXPECT_DOUBLE_EQ(stage->modelDeviation().toleranceFor(0, OdGePoint3d()), 0.125);
   EXPECT_DOUBLE_EQ(stage->eyeDeviation().toleranceFor(0, OdGePoint3d()), 0.25);
 }
 

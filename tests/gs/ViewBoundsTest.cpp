@@ -88,11 +88,15 @@ TEST_F(ViewBoundsTest, ARegenerationOfEveryViewKeepsTheDepthRangeOfCachedAndDire
   EXPECT_EQ(nearest, 7);
 
   device->vectorizeViews();
+  // The direct drawable is measured when its extents are asked for, and once.
+  EXPECT_EQ(direct->drawn, 0);
   ASSERT_TRUE(view->drawablesExtents(farthest, nearest));
   // The camera looks down the z axis at the origin: eye depth is world z.
   EXPECT_NEAR(farthest, 4, 1e-9);
   EXPECT_NEAR(nearest, -1, 1e-9);
   EXPECT_EQ(cached->drawn, 1);
+  ASSERT_TRUE(view->drawablesExtents(farthest, nearest));
+  EXPECT_EQ(direct->drawn, 1);
 
   // Detached, the direct drawable no longer counts once the view is measured again.
   view->detachDrawable(direct.get());

@@ -1,4 +1,4 @@
-// A box solid drawn shaded by the software bitmap device, seen from above: the middle of the
+// A box solid drawn shaded as the converter draws it, seen from above: the middle of the
 // picture shows the colour its faces draw in. Faces without a colour of their own draw in the
 // entity's true colour (also after a face that has one); by-layer faces in the layer's colour and
 // by-block faces, outside any block, in colour 7.
@@ -16,8 +16,6 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiModule.h"
@@ -29,6 +27,7 @@
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace modeler_shaded_picture_test {
@@ -106,63 +105,33 @@ class ShadedPictureTest : public ::testing::Test {
   OdRxModulePtr m_gi;
 };
 
-// The lit pixels (red, green, blue) of the picture of the drawable seen from above.
-std::vector<OdUInt32> litPixels(OdDbDatabase* db, OdGiDrawable* drawable, const OdGePoint3d& target) {
+// The picture of the drawable seen from above, 3 units across, centred on the target.
+testpicture::Picture pictureOf(OdDbDatabase* db, OdGiDrawable* drawable, const OdGePoint3d& target,
+                               const std::string& name) {
   OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
   context->bindDatabase(db, true);
-  OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-  std::vector<OdUInt32> palette(256, 0x808080);
-  palette[0] = 0;
-  palette[1] = 0xFF0000;
-  palette[3] = 0x00FF00;
-  palette[7] = 0xFFFFFF;
-  device->assignPalette(palette.data(), 256);
-  device->assignBackdropColor(0);
-  OdGsViewPtr view = device->makeView(nullptr, nullptr);
-  device->adoptView(view.get());
-  auto* bitmapView = static_cast<OdGsBitmapVectorizeView*>(view.get());
-  bitmapView->assignDrawingContext(context.get());
-  bitmapView->setLineweightPixelScale(0.0);
-  device->setOutputRect({0, kSize, kSize, 0});
-  bitmapView->attachDrawable(drawable, nullptr);
-  bitmapView->placeCamera(target + OdGeVector3d(0, 0, 10), target, OdGeVector3d(0, 1, 0), 3.0, 3.0, 0);
-  device->updateDevice(nullptr);
+  testpicture::Frame frame;
+  frame.width = frame.height = kSize;
+  frame.target = target;
+  frame.direction = OdGeVector3d(0, 0, 10);
+  frame.fieldWidth = frame.fieldHeight = 3.0;
+  return testpicture::draw(*context, {drawable}, name, frame);
+}
+
+// The lit pixels (red, green, blue) of the picture of the drawable seen from above.
+std::vector<OdUInt32> litPixels(OdDbDatabase* db, OdGiDrawable* drawable, const OdGePoint3d& target) {
+  const testpicture::Picture picture = pictureOf(db, drawable, target, "shaded_block");
   std::vector<OdUInt32> lit;
   for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const OdUInt8* q = device->canvas().pixelAt(x, y);
-      const OdUInt32 rgb = (OdUInt32(q[0]) << 16) | (OdUInt32(q[1]) << 8) | q[2];
-      if (rgb) lit.push_back(rgb);
-    }
-  bitmapView->detachDrawable(drawable);
+    for (int x = 0; x < kSize; ++x)
+      if (const OdUInt32 rgb = picture.rgb(x, y)) lit.push_back(rgb);
   return lit;
 }
 
 // Red, green and blue of the pixel in the middle of the picture of the solid seen from above.
 OdUInt32 middlePixel(OdDbDatabase* db, OdDb3dSolid* solid) {
-  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-  context->bindDatabase(db, true);
-  OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-  std::vector<OdUInt32> palette(256, 0x808080);
-  palette[0] = 0;
-  palette[1] = 0xFF0000;
-  palette[7] = 0xFFFFFF;
-  device->assignPalette(palette.data(), 256);
-  device->assignBackdropColor(0);
-  OdGsViewPtr view = device->makeView(nullptr, nullptr);
-  device->adoptView(view.get());
-  auto* bitmapView = static_cast<OdGsBitmapVectorizeView*>(view.get());
-  bitmapView->assignDrawingContext(context.get());
-  bitmapView->setLineweightPixelScale(0.0);
-  device->setOutputRect({0, kSize, kSize, 0});
   OdStaticRxObject<ShadedSolid> shaded(solid);
-  bitmapView->attachDrawable(&shaded, nullptr);
-  bitmapView->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(), OdGeVector3d(0, 1, 0), 3.0, 3.0, 0);
-  device->updateDevice(nullptr);
-  const OdUInt8* q = device->canvas().pixelAt(kSize / 2, kSize / 2);
-  const OdUInt32 rgb = (OdUInt32(q[0]) << 16) | (OdUInt32(q[1]) << 8) | q[2];
-  bitmapView->detachDrawable(&shaded);
-  return rgb;
+  return pictureOf(db, &shaded, OdGePoint3d(), "shaded_middle").rgb(kSize / 2, kSize / 2);
 }
 
 OdCmColor colorOf(OdUInt32 raw) {
@@ -207,7 +176,9 @@ TEST_F(ShadedPictureTest, FacesDrawInTheirOwnEntityLayerAndBlockColours) {
     ASSERT_NE(model, nullptr);
     model->dropColorAttributes();
     for (OdInt32 face = 2; face <= 6; ++face)
-      if (c.faces) ASSERT_EQ(model->setSubentityColor(1, face, colorOf(c.faces)), eOk) << c.name;
+      if (c.faces) {
+        ASSERT_EQ(model->setSubentityColor(1, face, colorOf(c.faces)), eOk) << c.name;
+      }
     // The first face drawn has a colour of its own; the entity's colour must come back after it.
     ASSERT_EQ(model->setSubentityColor(1, 1, colorOf(0xC20000FFu)), eOk);
     EXPECT_EQ(middlePixel(db.get(), solid.get()), c.middle) << c.name;
@@ -252,8 +223,9 @@ TEST_F(ShadedPictureTest, ByBlockFacesInABlockDrawInTheReferenceColour) {
   // A second picture of the same drawing must come out the same as the first.
   for (int pass = 0; pass < 2; ++pass) {
     const std::vector<OdUInt32> lit = litPixels(db.get(), reference.get(), OdGePoint3d(10, 0, 0));
+    // Edge pixels that a wire covers in part are darker reds.
     int red = 0, other = 0;
-    for (OdUInt32 rgb : lit) (rgb == 0xFF0000 ? red : other) += 1;
+    for (OdUInt32 rgb : lit) ((rgb & 0x00FFFF) == 0 ? red : other) += 1;
     EXPECT_GT(red, kSize) << pass;
     EXPECT_EQ(other, 0) << pass;
   }

@@ -1,4 +1,4 @@
-// A cylinder solid drawn by the software bitmap device, seen from a direction between the axes:
+// A cylinder solid drawn as the converter draws it, seen from a direction between the axes:
 // with DISPSILH on, the two lines where its side turns away from the viewer are lit; with it off
 // only the isolines and the end circles are.
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include "app/OdEngineModules.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/core/OdDbDatabase.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "modeler/OdModelerModule.h"
@@ -18,6 +16,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/RxInit.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace modeler_silhouette_picture_test {
@@ -59,28 +58,16 @@ class SilhouettePictureTest : public ::testing::Test {
 std::vector<bool> picture(OdDbDatabase* db, OdDb3dSolid* solid, const OdGeVector3d& direction) {
   OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
   context->bindDatabase(db, true);
-  OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-  std::vector<OdUInt32> palette(256, 0xFFFFFF);
-  palette[0] = 0;
-  device->assignPalette(palette.data(), 256);
-  device->assignBackdropColor(0);
-  OdGsViewPtr view = device->makeView(nullptr, nullptr);
-  device->adoptView(view.get());
-  auto* bitmapView = static_cast<OdGsBitmapVectorizeView*>(view.get());
-  bitmapView->assignDrawingContext(context.get());
-  bitmapView->setLineweightPixelScale(0.0);
-  device->setOutputRect({0, kSize, kSize, 0});
-  bitmapView->attachDrawable(solid, nullptr);
   // 2.5 units across the picture, centred on the cylinder.
-  bitmapView->placeCamera(OdGePoint3d() + direction * 10.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), 5.0, 5.0, 0);
-  device->updateDevice(nullptr);
+  testpicture::Frame frame;
+  frame.width = frame.height = kSize;
+  frame.direction = direction * 10.0;
+  frame.up = OdGeVector3d(0, 0, 1);
+  frame.fieldWidth = frame.fieldHeight = 5.0;
+  const testpicture::Picture shown = testpicture::draw(*context, {solid}, "silhouette", frame);
   std::vector<bool> lit(kSize * kSize);
   for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const OdUInt8* q = device->canvas().pixelAt(x, y);
-      lit[y * kSize + x] = (q[0] | q[1] | q[2]) != 0;
-    }
-  bitmapView->detachDrawable(solid);
+    for (int x = 0; x < kSize; ++x) lit[y * kSize + x] = shown.rgb(x, y) != 0;
   return lit;
 }
 

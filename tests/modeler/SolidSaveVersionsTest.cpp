@@ -4,6 +4,8 @@
 // its own models.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,6 +131,10 @@ TEST_F(SolidSaveVersionsTest, EveryWriterKeepsEquivalentModels) {
                                        OdDb::kDwgVersionR2013};
   int checked = 0;
   for (const corpus::Drawing& drawing : drawings) {
+    if (const char* why = corpus::faultLeftToItsPart("SolidSaveVersionsTest", drawing.file)) {
+      std::printf("%s left out: %s\n", drawing.file.c_str(), why);
+      continue;
+    }
     int error = 0;
     OdDbDatabasePtr original = corpus::loadDrawing(drawing.file, error);
     if (original.isNull()) continue;  // newer than this system reads

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -124,10 +125,72 @@ TEST(GpImageCodecs, PngAndTiffKeepAlphaOnlyWhereThePictureHasIt) {
           EXPECT_EQ(c.rgbRed, (p >> 16) & 0xFF) << x << "," << y;
           EXPECT_EQ(c.rgbGreen, (p >> 8) & 0xFF) << x << "," << y;
           EXPECT_EQ(c.rgbBlue, p & 0xFF) << x << "," << y;
-          if (seeThrough) EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
+          if (seeThrough) {
+            EXPECT_EQ(c.rgbReserved, p >> 24) << x << "," << y;
+          }
         }
       FreeImage_Unload(read);
     }
+  }
+}
+
+// The PNG writer's own deflate stream reads back pixel for pixel: rows that repeat the one above,
+// runs of one colour, pixels that repeat nothing (several blocks of codes), see-through pixels, a
+// row too long to reach the one above, and a single pixel.
+TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
+  const int png = GpImageCodecs::findEncoder(u"image/png");
+  struct Case {
+    const char* name;
+    int width, height;
+    std::function<GpArgb(int, int)> pixel;
+  } cases[] = {
+      {"empty", 300, 200, [](int, int) { return kWhite; }},
+      {"lines", 400, 300,
+       [](int x, int y) {
+         if (y % 50 == 0 || x == y) return 0xFF000000u;
+         if (std::abs(x - 2 * y) < 2) return 0xFF8090A0u;
+         return y > 250 ? 0xFF102030u : kWhite;
+       }},
+      {"noise", 300, 400,
+       [](int x, int y) {
+         const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+         return 0xFF000000u | (h * 2246822519u >> 8);
+       }},
+      {"see-through", 120, 90,
+       [](int x, int y) { return x < 60 ? 0x00000000u : (y % 7 ? 0x80FF0000u : 0xFF00FF00u); }},
+      {"too long for the row above", 11000, 3, [](int x, int) { return x % 1000 < 3 ? kBlack : kWhite; }},
+      {"one pixel", 1, 1, [](int, int) { return 0xFF123456u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(c.width, c.height);
+    ASSERT_TRUE(bitmap.ok());
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        // Stored premultiplied.
+        const GpArgb p = c.pixel(x, y);
+        const std::uint32_t a = p >> 24;
+        auto channel = [&](int shift) { return ((p >> shift) & 0xFF) * a / 255; };
+        bitmap.premultipliedData()[std::size_t(y) * c.width + x] =
+            (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+      }
+    const std::string path = tempPath("readback.png");
+    ASSERT_EQ(GpImageCodecs::save(bitmap, path, png), GpStatus::kOk);
+    FIBITMAP* read = FreeImage_Load(FIF_PNG, path.c_str(), 0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(int(FreeImage_GetWidth(read)), c.width);
+    ASSERT_EQ(int(FreeImage_GetHeight(read)), c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        RGBQUAD q{};
+        FreeImage_GetPixelColor(read, x, c.height - 1 - y, &q);
+        const GpArgb p = bitmap.pixel(x, y);
+        const std::uint32_t alpha = FreeImage_GetBPP(read) == 32 ? q.rgbReserved : 0xFF;
+        wrong += ((alpha << 24) | (std::uint32_t(q.rgbRed) << 16) | (std::uint32_t(q.rgbGreen) << 8) | q.rgbBlue) != p;
+      }
+    EXPECT_EQ(wrong, 0);
+    FreeImage_Unload(read);
   }
 }
 
@@ -382,8 +445,11 @@ TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
     }
     // Enough times for the blend to settle, with a fill over part of it on the way that unsettles it.
     for (int k = 0; k < 400; ++k) {
-      if (k == 300)
-        for (GpGraphics* g : {&g1, &g2}) ASSERT_EQ(g->fillRegion(kWhite, polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}})), GpStatus::kOk);
+      if (k == 300) {
+        for (GpGraphics* g : {&g1, &g2}) {
+          ASSERT_EQ(g->fillRegion(kWhite, polygon({{0, 0}, {30, 0}, {30, 30}, {0, 30}})), GpStatus::kOk);
+        }
+      }
       ASSERT_EQ(g1.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
       ASSERT_EQ(g2.drawPolyline(c.color, c.width, c.points->data(), c.points->size(), c.closed), GpStatus::kOk);
       ASSERT_EQ(g2.drawPolyline(c.color, c.width, elsewhere, 2, false), GpStatus::kOk);
@@ -409,6 +475,88 @@ TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
   for (int k = 0; k < 3; ++k) graphics.drawPolyline(kBlack, 1.0f, across, 2, false);
   EXPECT_EQ(bitmap.pixel(10, 30), kBlack);
   EXPECT_EQ(bitmap.pixel(40, 30), kWhite);
+}
+
+// A shape of whole-pixel points stroked again elsewhere is blended from the coverage of an earlier
+// stroke: the pixels are those Cairo gives each stroke, over what lies beneath, near the canvas's
+// edges and under a clip of one rectangle too.
+TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
+  std::vector<GpPointF> ring, zigzag;
+  for (int i = 0; i < 24; ++i)
+    ring.push_back({float(std::trunc(5.0 * std::cos(i * 0.2618))), float(std::trunc(4.0 * std::sin(i * 0.2618)))});
+  std::srand(5);
+  for (int i = 0; i < 12; ++i) zigzag.push_back({float(std::rand() % 15), float(std::rand() % 11)});
+  struct Case {
+    const char* name;
+    const std::vector<GpPointF>* shape;
+    float width;
+    bool closed, smooth, clipped;
+  } cases[] = {
+      {"hairline ring", &ring, 0.2f, false, true, false},
+      {"closed ring of two pixels", &ring, 2.0f, true, true, false},
+      {"zigzag", &zigzag, 1.0f, false, true, false},
+      {"wide aliased zigzag", &zigzag, 3.3f, false, false, false},
+      {"zigzag under a rectangle", &zigzag, 1.7f, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The one canvas takes the shape's coverage, the other strokes each time under a clip that cuts
+    // nothing but is no rectangle, which keeps every stroke Cairo's own.
+    GpBitmap shaped(80, 60), stroked(80, 60);
+    GpGraphics g1(shaped), g2(stroked);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(c.smooth ? GpGraphics::Smoothing::kAntiAlias : GpGraphics::Smoothing::kNone);
+    }
+    if (c.clipped) g1.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kReplace);
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    if (c.clipped) g2.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kIntersect);
+    std::srand(7);
+    for (int k = 0; k < 120; ++k) {
+      // Whole-pixel places over the canvas and past its edges, overlapping one another.
+      const float dx = float(std::rand() % 96 - 8), dy = float(std::rand() % 76 - 8);
+      const GpArgb color = k % 3 == 0 ? 0xFF204080u : k % 3 == 1 ? kBlack : 0xFFC00000u;
+      std::vector<GpPointF> moved;
+      for (const GpPointF& p : *c.shape) moved.push_back({p.x + dx, p.y + dy});
+      ASSERT_EQ(g1.drawPolyline(color, c.width, moved.data(), moved.size(), c.closed), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(color, c.width, moved.data(), moved.size(), c.closed), GpStatus::kOk);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        differing += shaped.pixel(x, y) != stroked.pixel(x, y);
+        inked += shaped.pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 300);
+  }
+  // The small cross of four short lines that marks a point, off the whole pixels: upright lines,
+  // which Cairo covers as boxes, over a coloured background and in a grey.
+  const struct {
+    GpArgb background, pen;
+    float width;
+  } crosses[] = {{kWhite, kBlack, 0.5f}, {0xFF336699u, kBlack, 1.0f}, {kWhite, 0xFF808080u, 1.5f}, {kBlack, kWhite, 2.5f}};
+  for (const auto& c : crosses) {
+    SCOPED_TRACE(c.width);
+    GpBitmap shaped(60, 40), stroked(60, 40);
+    GpGraphics g1(shaped), g2(stroked);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(c.background);
+      g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    }
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    for (int k = 0; k < 200; ++k) {
+      const float x = float(k % 50 + 3), y = float(k / 50 * 9 + 4);
+      for (GpGraphics* g : {&g1, &g2})
+        for (const GpPointF& to : {GpPointF{x, y - 0.1f}, GpPointF{x, y + 0.1f}, GpPointF{x - 0.1f, y}, GpPointF{x + 0.1f, y}})
+          ASSERT_EQ(g->drawLine(c.pen, c.width, x, y, to.x, to.y), GpStatus::kOk);
+    }
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) differing += shaped.pixel(x, y) != stroked.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(shaped.pixel(10, 4), c.background);
+  }
 }
 
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "database/core/OdDbDatabase.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -29,6 +30,13 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/strings/OdString.h"
+#include "fileio/dwg/OdDbLoadDispatch.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/base/OdCmRawColor.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace corpus {
@@ -89,7 +97,109 @@ bool closeTo(double expected, double actual) {
 
 }  // namespace
 
-std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText, const SummaryJson& expected) {
+namespace {
+
+using Counts = std::map<std::string, long long>;
+
+// The counts of a block, of the kinds given (all when none are given).
+Counts countsOf(const SummaryJson& block, const std::set<std::string>* kinds = nullptr) {
+  Counts counts;
+  for (const auto& [kind, count] : block.members())
+    if (count.asNumber() != 0 && (!kinds || kinds->count(kind))) counts[kind] = static_cast<long long>(count.asNumber());
+  return counts;
+}
+
+std::string countsText(const Counts& counts) {
+  std::string text = "{";
+  for (const auto& [kind, count] : counts) text += (text.size() > 1 ? " " : "") + kind + ":" + std::to_string(count);
+  return text + "}";
+}
+
+// The spaces and named blocks compare by name, kind by kind; anonymous blocks and further paper
+// spaces, which the loaders number by their place, as the multiset of their contents per stem.
+std::vector<std::string> compareBlockContents(OdDbDatabase* db, const std::string& versionText, const SummaryJson& expected,
+                                              bool listedKindsOnly) {
+  std::vector<std::string> out;
+  const SummaryJson summary = summarizeDrawing(db, versionText);
+  const SummaryJson* blocks = summary.find("blocks");
+  if (!blocks) return out;
+  const bool oldSpaces = db->loadedFileVersion() <= OdDb::kDwgVersionR12;
+  std::set<std::string> listed;
+  for (const auto& block : expected.members())
+    for (const auto& kind : block.second.members()) listed.insert(kind.first);
+  const std::set<std::string>* kinds = listedKindsOnly ? &listed : nullptr;
+  std::map<std::string, Counts> namedGot, namedWanted;
+  std::map<std::string, std::multiset<std::string>> anonymousGot, anonymousWanted;
+  auto sort = [kinds](const std::string& name, const SummaryJson& block, std::map<std::string, Counts>& named,
+                      std::map<std::string, std::multiset<std::string>>& anonymous) {
+    const std::string stem = blockStem(name);
+    if (stem == name || name == "*PAPER_SPACE")
+      named[name] = countsOf(block, kinds);
+    else
+      anonymous[stem].insert(countsText(countsOf(block, kinds)));
+  };
+  for (const auto& [name, block] : blocks->members()) sort(summaryBlockName(name, oldSpaces), block, namedGot, anonymousGot);
+  for (const auto& [name, block] : expected.members()) sort(name, block, namedWanted, anonymousWanted);
+  for (const auto& [name, wanted] : namedWanted) {
+    const auto found = namedGot.find(name);
+    if (found == namedGot.end()) continue;  // the names are compared above
+    std::set<std::string> kinds;
+    for (const auto& kind : wanted) kinds.insert(kind.first);
+    for (const auto& kind : found->second) kinds.insert(kind.first);
+    for (const std::string& kind : kinds) {
+      const auto w = wanted.find(kind);
+      const auto g = found->second.find(kind);
+      const long long a = w == wanted.end() ? 0 : w->second, b = g == found->second.end() ? 0 : g->second;
+      if (a != b) out.push_back("blocks " + name + "." + kind + ": expected " + std::to_string(a) + " got " + std::to_string(b));
+    }
+  }
+  std::set<std::string> stems;
+  for (const auto& entry : anonymousWanted) stems.insert(entry.first);
+  // The readers of a DWG's summary leave out the anonymous blocks they do not read.
+  if (!listedKindsOnly)
+    for (const auto& entry : anonymousGot) stems.insert(entry.first);
+  for (const std::string& stem : stems) {
+    const std::multiset<std::string>& wanted = anonymousWanted[stem];
+    const std::multiset<std::string>& got = anonymousGot[stem];
+    std::vector<std::string> missing, extra;
+    std::set_difference(wanted.begin(), wanted.end(), got.begin(), got.end(), std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), wanted.begin(), wanted.end(), std::back_inserter(extra));
+    std::string line;
+    for (const std::string& m : missing) line += " expected " + m;
+    for (const std::string& x : extra) line += " got " + x;
+    if (!line.empty()) out.push_back("blocks " + stem + "*:" + line);
+  }
+  return out;
+}
+
+// A name of an expected summary with its escapes of a backslash, "U+" and four digits (which its
+// reader leaves in the names of files of code-page text) as the characters they stand for, in
+// upper case as the summary gives names.
+std::string withUnicodeEscapesDecoded(const std::string& name) {
+  std::vector<OdChar> units;
+  utf8ToWide(name.c_str(), static_cast<int>(name.size()), units);
+  while (!units.empty() && units.back() == 0) units.pop_back();
+  std::u16string decoded;
+  for (std::size_t i = 0; i < units.size();) {
+    const bool escape = i + 7 <= units.size() && units[i] == u'\\' && (units[i + 1] == u'U' || units[i + 1] == u'u') &&
+                        units[i + 2] == u'+' &&
+                        std::all_of(units.begin() + static_cast<std::ptrdiff_t>(i) + 3, units.begin() + static_cast<std::ptrdiff_t>(i) + 7,
+                                    [](OdChar c) { return c < 0x80 && std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!escape) {
+      decoded += units[i++];
+      continue;
+    }
+    const std::string digits(units.begin() + static_cast<std::ptrdiff_t>(i) + 3, units.begin() + static_cast<std::ptrdiff_t>(i) + 7);
+    decoded += static_cast<char16_t>(std::stoul(digits, nullptr, 16));
+    i += 7;
+  }
+  return summaryUpper(OdString(decoded.c_str(), static_cast<int>(decoded.size())));
+}
+
+}  // namespace
+
+std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText, const SummaryJson& expected,
+                                             bool listedKindsOnly) {
   std::vector<std::string> out;
   auto expectString = [&](const char* key, const std::string& actual) {
     const SummaryJson* e = expected.find(key);
@@ -127,12 +237,17 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
     });
     for (const auto& [name, fields] : e->members()) {
       auto it = layers.find(name);
+      if (it == layers.end()) it = layers.find(withUnicodeEscapesDecoded(name));
       if (it == layers.end()) {
         out.push_back("layer " + name + ": missing");
         continue;
       }
       OdDbLayerTableRecord* layer = it->second.get();
-      if (const SummaryJson* f = fields.find("color"); f && f->asNumber() != std::abs(layer->color().colorIndexValue()))
+      // A layer of a true colour: the index its file keeps beside it is its writer's choice, which
+      // the reader of the expected summary gives; the engine keeps the true colour.
+      const bool trueColor = layer->color().methodCode() == OdCmRawColor::kTrueColor;
+      if (const SummaryJson* f = fields.find("color");
+          f && !trueColor && f->asNumber() != std::abs(layer->color().colorIndexValue()))
         out.push_back("layer " + name + ".color: expected " + std::to_string(f->asNumber()));
       if (const SummaryJson* f = fields.find("linetype"); f && f->asString() != summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId())))
         out.push_back("layer " + name + ".linetype: expected " + f->asString() + " got " +
@@ -189,6 +304,7 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
       for (const auto& n : names) got += n + " ";
       out.push_back("block names differ; got " + got);
     }
+    for (const std::string& line : compareBlockContents(db, versionText, *e, listedKindsOnly)) out.push_back(line);
   }
   return out;
 }
@@ -232,6 +348,25 @@ constexpr KnownDifference kKnownDifferences[] = {
     // table (4F2, "*T14") and an arc length dimension (399, "*X18"), which the load turns back into
     // those entities; the DXF carries neither record, so they stay block references there.
     {"example_r13.dxf", ".blocks.*MODEL_SPACE.INSERT: expected 11\n got 13\n"},
+    // The old hatch references of the R12 and R13 DXF files (an INSERT with the hatch in its "ACAD"
+    // extended data) become hatches after loading; the reader of the summary counts the INSERT.
+    {"example_r13.dxf", "blocks *MODEL_SPACE.HATCH: expected 0 got 1"},
+    {"example_r13.dxf", "blocks *MODEL_SPACE.INSERT: expected 14 got 13"},
+    {"example_r12.dxf", "blocks *MODEL_SPACE.HATCH: expected 0 got 1"},
+    {"example_r12.dxf", "blocks *MODEL_SPACE.INSERT: expected 19 got 18"},
+    // The proxy entity of the R14 DXF file stands for a multileader, which the load restores.
+    {"example_r14.dxf", "blocks *MODEL_SPACE.ACAD_PROXY_ENTITY: expected 1 got 0"},
+    {"example_r14.dxf", "blocks *MODEL_SPACE.MULTILEADER: expected 0 got 1"},
+    // A 3DLINE of the old files is a line, as the later versions have it.
+    {"r9_entities.dxf", "blocks *MODEL_SPACE.3DLINE: expected 1 got 0"},
+    {"r9_entities.dxf", "blocks *MODEL_SPACE.LINE: expected 1 got 2"},
+    {"r10_entities.dxf", "blocks *MODEL_SPACE.3DLINE: expected 1 got 0"},
+    {"r10_entities.dxf", "blocks *MODEL_SPACE.LINE: expected 1 got 2"},
+    // The R13 file's hatch reference becomes a hatch; the block it referenced is kept, which the
+    // readers of the summary leave out.
+    {"example_r13.dwg", "blocks *X*: got {LINE:1297}"},
+    // The engine's class of DGN underlays records under the name its registration gives.
+    {"aspose-cad_DWGDrawings_BlockRefDgn.dwg", "blocks *MODEL_SPACE.DGNUNDERLAY: expected 1 got 0"},
 };
 
 // "key: expected A got B" split into A and B; false for another line.
@@ -277,7 +412,8 @@ bool isHeaderlessDxf(const std::string& file) {
 
 // The conventions in which the readers of the expected summaries differ from the file, whatever
 // the drawing.
-bool isConventionalDifference(const std::string& file, const std::string& line, bool defpointsMissing) {
+bool isConventionalDifference(const std::string& file, const std::string& line, bool defpointsMissing,
+                              OdDbDatabase* db) {
   std::string expected, got;
   // A reader adds a DEFPOINTS layer of its own (the file holds none); the layer count is then one
   // short exactly when DEFPOINTS is the layer missing.
@@ -294,10 +430,10 @@ bool isConventionalDifference(const std::string& file, const std::string& line, 
     // A file that gives no seed (or 0) leaves the seed to the reader.
     unsigned long long e = 0, g = 0;
     if (expected.empty() || expected == "0") return true;
-    // The records, layouts and dictionaries that a load makes (files up to R14 carry no layouts,
-    // files up to R12 no handles for their tables, files of other writers lack standard records)
-    // take handles from the file's seed on: the seed after loading is above it.
-    if (hexValue(expected, e) && hexValue(got, g) && g > e) return true;
+    // What the load makes takes handles from the file's seed on; with the drawing at hand each
+    // such object is checked (isKnownDifference), without it (two files compared) the seed after
+    // loading may only be above the file's.
+    if (!db && hexValue(expected, e) && hexValue(got, g) && g > e) return true;
   }
   // A file without a HEADER section gets the reader's own seed, units and Standard font.
   if ((line.rfind("handseed:", 0) == 0 || line.rfind("insunits:", 0) == 0 ||
@@ -309,11 +445,100 @@ bool isConventionalDifference(const std::string& file, const std::string& line, 
 
 }  // namespace
 
-bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing) {
-  if (isConventionalDifference(file, line, defpointsMissing)) return true;
+bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing, OdDbDatabase* db) {
+  if (isConventionalDifference(file, line, defpointsMissing, db)) return true;
+  std::string expected, got;
+  unsigned long long e = 0, g = 0;
+  if (db && expectedAndGot(line, "handseed", expected, got) && hexValue(expected, e) && hexValue(got, g) && g > e)
+    return objectsTheLoadAdded(db, e).empty();
   for (const KnownDifference& known : kKnownDifferences)
     if (file == known.file && line == known.line) return true;
   return false;
+}
+
+namespace {
+
+std::string nameOfObject(OdDbObject* object) {
+  if (OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::tryCast(object); !record.isNull())
+    return summaryUpper(record->recordName());
+  OdDbObjectPtr owner = object->recordedOwnerId().fetchObject(OdDb::kForRead, true);
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(owner.get());
+  return dictionary.isNull() ? std::string() : summaryUpper(dictionary->nameOf(object->ownId()));
+}
+
+// What loading makes on purpose, each for its reason.
+bool madeByTheLoad(OdDbObject* object, int version) {
+  const std::string cls = summaryText(object->classDescriptor()->className());
+  const std::string name = nameOfObject(object);
+  // Files up to R14 hold no layouts: each space gets its layout, in the layout dictionary, and the
+  // paper space its block.
+  if (version < OdDb::kDwgVersionR2000 &&
+      (cls == "AcDbLayout" || cls == "AcDbBlockTableRecord" || cls == "AcDbBlockBegin" || cls == "AcDbBlockEnd" ||
+       (cls == "AcDbDictionary" && name == "ACAD_LAYOUT")))
+    return true;
+  // Views read without a visual style get the standard visual styles, in their dictionary.
+  if (cls == "AcDbDictionary" && name == "ACAD_VISUALSTYLE") return true;
+  auto ownerNamed = [&](std::initializer_list<const char*> names) {
+    OdDbObjectPtr owner = object->recordedOwnerId().fetchObject(OdDb::kForRead, true);
+    if (owner.isNull()) return false;
+    const std::string ownerName = nameOfObject(owner.get());
+    for (const char* n : names)
+      if (ownerName == n) return true;
+    return false;
+  };
+  if (cls == "AcDbVisualStyle" && ownerNamed({"ACAD_VISUALSTYLE"})) return true;
+  // Multileader styles and multileaders carry the version stamp of their application.
+  if (cls == "AcDbRegAppTableRecord" && name == "ACAD_MLEADERVER") return true;
+  // A table read in its old form gets the record of its cell geometry.
+  if (cls == "AcDbTableGeometry") return true;
+  // The current table, multileader, detail and section view styles that a file's variables name
+  // are resolved, which makes each style dictionary with its default style when it is missing.
+  const std::initializer_list<const char*> styleDictionaries = {"ACAD_TABLESTYLE", "ACAD_MLEADERSTYLE",
+                                                                 "ACAD_DETAILVIEWSTYLE", "ACAD_SECTIONVIEWSTYLE"};
+  if (cls == "AcDbDictionary" && std::any_of(styleDictionaries.begin(), styleDictionaries.end(),
+                                             [&](const char* n) { return name == n; }))
+    return true;
+  if ((cls == "AcDbTableStyle" || cls == "AcDbMLeaderStyle" || cls == "AcDbDetailViewStyle" ||
+       cls == "AcDbSectionViewStyle") &&
+      ownerNamed(styleDictionaries))
+    return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> objectsTheLoadAdded(OdDbDatabase* db, OdUInt64 fileSeed) {
+  std::vector<std::string> out;
+  const int version = db->loadedFileVersion();
+  // Files up to R12 hold no handles for their tables and standard records: the load makes the
+  // drawing's whole default contents.
+  if (version <= OdDb::kDwgVersionR12) return out;
+  OdStubBTree::Iterator it;
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next()) {
+    OdDbIdStub* stub = it.current();
+    if (static_cast<OdUInt64>(stub->handle()) < fileSeed || !stub->object()) continue;
+    OdDbObjectPtr object = OdDbObjectId(stub).fetchObject(OdDb::kForRead, true);
+    if (object.isNull() || madeByTheLoad(object.get(), version)) continue;
+    out.push_back(summaryHandleText(static_cast<OdUInt64>(stub->handle())) + " " +
+                  summaryText(object->classDescriptor()->className()) + " " + nameOfObject(object.get()));
+  }
+  return out;
+}
+
+OdUInt64 fileHandleSeed(const std::string& bytes) {
+  if (bytes.size() < 6 || bytes.compare(0, 2, "AC") != 0) return 0;
+  const OdInt32 version = dwgVersionFromName(bytes.substr(0, 6).c_str());
+  if (version == OdDb::kDwgVersionUnknown || version <= OdDb::kDwgVersionR12) return 0;
+  // The stream only reads the bytes.
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(bytes.data()), bytes.size());
+  OdStaticRxObject<OdDbHostAppServices> host;
+  try {
+    OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
+    OdDbDatabasePtr header(controller->loadHeaderOnly(&host), kOdAdopt);
+    return header.isNull() ? 0 : header->handseedRange();
+  } catch (const OdError&) {
+    return 0;
+  }
 }
 
 void expectDrawingMatchesItsSummary(const Drawing& drawing) {
@@ -334,16 +559,29 @@ void expectDrawingMatchesItsSummary(const Drawing& drawing) {
     if (it.current()->flagSet(OdDbIdStub::kPendingLoad)) ++pending;
   EXPECT_EQ(pending, 0);
   EXPECT_EQ(db->loadedFileVersion(), dwgVersionFromName(drawing.signature.c_str()));
+  // The load keeps the seed the file's header gives, but for what loading makes on purpose.
+  if (const OdUInt64 fileSeed = fileHandleSeed(load.bytes); fileSeed && fileSeed != db->handseedRange())
+    for (const std::string& added : objectsTheLoadAdded(db, fileSeed))
+      ADD_FAILURE() << drawing.file << ": the load added " << added << " (file seed " << summaryHandleText(fileSeed) << ")";
   SummaryJson expected;
   if (!readExpected(drawing, expected)) return;
-  const std::vector<std::string> differences = compareWithExpected(db, drawing.signature, expected);
+  expectNoUnknownDifference(drawing.file, db, compareWithExpected(db, drawing.signature, expected, true));
+}
+
+void expectNoUnknownDifference(const std::string& file, OdDbDatabase* db, const std::vector<std::string>& differences) {
   bool defpointsMissing = false;
   for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
   for (const auto& d : differences) {
-    if (isKnownDifference(drawing.file, d, defpointsMissing))
-      std::printf("known difference of the expected summary: %s: %s\n", drawing.file.c_str(), d.c_str());
-    else
-      ADD_FAILURE() << drawing.file << ": " << d;
+    if (isKnownDifference(file, d, defpointsMissing, db)) {
+      std::printf("known difference of the expected summary: %s: %s\n", file.c_str(), d.c_str());
+      continue;
+    }
+    std::string added;
+    std::string expected, got;
+    unsigned long long seed = 0;
+    if (expectedAndGot(d, "handseed", expected, got) && hexValue(expected, seed))
+      for (const std::string& object : objectsTheLoadAdded(db, seed)) added += "; the load added " + object;
+    ADD_FAILURE() << file << ": " << d << added;
   }
 }
 

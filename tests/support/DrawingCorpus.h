@@ -26,15 +26,26 @@ bool readExpected(const Drawing& drawing, SummaryJson& out);
 // load.
 OdSmartPtr<OdDbDatabase> loadDrawing(const std::string& file, int& error);
 
-// The differences between the expected summary and the database, one line each.
+// The differences between the expected summary and the database, one line each. With
+// listedKindsOnly (the summaries of DWG files, made by readers that leave out the kinds they do
+// not read) only the entity kinds the expected summary names are counted.
 std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText,
-                                             const SummaryJson& expected);
+                                             const SummaryJson& expected, bool listedKindsOnly = false);
 // A block name (upper case) as the readers of the expected summaries give it: with oldSpaces (a
 // drawing of R12 or older) the spaces' names of later versions.
 std::string summaryBlockName(const std::string& upperName, bool oldSpaces);
 // Whether a difference is one in which the expected summary is known to be off: a convention of the
-// readers that made the summaries, or a fact of that drawing.
-bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing);
+// readers that made the summaries, or a fact of that drawing. With the loaded drawing, a handle seed
+// above the file's is known only when every object at a handle from the file's seed on is one that
+// loading makes (objectsTheLoadAdded).
+bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing,
+                       OdDbDatabase* db = nullptr);
+// The objects at handles from the file's seed on that no step of loading is known to make, one
+// line each: loading leaves a drawing's objects as the file has them, but for the records old
+// formats do not hold and what the load steps make on purpose.
+std::vector<std::string> objectsTheLoadAdded(OdDbDatabase* db, OdUInt64 fileSeed);
+// The handle seed a DWG file of R13 or later stores in its header; 0 for other files.
+OdUInt64 fileHandleSeed(const std::string& bytes);
 
 // --- Drawings loaded once per test program. ------------------------------------------------------
 
@@ -80,5 +91,7 @@ class DrawingTest : public ::testing::TestWithParam<Drawing> {
 // the test framework: a failed load, an object left on the file, a wrong version, a difference from
 // the expected summary that is not a known one.
 void expectDrawingMatchesItsSummary(const Drawing& drawing);
+// Reports every difference of the drawing from its expected summary that is not a known one.
+void expectNoUnknownDifference(const std::string& file, OdDbDatabase* db, const std::vector<std::string>& differences);
 
 }  // namespace corpus

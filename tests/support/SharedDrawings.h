@@ -1,8 +1,10 @@
 #pragma once
-// The shared test drawings of both folders of the test data: drawings/ and incoming/, each with its
-// own index and expected summaries. Tests find a drawing by its file name, never by its folder: a
-// drawing may move from one folder to the other.
+// The shared test drawings of every folder of the test data: drawings/, incoming/ and incoming2/,
+// each with its own index and expected summaries, and other-writers/, the drawings other programs
+// wrote, which has no index. Tests find a drawing by its file name, never by its folder: a drawing
+// may move from one folder to another.
 
+#include <array>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -11,14 +13,21 @@
 
 namespace corpus {
 
+// The folders of the test data, in the order sharedDrawings lists them.
+enum class Set { kDrawings, kIncoming, kIncoming2, kOtherWriters };
+constexpr std::size_t kSetCount = 4;
+// "drawings/", "incoming/", "incoming2/", "other-writers/".
+const char* setName(Set set);
+
 struct Drawing {
   std::string file;
-  std::string signature;
-  std::string expected;  // path below the drawing's set (root), empty when there is none
-  std::string twin;      // the DXF saved from the same drawing as this DWG, empty when there is none
-  std::string root;      // the set: the test data folder, or its incoming/ folder
-  std::string path() const { return root + "/drawings/" + file; }
-  bool incoming() const;
+  std::string signature;  // the first six bytes of a DWG, empty for a DXF
+  std::string expected;   // path below the drawing's set (root), empty when there is none
+  std::string twin;       // the file name of the DXF saved from the same drawing as this DWG, empty when no set holds it
+  std::string source;     // the shared DXF another program wrote this DWG from, empty when there is none
+  std::string root;       // the set's folder
+  Set set = Set::kDrawings;
+  std::string path() const;
   bool isDxf() const;
   bool isDwg() const;
 };
@@ -30,8 +39,9 @@ bool isDwgFile(const std::string& file);
 // The test data folder (next to the repository).
 std::string root();
 
-// Every shared drawing: those of drawings/, then those of incoming/, each set read from its index
-// once. A set whose index is absent or does not read gives none.
+// Every shared drawing: those of drawings/, incoming/ and incoming2/, each set read from its index
+// once, then those of other-writers/. A set whose index (or folder) is absent or does not read
+// gives none.
 const std::vector<Drawing>& sharedDrawings();
 
 // The shared drawing of that file name, whichever set holds it; null when none does.
@@ -41,8 +51,13 @@ const Drawing* findShared(const std::string& file);
 // drawing that is absent fails to open as before.
 std::string drawingPath(const std::string& file);
 
+// Drawings that a check of some part of the engine meets a fault of that part in, found when the
+// walks took in incoming2/ and other-writers/, and left to that part: the reason, or null when the
+// check is to run on the drawing. The checks are named by their test's name.
+const char* faultLeftToItsPart(const std::string& check, const std::string& file);
+
 // Counts the distinct shared drawings a test covered and prints it when it ends (when it covered
-// any), as "<name> covered N shared drawings (A of drawings/, B of incoming/)".
+// any), as "<name> covered N shared drawings (A of drawings/, B of incoming/, ...)".
 class Coverage {
  public:
   explicit Coverage(std::string name) : m_name(std::move(name)) {}
@@ -52,12 +67,11 @@ class Coverage {
   void note(const Drawing& drawing);
   // By file name; a file that no set lists counts with drawings/.
   void note(const std::string& file);
-  std::size_t count() const { return m_main.size() + m_incoming.size(); }
+  std::size_t count() const;
 
  private:
   std::string m_name;
-  std::set<std::string> m_main;
-  std::set<std::string> m_incoming;
+  std::array<std::set<std::string>, kSetCount> m_sets;
 };
 
 }  // namespace corpus

@@ -164,15 +164,21 @@ TEST_F(FontServicesTest, BuiltInFontsDrawTheirCharacters) {
   EXPECT_DOUBLE_EQ(text->ascentHeight(), 21.0);
   EXPECT_DOUBLE_EQ(text->descentDepth(), 6.0);
   OdArray<OdUInt16> codes;
-  EXPECT_EQ(text->definedCodes(codes), 100);
-  RecordingGeometry geometry;
-  for (OdUInt16 code = 33; code <= 126; ++code) {
-    OdGeFlatVector advance;
-    ASSERT_EQ(drawInto(*text, code, geometry, advance), eOk);
-    EXPECT_GT(advance.x, 0.0) << code;
-    EXPECT_FALSE(geometry.rec.polylines.empty()) << code;
+  // The printable ASCII characters, the three signs at 127 to 129 and at 256 to 258, and the
+  // line feed.
+  EXPECT_EQ(text->definedCodes(codes), 103);
+  OdFontPtr txt = table->defaultTxtFont();
+  EXPECT_EQ(txt->definedCodes(codes), 103);
+  for (OdFont* font : {text.get(), txt.get()}) {
+    RecordingGeometry geometry;
+    for (OdUInt16 code = 33; code <= 129; ++code) {
+      OdGeFlatVector advance;
+      ASSERT_EQ(drawInto(*font, code, geometry, advance), eOk);
+      EXPECT_GT(advance.x, 0.0) << code;
+      EXPECT_FALSE(geometry.rec.polylines.empty()) << code;
+    }
   }
-  EXPECT_EQ(table->defaultGdtFont()->definedCodes(codes), 103);
+  EXPECT_EQ(table->defaultGdtFont()->definedCodes(codes), 106);
   EXPECT_TRUE(table->defaultGdtFont()->definesCharacter(131));
   EXPECT_EQ(table->defaultShapeFont()->definedCodes(codes), 1);
   EXPECT_TRUE(table->defaultShapeFont()->definesCharacter(32));

@@ -11,6 +11,7 @@
 
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "platform/fonts/FontMatcher.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/text/MTextTestSupport.h"
@@ -73,6 +74,25 @@ TEST_F(MTextLayout, LinesBreakAtTheReferenceWidth) {
     OdDbMTextPtr m = make(c.contents, c.width);
     EXPECT_EQ(lineCount(m.get()), c.lines) << c.name;
   }
+}
+
+// East-Asian characters drawn for a stroke font (its big font nowhere) fill a big font's cell, as
+// wide as the text is high: a line breaks between them only where it is full.
+TEST_F(MTextLayout, EastAsianTextBreaksBetweenCharactersOnlyWhereTheLineIsFull) {
+  if (!FontMatcher::faceCovering(0x623F) || !FontMatcher::faceCovering(0x95F4)) {
+    std::printf("no installed font draws the characters; test skipped\n");
+    return;
+  }
+  struct Case {
+    double width;  // in text heights
+    int lines;
+  };
+  for (const Case& c : {Case{2.5, 1}, Case{1.5, 2}, Case{0.0, 1}}) {
+    SCOPED_TRACE(c.width);
+    OdDbMTextPtr m = make(u"\u623F\u95F4", c.width * kHeight);
+    EXPECT_EQ(lineCount(m.get()), c.lines);
+  }
+  EXPECT_NEAR(widthOf(u"\u623F\u95F4"), 2.0 * kHeight, 0.25 * kHeight);
 }
 
 TEST_F(MTextLayout, TableCellsBreakLongWordsBetweenCharacters) {
@@ -419,10 +439,11 @@ TEST_F(MTextLayout, ColumnBackgroundsCoverTheColumnsTheTextFills) {
     const char16_t* contents;
     std::size_t frames;
   };
-  // Three columns of width 4: static ones all show; dynamic ones only as far as the text goes.
-  const Case cases[] = {{"static", 1, u"abc", 3},
-                        {"dynamic, one column of text", 2, u"abc", 1},
-                        {"dynamic, two columns of text", 2, u"abc\\Ndef", 2}};
+  // Three columns of width 4 (two letters wide): static ones all show; dynamic ones only as far
+  // as the text goes.
+  const Case cases[] = {{"static", 1, u"ab", 3},
+                        {"dynamic, one column of text", 2, u"ab", 1},
+                        {"dynamic, two columns of text", 2, u"ab\\Nde", 2}};
   for (const Case& c : cases) {
     OdDbMTextPtr m = make(c.contents, 4.0);
     m->setMaskFilled(true);

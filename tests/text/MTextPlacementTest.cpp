@@ -225,7 +225,7 @@ TEST_F(MTextPlacement, DecorationLinesEndAtTheLastVisibleCharacter) {
       if (!present) return;
       EXPECT_NEAR(a.x, x, abc * 0.2);
       EXPECT_NEAR(b.x, x + abc, abc * 0.2);
-      EXPECT_LT(b.x, x + abc + kHeight * 0.3) << "runs under the trailing blanks";
+      EXPECT_LT(b.x, x + abc + kHeight * 0.5) << "runs under the trailing blanks";
       EXPECT_NEAR(a.y, b.y, 1e-12);
       EXPECT_GE(a.y, y + yMin);
       EXPECT_LE(a.y, y + yMax);

@@ -259,8 +259,9 @@ TEST_F(MTextRoundTrip, FlattenedContentsBreakWhereTheLayoutWraps) {
   ASSERT_GE(flat.getLength(), 2);
   EXPECT_EQ(flat.codeUnitAt(flat.getLength() - 1), u'b');
   for (int i = 0; i + 1 < flat.getLength(); ++i) EXPECT_EQ(flat.codeUnitAt(i), u' ');
-  // Eight units of spaces: far more than four of them in any usual font.
-  EXPECT_GT(flat.getLength(), 5);
+  // Four text heights of spaces: four in the standard text font, whose blank is as wide as the
+  // text is high, more in most fonts.
+  EXPECT_GE(flat.getLength(), 5);
 
   // Indents from the file turn into spaces within one bound for the whole text, however many
   // lines ask for them.

@@ -245,6 +245,68 @@ TEST_F(TextDraw, AlignedAndFitTextsFillTheirPoints) {
   EXPECT_EQ(same->charHeight(), 2.5);
 }
 
+// A text of a vertical style, in the stand-in of a shape font that is nowhere and in a TrueType
+// font: the characters go down the column, and an aligned text is fitted between its two points
+// along the column.
+class VerticalTextDraw : public NewDatabaseFixture {
+ protected:
+  OdDbObjectId verticalStyle(const char16_t* name, const char16_t* font) {
+    OdDbTextStyleTablePtr table =
+        OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+    if (table.isNull()) return OdDbObjectId();
+    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
+    record->setRecordName(OdString(name));
+    record->setFontFileName(OdString(font));
+    record->setIsVertical(true);
+    return table->addRecord(record);
+  }
+};
+
+TEST_F(VerticalTextDraw, AlignedTextRunsDownItsColumnBetweenItsPoints) {
+  struct Case {
+    const char16_t* style;
+    const char16_t* font;
+  };
+  for (const Case& c : {Case{u"Strokes", u"txt"}, Case{u"Outlines", u"arial.ttf"}}) {
+    SCOPED_TRACE(dbtest::narrow(OdString(c.font)));
+    const OdDbObjectId styleId = verticalStyle(c.style, c.font);
+    ASSERT_FALSE(styleId.isNull());
+    OdGiTextStyle style;
+    loadTextStyleById(styleId, style);
+    style.assignTextHeight(1.0);
+    style.loadFonts(m_db.get());
+    ASSERT_TRUE(style.isVertical());
+    ASSERT_NE(style.font(), nullptr);
+    const OdTextExtents column = measureTextExtents(style, OdString(u"ABCD"));
+    // Four characters one under the other: a column taller than it is wide.
+    EXPECT_GT(column.maxPoint.y - column.minPoint.y, 3.5);
+    EXPECT_LT(column.maxPoint.x - column.minPoint.x, 1.0);
+    EXPECT_LT(column.endPosition.y, -3.5);
+
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(styleId);
+    text->setPlainString(OdString(u"ABCD"));
+    text->setCharHeight(2.5);
+    text->setHorizontalJustify(3);
+    text->setBasePoint(OdGePoint3d(0, 10, 0));
+    text->setJustifyPoint(OdGePoint3d(0, 0, 0));
+    text->recomputeAlignment(m_db);
+    const double fitted = 10.0 / (column.maxPoint.y - column.minPoint.y);
+    EXPECT_NEAR(text->charHeight(), fitted, 1e-9);
+    EXPECT_NEAR(text->baselineAngle(), 0.0, 1e-12);
+
+    // Drawn, the characters fill the column from the one point to the other.
+    RecordingWorldDraw draw;
+    EXPECT_TRUE(text->produceWorldGeometryImpl(&draw));
+    ASSERT_EQ(draw.geometry.texts.size(), 1u);
+    const DrawnText& drawn = draw.geometry.texts[0];
+    EXPECT_NEAR(drawn.style.textHeight(), fitted, 1e-9);
+    const OdTextExtents e = measureTextExtents(drawn.style, drawn.text);
+    EXPECT_NEAR(e.maxPoint.y - e.minPoint.y, 10.0, 1e-6);
+    EXPECT_TRUE(drawn.direction.isEqualTo(OdGeVector3d(1, 0, 0)));
+  }
+}
+
 TEST_F(TextDraw, WorldDrawSendsTheStyledString) {
   OdDbTextPtr text = newText(u"AB%%d", 0, 0, OdGePoint3d());
   text->setBasePoint(OdGePoint3d(1, 2, 3));

@@ -189,6 +189,41 @@ TEST_F(TextIteratorTest, BigFontCodesFromPairsAndEscapes) {
   EXPECT_EQ(codesOf(u"%%xA", -1, false, m_shapes10.get(), big.get()), (std::vector<OdUInt16>{u'A'}));
 }
 
+// A font that is not a Unicode font is asked for codes of the text's code page; the character
+// itself stays known, so that a stand-in for a character the font lacks draws the right one. The
+// bytes of a big font's page that a loader read one by one, and "\\M+" codes, give their
+// characters even when the big font is nowhere.
+TEST_F(TextIteratorTest, TheCharacterOfEachCodeStaysKnown) {
+  OdFontPtr font = fontTable()->defaultTextFont();
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int codePage;      // of the text
+    int bigFontPage;   // of a big font that is nowhere
+    std::vector<OdUInt16> codes, characters;
+  };
+  const Case cases[] = {
+      {"a character of a double-byte text page", u"\u5929", 39, 0, {0xCCEC}, {0x5929}},
+      {"a code of a double-byte page", u"\\M+5CCEC", 30, 0, {0xCCEC}, {0x5929}},
+      {"bytes of the big font's page", std::u16string{0xCC, 0xEC, u'A'}, 30, 39, {0x5929, u'A'}, {0x5929, u'A'}},
+      {"bytes without a big font", std::u16string{0xCC, 0xEC}, 30, 0, {0xCC, 0xEC}, {0xCC, 0xEC}},
+      {"the signs of control codes", u"%%d%%p%%c", 30, 0, {256, 257, 258}, {0xB0, 0xB1, 0x2300}},
+      {"plain letters", u"Ab", 30, 0, {u'A', u'b'}, {u'A', u'b'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdTextIterator it(c.text.c_str(), -1, false, c.codePage, font.get(), nullptr);
+    it.assumeBigFontCodePage(c.bigFontPage);
+    std::vector<OdUInt16> codes, characters;
+    for (OdUInt16 code = it.readNextCode(); code != 0 && codes.size() < 10; code = it.readNextCode()) {
+      codes.push_back(code);
+      characters.push_back(it.unicodeCode());
+    }
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(characters, c.characters);
+  }
+}
+
 TEST_F(TextIteratorTest, AStringIsDrawnCodeByCodeWithOneHandle) {
   // The way text drawing uses the pieces: the iterator gives codes, the font draws each with the
   // string's handle, and the pen moves by each advance.

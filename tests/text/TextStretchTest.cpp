@@ -139,7 +139,8 @@ TEST_F(TextStretch, OtherTextsKeepTheirStoredSizes) {
 }
 
 // The sample drawings hold an aligned "FOO" from (1, 4) to (3, 4), stored at height 0.75 and
-// width factor 1: the drawn string has to end at the alignment point.
+// width factor 1: the drawn string has to end at the alignment point, and in the stand-in of its
+// font (txt) at the height the drawing program stored.
 using StretchedTextDrawings = texttest::CorpusSuite;
 
 TEST_F(StretchedTextDrawings, AlignedTextEndsAtItsAlignmentPoint) {
@@ -166,7 +167,7 @@ TEST_F(StretchedTextDrawings, AlignedTextEndsAtItsAlignmentPoint) {
       const OdGePoint3d end = drawnEnd(d);
       EXPECT_NEAR(end.x, 3.0, 1e-9);
       EXPECT_NEAR(end.y, 4.0, 1e-9);
-      EXPECT_GT(d.style.textHeight(), 0.75);
+      EXPECT_NEAR(d.style.textHeight(), 0.75, 1e-9);
     }
     EXPECT_EQ(found, 1);
   }

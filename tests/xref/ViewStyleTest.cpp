@@ -312,6 +312,7 @@ corpus::Coverage coverage("drawings with view styles");
 
 TEST_P(ViewStylesOfSharedDrawings, LoadAsTheirOwnClasses) {
   const corpus::Drawing& drawing = GetParam();
+  if (const char* why = corpus::faultLeftToItsPart("ViewStylesOfSharedDrawings", drawing.file)) GTEST_SKIP() << why;
   if (!drawing.isDxf()) return;
   const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
   if (load.db.isNull() || load.bytes.rfind("AutoCAD Binary DXF", 0) == 0) return;

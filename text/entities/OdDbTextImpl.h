@@ -77,6 +77,9 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
                       double& boxWidth, double& bottomOffset) const;
   // Takes back the full string parked by a save to a version without strike-through codes.
   void restoreStrikeThrough(OdDbObject* object, int version);
+  // Text of files before Unicode whose style names a big font: its bytes are of the big font's
+  // code page, not of the drawing's.
+  void decodeForBigFontCodePage(OdDbObject* object);
   // The string to draw and, for a shown field, its marked form; the text string and an empty
   // field string otherwise.
   void drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const;

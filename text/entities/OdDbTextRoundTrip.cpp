@@ -10,6 +10,8 @@
 #include "database/nongraphical/OdDbField.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "runtime/strings/OdAnsiString.h"
+#include "runtime/strings/OdCodePage.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdDbTextStrike.h"
@@ -68,6 +70,7 @@ void OdDbTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version)
   OdDb2dEntityImpl::upgradeAfterLoad(object, format, version);
   if (!object) return;
   restoreStrikeThrough(object, version);
+  if (version <= 25) decodeForBigFontCodePage(object);
   // A text read from DXF is realigned when the host asks for it.
   if (format == 0 || (m_horizontalMode == 0 && m_verticalMode == 0) || !m_pDatabase) return;
   OdDbText* text = dynamic_cast<OdDbText*>(object);
@@ -76,6 +79,24 @@ void OdDbTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version)
     object->upgradeToWrite();
     text->recomputeAlignment(m_pDatabase);
   }
+}
+
+void OdDbTextImpl::decodeForBigFontCodePage(OdDbObject* object) {
+  if (!m_pDatabase || m_text.isEmpty()) return;
+  const OdDbObjectId styleId = effectiveStyleId();
+  OdDbObjectPtr styleObject = styleId.isNull() ? OdDbObjectPtr() : styleId.fetchObject(OdDb::kForRead);
+  const OdDbTextStyleTableRecord* style = asTextStyleRecord(styleObject.get());
+  if (!style) return;
+  const OdString bigName = style->bigFontFileName();
+  const int big = bigName.isEmpty() ? 0 : bigFontCodePage(bigName.c_str());
+  const int drawing = drawingCodePage(m_pDatabase);
+  if (big == 0 || big == drawing) return;
+  // The bytes were read in the drawing's code page; they are the big font's.
+  const OdAnsiString narrow(m_text, drawing);
+  const OdString decoded(OdAnsiString(narrow.c_str(), narrow.length(), big));
+  if (decoded == m_text) return;
+  object->upgradeToWrite();
+  m_text = decoded;
 }
 
 void OdDbTextImpl::restoreStrikeThrough(OdDbObject* object, int version) {

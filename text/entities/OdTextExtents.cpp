@@ -7,6 +7,7 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/services/OdFont.h"
+#include "runtime/strings/OdCodePage.h"
 #include "text/fonts/OdTextIterator.h"
 #include "text/services/OdDbFontServices.h"
 
@@ -79,8 +80,15 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
   if (style.isVertical()) properties.flags |= OdTextCharProperties::kVertical;
 
   OdTextIterator it(text, length, raw, style.codePage(), font, bigFont);
+  if (!bigFont && !style.bigFontName().isEmpty())
+    it.assumeBigFontCodePage(bigFontCodePage(style.bigFontName().c_str()));
   GlyphBox box;
   double penX = 0.0, penY = 0.0;
+  // TrueType text of a vertical style goes down its column, a font height a character, each
+  // character in the middle of the column (as the drawing context lays it).
+  const bool column = style.isVertical() && !font->isShapeFont();
+  const double unitHeight = font->ascentHeight() > 1e-10 ? font->ascentHeight() : 1.0;
+  bool firstInColumn = true;
   // A string cannot hold more characters than code units; the bound keeps a bad iterator finite.
   const long long bound = (length >= 0 ? length : 1 << 24) + 1;
   for (long long guard = 0; guard < bound; ++guard) {
@@ -88,22 +96,30 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
     if (code == 0) break;
     OdFont* use = (it.isBigFontCode() && bigFont) ? bigFont : font;
     // Characters the font lacks are measured in the font that draws them, at this font's height.
-    OdFontPtr substitute;
+    OdCharacterStandIn standIn;
     double unit = 1.0;
-    if (use == font && !style.isVertical() && !font->definesCharacter(code)) {
-      substitute = substituteFontForCharacter(code);
-      if (!substitute.isNull()) {
-        const double ascent = substitute->ascentHeight();
-        if (ascent > 1e-10 && font->ascentHeight() > 1e-10) unit = font->ascentHeight() / ascent;
-        use = substitute.get();
+    OdUInt16 drawn = code;
+    if (use == font && !font->definesCharacter(code)) {
+      standIn = standInForCharacter(font, it.unicodeCode());
+      if (!standIn.font.isNull() && !(style.isVertical() && standIn.trueType)) {
+        unit = standIn.scale;
+        use = standIn.font.get();
+        drawn = it.unicodeCode();
       }
     }
     box.reset();
     OdGeFlatVector advance;
-    use->emitCharacterGeometry(code, advance, &box, properties);
+    use->emitCharacterGeometry(drawn, advance, &box, properties);
     if (unit != 1.0) {
       box.minX *= unit, box.minY *= unit, box.maxX *= unit, box.maxY *= unit;
       advance.x *= unit, advance.y *= unit;
+    }
+    if (column && !it.isBigFontCode()) {
+      const double shift = (unitHeight - advance.x) / 2.0;
+      box.minX += shift, box.maxX += shift;
+      if (firstInColumn) penY -= unitHeight * scale;
+      firstInColumn = false;
+      advance.set(0.0, -unitHeight);
     }
     if (box.any) {
       const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.minX, box.maxY},

@@ -119,11 +119,17 @@ OdUInt16 OdTextIterator::readNextCode() {
         value = static_cast<OdUInt16>(value * 16 + (c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10));
       }
       code = value;
+      m_unicode = value;
       if (m_bigFont && m_bigFont->definesCharacter(code)) m_bigFontCode = true;
-      if (p[3] >= u'1' && p[3] <= u'5') m_eastAsian = true;
+      if (p[3] >= u'1' && p[3] <= u'5') {
+        m_eastAsian = true;
+        OdChar wide = 0;
+        if (multiByteCharToWide(value, codePageFromEscapeDigit(p[3]), wide) == eOk && wide != 0) m_unicode = wide;
+      }
       m_position = p + 8;
     } else if (isUnicodeEscape(p, left)) {
       parseUnicodeEscape(p, code, left);
+      m_unicode = code;
       bool special = false;
       code = mapSpecialSymbol(m_font, code, special);
       if (!special) {
@@ -142,6 +148,7 @@ OdUInt16 OdTextIterator::readNextCode() {
     } else if (p[0] == u'%' && !atEnd(p + 1) && p[1] == u'%') {
       if (!m_processCodes) {
         code = u'%';
+        m_unicode = code;
         m_position = p + 1;
       } else if (atEnd(p + 2)) {
         // "%%" closing the text: nothing to draw, and the position stops at the end.
@@ -150,11 +157,12 @@ OdUInt16 OdTextIterator::readNextCode() {
       } else {
         const OdChar c = p[2];
         m_position = p + 3;
+        m_unicode = c;
         switch (c) {
           case u'%': code = u'%'; break;
-          case u'c': case u'C': code = diameterSymbolCode(m_font); break;
-          case u'd': case u'D': code = degreeSymbolCode(m_font); break;
-          case u'p': case u'P': code = plusMinusSymbolCode(m_font); break;
+          case u'c': case u'C': code = diameterSymbolCode(m_font), m_unicode = 0x2300; break;
+          case u'd': case u'D': code = degreeSymbolCode(m_font), m_unicode = 0xB0; break;
+          case u'p': case u'P': code = plusMinusSymbolCode(m_font), m_unicode = 0xB1; break;
           case u'o': case u'O': m_overline = !m_overline; continued = true; continue;
           case u'u': case u'U': m_underline = !m_underline; continued = true; continue;
           case u'k': case u'K': m_strikeThrough = !m_strikeThrough; continued = true; continue;
@@ -168,6 +176,7 @@ OdUInt16 OdTextIterator::readNextCode() {
               for (int i = 0; i < 3 && !atEnd(q) && *q >= u'0' && *q <= u'9'; ++i, ++q) value = value * 10 + (*q - u'0');
               m_position = q;
               code = static_cast<OdUInt16>(value);
+              m_unicode = code;
               if (m_font && (m_font->kindFlags() & OdFont::kShapes10)) {
                 if (value == 256) code = degreeSymbolCode(m_font);
                 else if (value == 257) code = plusMinusSymbolCode(m_font);
@@ -196,6 +205,7 @@ OdUInt16 OdTextIterator::readPlainCharacter() {
   OdShxBigFontPtr big = queryShxBigFont(m_bigFont);
   m_bigFontCode = false;
   m_eastAsian = false;
+  m_unicode = ch;
   bool special = false;
   const OdUInt16 mapped = mapSpecialSymbol(m_font, ch, special);
   if (special) return mapped;
@@ -229,8 +239,22 @@ OdUInt16 OdTextIterator::readPlainCharacter() {
         ++m_position;
         m_bigFontCode = true;
         m_eastAsian = true;
+        OdChar wide = 0;
+        const int bigCp = bigFontCodePage();
+        if (bigCp != 0 && multiByteCharToWide(pair, bigCp, wide) == eOk && wide != 0) m_unicode = wide;
         return pair;
       }
+    }
+  } else if (m_assumedBigFontCodePage != 0 && ch >= 0x80 && ch <= 0xFF && !atEnd(m_position) && *m_position <= 0xFF &&
+             isLeadByte(static_cast<OdUInt8>(ch), m_assumedBigFontCodePage)) {
+    // The bytes of a big font's page that a loader read one by one: the pair is the character.
+    OdChar wide = 0;
+    const OdUInt16 pair = static_cast<OdUInt16>(ch * 256 + *m_position);
+    if (multiByteCharToWide(pair, m_assumedBigFontCodePage, wide) == eOk && wide > 0xFF) {
+      ++m_position;
+      m_eastAsian = true;
+      m_unicode = wide;
+      return wide;
     }
   }
   if (m_font && !(m_font->kindFlags() & OdFont::kUnicodeFont)) {

@@ -43,6 +43,12 @@ class OdTextIterator {
   bool isEastAsian() const noexcept { return m_eastAsian; }
   bool characterProduced() const noexcept { return m_produced; }
   bool separatorMet() const noexcept { return m_separator; }
+  // The Unicode character of the code last read: the code a font that is not a Unicode font is
+  // asked for may be one of a code page, which a stand-in font for a character it lacks cannot use.
+  OdUInt16 unicodeCode() const noexcept { return m_unicode; }
+  // The code page of the style's big font when that font is not loaded (its name alone): byte pairs
+  // of that page, and "\M+" codes, still give their characters.
+  void assumeBigFontCodePage(int codePage) noexcept { m_assumedBigFontCodePage = codePage; }
   const OdChar* position() const noexcept { return m_position; }
 
  protected:
@@ -72,4 +78,6 @@ class OdTextIterator {
   const OdChar* m_position;
   bool m_processCodes;
   bool m_separatorCodes = false;
+  OdUInt16 m_unicode = 0;
+  int m_assumedBigFontCodePage = 0;
 };

@@ -52,6 +52,19 @@ std::size_t nextFontCode(std::string_view s, std::size_t at) {
   return lower != std::string_view::npos ? lower : s.find("\\F", at);
 }
 
+// The code page of the big font that a font code at the start of the bytes names
+// ("\\Ftxt,gbcbig;"), or 0.
+int bigFontCodePageOfFontSpec(std::string_view s) {
+  std::size_t i = 2;
+  while (i < s.size() && s[i] != ',' && s[i] != ';' && s[i] != '|' && s[i] != 0) ++i;
+  if (i >= s.size() || s[i] != ',') return 0;
+  const std::size_t start = ++i;
+  while (i < s.size() && s[i] != ';' && s[i] != '|' && s[i] != 0) ++i;
+  if (i == start) return 0;
+  const OdString name(s.data() + start, static_cast<int>(i - start), 45);
+  return bigFontCodePage(name.c_str());
+}
+
 }  // namespace
 
 int codePageFromFontSpec(std::string_view s) {
@@ -93,7 +106,8 @@ OdString decodeTextForStyleCodePage(const OdString& text, OdDbDatabase* database
     if (end == std::string_view::npos) end = s.size() - 1;
     const std::size_t following = nextFontCode(s, code + 1);
     if (following != std::string_view::npos && following - 1 < end) end = following - 1;
-    const int page = codePageFromFontSpec(s.substr(code));
+    int page = codePageFromFontSpec(s.substr(code));
+    if (page == 0) page = bigFontCodePageOfFontSpec(s.substr(code));
     out += decoded(s.substr(code, end - code + 1), page ? page : dwg);
     at = end + 1;
   }

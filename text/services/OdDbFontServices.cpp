@@ -1,6 +1,8 @@
 #include "text/services/OdDbFontServices.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -11,6 +13,7 @@
 #include "platform/fonts/FontMatcher.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "geometry/flat/OdGeFlatVector.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
@@ -38,6 +41,13 @@ bool enterReported(const OdString& name) {
   std::lock_guard<std::mutex> guard(g_reportedLock);
   if (!g_reported) g_reported = std::make_unique<std::set<OdString>>();
   return g_reported->insert(name).second;
+}
+
+// "txt", "TXT.SHX" or a path to it.
+bool isStandardTextFontName(const OdString& name) {
+  const int cut = std::max(name.lastIndexOfChar(u'\\'), name.lastIndexOfChar(u'/'));
+  const OdString bare(name.c_str() + cut + 1);
+  return bare.compareIgnoringCase(OD_T("txt")) == 0 || bare.compareIgnoringCase(OD_T("txt.shx")) == 0;
 }
 
 OdString stripLeadingSpaces(const OdString& name) {
@@ -357,7 +367,7 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     // file through its path query. Every drawing's host so hears of the files it lacks, whichever
     // drawing of a batch (or beside it on another worker) asked first.
     useCache = !cachedPath.isEmpty() || (cached != fonts.defaultTextFont() && cached != fonts.defaultGdtFont() &&
-                                         cached != fonts.defaultShapeFont());
+                                         cached != fonts.defaultShapeFont() && cached != fonts.defaultTxtFont());
     if (useCache && cachedPath.isEmpty() && !style.isShapeFile()) cachedPath = fontFilePath(style, database);
   }
   if (useCache) {
@@ -556,7 +566,9 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
   if (!found) {
     const OdString& file = style.fontName();
     const bool gdt = file.compareIgnoringCase(OD_T("gdt")) == 0 || file.compareIgnoringCase(OD_T("gdt.shx")) == 0;
-    style.assignFonts(gdt ? fonts.defaultGdtFont() : fonts.defaultTextFont(), OdFontPtr());
+    // The standard text font keeps its character widths, so that its texts keep their length.
+    const bool txt = !gdt && isStandardTextFontName(file);
+    style.assignFonts(gdt ? fonts.defaultGdtFont() : txt ? fonts.defaultTxtFont() : fonts.defaultTextFont(), OdFontPtr());
     const OdString reported = file.isEmpty() ? style.typeface() : file;
     if (!reported.isEmpty() && enterReported(reported)) {
       OdDbHostAppServices* host = hostServicesOf(database);
@@ -569,12 +581,61 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
   }
 }
 
-OdFontPtr substituteFontForCharacter(OdUInt16 code) {
-  // Controls, blanks and the surrogate halves have no glyph of their own to borrow.
-  if (code <= 0x20 || (code >= 0x7F && code <= 0xA0) || (code >= 0xD800 && code <= 0xDFFF)) return OdFontPtr();
+namespace {
+
+// Characters of a square cell: the ideographs, kana and Hangul, and the full-width forms.
+bool isWideEastAsian(OdUInt16 c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+double unitHeight(const OdFont* font) {
+  const double h = font ? font->ascentHeight() : 1.0;
+  return std::fabs(h) <= 1e-10 ? 1.0 : h;
+}
+
+// The installed face that draws the character, and the family to ask for it by: plain sans faces
+// first, in a fixed order, so that a string's stand-ins share one look; then any face that has it.
+std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
+  // Regular faces: at the sizes texts are drawn their stems are about as wide as the strokes.
+  static const char16_t* const kPreferred[] = {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"};
+  static std::mutex lock;
+  static std::vector<std::shared_ptr<FontFace>> preferredFaces;
+  static bool matched = false;
+  // The answers stay few: one per distinct character the drawings' fonts lack.
+  static std::map<OdUInt16, std::pair<std::shared_ptr<FontFace>, OdString>> answers;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto found = answers.find(code); found != answers.end()) {
+    family = found->second.second;
+    return found->second.first;
+  }
+  if (!matched) {
+    for (const char16_t* preferred : kPreferred) preferredFaces.push_back(FontMatcher::match(preferred, 1, 400, false));
+    matched = true;
+  }
+  std::shared_ptr<FontFace> face;
+  OdString name;
+  for (std::size_t i = 0; i < preferredFaces.size() && !face; ++i) {
+    if (preferredFaces[i] && preferredFaces[i]->glyphIndex(code) != 0) {
+      face = preferredFaces[i];
+      name = OdString(kPreferred[i]);
+    }
+  }
+  if (!face) {
+    face = FontMatcher::faceCovering(code);
+    if (face) name = OdString(face->familyName().c_str(), static_cast<int>(face->familyName().size()));
+  }
+  if (answers.size() < 65536) answers.emplace(code, std::make_pair(face, name));
+  family = name;
+  return face;
+}
+
+OdFontPtr trueTypeFontFor(OdUInt16 code) {
   OdFontTable* fonts = fontTable();
   if (!fonts) return OdFontPtr();
-  std::shared_ptr<FontFace> face = FontMatcher::faceCovering(code);
+  OdString family;
+  std::shared_ptr<FontFace> face = faceFor(code, family);
   if (!face) return OdFontPtr();
   std::vector<OdChar> units;
   utf8ToWide(face->filePath().c_str(), static_cast<int>(face->filePath().size()), units);
@@ -584,7 +645,7 @@ OdFontPtr substituteFontForCharacter(OdUInt16 code) {
   OdString cachedPath;
   if (fonts->isCached(key)) return fonts->findFont(key, cachedPath);
   OdFontDescription description;
-  description.typeface = OdString(face->familyName().c_str(), static_cast<int>(face->familyName().size()));
+  description.typeface = family;
   OdFontPtr font;
   try {
     font = fonts->createTrueTypeFont(description, path);
@@ -594,4 +655,37 @@ OdFontPtr substituteFontForCharacter(OdUInt16 code) {
   // A font that cannot be made is remembered too, so it is not tried for every character.
   fonts->addFont(key, font.get(), path);
   return font;
+}
+
+}  // namespace
+
+OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 code) {
+  OdCharacterStandIn standIn;
+  // Controls, blanks and the surrogate halves have no glyph of their own to borrow.
+  if (code <= 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0xD800 && code <= 0xDFFF)) return standIn;
+  OdFontTable* fonts = fontTable();
+  if (!fonts) return standIn;
+  const bool shape = font && font->isShapeFont();
+  if (shape) {
+    OdFontPtr strokes = fonts->extraCharacterFont(font);
+    if (!strokes.isNull() && strokes.get() != font && strokes->definesCharacter(code)) {
+      standIn.font = strokes;
+      standIn.scale = unitHeight(font) / unitHeight(strokes.get());
+      return standIn;
+    }
+  }
+  if (code == 0xA0) return standIn;
+  OdFontPtr ttf = trueTypeFontFor(code);
+  if (ttf.isNull()) return standIn;
+  standIn.font = ttf;
+  standIn.trueType = true;
+  standIn.scale = unitHeight(font) / unitHeight(ttf.get());
+  if (shape && isWideEastAsian(code)) {
+    // A big font's cell is as wide as the text is high.
+    OdGeFlatVector advance;
+    OdTextCharProperties properties;
+    ttf->emitCharacterGeometry(code, advance, nullptr, properties);
+    if (advance.x > 1e-10) standIn.scale = unitHeight(font) / advance.x;
+  }
+  return standIn;
 }

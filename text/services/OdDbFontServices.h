@@ -34,7 +34,15 @@ void clearReportedFontNames();
 // The host services of a database (the base services for none).
 OdDbHostAppServices* hostServicesOf(OdDbDatabase* database);
 
-// A TrueType font of the installed fonts that draws the character, for a text whose own font lacks
-// it (Cyrillic, Chinese or accented letters in a stroke font of ASCII letters only); null when no
-// installed font has it. Each substitute font is made once and kept in the font table.
-OdFontPtr substituteFontForCharacter(OdUInt16 code);
+// What draws a character that a text's own font lacks, and the factor that takes its units to the
+// font's: for a shape font the built-in strokes of the character when they have it, else (and for
+// a TrueType font) a TrueType font of the installed ones, a plain sans face first; its East-Asian
+// characters fill a shape font's cell as a big font's do, others match the capital height. The
+// font is null when nothing draws the character. unicode is the character's code point (the code
+// a non-Unicode font is asked for may be one of the text's code page).
+struct OdCharacterStandIn {
+  OdFontPtr font;
+  double scale = 1.0;
+  bool trueType = false;
+};
+OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 unicode);

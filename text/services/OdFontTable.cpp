@@ -36,7 +36,8 @@ void releaseFontTable() { g_fontTable = nullptr; }
 OdFontTable::OdFontTable() = default;
 
 OdFontPtr OdFontTable::builtinFont(int which) const {
-  static constexpr OdBuiltinFont kKinds[] = {OdBuiltinFont::kText, OdBuiltinFont::kGdt, OdBuiltinFont::kShape};
+  static constexpr OdBuiltinFont kKinds[] = {OdBuiltinFont::kText, OdBuiltinFont::kGdt,       OdBuiltinFont::kShape,
+                                             OdBuiltinFont::kTxt,  OdBuiltinFont::kTextExtra, OdBuiltinFont::kTxtExtra};
   std::lock_guard<OdMutex> guard(m_lock);
   OdFontPtr& font = m_builtin[which];
   if (font.isNull()) font = OdFontPtr(makeBuiltinFont(kKinds[which]));
@@ -71,6 +72,13 @@ OdFontPtr OdFontTable::defaultTextFont() const { return builtinFont(0); }
 OdFontPtr OdFontTable::defaultGdtFont() const { return builtinFont(1); }
 
 OdFontPtr OdFontTable::defaultShapeFont() const { return builtinFont(2); }
+
+OdFontPtr OdFontTable::defaultTxtFont() const { return builtinFont(3); }
+
+OdFontPtr OdFontTable::extraCharacterFont(const OdFont* forFont) const {
+  const bool txt = forFont && forFont == m_builtin[3].get();
+  return builtinFont(txt ? 5 : 4);
+}
 
 OdFontPtr OdFontTable::loadFontFile(const OdString& path) {
   std::lock_guard<OdMutex> guard(m_lock);

@@ -28,6 +28,12 @@ class OdFontTable : public OdRxObject {
   OdFontPtr defaultTextFont() const;
   OdFontPtr defaultGdtFont() const;
   OdFontPtr defaultShapeFont() const;
+  // The default text font with the character widths of the standard "txt" font, for styles that
+  // name it when it is nowhere.
+  OdFontPtr defaultTxtFont() const;
+  // The built-in strokes, keyed by Unicode, of the characters beyond ASCII: in the widths of the
+  // "txt" stand-in for that font, else in those of the default text font.
+  OdFontPtr extraCharacterFont(const OdFont* forFont) const;
   // ".shx" paths (any case) load an SHX font, any other a TrueType font from the file.
   OdFontPtr loadFontFile(const OdString& path);
   // The SHX or big font of the file; the default text font when it is missing or unreadable.
@@ -48,7 +54,7 @@ class OdFontTable : public OdRxObject {
   OdFontPtr builtinFont(int which) const;
 
   mutable OdMutex m_lock;
-  mutable OdFontPtr m_builtin[3];
+  mutable OdFontPtr m_builtin[6];
   std::map<OdString, Entry> m_cache;
 };
 

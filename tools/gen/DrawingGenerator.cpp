@@ -1,5 +1,6 @@
 #include "tools/gen/DrawingGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -201,6 +202,17 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
     case HeavyKind::kEqualCircles:
       for (std::size_t i = 0; i < count; ++i)
         out.pair(0, "CIRCLE").pair(8, "0").pair(10, 5.0).pair(20, 5.0).pair(30, 0.0).pair(40, 2.0);
+      break;
+    case HeavyKind::kTextGrid: {
+      // Texts of a few letters, ten units apart, as many columns as rows.
+      const std::size_t columns = std::max<std::size_t>(1, std::size_t(std::ceil(std::sqrt(double(count)))));
+      for (std::size_t i = 0; i < count; ++i)
+        out.pair(0, "TEXT").pair(8, "0").pair(10, 10.0 * double(i % columns)).pair(20, 10.0 * double(i / columns))
+            .pair(30, 0.0).pair(40, 2.5).pair(1, "T" + std::to_string(i % 1000));
+      break;
+    }
+    case HeavyKind::kLines:
+      for (std::size_t i = 0; i < count; ++i) lineEntity(out, static_cast<double>(i));
       break;
   }
   out.pair(0, "ENDSEC").pair(0, "EOF");

@@ -31,6 +31,8 @@ enum class HeavyKind {
   kMInsertGrid,      // one block inserted as a grid of `count` rows and `count` columns
   kBlockFanOut,      // `count` levels of blocks, each inserting the next twice
   kEqualCircles,     // `count` circles of one size at one place
+  kTextGrid,         // `count` single-line TEXTs in a square grid
+  kLines,            // `count` lines side by side, each listed in the file
 };
 
 // An R12 DXF of the kind (its MTEXT as a later version writes it).

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorIndexPalette.h"
+#include "devices/gdi/ColorIndexPalette.h"
 #include "app/wizard/CWizardDialogs.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiMemoryDC.h"

@@ -77,6 +77,7 @@ int drawBlock(const OdDbObjectId& blockId, OdGiContextForDbDatabase& context, Dr
 
 TEST_P(ContextCorpusTest, EntitiesDrawThroughTheDatabaseContext) {
   ASSERT_FALSE(giModule().isNull());
+  if (const char* why = corpus::faultLeftToItsPart("ContextCorpusTest", GetParam().file)) GTEST_SKIP() << why;
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
   // Drawings that do not load are the loader tests' business.
   if (loaded.db.isNull()) return;

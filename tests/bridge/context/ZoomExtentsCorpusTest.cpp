@@ -13,6 +13,7 @@
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tools/summary/SummaryJson.h"

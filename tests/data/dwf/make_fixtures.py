@@ -3,7 +3,7 @@
 polygons, a polygon with a hole, text in two fonts, an image), clips.dwfx (one page: geometry
 and an image under a triangular and an L-shaped clip, a translucent fill over lines), image_clips.dwfx
 (one page: an image under each of four clips of several figures, the clips outlined in red) and model.dwf (an eModel section
-whose W3D stream holds nested segments, a shell, a polygon, circles and text)."""
+whose W3D stream holds nested segments, shells plain and compressed, a mesh, a polygon, circles and text)."""
 import struct, zipfile, zlib, os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -177,6 +177,23 @@ w.op('L').i32(4).f(-10, -10, 0, 90, -10, 0, 90, 40, 0, -10, 40, 0)
 w.op('F').i32(2).i32(0).f(4.0).u8(0)
 w.op('T').f(0, -8, 0).i32(5).b += b'House'
 w.op(')')
+w.op(')')
+# A blue shell in its compressed forms: points as 4-bit samples over their box, faces as one
+# triangle strip.
+w.op('(').name('pond')
+w.op('~').i32(1).u8(0).u8(0).u8(255)
+w.op('S').u8(2 | 4).i32(4).f(45, 28, 0, 57, 38, 0).u8(4)
+samples = [0, 0, 0, 15, 0, 0, 0, 15, 0, 15, 15, 0]
+w.b += bytes((samples[i] << 4) | samples[i + 1] for i in range(0, len(samples), 2))
+w.i32(5).i32(4).i32(0).i32(1).i32(2).i32(3)
+w.op(')')
+# A mesh of 3 by 3 points, purple.
+w.op('(').name('terrain')
+w.op('~').i32(1).u8(150).u8(0).u8(150)
+w.op('M').i32(3).i32(3)
+for y in range(3):
+    for x in range(3):
+        w.f(82 + 3 * x, 3 * y, (x + y) % 2)
 w.op(')')
 w.u8(0)
 stream = w.b

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "platform/gdi/GdiScratchDC.h"
+#include "platform/gdiplus/GpBitmap.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/devices/gdi/GdiTestText.h"
 #include "tests/gi/GiTestSupport.h"
@@ -79,7 +81,7 @@ class ImageDeviceTest : public ::testing::Test {
     m_device->assignPalette(palette, 256);
     m_device->setOutputBackEnd(&m_backEnd);
   }
-  OdStaticRxObject<RecordingBackEnd> m_backEnd;
+  RecordingBackEnd m_backEnd;
   OdSmartPtr<ExGsGDIVectorizeDevicePDF> m_device;
 };
 
@@ -228,14 +230,10 @@ public:
 };
 
 // The converter's device over a scratch context with one view of `field` x `field` * 3/4 units over
-// 160 x 120 pixels, drawing into a recording back end; context and back end are handed over by
-// the device's properties, as the converter does.
+// 160 x 120 pixels, drawing into a recording back end; the context is handed over by the device's
+// properties, as the converter does.
 struct ImageView {
   explicit ImageView(gstest::TestContext& context, double field) {
-    if (!ExGdiOutputBackEnd::desc()) {
-      ExGdiOutputBackEnd::rxInit();
-      registered = true;
-    }
     id = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
     device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
     device->assignDrawingContext(&context);
@@ -245,13 +243,12 @@ struct ImageView {
     device->adoptView(made.get());
     device->setOutputRect({0, 0, 160, 120});
     view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
-    device->deviceProperties()->storeByKey(OdString(OD_T("OutputBackEnd")), &backEnd);
+    device->setOutputBackEnd(&backEnd);
     view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), field, field * 0.75, 0);
   }
   ~ImageView() {
     device.releaseHeld();
     ExGsHandleTable::releaseId(id);
-    if (registered) ExGdiOutputBackEnd::rxUninit();
   }
   void update() {
     OdSmartPtr<OdRxVariant> window = OdRxVariant::createObject();
@@ -259,8 +256,7 @@ struct ImageView {
     device->deviceProperties()->storeByKey(OdString(OD_T("WindowHDC")), window.get());
     device->updateDevice(nullptr);
   }
-  bool registered = false;
-  OdStaticRxObject<RecordingBackEnd> backEnd;  // outlives the device that draws into it
+  RecordingBackEnd backEnd;  // outlives the device that draws into it
   OdUInt32 id = 0;
   OdSmartPtr<ExGsGDIVectorizeDevicePDF> device;
   ExGDIVectorizeViewPDF* view = nullptr;
@@ -333,6 +329,44 @@ TEST_F(ImageDeviceViewTest, TheOutputGetsTheDrawingsLineweight) {
     EXPECT_EQ(polylines, 1);
     EXPECT_EQ(image.device->lineweight(), displayed ? 3 : 0);
   }
+}
+
+// The converter hands the device its picture through "OutputTarget": the device clears it to the
+// background and draws into it with an output of its own until the target is taken away again;
+// any other object in that property is refused.
+TEST_F(ImageDeviceViewTest, TheDeviceDrawsIntoTheTargetItIsGiven) {
+  const bool registered = !ExGdiOutputTarget::desc();
+  if (registered) ExGdiOutputTarget::rxInit();
+  {
+    OdStaticRxObject<gstest::TestContext> context;
+    ImageView image(context, 4);
+    image.device->setOutputBackEnd(nullptr);
+    GpBitmap picture(160, 120);
+    OdSmartPtr<ExGdiOutputTarget> target = OdRxObjectImpl<ExGdiOutputTarget>::createObject();
+    target->target.width = 160;
+    target->target.height = 120;
+    target->target.backColor = 7;
+    target->target.backgroundArgb = 0xFFFFFFFFu;
+    target->target.penWidths.fill(kDefaultPenWidthMm);
+    target->target.bitmap = &picture;
+    OdRxDictionary& properties = *image.device->deviceProperties();
+    const OdString key(OD_T("OutputTarget"));
+    properties.storeByKey(key, target.get());
+    EXPECT_EQ(properties.itemByKey(key).get(), target.get());
+    OdSmartPtr<OdRxVariant> other = OdRxVariant::createObject();
+    EXPECT_THROW(properties.storeByKey(key, other.get()), OdError);
+    EXPECT_EQ(image.device->outputTarget(), target.get()) << "a refused object leaves the target";
+    OdSmartPtr<WideLine> line = OdRxObjectImpl<WideLine>::createObject();
+    image.view->attachDrawable(line.get(), nullptr);
+    image.update();
+    properties.storeByKey(key, nullptr);
+    EXPECT_EQ(image.device->outputTarget(), nullptr);
+    EXPECT_EQ(picture.pixel(80, 60), 0xFFFF0000u) << "the line, in the device's own output";
+    EXPECT_EQ(picture.pixel(5, 5), 0xFFFFFFFFu) << "the background";
+    EXPECT_EQ(target->failedPrimitives, 0);
+    EXPECT_TRUE(image.backEnd.calls.empty()) << "the recording back end was taken away";
+  }
+  if (registered) ExGdiOutputTarget::rxUninit();
 }
 
 // The converter's device draws every text as vectors: a cached TrueType text too small to read

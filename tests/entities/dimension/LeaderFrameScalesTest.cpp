@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbAnnotationScale.h"
@@ -19,8 +18,6 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/xdata/OdResBuf.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbFcf.h"
 #include "entities/dimension/OdDbLeader.h"
@@ -36,7 +33,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
-#include "tests/devices/BitmapModelSpaceView.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_dimension_leader_frame_scales_test {
@@ -417,50 +414,21 @@ class LeaderFrameScalesPicture : public LeaderFrameScales {
     ASSERT_FALSE(m_gi.isNull());
   }
   void TearDown() override {
-    m_entities.clear();
-    m_context = nullptr;
     m_gi = nullptr;
     bridge_graphics_modules::dropGiModule();
     LeaderFrameScales::TearDown();
   }
-  // Whether the drawn picture has ink at the world points.
+  // Whether the drawn picture has ink at the world points; a pixel's neighbours count, as the line
+  // may fall between two rows.
   std::vector<bool> inkAt(const std::vector<OdGePoint3d>& points) {
-    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(m_db.get(), true);
-    OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    device->assignPalette(palette.data(), 256);
-    device->assignBackdropColor(0);
-    OdGsViewPtr made = device->makeView(nullptr, nullptr);
-    device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    device->setOutputRect({0, kSize, kSize, 0});
-    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
-    device->updateDevice(nullptr);
-    const OdGeMatrix3d toDevice = view->combinedTransform();
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    const testpicture::Picture picture = testpicture::drawModelSpace(*m_db, "leader_scales", frame);
     std::vector<bool> out;
-    for (OdGePoint3d p : points) {
-      p.transformBy(toDevice);
-      bool ink = false;
-      // A pixel's neighbours count: the line may fall between two rows.
-      for (long dx = -1; dx <= 1; ++dx)
-        for (long dy = -1; dy <= 1; ++dy) {
-          const long px = std::lround(p.x) + dx, row = kSize - std::lround(p.y) + dy;
-          if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-          const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-          ink = ink || (q[0] | q[1] | q[2]) != 0;
-        }
-      out.push_back(ink);
-    }
-    m_entities.clear();
+    for (const OdGePoint3d& p : points) out.push_back(picture.drawnNear(p.x, p.y));
     return out;
   }
   OdRxModulePtr m_gi;
-  OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  std::vector<OdDbObjectPtr> m_entities;
 };
 
 TEST_F(LeaderFrameScalesPicture, LeaderDrawsThePathOfTheScaleInForce) {

@@ -15,9 +15,6 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
 #include "database/header/OdDimOverrides.h"
 #include "database/header/OdDimVarAccess.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -25,10 +22,12 @@
 #include "entities/dimension/OdDbFcf.h"
 #include "text/mtext/OdDbMText.h"
 #include "entities/dimension/OdDbLeader.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
-#include "tests/devices/BitmapModelSpaceView.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_dimension_leader_frame_test {
@@ -174,8 +173,10 @@ TEST_F(LeaderFrame, DxfRecordCarriesTheHookPoint) {
   empty->setDatabase(m_db.get());
   empty->writeString(100, OdString("AcDbLeader"));
   empty->rewind();
+  // A record without vertices is kept, with none.
   OdDbLeaderPtr none = OdDbLeader::createObject();
-  EXPECT_EQ(none->readDxfFields(empty.get()), eDegenerateGeometry);
+  EXPECT_EQ(none->readDxfFields(empty.get()), eOk);
+  EXPECT_EQ(none->fetchVertexCount(), 0);
 }
 
 // The DWG record round trips per version; the box values are missing from files of AC1024 on.
@@ -284,37 +285,40 @@ TEST_F(LeaderFrame, FrameRowsAndBoxes) {
   }
 }
 
+// A frame whose direction has no length, or runs along its normal (as other writers give it), is
+// laid out along the x axis of its plane rather than failing the drawing it is in.
+TEST_F(LeaderFrame, FrameWithoutADirectionLiesAlongItsPlane) {
+  for (const OdGeVector3d& direction : {OdGeVector3d(0, 0, 0), OdGeVector3d(0, 0, 1)}) {
+    SCOPED_TRACE(direction.z);
+    OdDbFcfPtr f = frame(OdString("A%%vB"));
+    f->assignLocation(P(10, 20));
+    f->assignOrientation(OdGeVector3d(0, 0, 1), direction);
+    OdGePoint3dArray corners;
+    ASSERT_NO_THROW(f->boundingPoints(corners));
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_GT(corners[1].x, corners[0].x);
+    EXPECT_NEAR(corners[1].y, corners[0].y, 1e-9);
+    OdGeExtents3d extents;
+    EXPECT_EQ(f->geometricExtents(extents), eOk);
+  }
+}
 
-// A bitmap of the model space, fitted to its extents; white on black.
-struct Picture {
-  OdSmartPtr<ExBitmapDevice> device;
-  OdGeMatrix3d toDevice;
-  bool drawnAt(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
-    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
-    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
-    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-    return (q[0] | q[1] | q[2]) != 0;
+using testpicture::Picture;
+
+// The runs of drawn pixels met along a horizontal world line.
+int crossings(const Picture& picture, double x0, double x1, double y) {
+  long from = 0, to = 0, row = 0;
+  picture.pixelOf(x0, y, from, row);
+  picture.pixelOf(x1, y, to, row);
+  int runs = 0;
+  bool inside = false;
+  for (long x = from; x <= to; ++x) {
+    const bool drawn = picture.rgb(x, row) != 0;
+    if (drawn && !inside) ++runs;
+    inside = drawn;
   }
-  // The runs of drawn pixels met along a horizontal world line.
-  int crossings(double x0, double x1, double y) const {
-    OdGePoint3d a(x0, y, 0), b(x1, y, 0);
-    a.transformBy(toDevice);
-    b.transformBy(toDevice);
-    int runs = 0;
-    bool inside = false;
-    const long row = kSize - std::lround(a.y);
-    for (long px = std::lround(a.x); px <= std::lround(b.x); ++px) {
-      if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-      const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-      const bool drawn = (q[0] | q[1] | q[2]) != 0;
-      if (drawn && !inside) ++runs;
-      inside = drawn;
-    }
-    return runs;
-  }
-};
+  return runs;
+}
 
 class LeaderFramePicture : public LeaderFrame {
  protected:
@@ -325,44 +329,17 @@ class LeaderFramePicture : public LeaderFrame {
     ASSERT_FALSE(m_gi.isNull());
   }
   void TearDown() override {
-    m_entities.clear();
-    m_context = nullptr;
     m_gi = nullptr;
     bridge_graphics_modules::dropGiModule();
     LeaderFrame::TearDown();
   }
+  // The model space fitted to its extents.
   Picture draw(const std::string& name) {
-    Picture picture;
-    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(m_db.get(), true);
-    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    picture.device->assignPalette(palette.data(), 256);
-    picture.device->assignBackdropColor(0);
-    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
-    picture.device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    picture.device->setOutputRect({0, kSize, kSize, 0});
-    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
-    picture.device->updateDevice(nullptr);
-    picture.toDevice = view->combinedTransform();
-    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-      module->initializeModule();
-      const std::string path = std::string(folder) + "/annotation_" + name + ".png";
-      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
-                                                           OdString(path.c_str()), nullptr);
-      module->uninitializeModule();
-      module->deleteModule();
-    }
-    return picture;
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    return testpicture::drawModelSpace(*m_db, "annotation_" + name, frame);
   }
   OdRxModulePtr m_gi;
-  OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  std::vector<OdDbObjectPtr> m_entities;
 };
 
 // A straight leader: the filled arrowhead at the first vertex, the path, and no arrow when it is
@@ -394,8 +371,53 @@ TEST_F(LeaderFramePicture, LeadersOnPixels) {
       EXPECT_TRUE(picture.drawnAt(100, 30));
       EXPECT_FALSE(picture.drawnAt(50, 30));
     }
-    m_entities.clear();
   }
+}
+
+// The extents pass of a spline leader holds its whole curve (to within the sampling of the
+// pass), also where the curve leaves the box of its vertices; and the picture shows the curve.
+TEST_F(LeaderFramePicture, SplineLeaderExtentsHoldItsCurve) {
+  m_db = dbtest::newDatabase();
+  m_db->createInitialContents(0);
+  OdDbLeaderPtr l = leader({P(0, 0), P(100, 0), P(100, 60)});
+  // Without an arrowhead the path starts at the first vertex, as the curve operations do.
+  l->switchArrowheadOff();
+  l->switchToSplinePath();
+  double end = 0.0;
+  ASSERT_EQ(l->fetchEndParam(end), eOk);
+  std::vector<OdGePoint3d> curve;
+  for (int i = 0; i <= 400; ++i) {
+    OdGePoint3d p;
+    ASSERT_EQ(l->pointForParam(end * i / 400.0, p), eOk);
+    curve.push_back(p);
+  }
+  const OdDbObjectPtr held = l;
+  l = nullptr;
+
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(m_db.get(), true);
+  OdGeExtents3d box;
+  {
+    OdStaticRxObject<OdGiExtCalc> calc;
+    calc.useGiContext(context.get());
+    calc.drawNestedDrawable(OdGiDrawablePtr::cast(held).get());
+    ASSERT_TRUE(calc.accumulatedExtents(box));
+  }
+  context->bindDatabase(nullptr, false);
+  double lowest = 0.0;
+  int outside = 0;
+  for (const OdGePoint3d& p : curve) {
+    lowest = std::min(lowest, p.y);
+    // The extents pass samples a NURBS curve: a little slack for its chords.
+    outside += box.containsPoint(p, OdGeTolerance{0.5, 0.5}) ? 0 : 1;
+  }
+  EXPECT_LT(lowest, -1.0);  // the bend dips below the vertices
+  EXPECT_EQ(outside, 0);
+
+  Picture picture = draw("spline_bend");
+  int missed = 0;
+  for (const OdGePoint3d& p : curve) missed += picture.drawnNear(p.x, p.y, 1) ? 0 : 1;
+  EXPECT_EQ(missed, 0);
 }
 
 // A frame of two boxes: three vertical lines cross the row below the text, and the outline's top
@@ -409,7 +431,7 @@ TEST_F(LeaderFramePicture, FrameOnPixels) {
   const double left = corners[0].x, right = corners[1].x;
   f = nullptr;
   Picture picture = draw("frame");
-  EXPECT_EQ(picture.crossings(left - 5, right + 5, -8.5), 3);
+  EXPECT_EQ(crossings(picture, left - 5, right + 5, -8.5), 3);
   EXPECT_TRUE(picture.drawnAt((left + right) / 2, 10));
   EXPECT_TRUE(picture.drawnAt((left + right) / 2, -10));
   EXPECT_FALSE(picture.drawnAt((left + right) / 2, 14));

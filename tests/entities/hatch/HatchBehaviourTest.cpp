@@ -12,6 +12,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/planar/OdDbTrace.h"
@@ -203,6 +204,28 @@ TEST_F(HatchBehaviourTest, LoopsFromObjectsKeepTheirSourcesAssociated) {
   h->fetchLoopSourceIds(0, kept);
   ASSERT_EQ(kept.length(), 1u);
   EXPECT_EQ(kept[0], outlineId);
+}
+
+// An ellipse bounds a loop of one elliptical edge, seen from either side of the hatch's plane.
+TEST_F(HatchBehaviourTest, LoopsFromEllipsesFollowThem) {
+  const double pi = 3.14159265358979323846;
+  for (const OdGeVector3d& normal : {OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0, -1)}) {
+    SCOPED_TRACE(normal.z);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+    ellipse->setFromCenterAxesRatio(OdGePoint3d(1, 1, 0), normal, OdGeVector3d(3, 0, 0), 0.5, 0, 2 * pi);
+    OdArray<OdDbObjectId> ids;
+    ids.append(space->addEntity(ellipse.get()));
+    OdDbHatchPtr h = newHatch();
+    h->addLoopFromObjects(OdDbHatch::kExternal, ids);
+    OdDbHatchEdgeArray edges;
+    h->fetchLoopEdges(0, edges);
+    ASSERT_EQ(edges.length(), 1u);
+    ASSERT_EQ(edges[0]->entityKind(), OdGe::kEllipArc2d);
+    double area = 0;
+    ASSERT_EQ(h->computeArea(area), eOk);
+    EXPECT_NEAR(area, pi * 3 * 1.5, 1e-4);
+  }
 }
 
 TEST_F(HatchBehaviourTest, AuditReportsAndRepairs) {

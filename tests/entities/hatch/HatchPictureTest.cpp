@@ -1,6 +1,6 @@
-// Hatches drawn by the software bitmap device: the pixels inside and outside their loops, for
-// solid fills with each island style, bulged and curved boundaries, patterns and gradients.
-// With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
+// Hatches drawn as the converter draws them: the pixels inside and outside their loops, for solid
+// fills with each island style, bulged and curved boundaries, patterns and gradients. With
+// RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "bridge/context/OdGiContextForDbDatabase.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "entities/hatch/OdDbHatchCurves.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
-#include "tests/devices/BitmapModelSpaceView.h"
 #include "tests/entities/hatch/HatchTestSupport.h"
+#include "tests/support/ConverterPicture.h"
 
 namespace entities_hatch_picture_test {
 
@@ -35,41 +31,28 @@ struct Probe {
   bool drawn;
 };
 
-struct Picture {
-  OdSmartPtr<ExBitmapDevice> device;
-  OdGeMatrix3d toDevice;
-  // The colour at the world point, 0 for the backdrop.
-  OdUInt32 colorAt(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
-    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
-    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return 0;
-    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-    return OdUInt32(q[0]) << 16 | OdUInt32(q[1]) << 8 | q[2];
-  }
-  // The drawn pixels and all pixels of the world rectangle.
-  void count(double x0, double y0, double x1, double y1, int& drawn, int& all) const {
-    OdGePoint3d a(x0, y0, 0), b(x1, y1, 0);
-    a.transformBy(toDevice);
-    b.transformBy(toDevice);
-    drawn = all = 0;
-    for (long px = std::lround(std::min(a.x, b.x)); px <= std::lround(std::max(a.x, b.x)); ++px)
-      for (long y = std::lround(std::min(a.y, b.y)); y <= std::lround(std::max(a.y, b.y)); ++y) {
-        const long row = kSize - y;
-        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-        ++all;
-        drawn += (q[0] | q[1] | q[2]) != 0;
-      }
-  }
-  // Drawn pixels in the square of world side 2 around the point.
-  bool drawnNear(double x, double y) const {
-    for (double dx : {-1.0, 0.0, 1.0})
-      for (double dy : {-1.0, 0.0, 1.0})
-        if (colorAt(x + dx, y + dy)) return true;
-    return false;
-  }
-};
+using testpicture::Picture;
+
+// The drawn pixels and all pixels of the world rectangle.
+void count(const Picture& picture, double x0, double y0, double x1, double y1, int& drawn, int& all) {
+  long c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+  picture.pixelOf(x0, y0, c0, r0);
+  picture.pixelOf(x1, y1, c1, r1);
+  drawn = all = 0;
+  for (long x = std::max(std::min(c0, c1), 0L); x <= std::min(std::max(c0, c1), long(kSize) - 1); ++x)
+    for (long row = std::max(std::min(r0, r1), 0L); row <= std::min(std::max(r0, r1), long(kSize) - 1); ++row) {
+      ++all;
+      drawn += picture.rgb(x, row) != 0;
+    }
+}
+
+// Drawn pixels in the square of world side 2 around the point.
+bool drawnNear(const Picture& picture, double x, double y) {
+  for (double dx : {-1.0, 0.0, 1.0})
+    for (double dy : {-1.0, 0.0, 1.0})
+      if (picture.colorAt(x + dx, y + dy)) return true;
+  return false;
+}
 
 class HatchPictureTest : public HatchFixture {
  protected:
@@ -85,34 +68,11 @@ class HatchPictureTest : public HatchFixture {
     HatchFixture::TearDown();
   }
 
+  // The model space fitted into the picture.
   Picture draw(const std::string& name) {
-    Picture picture;
-    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(m_db.get(), true);
-    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    picture.device->assignPalette(palette.data(), 256);
-    picture.device->assignBackdropColor(0);
-    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
-    picture.device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    picture.device->setOutputRect({0, kSize, kSize, 0});
-    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
-    picture.device->updateDevice(nullptr);
-    picture.toDevice = view->combinedTransform();
-    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-      module->initializeModule();
-      const std::string path = std::string(folder) + "/hatch_" + name + ".png";
-      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
-                                                           OdString(path.c_str()), nullptr);
-      module->uninitializeModule();
-      module->deleteModule();
-    }
-    return picture;
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    return testpicture::drawModelSpace(*m_db, "hatch_" + name, frame);
   }
 
  public:
@@ -124,8 +84,6 @@ class HatchPictureTest : public HatchFixture {
   }
 
   OdRxModulePtr m_gi;
-  OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  std::vector<OdDbObjectPtr> m_entities;
 };
 
 TEST_F(HatchPictureTest, FilledPixelsFollowLoopsAndIslandStyles) {
@@ -219,11 +177,11 @@ TEST_F(HatchPictureTest, PatternLinesAreDrawnInsideOnly) {
     addSquare(h.get(), 0, 0, 100, OdDbHatch::kExternal);
     addSquare(h.get(), 40, 40, 20);
     const Picture picture = draw(c.name);
-    for (const Probe& p : c.probes) EXPECT_EQ(picture.drawnNear(p.x, p.y), p.drawn) << "at " << p.x << ", " << p.y;
+    for (const Probe& p : c.probes) EXPECT_EQ(drawnNear(picture, p.x, p.y), p.drawn) << "at " << p.x << ", " << p.y;
     // Nothing inside the hole; lines inside the loop but far from filling it.
     int inHole = 0, holeAll = 0, inside = 0, total = 0;
-    picture.count(41.5, 41.5, 58.5, 58.5, inHole, holeAll);
-    picture.count(2.5, 2.5, 97.5, 37.5, inside, total);
+    count(picture, 41.5, 41.5, 58.5, 58.5, inHole, holeAll);
+    count(picture, 2.5, 2.5, 97.5, 37.5, inside, total);
     EXPECT_EQ(inHole, 0);
     EXPECT_GT(inside, total / 50);
     EXPECT_LT(inside, total / 2);

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/hatch/OdDbHatchImpl.h"
@@ -23,8 +20,8 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/bridge/context/GraphicsModules.h"
-#include "tests/devices/BitmapModelSpaceView.h"
 #include "tests/entities/hatch/HatchTestSupport.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DxfTestSupport.h"
 
 namespace entities_hatch_mpolygon_test {
@@ -361,44 +358,17 @@ class MPolygonPictureTest : public HatchFixture {
     ASSERT_FALSE(m_gi.isNull());
   }
   void TearDown() override {
-    m_entities.clear();
-    m_context = nullptr;
-    m_device = nullptr;
     m_gi = nullptr;
     bridge_graphics_modules::dropGiModule();
     HatchFixture::TearDown();
   }
 
   void draw(OdDbDatabase* db) {
-    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(db, true);
-    m_device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    palette[1] = 0xFF0000;
-    palette[2] = 0xFFFF00;
-    palette[3] = 0x00FF00;
-    palette[5] = 0x0000FF;
-    m_device->assignPalette(palette.data(), 256);
-    m_device->assignBackdropColor(0);
-    OdGsViewPtr made = m_device->makeView(nullptr, nullptr);
-    m_device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    m_device->setOutputRect({0, kSize, kSize, 0});
-    m_entities = bitmap_model_space::attachFitted(*view, *db, *m_context, 1.0);
-    m_device->updateDevice(nullptr);
-    m_toDevice = view->combinedTransform();
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    m_picture = testpicture::drawModelSpace(*db, "mpolygon", frame);
   }
-  OdUInt32 colorAt(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(m_toDevice);
-    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
-    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return 0;
-    const OdUInt8* q = m_device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-    return OdUInt32(q[0]) << 16 | OdUInt32(q[1]) << 8 | q[2];
-  }
+  OdUInt32 colorAt(double x, double y) const { return m_picture.colorAt(x, y); }
   // Whether any pixel of the colour lies within the world distance of the point.
   bool colorNear(double x, double y, OdUInt32 color, double reach = 1.0) const {
     for (double dx = -reach; dx <= reach; dx += reach / 2)
@@ -408,10 +378,7 @@ class MPolygonPictureTest : public HatchFixture {
   }
 
   OdRxModulePtr m_gi;
-  OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  OdSmartPtr<ExBitmapDevice> m_device;
-  OdGeMatrix3d m_toDevice;
-  std::vector<OdDbObjectPtr> m_entities;
+  testpicture::Picture m_picture;
 };
 
 TEST_F(MPolygonPictureTest, FillHoleOutlineAndShiftedPattern) {

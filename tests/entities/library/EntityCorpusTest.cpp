@@ -48,6 +48,17 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
   };
   for (const auto& known : kKnown)
     if (drawing.file.rfind(known[0], 0) == 0 && finding == known[1]) return true;
+  // Drawings of other writers whose entities name a material as their plot style, and whose block
+  // records' attribute definition flags disagree with what the blocks hold.
+  static const char* const kKnownOfFile[][2] = {
+      {"aspose-cad_CADConversion_meshes.dwg", "PlotStyleName Id ("},
+      {"aspose-cad_DWGDrawings_Line.dwg", "PlotStyleName Id ("},
+      {"aspose-cad_DWGDrawings_visualization_-_conference_room.dwg", "PlotStyleName Id ("},
+      {"aspose-cad_DWGDrawings_SimpleEntites.dwg", "hasAttributeDefinitions flag is"},
+      {"qcad_examples_oda_conversion.dwg", "hasAttributeDefinitions flag is"},
+  };
+  for (const auto& known : kKnownOfFile)
+    if (drawing.file == known[0] && finding.find(known[1]) != std::string::npos) return true;
   return false;
 }
 

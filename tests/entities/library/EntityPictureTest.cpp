@@ -1,5 +1,5 @@
-// Wipeouts, meshes, helices, OLE frames, shapes and arc-aligned text drawn by the software bitmap
-// device into small pictures, checked on pixels: what a wipeout hides in draw order and its frame
+// Wipeouts, meshes, helices, OLE frames, shapes and arc-aligned text drawn as the converter draws
+// them into small pictures, checked on pixels: what a wipeout hides in draw order and its frame
 // by WIPEOUTFRAME, a mesh's grid and a polyface's hidden edges, a helix seen along its axis, an OLE
 // frame without a presentation, an image clipped inside or outside its boundary, and the characters
 // of shapes and arc-aligned text.
@@ -12,14 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
 #include "entities/frames/OdDbOle2Frame.h"
 #include "entities/helix/OdDbHelix.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
@@ -32,8 +28,8 @@
 #include "entities/wipeout/OdDbWipeout.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
-#include "tests/devices/BitmapModelSpaceView.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "tests/support/ConverterPicture.h"
 #include "text/arctext/OdDbArcAlignedText.h"
 
 namespace entities_picture_test {
@@ -43,47 +39,7 @@ namespace {
 constexpr int kSize = 200;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Picture {
-  OdSmartPtr<ExBitmapDevice> device;
-  OdGeMatrix3d toDevice;
-  // Whether the pixel at the world point is drawn (not the black backdrop).
-  bool drawnAt(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
-    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
-    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
-    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-    return (q[0] | q[1] | q[2]) != 0;
-  }
-  // Drawn pixels within one pixel of the point (lines land on either side of a centre).
-  bool drawnNear(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const long px = std::lround(p.x) + dx, row = kSize - std::lround(p.y) + dy;
-        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-        if ((q[0] | q[1] | q[2]) != 0) return true;
-      }
-    return false;
-  }
-  // Drawn pixels in the world rectangle.
-  int drawnIn(double x0, double y0, double x1, double y1) const {
-    OdGePoint3d a(x0, y0, 0), b(x1, y1, 0);
-    a.transformBy(toDevice);
-    b.transformBy(toDevice);
-    int drawn = 0;
-    for (long px = std::lround(std::min(a.x, b.x)); px <= std::lround(std::max(a.x, b.x)); ++px)
-      for (long y = std::lround(std::min(a.y, b.y)); y <= std::lround(std::max(a.y, b.y)); ++y) {
-        const long row = kSize - y;
-        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-        drawn += (q[0] | q[1] | q[2]) != 0;
-      }
-    return drawn;
-  }
-};
+using testpicture::Picture;
 
 std::string sharedFont(const char* name) {
   const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/fonts/" + name;
@@ -99,43 +55,16 @@ class EntityPictures : public BlockFixture {
     ASSERT_FALSE(m_gi.isNull());
   }
   void TearDown() override {
-    m_entities.clear();
-    m_context = nullptr;
     m_gi = nullptr;
     bridge_graphics_modules::dropGiModule();
     BlockFixture::TearDown();
   }
 
-  // Model space fitted into the picture, everything white on black.
+  // Model space fitted into the picture.
   Picture draw(const std::string& name) {
-    Picture picture;
-    m_entities.clear();
-    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(m_db.get(), true);
-    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    picture.device->assignPalette(palette.data(), 256);
-    picture.device->assignBackdropColor(0);
-    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
-    picture.device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    picture.device->setOutputRect({0, kSize, kSize, 0});
-    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
-    picture.device->updateDevice(nullptr);
-    picture.toDevice = view->combinedTransform();
-    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-      module->initializeModule();
-      const std::string path = std::string(folder) + "/entity_" + name + ".png";
-      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
-                                                           OdString(path.c_str()), nullptr);
-      module->uninitializeModule();
-      module->deleteModule();
-    }
-    return picture;
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    return testpicture::drawModelSpace(*m_db, "entity_" + name, frame);
   }
 
   OdDbObjectId addSolid(double x0, double y0, double x1, double y1) {
@@ -169,8 +98,6 @@ class EntityPictures : public BlockFixture {
   }
 
   OdRxModulePtr m_gi;
-  OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  std::vector<OdDbObjectPtr> m_entities;
 };
 
 }  // namespace
@@ -205,7 +132,6 @@ TEST_F(EntityPictures, WipeoutHidesWhatComesBeforeItAndShowsItsFrameBySetting) {
     EXPECT_FALSE(p.drawnAt(125, 60)) << "inside the wipeout, beside the solid";
     EXPECT_EQ(p.drawnNear(150, 60), c.frameShown);
     EXPECT_EQ(p.drawnNear(125, 75), c.frameShown);
-    m_entities.clear();
     for (const OdDbObjectId& id : made) open<OdDbEntity>(id)->setErasedState(true);
   }
 }

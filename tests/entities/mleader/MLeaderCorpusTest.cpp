@@ -73,6 +73,7 @@ using MLeaderDrawings = corpus::DrawingTest;
 TEST_P(MLeaderDrawings, MultileadersLoadAsThemselvesAndTwinsAgree) {
   const corpus::Drawing& drawing = GetParam();
   if (!holdsMultileaders(drawing)) return;
+  if (const char* why = corpus::faultLeftToItsPart("MLeaderDrawings", drawing.file)) GTEST_SKIP() << why;
   const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
   // Drawings newer than this system reads are refused as a whole.
   if (load.db.isNull() && load.error == 42) return;

@@ -1,4 +1,4 @@
-// Multileaders read from small DXF files and drawn by the software bitmap device: the pixels of
+// Multileaders read from small DXF files and drawn as the converter draws them: the pixels of
 // their leader lines, arrowheads, landings and content. With RASTOVA_PICTURE_DIR set, each picture
 // is also written there as PNG for a look.
 #include <gtest/gtest.h>
@@ -12,9 +12,6 @@
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -30,6 +27,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
 
@@ -67,21 +65,9 @@ std::string drawing(const char* lineType, const char* arrowSize, const char* dog
 }
 
 struct Picture {
-  OdSmartPtr<ExBitmapDevice> device;
-  OdGeMatrix3d toDevice;
-  bool drawnAt(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
-    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
-    for (long dx = -1; dx <= 1; ++dx)
-      for (long dy = -1; dy <= 1; ++dy) {
-        const long cx = px + dx, cy = row + dy;
-        if (cx < 0 || cy < 0 || cx >= kSize || cy >= kSize) continue;
-        const OdUInt8* q = device->canvas().pixelAt(OdInt32(cx), OdInt32(cy));
-        if (q[0] | q[1] | q[2]) return true;
-      }
-    return false;
-  }
+  testpicture::Picture shown;
+  // Drawn pixels within a pixel of the world point.
+  bool drawnAt(double x, double y) const { return shown.drawnNear(x, y); }
   // Any drawn pixel in the world rectangle.
   bool drawnIn(double x0, double y0, double x1, double y1) const {
     for (double x = x0; x <= x1; x += 0.25)
@@ -125,40 +111,20 @@ class MLeaderPictureTest : public DatabaseModuleFixture {
         m_changing = nullptr;
       }
     }
-    Picture picture;
     m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
     m_context->bindDatabase(m_db.get(), true);
-    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    std::vector<OdUInt32> palette(256, 0xFFFFFF);
-    palette[0] = 0;
-    picture.device->assignPalette(palette.data(), 256);
-    picture.device->assignBackdropColor(0);
-    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
-    picture.device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    picture.device->setOutputRect({0, kSize, kSize, 0});
+    std::vector<OdGiDrawable*> drawables;
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject());
     for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
       OdDbObjectPtr entity = it->openCurrent();
       if (!OdDbMLeader::tryCast(entity.get()).isNull()) ++m_leaders;
-      view->attachDrawable(entity.get(), nullptr);
+      drawables.push_back(entity.get());
       m_entities.push_back(entity);
     }
-    view->placeCamera(OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 60, 60, 0);
-    picture.device->updateDevice(nullptr);
-    picture.toDevice = view->combinedTransform();
-    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-      module->initializeModule();
-      const std::string path = std::string(folder) + "/mleader_" + name + ".png";
-      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
-                                                           OdString(path.c_str()), nullptr);
-      module->uninitializeModule();
-      module->deleteModule();
-    }
-    return picture;
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    frame.fieldWidth = frame.fieldHeight = 60;
+    return Picture{testpicture::draw(*m_context, drawables, "mleader_" + name, frame)};
   }
 
   OdRxModulePtr m_gi;

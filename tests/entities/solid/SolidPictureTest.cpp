@@ -1,21 +1,17 @@
-// The 3D solids and regions of the shared drawings drawn by the software bitmap device without a
+// The 3D solids and regions of the shared drawings drawn as the converter draws them, without a
 // modeler: each shows its edges, and the DWG and DXF twins draw the same picture.
 // With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/core/OdDbDatabase.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
-#include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -52,48 +48,17 @@ struct Picture {
 };
 
 Picture draw(OdDbDatabase* db, const OdDbEntity* entity, const std::string& name) {
-  Picture picture;
   OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
   context->bindDatabase(db, true);
-  OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-  std::vector<OdUInt32> palette(256, 0xFFFFFF);
-  palette[0] = 0;
-  device->assignPalette(palette.data(), 256);
-  device->assignBackdropColor(0);
-  OdGsViewPtr view = device->makeView(nullptr, nullptr);
-  device->adoptView(view.get());
-  auto* bitmapView = static_cast<OdGsBitmapVectorizeView*>(view.get());
-  bitmapView->assignDrawingContext(context.get());
-  bitmapView->setLineweightPixelScale(0.0);
-  device->setOutputRect({0, kSize, kSize, 0});
-  OdGeExtents3d box;
-  OdStaticRxObject<OdGiFastExtCalc> measure;
-  measure.setContext(context.get());
-  measure.measure(entity);
-  measure.extents(box);
-  bitmapView->attachDrawable(const_cast<OdDbEntity*>(entity), nullptr);
-  if (box.isNonEmpty()) {
-    const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
-    const double side = std::max(box.maxPoint().x - box.minPoint().x, box.maxPoint().y - box.minPoint().y) * 1.1;
-    bitmapView->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), side, side, 0);
-  }
-  device->updateDevice(nullptr);
+  testpicture::Frame frame;
+  frame.width = frame.height = kSize;
+  frame.margin = 1.1;
+  const testpicture::Picture shown =
+      testpicture::draw(*context, {const_cast<OdDbEntity*>(entity)}, "solid_" + name, frame);
+  Picture picture;
   picture.drawn.resize(kSize * kSize);
   for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const OdUInt8* q = device->canvas().pixelAt(x, y);
-      picture.drawn[y * kSize + x] = (q[0] | q[1] | q[2]) != 0;
-    }
-  if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-    OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-    module->initializeModule();
-    const std::string path = std::string(folder) + "/solid_" + name + ".png";
-    static_cast<ExRasterModule*>(module)->writeImageFile(device->rasterImageForOutput().get(), OdString(path.c_str()),
-                                                         nullptr);
-    module->uninitializeModule();
-    module->deleteModule();
-  }
-  bitmapView->detachDrawable(const_cast<OdDbEntity*>(entity));
+    for (int x = 0; x < kSize; ++x) picture.drawn[y * kSize + x] = shown.rgb(x, y) != 0;
   return picture;
 }
 

@@ -1,4 +1,4 @@
-// Tables drawn by the software bitmap device: grid lines, merged and hidden edges, coloured edges,
+// Tables drawn as the converter draws them: grid lines, merged and hidden edges, coloured edges,
 // fills, cell texts, block cells, rotated text, broken tables and a table without its block.
 // With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
 #include <gtest/gtest.h>
@@ -12,16 +12,13 @@
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTable.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "devices/raster/ExRasterModule.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/table/OdDbTableImpl.h"
 #include "entities/table/OdTableData.h"
-#include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
 #include "tests/entities/table/TableTestSupport.h"
+#include "tests/support/ConverterPicture.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace entities_table_picture_test {
@@ -39,13 +36,8 @@ struct Probe {
 };
 
 struct Picture {
-  OdSmartPtr<ExBitmapDevice> device;
-  OdGeMatrix3d toDevice;
-  bool drawnAt(long px, long row) const {
-    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
-    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-    return (q[0] | q[1] | q[2]) != 0;
-  }
+  testpicture::Picture shown;
+  bool drawnAt(long px, long row) const { return shown.rgb(px, row) != 0; }
   // The share of this picture's drawn pixels that the other one draws within a pixel.
   double shareDrawnIn(const Picture& other) const {
     long mine = 0, shared = 0;
@@ -62,32 +54,24 @@ struct Picture {
   }
   // The colours within two pixels of the world point.
   std::vector<OdUInt32> coloursNear(double x, double y) const {
-    OdGePoint3d p(x, y, 0);
-    p.transformBy(toDevice);
+    long px = 0, row = 0;
+    shown.pixelOf(x, y, px, row);
     std::vector<OdUInt32> out;
     for (long dx = -2; dx <= 2; ++dx)
-      for (long dy = -2; dy <= 2; ++dy) {
-        const long px = std::lround(p.x) + dx, row = kSize - std::lround(p.y) + dy;
-        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-        const OdUInt32 c = OdUInt32(q[0]) << 16 | OdUInt32(q[1]) << 8 | q[2];
-        if (c) out.push_back(c);
-      }
+      for (long dy = -2; dy <= 2; ++dy)
+        if (const OdUInt32 c = shown.rgb(px + dx, row + dy)) out.push_back(c);
     return out;
   }
   // The box of drawn pixels of the world rectangle, in pixels: width and height (0 when none).
   void drawnBox(double x0, double y0, double x1, double y1, long& width, long& height) const {
-    OdGePoint3d a(x0, y0, 0), b(x1, y1, 0);
-    a.transformBy(toDevice);
-    b.transformBy(toDevice);
+    long c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    shown.pixelOf(x0, y0, c0, r0);
+    shown.pixelOf(x1, y1, c1, r1);
     long minX = kSize, maxX = -1, minY = kSize, maxY = -1;
-    for (long px = std::lround(std::min(a.x, b.x)); px <= std::lround(std::max(a.x, b.x)); ++px)
-      for (long y = std::lround(std::min(a.y, b.y)); y <= std::lround(std::max(a.y, b.y)); ++y) {
-        const long row = kSize - y;
-        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
-        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
-        if (!(q[0] | q[1] | q[2])) continue;
-        minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    for (long px = std::min(c0, c1); px <= std::max(c0, c1); ++px)
+      for (long row = std::min(r0, r1); row <= std::max(r0, r1); ++row) {
+        if (!drawnAt(px, row)) continue;
+        minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, row), maxY = std::max(maxY, row);
       }
     width = maxX < 0 ? 0 : maxX - minX + 1;
     height = maxY < 0 ? 0 : maxY - minY + 1;
@@ -103,7 +87,6 @@ class TablePictureTest : public entities_table_test::TableFixture {
     ASSERT_FALSE(m_gi.isNull());
   }
   void TearDown() override {
-    m_view = nullptr;
     m_context = nullptr;
     m_gi = nullptr;
     bridge_graphics_modules::dropGiModule();
@@ -113,51 +96,13 @@ class TablePictureTest : public entities_table_test::TableFixture {
  public:
   // Draws the table alone, fitted into the picture with the given world window (or its extents).
   Picture draw(const std::string& name, OdDbTable* table, const OdGeExtents3d* window = nullptr) {
-    Picture picture;
     m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
     m_context->bindDatabase(table->residentDatabase() ? table->residentDatabase() : m_db.get(), true);
-    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    // Index 1 red, 3 green, 7 white; the rest a grey that no probe asks for.
-    std::vector<OdUInt32> palette(256, 0x808080);
-    palette[0] = 0;
-    palette[1] = kRed;
-    palette[3] = kGreen;
-    palette[7] = kWhite;
-    picture.device->assignPalette(palette.data(), 256);
-    picture.device->assignBackdropColor(0);
-    m_view = picture.device->makeView(nullptr, nullptr);
-    picture.device->adoptView(m_view.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(m_view.get());
-    view->assignDrawingContext(m_context.get());
-    view->setLineweightPixelScale(0.0);
-    picture.device->setOutputRect({0, kSize, kSize, 0});
-    OdGeExtents3d box;
-    if (window) {
-      box = *window;
-    } else {
-      OdStaticRxObject<OdGiFastExtCalc> measure;
-      measure.setContext(m_context.get());
-      measure.measure(table);
-      measure.extents(box);
-    }
-    view->attachDrawable(table, nullptr);
-    if (box.isNonEmpty()) {
-      const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
-      const double side = std::max(box.maxPoint().x - box.minPoint().x, box.maxPoint().y - box.minPoint().y) * 1.1;
-      view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), side, side, 0);
-    }
-    picture.device->updateDevice(nullptr);
-    picture.toDevice = view->combinedTransform();
-    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
-      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
-      module->initializeModule();
-      const std::string path = std::string(folder) + "/table_" + name + ".png";
-      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
-                                                           OdString(path.c_str()), nullptr);
-      module->uninitializeModule();
-      module->deleteModule();
-    }
-    return picture;
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    frame.margin = 1.1;
+    if (window) frame.window = *window;
+    return Picture{testpicture::draw(*m_context, {table}, "table_" + name, frame)};
   }
 
   void check(const Picture& picture, const std::vector<Probe>& probes) {
@@ -194,7 +139,6 @@ class TablePictureTest : public entities_table_test::TableFixture {
 
   OdRxModulePtr m_gi;
   OdSmartPtr<OdGiContextForDbDatabase> m_context;
-  OdGsViewPtr m_view;
 };
 
 constexpr auto E = Probe::kEmpty;
@@ -350,7 +294,6 @@ TEST_F(TablePictureTest, SharedTableWithoutItsBlockLooksLikeItsStoredBlock) {
   EXPECT_GT(second.shareDrawnIn(first), 0.9);
   a = nullptr;
   b = nullptr;
-  m_view = nullptr;
   m_context = nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "app/ColorIndexPalette.h"
+#include "devices/gdi/ColorIndexPalette.h"
 
 // 0 black, 1 to 7 red, yellow, green, cyan, blue, magenta and white, 10 to 249 the 24 hues at full
 // and half saturation in five levels, 250 to 255 greys.

@@ -1,22 +1,28 @@
 #pragma once
-// The image device's drawing back end: what the device's geometry output sends (polylines,
-// polygon fills, clips) is drawn into the conversion's render target, into the output bitmap's
-// graphics or the output metafile, in the colour mode and with the pen widths of the settings.
+// The image device's own output: what its geometry output sends (polylines, polygon fills,
+// pictures, clips) is drawn into the target it is given, the picture (with GDI+ over Cairo, which
+// it clears to the background first) or the metafile recording, in the colour mode and with the
+// pen widths of the target.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
-#include "app/ImageRenderTarget.h"
 #include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ImageRenderTarget.h"
 #include "platform/gdiplus/GpTypes.h"
 
 class GdiBrush;
 class GdiMetafileDC;
 class GdiPen;
+class GpGraphics;
 
-class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
+class ExGdiImageBackEnd : public ExGdiOutputBackEnd {
  public:
-  explicit CIMGOpenDwgBackEnd(const ImageRenderTarget& target) : m_target(target) {}
+  explicit ExGdiImageBackEnd(const ImageRenderTarget& target);
+  ~ExGdiImageBackEnd() override;
+  ExGdiImageBackEnd(const ExGdiImageBackEnd&) = delete;
+  ExGdiImageBackEnd& operator=(const ExGdiImageBackEnd&) = delete;
 
   int colorMode() const override { return m_target.backMode; }
   OdUInt32 colorOfIndex(OdUInt16 index) const override;
@@ -46,6 +52,8 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   // The target is the back end's own copy; changes apply to what is drawn next.
   const ImageRenderTarget& target() const { return m_target; }
   ImageRenderTarget& target() { return m_target; }
+  // The graphics over the target's picture; null for metafile output or without a picture.
+  GpGraphics* graphics() const { return m_graphics.get(); }
 
  private:
   // Millimetres: the pen table's for an indexed colour, else the lineweight's.
@@ -68,8 +76,16 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
   void selectMetafilePen(OdUInt32 color, int width);
   void selectMetafileBrush(OdUInt32 color);
+  // Whether a record of the figure would change nothing: it repeats the record before it, or all
+  // its points fall on one pixel where a figure of its kind and pen fell since the last larger
+  // figure (the glyphs of a long text drawn smaller than a pixel land on the same few pixels). A
+  // figure that is recorded becomes the one to compare with.
+  enum class FigureKind { kNone, kOpenStroke, kClosedStroke, kFill, kLoops };
+  bool leftOut(FigureKind kind, OdUInt32 color, int width, const std::vector<GdiPoint>& points,
+               const std::vector<int>& counts = {});
 
   ImageRenderTarget m_target;
+  std::unique_ptr<GpGraphics> m_graphics;
   // The points of the polyline being drawn, kept between calls so that drawing allocates once.
   std::vector<GpPointF> m_linePoints;
   // The pen and brush selected into the output metafile, and that metafile.
@@ -82,4 +98,22 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
     OdUInt32 brushColor = 0;
   };
   MetafileObjects m_metafileObjects;
+  struct RecordedFigure {
+    GdiMetafileDC* dc = nullptr;
+    FigureKind kind = FigureKind::kNone;
+    OdUInt32 color = 0;
+    int width = 0;
+    std::vector<int> counts;
+    std::vector<GdiPoint> points;
+  };
+  RecordedFigure m_lastFigure;
+  // Figures of one pixel recorded since the last larger one: the kind and pen of the last on each
+  // pixel.
+  struct DotPen {
+    FigureKind kind;
+    OdUInt32 color;
+    int width;
+    bool operator==(const DotPen&) const = default;
+  };
+  std::unordered_map<std::uint64_t, DotPen> m_dots;
 };

@@ -1,14 +1,15 @@
-// The drawing back end of the image device, raster half: what the device's geometry output sends
-// (polylines, polygon fills, clips) is drawn with the GDI+ stand-in into the render target's
-// graphics, in the colour mode and with the pen widths of the settings.
+// The image device's output, raster half: what the device's geometry output sends (polylines,
+// polygon fills, clips) is drawn with the GDI+ stand-in into the target's picture, in the colour
+// mode and with the pen widths of the target.
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "app/CIMGOpenDwgBackEnd.h"
-#include "app/OutputPoints.h"
+#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/OutputPoints.h"
+#include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
 #include "platform/gdiplus/GpImage.h"
 #include "platform/gdiplus/GpPath.h"
@@ -48,13 +49,23 @@ std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points, int heig
 
 }  // namespace
 
-OdUInt32 CIMGOpenDwgBackEnd::mappedDrawColor(OdUInt32 color) const {
+ExGdiImageBackEnd::ExGdiImageBackEnd(const ImageRenderTarget& target) : m_target(target) {
+  if (m_target.metafileOutput || !m_target.bitmap) return;
+  // Every pixel starts as the background, whatever the picture held before.
+  m_graphics = std::make_unique<GpGraphics>(*m_target.bitmap);
+  m_graphics->clear(m_target.backgroundArgb);
+  m_graphics->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+}
+
+ExGdiImageBackEnd::~ExGdiImageBackEnd() = default;
+
+OdUInt32 ExGdiImageBackEnd::mappedDrawColor(OdUInt32 color) const {
   color &= 0xFFFFFF;
   if (color == m_target.backgroundColorRef()) color = g_colorIndexPalette[m_target.backColor != 0 ? 0 : 7];
   return modeColor(color);
 }
 
-OdUInt32 CIMGOpenDwgBackEnd::modeColor(OdUInt32 color) const {
+OdUInt32 ExGdiImageBackEnd::modeColor(OdUInt32 color) const {
   color &= 0xFFFFFF;
   switch (m_target.backMode) {
     case 0:
@@ -69,20 +80,20 @@ OdUInt32 CIMGOpenDwgBackEnd::modeColor(OdUInt32 color) const {
   }
 }
 
-OdUInt32 CIMGOpenDwgBackEnd::colorOfIndex(OdUInt16 index) const {
+OdUInt32 ExGdiImageBackEnd::colorOfIndex(OdUInt16 index) const {
   return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
 }
 
-double CIMGOpenDwgBackEnd::penWidthMm() const {
+double ExGdiImageBackEnd::penWidthMm() const {
   const bool indexed = drawColorIndex < kColorIndexCount && drawColor == g_colorIndexPalette[drawColorIndex];
   return (m_target.useDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : m_target.penWidths[drawColorIndex];
 }
 
-float CIMGOpenDwgBackEnd::outputPenWidth() const { return float(m_target.penPixelsPerMm * penWidthMm()); }
+float ExGdiImageBackEnd::outputPenWidth() const { return float(m_target.penPixelsPerMm * penWidthMm()); }
 
-void CIMGOpenDwgBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiImageBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (m_target.metafileOutput) return drawPolylineOnMetafile(count, points);
-  if (!m_target.graphics || count <= 0 || !points) return;
+  if (!m_graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   const PixelPoint first = outputPixel(points[0], m_target.height);
@@ -98,20 +109,20 @@ void CIMGOpenDwgBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) 
   // One stroke of the whole polyline: a thin pen's segments are a pixel or two long, each a stroke
   // of its own would cost far more than its pixels.
   if (line.size() >= 2) {
-    m_target.graphics->drawPolyline(color, width, line.data(), line.size(), false);
+    m_graphics->drawPolyline(color, width, line.data(), line.size(), false);
     return;
   }
   // A point, or a polyline that stays on one pixel (points arrive as two equal points), leaves a
   // small cross of the pen's width rather than nothing.
-  m_target.graphics->drawLine(color, width, first.x, first.y, first.x, first.y - 0.1f);
-  m_target.graphics->drawLine(color, width, first.x, first.y, first.x, first.y + 0.1f);
-  m_target.graphics->drawLine(color, width, first.x, first.y, first.x - 0.1f, first.y);
-  m_target.graphics->drawLine(color, width, first.x, first.y, first.x + 0.1f, first.y);
+  m_graphics->drawLine(color, width, first.x, first.y, first.x, first.y - 0.1f);
+  m_graphics->drawLine(color, width, first.x, first.y, first.x, first.y + 0.1f);
+  m_graphics->drawLine(color, width, first.x, first.y, first.x - 0.1f, first.y);
+  m_graphics->drawLine(color, width, first.x, first.y, first.x + 0.1f, first.y);
 }
 
-void CIMGOpenDwgBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiImageBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (m_target.metafileOutput) return drawClosedPolylineOnMetafile(count, points);
-  if (!m_target.graphics || count <= 0 || !points) return;
+  if (!m_graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   std::vector<GpPointF>& line = m_linePoints;
@@ -120,17 +131,17 @@ void CIMGOpenDwgBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* po
     const PixelPoint p = outputPixel(points[i], m_target.height);
     line.push_back(GpPointF{p.x, p.y});
   }
-  m_target.graphics->drawPolyline(color, width, line.data(), line.size(), true);
+  m_graphics->drawPolyline(color, width, line.data(), line.size(), true);
 }
 
-void CIMGOpenDwgBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
+void ExGdiImageBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
   if (m_target.metafileOutput) return drawExtrudedPolylineOnMetafile(count, points, extrusion);
-  if (!m_target.graphics || count <= 0 || !points) return;
+  if (!m_graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
     const PixelPoint a = outputPixel(from, m_target.height), b = outputPixel(to, m_target.height);
-    m_target.graphics->drawLine(color, width, a.x, a.y, b.x, b.y);
+    m_graphics->drawLine(color, width, a.x, a.y, b.x, b.y);
   };
   line(points[0], points[0] + extrusion);
   for (OdInt32 i = 1; i < count; ++i) {
@@ -140,42 +151,42 @@ void CIMGOpenDwgBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* 
   }
 }
 
-void CIMGOpenDwgBackEnd::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const {
+void ExGdiImageBackEnd::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const {
   GpPath path(GpPath::FillMode::kAlternate);
   path.addPolygon(polygon);
-  m_target.graphics->fillRegion(gpArgbFromColorRef(colorRef), path);
+  m_graphics->fillRegion(gpArgbFromColorRef(colorRef), path);
 }
 
-OdUInt32 CIMGOpenDwgBackEnd::mappedFillColor() {
+OdUInt32 ExGdiImageBackEnd::mappedFillColor() {
   const OdUInt32 color = mappedDrawColor(drawColor);
   if (m_target.backMode != 1) drawColor = color;
   return color;
 }
 
-void CIMGOpenDwgBackEnd::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiImageBackEnd::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
   if (m_target.metafileOutput) return fillPolygonOnMetafile(count, points);
-  if (!m_target.graphics || count < 3 || !points) return;
+  if (!m_graphics || count < 3 || !points) return;
   fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
 }
 
-void CIMGOpenDwgBackEnd::fillPointList(OdInt32 count, const GdiPoint* points) {
+void ExGdiImageBackEnd::fillPointList(OdInt32 count, const GdiPoint* points) {
   if (m_target.metafileOutput) return fillPointListOnMetafile(count, points);
-  if (!m_target.graphics || count < 3 || !points) return;
+  if (!m_graphics || count < 3 || !points) return;
   fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
 }
 
-bool CIMGOpenDwgBackEnd::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+bool ExGdiImageBackEnd::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
   if (m_target.metafileOutput) return fillLoopsOnMetafile(points, counts, loopCount);
-  if (!m_target.graphics || !points || !counts || loopCount <= 0) return false;
+  if (!m_graphics || !points || !counts || loopCount <= 0) return false;
   GpPath path(GpPath::FillMode::kAlternate);
   for (OdInt32 i = 0; i < loopCount; points += counts[i], ++i)
     if (counts[i] >= 3) path.addPolygon(outputPolygon(counts[i], points, m_target.height));
-  m_target.graphics->fillRegion(gpArgbFromColorRef(mappedFillColor()), path);
+  m_graphics->fillRegion(gpArgbFromColorRef(mappedFillColor()), path);
   return true;
 }
 
-bool CIMGOpenDwgBackEnd::dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
-  if (m_target.metafileOutput || !m_target.graphics) return false;
+bool ExGdiImageBackEnd::dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
+  if (m_target.metafileOutput || !m_graphics) return false;
   if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)) return false;
   // Output pixels are monotonic in device points: when the box's corners meet one pixel column
   // (or row), every point within does, and a hard-edged fill of such figures covers no pixel
@@ -186,18 +197,18 @@ bool CIMGOpenDwgBackEnd::dropsFillWithin(const OdGePoint3d& low, const OdGePoint
   return true;
 }
 
-void CIMGOpenDwgBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiImageBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (m_target.metafileOutput) return fillWithBackgroundOnMetafile(count, points);
-  if (!m_target.graphics || count < 3 || !points) return;
+  if (!m_graphics || count < 3 || !points) return;
   drawColor = m_target.backgroundColorRef();
   fillOutputPolygon(outputPolygon(count, points, m_target.height), drawColor);
 }
 
-void CIMGOpenDwgBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+void ExGdiImageBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                      OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
                                      const OdGePoint3d* clip) {
   if (m_target.metafileOutput) return drawPictureOnMetafile(origin, u, v, width, height, argb, clipCount, clip);
-  if (!m_target.graphics || !argb || width <= 0 || height <= 0) return;
+  if (!m_graphics || !argb || width <= 0 || height <= 0) return;
   std::unique_ptr<GpImage> image = GpImage::fromArgb(width, height, argb);
   if (!image) return;
   // Device y runs up, the picture's rows and the output's down: the top-left corner is the start.
@@ -214,23 +225,23 @@ void CIMGOpenDwgBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector
     for (OdInt32 i = 0; i < clipCount; ++i) polygon.push_back({float(clip[i].x - 0.5), float(h - clip[i].y - 0.5)});
     region.addPolygon(polygon);
   }
-  m_target.graphics->drawImageMapped(*image, start, alongRow, downColumn, region);
+  m_graphics->drawImageMapped(*image, start, alongRow, downColumn, region);
 }
 
-void CIMGOpenDwgBackEnd::fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
+void ExGdiImageBackEnd::fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
   if (m_target.metafileOutput) return ExGdiOutputBackEnd::fillShadedTriangle(points, colors);
-  if (!m_target.graphics) return;
+  if (!m_graphics) return;
   // A gradient may run through the background colour; its corners keep their colours.
   const GpPointF corners[3] = {outputPixelF(points[0], m_target.height), outputPixelF(points[1], m_target.height),
                                outputPixelF(points[2], m_target.height)};
   const GpArgb shades[3] = {gpArgbFromColorRef(modeColor(colors[0])), gpArgbFromColorRef(modeColor(colors[1])),
                             gpArgbFromColorRef(modeColor(colors[2]))};
-  m_target.graphics->fillShadedTriangle(corners, shades);
+  m_graphics->fillShadedTriangle(corners, shades);
 }
 
-void CIMGOpenDwgBackEnd::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
+void ExGdiImageBackEnd::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
   // Metafile output keeps no clip.
-  if (m_target.metafileOutput || !m_target.graphics || !points || !counts || polygonCount <= 0) return;
+  if (m_target.metafileOutput || !m_graphics || !points || !counts || polygonCount <= 0) return;
   // The colour is worked out as for every fill, though only the clip uses the path.
   mappedFillColor();
   GpPath path(GpPath::FillMode::kAlternate);
@@ -241,15 +252,15 @@ void CIMGOpenDwgBackEnd::drawPolygons(const GdiPoint* points, const int* counts,
     if (n > 2) path.addPolygon(outputPolygon(n, points + offset, m_target.height));
     offset += std::size_t(n);
   }
-  if (clip) m_target.graphics->setClip(path, GpGraphics::CombineMode::kIntersect);
+  if (clip) m_graphics->setClip(path, GpGraphics::CombineMode::kIntersect);
 }
 
-int CIMGOpenDwgBackEnd::resetClipToOutput() {
-  if (!m_target.graphics) return 0;
+int ExGdiImageBackEnd::resetClipToOutput() {
+  if (!m_graphics) return 0;
   const float w = float(m_target.width), h = float(m_target.height);
   const GpPointF whole[4] = {{w, h}, {0.0f, h}, {0.0f, 0.0f}, {w, 0.0f}};
   GpPath path(GpPath::FillMode::kAlternate);
   path.addPolygon(whole, 4);
-  m_target.graphics->setClip(path, GpGraphics::CombineMode::kReplace);
+  m_graphics->setClip(path, GpGraphics::CombineMode::kReplace);
   return 0;
 }

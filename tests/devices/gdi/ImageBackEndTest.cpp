@@ -1,17 +1,21 @@
-// The image device's drawing back end on pixels: colour modes with the contrast rule, pen widths,
-// the y flip, fills and clips.
+// The image device's own output on pixels: the clear to the background, colour modes with the
+// contrast rule, pen widths, the y flip, fills and clips.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 
-#include "app/CIMGOpenDwgBackEnd.h"
-#include "platform/gdiplus/GpBitmap.h"
-#include "platform/gdiplus/GpGraphics.h"
-#include "runtime/rx/OdStaticRxObject.h"
+#include <memory>
 
-namespace app_image_back_end_test {
+#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdiplus/GpBitmap.h"
+
+namespace devices_gdi_image_back_end_test {
 
 namespace {
 
@@ -21,26 +25,33 @@ constexpr GpArgb kCleared = 0xFF336699u;
 
 class ImageBackEndTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_graphics.clear(kCleared); }
-  static ImageRenderTarget targetOf(GpGraphics* graphics) {
+  // A fresh output over the picture, which it clears.
+  void SetUp() override { m_output = std::make_unique<ExGdiImageBackEnd>(targetOf(&m_bitmap)); }
+  static ImageRenderTarget targetOf(GpBitmap* bitmap) {
     ImageRenderTarget target;
     target.width = target.height = kSize;
+    target.backgroundArgb = kCleared;
     target.penPixelsPerMm = 11.81;
     target.penWidths.fill(kDefaultPenWidthMm);
-    target.graphics = graphics;
+    target.bitmap = bitmap;
     return target;
   }
-  ImageRenderTarget& target() { return m_backEnd.target(); }
+  ImageRenderTarget& target() { return m_backEnd().target(); }
+  ExGdiImageBackEnd& m_backEnd() { return *m_output; }
   // RGB of a pixel, alpha dropped.
   OdUInt32 rgbAt(int x, int y) const { return m_bitmap.pixel(x, y) & 0xFFFFFF; }
   void useIndex(OdUInt16 index) {
-    m_backEnd.drawColorIndex = index;
-    m_backEnd.drawColor = g_colorIndexPalette[index];
+    m_backEnd().drawColorIndex = index;
+    m_backEnd().drawColor = g_colorIndexPalette[index];
   }
 
-  GpBitmap m_bitmap{kSize, kSize};
-  GpGraphics m_graphics{m_bitmap};
-  OdStaticRxObject<CIMGOpenDwgBackEnd> m_backEnd{targetOf(&m_graphics)};
+  // Drawn over before the output comes, to show that it clears every pixel.
+  GpBitmap m_bitmap = [] {
+    GpBitmap bitmap(kSize, kSize);
+    std::fill_n(bitmap.premultipliedData(), kSize * kSize, 0xFF00FF00u);
+    return bitmap;
+  }();
+  std::unique_ptr<ExGdiImageBackEnd> m_output;
 };
 
 // Each mode on a line and on a fill: contrast against the background, the grey level of pure red
@@ -62,31 +73,31 @@ TEST_F(ImageBackEndTest, ColourModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_graphics.clear(kCleared);
+    SetUp();
     target().backColor = c.backColor;
     target().backMode = c.backMode;
-    m_backEnd.drawColor = c.color;
+    m_backEnd().drawColor = c.color;
     const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
-    m_backEnd.drawPolyline(2, line);
+    m_backEnd().drawPolyline(2, line);
     EXPECT_EQ(rgbAt(50, 50), c.drawnRgb);
-    EXPECT_EQ(m_backEnd.drawColor, c.color) << "lines leave the colour as given";
+    EXPECT_EQ(m_backEnd().drawColor, c.color) << "lines leave the colour as given";
 
     const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
-    m_backEnd.fillPolygon(4, square);
+    m_backEnd().fillPolygon(4, square);
     EXPECT_EQ(rgbAt(20, 80), c.drawnRgb);
     // Fills keep the mapped colour in modes 0 and 2, not in mode 1.
-    EXPECT_EQ(m_backEnd.drawColor, c.backMode == 1 ? c.color : c.drawnRgb);
+    EXPECT_EQ(m_backEnd().drawColor, c.backMode == 1 ? c.color : c.drawnRgb);
   }
 }
 
 TEST_F(ImageBackEndTest, BackgroundFillKeepsTheBackgroundInEveryMode) {
   target().backColor = 5;
   target().backMode = 2;
-  m_backEnd.drawColor = 0x00FF00;
+  m_backEnd().drawColor = 0x00FF00;
   const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
-  m_backEnd.fillWithBackground(4, square);
+  m_backEnd().fillWithBackground(4, square);
   EXPECT_EQ(rgbAt(20, 80), 0x0000FFu);  // index 5 is blue
-  EXPECT_EQ(m_backEnd.drawColor, g_colorIndexPalette[5]);
+  EXPECT_EQ(m_backEnd().drawColor, g_colorIndexPalette[5]);
 }
 
 TEST_F(ImageBackEndTest, PenWidths) {
@@ -108,10 +119,10 @@ TEST_F(ImageBackEndTest, PenWidths) {
     SCOPED_TRACE(c.name);
     target().useDefaultWidth = c.useDefaultWidth;
     useIndex(1);
-    if (c.trueColour) m_backEnd.drawColor = 0x123456;
-    m_backEnd.drawLineweight = c.lineweight;
+    if (c.trueColour) m_backEnd().drawColor = 0x123456;
+    m_backEnd().drawLineweight = c.lineweight;
     target().penWidths[1] = c.penTableMm;
-    EXPECT_NEAR(m_backEnd.outputPenWidth(), c.pixels, 1e-3);
+    EXPECT_NEAR(m_backEnd().outputPenWidth(), c.pixels, 1e-3);
   }
   // A 5.9 pixel pen paints about six rows of a column; the thin one paints one.
   target().backColor = 0;
@@ -120,10 +131,10 @@ TEST_F(ImageBackEndTest, PenWidths) {
   useIndex(1);
   target().penWidths[1] = 0.5;
   const OdGePoint3d wide[2] = {{10, 50, 0}, {90, 50, 0}};
-  m_backEnd.drawPolyline(2, wide);
+  m_backEnd().drawPolyline(2, wide);
   target().penWidths[1] = 0.02;
   const OdGePoint3d thin[2] = {{10, 20, 0}, {90, 20, 0}};
-  m_backEnd.drawPolyline(2, thin);
+  m_backEnd().drawPolyline(2, thin);
   int wideRows = 0, thinRows = 0;
   for (int y = 0; y < kSize; ++y) {
     if (rgbAt(50, y) != (kCleared & 0xFFFFFF)) (y < 65 ? wideRows : thinRows) += 1;
@@ -164,44 +175,53 @@ TEST_F(ImageBackEndTest, MetafilePenRule) {
     target().pixelsPerMm = c.pixelsPerMm;
     target().backColor = c.backColor;
     target().backMode = c.backMode;
-    m_backEnd.drawLineweight = c.lineweight;
-    m_backEnd.drawColorIndex = 1;
+    m_backEnd().drawLineweight = c.lineweight;
+    m_backEnd().drawColorIndex = 1;
     target().penWidths[1] = c.penTableMm;
     // Index 1 is red: the red cases are indexed colours, the others true colours.
-    m_backEnd.drawColor = c.color;
+    m_backEnd().drawColor = c.color;
     OdUInt32 color = 1;
     int width = 0;
-    m_backEnd.penColorAndWidth(color, width);
+    m_backEnd().penColorAndWidth(color, width);
     EXPECT_EQ(color, c.expectedColor);
     EXPECT_EQ(width, c.expectedWidth);
   }
 }
 
-// Device y grows upward: (10.2, 20.7) at height 100 is pixel (10, 79). A point leaves a cross.
+// Device y grows upward: (10.2, 20.7) at height 100 is pixel (10, 79). A point leaves a mark of
+// its pen there, anti-aliased, and nowhere else.
 TEST_F(ImageBackEndTest, PointsFlipIntoThePicture) {
   target().backColor = 0;
-  m_backEnd.drawColor = 0xFFFFFF;
+  m_backEnd().drawColor = 0xFFFFFF;
+  const auto whiter = [this](int x, int y) {
+    const OdUInt32 c = rgbAt(x, y);
+    for (int shift : {0, 8, 16})
+      if (((c >> shift) & 0xFF) <= ((kCleared >> shift) & 0xFF)) return false;
+    return true;
+  };
   const OdGePoint3d point(10.2, 20.7, 0);
-  m_backEnd.drawPolyline(1, &point);
-  EXPECT_EQ(rgbAt(10, 79), 0xFFFFFFu);
+  m_backEnd().drawPolyline(1, &point);
+  EXPECT_TRUE(whiter(10, 79));
   EXPECT_EQ(rgbAt(10, 20), kCleared & 0xFFFFFF);
   EXPECT_EQ(rgbAt(20, 79), kCleared & 0xFFFFFF);
-  // A point entity arrives as two equal points; it shows as the same cross, not as nothing.
+  EXPECT_EQ(rgbAt(11, 79), kCleared & 0xFFFFFF);
+  // A point entity arrives as two equal points; it shows as the same mark, not as nothing.
   const OdGePoint3d twice[2] = {{60.4, 40.0, 0}, {60.4, 40.0, 0}};
-  m_backEnd.drawPolyline(2, twice);
-  EXPECT_EQ(rgbAt(60, 60), 0xFFFFFFu);
+  m_backEnd().drawPolyline(2, twice);
+  EXPECT_TRUE(whiter(60, 60));
+  EXPECT_EQ(rgbAt(60, 61), kCleared & 0xFFFFFF);
 }
 
 TEST_F(ImageBackEndTest, FillsNeedThreePoints) {
-  m_backEnd.drawColor = 0xFFFFFF;
+  m_backEnd().drawColor = 0xFFFFFF;
   const OdGePoint3d two[2] = {{10, 10, 0}, {90, 90, 0}};
-  m_backEnd.fillPolygon(2, two);
+  m_backEnd().fillPolygon(2, two);
   const GdiPoint twoInts[2] = {{10, 10}, {90, 90}};
-  m_backEnd.fillPointList(2, twoInts);
+  m_backEnd().fillPointList(2, twoInts);
   for (int i = 10; i <= 90; i += 10) EXPECT_EQ(rgbAt(i, kSize - i), kCleared & 0xFFFFFF) << i;
 
   const GdiPoint triangle[3] = {{10, 10}, {90, 10}, {10, 90}};
-  m_backEnd.fillPointList(3, triangle);
+  m_backEnd().fillPointList(3, triangle);
   EXPECT_EQ(rgbAt(20, 80), 0xFFFFFFu);
   EXPECT_EQ(rgbAt(80, 20), kCleared & 0xFFFFFF);
 }
@@ -226,56 +246,131 @@ TEST_F(ImageBackEndTest, FillsWithinAPixelColumnOrRowAreDropped) {
     SetUp();
     target().backColor = 7;  // white on white takes the contrast colour
     useIndex(7);
-    EXPECT_EQ(m_backEnd.dropsFillWithin(c.low, c.high), c.dropped);
-    EXPECT_EQ(m_backEnd.drawColor, c.dropped ? g_colorIndexPalette[0] : g_colorIndexPalette[7]);
+    EXPECT_EQ(m_backEnd().dropsFillWithin(c.low, c.high), c.dropped);
+    EXPECT_EQ(m_backEnd().drawColor, c.dropped ? g_colorIndexPalette[0] : g_colorIndexPalette[7]);
     // The fill itself, of the box's corners and of a triangle within it, shows what dropping meant.
     if (!std::isfinite(c.low.y)) continue;
     const OdGePoint3d figures[7] = {c.low, {c.high.x, c.low.y, 0}, c.high, {c.low.x, c.high.y, 0},
                                     c.low, c.high, {c.low.x, c.high.y, 0}};
     const OdInt32 counts[2] = {4, 3};
     useIndex(1);
-    m_backEnd.fillLoops(figures, counts, 2);
+    m_backEnd().fillLoops(figures, counts, 2);
     bool changed = false;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) changed = changed || rgbAt(x, y) != (kCleared & 0xFFFFFF);
-    if (c.dropped) EXPECT_FALSE(changed);
+    if (c.dropped) {
+      EXPECT_FALSE(changed);
+    }
   }
   target().metafileOutput = true;
-  EXPECT_FALSE(m_backEnd.dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
-  target().metafileOutput = false;
-  target().graphics = nullptr;
-  EXPECT_FALSE(m_backEnd.dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
+  EXPECT_FALSE(m_backEnd().dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
+  EXPECT_FALSE(ExGdiImageBackEnd(targetOf(nullptr)).dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
 }
 
 // A clip limits what follows until the clip is reset to the whole output.
 TEST_F(ImageBackEndTest, ClipAndReset) {
-  m_backEnd.drawColor = 0xFFFFFF;
+  m_backEnd().drawColor = 0xFFFFFF;
   const GdiPoint left[4] = {{0, 0}, {50, 0}, {50, 100}, {0, 100}};
   const int four = 4;
-  m_backEnd.drawPolygons(left, &four, 1, true);
+  m_backEnd().drawPolygons(left, &four, 1, true);
   const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
-  m_backEnd.drawPolyline(2, line);
+  m_backEnd().drawPolyline(2, line);
   EXPECT_EQ(rgbAt(20, 50), 0xFFFFFFu);
   EXPECT_EQ(rgbAt(80, 50), kCleared & 0xFFFFFF);
-  EXPECT_EQ(m_backEnd.resetClipToOutput(), 0);
+  EXPECT_EQ(m_backEnd().resetClipToOutput(), 0);
   const OdGePoint3d lower[2] = {{10, 30, 0}, {90, 30, 0}};
-  m_backEnd.drawPolyline(2, lower);
+  m_backEnd().drawPolyline(2, lower);
   EXPECT_EQ(rgbAt(80, 70), 0xFFFFFFu);
 }
 
-// Metafile output and a missing graphics object draw nothing and do not fail.
-TEST_F(ImageBackEndTest, NothingDrawnWithoutTheGraphics) {
-  m_backEnd.drawColor = 0xFFFFFF;
+// Every pixel starts as the background; metafile output and a target without a picture draw
+// nothing and do not fail.
+TEST_F(ImageBackEndTest, ClearedAndNothingDrawnWithoutAPicture) {
+  for (int y = 0; y < kSize; y += 9)
+    for (int x = 0; x < kSize; x += 9) ASSERT_EQ(rgbAt(x, y), kCleared & 0xFFFFFF) << x << ", " << y;
+  m_backEnd().drawColor = 0xFFFFFF;
   const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
   target().metafileOutput = true;
-  m_backEnd.drawPolyline(2, line);
-  target().metafileOutput = false;
-  target().graphics = nullptr;
-  m_backEnd.drawPolyline(2, line);
-  EXPECT_EQ(m_backEnd.resetClipToOutput(), 0);
+  m_backEnd().drawPolyline(2, line);
+  ExGdiImageBackEnd none(targetOf(nullptr));
+  EXPECT_EQ(none.graphics(), nullptr);
+  none.drawPolyline(2, line);
+  EXPECT_EQ(none.resetClipToOutput(), 0);
   EXPECT_EQ(rgbAt(50, 50), kCleared & 0xFFFFFF);
+}
+
+
+// The polygon records of a Windows metafile (each record: its size in words, then its function).
+int polygonRecords(const GdiMetafile& metafile) {
+  const std::vector<std::uint8_t>& bits = metafile.bits();
+  int found = 0;
+  for (std::size_t at = 18; at + 6 <= bits.size();) {
+    const std::uint32_t words = std::uint32_t(bits[at]) | std::uint32_t(bits[at + 1]) << 8 |
+                                std::uint32_t(bits[at + 2]) << 16 | std::uint32_t(bits[at + 3]) << 24;
+    const std::uint16_t function = std::uint16_t(bits[at + 4] | bits[at + 5] << 8);
+    found += function == 0x0538 || function == 0x0324;
+    if (words < 3) break;
+    at += std::size_t(words) * 2;
+  }
+  return found;
+}
+
+// A figure that would change nothing in the recording is not recorded: one that repeats the figure
+// before it, and one that falls on a single pixel where a figure of its kind and pen fell since the
+// last larger figure (the glyphs of a long text smaller than a pixel).
+TEST(ImageBackEndMetafile, FiguresThatWouldChangeNothingAreNotRecorded) {
+  const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
+  auto dot = [](ExGdiImageBackEnd& out, double x, double y, OdUInt32 color) {
+    out.drawColor = color;
+    const OdGePoint3d glyph[3] = {{x, y, 0}, {x + 0.2, y, 0}, {x + 0.1, y + 0.3, 0}};
+    out.fillPolygon(3, glyph);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ExGdiImageBackEnd&)> draw;
+    int polygons;
+  } cases[] = {
+      {"a fill repeated", [&](ExGdiImageBackEnd& out) { out.fillPolygon(4, square); out.fillPolygon(4, square); }, 1},
+      {"glyphs on one pixel",
+       [&](ExGdiImageBackEnd& out) {
+         for (int k = 0; k < 50; ++k) dot(out, 40.05 + 0.004 * k, 40.1, 0xFF);
+       },
+       1},
+      {"dots on other pixels, then the first again",
+       [&](ExGdiImageBackEnd& out) {
+         for (double x : {40.1, 50.1, 60.1, 40.1}) dot(out, x, 40.1, 0xFF);
+       },
+       3},
+      {"another pen on the pixel between", [&](ExGdiImageBackEnd& out) {
+         dot(out, 40.1, 40.1, 0xFF);
+         dot(out, 40.1, 40.1, 0xFF00);
+         dot(out, 40.1, 40.1, 0xFF);
+       },
+       3},
+      {"a larger figure between", [&](ExGdiImageBackEnd& out) {
+         dot(out, 20.1, 20.1, 0xFF);
+         out.fillPolygon(4, square);
+         dot(out, 20.1, 20.1, 0xFF);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GdiMetafileDC recording(GdiMetafileDC::Format::kWmf);
+    ImageRenderTarget target;
+    target.width = target.height = kSize;
+    target.pixelsPerMm = 3.9;
+    target.penWidths.fill(kDefaultPenWidthMm);
+    target.metafileOutput = true;
+    target.metafile = &recording;
+    ExGdiImageBackEnd out(target);
+    c.draw(out);
+    std::shared_ptr<GdiMetafile> recorded = recording.close();
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(polygonRecords(*recorded), c.polygons);
+  }
 }
 
 }  // namespace
 
-}  // namespace app_image_back_end_test
+}  // namespace devices_gdi_image_back_end_test

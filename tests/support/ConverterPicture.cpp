@@ -1,0 +1,162 @@
+#include "tests/support/ConverterPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "devices/core/DevicePalette.h"
+#include "devices/gdi/ExGdiOutputTarget.h"
+#include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
+#include "devices/gdi/ExGsHandleTable.h"
+#include "gi/stages/OdGiFastExtCalc.h"
+#include "platform/gdi/GdiScratchDC.h"
+#include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpImageCodecs.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+
+namespace testpicture {
+
+namespace {
+
+// The converter's pixels per millimetre at 100 DPI.
+constexpr double kPixelsPerMm = 100 / 25.416666667;
+
+// Lends the scratch context to the device by its handle id while the picture is drawn.
+struct ScratchContext {
+  ScratchContext() : id(ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>())) {}
+  ~ScratchContext() { ExGsHandleTable::releaseId(id); }
+  OdUInt32 id;
+};
+
+void placeCamera(OdGsViewImpl& view, OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>& drawables,
+                 const Frame& frame) {
+  if (frame.fieldWidth > 0 && frame.fieldHeight > 0) {
+    view.placeCamera(frame.target + frame.direction, frame.target, frame.up, frame.fieldWidth, frame.fieldHeight, 0);
+    return;
+  }
+  OdGeExtents3d box = frame.window;
+  if (!box.isNonEmpty()) {
+    OdStaticRxObject<OdGiFastExtCalc> measure;
+    measure.setContext(&context);
+    for (OdGiDrawable* drawable : drawables) measure.measure(drawable);
+    measure.extents(box);
+  }
+  if (!box.isNonEmpty()) return;
+  const double aspect = double(frame.width) / frame.height;
+  const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
+  const double w = std::max(box.maxPoint().x - box.minPoint().x, 1e-6) * frame.margin,
+               h = std::max(box.maxPoint().y - box.minPoint().y, 1e-6) * frame.margin;
+  view.placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), std::max(w, h * aspect),
+                   std::max(h, w / aspect), 0);
+}
+
+void writeForALook(const GpBitmap& bitmap, const std::string& name) {
+  const char* folder = std::getenv("RASTOVA_PICTURE_DIR");
+  if (!folder) return;
+  GpImageCodecs::save(bitmap, std::string(folder) + "/" + name + ".png", GpImageCodecs::findEncoder(u"image/png"));
+}
+
+}  // namespace
+
+OdUInt32 Picture::rgb(long x, long row) const {
+  if (!m_bitmap || x < 0 || row < 0 || x >= m_width || row >= m_height) return 0;
+  return m_bitmap->pixel(int(x), int(row)) & 0xFFFFFF;
+}
+
+void Picture::pixelOf(double x, double y, long& column, long& row) const {
+  OdGePoint3d p(x, y, 0);
+  p.transformBy(toDevice);
+  column = long(std::trunc(p.x + 0.5));
+  row = long(std::trunc(m_height - p.y + 0.5));
+}
+
+OdUInt32 Picture::colorAt(double x, double y) const {
+  long column = 0, row = 0;
+  pixelOf(x, y, column, row);
+  return rgb(column, row);
+}
+
+bool Picture::drawnNear(double x, double y, int reach) const {
+  long column = 0, row = 0;
+  pixelOf(x, y, column, row);
+  for (long dx = -reach; dx <= reach; ++dx)
+    for (long dy = -reach; dy <= reach; ++dy)
+      if (rgb(column + dx, row + dy)) return true;
+  return false;
+}
+
+int Picture::drawnIn(double x0, double y0, double x1, double y1) const {
+  long c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+  pixelOf(x0, y0, c0, r0);
+  pixelOf(x1, y1, c1, r1);
+  int drawn = 0;
+  for (long x = std::min(c0, c1); x <= std::max(c0, c1); ++x)
+    for (long row = std::min(r0, r1); row <= std::max(r0, r1); ++row) drawn += rgb(x, row) != 0;
+  return drawn;
+}
+
+Picture draw(OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>& drawables, const std::string& name,
+             const Frame& frame) {
+  Picture picture;
+  picture.m_width = frame.width;
+  picture.m_height = frame.height;
+  picture.m_bitmap = std::make_shared<GpBitmap>(frame.width, frame.height);
+
+  // The colours, pens and scales of a conversion on black at 100 DPI.
+  OdSmartPtr<ExGdiOutputTarget> target = OdRxObjectImpl<ExGdiOutputTarget>::createObject();
+  ImageRenderTarget& output = target->target;
+  output.width = frame.width;
+  output.height = frame.height;
+  output.backColor = 0;
+  output.backgroundArgb = 0xFF000000u;
+  output.penWidths.fill(kDefaultPenWidthMm);
+  output.penPixelsPerMm = output.pixelsPerMm = kPixelsPerMm;
+  output.bitmap = picture.m_bitmap.get();
+
+  ScratchContext scratch;
+  OdSmartPtr<ExGsGDIVectorizeDevicePDF> device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
+  device->assignDrawingContext(&context);
+  const OdUInt32 background = output.backgroundColorRef();
+  device->assignBackdropColor(background);
+  device->assignPalette(lightOrDarkPalette(background), kDevicePaletteSize);
+  context.setPaletteBackgroundColor(background);
+  OdGsViewPtr made = device->makeView(nullptr, nullptr);
+  device->adoptView(made.get());
+  auto* view = static_cast<OdGsViewImpl*>(made.get());
+  view->assignDrawingContext(&context);
+  device->setOutputRect({0, 0, frame.width, frame.height});
+  for (OdGiDrawable* drawable : drawables) view->attachDrawable(drawable, nullptr);
+  placeCamera(*view, context, drawables, frame);
+  device->setWindowHdc(scratch.id);
+  device->setOutputTarget(target.get());
+  device->updateDevice(nullptr);
+  device->setOutputTarget(nullptr);
+  picture.toDevice = view->combinedTransform();
+  for (OdGiDrawable* drawable : drawables) view->detachDrawable(drawable);
+  writeForALook(*picture.m_bitmap, name);
+  return picture;
+}
+
+Picture drawModelSpace(OdDbDatabase& db, const std::string& name, const Frame& frame) {
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(&db, true);
+  std::vector<OdDbObjectPtr> entities;
+  std::vector<OdGiDrawable*> drawables;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db.idOfModelSpace().fetchObject());
+  if (!space.isNull())
+    for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent();
+      if (entity.isNull()) continue;
+      drawables.push_back(entity.get());
+      entities.push_back(entity);
+    }
+  space = nullptr;
+  return draw(*context, drawables, name, frame);
+}
+
+}  // namespace testpicture

@@ -1,0 +1,70 @@
+#pragma once
+// Pictures drawn as the converter draws them, for the tests that look at pixels: the drawables go
+// through the converter's image device and its own output into a raster picture, on black (so that
+// black ink shows white), with the default thin pens and anti-aliasing. With RASTOVA_PICTURE_DIR
+// set, each picture is also written there as PNG for a look.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/base/OdTypes.h"
+
+class GpBitmap;
+class OdDbDatabase;
+class OdGiContextForDbDatabase;
+class OdGiDrawable;
+
+namespace testpicture {
+
+// The picture's size and what it shows.
+struct Frame {
+  int width = 400;
+  int height = 400;
+  // The world box fitted into the picture, seen from above, grown by the margin; when empty, the
+  // drawables' extents.
+  OdGeExtents3d window;
+  double margin = 1.02;
+  // A camera of its own instead, when the field is given: from target + direction towards target.
+  OdGePoint3d target;
+  OdGeVector3d direction{0, 0, 1};
+  OdGeVector3d up{0, 1, 0};
+  double fieldWidth = 0.0;
+  double fieldHeight = 0.0;
+};
+
+class Picture {
+ public:
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  // World points to device points, as the view drew them.
+  OdGeMatrix3d toDevice;
+
+  // 0xRRGGBB of the pixel in column x, row counted from the top; 0 (the background) outside.
+  OdUInt32 rgb(long x, long row) const;
+  // The pixel a world point lands on, as the output rounds it.
+  void pixelOf(double x, double y, long& column, long& row) const;
+  OdUInt32 colorAt(double x, double y) const;
+  bool drawnAt(double x, double y) const { return colorAt(x, y) != 0; }
+  // Whether any pixel within `reach` pixels of the world point is drawn.
+  bool drawnNear(double x, double y, int reach = 1) const;
+  // The drawn pixels of the world rectangle.
+  int drawnIn(double x0, double y0, double x1, double y1) const;
+
+ private:
+  friend Picture draw(OdGiContextForDbDatabase&, const std::vector<OdGiDrawable*>&, const std::string&, const Frame&);
+  std::shared_ptr<GpBitmap> m_bitmap;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+// The drawables, open while they are drawn, in the drawing context given. Needs the graphics
+// interface module loaded.
+Picture draw(OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>& drawables, const std::string& name,
+             const Frame& frame = {});
+// Every entity of the drawing's model space.
+Picture drawModelSpace(OdDbDatabase& db, const std::string& name, const Frame& frame = {});
+
+}  // namespace testpicture
