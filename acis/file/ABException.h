@@ -34,7 +34,5 @@ class ABException {
 };
 
 [[noreturn]] inline void raise(ABError kind) { throw ABException(kind); }
-// The numbered form, for the record code whose edit is still being merged.
-[[noreturn]] inline void raise(int32_t code) { throw ABException(static_cast<ABError>(code)); }
 
 }  // namespace ACIS

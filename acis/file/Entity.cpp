@@ -10,12 +10,12 @@ namespace ACIS {
 int32_t AUXPointer::index() const {
   if (!m_resolved) return m_index;
   if (!m_record) return -1;
-  if (!m_record->owningFile()) raise(6);
+  if (!m_record->owningFile()) raise(ABError::kInconsistent);
   return recordIndexOf(m_record);
 }
 
 ENTITY* AUXPointer::resolve(File* file, bool collect) {
-  if (!file) raise(6);
+  if (!file) raise(ABError::kInconsistent);
   ENTITY* found = nullptr;
   if (!m_resolved) {
     found = file->recordAt(m_index);
@@ -85,7 +85,7 @@ void ENTITY::addAttrib(Attrib* attribute) {
   if (!attribute || !attribute->nextPointer().isNull() || !attribute->previousPointer().isNull() ||
       !attribute->ownerPointer().isNull() || !attribute->nextPointer().isResolved() ||
       !attribute->previousPointer().isResolved() || !attribute->ownerPointer().isResolved())
-    raise(4);
+    raise(ABError::kAttributeLinks);
   Attrib* first = firstAttribute();
   if (!first) {
     m_attribute.set(attribute);
@@ -96,7 +96,7 @@ void ENTITY::addAttrib(Attrib* attribute) {
     size_t steps = 0;
     const size_t limit = m_file ? m_file->records().size() + 1 : 1u << 20;
     while (Attrib* n = last->next()) {
-      if (++steps > limit) raise(6);
+      if (++steps > limit) raise(ABError::kInconsistent);
       last = n;
     }
     last->nextPointer().set(attribute);
@@ -105,7 +105,7 @@ void ENTITY::addAttrib(Attrib* attribute) {
 }
 
 void ENTITY::removeAttrib(Attrib* attribute) {
-  if (!attribute) raise(4);
+  if (!attribute) raise(ABError::kAttributeLinks);
   while (Attrib* inner = attribute->firstAttribute()) {
     attribute->removeAttrib(inner);
     if (m_file && inner->index() >= 0 && inner->index() < m_file->recordCount() &&
@@ -116,10 +116,10 @@ void ENTITY::removeAttrib(Attrib* attribute) {
     else
       delete inner;
   }
-  if (attribute->owner() != this) raise(4);
+  if (attribute->owner() != this) raise(ABError::kAttributeLinks);
   Attrib* next = attribute->next();
   Attrib* previous = attribute->previous();
-  if ((next && next->owner() != this) || (previous && previous->owner() != this)) raise(6);
+  if ((next && next->owner() != this) || (previous && previous->owner() != this)) raise(ABError::kInconsistent);
   if (!previous && firstAttribute() != attribute) {
     // The previous links are rebuilt from the first attribute along next.
     Attrib* a = firstAttribute();
@@ -129,10 +129,10 @@ void ENTITY::removeAttrib(Attrib* attribute) {
       Attrib* n = a->next();
       if (n) n->previousPointer().set(a);
       a = n;
-      if (++steps > limit) raise(6);
+      if (++steps > limit) raise(ABError::kInconsistent);
     }
     previous = attribute->previous();
-    if (!previous) raise(6);
+    if (!previous) raise(ABError::kInconsistent);
   }
   if (previous)
     previous->nextPointer().set(next);
