@@ -3,7 +3,7 @@
 
 #include "dimrecompute/OdDimRecomputor.h"
 #include "dimrecompute/OdDimStyleCodes.h"
-#include "entities/dimension/OdDbDimension.h"
+#include "dimension/OdDbDimension.h"
 #include "runtime/errors/OdError.h"
 
 // The dimension as the kind a recomputor reads; OdError_NotThatKindOfClass for another class.

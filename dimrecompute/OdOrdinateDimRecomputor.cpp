@@ -9,8 +9,8 @@
 #include "dimrecompute/OdDimStyleCodes.h"
 #include "dimrecompute/OdRecomputorEngine.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/dimension/OdDbDimensionContextData.h"
-#include "entities/dimension/OdDbOrdinateDimension.h"
+#include "dimension/OdDbDimensionContextData.h"
+#include "dimension/OdDbOrdinateDimension.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
