@@ -338,6 +338,7 @@ class RowDeflater {
     const double upBits = matchBits(n), leftBits = matchBits(n + bpp), rightBits = matchBits(n - bpp),
                  runBits = matchBits(bpp);
     auto perPixel = [bpp](std::size_t pixels, double bits) {
+      // NOLINTNEXTLINE(bugprone-integer-division): whole matches, a part-filled one counted whole.
       return double((pixels * bpp + kMaxMatch - 1) / kMaxMatch) * bits / double(pixels);
     };
     // The filter byte with the pixels that start as the row above's, or alone (when the first

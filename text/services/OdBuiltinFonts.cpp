@@ -352,7 +352,7 @@ std::vector<Stroke> parseStrokes(const char* p) {
   return strokes;
 }
 
-Glyph glyphOf(const StrokeGlyph& source) { return Glyph{source.advance, parseStrokes(source.strokes)}; }
+Glyph glyphOf(const StrokeGlyph& source) { return Glyph{source.advance, parseStrokes(source.strokes), {}}; }
 
 Glyph circledGlyph(const CircledSymbol& source) {
   Glyph glyph{source.advance, parseStrokes(source.strokes), {{source.cx, source.cy, source.r}}};
@@ -572,7 +572,7 @@ std::vector<std::pair<OdUInt16, Glyph>> textGlyphs(bool txt, bool extra) {
 std::vector<Record> recordsOf(OdBuiltinFont which, const Metrics& m) {
   std::vector<Record> records;
   if (which == OdBuiltinFont::kShape) {
-    records.push_back({32, compileGlyph(Glyph{10, {}}, m)});
+    records.push_back({32, compileGlyph(Glyph{10, {}, {}}, m)});
     return records;
   }
   const bool gdt = which == OdBuiltinFont::kGdt;
