@@ -163,8 +163,9 @@ OdResult OdDbHatchImpl::evaluateHatch(OdUInt32 strokeLimit) {
   m_lastEvaluation = eOk;
   releaseFillCache();
   if (m_loops.isEmpty()) return eOk;
-  OdArray<OdGeLineSeg2d> segments(1024, 256);
-  OdGeIntArray loopOfSegment(1024, 256), loopFlags;
+  // Doubling storage: a boundary of a million vertices must not be copied at every step.
+  OdArray<OdGeLineSeg2d> segments(1024, -100);
+  OdGeIntArray loopOfSegment(1024, -100), loopFlags;
   prepareBoundarySegments(segments, loopOfSegment, loopFlags);
   if (segments.isEmpty() || (m_solidFill && segments.length() < 3)) return eOk;
   OdGeFlatExtents extents;
@@ -192,7 +193,9 @@ OdResult OdDbHatchImpl::evaluateHatch(OdUInt32 strokeLimit) {
       result = generatePatternHatch(lines, segments, loopOfSegment, loopFlags, sweepTol, m_hatchStyle,
                                     static_cast<OdInt32>(strokeLimit), taker);
     } catch (const OdError& error) {
-      result = error.code() == eOutOfMemory ? eExtendedError : error.code();
+      // Memory that ran out fails the drawing, whose message names the limit; it is no pattern's fault.
+      if (error.code() == eOutOfMemory) throw;
+      result = error.code();
     }
     // The generator's own cap on lines and dash steps stops it as the taker's cap does.
     if (result == eExtendedError || result == eHatchIsTooDenseIgnoring) {
@@ -212,6 +215,7 @@ OdResult OdDbHatchImpl::evaluateHatch(OdUInt32 strokeLimit) {
       hatchSweepAlongX(segments, loopOfSegment, loopFlags, none, m_hatchStyle, true, unused, sweepTol, nullptr, &shell);
     } catch (const OdError& error) {
       releaseFillCache();
+      if (error.code() == eOutOfMemory) throw;
       m_lastEvaluation = error.code();
       return error.code();
     }

@@ -2,6 +2,10 @@
 // and hatches that older files keep as block references with the hatch in their extended data.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -95,8 +99,8 @@ OdUInt32 OdDbHatchImpl::polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) 
   OdUInt32 total = 0;
   loops.clear();
   for (const Loop& loop : m_loops) {
-    OdArray<OdGeLineSeg2d> segments;
-    OdGeFlatPointArray points;
+    OdArray<OdGeLineSeg2d> segments(0, -100);
+    OdGeFlatPointArray points(0, -100);
     if (loop.isPolyline()) {
       if (loop.polyline) {
         OdGeParamInterval interval(1e-12);
@@ -125,17 +129,54 @@ OdUInt32 OdDbHatchImpl::polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) 
   return total;
 }
 
+namespace {
+
+std::uint64_t mixBits(std::uint64_t v) {
+  v += 0x9E3779B97F4A7C15ull;
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+
+std::uint64_t pointKey(const OdGeFlatPoint& p) {
+  // Equal points give equal keys: -0.0 is made 0.0 first.
+  const double x = p.x + 0.0, y = p.y + 0.0;
+  std::uint64_t bx = 0, by = 0;
+  std::memcpy(&bx, &x, sizeof bx);
+  std::memcpy(&by, &y, sizeof by);
+  return mixBits(bx ^ mixBits(by));
+}
+
+// The same for loops made of the same segments in any order and direction, which duplicates are.
+std::uint64_t loopKey(const OdArray<OdGeLineSeg2d>& loop) {
+  std::uint64_t key = loop.length();
+  for (const OdGeLineSeg2d& segment : loop) {
+    const std::uint64_t a = pointKey(segment.startPoint()), b = pointKey(segment.endPoint());
+    key += mixBits(std::min(a, b) * 31 + std::max(a, b));
+  }
+  return key;
+}
+
+}  // namespace
+
 void OdDbHatchImpl::markDuplicateLoops() {
   OdArray<OdArray<OdGeLineSeg2d>> loops;
   if (polygonizeLoops(loops) == 0) return;
   const OdGeTolerance exact{0.0, 0.0};
   auto samePoint = [&](const OdGeFlatPoint& a, const OdGeFlatPoint& b) { return a.isEqualTo(b, exact); };
+  // Only loops of one key can be duplicates: thousands of islands are not each compared with all.
+  std::unordered_map<std::uint64_t, std::vector<OdUInt32>> byKey;
+  std::vector<std::uint64_t> keys(loops.length());
+  for (OdUInt32 i = 0; i < loops.length(); ++i) {
+    keys[i] = loopKey(loops[i]);
+    byKey[keys[i]].push_back(i);
+  }
   for (OdUInt32 i = 0; i < loops.length(); ++i) {
     if (m_loops[i].flags & OdDbHatch::kDuplicate) continue;
     const OdArray<OdGeLineSeg2d>& mine = loops[i];
     const OdUInt32 n = mine.length();
     if (n == 0) continue;
-    for (OdUInt32 k = 0; k < loops.length(); ++k) {
+    for (const OdUInt32 k : byKey[keys[i]]) {
       if (k == i || loops[k].length() != n || (m_loops[k].flags & OdDbHatch::kDuplicate)) continue;
       const OdArray<OdGeLineSeg2d>& other = loops[k];
       // Find the segment of k touching the start of i's first one, then walk both loops in either direction.

@@ -619,6 +619,8 @@ void OdDbTableImpl::readTableDxf(OdDbTable* table, OdDbDxfFiler* filer) {
     if (code > 0) setLegacyOverride(code, value);
   };
 
+  bool gridMade = false;
+  std::size_t nextCell = 0;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -691,17 +693,18 @@ void OdDbTableImpl::readTableDxf(OdDbTable* table, OdDbDxfFiler* filer) {
         m_columnWidths.push_back(filer->readDouble());
         break;
       case 171: {
-        requireGrid(m_numRows, m_numColumns);
-        m_cells.assign(m_numRows, OdTableCellRow(m_numColumns));
-        filer->replayCurrentItem();
-        for (std::size_t n = 0; n < std::size_t(m_numRows) * m_numColumns; ++n) {
-          if (filer->atDataSectionEnd()) break;
-          if (filer->nextGroupCode() != 171) {
-            filer->replayCurrentItem();
-            break;
-          }
-          readCellDxf(filer, db, m_cells[n / m_numColumns][n % m_numColumns]);
+        // The cells follow in row order: the grid is made at the first, with the counts read so far.
+        if (!gridMade) {
+          requireGrid(m_numRows, m_numColumns);
+          m_cells.assign(m_numRows, OdTableCellRow(m_numColumns));
+          gridMade = true;
         }
+        // Each cell group is read here, so the loop always moves on: one beyond the grid (a table of
+        // no rows or columns, or more cells than it counts) is read and dropped.
+        const std::size_t total = std::size_t(m_numRows) * m_numColumns;
+        OdTableCellRecord beyond;
+        readCellDxf(filer, db, nextCell < total ? m_cells[nextCell / m_numColumns][nextCell % m_numColumns] : beyond);
+        ++nextCell;
         break;
       }
       default:
