@@ -48,7 +48,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdRxModule.h"
 #include "entities/curves/OdDbCircle.h"
-#include "entities/table/OdDbTable.h"
+#include "table/OdDbTable.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/curves/OdDbSpline.h"
