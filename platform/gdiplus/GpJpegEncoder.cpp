@@ -71,6 +71,7 @@ void endBytes(j_compress_ptr info) {
 // Dots per inch as the image library stored them: from its whole dots per metre.
 unsigned short densityOf(float dpi) {
   const long dotsPerMetre = std::lround(double(dpi) / 0.0254);
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): positive, as the bitmap takes no other resolution.
   return static_cast<unsigned short>(0.5 + 0.0254 * double(dotsPerMetre));
 }
 
