@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
@@ -417,7 +418,6 @@ TEST_F(LeaderFramePicture, SplineLeaderExtentsHoldItsCurve) {
   int missed = 0;
   for (const OdGePoint3d& p : curve) missed += picture.drawnNear(p.x, p.y, 1) ? 0 : 1;
   EXPECT_EQ(missed, 0);
-  m_entities.clear();
 }
 
 // A frame of two boxes: three vertical lines cross the row below the text, and the outline's top
