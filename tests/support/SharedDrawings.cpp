@@ -168,7 +168,6 @@ const char* faultLeftToItsPart(const std::string& check, const std::string& file
       {"SolidSaveVersionsTest", "aspose-cad_DWGDrawings_visualization_-_conference_room.dwg",
        "the edge lengths of a saved solid differ in the fourth decimal"},
       {"ViewStylesOfSharedDrawings", "aspose-cad_CADConversion_conic.dxf", "its section objects do not load as their class"},
-      {"BlockCacheCorpusTest", "qcad_teigha_visibility_002_11_01.dxf", "a reference node gives no primitives for its block"},
       {"ContextCorpusTest", "mozman_data_duplicate_handles.dxf",
        "its texts carry no subclass markers, without which their reader reads none of their values"},
   };
