@@ -326,16 +326,23 @@ TEST_F(EntityPictures, AReferenceOnAnOffLayerHidesOnlyWhatTakesItsLayer) {
   // Keeps the picture's extents whatever the reference shows.
   addLine(modelSpaceId(), OdGePoint3d(-10, -10, 0), OdGePoint3d(-10, 110, 0));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     {
       OdDbLayerTableRecordPtr layer = open<OdDbLayerTableRecord>(placedLayer);
       layer->setIsOff(c.off);
       layer->setIsFrozen(c.frozen);
     }
-    const Picture p = draw(std::string("off_layer_reference_") + c.name);
-    EXPECT_TRUE(p.drawnNear(-10, 50)) << "the line beside the reference";
-    EXPECT_EQ(p.drawnNear(100, 0), c.onZeroShown);
-    EXPECT_EQ(p.drawnNear(100, 100), c.onOwnLayerShown);
+    // Straight to the device, and through the node cache as the converter's layouts draw.
+    for (const bool cached : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cached ? ", cached" : ", direct"));
+      testpicture::Frame frame;
+      frame.width = frame.height = kSize;
+      frame.cached = cached;
+      const Picture p = testpicture::drawModelSpace(
+          *m_db, std::string("entity_off_layer_reference_") + c.name + (cached ? "_cached" : ""), frame);
+      EXPECT_TRUE(p.drawnNear(-10, 50)) << "the line beside the reference";
+      EXPECT_EQ(p.drawnNear(100, 0), c.onZeroShown);
+      EXPECT_EQ(p.drawnNear(100, 100), c.onOwnLayerShown);
+    }
   }
 }
 
