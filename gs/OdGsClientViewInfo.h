@@ -1,7 +1,10 @@
 #pragma once
-// What a device is told about a view before it makes it: the viewport it shows and its flags.
+// What a device is told about a view before it makes it: the viewport it shows, its flags and its
+// contextual attributes.
 
 #include "runtime/base/OdTypes.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
 
 class OdDbIdStub;
 
@@ -14,4 +17,6 @@ struct OdGsClientViewInfo {
   OdInt32 reservedB = 0;
   OdDbIdStub* viewportId = nullptr;
   OdUInt32 flags = 0;
+  // The view's contextual colours, when the drawing context gives views their own.
+  OdRxObjectPtr contextualAttributes;
 };

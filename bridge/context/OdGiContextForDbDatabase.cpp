@@ -13,7 +13,9 @@
 #include "entities/raster/OdDbRasterVariables.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
+#include "gi/linetype/OdGiContextualColors.h"
 #include "gs/OdGsClientViewInfo.h"
+#include "gs/view/OdGsViewImpl.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdPsPlotStyleImpl.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -234,8 +236,30 @@ OdDbIdStub* OdGiContextForDbDatabase::objectIdForHandle(OdUInt64 handle) const {
 
 void OdGiContextForDbDatabase::fillRecordFromDatabase(OdDbIdStub* viewportId, OdGsClientViewInfo& info) const {
   info.viewportId = viewportId;
+  if (!(m_flags & kContextualColors)) return;
+  OdRxClass* cls = OdGiContextualColorsImpl::desc();
+  if (!cls) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = cls->createInstance();
+  OdGiContextualColorsPtr colors = OdGiContextualColorsPtr::cast(made);
+  if (colors.isNull() && !made.isNull()) throw OdError_NotThatKindOfClass(made->classDescriptor(), OdGiContextualColors::desc());
+  info.contextualAttributes = colors;
 }
 
-void OdGiContextForDbDatabase::takeObjectIntoState(OdGsView*) {}
+void OdGiContextForDbDatabase::takeObjectIntoState(OdGsView* view) {
+  OdGsViewImplPtr impl = OdGsViewImplPtr::cast(view);
+  if (impl.isNull()) return;
+  OdGiContextualColorsImplPtr colors = OdGiContextualColorsImplPtr::cast(impl->viewInformation().contextualAttributes);
+  if (colors.isNull()) return;
+  OdInt32 kind = 0;
+  if (impl->viewInformation().flags & OdGsClientViewInfo::kOverallView)
+    kind = 1;
+  else if (impl->renderingStyle() != 0)
+    kind = impl->usesPerspective() ? 3 : 2;
+  if (kind == colors->mode()) return;
+  colors->setMode(kind);
+  refreshContextualColors(colors.get());
+}
 
-void OdGiContextForDbDatabase::refreshContextualColors(OdGiContextualColors*) {}
+void OdGiContextForDbDatabase::refreshContextualColors(OdGiContextualColors* colors) {
+  if (OdGiContextualColorsImpl* impl = OdGiContextualColorsImplPtr::cast(colors).get()) impl->setDefaultsForMode();
+}

@@ -10,6 +10,7 @@
 #include "database/audit/OdDbBlockCycleAudit.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/core/OdDbHostMessages.h"
@@ -273,6 +274,7 @@ void OdDbAuditController::auditOne(const OdDbObjectId& id, OdDbAuditInfo* auditI
   if (object.isNull()) return;
   filer.auditOneObject(object.get());
   auditInfo->countAuditedObject();
+  if (m_meter) m_meter->meterAdvance();
 }
 
 void OdDbAuditController::auditObjectTree(const OdDbObjectId& id, OdDbAuditInfo* auditInfo, OdDbAuditFiler& filer) {

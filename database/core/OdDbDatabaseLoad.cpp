@@ -8,6 +8,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDimRecomputeModule.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbLoadRepair.h"
@@ -77,7 +78,16 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
       if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
         events->notifyPartialOpenStarting(this);
     }
-    controller->attachDatabase(this, nullptr);
+    // The host's meter shows the load; it goes back to the host once the objects are read.
+    OdDbHostAppServices* host = appServices();
+    struct MeterLoan {
+      OdDbHostAppServices* host;
+      OdDbHostAppProgressMeter* meter;
+      ~MeterLoan() {
+        if (host && meter) host->dropMeterObject(meter);
+      }
+    } meterLoan{host, host ? host->meterObject() : nullptr};
+    controller->attachDatabase(this, meterLoan.meter);
     controller->setPendingFlag(false);
     // The recovering loader learns the version while it reads and takes back the header variables
     // kept in the drawing's dictionaries itself; its findings still reach the audit below.
@@ -111,12 +121,18 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
       convertAfterLoad(0);
     } else {
       // Header variables that older versions park in the drawing's own dictionaries.
+      OdDbHostAppProgressMeter* meter = controller->pagesObjects() ? meterLoan.meter : nullptr;
+      if (meter) {
+        meter->meterBegin(hostServicesFor(this).formatCodeMessage(eMsgResolvingHeaderRoundTrip));
+        meter->meterLimit(controller->objectIdCount());
+      }
       if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
       if (version <= OdDb::kDwgVersionR2000)
         applyVariableDictionaryOfOldFile(this, 0);
       else if (!auditInfo)
         applyVariableDictionary(this);
       if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+      if (meter) meter->meterEnd();
       // Threads that read the objects leave their after-load steps to the conversion.
       if (impl->multiThreadingMode() == 2) {
         OdDbUndoSuppressionGuard noUndo(this);

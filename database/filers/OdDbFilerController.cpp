@@ -3,6 +3,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbZombie.h"
 #include "database/object/OdStubBTree.h"
@@ -69,9 +72,25 @@ void OdDbFilerController::takeDatabaseState() {
 
 void OdDbFilerController::endOperation() { stopProgress(); }
 
-void OdDbFilerController::startProgress(const OdString&) {}
+OdInt32 OdDbFilerController::objectIdCount() const {
+  OdDbDatabaseImpl* impl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
+  return impl ? impl->handleTree().stubCount() : 0;
+}
 
-void OdDbFilerController::stopProgress() { m_meter = nullptr; }
+void OdDbFilerController::startProgress(const OdString& text) {
+  if (!m_meter && m_database) m_meter = hostServicesFor(m_database).meterObject();
+  if (!m_meter) return;
+  m_meter->meterBegin(text);
+  m_meter->meterLimit(objectIdCount());
+}
+
+void OdDbFilerController::stopProgress() {
+  OdDbHostAppProgressMeter* meter = m_meter;
+  m_meter = nullptr;
+  if (!meter) return;
+  meter->meterEnd();
+  if (m_database) hostServicesFor(m_database).dropMeterObject(meter);
+}
 
 bool OdDbFilerController::pagesObjects() const { return true; }
 

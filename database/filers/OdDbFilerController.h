@@ -58,7 +58,10 @@ class OdDbFilerController : public OdRxObject {
   virtual void runLoad();
   virtual void takeDatabaseState();
   virtual void endOperation();
+  // The host's meter when the controller holds none, begun with the text, its limit the number of
+  // object ids of the database.
   virtual void startProgress(const OdString& text);
+  // Ends the meter and gives it back to the host.
   virtual void stopProgress();
   // True when objects may stay on the file and be paged in on demand.
   virtual bool pagesObjects() const;
@@ -99,6 +102,8 @@ class OdDbFilerController : public OdRxObject {
   void setPendingFlag(bool on) { m_pending = on ? 1 : 0; }
   OdInt32 streamValue() const { return m_streamValue; }
   OdDbHostAppProgressMeter* progressMeter() const { return m_meter; }
+  // The number of ids of the attached database (0 without one).
+  OdInt32 objectIdCount() const;
   bool isQueueDisabled() const { return m_queueDisabled != 0; }
   void setQueueDisabled(bool on) { m_queueDisabled = on ? 1 : 0; }
   bool isMultiThreaded() const { return m_multiThreaded != 0; }

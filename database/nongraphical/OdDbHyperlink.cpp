@@ -13,9 +13,11 @@ OdString OdDbHyperlinkImpl::displayString() const {
   return m_name;
 }
 
-bool OdDbHyperlinkImpl::isOutermostContainer() const { throw OdError(eNotImplementedYet); }
+// A collection is read from the object itself, never through the blocks it nests in, so every
+// link it holds is its container's own.
+bool OdDbHyperlinkImpl::isOutermostContainer() const { return true; }
 
-OdInt32 OdDbHyperlinkImpl::getNestedLevel() const { throw OdError(eNotImplementedYet); }
+OdInt32 OdDbHyperlinkImpl::getNestedLevel() const { return 0; }
 
 namespace {
 OdDbHyperlinkImpl makeLink(const OdString& name, const OdString& description, const OdString& subLocation) {

@@ -15,7 +15,7 @@ class OdDbHyperlink {
   virtual void setSubLocation(const OdString& subLocation) = 0;
   // The description, else name + " - " + sub-location, else the name.
   virtual OdString displayString() const = 0;
-  // Both raise OdError 3.
+  // Whether the link belongs to the outermost object of a nesting, and how deep it sits.
   virtual bool isOutermostContainer() const = 0;
   virtual OdInt32 getNestedLevel() const = 0;
   virtual OdInt32 flags() const = 0;

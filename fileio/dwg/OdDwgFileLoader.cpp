@@ -14,7 +14,9 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
@@ -778,6 +780,7 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
     m_auditInfo->countFixedErrors(1);
     return OdDbObjectPtr();
   }
+  if (m_meter && !isPartialLoad()) m_meter->meterAdvance();
   return result;
 }
 
@@ -1182,9 +1185,37 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
     restoreQueuedProxies();
 }
 
+namespace {
+// "Loading from NAME ..." with the bare name of the file, or "Loading .dwg file..." without one.
+OdString loadingText(OdDbDatabase* database, OdStreamBuf* stream) {
+  OdString name;
+  try {
+    if (stream) name = stream->streamName();
+  } catch (const OdError&) {
+    // A memory stream has no name.
+  }
+  name.substituteChar(OD_T('\\'), OD_T('/'));
+  const int slash = name.lastIndexOfChar(OD_T('/'));
+  if (slash >= 0) name = name.substringFrom(slash + 1);
+  OdDbHostAppServices& host = hostServicesFor(database);
+  return name.isEmpty() ? host.formatCodeMessage(eMsgLoadingDwgFile) : host.formatCodeMessage(eMsgLoadingFromS, name);
+}
+}  // namespace
+
 void OdDwgFileLoader::runLoad() {
   if (!m_database) return;
   const LoadHold hold(this);
+  // A full load shows one step per object read; a partial one reads on demand.
+  struct LoadMeter {
+    OdDbHostAppProgressMeter* meter;
+    ~LoadMeter() {
+      if (meter) meter->meterEnd();
+    }
+  } loadMeter{isPartialLoad() ? nullptr : m_meter};
+  if (loadMeter.meter) {
+    loadMeter.meter->meterBegin(loadingText(m_database, m_stream));
+    loadMeter.meter->meterLimit(objectIdCount());
+  }
   // The objects of the pass mostly live as long as the database: they share blocks.
   const OdDbPairedMemoryScope sharedBlocks;
   // Nothing reads the stream between the objects of this pass, nor after it.

@@ -16,6 +16,7 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbDatabaseUndoState.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
@@ -395,6 +396,7 @@ bool OdDwgFileLoader::runThreadedPass() {
   }
   const OdUInt32 job = m_mtContext->jobSize ? m_mtContext->jobSize : 1;
   std::mutex next;
+  std::mutex meterLock;
   size_t nextId = 0;
   // The job of each thread: batches of ids from the shared place in the list. A thread changes no
   // stub but the one it reads, and that one only by placing the object read on it.
@@ -412,6 +414,17 @@ bool OdDwgFileLoader::runThreadedPass() {
         nextId = end;
       }
       if (begin >= end) break;
+      struct BatchSteps {
+        OdDbHostAppProgressMeter* meter;
+        std::mutex& lock;
+        size_t count;
+        // The meter is shared by the threads: a batch's steps go in together.
+        ~BatchSteps() {
+          if (!meter || !count) return;
+          std::lock_guard<std::mutex> guard(lock);
+          for (size_t n = 0; n < count; ++n) meter->meterAdvance();
+        }
+      } steps{m_meter, meterLock, end - begin};
       for (size_t i = begin; i < end; ++i) {
         OdDbIdStub* stub = ids[i];
         worker.expected = stub;

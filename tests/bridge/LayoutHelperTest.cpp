@@ -5,6 +5,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/curves/OdDbCircle.h"
+#include "gi/linetype/OdGiContextualColors.h"
 #include "bridge/layout/OdLayoutZoom.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "runtime/errors/OdError.h"
@@ -300,6 +301,54 @@ TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
   EXPECT_EQ(view->lineweightPixelScale(), 0.0);
   EXPECT_FALSE(helper->m_lineweightsShown);
   EXPECT_FALSE(helper->acceptsModel());
+}
+
+// With contextual colours on, each view gets its own colours, and an update gives them the palette of
+// the view's kind: overall view, plain, shaded, shaded in perspective.
+TEST_F(LayoutHelpers, ContextualColoursFollowTheKindOfEachView) {
+  m_context.setOptionFlags(m_context.optionFlags() | OdGiContextForDbDatabase::kContextualColors);
+  buildModelViews();
+  ASSERT_GE(m_device->viewCount(), 1);
+  OdGsViewImpl* modelView = m_device->viewByIndex(0);
+  auto colorsOf = [](OdGsViewImpl* view) {
+    return OdGiContextualColorsImplPtr::cast(view->viewInformation().contextualAttributes);
+  };
+  ASSERT_FALSE(colorsOf(modelView).isNull());
+  m_helper->updateDevice(nullptr);
+  EXPECT_EQ(colorsOf(modelView)->mode(), 0);
+  EXPECT_EQ(colorsOf(modelView)->colorAt(0).rawValue(), 0xC2000000u | (73u << 16) | (79u << 8) | 105u);
+
+  const struct {
+    OdUInt32 flags;
+    OdInt32 renderingStyle;
+    bool perspective;
+    OdInt32 kind;
+  } cases[] = {
+      {0, 0, false, 0}, {0, 0, true, 0}, {OdGsClientViewInfo::kOverallView, 4, true, 1}, {0, 4, false, 2}, {0, 4, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdGsClientViewInfo info;
+    m_context.fillRecordFromDatabase(nullptr, info);
+    info.flags = c.flags;
+    OdGsViewPtr made = m_device->makeView(&info, nullptr);
+    OdGsViewImpl* view = static_cast<OdGsViewImpl*>(made.get());
+    view->setRenderingStyle(c.renderingStyle);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 10, 10, c.perspective ? 1 : 0);
+    m_context.takeObjectIntoState(view);
+    ASSERT_FALSE(colorsOf(view).isNull());
+    EXPECT_EQ(colorsOf(view)->mode(), c.kind);
+    // The palette of the kind is written: the third switch is off only for the overall view.
+    EXPECT_EQ(colorsOf(view)->switchAt(2), c.kind != 1);
+  }
+  // Without the flag a record gets no colours, and a view without them is left alone.
+  m_context.setOptionFlags(m_context.optionFlags() & ~OdUInt32(OdGiContextForDbDatabase::kContextualColors));
+  OdGsClientViewInfo plain;
+  m_context.fillRecordFromDatabase(nullptr, plain);
+  EXPECT_TRUE(plain.contextualAttributes.isNull());
+  OdGsViewPtr bare = m_device->makeView(&plain, nullptr);
+  EXPECT_NO_THROW(m_context.takeObjectIntoState(bare.get()));
+  EXPECT_NO_THROW(m_context.takeObjectIntoState(nullptr));
 }
 
 // The model layout's set-up gives each view its record's stored view: its pan, height and width.

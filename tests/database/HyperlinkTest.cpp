@@ -126,8 +126,16 @@ TEST_F(HyperlinkTest, DisplayStringPrefersDescriptionThenSubLocation) {
   EXPECT_EQ(narrow(link.displayString()), "file.dwg - View1");
   link.setDescription(wide("Plan"));
   EXPECT_EQ(narrow(link.displayString()), "Plan");
-  EXPECT_EQ(codeOf([&] { link.isOutermostContainer(); }), eNotImplementedYet);
-  EXPECT_EQ(codeOf([&] { link.getNestedLevel(); }), eNotImplementedYet);
+}
+
+TEST_F(HyperlinkTest, LinksReadFromAnObjectAreItsOwn) {
+  pe().setHyperlinks(m_object.get(), collection({{"a", "d", "s"}, {"b"}}).get());
+  OdDbHyperlinkCollectionPtr links = pe().hyperlinksOf(m_object.get(), false, false);
+  ASSERT_EQ(links->count(), 2);
+  for (OdInt32 i = 0; i < links->count(); ++i) {
+    EXPECT_TRUE(links->item(i)->isOutermostContainer()) << i;
+    EXPECT_EQ(links->item(i)->getNestedLevel(), 0) << i;
+  }
 }
 
 TEST_F(HyperlinkTest, WrittenLayoutAndRoundTrip) {
