@@ -183,7 +183,7 @@ TEST_F(FilingTest, DwgGraphWithImpossibleCountsIsRefused) {
     filer->writeInt32(count);
     filer->rewind();
     OdDbEvalGraphPtr graph = OdDbEvalGraph::newInstance();
-    EXPECT_EQ(graph->readDwgFields(filer.get()), eInvalidInput);
+    EXPECT_EQ(graph->readDwgFields(filer.get()), eObjectImproperlyRead);
   }
 }
 
