@@ -352,7 +352,7 @@ std::vector<Stroke> parseStrokes(const char* p) {
   return strokes;
 }
 
-Glyph glyphOf(const StrokeGlyph& source) { return Glyph{source.advance, parseStrokes(source.strokes)}; }
+Glyph glyphOf(const StrokeGlyph& source) { return Glyph{source.advance, parseStrokes(source.strokes), {}}; }
 
 Glyph circledGlyph(const CircledSymbol& source) {
   Glyph glyph{source.advance, parseStrokes(source.strokes), {{source.cx, source.cy, source.r}}};
@@ -572,13 +572,13 @@ std::vector<std::pair<OdUInt16, Glyph>> textGlyphs(bool txt, bool extra) {
 std::vector<Record> recordsOf(OdBuiltinFont which, const Metrics& m) {
   std::vector<Record> records;
   if (which == OdBuiltinFont::kShape) {
-    records.push_back({32, compileGlyph(Glyph{10, {}}, m)});
+    records.push_back({32, compileGlyph(Glyph{10, {}, {}}, m)});
     return records;
   }
   const bool gdt = which == OdBuiltinFont::kGdt;
   const char* name = gdt ? "tolerance font" : "romansmr font";
   Record info{0, std::vector<OdUInt8>(name, name + std::char_traits<char>::length(name) + 1)};
-  info.bytes.insert(info.bytes.end(), {OdUInt8(m.above), OdUInt8(m.below), OdUInt8(2), 0});
+  for (const OdUInt8 byte : {OdUInt8(m.above), OdUInt8(m.below), OdUInt8(2), OdUInt8(0)}) info.bytes.push_back(byte);
   records.push_back(info);
   const bool extra = which == OdBuiltinFont::kTextExtra || which == OdBuiltinFont::kTxtExtra;
   if (!extra) {

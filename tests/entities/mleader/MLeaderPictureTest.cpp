@@ -343,8 +343,8 @@ TEST_F(MLeaderPictureTest, BlockContentThatIsMissingOrHoldsTheMultileaderEnds) {
     EXPECT_TRUE(picture.drawnAt(8, -10));
     OdGeExtents3d extents;
     for (const OdDbObjectPtr& entity : m_entities)
-      if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull())
-        EXPECT_EQ(leader->geometricExtents(extents), eOk);
+      if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull()) {
+        EXPECT_EQ(leader->geometricExtents(extents), eOk); }
   }
 }
 
