@@ -4,10 +4,12 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
+FUZZ ?= build/fuzz
+FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings acis_sat acis_sab
 
 PREFIX ?= /usr/local
 
-.PHONY: deps test build run bench clean install
+.PHONY: deps test build run bench fuzz-smoke clean install
 
 deps:
 	scripts/install-deps
@@ -43,6 +45,16 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF -DRASTOVA_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do $$b; done
+
+# The fuzz harnesses built with clang and run a few hundred times each: they keep building and
+# running. Long runs: fuzz/run-fuzzers.
+$(FUZZ)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_TESTS=OFF
+
+fuzz-smoke: deps $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_HARNESSES)
+	fuzz/smoke-fuzzers $(FUZZ) 300
 
 clean:
 	rm -rf build

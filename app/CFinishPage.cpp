@@ -21,6 +21,7 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/ConversionLimits.h"
 #include "app/ExHostAppServices.h"
 #include "app/InputChecks.h"
 #include "app/OutputFolder.h"
@@ -53,21 +54,6 @@ std::string withFinalSlash(std::string folder) {
 
 std::string postfixOf(int width, int height) { return std::to_string(width) + "X" + std::to_string(height); }
 
-// The folder with every link resolved, or empty when it cannot be resolved.
-std::string realFolderPath(const std::string& folder) {
-  char* resolved = ::realpath(folder.c_str(), nullptr);
-  if (!resolved) return std::string();
-  std::string path(resolved);
-  std::free(resolved);
-  return path;
-}
-
-bool isInsideFolder(const std::string& path, const std::string& root) {
-  if (path.empty()) return false;
-  if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
-}
-
 }  // namespace
 
 CFinishPage::CFinishPage(CIMGOpenDwg& settings, std::ostream& log, std::ostream& errors)
@@ -94,8 +80,12 @@ void CFinishPage::buildFileList() {
   m_inputIsNoFolder = false;
   m_visited.clear();
   m_relativeFolderOf.clear();
+  m_rootRealPath.clear();
   if (m_settings.ConvertType != 0) {
     m_fileList.push_back(m_settings.ConverFolder);
+    // The files a drawing names are found beside it.
+    const std::size_t slash = m_settings.ConverFolder.rfind('/');
+    m_rootRealPath = realPathOf(slash == std::string::npos ? std::string(".") : m_settings.ConverFolder.substr(0, slash + 1));
     return;
   }
   // On Linux "/" alone separates: a folder named as written is that folder.
@@ -117,13 +107,13 @@ void CFinishPage::buildFileList() {
       m_errors << "Get The folder failed! (" << m_settings.ConverFolder << ")\n";
     return;
   }
+  m_rootRealPath = realPathOf(folder);
   // Entered as the folder's text as stored, a separator and the name.
   addFilesByPatternIn(folder, m_settings.ConverFolder + "/", std::string());
   if (m_settings.SubFolder == 0) return;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   if (fileIdentity(folder, device, inode)) m_visited.insert({device, inode});
-  m_rootRealPath = realFolderPath(folder);
   scanSubfolders(folder, std::string(), 0);
 }
 
@@ -136,11 +126,17 @@ void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::stri
     std::vector<DirectoryEntry> entries;
     if (const int error = searchDirectory(folder, pattern, entries)) reportSearchFailure(folder, error);
     // A folder named like a drawing is no drawing.
-    for (const DirectoryEntry& entry : entries)
-      if (entry.isRegularFile) {
-        m_fileList.push_back(prefix + entry.name);
-        m_relativeFolderOf[m_fileList.back()] = relative;
+    for (const DirectoryEntry& entry : entries) {
+      if (!entry.isRegularFile) continue;
+      // A link to a file outside the input folder is refused as a link to a folder is.
+      if (!m_rootRealPath.empty() && !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
+        m_errors << "The file " << withFinalSlash(folder) << entry.name
+                 << " leads outside the input folder; it is not converted\n";
+        continue;
       }
+      m_fileList.push_back(prefix + entry.name);
+      m_relativeFolderOf[m_fileList.back()] = relative;
+    }
   }
 }
 
@@ -159,7 +155,7 @@ void CFinishPage::scanSubfolders(const std::string& folder, const std::string& r
     if (!m_visited.insert({entry.device, entry.inode}).second) continue;
     // A link to a folder outside the input folder is not followed: the batch reads only what
     // lies inside it.
-    if (!m_rootRealPath.empty() && !isInsideFolder(realFolderPath(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
+    if (!m_rootRealPath.empty() && !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
       m_errors << "The folder " << withFinalSlash(folder) << entry.name
                << " leads outside the input folder; it is not searched\n";
       continue;
@@ -259,6 +255,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   converter.lastOpenError.clear();
   converter.layoutNote.clear();
   converter.outputNames = &m_names;
+  converter.services.setReferenceRoot(m_rootRealPath);
   std::string failure;
   bool converted = false;
   try {
@@ -277,14 +274,16 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
       converted = false;
       failure = "the conversion reported the file " + outputName + ", which was not written";
     }
-  } catch (const std::bad_alloc& error) {
-    failure = error.what();
+  } catch (const std::bad_alloc&) {
+    failure = outOfMemoryText(converter.MemoryLimitMB);
     result.outOfMemory = true;
   } catch (const MyServices::PromptOnOtherThread& error) {
     failure = error.what();
     result.needsPromptThread = true;
   } catch (const OdError& error) {
-    failure = passwordFailureText(error.code(), converter.services.passwordCouldNotBeAsked());
+    result.outOfMemory = error.code() == eOutOfMemory;
+    failure = result.outOfMemory ? outOfMemoryText(converter.MemoryLimitMB)
+                                 : passwordFailureText(error.code(), converter.services.passwordCouldNotBeAsked());
     if (failure.empty()) failure = narrowText(error.fullDescription()) + openFailureNote(error.code(), drawingPath);
   } catch (const std::exception& error) {
     failure = error.what();

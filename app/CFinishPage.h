@@ -107,7 +107,8 @@ class CFinishPage {
   std::vector<std::string> m_fileList;
   std::string m_postfix;
   std::set<std::pair<unsigned long long, unsigned long long>> m_visited;
-  // The input folder with every link resolved: subfolders whose own resolve outside it are not walked.
+  // The input folder with every link resolved: subfolders and files whose own resolve outside it
+  // are not taken, and the files drawings name are found only inside it.
   std::string m_rootRealPath;
   BatchOutcome m_outcome;
   // A folder job named a file (or something else that is no folder).

@@ -2,9 +2,11 @@
 // is made current, rendered and written under the drawing's name and the layout's.
 
 #include <exception>
+#include <new>
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/ConversionLimits.h"
 #include "app/LayoutContent.h"
 #include "app/OutputNaming.h"
 #include "database/core/OdDbDatabase.h"
@@ -57,7 +59,9 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
         outcome.note += '\t' + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
-      outcome.failure = narrowText(error.fullDescription());
+      outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(MemoryLimitMB) : narrowText(error.fullDescription());
+    } catch (const std::bad_alloc&) {
+      outcome.failure = outOfMemoryText(MemoryLimitMB);
     } catch (const std::exception& error) {
       outcome.failure = error.what();
     }

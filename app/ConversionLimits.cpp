@@ -73,3 +73,16 @@ std::string expansionCutText(std::uint64_t limit) {
          " nested drawings beyond its own entities (block contents, multi-insert copies, array items); it was "
          "cut and not written";
 }
+
+std::string outOfMemoryText(int megabytes) {
+  std::string text = "the drawing needs more memory than the memory limit";
+  if (megabytes > 0) {
+    text += " of ";
+    text += std::to_string(megabytes);
+    text += " MB (MemoryLimitMB)";
+  } else {
+    text += " (MemoryLimitMB 0: half of the machine's memory)";
+  }
+  text += "; it was not written";
+  return text;
+}

@@ -24,3 +24,7 @@ void applyMemoryLimit(int megabytes);
 
 // The failure text of a drawing that expanded past its budget by more than the limit.
 std::string expansionCutText(std::uint64_t limit);
+
+// The failure text of a drawing that needed more memory than it may use: the limit MemoryLimitMB
+// sets (megabytes, 0: half of the machine's memory), named so that the user can raise it.
+std::string outOfMemoryText(int megabytes);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "app/AppText.h"
@@ -11,10 +12,12 @@
 #include "database/core/OdDbDatabase.h"
 #include "app/OdEngineModules.h"
 #include "compat/clipper/OdGpcClipper.h"
+#include "platform/PathLookup.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/services/OdRxSystemServices.h"
+#include "runtime/streams/OdFileBuf.h"
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
 
@@ -161,6 +164,38 @@ bool staysInsideFolder(const OdString& name) {
 
 }  // namespace
 
+void ExHostAppServices::setReferenceRoot(const std::string& folder) {
+  m_referenceRoot = folder.empty() ? std::string() : realPathOf(folder);
+}
+
+bool ExHostAppServices::liesInsideRoot(const OdString& candidate, const OdString& drawingFolder) const {
+  const std::string root = !m_referenceRoot.empty()
+                               ? m_referenceRoot
+                               : realPathOf(drawingFolder.isEmpty() ? std::string(".") : odNativeFilePath(drawingFolder));
+  // A whole path is not even looked at unless it names a place inside, as written.
+  if (candidate.codeUnitAt(0) == OD_T('\\')) {
+    const std::u16string units(candidate.c_str(), static_cast<std::size_t>(candidate.getLength()));
+    const std::string written = std::filesystem::path(nativePathSeparators(encodeFileName(units))).lexically_normal().string();
+    if (!isPathInsideFolder(written, root)) return false;
+  }
+  // Links resolved: a link beside the drawing that leads elsewhere is not followed.
+  return isPathInsideFolder(realPathOf(odNativeFilePath(candidate)), root);
+}
+
+OdString ExHostAppServices::locateNearDrawing(const OdString& name, const OdString& bare, const OdString& drawingFolder,
+                                              OdInt32 kind) const {
+  // A picture's or a text's name leads no further than the drawing's folder; a drawing's or an
+  // underlay's no further than the reference root.
+  const bool below = kind == 0 || kind == 4;
+  const OdString nearName = below && !staysInsideFolder(name) ? OdString() : collapseDots(drawingFolder + name);
+  const OdString nearBare = drawingFolder + bare;
+  const OdString candidates[] = {nearName, kind == 5 ? nearName + OD_T(".dwg") : OdString(), nearBare,
+                                 kind == 5 ? nearBare + OD_T(".dwg") : OdString()};
+  for (const OdString& candidate : candidates)
+    if (!candidate.isEmpty() && fileExists(candidate) && liesInsideRoot(candidate, drawingFolder)) return candidate;
+  return OdString();
+}
+
 OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
   OdInt32 kind = hint;
@@ -171,30 +206,34 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
     if (kind == 3) name += OD_T(".ttf");
     else if (kind == 2) name += OD_T(".shx");
   }
-  // 3, 4: as given, then the bare name (both relative to the current folder when relative). Names
-  // of fonts, patterns and pictures come from drawings: as given they count only when they stay
-  // inside the current folder. TrueType files (kind 3) are asked for with the names the installed
-  // fonts give (trueTypeFontFile), which are whole paths.
-  const bool fromDrawing = kind == 1 || kind == 2 || kind == 4 || kind == 6;
-  if ((!fromDrawing || staysInsideFolder(name)) && fileExists(name)) return name;
   OdString bare = bareName(name);
-  if (bare.isEmpty()) return OdString();
-  if (fileExists(bare)) return bare;
+  // A drawing named without a folder lies in the current folder, which the user named with it.
+  const OdString storedName = database ? withBackslashes(database->storedNameString()) : OdString();
+  const bool besideDrawing = !storedName.isEmpty();
+  const OdString drawingFolder = folderOf(storedName);
 
-  const OdString drawingFolder = database ? folderOf(withBackslashes(database->storedNameString())) : OdString();
+  // 3, 4: as given, then the bare name, both relative to the current folder. The files a drawing
+  // names (fonts, patterns, pictures, drawings, underlays, texts) are found beside the drawing or in
+  // the searched folders only: the picture must not depend on where the job started, and a name
+  // must not lead out of the folders. A whole path counts when it leads inside the drawing's folder.
+  // TrueType files (kind 3) are asked for with the whole paths the installed fonts give
+  // (trueTypeFontFile), applications and font maps by the host; a kind 0 file without a drawing is
+  // the host's.
+  const bool fromDrawing = kind != 3 && kind != 7 && kind != 8 && !(kind == 0 && !database);
+  if (!fromDrawing) {
+    if (fileExists(name)) return name;
+    if (bare.isEmpty()) return OdString();
+    if (fileExists(bare)) return bare;
+  } else {
+    if (bare.isEmpty()) return OdString();
+    if (besideDrawing && name.codeUnitAt(0) == OD_T('\\') && liesInsideRoot(name, drawingFolder) && fileExists(name))
+      return name;
+  }
 
   // 5: drawings and the files drawings refer to, beside the drawing.
-  if (kind == 4 || kind == 5 || (kind >= 9 && kind <= 11)) {
-    if (!database || drawingFolder.isEmpty()) return OdString();
-    // A picture's name leads no further than the drawing's folder.
-    const OdString nearName =
-        kind == 4 && !staysInsideFolder(name) ? OdString() : collapseDots(drawingFolder + name);
-    const OdString nearBare = drawingFolder + bare;
-    const OdString candidates[] = {nearName, kind == 5 ? nearName + OD_T(".dwg") : OdString(), nearBare,
-                                   kind == 5 ? nearBare + OD_T(".dwg") : OdString()};
-    for (const OdString& candidate : candidates)
-      if (fileExists(candidate)) return candidate;
-    return OdString();
+  if (kind == 0 || kind == 4 || kind == 5 || (kind >= 9 && kind <= 11)) {
+    if (!besideDrawing) return OdString();
+    return locateNearDrawing(name, bare, drawingFolder, kind);
   }
 
   // 6: fonts, shapes, TrueType fonts and hatch patterns.
@@ -210,9 +249,9 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
       const OdString candidate = joined(folder, bare);
       if (fileExists(candidate)) return candidate;
     }
-    if (kind != 3 && !drawingFolder.isEmpty()) {
+    if (kind != 3 && besideDrawing) {
       const OdString candidate = drawingFolder + bare;
-      if (fileExists(candidate)) return candidate;
+      if (fileExists(candidate) && liesInsideRoot(candidate, drawingFolder)) return candidate;
     }
   }
 

@@ -20,6 +20,9 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   // Support file search: the name as given, its bare name, then by kind the drawing's folder, the
   // folders of the environment variable "ACAD" and the system font folders (see the .cpp).
   OdString locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) override;
+  // The folder that files found beside a drawing must lie in, links resolved: a job's input
+  // folder. Empty (the default): each drawing's own folder.
+  void setReferenceRoot(const std::string& folder);
   OdDbHostAppProgressMeter* meterObject() override { return this; }
 
   OdRxObjectPtr readDrawingFile(const OdString& path, bool convert, bool partial, OdInt32 shareMode,
@@ -63,6 +66,12 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   static std::vector<OdString> acadFolders();
 
  private:
+  // Whether a file found beside the drawing lies inside the reference root.
+  bool liesInsideRoot(const OdString& candidate, const OdString& drawingFolder) const;
+  OdString locateNearDrawing(const OdString& name, const OdString& bare, const OdString& drawingFolder,
+                             OdInt32 kind) const;
+
+  std::string m_referenceRoot;  // real path, or empty
   OdString m_meterPrefix;
   int m_meterLimit = 0;
   int m_meterCount = 0;

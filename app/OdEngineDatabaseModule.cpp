@@ -7,18 +7,25 @@
 #include "bridge/view/OdBridgeViewExtensions.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
+#include "dimension/OdDimensionLibrary.h"
 #include "entities/library/OdDbEntitiesLibrary.h"
-#include "entities/dimension/OdDimensionLibrary.h"
-#include "entities/hatch/OdHatchLibrary.h"
-#include "entities/mleader/OdMLeaderLibrary.h"
-#include "entities/solid/OdSolidLibrary.h"
-#include "entities/table/OdTableLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "gs/OdGsClassRegistration.h"
+#include "hatch/OdHatchLibrary.h"
+#include "indexes/OdIndexClasses.h"
+#include "indexes/OdSiSpatialIndex.h"
+#include "layerfilters/OdLyLayerFilter.h"
 #include "layouts/OdDbLayoutsLibrary.h"
+#include "longtransactions/OdApLongTransactionManager.h"
+#include "mleader/OdMLeaderLibrary.h"
 #include "render/OdRenderLibrary.h"
+#include "sections/OdSectionClasses.h"
+#include "solid/OdSolidLibrary.h"
+#include "table/OdTableLibrary.h"
 #include "text/OdTextLibrary.h"
+#include "underlays/OdDbUnderlayReference.h"
+#include "xref/OdDbXrefLoader.h"
 #include "xref/OdXrefLibrary.h"
 
 // Apart from the table of device modules, so that a program loading drawings without drawing them
@@ -42,6 +49,13 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
     {odDbRegisterXrefLibrary, odDbUnregisterXrefLibrary},
+    {odSiRegisterSpatialIndexClass, odSiUnregisterSpatialIndexClass},
+    {odDbRegisterIndexClasses, odDbUnregisterIndexClasses},
+    {odLyRegisterLayerFilterClasses, odLyUnregisterLayerFilterClasses},
+    {odDbRegisterSectionClasses, odDbUnregisterSectionClasses},
+    {odapRegisterLongTransactionManager, odapUnregisterLongTransactionManager},
+    {odDbInstallXrefLoader, odDbRemoveXrefLoader},
+    {odDbRegisterUnderlayClasses, odDbUnregisterUnderlayClasses},
     {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
     {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
     {odBridgeRegisterLayoutHelpers, odBridgeUnregisterLayoutHelpers},

@@ -1,4 +1,4 @@
 #pragma once
 // The pattern manager's interface belongs to the hatches that ask it; the converter implements it.
 
-#include "entities/hatch/OdHatchPatternManager.h"
+#include "hatch/OdHatchPatternManager.h"

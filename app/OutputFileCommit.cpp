@@ -1,6 +1,8 @@
 #include "app/OutputFileCommit.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/FileWrite.h"
@@ -25,6 +28,37 @@ struct PendingSlot {
   std::atomic<bool> published{false};
 };
 PendingSlot g_pending[kPendingSlots];
+
+// Whether the name is one mkostemp made from the pattern ".NAME.XXXXXX".
+bool isTemporaryOf(const char* entry, const std::string& name) {
+  const std::size_t length = std::strlen(entry);
+  if (length != name.size() + 8 || entry[0] != '.' || std::memcmp(entry + 1, name.data(), name.size()) != 0 ||
+      entry[name.size() + 1] != '.')
+    return false;
+  for (std::size_t i = name.size() + 2; i < length; ++i) {
+    const char c = entry[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A job killed while it wrote a picture (SIGKILL, a power cut) leaves its temporary file behind.
+// Each temporary is locked while its picture is written, so one that takes the lock is nobody's:
+// it is removed before the picture is written again.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!isTemporaryOf(entry->d_name, name)) continue;
+    const std::string path = folder + entry->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
 
 }  // namespace
 
@@ -49,6 +83,7 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   const std::string name = slash == std::string::npos ? m_final : m_final.substr(slash + 1);
   std::string pattern = folder + "." + name + ".XXXXXX";
   if (pattern.size() >= kPendingPathSize) return;
+  removeStaleTemporaries(folder, name);
   // The slot holds the name before the file exists, so a signal in between finds it: mkostemp
   // makes the name in the slot's buffer and only then creates the file.
   char* name_buffer = nullptr;
@@ -80,17 +115,22 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
     return m;
   }();
   ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
+  // Held until the picture is committed or dropped: other jobs tell a live temporary by it.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  m_lock = fd;
   m_temporary.assign(name_buffer);
 }
 
 OutputFileCommit::~OutputFileCommit() {
-  if (m_temporary.empty()) return;
-  ::unlink(m_temporary.c_str());
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
   forget();
 }
 
 void OutputFileCommit::forget() {
+  if (m_lock >= 0) {
+    ::close(m_lock);
+    m_lock = -1;
+  }
   if (m_slot >= 0) {
     g_pending[m_slot].published.store(false, std::memory_order_release);
     g_pending[m_slot].taken.store(false, std::memory_order_release);

@@ -8,7 +8,8 @@
 
 class OutputFileCommit {
  public:
-  // Makes the temporary file beside finalPath (".NAME.XXXXXX"); failed() when it cannot.
+  // Makes the temporary file beside finalPath (".NAME.XXXXXX"), locked while it lives, after
+  // removing the stale ones of that name that no live job holds; failed() when it cannot.
   explicit OutputFileCommit(std::string finalPath);
   // Removes the temporary file unless it was committed.
   ~OutputFileCommit();
@@ -37,4 +38,6 @@ class OutputFileCommit {
   std::string m_temporary;
   // The signal handler's slot of the temporary file, or -1.
   int m_slot = -1;
+  // The temporary file's descriptor, which holds its lock while it is written; -1 when none.
+  int m_lock = -1;
 };

@@ -77,4 +77,33 @@ void HatchSweepLargeBoundary(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(HatchSweepLargeBoundary)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A solid fill of a comb of n/2 teeth: most edges are cut by every slab, so a fill that pairs each
+// slab anew costs n squared; one that follows the pairing from event to event about n log n.
+void HatchFillComb(benchmark::State& state) {
+  const int teeth = static_cast<int>(state.range(0)) / 2;
+  std::vector<OdGeFlatPoint> pts;
+  for (int i = 0; i < teeth; ++i) {
+    pts.push_back({(i % 97) * 1e-3, double(i)});
+    pts.push_back({100.0 + (i % 89) * 1e-3, i + 0.5});
+  }
+  pts.push_back({-10.0, double(teeth)});
+  pts.push_back({-10.0, -1.0});
+  OdArray<OdGeLineSeg2d> segments;
+  OdGeIntArray loops, flags;
+  flags.append(kHatchLoopExternal);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    segments.append(OdGeLineSeg2d(pts[i], pts[(i + 1) % pts.size()]));
+    loops.append(0);
+  }
+  for (auto _ : state) {
+    OdGeEqualStepHatchStrokes none(0.0, 0.0);
+    OdArray<OdGeLineSeg2d> strokes;
+    SwLnFillShell shell;
+    hatchSweepAlongX(segments, loops, flags, none, 0, true, strokes, SwLnTolerances{1e-10, 1e-10}, nullptr, &shell);
+    benchmark::DoNotOptimize(shell.faces.getPtr());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pts.size()));
+}
+BENCHMARK(HatchFillComb)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -14,7 +14,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
-#include "entities/solid/OdDb3dSolid.h"
+#include "solid/OdDb3dSolid.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiModule.h"

@@ -16,8 +16,8 @@ function(rastova_library folder)
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
-  # A subfolder with a CMakeLists.txt of its own is a library of its own (entities/hatch is
-  # rastova_entities_hatch), higher in the layers than its parent folder.
+  # A subfolder with a CMakeLists.txt of its own is a library of its own (compat/dwf is
+  # rastova_compat_dwf), higher in the layers than its parent folder.
   file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
   foreach(list_file IN LISTS own_lists)
     get_filename_component(sub "${list_file}" DIRECTORY)
@@ -133,7 +133,7 @@ function(rastova_tests folder)
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
-  # The tests of a library in a subfolder (entities/hatch) are a program of their own.
+  # The tests of a library in a subfolder (app/wizard) are a program of their own.
   get_property(test_folders GLOBAL PROPERTY RASTOVA_TEST_FOLDERS)
   foreach(other IN LISTS test_folders)
     string(FIND "${other}" "${folder}/" at)

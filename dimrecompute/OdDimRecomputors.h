@@ -2,7 +2,7 @@
 // The recomputor of each dimension kind.
 
 #include "dimrecompute/OdDimRecomputor.h"
-#include "entities/dimension/OdDbDimension.h"
+#include "dimension/OdDbDimension.h"
 #include "runtime/errors/OdError.h"
 
 // The dimension as the kind a recomputor reads; OdError_NotThatKindOfClass for another class.

@@ -7,9 +7,9 @@
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/dimension/OdDbAlignedDimension.h"
-#include "entities/dimension/OdDbDimensionContextData.h"
-#include "entities/dimension/OdDbRotatedDimension.h"
+#include "dimension/OdDbAlignedDimension.h"
+#include "dimension/OdDbDimensionContextData.h"
+#include "dimension/OdDbRotatedDimension.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 

@@ -8,8 +8,8 @@
 #include "dimrecompute/OdDimRecomputors.h"
 #include "dimrecompute/OdRecomputorEngine.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/dimension/OdDbDimensionContextData.h"
-#include "entities/dimension/OdDbOrdinateDimension.h"
+#include "dimension/OdDbDimensionContextData.h"
+#include "dimension/OdDbOrdinateDimension.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 

@@ -4,7 +4,7 @@
 // dimension, runs the kind's recomputor and writes the block, the measurement and the text
 // position back.
 
-#include "entities/dimension/OdDbDimensionRecomputePE.h"
+#include "dimension/OdDbDimensionRecomputePE.h"
 #include "runtime/rx/OdRxModule.h"
 #include "runtime/rx/OdStaticRxObject.h"
 

@@ -68,7 +68,10 @@ void convert(const std::uint8_t* drawing, std::size_t drawingSize, const std::st
   const fs::path in = base / drawingName, qcf = base / "job.qcf", out = base / "out";
   writeFile(in, drawing, drawingSize);
   writeFile(qcf, settings.data(), settings.size());
-  fs::create_directories(out);
+  // A scratch folder that cannot be made (a full disk) is the machine's fault, not the input's.
+  std::error_code made;
+  fs::create_directories(out, made);
+  if (made) return;
   std::ostringstream messages, errors;
   CRastovaApp& converter = app();
   converter.setOutputStreams(messages, errors);

@@ -1,6 +1,7 @@
 #include "platform/PathLookup.h"
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -124,4 +125,17 @@ std::string resolvePathIgnoringCase(const std::string& path) {
     if (!best || candidate < std::string_view(*best)) best = std::string(candidate);
   }
   return best ? prefix + *best : native;
+}
+
+std::string realPathOf(const std::string& path) {
+  if (path.empty()) return std::string();
+  std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+bool isPathInsideFolder(const std::string& path, const std::string& root) {
+  if (path.empty() || root.empty()) return false;
+  if (root == "/") return path.front() == '/';
+  return path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }

@@ -26,3 +26,10 @@ std::u16string decodeFileName(std::string_view bytes);
 // The bytes of a name decoded by decodeFileName: UTF-8, and each lone surrogate 0xDC80 to 0xDCFF
 // the byte it carries, so that a name the system gave reaches the system as the same bytes.
 std::string encodeFileName(std::u16string_view units);
+
+// The path with every link and "." or ".." resolved, or empty when it names nothing (stands in for
+// GetFinalPathNameByHandleW).
+std::string realPathOf(const std::string& path);
+
+// True when the real path is the real folder root or lies below it; an empty path never does.
+bool isPathInsideFolder(const std::string& path, const std::string& root);

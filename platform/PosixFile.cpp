@@ -22,16 +22,34 @@ int PosixFile::open(const std::string& path, bool read, bool write, int creation
     case FileCreation::kTruncateExisting: flags |= O_TRUNC; break;
     default: return EINVAL;
   }
+  // Opened without waiting: a FIFO or a device named by a drawing would otherwise block the open
+  // for ever. What was opened is then checked, not what a name looked like before.
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno ? errno : EIO;
-  // A folder opens for reading under POSIX but not as a Win32 file.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno ? errno : EIO;
+    ::close(fd);
+    return error;
+  }
+  // A folder opens for reading under POSIX but not as a Win32 file.
+  if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     return EISDIR;
+  }
+  // Only regular files are read: a FIFO, a socket or a device never ends or never answers.
+  if (!write && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return EINVAL;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int error = errno ? errno : EIO;
+    ::close(fd);
+    return error;
   }
   m_fd = fd;
   return 0;

@@ -27,7 +27,9 @@ public:
   PosixFile& operator=(const PosixFile&) = delete;
 
   // Opens the file for reading and/or writing; returns 0 or the errno value of the failure.
-  // Any creation value outside 1..5 is refused with EINVAL.
+  // Any creation value outside 1..5 is refused with EINVAL, a folder with EISDIR, and, for reading
+  // alone, anything that is not a regular file (a FIFO, a socket, a device) with EINVAL; the open
+  // never waits for a FIFO's other end.
   int open(const std::string& path, bool read, bool write, int creation);
   void close();
   bool isOpen() const { return m_fd >= 0; }

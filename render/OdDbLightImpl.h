@@ -5,7 +5,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
-#include "entities/solid/OdPhotometricWeb.h"
+#include "solid/OdPhotometricWeb.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiLightTraitsData.h"

@@ -38,9 +38,9 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
-#include "xref/OdDbCopyNotices.h"
+#include "copying/OdDbCopyNotices.h"
 #include "xref/OdDbGraph.h"
-#include "xref/OdDbObjectCopying.h"
+#include "copying/OdDbObjectCopying.h"
 #include "database/core/OdStripedLockGuard.h"
 
 namespace {

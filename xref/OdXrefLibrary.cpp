@@ -2,15 +2,8 @@
 
 #include "database/filers/OdDbDeepCloneFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
-#include "xref/OdApLongTransactionManager.h"
 #include "xref/OdDbCompoundObjectId.h"
 #include "xref/OdDbGraph.h"
-#include "xref/OdDbXrefLoader.h"
-#include "xref/OdLyLayerFilter.h"
-#include "xref/index/OdIndexClasses.h"
-#include "xref/index/OdSiSpatialIndex.h"
-#include "xref/underlay/OdDbUnderlayReference.h"
-#include "xref/section/OdSectionClasses.h"
 
 namespace {
 // Copying between drawings asks its filers for their clone interfaces; when nothing below has
@@ -30,23 +23,9 @@ void odDbRegisterXrefLibrary() {
   }
   odDbRegisterGraphClasses();
   odDbRegisterCompoundIdClasses();
-  odSiRegisterSpatialIndexClass();
-  odDbRegisterIndexClasses();
-  odLyRegisterLayerFilterClasses();
-  odDbRegisterSectionClasses();
-  odapRegisterLongTransactionManager();
-  odDbInstallXrefLoader();
-  odDbRegisterUnderlayClasses();
 }
 
 void odDbUnregisterXrefLibrary() {
-  odDbUnregisterUnderlayClasses();
-  odDbRemoveXrefLoader();
-  odapUnregisterLongTransactionManager();
-  odDbUnregisterSectionClasses();
-  odLyUnregisterLayerFilterClasses();
-  odDbUnregisterIndexClasses();
-  odSiUnregisterSpatialIndexClass();
   odDbUnregisterCompoundIdClasses();
   odDbUnregisterGraphClasses();
   if (g_registeredWblockCloneFiler) unregisterWblockCloneFilerClass();

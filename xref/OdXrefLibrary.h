@@ -1,5 +1,7 @@
 #pragma once
-// The entry functions of the library of external references, copying between databases, filters, indexes, sections and underlays: register its classes, and remove them again.
+// The entry functions of the external references library: register its classes (and the clone
+// filers copying asks for), and remove them again. Its loader is installed apart, by the
+// engine's table (odDbInstallXrefLoader).
 
 void odDbRegisterXrefLibrary();
 void odDbUnregisterXrefLibrary();

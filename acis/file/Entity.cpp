@@ -62,11 +62,21 @@ AUXStreamOut& ENTITY::writeTo(AUXStreamOut& out) {
   return out;
 }
 
-void ENTITY::resolve(AUXPointer& pointer, bool collect) { pointer.resolve(m_file, collect); }
+void ENTITY::resolve(AUXPointer& pointer, bool collect) {
+  if (m_file && m_file->isClearingDropped()) {
+    if (pointer.isResolved() && m_file->isDropped(pointer.get())) pointer.set(nullptr);
+    return;
+  }
+  pointer.resolve(m_file, collect);
+}
 
 void ENTITY::resolveReferences(bool collect) {
   resolve(m_attribute, collect);
-  if (m_unknownPart) m_unknownPart->resolveReferences(collect);
+  if (!m_unknownPart) return;
+  if (m_file && m_file->isClearingDropped())
+    m_unknownPart->clearDroppedReferences();
+  else
+    m_unknownPart->resolveReferences(collect);
 }
 
 Attrib* ENTITY::firstAttribute() const { return m_attribute.as<Attrib>(); }
@@ -101,7 +111,10 @@ void ENTITY::removeAttrib(Attrib* attribute) {
     if (m_file && inner->index() >= 0 && inner->index() < m_file->recordCount() &&
         m_file->recordAt(inner->index()) == inner)
       m_file->setRecordSlot(inner->index(), nullptr);
-    delete inner;
+    if (m_file)
+      m_file->dropRecord(inner);
+    else
+      delete inner;
   }
   if (attribute->owner() != this) raise(4);
   Attrib* next = attribute->next();
@@ -137,7 +150,10 @@ int32_t ENTITY::deleteAttribute(Attrib* attribute) {
   removeAttrib(attribute);
   if (m_file && index >= 0 && index < m_file->recordCount() && m_file->recordAt(index) == attribute)
     m_file->setRecordSlot(index, nullptr);
-  delete attribute;
+  if (m_file)
+    m_file->dropRecord(attribute);
+  else
+    delete attribute;
   return index;
 }
 
@@ -181,6 +197,11 @@ void UnknownPart::resolveReferences(bool collect) {
     p.resolve(m_file, collect);
     m_references[t.text] = p.get();
   }
+}
+
+void UnknownPart::clearDroppedReferences() {
+  for (auto& [text, record] : m_references)
+    if (record && m_file && m_file->isDropped(record)) record = nullptr;
 }
 
 AUXStreamOut& UnknownPart::writeTo(AUXStreamOut& out) {

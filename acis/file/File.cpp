@@ -22,7 +22,33 @@ File::File() { clear(); }
 
 File::~File() {
   for (ENTITY* r : m_records) delete r;
+  for (ENTITY* r : m_dropped) delete r;
   for (SUBTYPE_OBJECT* s : m_subtypes) delete s;
+}
+
+void File::dropRecord(ENTITY* record) {
+  if (!record || !m_droppedSet.insert(record).second) return;
+  m_dropped.push_back(record);
+}
+
+void File::clearDropped() {
+  if (m_dropped.empty()) return;
+  // A damaged model may hold a dropped record in a slot other than its own.
+  for (ENTITY*& r : m_records)
+    if (r && m_droppedSet.count(r)) r = nullptr;
+  m_clearingDropped = true;
+  try {
+    for (ENTITY* r : m_records)
+      if (r) r->resolveReferences(false);
+  } catch (...) {
+    m_clearingDropped = false;
+    throw;
+  }
+  m_clearingDropped = false;
+  std::vector<ENTITY*> dropped;
+  dropped.swap(m_dropped);
+  m_droppedSet.clear();
+  for (ENTITY* r : dropped) delete r;
 }
 
 void File::clear() {
@@ -33,6 +59,10 @@ void File::clear() {
   std::vector<ENTITY*> records;
   records.swap(m_records);
   for (ENTITY* r : records) delete r;
+  std::vector<ENTITY*> dropped;
+  dropped.swap(m_dropped);
+  m_droppedSet.clear();
+  for (ENTITY* r : dropped) delete r;
   std::vector<SUBTYPE_OBJECT*> subtypes;
   subtypes.swap(m_subtypes);
   for (SUBTYPE_OBJECT* s : subtypes) delete s;
@@ -405,6 +435,8 @@ bool File::writeToStream(OdStreamBuf* stream, int32_t versionWord, bool shortFor
 }
 
 bool File::writeRecords(AUXStreamOut& out, bool withIndices) {
+  // An edit that did not finish leaves its dropped records: none may be written as a reference.
+  clearDropped();
   renumberRecords(false);
   resetSubtypes();
   const int32_t v = out.version();
@@ -473,12 +505,13 @@ void File::dropAttributesOf() {
     if (!a) continue;
     if (a->ownerPointer().isResolved() && a->owner()) a->owner()->removeAttrib(a);
     m_records[i] = nullptr;
-    delete a;
+    dropRecord(a);
   }
   removeNullRecords();
 }
 
 void File::finishEdit(bool numberToo) {
+  clearDropped();
   removeNullRecords();
   renumberRecords(numberToo);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "acis/file/AUXStream.h"
@@ -56,6 +57,13 @@ class File : public ISATConverter, public OdIBrFile {
   ENTITY* recordAt(int32_t index) const;
   int32_t recordCount() const { return static_cast<int32_t>(m_records.size()); }
   std::vector<ENTITY*>& records() { return m_records; }
+  // Takes a record that an edit drops out of the model. It is freed when the edit ends, after every
+  // reference to it is cleared: no reference reaches freed memory, nor another record that took
+  // its place.
+  void dropRecord(ENTITY* record);
+  // While the references to dropped records are cleared: whether the record is one of them.
+  bool isClearingDropped() const { return m_clearingDropped; }
+  bool isDropped(const ENTITY* record) const { return m_droppedSet.count(record) != 0; }
   void setRecordSlot(int32_t index, ENTITY* record);
   void setUnitScale(double scale) { m_header.unitScale = scale; }
   double unitScale() const { return m_header.unitScale; }
@@ -181,8 +189,13 @@ class File : public ISATConverter, public OdIBrFile {
   template <class Kind>
   void dropAttributesOf();
   void finishEdit(bool numberToo);
+  // Clears every reference to the dropped records, then frees them.
+  void clearDropped();
 
   std::vector<ENTITY*> m_records;
+  std::vector<ENTITY*> m_dropped;
+  std::unordered_set<const ENTITY*> m_droppedSet;
+  bool m_clearingDropped = false;
   std::vector<SUBTYPE_OBJECT*> m_subtypes;
   int32_t m_subtypeCounter = 0;
   int32_t m_version = 400;

@@ -18,6 +18,8 @@ class UnknownPart : public BASE_OBJECT {
   AUXStreamOut& writeTo(AUXStreamOut& out) override;
   virtual std::string name() const { return m_name; }
   virtual void resolveReferences(bool collect);
+  // The references to records an edit dropped become null references.
+  void clearDroppedReferences();
 
   int32_t version() const { return m_version; }
   const RawTokenList& tokens() const { return m_tokens; }

@@ -24,10 +24,10 @@
 #include "runtime/rx/RxInit.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
-#include "xref/section/OdDbSection.h"
-#include "xref/section/OdDbSectionManager.h"
-#include "xref/section/OdDbSectionSettings.h"
-#include "xref/section/OdGiSectionGeometryMap.h"
+#include "sections/OdDbSection.h"
+#include "sections/OdDbSectionManager.h"
+#include "sections/OdDbSectionSettings.h"
+#include "sections/OdGiSectionGeometryMap.h"
 
 namespace {
 

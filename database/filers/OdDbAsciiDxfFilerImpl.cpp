@@ -351,6 +351,7 @@ inline int bitLength(OdUInt64 v) { return v ? 64 - __builtin_clzll(v) : 0; }
 struct RealFound {
   double value;
   bool found;
+  const char* stop;  // the first byte after the number
 };
 
 // What parseShortReal found.
@@ -387,9 +388,9 @@ struct LongTail {
   }
   for (; p < e && digit(*p) <= 9; ++p) wide = wide * 10u + digit(*p);
   const std::ptrdiff_t k = p - fraction;
-  if (count + k > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false};
-  if (wide == 0) return {negative ? -0.0 : 0.0, true};
-  return {roundedQuotient(wide, static_cast<int>(k), negative), true};
+  if (count + k > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false, p};
+  if (wide == 0) return {negative ? -0.0 : 0.0, true, p};
+  return {roundedQuotient(wide, static_cast<int>(k), negative), true, p};
 }
 
 // The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
@@ -397,7 +398,8 @@ struct LongTail {
 // division rounds the same as a full conversion. A larger significand over a power of ten up to 27
 // is left to roundedQuotient (wOut over 10^kOut), one of more than 19 digits to longFraction (the
 // first 19 in wOut); anything else to the full conversion.
-ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut, LongTail& tail) {
+ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut, LongTail& tail,
+                         const char*& stop) {
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
@@ -443,7 +445,9 @@ ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wO
       x = x * 10 + (*q - '0');
     }
     scale += minus ? -x : x;
+    p = q;
   }
+  stop = p;
   if (w == 0) {
     out = negative ? -0.0 : 0.0;
     return ShortReal::kValue;
@@ -908,6 +912,10 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
         type == OdDxfCode::kInteger64)
       refuseValue();
   }
+  if (p != e) {
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    if (p != e) checkValueEnd(p, e, false);
+  }
   return negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
 }
 
@@ -960,28 +968,51 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
   OdUInt64 w = 0;
   int k = 0;
   LongTail tail{nullptr, nullptr, 0};
-  switch (parseShortReal(p, e, v, w, k, tail)) {
-    case ShortReal::kValue: return v;
-    case ShortReal::kQuotient: return roundedQuotient(w, k, *p == '-');
+  const char* stop = e;
+  switch (parseShortReal(p, e, v, w, k, tail, stop)) {
+    case ShortReal::kValue:
+      if (stop != e) checkValueEnd(stop, e, true);
+      return v;
+    case ShortReal::kQuotient:
+      if (stop != e) checkValueEnd(stop, e, true);
+      return roundedQuotient(w, k, *p == '-');
     case ShortReal::kLong: {
       const RealFound r = longFraction(tail.at, e, tail.fraction, tail.count, w, *p == '-');
-      if (r.found) return r.value;
+      if (r.found) {
+        if (r.stop != e) checkValueEnd(r.stop, e, true);
+        return r.value;
+      }
       break;
     }
     case ShortReal::kOther: break;
   }
   bool number = true;
-  const double full = fullReal(p, e, number);
+  const double full = fullReal(p, e, number, stop);
   if (!number && !valueIsBlank()) {
     const int type = dxfGroupCodeValueType(m_groupCode);
     if (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint) refuseValue();
+  } else if (stop != e) {
+    checkValueEnd(stop, e, true);
   }
   return full;
 }
 
-double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e, bool& number) {
+void OdDbAsciiDxfFilerImpl::checkValueEnd(const char* p, const char* e, bool real) const {
+  // Blanks may follow a number; anything else ("5abc", "1.2.3") makes the value no number, where
+  // the item's code needs one.
+  while (p < e && isBlank(*p)) ++p;
+  if (p == e) return;
+  const int type = dxfGroupCodeValueType(m_groupCode);
+  if (real ? (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint)
+           : (type == OdDxfCode::kBool || (type >= OdDxfCode::kInteger8 && type <= OdDxfCode::kInteger32) ||
+              type == OdDxfCode::kInteger64))
+    refuseValue();
+}
+
+double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e, bool& number, const char*& stop) {
   double v = 0.0;
   const auto r = std::from_chars(p, e, v);
+  stop = r.ptr;
   if (r.ec == std::errc::result_out_of_range) {
     // Keep the sign and the magnitude class of an out-of-range text.
     const bool negative = p < e && *p == '-';

@@ -26,7 +26,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   int nextGroupCode() override;
   bool nextRecordGroup(int& code) override;
   int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound) override;
-  void replayCurrentItem() override { m_pending = true; }
+  void replayCurrentItem() override {
+    notePushBack(m_groupCode, m_lineCounter, "line");
+    m_pending = true;
+  }
 
   ODDB_DXF_READ_OPERATIONS(OVERRIDE)
   bool plainValueText(const char*& text, std::size_t& length) override;
@@ -78,7 +81,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   void noteReadable();
   double realValue() const;
   // realValue for the texts its quick conversion leaves; number is cleared when the text holds none.
-  [[gnu::noinline]] static double fullReal(const char* p, const char* e, bool& number);
+  [[gnu::noinline]] static double fullReal(const char* p, const char* e, bool& number, const char*& stop);
+  // Raises the error of refuseValue when anything but blanks follows a number at p, where the
+  // item's code needs a real (or an integer).
+  [[gnu::noinline]] void checkValueEnd(const char* p, const char* e, bool real) const;
   // Raises an error for a value that holds no number where the item's code needs one.
   [[noreturn]] void refuseValue() const;
   // The value holds nothing but blanks.

@@ -203,7 +203,10 @@ bool OdDbBinaryDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   return false;
 }
 
-void OdDbBinaryDxfFilerImpl::replayCurrentItem() { seekTo(static_cast<OdInt64>(m_itemStart), 0); }
+void OdDbBinaryDxfFilerImpl::replayCurrentItem() {
+  notePushBack(m_groupCode, m_itemStart, "byte");
+  seekTo(static_cast<OdInt64>(m_itemStart), 0);
+}
 
 const OdDbBinaryDxfFilerImpl::Value& OdDbBinaryDxfFilerImpl::expect(std::initializer_list<int> types) const {
   for (int t : types)

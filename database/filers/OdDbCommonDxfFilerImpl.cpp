@@ -2,6 +2,7 @@
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -15,12 +16,47 @@
 #include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/streams/OdStreamBuf.h"
 
 ODRX_DEFINE_RTTI(OdDbCommonDxfFilerImpl, OdDbDxfFiler, OD_T("OdDbCommonDxfFilerImpl"))
 
 namespace {
 constexpr OdUInt32 kBufferSize = 1u << 16;
+// Readers nested in one another push one item back a few times at most.
+constexpr OdUInt32 kMaxPushBacksOfOneItem = 1024;
+
+// Error 248 for a file whose readers would read one item for ever.
+class EndlessPushBackContext : public OdErrorContext {
+ public:
+  EndlessPushBackContext(int code, OdUInt64 place, const char* kind) : m_code(code), m_place(place), m_kind(kind) {}
+  OdString errorText() const override {
+    char text[160];
+    std::snprintf(text, sizeof text, ": group code %d at %s %llu is read again and again without the reading moving on",
+                  m_code, m_kind, static_cast<unsigned long long>(m_place));
+    OdString message = OdError(eBadDxfFile).fullDescription();
+    message += OdString(text);
+    return message;
+  }
+  OdResult resultCode() const override { return eBadDxfFile; }
+
+ private:
+  int m_code;
+  OdUInt64 m_place;
+  const char* m_kind;
+};
+
+}  // namespace
+
+void OdDbCommonDxfFilerImpl::notePushBack(int groupCode, OdUInt64 place, const char* placeKind) {
+  if (place != m_pushedBackAt) {
+    m_pushedBackAt = place;
+    m_pushBacks = 0;
+    return;
+  }
+  if (++m_pushBacks > kMaxPushBacksOfOneItem)
+    throw OdError(OdErrorContextPtr(OdRxObjectImpl<EndlessPushBackContext>::createObject(groupCode, place, placeKind)));
 }
 
 OdDbCommonDxfFilerImpl::OdDbCommonDxfFilerImpl() = default;

@@ -93,6 +93,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // The id of a handle in the target database (a stub made for an unknown handle); null for 0.
   OdDbObjectId idOfHandle(const OdObjectHandle& handle);
   int drawingCodePage() const;
+  // Counts a push back of the item at the place: a reader that pushes one item back again and
+  // again without reading on would never end, so past a bound the file is refused (OdError 248
+  // naming the group code and the place).
+  void notePushBack(int groupCode, OdUInt64 place, const char* placeKind);
 
   OdDbFilerController* m_controller = nullptr;  // not counted: the controller holds the filer
 
@@ -105,6 +109,8 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
 
  private:
   OdArray<OdUInt8> m_chunk;  // the binary chunk in transit while copying
+  OdUInt64 m_pushedBackAt = ~OdUInt64(0);
+  OdUInt32 m_pushBacks = 0;
 };
 
 // The filer as a common DXF filer, or null for another kind.

@@ -88,7 +88,15 @@ OdDbRoundTripReader::OdDbRoundTripReader(OdDbObject* object) : m_object(object) 
   if (xrecord.isNull()) return;
   m_xrecord = xrecord.heldObject();
   m_xrecord->addReference();
-  reload();
+  // A container whose items do not read leaves no reader whose destructor would let it go.
+  try {
+    reload();
+  } catch (...) {
+    m_chain = nullptr;
+    m_xrecord->releaseReference();
+    m_xrecord = nullptr;
+    throw;
+  }
 }
 
 OdDbRoundTripReader::~OdDbRoundTripReader() {

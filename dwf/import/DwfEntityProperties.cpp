@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "database/entity/OdDbEntity.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "database/entity/OdDbEntityHyperlinkPE.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"

@@ -5,7 +5,7 @@
 #include "dwf/import/DwfImporter.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "entities/curves/OdDbSpline.h"
 #include "entities/planar/OdDbTrace.h"
 #include "entities/polylines/OdDbVertex.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "geometry/curves/OdGeCircArc3d.h"

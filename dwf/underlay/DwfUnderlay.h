@@ -5,7 +5,7 @@
 
 #include "compat/dwf/DWFCore.h"
 #include "compat/dwf/WT_File.h"
-#include "xref/underlay/OdDbUnderlayHost.h"
+#include "underlays/OdDbUnderlayHost.h"
 #include "database/object/OdDbObjectId.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/raster/OdGiRasterImage.h"

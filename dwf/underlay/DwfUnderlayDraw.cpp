@@ -10,7 +10,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "dwf/import/DwfImporter.h"
 #include "dwf/underlay/DwfUnderlay.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiCommonDraw.h"

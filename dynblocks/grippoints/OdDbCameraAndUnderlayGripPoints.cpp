@@ -11,7 +11,7 @@
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdStaticRxObject.h"
-#include "xref/underlay/OdDbUnderlayReference.h"
+#include "underlays/OdDbUnderlayReference.h"
 
 namespace {
 

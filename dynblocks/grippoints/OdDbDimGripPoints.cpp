@@ -4,16 +4,16 @@
 #include <numbers>
 #include <utility>
 
-#include "entities/dimension/OdDb2LineAngularDimension.h"
-#include "entities/dimension/OdDb3PointAngularDimension.h"
-#include "entities/dimension/OdDbArcDimension.h"
-#include "entities/dimension/OdDbAlignedDimension.h"
-#include "entities/dimension/OdDbDiametricDimension.h"
-#include "entities/dimension/OdDbDimension.h"
-#include "entities/dimension/OdDbOrdinateDimension.h"
-#include "entities/dimension/OdDbRadialDimension.h"
-#include "entities/dimension/OdDbRadialDimensionLarge.h"
-#include "entities/dimension/OdDbRotatedDimension.h"
+#include "dimension/OdDb2LineAngularDimension.h"
+#include "dimension/OdDb3PointAngularDimension.h"
+#include "dimension/OdDbArcDimension.h"
+#include "dimension/OdDbAlignedDimension.h"
+#include "dimension/OdDbDiametricDimension.h"
+#include "dimension/OdDbDimension.h"
+#include "dimension/OdDbOrdinateDimension.h"
+#include "dimension/OdDbRadialDimension.h"
+#include "dimension/OdDbRadialDimensionLarge.h"
+#include "dimension/OdDbRotatedDimension.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 

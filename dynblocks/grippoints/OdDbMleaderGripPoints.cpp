@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dynblocks/grippoints/OdGripPointsCommon.h"
-#include "entities/mleader/OdDbMLeader.h"
+#include "mleader/OdDbMLeader.h"
 #include "geometry/math/OdGePoint3d.h"
 
 namespace {

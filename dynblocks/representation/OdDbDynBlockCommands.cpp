@@ -15,7 +15,7 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "runtime/editor/OdEdCancel.h"
 #include "runtime/errors/OdError.h"
-#include "xref/index/OdDbSelectionSet.h"
+#include "indexes/OdDbSelectionSet.h"
 
 namespace {
 

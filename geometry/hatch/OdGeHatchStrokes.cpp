@@ -74,6 +74,7 @@ void hatchSweep(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loop
       sweep, sweepLoops, loopFlags, strokeSources ? &inputIndexes : nullptr, &strokes, &strokeOut, strokeSources,
       fillOut, tol, fillMode, fill && fillOut, alongY);
   runSweepLine(*catcher, sweep, tol);
+  catcher->finishFill();
   if (fill && fillOut) {
     fillOut->vertices.setPhysicalLength(fillOut->vertices.length());
     fillOut->faces.setPhysicalLength(fillOut->faces.length());

@@ -1,5 +1,6 @@
 #include "geometry/hatch/OdGeSwLnEventCatcherImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,15 +23,56 @@ OdGeSwLnEventCatcherImpl::OdGeSwLnEventCatcherImpl(const SwLnSegmentArray& segme
       m_tol(tol),
       m_fillMode(fillMode),
       m_fill(fill),
-      m_alongY(alongY) {}
+      m_alongY(alongY) {
+  if (!m_fill) return;
+  const size_t n = segments.length();
+  m_openUpper.assign(n, -1);
+  m_openFrom.assign(n, 0.0);
+  m_insideBelow.assign(n, 0);
+  m_touched.assign(n, 0);
+  m_kept.assign(n, 0);
+  m_openAt.assign(n, -1);
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (size_t e = 0; e < n; ++e) {
+    if (!m_islands) m_islands = roleOfEdge(static_cast<int>(e)) == Role::kIsland;
+    const SwLnSegment& s = segments[static_cast<unsigned>(e)];
+    for (double v : {s.x0, s.x1, s.y0, s.y1}) {
+      low = std::fmin(low, v);
+      high = std::fmax(high, v);
+    }
+  }
+  // Events this close along the sweep are followed as one: the ends of an edge along the sweep
+  // line (which takes no part) and the two halves of a vertex that rounding split fall within it.
+  m_groupSpan = std::fmax(m_tol.tolD, high > low ? (high - low) * 1e-10 : 0.0);
+}
 
 void OdGeSwLnEventCatcherImpl::catchEvent(const OdGeFlatPoint& point, const SwLnActiveEdges& activeEdges,
-                                          const SwLnEventEdges&) {
-  if (!m_firstEvent) {
-    if (m_fill)
-      fillSlab(m_previousX, point.x, activeEdges);
-    else
-      strokeSlab(m_previousX, point.x, activeEdges);
+                                          const SwLnEventEdges& entries) {
+  if (m_fill) {
+    // The active edges are those after the previous event: its change joins those of the events
+    // close before it, which are followed together once the sweep moves on.
+    if (!m_firstEvent) {
+      const SwLnActiveEdges::Change& change = activeEdges.lastChange();
+      for (const EdgeIter& it : change.anchors) m_groupEdges.push_back(*it);
+      m_groupAnew = m_groupAnew || change.reordered || change.anchors.empty();
+      if (point.x - m_groupStart > m_groupSpan) {
+        followFill(m_previousX, activeEdges);
+        m_groupEdges.clear();
+        m_groupRemoved.clear();
+        m_groupAnew = false;
+        m_groupStart = point.x;
+      }
+    } else {
+      m_groupStart = point.x;
+    }
+    if (entries.isSetForm()) {
+      for (const SwLnEventEdges::Pair& pair : entries.pairs())
+        if (pair.kind == kSwLnEnd) m_groupRemoved.push_back(pair.edge);
+    } else if (entries.inlineEntry().kind == kSwLnEnd) {
+      m_groupRemoved.push_back(entries.inlineEntry().edge);
+    }
+  } else if (!m_firstEvent) {
+    strokeSlab(m_previousX, point.x, activeEdges);
   }
   m_firstEvent = false;
   m_previousX = point.x;
@@ -41,6 +83,11 @@ double OdGeSwLnEventCatcherImpl::yAt(int edge, double x) const {
   if (x < s.x0) return s.y0;
   if (x > s.x1) return s.y1;
   return s.y0 + (x - s.x0) * s.slope;
+}
+
+OdGeSwLnEventCatcherImpl::Role OdGeSwLnEventCatcherImpl::roleOfEdge(int edge) const {
+  const OdInt32 loop = m_loopOfSegment[static_cast<unsigned>(edge)];
+  return roleOf(m_loopFlags[static_cast<unsigned>(loop)]);
 }
 
 OdGeSwLnEventCatcherImpl::Role OdGeSwLnEventCatcherImpl::roleOf(OdInt32 f) const {
@@ -127,10 +174,141 @@ void OdGeSwLnEventCatcherImpl::strokeSlab(double from, double to, const SwLnActi
   }
 }
 
-void OdGeSwLnEventCatcherImpl::fillSlab(double from, double to, const SwLnActiveEdges& activeEdges) {
+void OdGeSwLnEventCatcherImpl::followFill(double x, const SwLnActiveEdges& activeEdges) {
+  if (m_islands || m_groupAnew || !followFillNear(x, activeEdges)) followFillAll(x, activeEdges);
+}
+
+bool OdGeSwLnEventCatcherImpl::followFillNear(double x, const SwLnActiveEdges& activeEdges) {
+  const OdUInt32 removedMark = ++m_round;
+  for (const int edge : m_groupRemoved) m_touched[static_cast<unsigned>(edge)] = removedMark;
+  const OdUInt32 mark = ++m_round;
+  // The changed edges still there, found in the order and taken bottom to top.
+  struct Anchor {
+    double y;
+    int edge;
+    EdgeIter node;
+  };
+  std::vector<Anchor> anchors;
+  const SwLnActiveEdges::Set& nodes = activeEdges.nodes();
+  for (const int edge : m_groupEdges) {
+    OdUInt32& at = m_touched[static_cast<unsigned>(edge)];
+    if (at == removedMark || at == mark) continue;
+    at = mark;
+    EdgeIter node = nodes.lower_bound(edge);
+    while (node != nodes.end() && *node != edge && !nodes.key_comp()(edge, *node)) ++node;
+    if (node == nodes.end() || *node != edge) return false;
+    anchors.push_back(Anchor{yAt(edge, x), edge, node});
+  }
+  std::sort(anchors.begin(), anchors.end(),
+            [](const Anchor& a, const Anchor& b) { return a.y != b.y ? a.y < b.y : a.edge < b.edge; });
+  auto stable = [&](EdgeIter it) {
+    return m_touched[static_cast<unsigned>(*it)] != mark && roleOfEdge(*it) == Role::kParity;
+  };
+  std::vector<EdgePair> pairs;
+  std::vector<int> candidates(m_groupRemoved.begin(), m_groupRemoved.end());
+  for (const Anchor& anchor : anchors) {
+    if (m_touched[static_cast<unsigned>(anchor.edge)] != mark) continue;  // met by a walk below
+    // Down to the nearest parity edge left alone, whose stretch below it is right: everything
+    // below was followed first.
+    EdgeIter low = anchor.node;
+    bool hasLow = false;
+    for (;;) {
+      if (stable(low)) {
+        hasLow = true;
+        break;
+      }
+      if (low == activeEdges.begin()) break;
+      --low;
+    }
+    bool inside = hasLow ? m_insideBelow[static_cast<unsigned>(*low)] == 0 : false;
+    int lower = hasLow ? *low : -1;
+    if (hasLow) candidates.push_back(*low);
+    // Up past the changed edges until a parity edge left alone finds the stretch below it as it
+    // was: from there on nothing changed. (Past an odd number of boundary edges met, that is only
+    // at the partner change further up, or nowhere.)
+    EdgeIter it = hasLow ? std::next(low) : activeEdges.begin();
+    for (; it != activeEdges.end(); ++it) {
+      const int edge = *it;
+      const Role role = roleOfEdge(edge);
+      OdUInt32& at = m_touched[static_cast<unsigned>(edge)];
+      if (at != mark && role == Role::kParity && (m_insideBelow[static_cast<unsigned>(edge)] != 0) == inside) break;
+      if (at == mark) at = 0;  // met
+      m_insideBelow[static_cast<unsigned>(edge)] = inside ? 1 : 0;
+      candidates.push_back(edge);
+      if (role == Role::kParity) {
+        if (inside) pairs.push_back(EdgePair{lower, edge});
+        inside = !inside;
+        lower = edge;
+      }
+    }
+    if (it != activeEdges.end() && inside) pairs.push_back(EdgePair{lower, *it});
+  }
+  ++m_round;
+  settlePairs(x, pairs, candidates);
+  return true;
+}
+
+void OdGeSwLnEventCatcherImpl::followFillAll(double x, const SwLnActiveEdges& activeEdges) {
+  ++m_round;
+  OdArray<EdgePair> found;
+  pairEdges(activeEdges, found);
+  std::vector<EdgePair> pairs(found.begin(), found.end());
+  if (!m_islands) {
+    bool inside = false;
+    for (const int edge : activeEdges) {
+      m_insideBelow[static_cast<unsigned>(edge)] = inside ? 1 : 0;
+      if (roleOfEdge(edge) == Role::kParity) inside = !inside;
+    }
+  }
+  settlePairs(x, pairs, m_openLowers);
+}
+
+void OdGeSwLnEventCatcherImpl::settlePairs(double x, const std::vector<EdgePair>& pairs,
+                                           const std::vector<int>& candidates) {
+  for (const EdgePair& pair : pairs) {
+    const unsigned lower = static_cast<unsigned>(pair.lower);
+    m_kept[lower] = m_round;
+    if (m_openUpper[lower] == pair.upper) continue;
+    if (m_openUpper[lower] >= 0) closePair(pair.lower, x);
+    openPair(pair.lower, pair.upper, x);
+  }
+  // A copy: closing takes entries out of the open list, which may be the candidates.
+  const std::vector<int> old(candidates);
+  for (const int edge : old)
+    if (m_openUpper[static_cast<unsigned>(edge)] >= 0 && m_kept[static_cast<unsigned>(edge)] != m_round)
+      closePair(edge, x);
+}
+
+void OdGeSwLnEventCatcherImpl::openPair(int lower, int upper, double x) {
+  const unsigned at = static_cast<unsigned>(lower);
+  m_openUpper[at] = upper;
+  m_openFrom[at] = x;
+  m_openAt[at] = static_cast<int>(m_openLowers.size());
+  m_openLowers.push_back(lower);
+}
+
+void OdGeSwLnEventCatcherImpl::closePair(int lower, double x) {
+  const unsigned at = static_cast<unsigned>(lower);
+  coverPair(lower, m_openUpper[at], m_openFrom[at], x);
+  m_openUpper[at] = -1;
+  const int position = m_openAt[at];
+  m_openAt[at] = -1;
+  const int last = m_openLowers.back();
+  m_openLowers.pop_back();
+  if (last != lower) {
+    m_openLowers[static_cast<size_t>(position)] = last;
+    m_openAt[static_cast<unsigned>(last)] = position;
+  }
+}
+
+void OdGeSwLnEventCatcherImpl::finishFill() {
+  if (!m_fill) return;
+  // After the last event no edge is left: what is still open ends there.
+  while (!m_openLowers.empty()) closePair(m_openLowers.back(), m_previousX);
+}
+
+void OdGeSwLnEventCatcherImpl::coverPair(int lower, int upper, double from, double to) {
   if (!(to - m_tol.tolD > from)) return;
-  OdArray<EdgePair> pairs;
-  pairEdges(activeEdges, pairs);
   SwLnFillShell& shell = *m_fillOut;
   auto addVertex = [&shell](double x, double y) {
     shell.vertices.append(OdGePoint3d(x, y, 0.0));
@@ -140,17 +318,15 @@ void OdGeSwLnEventCatcherImpl::fillSlab(double from, double to, const SwLnActive
     for (int v : {3, a, b, c}) shell.faces.append(v);
     for (OdUInt8 v : {va, vb, vc}) shell.edgeVisibility.append(v);
   };
-  for (const EdgePair& pair : pairs) {
-    const double v = yAt(pair.lower, from), c = yAt(pair.upper, from);
-    const double f = yAt(pair.lower, to), h = yAt(pair.upper, to);
-    if (!(v < c || f < h)) continue;
-    const bool leftTall = std::fabs(v - c) > m_tol.tolD, rightTall = std::fabs(f - h) > m_tol.tolD;
-    // The slab's sides and the diagonal are inner edges; the pieces of the boundary edges are drawn.
-    const int leftLow = addVertex(from, v);
-    const int leftHigh = leftTall ? addVertex(from, c) : leftLow;
-    const int rightLow = addVertex(to, f);
-    const int rightHigh = rightTall ? addVertex(to, h) : rightLow;
-    if (leftTall) addTriangle(leftLow, leftHigh, rightLow, 0, rightTall ? 0 : 1, 1);
-    if (rightTall) addTriangle(rightLow, leftHigh, rightHigh, leftTall ? 0 : 1, 1, 0);
-  }
+  const double v = yAt(lower, from), c = yAt(upper, from);
+  const double f = yAt(lower, to), h = yAt(upper, to);
+  if (!(v < c || f < h)) return;
+  const bool leftTall = std::fabs(v - c) > m_tol.tolD, rightTall = std::fabs(f - h) > m_tol.tolD;
+  // The sides and the diagonal are inner edges; the pieces of the boundary edges are drawn.
+  const int leftLow = addVertex(from, v);
+  const int leftHigh = leftTall ? addVertex(from, c) : leftLow;
+  const int rightLow = addVertex(to, f);
+  const int rightHigh = rightTall ? addVertex(to, h) : rightLow;
+  if (leftTall) addTriangle(leftLow, leftHigh, rightLow, 0, rightTall ? 0 : 1, 1);
+  if (rightTall) addTriangle(rightLow, leftHigh, rightHigh, leftTall ? 0 : 1, 1, 0);
 }

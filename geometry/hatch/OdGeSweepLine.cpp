@@ -92,6 +92,8 @@ class Sweep {
       m_state.sx = p.x;
       m_state.sy = -kLargest;
       m_catcher.catchEvent(OdGeFlatPoint(p.x, p.y), m_active, event->second);
+      m_active.lastChange().anchors.clear();
+      m_active.lastChange().reordered = false;
       m_state.sy = p.y;
       m_state.phase = 0;
       m_crossings.clear();
@@ -172,6 +174,7 @@ class Sweep {
       }
     }
     for (int e : moved) nodes.insert(e);
+    if (!moved.empty()) m_active.lastChange().reordered = true;
     return !moved.empty();
   }
 
@@ -232,33 +235,52 @@ class Sweep {
   void processSet(SwLnEventEdges& entries) {
     bool allEnd = true;
     for (const SwLnEventEdges::Pair& pair : entries.pairs()) allEnd = allEnd && pair.kind == kSwLnEnd;
-    repairActiveOrder();
-
     std::vector<Iter> collected;
     std::set<int> collectedEdges;
-    for (const SwLnEventEdges::Pair& pair : entries.pairs()) {
-      if (pair.kind == kSwLnBegin || collectedEdges.count(pair.edge)) continue;
-      Iter it = findActiveEdge(pair.edge);
-      if (it == end()) {
-        m_state.phase = 1;
-        it = findActiveEdge(pair.edge);
-        m_state.phase = 0;
+    // The order is repaired only when a lookup fails, as for single events: a repair walks every
+    // active edge, which for each event of a boundary of n edges would cost n again.
+    bool repaired = false;
+    for (bool again = true; again;) {
+      again = false;
+      collected.clear();
+      collectedEdges.clear();
+      for (const SwLnEventEdges::Pair& pair : entries.pairs()) {
+        if (pair.kind == kSwLnBegin || collectedEdges.count(pair.edge)) continue;
+        Iter it = findActiveEdge(pair.edge);
+        if (it == end()) {
+          m_state.phase = 1;
+          it = findActiveEdge(pair.edge);
+          m_state.phase = 0;
+        }
+        if (it == end() && !repaired) {
+          repaired = true;
+          // The nodes moved: what was collected is looked up again.
+          if (repairActiveOrder()) {
+            again = true;
+            break;
+          }
+        }
+        if (it == end()) it = linearScan(pair.edge);
+        if (it == end()) continue;
+        collected.push_back(it);
+        collectedEdges.insert(pair.edge);
       }
-      if (it == end()) it = linearScan(pair.edge);
-      if (it == end()) continue;
-      collected.push_back(it);
-      collectedEdges.insert(pair.edge);
     }
     Iter lowerNeighbour = end(), upperNeighbour = end();
     if (allEnd && !collected.empty()) neighboursOfRemovedBlock(collected.front(), collectedEdges, lowerNeighbour, upperNeighbour);
+    Iter changeBelow = lowerNeighbour, changeAbove = upperNeighbour;
+    if (!allEnd && !collected.empty()) neighboursOfRemovedBlock(collected.front(), collectedEdges, changeBelow, changeAbove);
     for (Iter it : collected) m_active.nodes().erase(it);
+    std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
+    if (changeBelow != end()) anchors.push_back(changeBelow);
+    if (changeAbove != end()) anchors.push_back(changeAbove);
 
     m_state.phase = 1;
     std::set<int> inserted;
     int top = -1, bottom = -1;
     for (const SwLnEventEdges::Pair& pair : entries.pairs()) {
       if (pair.kind == kSwLnEnd || !inserted.insert(pair.edge).second) continue;
-      m_active.nodes().insert(pair.edge);
+      anchors.push_back(m_active.nodes().insert(pair.edge));
       const double slope = seg(pair.edge).slope;
       if (top < 0 || slope > seg(top).slope) top = pair.edge;
       if (bottom < 0 || slope < seg(bottom).slope) bottom = pair.edge;
@@ -306,6 +328,7 @@ class Sweep {
       case kSwLnBegin: {
         m_state.phase = 1;
         const Iter it = m_active.nodes().insert(entry.edge);
+        m_active.lastChange().anchors.push_back(it);
         EventPoint p{};
         const Iter above = std::next(it);
         if (above != end())
@@ -334,7 +357,9 @@ class Sweep {
             if (a == below) break;
           }
         }
-        m_active.nodes().erase(it);
+        const Iter after = m_active.nodes().erase(it);
+        if (after != end()) m_active.lastChange().anchors.push_back(after);
+        if (after != begin()) m_active.lastChange().anchors.push_back(std::prev(after));
         break;
       }
       default: {
@@ -348,6 +373,8 @@ class Sweep {
         const int edgeB = *b;
         const_cast<int&>(*b) = edgeA;
         const_cast<int&>(*a) = edgeB;
+        m_active.lastChange().anchors.push_back(a);
+        m_active.lastChange().anchors.push_back(b);
         m_state.phase = 1;
         break;
       }

@@ -3,6 +3,7 @@
 // Included only by the sweep sources and the event catchers.
 
 #include <set>
+#include <vector>
 
 #include "geometry/hatch/SwLnTypes.h"
 
@@ -58,6 +59,14 @@ class SwLnActiveEdges {
   };
   using Set = std::multiset<int, Order>;
 
+  // Where the last event changed the edges, for a catcher that follows the pairing from event to
+  // event rather than pairing every slab anew: the edges it inserted or moved and the nearest
+  // edges left around those it removed. Reordered when the order was repaired anywhere.
+  struct Change {
+    std::vector<Set::const_iterator> anchors;
+    bool reordered = false;
+  };
+
   explicit SwLnActiveEdges(const SwLnSweepState& state) : m_state(&state), m_set(Order{&state}) {}
   const SwLnSweepState& state() const { return *m_state; }
   Set& nodes() { return m_set; }
@@ -66,8 +75,11 @@ class SwLnActiveEdges {
   // Bottom to top.
   Set::const_iterator begin() const { return m_set.begin(); }
   Set::const_iterator end() const { return m_set.end(); }
+  Change& lastChange() { return m_change; }
+  const Change& lastChange() const { return m_change; }
 
  private:
   const SwLnSweepState* m_state;
   Set m_set;
+  Change m_change;
 };

@@ -1,5 +1,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+#include <new>
+
 #include "gs/properties/OdGsProperties.h"
 
 #include <algorithm>
@@ -177,8 +179,13 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
     };
     try {
       drawn = draw();
+    } catch (const std::bad_alloc&) {
+      // Memory that ran out fails the whole picture: its drawable alone is not at fault.
+      unwind();
+      throw;
     } catch (const OdError& error) {
       unwind();
+      if (error.code() == eOutOfMemory) throw;
       drawableFailed(drawable->objectIdentity(), error);
     } catch (...) {
       unwind();

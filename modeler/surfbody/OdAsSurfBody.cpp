@@ -11,7 +11,7 @@
 #include "database/proxies/OdDbProxyCopy.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/solid/OdDbSolidEntitiesImpl.h"
+#include "solid/OdDbSolidEntitiesImpl.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "entities/solid/OdDbBody.h"
+#include "solid/OdDbBody.h"
 #include "geometry/nurbs/OdGeNurbCurve2d.h"
 #include "geometry/surfaces/OdGeNurbSurface.h"
 #include "modeler/surfbody/OdAsSurface.h"

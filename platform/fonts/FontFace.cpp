@@ -1,9 +1,11 @@
 #include "platform/fonts/FontFace.h"
 
 #include "platform/fonts/FontLibraries.h"
+#include "platform/PosixFile.h"
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -106,6 +108,8 @@ struct OutlineSink {
 }  // namespace
 
 struct FontFace::Impl {
+  // The font file's bytes, mapped for as long as the face reads them.
+  MappedFileView bytes;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   mutable std::mutex lock;
@@ -236,8 +240,18 @@ std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index) {
 
 std::shared_ptr<FontFace> FontFace::openUncached(const std::string& path, int index) {
   auto impl = std::make_unique<Impl>();
+  // Opened through the file layer, so a font path that names a FIFO or a device is refused
+  // instead of blocking the job.
+  {
+    PosixFile file;
+    if (file.open(path, true, false, static_cast<int>(FileCreation::kOpenExisting)) != 0 || !impl->bytes.map(file))
+      return nullptr;
+  }
+  if (impl->bytes.size() > static_cast<std::uint64_t>(std::numeric_limits<FT_Long>::max())) return nullptr;
   if (ft().initFreeType(&impl->library)) return nullptr;
-  if (ft().newFace(impl->library, path.c_str(), index, &impl->face)) return nullptr;
+  if (ft().newMemoryFace(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), index,
+                         &impl->face))
+    return nullptr;
   if (!FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0) return nullptr;
   ft().selectCharmap(impl->face, FT_ENCODING_UNICODE);
   impl->path = path;

@@ -18,7 +18,7 @@
 struct FreeTypeCalls {
   decltype(&::FT_Init_FreeType) initFreeType;
   decltype(&::FT_Done_FreeType) doneFreeType;
-  decltype(&::FT_New_Face) newFace;
+  decltype(&::FT_New_Memory_Face) newMemoryFace;
   decltype(&::FT_Done_Face) doneFace;
   decltype(&::FT_Select_Charmap) selectCharmap;
   decltype(&::FT_Get_Char_Index) getCharIndex;

@@ -5,7 +5,7 @@ const FreeTypeCalls* freeType() {
   static constexpr FreeTypeCalls kCalls{
       .initFreeType = &::FT_Init_FreeType,
       .doneFreeType = &::FT_Done_FreeType,
-      .newFace = &::FT_New_Face,
+      .newMemoryFace = &::FT_New_Memory_Face,
       .doneFace = &::FT_Done_Face,
       .selectCharmap = &::FT_Select_Charmap,
       .getCharIndex = &::FT_Get_Char_Index,

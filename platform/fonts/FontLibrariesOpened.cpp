@@ -45,7 +45,7 @@ const FreeTypeCalls* freeType() {
   return openLibrary<FreeTypeCalls>("libfreetype.so.6", [](Resolver& resolve, FreeTypeCalls& calls) {
     resolve(calls.initFreeType, "FT_Init_FreeType");
     resolve(calls.doneFreeType, "FT_Done_FreeType");
-    resolve(calls.newFace, "FT_New_Face");
+    resolve(calls.newMemoryFace, "FT_New_Memory_Face");
     resolve(calls.doneFace, "FT_Done_Face");
     resolve(calls.selectCharmap, "FT_Select_Charmap");
     resolve(calls.getCharIndex, "FT_Get_Char_Index");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,17 +74,28 @@ struct GdiMetafileDC::Recorder {
       // libUEMF's tracker wants a file to finish into; the records are taken from memory instead
       // and nothing is written to it.
       failed = wmf_start("/dev/null", 4096, 4096, &wt) != 0 || wmf_htable_create(32, 32, &wht) != 0;
+      releaseTrackerFile(wt);
       if (!failed) {
         char* header = U_WMRHEADER_set(nullptr, 0);
         failed = !header || wmf_header_append(reinterpret_cast<U_METARECORD*>(header), wt, 1) != 0;
       }
     } else {
       failed = emf_start("/dev/null", 4096, 4096, &et) != 0 || emf_htable_create(32, 32, &eht) != 0;
+      releaseTrackerFile(et);
       if (!failed) {
         const U_RECTL empty{0, 0, 0, 0};
         append(U_EMRHEADER_set(empty, empty, nullptr, 0, nullptr, U_SIZEL{1920, 1080},
                                U_SIZEL{508, 286}, 0));
       }
+    }
+  }
+  // The trackers' free leaves their file open, and only their finish, which is never called,
+  // closes it: closed at once, as nothing is ever written to it.
+  template <class Track>
+  static void releaseTrackerFile(Track* track) {
+    if (track && track->fp) {
+      std::fclose(track->fp);
+      track->fp = nullptr;
     }
   }
   ~Recorder() {

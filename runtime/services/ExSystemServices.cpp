@@ -56,6 +56,8 @@ bool ExSystemServices::isFileAccessible(const OdString& fileName, OdUInt32 acces
   const std::string path = odNativeFilePath(fileName);
   FileStatus status;
   if (!queryFileStatus(path, status) || status.isDirectory) return false;
+  // The file streams read regular files only, so a search never stops at a FIFO or a device.
+  if (!(accessMode & kOdGenericWrite) && !status.isRegularFile) return false;
   return isPathAccessible(path, (accessMode & kOdGenericRead) != 0, (accessMode & kOdGenericWrite) != 0);
 }
 

@@ -16,6 +16,7 @@
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
 #include "acis/topology/Transform.h"
+#include "geometry/curves/OdGeCurve3d.h"
 #include "runtime/streams/OdFlatMemStream.h"
 
 namespace {
@@ -172,6 +173,34 @@ TEST(ModelFile, RecolouringADamagedModelTouchesNoFreedRecord) {
     model.setColorAll(0xC2FF8000u, 3, false, 3);
   } catch (const ACIS::ABException&) {
     // Refusing the edit is an answer too; reaching freed memory is not.
+  }
+}
+
+// Another (cut and spliced from the box model) keeps references of data the reader does not know to
+// attributes that recolouring deletes: the model written afterwards names none of them.
+TEST(ModelFile, RecordsAnEditDropsAreNotWrittenAsReferences) {
+  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/acis/acis_writer_dangling_record.sat", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_FALSE(bytes.str().empty());
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, bytes.str()));
+  std::vector<ACIS::File*> parts;
+  std::vector<OdGeCurve3d*> curves;
+  std::vector<OdGePoint3d> points;
+  try {
+    model.explode(parts, curves, points);
+    model.setColorAll(0xC2FF8000u, 3, false, 3);
+  } catch (const ACIS::ABException&) {
+  }
+  for (ACIS::File* p : parts) delete p;
+  for (OdGeCurve3d* c : curves) delete c;
+  for (const std::int32_t word : {textVersion(700), acistest::binaryVersion(21800)}) {
+    const std::string written = writeModel(model, word);
+    if (word == textVersion(700)) {
+      ACIS::File back;
+      EXPECT_TRUE(written.empty() || readModel(back, written)) << written;
+    }
   }
 }
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -250,15 +252,20 @@ TEST(BatchFaults, AFolderBatchReadsOnlyWhatLiesInItsFolder) {
   apptest::writeFile(folder / "outside/far.dxf", house);
   fs::create_symlink(folder / "outside", in + "/sub/link");
   fs::create_symlink("..", in + "/sub/up");  // back up inside: walked once
+  // A file link that leads out is refused as a folder link is; one that stays inside is converted.
+  fs::create_symlink(folder / "outside/far.dxf", in + "/sub/farlink.dxf");
+  fs::create_symlink("sub/inner.dxf", in + "/innerlink.dxf");
   apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
   const std::string out = folder / "out";
   fs::create_directories(out);
   const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
   EXPECT_EQ(job.status, 0) << job.err;
   // The subfolder's drawing goes into the same subfolder of the output folder.
-  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"..\\..\\x.png", "sub", "\xFF\xFE.png"}));
+  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"..\\..\\x.png", "innerlink.png", "sub", "\xFF\xFE.png"}));
   EXPECT_EQ(entriesOf(out + "/sub"), std::vector<std::string>{"inner.png"});
   EXPECT_NE(job.err.find("sub/link leads outside the input folder"), std::string::npos) << job.err;
+  EXPECT_NE(job.err.find("sub/farlink.dxf leads outside the input folder; it is not converted"), std::string::npos)
+      << job.err;
 }
 
 // Drawings that stall a batch without a bound: a batch with one of them among others writes every
@@ -315,6 +322,243 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
   EXPECT_EQ(job.status, 0) << job.err;
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"lines.png", "sheet.png"}));
 }
+
+
+// Drawings that name other files by the given name: an external reference, a text style's font
+// and a raster image.
+std::string drawingNamingXref(const std::string& path) {
+  return "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nXR\n70\n4\n10\n0\n20\n0\n30\n0\n3\nXR\n1\n" + path +
+         "\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nXR\n10\n0\n20\n0\n30\n0\n"
+         "0\nLINE\n8\n0\n10\n-50\n20\n-50\n30\n0\n11\n150\n21\n150\n31\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
+std::string drawingNamingFont(const std::string& font) {
+  return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nNAMED\n70\n0\n40\n0\n41\n1\n50\n0\n"
+         "71\n0\n42\n2.5\n3\n" + font + "\n4\n\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n"
+         "20\n0\n30\n0\n40\n10\n1\nABC\n7\nNAMED\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n40\n21\n20\n31\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string drawingNamingImage(const std::string& file) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nIMAGE\n2\n"
+         "AcDbRasterImage\n3\nISM\n90\n127\n280\n0\n281\n1\n0\nCLASS\n1\nIMAGEDEF\n2\nAcDbRasterImageDef\n3\nISM\n90\n0\n"
+         "280\n0\n281\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n100\nAcDbEntity\n100\nAcDbLine\n10\n0\n"
+         "20\n0\n30\n0\n11\n20\n21\n20\n31\n0\n0\nIMAGE\n5\n7F00\n8\n0\n100\nAcDbEntity\n100\nAcDbRasterImage\n90\n0\n"
+         "10\n6\n20\n6\n30\n0\n11\n0.5\n21\n0\n31\n0\n12\n0\n22\n0.5\n32\n0\n13\n16\n23\n16\n340\n7F21\n70\n3\n"
+         "280\n0\n281\n50\n282\n50\n283\n0\n71\n1\n91\n2\n14\n-0.5\n24\n-0.5\n14\n15.5\n24\n15.5\n0\nENDSEC\n0\n"
+         "SECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\n7F0C\n330\n0\n100\nAcDbDictionary\n281\n1\n3\nACAD_IMAGE_DICT\n350\n"
+         "7F20\n0\nDICTIONARY\n5\n7F20\n330\n7F0C\n100\nAcDbDictionary\n281\n1\n3\npicture\n350\n7F21\n0\nIMAGEDEF\n5\n"
+         "7F21\n330\n7F20\n100\nAcDbRasterImageDef\n90\n0\n1\n" + file +
+         "\n10\n16\n20\n16\n11\n1\n21\n1\n280\n1\n281\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
+// The converter as a child process with the given variables added to its environment and its
+// standard error kept in the file (when one is named); its status when it ends within the seconds,
+// else -1 (and it is ended).
+int runConverterWithin(const std::vector<std::string>& arguments, int seconds,
+                       const std::vector<std::string>& variables = {}, const std::string& errors = std::string()) {
+  std::vector<std::string> all = {RASTOVA_CONVERTER};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& v : variables) replaced = replaced || entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), variables.begin(), variables.end());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Files a drawing names are read like the drawing: a FIFO (or a device) among them is refused
+// at once, never waited for, and the drawing converts without it.
+TEST(BatchFaults, FilesADrawingNamesThatAreNoRegularFilesAreNotWaitedFor) {
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in", out = folder / "out";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  for (const char* fifo : {"wait.dxf", "wait.shx", "waitfont.ttf", "wait.png"})
+    ASSERT_EQ(mkfifo((in + "/" + fifo).c_str(), 0600), 0);
+  apptest::writeFile(in + "/xref.dxf", drawingNamingXref("wait.dxf"));
+  apptest::writeFile(in + "/shx.dxf", drawingNamingFont("wait.shx"));
+  apptest::writeFile(in + "/ttf.dxf", drawingNamingFont("waitfont.ttf"));
+  apptest::writeFile(in + "/image.dxf", drawingNamingImage("wait.png"));
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "BatchWorkers :1\n"));
+  const int status = runConverterWithin({"/D", in, "/O", out, "/C", folder / "job.qcf"}, 300);
+  ASSERT_NE(status, -1) << "the batch waited on a FIFO";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"image.png", "shx.png", "ttf.png", "xref.png"}));
+}
+
+// The files a drawing names are looked for beside it and in the searched folders: a file of that
+// name in the folder the job started from, or a name that leads out of the drawing's folder, draws
+// nothing (the picture is the one made while no such file exists), while the same file beside the
+// drawing is drawn.
+TEST(BatchFaults, FilesADrawingNamesAreNotTakenFromTheWorkingFolderNorFromOutside) {
+  apptest::ScratchFolder folder;
+  const std::string house = apptest::readFile(kHouse);
+  fs::create_directories(folder / "cwd");
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 160, 120));
+  struct Case {
+    const char* name;
+    std::string xref;
+    bool beside;
+  };
+  const Case cases[] = {
+      {"only_in_the_working_folder", "part.dxf", false},
+      {"up_and_out", "../outside/part.dxf", false},
+      {"whole_path_outside", folder / "outside/part.dxf", false},
+      {"beside", "part.dxf", true},
+  };
+  struct BackToFolder {
+    fs::path folder = fs::current_path();
+    ~BackToFolder() {
+      std::error_code ignored;
+      fs::current_path(folder, ignored);
+    }
+  } back;
+  // The job is started from the folder that holds (or not) a part.dxf.
+  fs::current_path(folder / "cwd");
+  auto picture = [&](const std::string& in, const std::string& out) {
+    fs::create_directories(out);
+    const Job job = runJob({"/F", in + "/host.dxf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.err;
+    return apptest::readFile(out + "/host.png");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / (std::string("in_") + c.name);
+    apptest::writeFile(in + "/host.dxf", drawingNamingXref(c.xref));
+    const std::string without = picture(in, folder / (std::string("without_") + c.name));
+    apptest::writeFile(folder / "cwd/part.dxf", house);
+    apptest::writeFile(folder / "outside/part.dxf", house);
+    if (c.beside) apptest::writeFile(in + "/part.dxf", house);
+    const std::string with = picture(in, folder / (std::string("with_") + c.name));
+    fs::remove(folder / "cwd/part.dxf");
+    fs::remove_all(folder / "outside");
+    ASSERT_FALSE(without.empty());
+    ASSERT_FALSE(with.empty());
+    EXPECT_EQ(with == without, !c.beside) << "pictures of " << with.size() << " and " << without.size() << " bytes";
+  }
+}
+
+// Every descriptor a conversion opens is released: hundreds of drawings convert to WMF and EMF
+// with a few dozen descriptors to spare.
+TEST(BatchFaults, ConversionsReleaseTheirDescriptors) {
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in";
+  const std::string line = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  for (int i = 0; i < 300; ++i) apptest::writeFile(in + "/d" + std::to_string(i) + ".dxf", line);
+  int open = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open, (void)entry;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  for (const int outputType : {5, 6}) {
+    SCOPED_TRACE(outputType);
+    const std::string out = folder / ("out" + std::to_string(outputType));
+    fs::create_directories(out);
+    apptest::writeFile(folder / "job.qcf", settingsText(outputType, 64, 48, "BatchWorkers :2\n"));
+    rlimit few = saved;
+    few.rlim_cur = static_cast<rlim_t>(open + 64);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(job.status, 0) << job.err.substr(0, 400);
+    EXPECT_EQ(entriesOf(out).size(), 300u);
+  }
+}
+
+// A job killed while it wrote a picture leaves the picture's temporary file; the next job that
+// writes that picture removes it, but not the temporary of a picture another job writes now.
+TEST(BatchFaults, StaleTemporariesOfAPictureAreRemovedWhenItIsWrittenAgain) {
+  apptest::ScratchFolder folder;
+  const std::string out = folder / "out";
+  fs::create_directories(out);
+  for (const char* name : {".house.png.AbC123", ".house.png.tmp", ".other.png.Zz9q8W", ".house.png.x"})
+    apptest::writeFile(out + "/" + name, "left");
+  // A temporary being written is locked by its writer.
+  const OutputFileCommit live(out + "/house.png");
+  ASSERT_FALSE(live.failed());
+  const std::string liveName = fs::path(live.temporaryPath()).filename().string();
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  const Job job = runJob({"/F", kHouse, "/O", out, "/C", folder / "job.qcf"});
+  EXPECT_EQ(job.status, 0) << job.err;
+  std::vector<std::string> expected = {".house.png.tmp", ".house.png.x", ".other.png.Zz9q8W", "house.png", liveName};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(out), expected);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A drawing that needs more memory than it may have fails with a message that names the limit,
+// whatever part of it ran out (here a solid fill's storage): it is not written without the part.
+// The sanitizer build takes no memory limit; its allocator refuses large blocks instead.
+TEST(BatchFaults, ADrawingThatRunsOutOfMemoryFailsNamingTheLimit) {
+  apptest::ScratchFolder folder;
+  auto circleHatch = [](int vertices) {
+    std::ostringstream text;
+    text.precision(17);
+    text << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nHATCH\n100\n"
+            "AcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n"
+            "91\n1\n92\n3\n72\n0\n73\n1\n93\n"
+         << vertices << "\n";
+    for (int i = 0; i < vertices; ++i)
+      text << "10\n" << 100 * std::cos(6.283185307179586 * i / vertices) << "\n20\n"
+           << 100 * std::sin(6.283185307179586 * i / vertices) << "\n";
+    text << "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
+    return text.str();
+  };
+  apptest::writeFile(folder / "in/small.dxf", circleHatch(1000));
+  apptest::writeFile(folder / "in/large.dxf", circleHatch(150000));
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "MemoryLimitMB :64\n"));
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string capped = std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : std::string()) +
+                             "allocator_may_return_null=1:max_allocation_size_mb=8";
+  for (const char* name : {"small", "large"}) {
+    SCOPED_TRACE(name);
+    const std::string out = folder / (std::string("out_") + name);
+    fs::create_directories(out);
+    const std::string log = folder / (std::string("err_") + name);
+    const int status = runConverterWithin({"/F", folder / (std::string("in/") + name + ".dxf"), "/O", out, "/C",
+                                           folder / "job.qcf"},
+                                          300, {capped}, log);
+    const std::string err = apptest::readFile(log);
+    if (std::string(name) == "small") {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"small.png"});
+    } else {
+      EXPECT_EQ(status, 1) << err;
+      EXPECT_TRUE(entriesOf(out).empty());
+      EXPECT_NE(err.find("large.dxf: the drawing needs more memory than the memory limit of 64 MB (MemoryLimitMB)"),
+                std::string::npos)
+          << err;
+    }
+  }
+}
+#endif
 
 }  // namespace
 

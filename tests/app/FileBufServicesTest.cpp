@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +111,36 @@ TEST_F(FileBufServicesTest, AFileThatCannotBeOpenedIsNamedInTheError) {
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eNoFilename);
   }
+}
+
+// With every descriptor taken, an open fails like any other: its error is built and names the file.
+// The sanitizer's own check of an object's type needs a descriptor the first time it meets the
+// type, so the same failure is met once before the descriptors are taken.
+TEST_F(FileBufServicesTest, AnOpenWithoutFreeDescriptorsFailsWithItsError) {
+  try {
+    create(m_path + ".missing", kOdGenericRead, kOpenExisting);
+  } catch (const OdError_FileException&) {
+  }
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  std::string failure;
+  try {
+    create(m_path, kOdGenericRead, kOpenExisting);
+    failure = "opened";
+  } catch (const OdError_FileException& e) {
+    if (e.code() != eCanTOpenFile || narrow(e.fullDescription()) != "Can't open file: \"" + m_path + "\"")
+      failure = narrow(e.fullDescription());
+  } catch (const OdError& e) {
+    failure = "code " + std::to_string(e.code());
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(failure, "");
 }
 
 TEST_F(FileBufServicesTest, WritingPastTheEndLeavesAZeroGap) {

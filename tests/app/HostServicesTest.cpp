@@ -195,38 +195,77 @@ TEST_F(HostServicesTest, DefaultSearchFollowsTheKindOfFile) {
   EXPECT_TRUE(m_services.ExHostAppServices::locateFile(OdString(withZero, 8), nullptr, 2).isEmpty());
 }
 
-// Font, pattern and picture names come from drawings: one that names a place outside the current
-// folder or the drawing's folder is looked for by its bare name in the searched folders only.
+// The files a drawing names are found beside it or in the searched folders: never in the current
+// folder, never through a name or a link that leads out of the drawing's folder (or of the job's
+// input folder, when one is set), whatever the kind.
 TEST_F(HostServicesTest, NamesFromDrawingsStayInTheSearchedFolders) {
   const std::string root = m_temp.path();
   m_temp.file("outside/secret.shx");
   m_temp.file("outside/secret.png");
   m_temp.file("outside/plan.dwg");
+  m_temp.file("outside/notes.txt");
   m_temp.file("dwg/sub/near.png");
+  m_temp.file("dwg/sub/base.dwg");
+  // The current folder holds a file of each name the drawing asks for; none of them may count.
+  m_temp.file("cwd/logo.png");
+  m_temp.file("cwd/site.dwg");
+  m_temp.file("cwd/romans.shx");
+  m_temp.file("cwd/notes.txt");
+  fs::create_symlink(fs::path(root) / "outside/plan.dwg", fs::path(root) / "dwg/linked.dwg");
+  fs::create_symlink(fs::path(root) / "outside/secret.png", fs::path(root) / "dwg/linked.png");
   ScopedEnv acad("ACAD", "");
+  struct BackToFolder {
+    fs::path folder;
+    ~BackToFolder() {
+      std::error_code ignored;
+      fs::current_path(folder, ignored);
+    }
+  } back{fs::current_path()};
+  fs::current_path(fs::path(root) / "cwd");
   OdDbDatabasePtr drawing = drawingAt(root + "/dwg/plan.dwg");
   const std::string up = "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\" + root.substr(1) + "/outside/";
   struct Case {
     std::string name;
     int kind;
+    std::string root;  // the reference root, or empty for the drawing's folder
     std::string expected;
   };
   const Case cases[] = {
-      {root + "/outside/secret.shx", 1, ""},
-      {up + "secret.shx", 2, ""},
-      {"..\\outside\\secret.png", 4, ""},
-      {root + "/outside/secret.png", 4, ""},
-      {"sub\\near.png", 4, "/dwg/sub\\near.png"},
-      // Drawings that a drawing refers to keep their own folders.
-      {"..\\outside\\plan.dwg", 5, "/outside\\plan.dwg"},
+      {root + "/outside/secret.shx", 1, "", ""},
+      {up + "secret.shx", 2, "", ""},
+      {"..\\outside\\secret.png", 4, "", ""},
+      {root + "/outside/secret.png", 4, "", ""},
+      {"sub\\near.png", 4, "", "/dwg/sub\\near.png"},
+      {root + "/dwg/sub/near.png", 4, "", "/dwg/sub/near.png"},
+      {"sub\\base", 5, "", "/dwg/sub\\base.dwg"},
+      // A drawing's own references leave its folder only within the job's input folder.
+      {"..\\outside\\plan.dwg", 5, "", ""},
+      {"..\\outside\\plan.dwg", 5, root, "/outside\\plan.dwg"},
+      {root + "/outside/plan.dwg", 5, "", ""},
+      {root + "/outside/plan.dwg", 9, root + "/dwg", ""},
+      {up + "plan.dwg", 5, root + "/dwg", ""},
+      // Links beside the drawing that lead out are not followed.
+      {"linked.dwg", 5, "", ""},
+      {"linked.png", 4, "", ""},
+      // Only the current folder holds these.
+      {"logo.png", 4, "", ""},
+      {"site", 5, "", ""},
+      {"romans", 2, "", ""},
+      {"notes.txt", 0, "", ""},
+      {"..\\outside\\notes.txt", 0, "", ""},
   };
   for (const Case& c : cases) {
+    m_services.setReferenceRoot(c.root);
     const OdString found = m_services.ExHostAppServices::locateFile(wide(c.name), drawing.get(), c.kind);
     const std::string expected = c.expected.empty() ? std::string() : root + c.expected;
-    EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name << " kind " << c.kind;
+    EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name << " kind " << c.kind << " root " << c.root;
   }
+  m_services.setReferenceRoot(std::string());
   m_services.setShxFontFolders({wide(root + "/dwg")});
   EXPECT_TRUE(host().locateFile(wide(up + "secret.shx"), nullptr, 1).isEmpty());
+  // A drawing named without a folder lies in the current folder, which the user named with it.
+  OdDbDatabasePtr here = drawingAt("plan.dwg");
+  EXPECT_EQ(narrow(m_services.ExHostAppServices::locateFile(wide("logo.png"), here.get(), 4)), "logo.png");
   // A TrueType file is asked for by the whole path the installed fonts give.
   const OdString installed = host().trueTypeFontFile(wide("Arial"), false, false);
   ASSERT_FALSE(installed.isEmpty());

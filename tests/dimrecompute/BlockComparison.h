@@ -20,8 +20,8 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/planar/OdDbTrace.h"
-#include "entities/dimension/OdDbDimension.h"
-#include "entities/dimension/OdDbDimensionRecomputePE.h"
+#include "dimension/OdDbDimension.h"
+#include "dimension/OdDbDimensionRecomputePE.h"
 #include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"
 

@@ -13,7 +13,7 @@
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
-#include "entities/dimension/OdDbRotatedDimension.h"
+#include "dimension/OdDbRotatedDimension.h"
 #include "runtime/errors/OdError.h"
 #include "tests/dimrecompute/RecomputeFixture.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -13,7 +13,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "entities/dimension/OdDbDimension.h"
+#include "dimension/OdDbDimension.h"
 #include "runtime/errors/OdError.h"
 #include "tests/dimrecompute/BlockComparison.h"
 #include "tests/dimrecompute/RecomputeFixture.h"

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "dimrecompute/OdDimRecomputor.h"
-#include "entities/dimension/OdDb3PointAngularDimension.h"
-#include "entities/dimension/OdDbOrdinateDimension.h"
-#include "entities/dimension/OdDbRadialDimension.h"
-#include "entities/dimension/OdDbDiametricDimension.h"
-#include "entities/dimension/OdDbRadialDimensionLarge.h"
-#include "entities/dimension/OdDbDimensionRecomputePE.h"
+#include "dimension/OdDb3PointAngularDimension.h"
+#include "dimension/OdDbOrdinateDimension.h"
+#include "dimension/OdDbRadialDimension.h"
+#include "dimension/OdDbDiametricDimension.h"
+#include "dimension/OdDbRadialDimensionLarge.h"
+#include "dimension/OdDbDimensionRecomputePE.h"
 #include "tests/dimrecompute/RecomputeFixture.h"
 #include "tests/support/TestText.h"
 

@@ -8,7 +8,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
-#include "entities/dimension/OdDbDimension.h"
+#include "dimension/OdDbDimension.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/RxInit.h"

@@ -13,7 +13,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "entities/dimension/OdDbDimension.h"
+#include "dimension/OdDbDimension.h"
 #include "tests/dimrecompute/BlockComparison.h"
 #include "tests/dimrecompute/RecomputeFixture.h"
 #include "tests/entities/DrawRecordingFake.h"

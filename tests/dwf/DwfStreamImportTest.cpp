@@ -11,7 +11,7 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "compat/dwf/DWFXml.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "compat/dwf/DWFZipArchive.h"
 #include "tests/dwf/DwfImportTestSupport.h"

@@ -30,7 +30,7 @@
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "entities/raster/OdDbRasterImage.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 

@@ -25,8 +25,8 @@
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/DatabaseTestEnvironment.h"
-#include "xref/underlay/OdDbUnderlayDefinition.h"
-#include "xref/underlay/OdDbUnderlayReference.h"
+#include "underlays/OdDbUnderlayDefinition.h"
+#include "underlays/OdDbUnderlayReference.h"
 
 namespace underlay_reference_test {
 

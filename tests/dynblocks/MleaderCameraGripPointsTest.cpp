@@ -9,14 +9,14 @@
 
 #include "database/tables/OdDbViewTableRecord.h"
 #include "dynblocks/grippoints/OdDbMleaderGripPoints.h"
-#include "entities/mleader/OdDbMLeader.h"
-#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "mleader/OdDbMLeader.h"
+#include "mleader/OdDbMLeaderImpl.h"
 #include "dynblocks/grippoints/OdDbCameraAndUnderlayGripPoints.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "render/OdDbCamera.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
-#include "xref/underlay/OdDbUnderlayReference.h"
+#include "underlays/OdDbUnderlayReference.h"
 
 namespace dynblocks_mleader_camera_grips_test {
 

@@ -9,7 +9,7 @@
 #include "database/core/OdDbCommandContext.h"
 #include "runtime/editor/OdEdCancel.h"
 #include "runtime/rx/OdRxObjectImpl.h"
-#include "xref/index/OdDbSelectionSet.h"
+#include "indexes/OdDbSelectionSet.h"
 
 namespace dyntest {
 

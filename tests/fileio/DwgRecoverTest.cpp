@@ -520,6 +520,49 @@ TEST_F(DwgRecoverTest, AFileWithoutClassesEndsTheRecoveryAfterItsSummary) {
   EXPECT_EQ(audit.lines.back().name, "Recovery failed.");
 }
 
+// Round-trip containers read while another object completes its load (a plot settings' during a
+// recovery, a visual style's during the load): one whose items do not read is held by its stub
+// alone afterwards, as every loaded container is, and goes with the drawing.
+TEST_F(DwgRecoverTest, ContainersReadWhileAnotherObjectLoadsAreHeldByTheirStubsAlone) {
+  struct Patch {
+    std::size_t at;
+    int from;  // -1: the CRC, whatever it held
+    OdUInt8 to;
+  };
+  struct Case {
+    const char* file;
+    std::vector<Patch> patches;
+  };
+  const Case cases[] = {
+      {"2000_Ellipse.dwg", {{115876, 0x00, 0x10}, {134838, 0x00, 0x20}}},
+      {"2000_Text.dwg", {{117308, 0x46, 0x00}, {117372, -1, 0x39}, {117373, -1, 0xF9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Bytes bytes;
+    if (!readCorpus(c.file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+    for (const Patch& p : c.patches) {
+      ASSERT_LT(p.at, bytes.size());
+      if (p.from >= 0) ASSERT_EQ(static_cast<OdUInt8>(bytes[p.at]), p.from);
+      bytes[p.at] = static_cast<char>(p.to);
+    }
+    RecordingAuditInfo audit;
+    OdDbDatabasePtr db = read(bytes, nullptr);
+    if (db.isNull()) db = read(bytes, &audit);
+    ASSERT_FALSE(db.isNull());
+    int containers = 0;
+    for (OdUInt64 h = 1; h < db->handseedRange(); ++h) {
+      const OdDbObjectId id = db->idFromHandle(OdObjectHandle(h), false);
+      OdDbObject* object = id.isNull() || !id.stub() ? nullptr : id.stub()->residentObjectForLook();
+      if (!object || std::string(OdAnsiString(object->classDescriptor()->className()).c_str()) != "AcDbXrecord")
+        continue;
+      ++containers;
+      EXPECT_EQ(object->referenceCount(), 1) << std::hex << h;
+    }
+    EXPECT_GT(containers, 0);
+  }
+}
+
 TEST_F(DwgRecoverTest, AReplacedObjectLetsGoOfItsExtensionDictionaryId) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   db->createInitialContents(0);

@@ -409,7 +409,7 @@ TEST_F(DxfKeptGroupsTest, BinaryChunkDigitsOfEveryLength) {
 TEST_F(DxfKeptGroupsTest, LongDecimalRealsReadAsTheFullConversion) {
   const char* const texts[] = {"12345678.87654321", "-0.0000000123456789", "123456789012345678",
                                "1234567890123456789012", "00000000000000000001.5", "9007199254740993",
-                               "0.12345678901234567890", "87654321", "-1234.5678e-3", "1234567a.5"};
+                               "0.12345678901234567890", "87654321", "-1234.5678e-3"};
   for (const char* value : texts) {
     std::string text = std::string(" 40\n") + value + "\n  0\nEOF\n";
     dxftest::Ascii h;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DxfTestSupport.h"
 #include "tests/support/TestText.h"
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -47,6 +48,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdRxModule.h"
 #include "entities/curves/OdDbCircle.h"
+#include "table/OdDbTable.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/curves/OdDbSpline.h"
@@ -529,8 +531,8 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
 }
 
 // A value with no number in it where its code needs one refuses the file, with or without audit
-// information, and the error names the code and the value's line; a number followed by other
-// characters, and text under a text code, still read. A value left empty reads as 0, real or
+// information, and the error names the code and the value's line; so does a number followed by
+// anything but blanks. Text under a text code still reads. A value left empty reads as 0, real or
 // integer, as the drawing program reads it.
 TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
   struct Case {
@@ -539,9 +541,12 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
     bool refused;
   };
   const Case cases[] = {
-      {10, "not-a-number", true}, {40, "", false},       {39, "  -", true},  {62, "x7", true},
-      {210, "abc", true},         {10, "1.5abc", false}, {62, "3 ", false},  {10, "nan", false},
-      {62, "", false},            {62, "  ", false},     {62, "+", true},
+      {10, "not-a-number", true}, {40, "", false},        {39, "  -", true},        {62, "x7", true},
+      {210, "abc", true},         {10, "1.5abc", true},   {10, "5abc", true},       {10, "1.2.3", true},
+      {40, "1234567a.5", true},   {40, "1e5x", true},     {40, "1.00000000000000000001z", true},
+      {62, "7x", true},           {62, "3.0", true},      {62, "3 ", false},        {10, "1.5\t ", false},
+      {10, "nan", false},         {40, "12345678901234567890123", false},
+      {62, "", false},            {62, "  ", false},      {62, "+", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
@@ -569,6 +574,69 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
                   std::string::npos)
             << text;
       }
+    }
+  }
+}
+
+// A reader that pushes a group back must read on: a 3 x 3 table whose row count is -1 (the
+// fixture), 0 or missing, or whose column count is, reads as a table without cells, and one with
+// more cells than its counts keeps those that fit. A reader that keeps pushing one group back is
+// stopped with a message that names it.
+TEST_F(DxfLoadErrorsTest, ReadersThatPushAGroupBackReadOn) {
+  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/table_rows_negative.dxf", std::ios::binary);
+  const std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string counts = "\n91\n-1\n92\n3\n";
+  ASSERT_NE(fixture.find(counts), std::string::npos);
+  struct Case {
+    const char* counts;
+    OdUInt32 rows, columns;
+  };
+  const Case cases[] = {
+      {counts.c_str(), 0, 3}, {"\n91\n0\n92\n3\n", 0, 3}, {"\n92\n3\n", 0, 3},
+      {"\n91\n3\n92\n0\n", 3, 0}, {"\n91\n3\n", 3, 0}, {"\n91\n2\n92\n3\n", 2, 3},
+      {"\n91\n3\n92\n3\n", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counts);
+    std::string bytes = fixture;
+    bytes.replace(bytes.find(counts), counts.size(), c.counts);
+    ASSERT_EQ(load(bytes), 0);
+    ASSERT_EQ(entityCount(m_db.get()), 2);
+    OdDbBlockTableRecordPtr model =
+        OdDbBlockTableRecord::castOrThrow(OdDbDatabaseCachedIds::of(m_db.get())->modelSpaceId().fetchObject().get());
+    OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
+    OdDbTablePtr table = OdDbTablePtr::cast(it->openCurrent().get());
+    ASSERT_FALSE(table.isNull());
+    if (c.rows == 0 || c.columns == 0) {
+      EXPECT_EQ(table->fetchRowCount() * table->fetchColumnCount(), 0u);
+    } else {
+      EXPECT_EQ(table->fetchRowCount(), c.rows);
+      EXPECT_EQ(table->fetchColumnCount(), c.columns);
+      EXPECT_EQ(dbtest::narrow(table->fetchCellText(int(c.rows) - 1, int(c.columns) - 1)), "x");
+    }
+  }
+  // Pushed back for ever, in either encoding: the file is refused.
+  std::string textBytes = " 40\n1.5\n  0\nEOF\n";
+  dxftest::Ascii text;
+  text.readFrom(textBytes);
+  // Code 40, the double 1.5, code 0 and "EOF".
+  std::string binaryBytes("\x28\0\0\0\0\0\0\xf8\x3f\0EOF\0", 14);
+  dxftest::Binary binary;
+  binary.filer->setCodeWidth(1);
+  binary.readFrom(binaryBytes);
+  for (OdDbDxfFiler* filer : {static_cast<OdDbDxfFiler*>(text.filer.get()), static_cast<OdDbDxfFiler*>(binary.filer.get())}) {
+    ASSERT_EQ(filer->nextGroupCode(), 40);
+    try {
+      for (int n = 0; n < 100000; ++n) {
+        filer->replayCurrentItem();
+        filer->nextGroupCode();
+      }
+      ADD_FAILURE() << "read for ever";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.code(), eBadDxfFile);
+      EXPECT_NE(dbtest::narrow(error.fullDescription()).find("group code 40 at "), std::string::npos)
+          << dbtest::narrow(error.fullDescription());
+      EXPECT_NE(dbtest::narrow(error.fullDescription()).find(" is read again and again"), std::string::npos);
     }
   }
 }

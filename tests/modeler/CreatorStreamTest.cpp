@@ -15,7 +15,7 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "entities/curves/OdDbLine.h"
-#include "entities/solid/OdDb3dSolid.h"
+#include "solid/OdDb3dSolid.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/OdModelerModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/OdEngineModules.h"
-#include "entities/solid/OdModelerService.h"
+#include "solid/OdModelerService.h"
 #include "modeler/OdModelerModule.h"
 #include "platform/ThreadId.h"
 #include "runtime/rx/OdRxDictionary.h"

@@ -16,7 +16,7 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
-#include "entities/solid/OdDb3dSolid.h"
+#include "solid/OdDb3dSolid.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"

@@ -9,7 +9,7 @@
 #include "app/OdEngineModules.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/core/OdDbDatabase.h"
-#include "entities/solid/OdDb3dSolid.h"
+#include "solid/OdDb3dSolid.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "modeler/OdModelerModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"

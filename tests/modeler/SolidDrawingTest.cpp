@@ -13,8 +13,8 @@
 
 #include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabase.h"
-#include "entities/solid/OdDb3dSolid.h"
-#include "entities/solid/OdDbSolidModelImpl.h"
+#include "solid/OdDb3dSolid.h"
+#include "solid/OdDbSolidModelImpl.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"

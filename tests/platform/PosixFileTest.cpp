@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/PosixFile.h"
@@ -79,6 +81,44 @@ TEST(PosixFile, CreationDispositions) {
     }
   }
   std::remove(path.c_str());
+  ::rmdir(dirName);
+}
+
+// Reading takes regular files only and never waits: a FIFO without a writer, a device and a folder
+// are refused at once; a FIFO opened for writing without a reader is refused too instead of
+// blocking.
+TEST(PosixFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  char dirName[] = "/tmp/rastova_kinds_XXXXXX";
+  ASSERT_NE(::mkdtemp(dirName), nullptr);
+  const std::string fifo = std::string(dirName) + "/wait";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool write;
+    int expected;
+  };
+  const Case cases[] = {
+      {fifo, false, EINVAL}, {"/dev/zero", false, EINVAL}, {dirName, false, EISDIR}, {fifo, true, ENXIO},
+  };
+  for (const Case& c : cases) {
+    PosixFile f;
+    EXPECT_EQ(f.open(c.path, !c.write, c.write, 3), c.expected) << c.path;
+    EXPECT_FALSE(f.isOpen());
+  }
+  // A regular file reads as before, in blocking mode.
+  const std::string plain = std::string(dirName) + "/plain";
+  {
+    PosixFile w;
+    ASSERT_EQ(w.open(plain, false, true, 2), 0);
+    ASSERT_TRUE(w.write("abc", 3));
+  }
+  PosixFile r;
+  ASSERT_EQ(r.open(plain, true, false, 3), 0);
+  EXPECT_EQ(::fcntl(r.descriptor(), F_GETFL) & O_NONBLOCK, 0);
+  char bytes[3] = {};
+  EXPECT_EQ(r.read(bytes, 3), 3);
+  std::remove(plain.c_str());
+  std::remove(fifo.c_str());
   ::rmdir(dirName);
 }
 

@@ -13,7 +13,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
-#include "xref/OdApLongTransactionManagerImpl.h"
+#include "longtransactions/OdApLongTransactionManagerImpl.h"
 #include "xref/OdDbCompoundObjectId.h"
 
 namespace xref_CompoundObjectIdTest {

@@ -10,8 +10,8 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
-#include "xref/section/OdDbSection.h"
-#include "xref/section/OdGiSectionGeometryMap.h"
+#include "sections/OdDbSection.h"
+#include "sections/OdGiSectionGeometryMap.h"
 
 namespace bridge_live_section_test {
 

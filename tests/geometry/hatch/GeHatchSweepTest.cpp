@@ -195,6 +195,79 @@ TEST(GeHatchStrokesTest, SolidFillIsTrianglesWithVisibleEdges) {
   }
 }
 
+// A fill covers each stretch between two boundary edges with one trapezoid from where the stretch
+// begins to where it ends, so its triangles grow with the boundary, not with the boundary times
+// the edges the sweep line cuts: a comb of thousands of teeth (each slab cuts most of its edges),
+// with its tips split by rounding into two events, a grid of islands and a many-sided circle.
+TEST(GeHatchStrokesTest, SolidFillGrowsWithTheBoundary) {
+  auto comb = [](int teeth, double split) {
+    std::vector<OdGeFlatPoint> pts;
+    for (int i = 0; i < teeth; ++i) {
+      pts.push_back({(i % 97) * 1e-3, double(i)});
+      pts.push_back({100.0 + (i % 89) * 1e-3, i + 0.5});
+      // The next edge starts a rounding away from where this one ends.
+      if (split > 0.0) pts.push_back({100.0 + (i % 89) * 1e-3 + split, i + 0.5});
+    }
+    pts.push_back({-10.0, double(teeth)});
+    pts.push_back({-10.0, -1.0});
+    return pts;
+  };
+  auto areaOf = [](const std::vector<OdGeFlatPoint>& pts) {
+    double twice = 0.0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const OdGeFlatPoint& a = pts[i];
+      const OdGeFlatPoint& b = pts[(i + 1) % pts.size()];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2.0;
+  };
+  struct Row {
+    const char* name;
+    Boundary boundary;
+    double area;
+  };
+  std::vector<Row> rows;
+  for (const double split : {0.0, 3e-10}) {
+    Row row{split > 0.0 ? "comb with split tips" : "comb", Boundary(), 0.0};
+    const std::vector<OdGeFlatPoint> pts = comb(3000, split);
+    row.boundary.loop(pts, kHatchLoopExternal);
+    row.area = areaOf(pts);
+    rows.push_back(row);
+  }
+  Row grid{"grid of islands", Boundary(), 0.0};
+  grid.boundary.loop(square(-1, -1, 180, 180), kHatchLoopExternal);
+  grid.area = 181.0 * 181.0;
+  for (int i = 0; i < 60; ++i)
+    for (int j = 0; j < 60; ++j) {
+      grid.boundary.loop(square(3 * i, 3 * j, 3 * i + 1, 3 * j + 1), 0);
+      grid.area -= 1.0;
+    }
+  rows.push_back(grid);
+  Row circle{"circle", Boundary(), 0.0};
+  std::vector<OdGeFlatPoint> round;
+  for (int i = 0; i < 20000; ++i) round.push_back({100 * std::cos(2 * kPi * i / 20000), 100 * std::sin(2 * kPi * i / 20000)});
+  circle.boundary.loop(round, kHatchLoopExternal);
+  circle.area = areaOf(round);
+  rows.push_back(circle);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    OdGeEqualStepHatchStrokes unused(0, 1);
+    OdArray<OdGeLineSeg2d> strokes;
+    SwLnFillShell shell;
+    hatchSweepAlongX(r.boundary.segments, r.boundary.loops, r.boundary.flags, unused, 0, true, strokes, kTol, nullptr,
+                     &shell);
+    const unsigned triangles = shell.faces.length() / 4;
+    EXPECT_LE(triangles, 4 * r.boundary.segments.length());
+    double area = 0.0;
+    for (unsigned f = 0; f < shell.faces.length(); f += 4) {
+      const OdGePoint3d* v[3];
+      for (int k = 0; k < 3; ++k) v[k] = &shell.vertices[static_cast<unsigned>(shell.faces[f + 1 + k])];
+      area += triangleArea(*v[0], *v[1], *v[2]);
+    }
+    EXPECT_NEAR(area, r.area, r.area * 1e-9);
+  }
+}
+
 // Records what the engine reports: the events and the active order handed over at each.
 class RecordingCatcher : public OdGeSwLnEventCatcher {
  public:

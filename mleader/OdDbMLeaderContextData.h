@@ -1,0 +1,31 @@
+#pragma once
+// A multileader's data for one annotation scale: a whole annotation context (content, roots,
+// leader lines and plane) at that scale.
+
+#include "database/entity/OdDbContextDataObject.h"
+#include "mleader/OdDbMLeaderImpl.h"
+
+class OdDbMLeaderObjectContextData : public OdDbObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbMLeaderObjectContextData);
+
+  static OdSmartPtr<OdDbMLeaderObjectContextData> createObject();
+
+  OdDbMLeaderAnnotContextImpl& context() { return m_context; }
+  const OdDbMLeaderAnnotContextImpl& context() const { return m_context; }
+
+  void readDwgRecordFields(OdDbDwgFiler* filer) override;
+  void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
+  // The record's groups come unwrapped, up to the end of the data section.
+  void readDxfRecordFields(OdDbDxfFiler* filer) override;
+  void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
+
+  OdDbObjectContextDataPtr duplicate() const override;
+  void copyRecordFrom(const OdDbObjectContextData& source) override;
+
+ private:
+  // The cached drawing-side context data stays the multileader's; only the geometry is the record's.
+  mutable OdDbMLeaderAnnotContextImpl m_context;
+};
+
+using OdDbMLeaderObjectContextDataPtr = OdSmartPtr<OdDbMLeaderObjectContextData>;

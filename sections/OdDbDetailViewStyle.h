@@ -1,0 +1,50 @@
+#pragma once
+// The style of detail views (dictionary "ACAD_DETAILVIEWSTYLE"): identifier, symbol, boundary
+// line, view label and connection lines. Read, kept, copied and written; nothing draws with it.
+
+#include "database/color/OdCmColor.h"
+#include "database/object/OdDbClassGlue.h"
+#include "sections/OdDbModelDocViewStyle.h"
+
+class OdDbDetailViewStyle : public OdDbModelDocViewStyle {
+  ODDB_DECLARE_MEMBERS(OdDbDetailViewStyle);
+
+ public:
+  static void rxInit();
+  static void rxUninit();
+  static OdSmartPtr<OdDbDetailViewStyle> newInstance();
+
+  OdInt32 flags() const;
+  OdDbObjectId identifierTextStyleId() const;
+  OdCmColor identifierColor() const;
+  double identifierHeight() const;
+  double identifierOffset() const;
+  OdInt32 identifierPosition() const;
+  OdString excludedCharacters() const;
+  OdDbObjectId symbolId() const;
+  double symbolSize() const;
+  OdDbObjectId lineLinetypeId() const;
+  OdInt32 lineLineweight() const;
+  OdCmColor lineColor() const;
+  OdDbObjectId labelTextStyleId() const;
+  double labelHeight() const;
+  double labelOffset() const;
+  OdInt32 labelAttachment() const;
+  OdString labelPattern() const;
+  OdDbObjectId secondLinetypeId() const;
+  OdDbObjectId thirdLinetypeId() const;
+  OdCmColor thirdColor() const;
+
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+
+ protected:
+  ~OdDbDetailViewStyle() override = default;
+  const OdChar* dictionaryName() const override;
+};
+using OdDbDetailViewStylePtr = OdSmartPtr<OdDbDetailViewStyle>;
+
+// The first text style record of the drawing and its "Continuous" linetype (null when absent).
+OdDbObjectId odDbFirstTextStyleId(OdDbDatabase* database);

@@ -1,0 +1,221 @@
+// Hatches drawn as the converter draws them: the pixels inside and outside their loops, for solid
+// fills with each island style, bulged and curved boundaries, patterns and gradients. With
+// RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "hatch/OdDbHatchCurves.h"
+#include "hatch/OdDbHatchImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/hatch/HatchTestSupport.h"
+#include "tests/support/ConverterPicture.h"
+
+namespace entities_hatch_picture_test {
+
+namespace {
+
+constexpr int kSize = 400;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Probe {
+  double x, y;
+  bool drawn;
+};
+
+using testpicture::Picture;
+
+// The drawn pixels and all pixels of the world rectangle.
+void count(const Picture& picture, double x0, double y0, double x1, double y1, int& drawn, int& all) {
+  long c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+  picture.pixelOf(x0, y0, c0, r0);
+  picture.pixelOf(x1, y1, c1, r1);
+  drawn = all = 0;
+  for (long x = std::max(std::min(c0, c1), 0L); x <= std::min(std::max(c0, c1), long(kSize) - 1); ++x)
+    for (long row = std::max(std::min(r0, r1), 0L); row <= std::min(std::max(r0, r1), long(kSize) - 1); ++row) {
+      ++all;
+      drawn += picture.rgb(x, row) != 0;
+    }
+}
+
+// Drawn pixels in the square of world side 2 around the point.
+bool drawnNear(const Picture& picture, double x, double y) {
+  for (double dx : {-1.0, 0.0, 1.0})
+    for (double dy : {-1.0, 0.0, 1.0})
+      if (picture.colorAt(x + dx, y + dy)) return true;
+  return false;
+}
+
+class HatchPictureTest : public HatchFixture {
+ protected:
+  void SetUp() override {
+    HatchFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_gi = bridge_graphics_modules::loadGiModule();
+    ASSERT_FALSE(m_gi.isNull());
+  }
+  void TearDown() override {
+    m_gi = nullptr;
+    bridge_graphics_modules::dropGiModule();
+    HatchFixture::TearDown();
+  }
+
+  // The model space fitted into the picture.
+  Picture draw(const std::string& name) {
+    testpicture::Frame frame;
+    frame.width = frame.height = kSize;
+    return testpicture::drawModelSpace(*m_db, "hatch_" + name, frame);
+  }
+
+ public:
+  // Square outer loop 0..100 with a hole 30..70 (the outermost inner loop) and an island 45..55.
+  void nestedSquares(OdDbHatch* hatch) {
+    addSquare(hatch, 0, 0, 100, OdDbHatch::kExternal);
+    addSquare(hatch, 30, 30, 40, OdDbHatch::kOutermost);
+    addSquare(hatch, 45, 45, 10);
+  }
+
+  OdRxModulePtr m_gi;
+};
+
+TEST_F(HatchPictureTest, FilledPixelsFollowLoopsAndIslandStyles) {
+  struct Case {
+    const char* name;
+    std::function<void(HatchPictureTest&)> build;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"normal",
+       [](HatchPictureTest& t) {
+         OdDbHatchPtr h = t.newHatch();
+         t.nestedSquares(h.get());
+       },
+       {{15, 15, true}, {37, 50, false}, {50, 50, true}, {85, 85, true}}},
+      {"outer",
+       [](HatchPictureTest& t) {
+         OdDbHatchPtr h = t.newHatch();
+         h->assignHatchStyle(OdDbHatch::kOuter);
+         t.nestedSquares(h.get());
+       },
+       {{15, 15, true}, {37, 50, false}, {50, 50, false}}},
+      {"ignore",
+       [](HatchPictureTest& t) {
+         OdDbHatchPtr h = t.newHatch();
+         h->assignHatchStyle(OdDbHatch::kIgnore);
+         t.nestedSquares(h.get());
+       },
+       {{15, 15, true}, {37, 50, true}, {50, 50, true}}},
+      {"bulge",
+       [](HatchPictureTest& t) {
+         OdDbHatchPtr h = t.newHatch();
+         OdGeDoubleArray bulges;
+         // The bottom edge bent into a half circle below the square.
+         for (double b : {1.0, 0.0, 0.0, 0.0}) bulges.append(b);
+         h->addPolylineLoop(OdDbHatch::kPolyline | OdDbHatch::kExternal, square(0, 0, 100), bulges);
+       },
+       {{50, -30, true}, {50, 50, true}, {5, -30, false}}},
+      {"arc_and_ellipse",
+       [](HatchPictureTest& t) {
+         OdDbHatchPtr h = t.newHatch();
+         OdDbHatchEdgeArray edges;
+         edges.append(new OdGeLineSeg2d(OdGeFlatPoint(0, 0), OdGeFlatPoint(100, 0)));
+         HatchEllipseData ellipse;
+         ellipse.center = OdGeFlatPoint(50, 0);
+         ellipse.setFromMajorAndRatio(OdGeFlatVector(50, 0), 0.6);
+         ellipse.startParam = 0.0;
+         ellipse.endParam = kPi;
+         edges.append(makeHatchEllipseEdge(ellipse));
+         h->addEdgeLoop(OdDbHatch::kExternal, edges);
+         // A round hole: a full circle edge.
+         OdDbHatchEdgeArray hole;
+         hole.append(new OdGeCircArc2d(OdGeFlatPoint(50, 12), 6.0, 0.0, 2 * kPi, OdGeFlatVector(1, 0), false));
+         h->addEdgeLoop(0, hole);
+       },
+       {{50, 25, true}, {50, 40, false}, {50, 12, false}, {20, 5, true}, {95, 25, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.build(*this);
+    const Picture picture = draw(c.name);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(picture.colorAt(p.x, p.y) != 0, p.drawn) << "at " << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(HatchPictureTest, PatternLinesAreDrawnInsideOnly) {
+  struct Case {
+    const char* name;
+    const OdChar* pattern;
+    OdInt32 type;
+    bool doubled;
+    // Points on pattern lines, points off them, points in the hole.
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"ansi31", OD_T("ANSI31"), OdDbHatch::kPreDefined, false, {{10, 10, true}, {20, 20, true}}},
+      {"user", OD_T("_USER"), OdDbHatch::kUserDefined, false, {{15, 20, true}, {20, 55, false}, {15, 25, false}}},
+      {"user_double", OD_T("_USER"), OdDbHatch::kUserDefined, true, {{15, 20, true}, {20, 15, true}, {15, 25, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    OdDbHatchPtr h = newHatch(c.pattern, c.type);
+    if (c.type == OdDbHatch::kUserDefined) {
+      h->assignPatternSpacing(10.0);
+      h->assignPatternDouble(c.doubled);
+      h->assignPattern(c.type, c.pattern);
+    }
+    addSquare(h.get(), 0, 0, 100, OdDbHatch::kExternal);
+    addSquare(h.get(), 40, 40, 20);
+    const Picture picture = draw(c.name);
+    for (const Probe& p : c.probes) EXPECT_EQ(drawnNear(picture, p.x, p.y), p.drawn) << "at " << p.x << ", " << p.y;
+    // Nothing inside the hole; lines inside the loop but far from filling it.
+    int inHole = 0, holeAll = 0, inside = 0, total = 0;
+    count(picture, 41.5, 41.5, 58.5, 58.5, inHole, holeAll);
+    count(picture, 2.5, 2.5, 97.5, 37.5, inside, total);
+    EXPECT_EQ(inHole, 0);
+    EXPECT_GT(inside, total / 50);
+    EXPECT_LT(inside, total / 2);
+    EXPECT_EQ(picture.colorAt(-3, 50), 0u);
+  }
+}
+
+TEST_F(HatchPictureTest, GradientShadesAcrossTheFill) {
+  OdDbHatchPtr h = newHatch();
+  h->assignFillKind(OdDbHatch::kGradientFill);
+  h->assignGradientName(OD_T("LINEAR"));
+  OdCmColor colors[2];
+  colors[0].setTrueColorRgb(255, 0, 0);
+  colors[1].setTrueColorRgb(0, 0, 255);
+  const double values[2] = {0.0, 1.0};
+  h->assignGradientColors(2, colors, values);
+  addSquare(h.get(), 0, 0, 100, OdDbHatch::kExternal);
+  const Picture picture = draw("gradient");
+  // The device fills the shell; its shading comes from the colours of the mesh vertices.
+  EXPECT_NE(picture.colorAt(5, 50), 0u);
+  EXPECT_NE(picture.colorAt(95, 50), 0u);
+  const HatchFillCache* cache = OdDbHatchImpl::getImpl(h.get())->m_fillCache;
+  ASSERT_NE(cache, nullptr);
+  ASSERT_EQ(cache->vertexColors.length(), cache->vertices.length());
+  ASSERT_GT(cache->vertices.length(), 3u);
+  for (OdUInt32 i = 0; i < cache->vertices.length(); ++i) {
+    const double t = cache->vertices[i].x / 100.0;
+    const OdUInt32 raw = cache->vertexColors[i].rawValue();
+    const double red = (raw >> 16 & 0xFF) / 255.0, blue = (raw & 0xFF) / 255.0;
+    // Red at x 0 turning to blue at x 100.
+    EXPECT_NEAR(blue - red, 2 * t - 1, 0.15) << "at x " << cache->vertices[i].x;
+  }
+}
+
+}  // namespace
+
+}  // namespace entities_hatch_picture_test

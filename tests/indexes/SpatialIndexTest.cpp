@@ -1,0 +1,179 @@
+// The spatial index tree: the deferred build over a cubed box, growth and shrinking of the root,
+// queries against a plain scan, and the entities of the shared drawings.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "indexes/OdSiSpatialIndex.h"
+
+namespace xref_SpatialIndexTest {
+
+struct Box : OdSiEntity {
+  Box(OdGePoint3d a, OdGePoint3d b, bool has = true) : box(a, b), hasBox(has) {}
+  bool entityExtents(OdGeExtents3d& out) const override {
+    if (hasBox) out = box;
+    return hasBox;
+  }
+  OdGeExtents3d box;
+  bool hasBox;
+};
+
+struct Collect : OdSiVisitor {
+  void visitEntity(OdSiEntity* entry, bool whole) override {
+    seen.push_back(entry);
+    if (whole) ++wholeCount;
+  }
+  std::vector<OdSiEntity*> seen;
+  int wholeCount = 0;
+};
+
+std::set<OdSiEntity*> scan(const std::deque<Box>& boxes, const OdSiShape& shape, const OdGeTolerance& tol) {
+  std::set<OdSiEntity*> out;
+  for (const Box& b : boxes)
+    if (!b.hasBox || !OdSi::isBoxInRange(b.box) || shape.testBoxSecond(b.box, false, tol))
+      out.insert(const_cast<Box*>(&b));
+  return out;
+}
+
+TEST(SpatialIndex, BuildsOverACubeOfTheCollectedBoxes) {
+  OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex(0, 0, 30, 20, 1e-10);
+  OdGeExtents3d extents;
+  EXPECT_FALSE(index->fetchExtents(extents));
+  Box first(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 1));
+  index->insertEntity(&first);
+  Collect all;
+  index->queryShape(OdSi::overallSpace(), all);
+  ASSERT_TRUE(index->fetchExtents(extents));
+  EXPECT_EQ(extents.minPoint(), OdGePoint3d(0, 0, 0));
+  EXPECT_EQ(extents.maxPoint(), OdGePoint3d(2, 2, 2));
+  EXPECT_DOUBLE_EQ(index->indexTolerance().equalPoint(), 2e-10);
+  EXPECT_EQ(all.seen.size(), 1u);
+  EXPECT_EQ(all.wholeCount, 1);
+}
+
+TEST(SpatialIndex, GrowsItsRootDownwardAlongEveryAxis) {
+  OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex();
+  Box seed(OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2));
+  index->insertEntity(&seed);
+  OdGeExtents3d extents;
+  ASSERT_TRUE(index->fetchExtents(extents));
+  Box far(OdGePoint3d(-3, 0, 0), OdGePoint3d(0, 1, 1));
+  index->insertEntity(&far);
+  ASSERT_TRUE(index->fetchExtents(extents));
+  EXPECT_EQ(extents.minPoint(), OdGePoint3d(-6, -6, -6));
+  EXPECT_EQ(extents.maxPoint(), OdGePoint3d(2, 2, 2));
+  Collect all;
+  index->queryShape(OdSi::overallSpace(), all);
+  EXPECT_EQ(all.seen.size(), 2u);
+}
+
+TEST(SpatialIndex, ReportsBoxlessEntriesToEveryQueryAndRemovesThem) {
+  OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex();
+  Box none(OdGePoint3d(), OdGePoint3d(), false);
+  Box huge(OdGePoint3d(0, 0, 0), OdGePoint3d(2e10, 1, 1));
+  Box plain(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+  for (Box* b : {&none, &huge, &plain}) index->insertEntity(b);
+  Collect nothing;
+  index->queryShape(OdSi::noSpace(), nothing);
+  EXPECT_EQ(nothing.seen, (std::vector<OdSiEntity*>{&none, &huge}));
+  EXPECT_TRUE(index->removeEntity(&none));
+  EXPECT_FALSE(index->removeEntity(&none));
+  EXPECT_TRUE(index->removeEntity(&plain));
+  OdGeExtents3d extents;
+  EXPECT_FALSE(index->fetchExtents(extents));
+}
+
+TEST(SpatialIndex, KeepsLeavesWithinTheirLimits) {
+  struct Case {
+    int depth, leaf;
+  };
+  for (const Case c : {Case{0, 2}, Case{30, 1}, Case{2, 1}}) {
+    OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex(0, 0, c.depth, c.leaf, 1e-10);
+    std::deque<Box> boxes;
+    for (int i = 0; i < 50; ++i) boxes.emplace_back(OdGePoint3d(i, i % 7, 0), OdGePoint3d(i + 0.5, i % 7 + 0.5, 0.5));
+    for (Box& b : boxes) index->insertEntity(&b);
+    OdSi::Extent3d window(OdGeExtents3d(OdGePoint3d(10, 2, 0), OdGePoint3d(20, 5, 1)));
+    Collect found;
+    index->queryShape(window, found);
+    const std::set<OdSiEntity*> got(found.seen.begin(), found.seen.end());
+    EXPECT_EQ(got.size(), found.seen.size()) << "an entry was reported twice";
+    EXPECT_EQ(got, scan(boxes, window, index->indexTolerance())) << c.depth << "/" << c.leaf;
+    for (Box& b : boxes) EXPECT_TRUE(index->removeEntity(&b));
+    OdGeExtents3d extents;
+    EXPECT_FALSE(index->fetchExtents(extents));
+  }
+}
+
+TEST(SpatialIndex, PlanarModeNeverCubesZ) {
+  OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex(OdSiSpatialIndex::kPlanar);
+  Box flat(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 2, 1));
+  index->insertEntity(&flat);
+  OdGeExtents3d extents;
+  ASSERT_TRUE(index->fetchExtents(extents));
+  EXPECT_EQ(extents.maxPoint(), OdGePoint3d(4, 4, 1));
+  // A later box far away in z still goes in and is found.
+  Box high(OdGePoint3d(1, 1, 50), OdGePoint3d(2, 2, 60));
+  index->insertEntity(&high);
+  Collect all;
+  index->queryShape(OdSi::overallSpace(), all);
+  EXPECT_EQ(all.seen.size(), 2u);
+}
+
+// The entities of every shared drawing: each window finds what a scan of the same boxes finds.
+class SpatialIndexOnDrawings : public DatabaseModuleFixture {};
+
+TEST_F(SpatialIndexOnDrawings, FindsWhatAScanFinds) {
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int drawings = 0;
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    SCOPED_TRACE(drawing.file);
+    int error = 0;
+    OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
+    if (db.isNull()) continue;
+    std::deque<Box> boxes;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::castOrThrow(db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent(OdDb::kForRead);
+      if (entity.isNull()) continue;
+      OdGeExtents3d box;
+      bool has = false;
+      try {
+        has = entity->drawableExtents(box) == eOk && box.isNonEmpty();
+      } catch (const OdError&) {
+      }
+      boxes.emplace_back(box.minPoint(), box.maxPoint(), has);
+    }
+    if (boxes.empty()) continue;
+    ++drawings;
+    OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex(6, static_cast<unsigned>(boxes.size()), 30, 20, 1e-10);
+    for (Box& b : boxes) index->insertEntity(&b);
+    OdGeExtents3d all;
+    if (!index->fetchExtents(all)) continue;
+    const OdGePoint3d lo = all.minPoint();
+    const OdGePoint3d hi = all.maxPoint();
+    const OdGePoint3d mid = all.center();
+    const OdGeExtents3d windows[] = {OdGeExtents3d(lo, mid), OdGeExtents3d(mid, hi),
+                                     OdGeExtents3d(OdGePoint3d(lo.x, mid.y, lo.z), OdGePoint3d(mid.x, hi.y, hi.z)),
+                                     OdGeExtents3d(lo + (mid - lo) * 0.5, mid + (hi - mid) * 0.5)};
+    for (const OdGeExtents3d& w : windows) {
+      OdSi::Extent3d window(w);
+      Collect found;
+      index->queryShape(window, found);
+      const std::set<OdSiEntity*> got(found.seen.begin(), found.seen.end());
+      EXPECT_EQ(got.size(), found.seen.size());
+      EXPECT_EQ(got, scan(boxes, window, index->indexTolerance()));
+    }
+  }
+  EXPECT_GT(drawings, 0);
+}
+
+}  // namespace xref_SpatialIndexTest

@@ -1,0 +1,567 @@
+// The operations through which the rest of the system reads and changes a multileader: vertices
+// by line index, moving, the style's values and the effective style, class defaults and audit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "database/tables/OdDbLinetypeTable.h"
+#include "mleader/OdDbMLeader.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "mleader/OdDbMLeaderContextData.h"
+#include "mleader/OdDbMLeaderImpl.h"
+#include "mleader/OdDbMLeaderStyle.h"
+#include "runtime/errors/OdError.h"
+#include "text/mtext/OdDbMText.h"
+#include "tests/mleader/MLeaderTestSupport.h"
+
+namespace entities_mleader_operations_test {
+
+namespace {
+
+class MLeaderOperationsTest : public NewDatabaseFixture {
+ protected:
+  // Two roots: root 0 at (10,0) pointing right with a three-vertex line 0 (end extension 2),
+  // root 1 at (30,0) pointing left with line 1; text content at (12,1).
+  OdDbMLeaderPtr sample() {
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 0, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, -10, 0), OdGePoint3d(2, -8, 0), OdGePoint3d(4, -8, 0)});
+    mleadertest::addRoot(self->m_context, OdGePoint3d(30, 0, 0), OdGeVector3d(-1, 0, 0), 2.0,
+                         {OdGePoint3d(40, -10, 0)});
+    self->m_context.m_roots[0].lines[0].endExtension = 2.0;
+    auto* text = static_cast<MLContent_Text*>(self->m_context.setContentKind(kMLeaderMTextContent));
+    text->m_location = OdGePoint3d(12, 1, 0);
+    self->m_contentType = kMLeaderMTextContent;
+    return leader;
+  }
+  OdDbObjectId addToSpace(OdDbMLeader* leader) {
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    return space->addEntity(leader);
+  }
+  OdDbObjectId addStyle(const char* name, double landingLength) {
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->applyDatabaseDefaults(m_db.get());
+    style->assignDoglegLength(landingLength);
+    style->assignLandingGap(0.5);
+    style->assignArrowSize(0.75);
+    style->assignTextHeight(3.0);
+    return style->addToDatabase(m_db.get(), OdString(name));
+  }
+};
+
+TEST_F(MLeaderOperationsTest, VerticesByLineIndexEndAtTheRoot) {
+  OdDbMLeaderPtr leader = sample();
+  OdInt32 count = 0;
+  ASSERT_EQ(leader->fetchVertexCount(0, count), eOk);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(leader->fetchVertexCount(7, count), eInvalidIndex);
+  OdGePoint3d p;
+  leader->fetchVertex(0, 1, p);
+  EXPECT_EQ(p, OdGePoint3d(2, -8, 0));
+  // One past the last vertex: the root's connection point, out by the end extension with the
+  // dog-leg on, without it when it is off.
+  leader->fetchVertex(0, 3, p);
+  EXPECT_EQ(p, OdGePoint3d(12, 0, 0));
+  OdDbMLeaderImpl::getImpl(leader.get())->m_enableDogleg = false;
+  leader->fetchVertex(0, 3, p);
+  EXPECT_EQ(p, OdGePoint3d(10, 0, 0));
+  struct Case {
+    const char* what;
+    OdInt32 line, vertex;
+    OdResult thrown;
+  } refused[] = {
+      {"vertex past the root", 0, 4, eInvalidVertexIndex},
+      {"negative vertex", 0, -1, eInvalidVertexIndex},
+      {"unknown line", 9, 0, eInvalidIndex},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    try {
+      leader->fetchVertex(c.line, c.vertex, p);
+      ADD_FAILURE() << "no error";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), c.thrown);
+    }
+  }
+  // The connection point is no vertex to set.
+  EXPECT_EQ(leader->assignVertex(0, 3, OdGePoint3d(1, 1, 0)), eInvalidVertexIndex);
+  EXPECT_EQ(leader->assignVertex(5, 0, OdGePoint3d(1, 1, 0)), eInvalidIndex);
+  EXPECT_EQ(leader->assignVertex(0, 2, OdGePoint3d(1, 1, 0)), eOk);
+  leader->fetchVertex(0, 2, p);
+  EXPECT_EQ(p, OdGePoint3d(1, 1, 0));
+  // Roots by index.
+  OdArray<OdInt32> roots, lines;
+  leader->fetchLeaderRootIndexes(roots);
+  EXPECT_EQ(roots.length(), 2u);
+  leader->fetchLeaderLineIndexes(1, lines);
+  ASSERT_EQ(lines.length(), 1u);
+  EXPECT_EQ(lines[0], 1);
+  EXPECT_THROW(leader->fetchLeaderLineIndexes(4, lines), OdError);
+  EXPECT_THROW(leader->fetchRootLandingDistance(4), OdError);
+  EXPECT_EQ(leader->fetchTextLocation(), OdGePoint3d(12, 1, 0));
+}
+
+TEST_F(MLeaderOperationsTest, MoveKindsChooseWhatMoves) {
+  struct Case {
+    int kind;
+    OdGePoint3d firstVertex, lastVertex, root, text;
+  } cases[] = {
+      {0, {1, -9, 0}, {5, -7, 0}, {11, 1, 0}, {13, 2, 0}},
+      {1, {0, -10, 0}, {5, -7, 0}, {11, 1, 0}, {13, 2, 0}},
+      {2, {0, -10, 0}, {4, -8, 0}, {11, 1, 0}, {13, 2, 0}},
+      {3, {0, -10, 0}, {4, -8, 0}, {10, 0, 0}, {12, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdDbMLeaderPtr leader = sample();
+    EXPECT_EQ(leader->moveMLeader(OdGeVector3d(1, 1, 0), c.kind), eOk);
+    const OdDbMLeaderAnnotContextImpl& ctx = OdDbMLeaderImpl::getImpl(leader.get())->m_context;
+    EXPECT_EQ(ctx.m_roots[0].lines[0].vertices[0], c.firstVertex);
+    EXPECT_EQ(ctx.m_roots[0].lines[0].vertices[2], c.lastVertex);
+    EXPECT_EQ(ctx.m_roots[0].connectionPoint, c.root);
+    EXPECT_EQ(ctx.textContent()->m_location, c.text);
+  }
+}
+
+TEST_F(MLeaderOperationsTest, StyleValuesFillWhatTheEntityDoesNotOverride) {
+  const OdDbObjectId styleId = addStyle("WIDE", 7.0);
+  {
+    // Nothing overridden: the style's lengths, and the arrow size copied to the entity.
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->applyStyleValues(leader.get());
+    EXPECT_DOUBLE_EQ(self->m_landingLength, 7.0);
+    EXPECT_DOUBLE_EQ(self->m_context.m_landingGap, 0.5);
+    EXPECT_DOUBLE_EQ(self->m_context.m_textHeight, 3.0);
+    EXPECT_DOUBLE_EQ(self->m_arrowSize, 0.75);
+  }
+  {
+    // A landing distance set on a root keeps the entity's landing length from then on.
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_landingLength = 1.5;
+    leader->assignRootLandingDistance(0, 4.0);
+    EXPECT_DOUBLE_EQ(leader->fetchRootLandingDistance(0), 4.0);
+    self->applyStyleValues(leader.get());
+    EXPECT_DOUBLE_EQ(self->m_landingLength, 1.5);
+    EXPECT_DOUBLE_EQ(self->m_context.m_landingGap, 0.5);
+  }
+  {
+    // Everything overridden: only the annotative flag and the arrow size copy change.
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_overrideFlags = 0xFFFFFFFFu;
+    self->m_context.m_arrowSize = 0.25;
+    self->m_enableAnnotationScale = true;
+    addToSpace(leader.get());
+    const std::string before = mleadertest::describeContext(self->m_context);
+    self->applyStyleValues(leader.get());
+    EXPECT_EQ(mleadertest::describeContext(self->m_context), before);
+    EXPECT_FALSE(self->m_enableAnnotationScale);
+    EXPECT_DOUBLE_EQ(self->m_arrowSize, 0.25);
+    EXPECT_DOUBLE_EQ(self->m_landingLength, 0.36);
+    // The effective style: the current style's values, the entity's where it overrides them.
+    m_db->setCMLEADERSTYLE(styleId);
+    self->m_landingLength = 2.5;
+    OdSmartPtr<OdDbMLeaderStyle> effective = self->effectiveStyle(leader.get());
+    EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 2.5);
+    self->m_overrideFlags = 0;
+    effective = self->effectiveStyle(leader.get());
+    EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 7.0);
+  }
+}
+
+TEST_F(MLeaderOperationsTest, DefaultTextOfTheStyleUnlessTheEntityKeepsItsOwn) {
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->applyDatabaseDefaults(m_db.get());
+  style->assignDefaultMTextContents(OdString(OD_T("Default note")));
+  style->assignTextHeight(3.0);
+  const OdDbObjectId styleId = style->addToDatabase(m_db.get(), OdString(OD_T("NOTE")));
+  style = nullptr;
+  struct Case {
+    const char* what;
+    OdUInt32 overrides;
+    const OdChar* contents;
+  } cases[] = {
+      {"the style's text", 0, OD_T("Default note")},
+      {"the entity's own text", kOverrideDefaultMText, OD_T("Own")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_context.textContent()->m_contents = OdString(OD_T("Own"));
+    self->m_overrideFlags = c.overrides;
+    self->applyStyleValues(leader.get());
+    EXPECT_EQ(self->m_context.textContent()->m_contents, OdString(c.contents));
+    EXPECT_DOUBLE_EQ(self->m_context.m_textHeight, 3.0);
+    // The effective style carries the entity's own text only when it keeps it.
+    addToSpace(leader.get());
+    m_db->setCMLEADERSTYLE(styleId);
+    EXPECT_EQ(self->effectiveStyle(leader.get())->fetchDefaultMTextContents(),
+              OdString(c.overrides ? OD_T("Own") : OD_T("Default note")));
+  }
+}
+
+TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
+  OdDbMLeaderPtr leader = sample();
+  // Outside a database there is no current scale to take.
+  EXPECT_THROW(leader->applyAnnotativeFlag(true), OdError);
+  EXPECT_FALSE(leader->fetchIsAnnotative());
+  addToSpace(leader.get());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), true), eOk);
+  EXPECT_TRUE(leader->fetchIsAnnotative());
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::isAnnotative(leader.get()));
+  OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(leader.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  const OdString scales(kAnnotationScalesCollection);
+  ASSERT_EQ(store->dataCount(scales), 1u);
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(store->defaultData(scales).get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->context().m_roots.length(), 2u);
+  // Switching again adds nothing; off keeps the default and clears the flag.
+  leader->applyAnnotativeFlag(true);
+  EXPECT_EQ(store->dataCount(scales), 1u);
+  // A multileader has no secondary flag: asking answers false, setting it is refused and leaves
+  // the extended data as it was.
+  const OdResBufPtr before = leader->xDataFor(OdString(OD_T("AcadAnnotative")));
+  int itemsBefore = 0;
+  for (OdResBufPtr item = before; !item.isNull(); item = item->next()) ++itemsBefore;
+  EXPECT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eNotImplementedYet);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(leader.get()));
+  int itemsAfter = 0;
+  for (OdResBufPtr item = leader->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
+    ++itemsAfter;
+  EXPECT_EQ(itemsAfter, itemsBefore);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
+  EXPECT_FALSE(leader->fetchIsAnnotative());
+  EXPECT_EQ(store->dataCount(scales), 1u);
+}
+
+// The extents hold the arrowheads drawn at the lines' first vertices: a line along y = -10 with
+// the built-in arrow reaches a sixth of the arrow size below it; an arrow too long for its first
+// segment is not drawn and adds nothing.
+TEST_F(MLeaderOperationsTest, ExtentsHoldTheArrowheadsDrawn) {
+  struct Case {
+    const char* name;
+    double arrowSize;
+    double minY;
+  } cases[] = {{"arrow of 3", 3.0, -10.5}, {"arrow of 6, longer than half the segment", 6.0, -10.0}, {"no arrow", 0.0, -10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 0, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, -10, 0), OdGePoint3d(10, -10, 0)});
+    self->m_context.m_arrowSize = c.arrowSize;
+    OdGeExtents3d box;
+    ASSERT_EQ(leader->geometricExtents(box), eOk);
+    EXPECT_NEAR(box.minPoint().y, c.minY, 1e-9);
+    EXPECT_NEAR(box.minPoint().x, 0.0, 1e-9);
+  }
+}
+
+// A scale's record is made by the record class the drawing registered: an unregistered class,
+// or a factory that makes another class, is refused rather than making a record of the wrong kind.
+TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {
+  OdDbMLeaderPtr leader = sample();
+  addToSpace(leader.get());
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbObjectContextInterface::currentAnnotationScale(leader.get());
+  ASSERT_FALSE(scale.isNull());
+  OdDbObjectContextDataPtr made = OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(made->classDescriptor(), OdDbMLeaderObjectContextData::desc());
+  EXPECT_EQ(made->context(), scale.get());
+
+  OdRxClass* kind = OdDbMLeaderObjectContextData::desc();
+  const OdPseudoConstructorType own = kind->constructorFunction();
+  kind->setConstructorFunction(odDbNewContextRecord<OdDbAnnotScaleObjectContextData>);
+  EXPECT_THROW(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()), OdError_NotThatKindOfClass);
+  kind->setConstructorFunction(own);
+
+  OdDbMLeaderObjectContextData::rxUninit();
+  OdResult refused = eOk;
+  try {
+    OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  } catch (const OdError& error) {
+    refused = error.code();
+  }
+  OdDbMLeaderObjectContextData::rxInit();
+  EXPECT_EQ(refused, eNotInitializedYet);
+  EXPECT_FALSE(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()).isNull());
+}
+
+// A draw in a paper-space viewport takes the record of that viewport's scale; in model space, or
+// without a draw, the record of the drawing's current scale.
+class ViewportNamed : public OdGiViewportDraw {
+ public:
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdDbIdStub* viewport = nullptr;
+};
+
+TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(OdString(OD_T("1:4 test")));
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(4.0);
+  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  object = nullptr;
+  list = nullptr;
+  ASSERT_FALSE(quarter.isNull());
+  OdDbMLeaderPtr leader = sample();
+  leader->applyDatabaseDefaults(m_db.get());
+  addToSpace(leader.get());
+  leader->applyAnnotativeFlag(true);
+  OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
+      OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+  ASSERT_NE(record, nullptr);
+  const OdDbMLeaderAnnotContextImpl* atQuarter = &record->context();
+
+  // An object standing for the viewport: its record names the scale as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr info = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(info.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
+  reference->setObjectIdValue(quarter->scaleId());
+  items->linkNext(reference.get());
+  info->replaceItems(items.get(), m_db.get());
+  info = nullptr;
+  viewport = nullptr;
+
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  OdStaticRxObject<ViewportNamed> draw;
+  draw.viewport = viewportId.stub();
+  m_db->setTILEMODE(0);
+  EXPECT_EQ(self->currentContextData(leader.get(), &draw), atQuarter);
+  EXPECT_NE(self->currentContextData(leader.get(), nullptr), atQuarter);
+  m_db->setTILEMODE(1);
+  EXPECT_NE(self->currentContextData(leader.get(), &draw), atQuarter);
+}
+
+// Switched annotative and given a second scale, a multileader keeps both records, with their own
+// leaders, through the DXF files (text and binary) of the versions that hold multileaders.
+TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(OdString(OD_T("1:4 test")));
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(4.0);
+  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  object = nullptr;
+  list = nullptr;
+  ASSERT_FALSE(quarter.isNull());
+  OdDbObjectId id;
+  {
+    OdDbMLeaderPtr leader = sample();
+    leader->applyDatabaseDefaults(m_db.get());
+    id = addToSpace(leader.get());
+    leader->applyAnnotativeFlag(true);
+    OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
+    auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
+        OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+    ASSERT_NE(record, nullptr);
+    record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(-40, -40, 0);
+  }
+  struct Save {
+    const char* what;
+    int kind;
+    int version;
+  } saves[] = {{"DXF 2007", 1, OdDb::kDwgVersionR2007},
+               {"DXF 2010", 1, OdDb::kDwgVersionR2010},
+               {"binary DXF 2013", 2, OdDb::kDwgVersionR2013}};
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, save.version);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(again.isNull());
+    OdDbMLeaderPtr back = OdDbMLeader::tryCast(again->idFromHandle(id.handleValue()).fetchObject().get());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_TRUE(back->fetchIsAnnotative());
+    const OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(back.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    bool moved = false, kept = false;
+    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection))) {
+      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
+      ASSERT_NE(record, nullptr);
+      // The close may have moved lines between roots: every vertex of the record is looked at.
+      bool hasMoved = false, hasKept = false;
+      for (const MLeaderRoot& root : record->context().m_roots)
+        for (const MLeaderLine& line : root.lines)
+          for (const OdGePoint3d& v : line.vertices) {
+            hasMoved = hasMoved || v.isEqualTo(OdGePoint3d(-40, -40, 0));
+            hasKept = hasKept || v.isEqualTo(OdGePoint3d(0, -10, 0));
+          }
+      if (record->fetchDefaultFlag()) kept = hasKept && !hasMoved;
+      else moved = hasMoved && !hasKept;
+    }
+    EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 2u);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(kept);
+  }
+
+  // A file whose 1:4 record names a scale that is not there: the drawing loads and the default
+  // record still serves (the stray one matches no scale in force).
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2010);
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(OdUInt64(quarter->scaleId().handleValue())));
+  int changed = 0;
+  for (const char* eol : {"\r\n", "\n"}) {
+    const std::string from = std::string("AcDbAnnotScaleObjectContextData") + eol + "340" + eol + hex + eol;
+    const std::string to = std::string("AcDbAnnotScaleObjectContextData") + eol + "340" + eol + "FFFFF0" + eol;
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+      bytes.replace(at, from.size(), to);
+      ++changed;
+    }
+  }
+  ASSERT_EQ(changed, 1);
+  OdDbDatabasePtr damaged = dbtest::loadDrawingBytes(bytes);
+  ASSERT_FALSE(damaged.isNull());
+  OdDbMLeaderPtr back = OdDbMLeader::tryCast(damaged->idFromHandle(id.handleValue()).fetchObject().get());
+  ASSERT_FALSE(back.isNull());
+  const OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(back.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  const OdRxObjectPtr fallback = store->defaultData(OdString(kAnnotationScalesCollection));
+  ASSERT_FALSE(fallback.isNull());
+  EXPECT_NE(dynamic_cast<OdDbMLeaderObjectContextData*>(fallback.get()), nullptr);
+  EXPECT_TRUE(back->fetchIsAnnotative());
+  OdGeExtents3d extents;
+  EXPECT_EQ(back->geometricExtents(extents), eOk);
+}
+
+// A style takes its default text from an MText and gives it back; a style naming no text style
+// leaves the new MText's own.
+TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
+  const OdDbObjectId standard = m_db->getTEXTSTYLE();
+  ASSERT_FALSE(standard.isNull());
+  struct Case {
+    const char* what;
+    bool named;  // the MText the style takes from names a text style
+  } cases[] = {{"a named text style", true}, {"no text style", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbMTextPtr source = OdDbMText::createObject();
+    source->setAnchorPoint(5);
+    source->setCharHeight(2.5);
+    source->setRawContents(OdString(OD_T("abc")));
+    if (c.named) source->setStyleId(standard);
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->assignFromMText(source.get());
+    EXPECT_EQ(style->fetchTextLeftAttachmentType(), 5);
+    EXPECT_DOUBLE_EQ(style->fetchTextHeight(), 2.5);
+    OdDbMTextPtr made;
+    ASSERT_NO_THROW(made = style->makeDefaultMText());
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->anchorPoint(), 5);
+    EXPECT_DOUBLE_EQ(made->charHeight(), 2.5);
+    EXPECT_TRUE(made->rawContents() == OdString(OD_T("abc")));
+    EXPECT_EQ(made->textEntityStyle(), c.named ? standard : OdDbMText::createObject()->textEntityStyle());
+  }
+  // An attachment outside 1..9 and a height not above 0 leave the MText's own.
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->assignTextLeftAttachmentType(12);
+  style->assignTextHeight(-1.0);
+  OdDbMTextPtr made = style->makeDefaultMText();
+  OdDbMTextPtr fresh = OdDbMText::createObject();
+  EXPECT_EQ(made->anchorPoint(), fresh->anchorPoint());
+  EXPECT_DOUBLE_EQ(made->charHeight(), fresh->charHeight());
+}
+
+TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
+  // The new drawing has no multileader styles.
+  OdDbDatabase* bare = m_db.get();
+  ASSERT_TRUE(bare->getCMLEADERSTYLE().isNull());
+  OdDbObjectId first, second;
+  for (OdDbObjectId* made : {&first, &second}) {
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    leader->applyClassDefaults(bare, false);
+    *made = leader->fetchStyleId();
+  }
+  EXPECT_FALSE(first.isNull());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(bare->getCMLEADERSTYLE(), first);
+  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(bare->idOfMLeaderStyleDictionary(false).fetchObject());
+  ASSERT_FALSE(styles.isNull());
+  EXPECT_EQ(styles->entryCount(), 1u);
+  EXPECT_EQ(styles->entryId(OdString(OD_T("Standard"))), first);
+}
+
+TEST_F(MLeaderOperationsTest, AuditMendsALinetypeAndATextStyleThatDoNotOpen) {
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix ? "fixing" : "looking");
+    OdDbMLeaderPtr leader = sample();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_leaderLinetypeId = OdDbObjectId();
+    self->m_context.textContent()->m_textStyleId = m_db->idOfLayerTable();  // no text style
+    addToSpace(leader.get());
+    OdDbAuditInfo audit(fix);
+    leader->auditObject(&audit);
+    EXPECT_EQ(audit.foundErrorTotal(), 2);
+    EXPECT_EQ(audit.fixedErrorTotal(), fix ? 2 : 0);
+    OdDbLinetypeTablePtr linetypes = OdDbLinetypeTable::tryCast(m_db->idOfLinetypeTable().fetchObject().get());
+    EXPECT_EQ(self->m_leaderLinetypeId == linetypes->byLayerIdRef(), fix);
+    EXPECT_EQ(self->m_context.textContent()->m_textStyleId == m_db->idOfLayerTable(), !fix);
+  }
+}
+
+// A style id that does not open as a multileader style is reported; fixing gives the entity the
+// drawing's current style when that is one, else none. A style that opens is left alone.
+TEST_F(MLeaderOperationsTest, AuditMendsAStyleThatIsNoStyle) {
+  const OdDbObjectId note = addStyle("NOTE", 3.0);
+  struct Case {
+    const char* name;
+    bool currentIsStyle;
+    bool damaged;
+  } cases[] = {{"the layer table, current style NOTE", true, true},
+               {"the layer table, current style no style either", false, true},
+               {"a sound style", true, false}};
+  for (const Case& c : cases) {
+    for (bool fix : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fix ? ", fixing" : ", looking"));
+      // The header keeps what a damaged file gave it; the setter takes styles only.
+      OdDbDatabaseHeaderState::of(m_db.get())->header().CMLEADERSTYLE = c.currentIsStyle ? note : m_db->idOfLayerTable();
+      OdDbMLeaderPtr leader = sample();
+      OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+      addToSpace(leader.get());
+      self->m_leaderLinetypeId = m_db->getCELTYPE();
+      self->m_context.textContent()->m_textStyleId = m_db->getTEXTSTYLE();
+      const OdDbObjectId given = c.damaged ? m_db->idOfLayerTable() : note;
+      self->m_styleId = given;
+      OdDbAuditInfo audit(fix);
+      leader->auditObject(&audit);
+      EXPECT_EQ(audit.foundErrorTotal(), c.damaged ? 1 : 0);
+      EXPECT_EQ(audit.fixedErrorTotal(), c.damaged && fix ? 1 : 0);
+      const OdDbObjectId expected = !c.damaged || !fix ? given : (c.currentIsStyle ? note : OdDbObjectId());
+      EXPECT_EQ(self->m_styleId, expected);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace entities_mleader_operations_test

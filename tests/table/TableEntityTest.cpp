@@ -1,0 +1,362 @@
+// The table entity: the block it generates (backgrounds, contents and grid lines in their order, with
+// merged, hidden and double edges), rebuilds that keep ids, broken tables, its DWG and DXF filing,
+// and input that is refused or bounded.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDwgStream.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "entities/curves/OdDbLine.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "table/OdDbTable.h"
+#include "table/OdDbTableImpl.h"
+#include "table/OdTableData.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "tests/entities/DrawRecordingFake.h"
+#include "tests/table/TableTestSupport.h"
+
+namespace entities_table_entity_test {
+
+namespace {
+
+// A DWG bit stream that says it is a file's.
+class FileDwgStream : public OdDwgStream {
+ public:
+  FilerKind kindOfFiler() const override { return kFileFiler; }
+  OdDb::DwgVersion fileVersion(OdInt32* maintenance = nullptr) const override {
+    if (maintenance) *maintenance = 0;
+    return OdDb::kDwgVersionR2010;
+  }
+};
+
+using entities_table_test::narrow;
+using TableEntityTest = entities_table_test::TableFixture;
+
+}  // namespace
+
+TEST_F(TableEntityTest, GeneratedGridFollowsMergesHiddenAndDoubleEdges) {
+  struct Case {
+    const char* name;
+    OdUInt32 rows, columns;
+    std::function<void(OdDbTable*)> edit;
+    int lines;
+  } cases[] = {
+      // Per row: a top and a left segment per cell and the right border; then the bottom ones.
+      {"plain 3x2", 3, 2, [](OdDbTable*) {}, 17},
+      // A merged range draws only its outline: row 0 loses the left edge of column 2.
+      {"merged 3x3", 3, 3, [](OdDbTable* t) { t->mergeCellRange(0, 0, 1, 2); }, 3 * 3 * 2 + 3 + 3 - 1},
+      // Two rows merged in column 0: row 1 loses that cell's top and left edges, and the range's
+      // left edge is drawn row by row.
+      {"merged down", 2, 2, [](OdDbTable* t) { t->mergeCellRange(0, 1, 0, 0); }, 2 * 2 * 2 + 2 + 2 - 1},
+      // Hidden edges are still generated.
+      {"hidden", 2, 2, [](OdDbTable* t) { t->assignCellGridVisibility(1, 1, 15, 1); }, 2 * 2 * 2 + 2 + 2},
+      // A double top edge is two lines.
+      {"double", 3, 2, [](OdDbTable* t) { t->tableContent()->setGridLineStyle(0, 0, 1, 2); }, 18},
+      // Growing a table adds to its block (the block was built at the first close).
+      {"grown", 3, 2, [](OdDbTable* t) { t->insertRowsAt(3, 4.0, 2); }, 17 + 2 * 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbTablePtr table = newTable(c.rows, c.columns);
+    // A new table's title row is one merged cell.
+    EXPECT_EQ(table->mergedColumnSpan(0, 0), c.columns);
+    table->unmergeCellRange(0, 0, 0, int(c.columns) - 1);
+    c.edit(table.get());
+    ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+    EXPECT_EQ(int(blockLines(table.get()).size()), c.lines);
+  }
+}
+
+TEST_F(TableEntityTest, HiddenAndColouredEdgesTakeTheirTraits) {
+  OdDbTablePtr table = newTable(2, 2);
+  table->unmergeCellRange(0, 0, 0, 1);
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  table->assignCellGridColor(0, 0, 1, red);
+  table->assignCellGridVisibility(1, 1, 2, 1);  // right edge of the last cell
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  const std::vector<OdDbLinePtr> lines = blockLines(table.get());
+  ASSERT_EQ(lines.size(), 12u);
+  // Row 0: top 0, left 0, top 1, left 1, right; row 1 likewise; then the two bottom segments.
+  EXPECT_EQ(lines[0]->fetchColor().colorIndexValue(), 1);
+  EXPECT_NE(lines[2]->fetchColor().colorIndexValue(), 1);
+  const OdDbLinePtr& hidden = lines[9];
+  EXPECT_TRUE(hidden->fetchStartPoint().isEqualTo(OdGePoint3d(20, -4, 0)));
+  EXPECT_EQ(narrow(hidden->fetchLayerName()), "Defpoints");
+  EXPECT_EQ(hidden->fetchColor().colorIndexValue(), 8);
+  EXPECT_EQ(hidden->fetchLineweight(), 0);
+  // It stays in the block but is not drawn.
+  EXPECT_EQ(hidden->visibilityDefault(), 1);
+  EXPECT_EQ(lines[4]->visibilityDefault(), 0);
+}
+
+TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {
+  OdDbTablePtr table = newTable(3, 2);
+  table->assignCellText(0, 0, OdString(OD_T("Title")));
+  table->assignCellText(1, 1, OdString(OD_T("42")));
+  OdCmColor yellow;
+  yellow.setColorIndexValue(2);
+  table->assignCellBackgroundNone(1, 0, false);
+  table->assignCellBackgroundColor(1, 0, yellow);
+  // A block cell with a small block of one line.
+  OdDbBlockTableRecordPtr mark = OdDbBlockTableRecord::newInstance();
+  mark->setRecordName(OdString(OD_T("MARK")));
+  OdSmartPtr<OdDbBlockTable> blocks = OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+  const OdDbObjectId markId = blocks->addRecord(mark.get());
+  OdDbLinePtr stroke = OdDbLine::createObject();
+  stroke->applyDatabaseDefaults(m_db.get());
+  stroke->assignEndPoint(OdGePoint3d(1, 1, 0));
+  mark->addEntity(stroke.get());
+  table->assignCellType(2, 1, 2);
+  table->assignCellBlockRecord(2, 1, markId, true);
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  std::vector<std::string> kinds;
+  for (const OdDbEntityPtr& e : blockEntities(table.get())) {
+    const std::string kind = narrow(e->classDescriptor()->dxfName());
+    if (kind != "LINE") kinds.push_back(kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"MTEXT", "SOLID", "MTEXT", "INSERT"}));
+}
+
+TEST_F(TableEntityTest, RebuildsReplaceEntitiesInPlaceAndEraseTheSurplus) {
+  OdDbTablePtr table = newTable(3, 2);
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  std::vector<OdDbObjectId> before;
+  for (const OdDbEntityPtr& e : blockEntities(table.get())) before.push_back(e->ownId());
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  std::vector<OdDbObjectId> after;
+  for (const OdDbEntityPtr& e : blockEntities(table.get())) after.push_back(e->ownId());
+  EXPECT_EQ(before, after);
+  table->deleteRowsAt(2, 1);
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  const std::vector<OdDbEntityPtr> fewer = blockEntities(table.get());
+  ASSERT_LT(fewer.size(), before.size());
+  for (std::size_t i = 0; i < fewer.size(); ++i) EXPECT_EQ(fewer[i]->ownId(), before[i]);
+}
+
+TEST_F(TableEntityTest, ScaledTableGetsItsBlockContentsUnscaled) {
+  OdDbTablePtr table = newTable(2, 2);
+  table->assignScaleFactors(OdGeScale3d(2.0, 2.0, 2.0));
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  // The first line is the top of cell (0, 0): 10 long in the table, 5 in the block.
+  const std::vector<OdDbLinePtr> lines = blockLines(table.get());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NEAR(lines[0]->fetchStartPoint().distanceTo(lines[0]->fetchEndPoint()), 5.0, 1e-9);
+}
+
+TEST_F(TableEntityTest, CellsMergesAndSizesSurviveDwgAndDxf) {
+  OdDbTablePtr table = newTable(3, 3);
+  table->assignCellText(0, 0, OdString(OD_T("Parts")));
+  table->assignCellText(2, 1, OdString(OD_T("M8")));
+  table->assignColumnWidth(2, 17.5);
+  table->assignRowHeight(1, 6.0);
+  table->mergeCellRange(1, 2, 2, 2);
+  table->assignPosition(OdGePoint3d(5, 6, 0));
+  // Closing brings the cell records older readers use up to date.
+  table = reopen(table);
+  auto describe = [](const OdDbTable* t) {
+    std::string out = std::to_string(t->fetchRowCount()) + "x" + std::to_string(t->fetchColumnCount());
+    out += " at " + std::to_string(t->fetchPosition().x) + "," + std::to_string(t->fetchPosition().y);
+    for (OdUInt32 c = 0; c < t->fetchColumnCount(); ++c) out += " w" + std::to_string(t->fetchColumnWidth(c));
+    for (OdUInt32 r = 0; r < t->fetchRowCount(); ++r) {
+      out += "\n h" + std::to_string(t->fetchRowHeight(r)) + " type " + std::to_string(t->fetchRowType(int(r)));
+      for (OdUInt32 c = 0; c < t->fetchColumnCount(); ++c)
+        out += " [" + narrow(t->fetchCellText(int(r), int(c))) + "] " + std::to_string(t->mergedRowSpan(int(r), int(c))) +
+               "/" + std::to_string(t->mergedColumnSpan(int(r), int(c)));
+    }
+    return out;
+  };
+  const std::string expected = describe(table.get());
+  OdStaticRxObject<FileDwgStream> out;
+  out.openForWriting();
+  table->writeDwgFields(&out);
+  OdStaticRxObject<FileDwgStream> in;
+  in.openForReading(out.bufferBytes(), out.bitPosition());
+  OdDbTablePtr fromDwg = OdDbTable::createObject();
+  ASSERT_EQ(fromDwg->readDwgFields(&in), eOk);
+  EXPECT_EQ(describe(fromDwg.get()), expected);
+
+  auto dxf = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  table->writeDxfFields(dxf.get());
+  dxf->rewind();
+  OdDbTablePtr fromDxf = OdDbTable::createObject();
+  ASSERT_EQ(fromDxf->readDxfFields(dxf.get()), eOk);
+  // The DXF entity carries the cell records; the load turns them into the content.
+  OdDbTableImpl::getImpl(fromDxf.get())->upgradeAfterLoad(fromDxf.get(), 1, OdDb::kDwgVersionR2010);
+  EXPECT_EQ(describe(fromDxf.get()), expected);
+}
+
+TEST_F(TableEntityTest, BadSizesAndRangesAreRefused) {
+  OdDbTablePtr table = newTable(3, 2);
+  struct Case {
+    const char* name;
+    std::function<void(OdDbTable*)> call;
+  } cases[] = {
+      {"no rows", [](OdDbTable* t) { t->assignSize(0, 2); }},
+      {"no columns", [](OdDbTable* t) { t->assignColumnCount(0); }},
+      {"2^31 rows", [](OdDbTable* t) { t->assignRowCount(OdUInt32(1) << 31); }},
+      {"2^31 columns", [](OdDbTable* t) { t->assignSize(2, OdUInt32(1) << 31); }},
+      {"merge below the table", [](OdDbTable* t) { t->mergeCellRange(1, 7, 0, 1); }},
+      {"merge left of the table", [](OdDbTable* t) { t->mergeCellRange(1, 2, -3, 1); }},
+      {"zero row height", [](OdDbTable* t) { t->assignRowHeight(1, 0.0); }},
+      {"sub-selection outside", [](OdDbTable* t) {
+         if (t->assignSubSelection(0, 9, 0, 0) != eOk) throw OdError(eInvalidInput);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.call(table.get()), OdError);
+    EXPECT_EQ(table->fetchRowCount(), 3u);
+    EXPECT_EQ(table->fetchColumnCount(), 2u);
+  }
+}
+
+// A cell naming a cell style its table style does not hold (as a damaged file may) keeps the
+// fallbacks of its row and the table, and the table still builds.
+TEST_F(TableEntityTest, UnknownCellStyleFallsBack) {
+  OdDbTablePtr table = newTable(3, 2);
+  table->assignCellText(2, 0, OdString(OD_T("a")));
+  table->assignCellText(2, 1, OdString(OD_T("b")));
+  OdDbLinkedTableDataImpl::getImpl(table->tableContent().get())->cellAt(2, 1)->cellStyleId = 9999;
+  EXPECT_EQ(narrow(table->tableContent()->cellStyleName(2, 1)), "");
+  EXPECT_GT(table->fetchCellTextHeight(2, 1), 0.0);
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  EXPECT_EQ(countOf(table.get(), "MTEXT"), 2);
+}
+
+// Row heights and column widths that are not numbers or are infinite, as a damaged file may hold:
+// the rebuild is refused and the stored block stays; without a stored block the table draws nothing.
+TEST_F(TableEntityTest, SizesThatAreNotFiniteKeepTheBlock) {
+  struct Case {
+    const char* what;
+    bool row;
+    double value;
+  } cases[] = {
+      {"row height not a number", true, std::numeric_limits<double>::quiet_NaN()},
+      {"row height infinite", true, std::numeric_limits<double>::infinity()},
+      {"column width not a number", false, std::numeric_limits<double>::quiet_NaN()},
+      {"column width infinite", false, -std::numeric_limits<double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTablePtr table = newTable(2, 2);
+    table->assignCellText(1, 1, OdString(OD_T("a")));
+    table->assignCellBackgroundNone(1, 1, false);
+    ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+    const std::size_t before = blockEntities(table.get()).size();
+    if (c.row)
+      table->tableContent()->setRowHeight(1, c.value);
+    else
+      table->tableContent()->setColumnWidth(1, c.value);
+    EXPECT_EQ(table->rebuildTableBlock(true), eInvalidInput);
+    EXPECT_EQ(blockEntities(table.get()).size(), before);
+    for (const OdDbLinePtr& line : blockLines(table.get())) {
+      const OdGePoint3d a = line->fetchStartPoint(), b = line->fetchEndPoint();
+      EXPECT_TRUE(std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z));
+    }
+    // As read from a file that lost the block.
+    OdDbTableImpl::getImpl(table.get())->m_transientBlock = nullptr;
+    table->OdDbBlockReference::assignBlockRecord(OdDbObjectId());
+    drawtest::Recorder recorder;
+    EXPECT_NO_THROW(table->produceWorldGeometry(&recorder.world));
+    EXPECT_TRUE(recorder.log.calls.empty());
+    table->setErasedState(true);
+  }
+}
+
+TEST_F(TableEntityTest, BlockCellInsertingTheTablesOwnBlockIsBounded) {
+  OdDbTablePtr table = newTable(2, 2);
+  const OdDbObjectId own = table->fetchBlockRecordId();
+  ASSERT_FALSE(own.isNull());
+  table->assignCellType(1, 1, 2);
+  table->assignCellBlockRecord(1, 1, own, true);
+  // Either refused or built without a reference to itself; never endless.
+  try {
+    table->rebuildTableBlock(true);
+  } catch (const OdError&) {
+  }
+  for (const OdDbEntityPtr& e : blockEntities(table.get()))
+    if (OdDbBlockReferencePtr ref = OdDbBlockReferencePtr::cast(e.get()); !ref.isNull()) {
+      EXPECT_NE(ref->fetchBlockRecordId(), own); }
+  OdGeExtents3d box;
+  EXPECT_EQ(table->geometricExtents(box), eOk);
+}
+
+TEST_F(TableEntityTest, TableBrokenIntoTenThousandPartsIsBounded) {
+  OdDbTablePtr table = newTable(3, 1);
+  table->assignRowCount(10002);
+  OdDbTableImpl* impl = OdDbTableImpl::getImpl(table.get());
+  impl->m_breakSettings.breakOptions = 1 | 2;
+  impl->m_breakSettings.manualBreaks.push_back(OdTableManualBreak{});
+  impl->m_breakSettings.manualBreaks.back().height = 0.5;  // every row is a part of its own
+  impl->layOutBreakParts(table.get());
+  const std::size_t parts = impl->m_breakSettings.breakRowRanges.size();
+  EXPECT_GE(parts, 10000u);
+  EXPECT_LE(parts, 10002u);
+  // Each part follows the one before it.
+  for (std::size_t k = 1; k < parts; ++k)
+    ASSERT_EQ(impl->m_breakSettings.breakRowRanges[k].firstRow, impl->m_breakSettings.breakRowRanges[k - 1].lastRow + 1);
+  // Not rebuilt on close: the full block of ten thousand rows is another test's matter.
+  table->setErasedState(true);
+}
+
+// For file forms without breaks, every part after the first becomes a table of its own beside the
+// source, holding the part's rows after the repeated title and header.
+TEST_F(TableEntityTest, BrokenTableMakesSubTablesForOlderForms) {
+  struct Case {
+    const char* what;
+    OdInt32 options;
+    std::vector<OdTableBreakRowRange> ranges;
+    std::vector<OdUInt32> subTableRows;
+  } cases[] = {
+      {"breaking off", 0x2, {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}}, {}},
+      {"one part", 0x3, {{OdGePoint3d(), 0, 25}}, {}},
+      {"three parts with labels", 0x3,
+       {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}}, {12, 7}},
+      {"three parts without labels", 0x1,
+       {{OdGePoint3d(), 0, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}}, {10, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTablePtr table = newTable(26, 2);
+    ASSERT_EQ(table->fetchRowType(0), int(OdDbTable::kTitleRow));
+    ASSERT_EQ(table->fetchRowType(1), int(OdDbTable::kHeaderRow));
+    table->assignCellText(0, 0, OdString(OD_T("TITLE")));
+    table->assignCellText(11, 1, OdString(OD_T("ELEVEN")));
+    OdDbTableImpl* impl = OdDbTableImpl::getImpl(table.get());
+    impl->m_breakSettings.breakOptions = c.options;
+    impl->m_breakSettings.breakRowRanges = c.ranges;
+    impl->m_breakSettings.subTableIds = {table->ownId()};  // a stale list: kept only when breaking is off
+    impl->makeBreakSubTables(table.get());
+    const std::vector<OdDbObjectId>& made = impl->m_breakSettings.subTableIds;
+    if (c.options == 0x2) {
+      EXPECT_EQ(made, std::vector<OdDbObjectId>{table->ownId()});
+      continue;
+    }
+    ASSERT_EQ(made.size(), c.subTableRows.size());
+    const int top = (c.options & 0x2) ? 2 : 0;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      OdDbTablePtr part = OdDbTable::tryCast(made[k].fetchObject().get());
+      ASSERT_FALSE(part.isNull());
+      EXPECT_EQ(part->fetchRowCount(), c.subTableRows[k]);
+      EXPECT_EQ(part->fetchColumnCount(), 2u);
+      EXPECT_EQ(part->fetchPosition(), c.ranges[k + 1].position);
+      EXPECT_EQ(part->fetchTableStyle(), table->fetchTableStyle());
+      EXPECT_EQ(part->recordedOwnerId(), table->recordedOwnerId());
+      if (top > 0) { EXPECT_EQ(narrow(part->fetchCellText(0, 0)), "TITLE"); }
+      if (k == 0) { EXPECT_EQ(narrow(part->fetchCellText(top, 1)), "ELEVEN"); }
+    }
+  }
+}
+
+}  // namespace entities_table_entity_test
