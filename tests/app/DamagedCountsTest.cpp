@@ -18,16 +18,16 @@
 #include "database/filers/OdDwgStream.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "entities/curves/OdDbSpline.h"
-#include "entities/hatch/OdDbHatch.h"
+#include "hatch/OdDbHatch.h"
 #include "entities/polylines/OdDbPolyline.h"
-#include "entities/solid/OdDbSubDMesh.h"
+#include "solid/OdDbSubDMesh.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
-#include "xref/index/OdDbLayerFilter.h"
+#include "indexes/OdDbLayerFilter.h"
 
-namespace xref_DamagedCountsTest {
+namespace app_DamagedCountsTest {
 
 // The list length every case gives its object, so that its count stands out among the values written.
 constexpr OdInt32 kItems = 11;
@@ -189,4 +189,4 @@ TEST_F(DamagedCounts, ADrawingWithADamagedCountOpensThroughRecovery) {
   EXPECT_EQ(kinds, (std::vector<OdString>{OdString(OD_T("AcDbLine")), OdString(OD_T("AcDbLine"))}));
 }
 
-}  // namespace xref_DamagedCountsTest
+}  // namespace app_DamagedCountsTest
