@@ -14,8 +14,12 @@ PREFIX ?= /usr/local
 deps:
 	scripts/install-deps
 
+# The sanitizer build is the one CI runs: there every warning is an error (WERROR=OFF builds on
+# through them).
+WERROR ?= ON
+
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON -DRASTOVA_WERROR=$(WERROR)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

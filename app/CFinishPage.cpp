@@ -168,7 +168,7 @@ void CFinishPage::scanSubfolders(const std::string& folder, const std::string& r
 
 std::string CFinishPage::lostPrimitivesNote(int count, const std::string& firstError) {
   if (count <= 0) return std::string();
-  return "\t" + std::to_string(count) + (count == 1 ? " primitive" : " primitives") +
+  return '\t' + std::to_string(count) + (count == 1 ? " primitive" : " primitives") +
          " could not be drawn: first error " + (firstError.empty() ? std::string("without a text") : firstError);
 }
 

@@ -56,7 +56,7 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
     try {
       activateLayoutNamed(database.get(), names[position]);
       if (!layoutDrawsSomething(database.get(), wideText(names[position])))
-        outcome.note += "\t" + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
+        outcome.note += '\t' + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
       outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(MemoryLimitMB) : narrowText(error.fullDescription());

@@ -240,7 +240,7 @@ void CIMGOpenDwg::chooseLayoutThatDraws(OdDbDatabase* database) {
       return;
     }
   }
-  layoutNote = "\t" + drawsNothingNote(current, layoutsInTabOrder(database));
+  layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
 }
 
 int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {

@@ -28,7 +28,7 @@ std::string missingEntry(const OdString& bare) {
   std::vector<char> utf8;
   wideToUtf8(bare.c_str(), bare.getLength(), utf8);
   while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
-  return "," + std::string(utf8.data(), utf8.size()) + ",";
+  return ',' + std::string(utf8.data(), utf8.size()) + ',';
 }
 
 }  // namespace

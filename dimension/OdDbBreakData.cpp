@@ -4,7 +4,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -51,14 +51,14 @@ void writePathDwg(OdDbDwgFiler* filer, const OsnapSubentRef& path) {
 
 void readPathDwg(OdDbDwgFiler* filer, OsnapSubentRef& path) {
   path.path.clear();
-  const OdUInt32 ids = entfile::readDwgItemCount(filer, 2);
-  path.path.reserve(entfile::cappedReserve(ids));
+  const OdUInt32 ids = filed::readDwgItemCount(filer, 2);
+  path.path.reserve(filed::cappedReserve(ids));
   for (OdUInt32 i = 0; i < ids; ++i) path.path.append(filer->readSoftPointerRef());
   path.subentType = filer->readInt32();
   path.marker = filer->readInt32();
   path.handles.clear();
-  const OdUInt32 handles = entfile::readDwgItemCount(filer, 2);
-  path.handles.reserve(entfile::cappedReserve(handles));
+  const OdUInt32 handles = filed::readDwgItemCount(filer, 2);
+  path.handles.reserve(filed::cappedReserve(handles));
   for (OdUInt32 i = 0; i < handles; ++i) path.handles.append(OdObjectHandle::fromHexText(filer->readString().c_str()));
 }
 
@@ -247,8 +247,8 @@ OdResult OdDbBreakData::readDwgFields(OdDbDwgFiler* filer) {
   self->m_references.clear();
   filer->readInt16();
   self->m_referenced = filer->readSoftPointerRef();
-  const OdUInt32 count = entfile::readDwgItemCount(filer, kMinReferenceBits);
-  self->m_references.reserve(entfile::cappedReserve(count));
+  const OdUInt32 count = filed::readDwgItemCount(filer, kMinReferenceBits);
+  self->m_references.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) {
     OdDbBreakPointRefPtr reference = OdDbBreakPointRef::createInstance();
     const OdResult read = reference->readDwgFields(filer);

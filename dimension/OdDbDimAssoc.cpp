@@ -14,7 +14,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "dimension/OdDbDimension.h"
 #include "runtime/errors/OdError.h"
@@ -87,14 +87,14 @@ void writeSubentDwg(OdDbDwgFiler* filer, const OsnapSubentRef& ref) {
 
 void readSubentDwg(OdDbDwgFiler* filer, OsnapSubentRef& ref) {
   ref.path.clear();
-  const OdUInt32 ids = entfile::readDwgItemCount(filer, 2);
-  ref.path.reserve(entfile::cappedReserve(ids));
+  const OdUInt32 ids = filed::readDwgItemCount(filer, 2);
+  ref.path.reserve(filed::cappedReserve(ids));
   for (OdUInt32 i = 0; i < ids; ++i) ref.path.append(filer->readSoftPointerRef());
   ref.subentType = filer->readInt32();
   ref.marker = filer->readInt32();
   ref.handles.clear();
-  const OdUInt32 handles = entfile::readDwgItemCount(filer, 2);
-  ref.handles.reserve(entfile::cappedReserve(handles));
+  const OdUInt32 handles = filed::readDwgItemCount(filer, 2);
+  ref.handles.reserve(filed::cappedReserve(handles));
   for (OdUInt32 i = 0; i < handles; ++i) ref.handles.append(OdObjectHandle::fromHexText(filer->readString().c_str()));
 }
 

@@ -27,7 +27,7 @@
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/library/OdDbEntitySaveReplacement.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "dimension/OdDbAnnotationAudit.h"
 #include "dimension/OdDbDimStyleOverrides.h"
 #include "dimension/OdDbDimension.h"
@@ -430,9 +430,9 @@ OdResult OdDbLeader::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_annotationType = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
   impl->m_isSplinePath = filer->readInt16() != 0;
   // Every point takes at least its three bit-double codes.
-  const OdUInt32 count = entfile::readDwgItemCount(filer, 6);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 6);
   impl->m_vertices.clear();
-  impl->m_vertices.reserve(entfile::cappedReserve(count));
+  impl->m_vertices.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) impl->m_vertices.append(filer->readPoint3d());
   impl->m_planeOrigin = filer->readPoint3d();
   readNormalizedExtrusion(filer, impl->m_normal);
@@ -531,7 +531,7 @@ OdResult OdDbLeader::readDxfFields(OdDbDxfFiler* filer) {
       case 76: {
         const OdInt16 wanted = filer->readInt16();
         if (wanted > 0 && static_cast<OdUInt32>(wanted) > impl->m_vertices.size())
-          impl->m_vertices.reserve(entfile::cappedReserve(static_cast<OdUInt64>(wanted)));
+          impl->m_vertices.reserve(filed::cappedReserve(static_cast<OdUInt64>(wanted)));
         break;
       }
       case 77: impl->m_byBlockColorIndex = static_cast<OdUInt16>(filer->readInt16()); break;

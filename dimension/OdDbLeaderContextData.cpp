@@ -4,7 +4,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "dimension/OdDbDimension.h"
 #include "dimension/OdDbFcf.h"
 #include "dimension/OdDbLeader.h"
@@ -133,9 +133,9 @@ void OdDbLeaderObjectContextData::applyToEntity(OdDbEntity* entity) const {
 
 void OdDbLeaderObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
   // A count of 16 bits; every point takes at least its three bit-double codes.
-  const OdUInt32 count = entfile::checkDwgItemCount(filer, static_cast<OdUInt16>(filer->readInt16()), 6);
+  const OdUInt32 count = filed::checkDwgItemCount(filer, static_cast<OdUInt16>(filer->readInt16()), 6);
   m_data.m_vertices.clear();
-  m_data.m_vertices.reserve(entfile::cappedReserve(count));
+  m_data.m_vertices.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) m_data.m_vertices.append(filer->readPoint3d());
   m_data.m_horizontalDirection = filer->readVector3d();
   m_data.m_hookSideFlag = filer->readBool();
@@ -161,7 +161,7 @@ void OdDbLeaderObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
       case 70: {
         // Only a hint of the list's length.
         const OdInt16 wanted = filer->readInt16();
-        if (wanted > 0) m_data.m_vertices.reserve(entfile::cappedReserve(static_cast<OdUInt64>(wanted)));
+        if (wanted > 0) m_data.m_vertices.reserve(filed::cappedReserve(static_cast<OdUInt64>(wanted)));
         break;
       }
       case 10: m_data.m_vertices.append(filer->readPoint3d()); break;

@@ -139,7 +139,7 @@ void formatDecimalNumber(OdString& out, bool suppressLeading, bool suppressTrail
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
   }
-  if (s.empty()) s = "0";
+  if (s.empty()) s = std::string("0");
   out = ascii(s);
   if (decimalSeparator && decimalSeparator != u'.') out.substituteChar(u'.', decimalSeparator);
 }

@@ -6,7 +6,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
@@ -129,9 +129,9 @@ void OdDbHatchScaleContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
   m_scaleReciprocal = filer->readDouble();
   m_referenceDirection = filer->readVector3d();
   // Every loop takes at least its flags and its empty bit.
-  const OdUInt32 count = entfile::readDwgItemCount(filer, 33);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 33);
   m_loops.clear();
-  m_loops.reserve(entfile::cappedReserve(count));
+  m_loops.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) {
     m_loops.append(OdDbHatchImpl::Loop());
     m_loops.last().readDwgGeometry(filer, false);
@@ -167,7 +167,7 @@ bool OdDbHatchScaleContextData::readScaleDxfSection(OdDbDxfFiler* filer) {
         if (!countSeen) {
           // Only a hint of the list's length: the loops come with their own flags.
           countSeen = true;
-          if (value > 0) m_loops.reserve(entfile::cappedReserve(static_cast<OdUInt64>(value)));
+          if (value > 0) m_loops.reserve(filed::cappedReserve(static_cast<OdUInt64>(value)));
           break;
         }
         m_loops.append(OdDbHatchImpl::Loop());
@@ -185,9 +185,9 @@ bool OdDbHatchScaleContextData::readScaleDxfSection(OdDbDxfFiler* filer) {
         }
         if (filer->atDataSectionEnd()) break;
         filer->nextGroupCode();
-        const OdInt32 edges = filer->readInt32();
+        const OdInt32 edges = static_cast<OdInt32>(filed::checkItemCount(filer->readInt32()));
         OdDbHatchEdgeArray& list = loop.edgeList();
-        list.reserve(entfile::cappedReserve(edges < 0 ? 0 : static_cast<OdUInt64>(edges)));
+        list.reserve(filed::cappedReserve(static_cast<OdUInt64>(edges)));
         for (OdInt32 e = 0; e < edges && !filer->atDataSectionEnd(); ++e) {
           filer->nextGroupCode();
           const int type = filer->readInt16();

@@ -11,7 +11,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "hatch/OdDbHatchCurves.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "hatch/OdHatchXDataFiler.h"
@@ -41,9 +41,9 @@ OdGeVector3d fileNormal(const OdGeVector3d& normal) {
 }
 
 void readSourceIds(OdDbDwgFiler* filer, OdArray<OdDbObjectId>& ids) {
-  const OdUInt32 count = entfile::readDwgItemCount(filer, 0);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 0);
   ids.clear();
-  ids.reserve(entfile::cappedReserve(count));
+  ids.reserve(filed::cappedReserve(count));
   const bool file = filer->kindOfFiler() == OdDbFiler::kFileFiler;
   for (OdUInt32 i = 0; i < count; ++i) {
     const OdDbObjectId id = filer->readSoftPointerRef();
@@ -184,17 +184,17 @@ OdGeCurve2d* readHatchEdgeDwg(OdDbDwgFiler* filer, int type) {
       data.degree = xdata ? filer->readInt16() : filer->readInt32();
       const bool rational = filer->readBool();
       data.periodic = filer->readBool();
-      const OdUInt32 knotCount = entfile::readDwgItemCount(filer, kDoubleBits);
-      const OdUInt32 pointCount = entfile::readDwgItemCount(filer, kPointBits);
-      data.knots.reserve(entfile::cappedReserve(knotCount));
+      const OdUInt32 knotCount = filed::readDwgItemCount(filer, kDoubleBits);
+      const OdUInt32 pointCount = filed::readDwgItemCount(filer, kPointBits);
+      data.knots.reserve(filed::cappedReserve(knotCount));
       for (OdUInt32 i = 0; i < knotCount; ++i) data.knots.append(filer->readDouble());
-      data.controlPoints.reserve(entfile::cappedReserve(pointCount));
+      data.controlPoints.reserve(filed::cappedReserve(pointCount));
       for (OdUInt32 i = 0; i < pointCount; ++i) {
         data.controlPoints.append(filer->readPoint2d());
         if (rational) data.weights.append(filer->readDouble());
       }
       if (!xdata && versionOf(filer) >= 28) {
-        const OdUInt32 fitCount = entfile::readDwgItemCount(filer, kPointBits);
+        const OdUInt32 fitCount = filed::readDwgItemCount(filer, kPointBits);
         if (fitCount) {
           for (OdUInt32 i = 0; i < fitCount; ++i) data.fitPoints.append(filer->readPoint2d());
           data.startTangent = filer->readVector2d();
@@ -233,14 +233,14 @@ void dropRepeatedClosingVertex(OdGeSegmentChain2d& chain) {
 void readHatchPolylineDwg(OdDbDwgFiler* filer, OdGeSegmentChain2d& chain) {
   const bool withBulges = filer->readBool();
   const bool closed = filer->readBool();
-  const OdUInt32 count = entfile::readDwgItemCount(filer, kPointBits);
+  const OdUInt32 count = filed::readDwgItemCount(filer, kPointBits);
   chain.setClosed(closed);
   OdGeFlatPointArray& vertices = chain.vertices();
   OdGeDoubleArray& bulges = chain.bulges();
   vertices.clear();
   bulges.clear();
-  vertices.reserve(entfile::cappedReserve(count));
-  if (withBulges) bulges.reserve(entfile::cappedReserve(count));
+  vertices.reserve(filed::cappedReserve(count));
+  if (withBulges) bulges.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) {
     vertices.append(filer->readPoint2d());
     if (withBulges) bulges.append(filer->readDouble());
@@ -264,7 +264,7 @@ void writeHatchPatternLinesDwg(OdDbDwgFiler* filer, const OdHatchPattern& lines)
 void readHatchPatternLinesDwg(OdDbDwgFiler* filer, OdHatchPattern& lines) {
   // Counts are 16-bit: negative values are file damage.
   const OdInt16 count = filer->readInt16();
-  const OdUInt32 lineCount = entfile::checkDwgItemCount(filer, count, 5 * kDoubleBits);
+  const OdUInt32 lineCount = filed::checkDwgItemCount(filer, count, 5 * kDoubleBits);
   lines.clear();
   lines.reserve(lineCount);
   for (OdUInt32 i = 0; i < lineCount; ++i) {
@@ -274,7 +274,7 @@ void readHatchPatternLinesDwg(OdDbDwgFiler* filer, OdHatchPattern& lines) {
     line.basePoint.y = filer->readDouble();
     line.offset.x = filer->readDouble();
     line.offset.y = filer->readDouble();
-    const OdUInt32 dashCount = entfile::checkDwgItemCount(filer, filer->readInt16(), kDoubleBits);
+    const OdUInt32 dashCount = filed::checkDwgItemCount(filer, filer->readInt16(), kDoubleBits);
     line.dashes.reserve(dashCount);
     for (OdUInt32 d = 0; d < dashCount; ++d) line.dashes.append(filer->readDouble());
     lines.append(line);
@@ -293,9 +293,9 @@ void OdDbHatchImpl::Loop::readDwgGeometry(OdDbDwgFiler* filer, bool full) {
     readHatchPolylineDwg(filer, *polyline);
     return;
   }
-  const OdUInt32 count = entfile::readDwgItemCount(filer, 8);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 8);
   OdDbHatchEdgeArray& list = edgeList();
-  list.reserve(entfile::cappedReserve(count));
+  list.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) {
     const int type = filer->readUInt8();
     OdGeCurve2d* edge = nullptr;
@@ -349,11 +349,11 @@ OdResult OdDbHatchImpl::readHatchDwgFields(OdDbDwgFiler* filer) {
     m_gradientShift = filer->readDouble();
     m_singleColorGradient = filer->readInt32() != 0;
     m_gradientTint = filer->readDouble();
-    const OdUInt32 count = entfile::readDwgItemCount(filer, kDoubleBits + 2);
+    const OdUInt32 count = filed::readDwgItemCount(filer, kDoubleBits + 2);
     m_gradientColors.clear();
     m_gradientValues.clear();
-    m_gradientColors.reserve(entfile::cappedReserve(count));
-    m_gradientValues.reserve(entfile::cappedReserve(count));
+    m_gradientColors.reserve(filed::cappedReserve(count));
+    m_gradientValues.reserve(filed::cappedReserve(count));
     for (OdUInt32 i = 0; i < count; ++i) {
       m_gradientValues.append(filer->readDouble());
       OdCmColor color;
@@ -367,9 +367,9 @@ OdResult OdDbHatchImpl::readHatchDwgFields(OdDbDwgFiler* filer) {
   m_patternName = filer->readString();
   m_solidFill = filer->readBool();
   m_associative = filer->readBool();
-  const OdUInt32 loopCount = entfile::readDwgItemCount(filer, kIntBits + kIntBits);
+  const OdUInt32 loopCount = filed::readDwgItemCount(filer, kIntBits + kIntBits);
   m_loops.clear();
-  m_loops.reserve(entfile::cappedReserve(loopCount));
+  m_loops.reserve(filed::cappedReserve(loopCount));
   bool derived = false;
   for (OdUInt32 i = 0; i < loopCount; ++i) {
     m_loops.append(Loop());
@@ -387,9 +387,9 @@ OdResult OdDbHatchImpl::readHatchDwgFields(OdDbDwgFiler* filer) {
     readHatchPatternLinesDwg(filer, m_patternLines);
   }
   if (derived) m_pixelSize = filer->readDouble();
-  const OdUInt32 seedCount = entfile::readDwgItemCount(filer, kPointBits);
+  const OdUInt32 seedCount = filed::readDwgItemCount(filer, kPointBits);
   m_seedPoints.clear();
-  m_seedPoints.reserve(entfile::cappedReserve(seedCount));
+  m_seedPoints.reserve(filed::cappedReserve(seedCount));
   for (OdUInt32 i = 0; i < seedCount; ++i) m_seedPoints.append(filer->readPoint2d());
   if (m_associative && m_seedPoints.isEmpty()) m_seedPoints.append(OdGeFlatPoint());
   enforceGradientSolidFill(filer);
@@ -585,9 +585,9 @@ void OdDbHatchImpl::readHatchDxfLoop(OdDbDxfFiler* filer) {
     loop.polyline = new OdGeSegmentChain2d();
     readHatchPolylineDxf(filer, *loop.polyline);
   } else {
-    const OdInt32 count = nextInt32(filer);
+    const OdInt32 count = static_cast<OdInt32>(filed::checkItemCount(nextInt32(filer)));
     OdDbHatchEdgeArray& list = loop.edgeList();
-    list.reserve(entfile::cappedReserve(count < 0 ? 0 : static_cast<OdUInt64>(count)));
+    list.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
     for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
       const int type = nextInt16(filer);
       try {
@@ -675,8 +675,7 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
         readHatchPatternLinesDxf(filer, m_patternLines);
         break;
       case 91: {
-        const OdInt32 count = filer->readInt32();
-        m_loops.reserve(entfile::cappedReserve(count < 0 ? 0 : static_cast<OdUInt64>(count)));
+        m_loops.reserve(filed::cappedReserve(filed::checkItemCount(filer->readInt32())));
         break;
       }
       case 92:
@@ -712,8 +711,8 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
         const OdUInt32 count = filer->readUInt32();
         m_gradientColors.clear();
         m_gradientValues.clear();
-        m_gradientColors.reserve(entfile::cappedReserve(count));
-        m_gradientValues.reserve(entfile::cappedReserve(count));
+        m_gradientColors.reserve(filed::cappedReserve(count));
+        m_gradientValues.reserve(filed::cappedReserve(count));
         break;
       }
       case 460:

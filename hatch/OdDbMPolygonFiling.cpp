@@ -6,7 +6,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/object/OdAuditInfo.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "hatch/OdDbMPolygon.h"
 #include "hatch/OdDbMPolygonImpl.h"
@@ -54,11 +54,11 @@ OdResult OdDbMPolygonImpl::readMPolygonDwg(OdDbDwgFiler* filer) {
     hatch->m_gradientShift = filer->readDouble();
     hatch->m_singleColorGradient = filer->readInt32() != 0;
     hatch->m_gradientTint = filer->readDouble();
-    const OdUInt32 count = entfile::readDwgItemCount(filer, kDoubleBits + 2);
+    const OdUInt32 count = filed::readDwgItemCount(filer, kDoubleBits + 2);
     hatch->m_gradientColors.clear();
     hatch->m_gradientValues.clear();
-    hatch->m_gradientColors.reserve(entfile::cappedReserve(count));
-    hatch->m_gradientValues.reserve(entfile::cappedReserve(count));
+    hatch->m_gradientColors.reserve(filed::cappedReserve(count));
+    hatch->m_gradientValues.reserve(filed::cappedReserve(count));
     for (OdUInt32 i = 0; i < count; ++i) {
       hatch->m_gradientValues.append(filer->readDouble());
       OdCmColor color;
@@ -71,18 +71,18 @@ OdResult OdDbMPolygonImpl::readMPolygonDwg(OdDbDwgFiler* filer) {
   readNormalizedExtrusion(filer, hatch->m_normal);
   hatch->m_patternName = filer->readString();
   hatch->m_solidFill = filer->readBool();
-  const OdUInt32 loopCount = entfile::readDwgItemCount(filer, 4);
+  const OdUInt32 loopCount = filed::readDwgItemCount(filer, 4);
   hatch->m_loops.clear();
-  hatch->m_loops.reserve(entfile::cappedReserve(loopCount));
+  hatch->m_loops.reserve(filed::cappedReserve(loopCount));
   for (OdUInt32 i = 0; i < loopCount; ++i) {
     filer->readBool();
     const bool withBulges = filer->readBool();
-    const OdUInt32 count = entfile::readDwgItemCount(filer, withBulges ? kPointBits + kDoubleBits : kPointBits);
+    const OdUInt32 count = filed::readDwgItemCount(filer, withBulges ? kPointBits + kDoubleBits : kPointBits);
     OdDbHatchImpl::Loop& loop = appendLoop(hatch, OdDbHatch::kPolyline);
     OdGeFlatPointArray& vertices = loop.polyline->vertices();
     OdGeDoubleArray& bulges = loop.polyline->bulges();
-    vertices.reserve(entfile::cappedReserve(count));
-    if (withBulges) bulges.reserve(entfile::cappedReserve(count));
+    vertices.reserve(filed::cappedReserve(count));
+    if (withBulges) bulges.reserve(filed::cappedReserve(count));
     for (OdUInt32 k = 0; k < count; ++k) {
       vertices.append(filer->readPoint2d());
       if (withBulges) bulges.append(filer->readDouble());
@@ -196,10 +196,10 @@ void readDxfLoop(OdDbHatchImpl* hatch, OdDbDxfFiler* filer, OdInt32 type) {
   const bool withBulges = filer->readInt16() == 1;
   if (filer->atDataSectionEnd()) return;
   filer->nextGroupCode();
-  const OdInt32 count = filer->readInt32();
+  const OdInt32 count = static_cast<OdInt32>(filed::checkItemCount(filer->readInt32()));
   OdGeFlatPointArray& vertices = loop.polyline->vertices();
   OdGeDoubleArray& bulges = loop.polyline->bulges();
-  vertices.reserve(entfile::cappedReserve(count < 0 ? 0 : static_cast<OdUInt64>(count)));
+  vertices.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
   for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
     vertices.append(nextPoint(filer));
     if (withBulges) {
@@ -269,8 +269,7 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
         readHatchPatternLinesDxf(filer, hatch->m_patternLines);
         break;
       case 91: {
-        const OdInt32 count = filer->readInt32();
-        hatch->m_loops.reserve(entfile::cappedReserve(count < 0 ? 0 : static_cast<OdUInt64>(count)));
+        hatch->m_loops.reserve(filed::cappedReserve(filed::checkItemCount(filer->readInt32())));
         break;
       }
       case 92:
@@ -301,8 +300,8 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
         const OdUInt32 count = filer->readUInt32();
         hatch->m_gradientColors.clear();
         hatch->m_gradientValues.clear();
-        hatch->m_gradientColors.reserve(entfile::cappedReserve(count));
-        hatch->m_gradientValues.reserve(entfile::cappedReserve(count));
+        hatch->m_gradientColors.reserve(filed::cappedReserve(count));
+        hatch->m_gradientValues.reserve(filed::cappedReserve(count));
         break;
       }
       case 460:

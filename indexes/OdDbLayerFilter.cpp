@@ -8,7 +8,7 @@
 #include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/blocks/OdDbBlockReference.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 #include "indexes/OdDbLayerIndex.h"
 
@@ -84,10 +84,10 @@ OdResult OdDbLayerFilter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbFilter::readDwgFields(filer);
   if (status != eOk) return status;
   // A bit-coded string takes at least two bits.
-  const OdUInt32 count = entfile::readDwgItemCount(filer, 2);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 2);
   OdArray<OdString>& names = implOf(this)->m_layerNames;
   names.clear();
-  names.reserve(entfile::cappedReserve(count));
+  names.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) names.append(filer->readString());
   return eOk;
 }

@@ -7,7 +7,7 @@
 #include "database/object/OdDbIdBuffer.h"
 #include "database/object/OdDbIdBufferIterator.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "indexes/OdDbIndexImpl.h"
@@ -144,8 +144,8 @@ OdResult OdDbLayerIndex::readDwgFields(OdDbDwgFiler* filer) {
   LayerIndexImpl* self = implOf(this);
   self->m_entries.clear();
   if (!carriesEntries(filer)) return eOk;
-  const OdUInt32 count = entfile::readDwgItemCount(filer, kMinEntryBits);
-  self->m_entries.reserve(entfile::cappedReserve(count));
+  const OdUInt32 count = filed::readDwgItemCount(filer, kMinEntryBits);
+  self->m_entries.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) {
     LayerEntry entry;
     entry.value = filer->readInt32();

@@ -5,7 +5,7 @@
 #include "database/object/OdDbIdBufferIdArrays.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 #include "indexes/OdDbIndexImpl.h"
 
@@ -94,7 +94,7 @@ OdResult OdDbSpatialIndex::readDwgFields(OdDbDwgFiler* filer) {
   if (status != eOk) return status;
   SpatialIndexImpl* self = implOf(this);
   for (double& value : self->m_reals) value = filer->readDouble();
-  const OdUInt32 bytes = entfile::readDwgItemCount(filer, 8);
+  const OdUInt32 bytes = filed::readDwgItemCount(filer, 8);
   self->m_binaryData.resize(bytes);
   if (bytes) filer->readBytes(self->m_binaryData.asArrayPtr(), bytes);
   self->m_entityIds.clear();
@@ -138,7 +138,7 @@ OdResult OdDbSpatialIndex::readDxfFields(OdDbDxfFiler* filer) {
   filer->nextGroupCode();
   const OdInt32 byteCount = filer->readInt32();
   self->m_binaryData.clear();
-  if (byteCount > 0) self->m_binaryData.reserve(entfile::cappedReserve(static_cast<OdUInt64>(byteCount)));
+  if (byteCount > 0) self->m_binaryData.reserve(filed::cappedReserve(static_cast<OdUInt64>(byteCount)));
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (code == 310) {

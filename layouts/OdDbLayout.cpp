@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTable.h"
@@ -586,9 +587,8 @@ OdResult OdDbLayout::readDwgFields(OdDbDwgFiler* filer) {
   }
   const bool keepAll = filer->kindOfFiler() == OdDbFiler::kUndoFiler;
   auto readList = [&](OdArray<OdDbObjectId>& list) -> OdResult {
-    const OdInt32 count = filer->readInt32();
-    // A negative count is a damaged record; reads past the record's end throw.
-    if (count < 0) throw OdError(eObjectImproperlyRead);
+    // Reads past the record's end throw.
+    const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
     for (OdInt32 i = 0; i < count; ++i) {
       const OdDbObjectId id = filer->readSoftPointerRef();
       if (filer->currentStatus() != eOk) return filer->currentStatus();

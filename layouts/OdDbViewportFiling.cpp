@@ -5,6 +5,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbIdBufferIdArrays.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -70,9 +71,7 @@ void writeLiveIdArrayHard(OdDbDwgFiler* filer, const OdArray<OdDbObjectId>& ids)
 }
 
 void readIdArrayHard(OdDbDwgFiler* filer, OdArray<OdDbObjectId>& ids) {
-  const OdInt32 signedCount = filer->readInt32();
-  // A negative count from a damaged record means nothing follows.
-  const OdUInt32 count = signedCount < 0 ? 0 : static_cast<OdUInt32>(signedCount);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 0);
   ids.clear();
   const bool file = filer->kindOfFiler() == OdDbFiler::kFileFiler;
   // Room is reserved per chunk so that a count from a damaged file never reserves more than it

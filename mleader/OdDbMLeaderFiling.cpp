@@ -2,7 +2,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "mleader/OdDbMLeader.h"
 #include "mleader/OdDbMLeaderImpl.h"
 #include "runtime/errors/OdError.h"
@@ -10,25 +10,6 @@
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbMLeader");
-
-// The bits that remain in a bit stream; unbounded for other filers, whose reads fail at their end.
-OdUInt64 bitsLeft(OdDbDwgFiler* filer) {
-  OdDwgStream* stream =
-      OdDwgStream::desc() ? static_cast<OdDwgStream*>(filer->queryInterface(OdDwgStream::desc())) : nullptr;
-  if (!stream) return ~OdUInt64(0);
-  const OdUInt64 size = stream->bitSize(), position = stream->bitPosition();
-  stream->releaseReference();
-  return position < size ? size - position : 0;
-}
-
-// A count read from a file: refused when negative, beyond its kind's bound, or more than the rest
-// of the record can hold at minBits an item.
-OdUInt32 fileCount(OdDbDwgFiler* filer, OdInt32 count, OdInt64 limit, OdUInt64 minBits) {
-  if (count < 0 || count > limit) throw OdError(eObjectImproperlyRead);
-  const OdUInt64 left = bitsLeft(filer);
-  if (left != ~OdUInt64(0) && OdUInt64(count) > left / minBits) throw OdError(eObjectImproperlyRead);
-  return OdUInt32(count);
-}
 
 void readText(OdDbDwgFiler* f, MLContent_Text& t) {
   t.m_contents = f->readString();
@@ -54,7 +35,7 @@ void readText(OdDbDwgFiler* f, MLContent_Text& t) {
   t.m_columnWidth = f->readDouble();
   t.m_columnGutter = f->readDouble();
   t.m_columnFlowReversed = f->readBool();
-  const OdUInt32 heights = fileCount(f, f->readInt32(), odmleader::kMaxListItems, 2);
+  const OdUInt32 heights = filed::readDwgItemCount(f, 2, odmleader::kMaxListItems);
   t.m_columnHeights.clear();
   for (OdUInt32 i = 0; i < heights; ++i) t.m_columnHeights.append(f->readDouble());
   t.m_wordBreak = f->readBool();
@@ -126,30 +107,30 @@ OdResult OdDbMLeaderAnnotContextImpl::readDwgContext(OdDbDwgFiler* f) {
   m_roots.clear();
   m_hasText = m_hasBlock = false;
   // A root takes at least its two flags, six doubles and three counts.
-  const OdUInt32 roots = fileCount(f, f->readInt32(), odmleader::kMaxRoots, 16);
+  const OdUInt32 roots = filed::readDwgItemCount(f, 16, odmleader::kMaxRoots);
   for (OdUInt32 r = 0; r < roots; ++r) {
     MLeaderRoot root;
     root.connectionPointSet = f->readBool();
     root.doglegVectorSet = f->readBool();
     root.connectionPoint = f->readPoint3d();
     root.direction = f->readVector3d();
-    const OdUInt32 breaks = fileCount(f, f->readInt32(), odmleader::kMaxListItems, 12);
+    const OdUInt32 breaks = filed::readDwgItemCount(f, 12, odmleader::kMaxListItems);
     for (OdUInt32 i = 0; i < breaks; ++i) {
       f->readPoint3d();
       f->readPoint3d();
     }
     root.index = f->readInt32();
     root.landingDistance = f->readDouble();
-    const OdUInt32 lines = fileCount(f, f->readInt32(), odmleader::kMaxLines, 6);
+    const OdUInt32 lines = filed::readDwgItemCount(f, 6, odmleader::kMaxLines);
     for (OdUInt32 l = 0; l < lines; ++l) {
       MLeaderLine line;
-      const OdUInt32 vertices = fileCount(f, f->readInt32(), odmleader::kMaxVertices, 6);
+      const OdUInt32 vertices = filed::readDwgItemCount(f, 6, odmleader::kMaxVertices);
       for (OdUInt32 v = 0; v < vertices; ++v) line.vertices.append(f->readPoint3d());
       line.breakCount = f->readInt32();
-      const OdUInt32 segments = fileCount(f, line.breakCount, odmleader::kMaxListItems, 4);
+      const OdUInt32 segments = filed::checkDwgItemCount(f, line.breakCount, 4, odmleader::kMaxListItems);
       for (OdUInt32 s = 0; s < segments; ++s) {
         f->readInt32();
-        const OdUInt32 pairs = fileCount(f, f->readInt32(), odmleader::kMaxListItems, 12);
+        const OdUInt32 pairs = filed::readDwgItemCount(f, 12, odmleader::kMaxListItems);
         for (OdUInt32 p = 0; p < pairs; ++p) {
           f->readPoint3d();
           f->readPoint3d();
@@ -292,7 +273,7 @@ OdResult OdDbMLeaderImpl::readDwgOwnFields(OdDbDwgFiler* f) {
   m_value176 = f->readInt16();
   m_enableAnnotationScale = f->readBool();
   if (version <= 27) {
-    const OdUInt32 n = fileCount(f, f->readInt32(), odmleader::kMaxListItems, 2);
+    const OdUInt32 n = filed::readDwgItemCount(f, 2, odmleader::kMaxListItems);
     for (OdUInt32 i = 0; i < n; ++i) {
       MLeaderArrowEntry entry;
       entry.entryFlag = f->readBool();
@@ -300,7 +281,7 @@ OdResult OdDbMLeaderImpl::readDwgOwnFields(OdDbDwgFiler* f) {
       m_arrowEntries.append(entry);
     }
   }
-  const OdUInt32 attributes = fileCount(f, f->readInt32(), odmleader::kMaxListItems, 4);
+  const OdUInt32 attributes = filed::readDwgItemCount(f, 4, odmleader::kMaxListItems);
   for (OdUInt32 i = 0; i < attributes; ++i) {
     MLeaderBlockAttribute attribute;
     attribute.attributeDefinitionId = f->readSoftPointerRef();

@@ -419,8 +419,8 @@ class Formatter {
       else if (field.plus) prefix = "+";
       else if (field.space) prefix = " ";
     } else if (field.alternate) {
-      if (base == 8 && (body.empty() || body[0] != '0')) body.insert(0, "0");
-      if (base == 16 && magnitude != 0) prefix = conversion == 'X' ? "0X" : "0x";
+      if (base == 8 && (body.empty() || body[0] != '0')) body.insert(body.begin(), '0');
+      if (base == 16 && magnitude != 0) prefix = std::string(conversion == 'X' ? "0X" : "0x");
     }
     emitField(prefix, widen(body), field, field.zero && field.precision < 0);
     return FormatStatus::kOk;
@@ -484,7 +484,7 @@ class Formatter {
       if (field.alternate && body.find('.') == std::string::npos) body += '.';
     } else if (lower == 'e') {
       body = chars(a, std::chars_format::scientific, field.precision < 0 ? 6 : field.precision);
-      if (field.alternate && body.find('.') == std::string::npos) body.insert(1, ".");
+      if (field.alternate && body.find('.') == std::string::npos) body.insert(body.begin() + 1, '.');
       widenExponent(body, 'e');
     } else if (lower == 'g') {
       int p = field.precision < 0 ? 6 : field.precision;
@@ -496,13 +496,13 @@ class Formatter {
         if (field.alternate && body.find('.') == std::string::npos) body += '.';
       } else {
         body = probe;
-        if (field.alternate && body.find('.') == std::string::npos) body.insert(1, ".");
+        if (field.alternate && body.find('.') == std::string::npos) body.insert(body.begin() + 1, '.');
         widenExponent(body, 'e');
       }
       if (!field.alternate) stripZeros(body);
     } else {  // 'a'
       body = chars(a, std::chars_format::hex, field.precision < 0 ? 13 : field.precision);
-      if (field.alternate && body.find('.') == std::string::npos) body.insert(1, ".");
+      if (field.alternate && body.find('.') == std::string::npos) body.insert(body.begin() + 1, '.');
       prefix += "0x";
     }
     if (upper) {

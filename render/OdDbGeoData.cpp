@@ -5,6 +5,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "runtime/errors/OdError.h"
@@ -68,7 +69,7 @@ OdInt32 newerClassVersion(const OdDbFiler* filer) { return static_cast<int>(file
 
 OdResult readMeshDwg(OdDbDwgFiler* filer, GeoDataImpl* self) {
   const OdInt32 points = filer->readInt32();
-  if (points < 0 || points > kMaxMeshItems) return eObjectImproperlyRead;
+  if (!filed::countFits(points, kMaxMeshItems)) return eObjectImproperlyRead;
   for (OdInt32 i = 0; i < points; ++i) {
     const OdGeFlatPoint source = filer->readPoint2d();
     const OdGeFlatPoint destination = filer->readPoint2d();
@@ -77,7 +78,7 @@ OdResult readMeshDwg(OdDbDwgFiler* filer, GeoDataImpl* self) {
     self->m_destinations.push_back(destination);
   }
   const OdInt32 faces = filer->readInt32();
-  if (faces < 0 || faces > kMaxMeshItems) return eObjectImproperlyRead;
+  if (!filed::countFits(faces, kMaxMeshItems)) return eObjectImproperlyRead;
   for (OdInt32 i = 0; i < faces; ++i) {
     MeshFace face;
     for (OdInt32& index : face.index) index = filer->readInt32();

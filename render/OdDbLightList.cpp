@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -97,7 +98,7 @@ OdResult OdDbLightList::readDwgFields(OdDbDwgFiler* filer) {
   self->m_classVersion = filer->readInt32();
   const OdInt32 count = filer->readInt32();
   self->m_lights.clear();
-  if (count < 0 || count > kMaxEntries) return eObjectImproperlyRead;
+  if (!filed::countFits(count, kMaxEntries)) return eObjectImproperlyRead;
   for (OdInt32 i = 0; i < count; ++i) {
     LightEntry entry;
     entry.handle = filer->readHandle();
@@ -137,7 +138,7 @@ OdResult OdDbLightList::readDxfFields(OdDbDxfFiler* filer) {
           versionRead = true;
         } else {
           count = filer->readInt32();
-          if (count < 0 || count > kMaxEntries) return eBadDxfSequence;
+          if (!filed::countFits(count, kMaxEntries)) return eObjectImproperlyRead;
           self->m_lights.assign(static_cast<std::size_t>(count), LightEntry());
           index = 0;
         }

@@ -14,7 +14,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbAbstractViewTableRecord.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiDisplayStyle.h"
@@ -413,11 +413,11 @@ OdResult OdDbSection::readDwgFields(OdDbDwgFiler* filer) {
   self->m_indicatorTransparency = filer->readInt16();
   self->m_indicatorColor.readDwg(filer);
   self->m_vertices.clear();
-  const OdUInt32 n = entfile::readDwgItemCount(filer, kMinPointBits);
+  const OdUInt32 n = filed::readDwgItemCount(filer, kMinPointBits);
   self->m_sectionLineCount = static_cast<OdInt32>(n);
-  self->m_vertices.reserve(entfile::cappedReserve(n));
+  self->m_vertices.reserve(filed::cappedReserve(n));
   for (OdUInt32 i = 0; i < n; ++i) self->m_vertices.append(filer->readPoint3d());
-  const OdUInt32 m = entfile::readDwgItemCount(filer, kMinPointBits);
+  const OdUInt32 m = filed::readDwgItemCount(filer, kMinPointBits);
   for (OdUInt32 i = 0; i < m; ++i) self->m_vertices.append(filer->readPoint3d());
   self->m_settingsId = filer->readHardOwnerRef();
   return eOk;

@@ -10,7 +10,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 #include "sections/OdDbSection.h"
 
@@ -166,7 +166,7 @@ OdResult OdDbSectionManager::readDxfFields(OdDbDxfFiler* filer) {
       case 70: self->m_needsRebuild = filer->readInt16() == 1; break;
       case 90: {
         const OdInt32 count = filer->readInt32();
-        if (count > 0) self->m_sectionIds.reserve(entfile::cappedReserve(static_cast<OdUInt64>(count)));
+        if (count > 0) self->m_sectionIds.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
         break;
       }
       case 330: self->m_sectionIds.append(filer->readObjectId()); break;

@@ -6,7 +6,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbIdBufferIdArrays.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -311,7 +311,7 @@ OdResult OdDbSectionSettings::readDwgFields(OdDbDwgFiler* filer) {
   if (status != eOk) return status;
   SectionSettingsImpl* self = implOf(this);
   self->m_currentType = filer->readInt32();
-  const OdUInt32 typeCount = entfile::readDwgItemCount(filer, kMinTypeRecordBits);
+  const OdUInt32 typeCount = filed::readDwgItemCount(filer, kMinTypeRecordBits);
   for (OdUInt32 i = 0; i < typeCount; ++i) {
     TypeSettings read;
     read.type = filer->readInt32();
@@ -319,7 +319,7 @@ OdResult OdDbSectionSettings::readDwgFields(OdDbDwgFiler* filer) {
     readIdArray(filer, read.objectIds);
     read.destinationId = filer->readSoftPointerRef();
     read.destinationName = filer->readString();
-    const OdUInt32 kindCount = entfile::readDwgItemCount(filer, kMinGeometryRecordBits);
+    const OdUInt32 kindCount = filed::readDwgItemCount(filer, kMinGeometryRecordBits);
     for (OdUInt32 k = 0; k < kindCount; ++k) {
       GeometrySettings g;
       readGeometryDwg(filer, g);

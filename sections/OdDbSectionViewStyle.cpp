@@ -8,7 +8,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 #include "sections/OdDbDetailViewStyle.h"
 #include "sections/OdDbModelDocViewStyleImpl.h"
@@ -209,9 +209,9 @@ OdResult OdDbSectionViewStyle::readDwgFields(OdDbDwgFiler* filer) {
   s.m_extraOption = filer->readInt32();
   s.m_lineDistanceB = filer->readDouble();
   // A bit-coded double takes at least two bits.
-  const OdUInt32 angles = entfile::readDwgItemCount(filer, 2);
+  const OdUInt32 angles = filed::readDwgItemCount(filer, 2);
   s.m_hatchAngles.clear();
-  s.m_hatchAngles.reserve(entfile::cappedReserve(angles));
+  s.m_hatchAngles.reserve(filed::cappedReserve(angles));
   for (OdUInt32 i = 0; i < angles; ++i) s.m_hatchAngles.append(filer->readDouble());
   if (!isFileFiler(filer)) filer->readInt16();
   return eOk;

@@ -7,6 +7,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -122,9 +123,8 @@ OdResult OdDbSolidModelImpl::readDwgModelerFields(OdDbDwgFiler* filer, OdDbObjec
         m_isolineCache.clear();
         m_isolineCache.isolineCount = filer->readInt32();
         if (filer->readBool()) {
-          const OdInt32 n = filer->readInt32();
-          if (n < 0) throw OdError(eObjectImproperlyRead);
-          for (OdInt32 i = 0; i < n; ++i) {
+          const OdUInt32 n = filed::readDwgItemCount(filer, 0);
+          for (OdUInt32 i = 0; i < n; ++i) {
             wrWire wire;
             readWireDwg(wire, filer);
             m_isolineCache.wires.push_back(wire);
@@ -143,9 +143,8 @@ OdResult OdDbSolidModelImpl::readDwgModelerFields(OdDbDwgFiler* filer, OdDbObjec
     }
     m_linkedEntries.clear();
     if (version > 25) {
-      const OdInt32 n = filer->readInt32();
-      if (n < 0) throw OdError(eObjectImproperlyRead);
-      for (OdInt32 i = 0; i < n; ++i) {
+      const OdUInt32 n = filed::readDwgItemCount(filer, 0);
+      for (OdUInt32 i = 0; i < n; ++i) {
         OdModelerLinkedEntry entry;
         entry.first = filer->readInt32();
         entry.second = filer->readInt32();

@@ -1,5 +1,6 @@
 #include "solid/OdDbSubDMesh.h"
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/entity/OdDbFullSubentPath.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -33,10 +34,8 @@ OdDbSubDMeshImpl* meshImpl(const OdDbObject* object) {
 // read before memory runs out, and no count can ask for more than this.
 constexpr OdInt32 kMaxMeshCount = 1 << 26;
 
-OdInt32 checkedCount(OdInt32 count) {
-  if (count < 0 || count > kMaxMeshCount) throw OdError(eObjectImproperlyRead);
-  return count;
-}
+// Every value of the lists takes two bits at least.
+OdInt32 readListCount(OdDbDwgFiler* filer) { return static_cast<OdInt32>(filed::readDwgItemCount(filer, 2, kMaxMeshCount)); }
 
 }  // namespace
 
@@ -142,17 +141,17 @@ OdResult OdDbSubDMeshImpl::readDwgData(OdDbDwgFiler* filer) {
   filer->readInt16();
   m_blendCrease = filer->readBool() ? 1 : 0;
   m_smoothLevel = static_cast<OdUInt8>(filer->readInt32() & 0xFF);
-  for (OdInt32 i = 0, n = checkedCount(filer->readInt32()); i < n; ++i) m_vertices.push_back(filer->readPoint3d());
-  for (OdInt32 i = 0, n = checkedCount(filer->readInt32()); i < n; ++i) m_faceList.push_back(filer->readInt32());
-  for (OdInt32 i = 0, n = checkedCount(filer->readInt32()); i < n; ++i) {
+  for (OdInt32 i = 0, n = readListCount(filer); i < n; ++i) m_vertices.push_back(filer->readPoint3d());
+  for (OdInt32 i = 0, n = readListCount(filer); i < n; ++i) m_faceList.push_back(filer->readInt32());
+  for (OdInt32 i = 0, n = readListCount(filer); i < n; ++i) {
     m_edges.push_back(filer->readInt32());
     m_edges.push_back(filer->readInt32());
   }
-  for (OdInt32 i = 0, n = checkedCount(filer->readInt32()); i < n; ++i) m_edgeCreases.push_back(filer->readDouble());
-  for (OdInt32 i = 0, n = checkedCount(filer->readInt32()); i < n; ++i) {
+  for (OdInt32 i = 0, n = readListCount(filer); i < n; ++i) m_edgeCreases.push_back(filer->readDouble());
+  for (OdInt32 i = 0, n = readListCount(filer); i < n; ++i) {
     SubDMeshOverride item;
     item.marker = filer->readInt32();
-    for (OdInt32 j = 0, p = checkedCount(filer->readInt32()); j < p; ++j) {
+    for (OdInt32 j = 0, p = readListCount(filer); j < p; ++j) {
       SubDMeshProperty property;
       property.kind = filer->readInt32();
       switch (property.kind) {

@@ -1,5 +1,6 @@
 // The lofted, extruded, revolved and swept surfaces: their recipes, the creation that keeps them,
 // their filing in DWG and DXF, their transformation, and the saved-by marker of older versions.
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -38,10 +39,7 @@ OdSmartPtr<T> createThrough() {
 // A forged count must not size an array beyond what a record can hold.
 constexpr OdInt32 kMaxProfiles = 1 << 16;
 
-OdInt32 checkedProfileCount(OdInt32 count) {
-  if (count < 0 || count > kMaxProfiles) throw OdError(eObjectImproperlyRead);
-  return count;
-}
+OdInt32 readProfileCount(OdDbDwgFiler* filer) { return static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxProfiles)); }
 
 void transformProfile(const OdDbEntityPtr& profile, const OdGeMatrix3d& xform) {
   if (!profile.isNull()) profile->applyTransform(xform);
@@ -234,8 +232,8 @@ OdResult OdDbLoftedSurface::readDwgFields(OdDbDwgFiler* filer) {
   OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
   OdDbLoftParams& p = impl->m_loftParams;
   impl->m_loftMatrix = readMatrixDwg(filer);
-  const OdInt32 sections = checkedProfileCount(filer->readInt32());
-  const OdInt32 guides = checkedProfileCount(filer->readInt32());
+  const OdInt32 sections = readProfileCount(filer);
+  const OdInt32 guides = readProfileCount(filer);
   const bool hasPath = filer->readBool();
   p.angle1 = filer->readDouble();
   p.angle2 = filer->readDouble();

@@ -5,6 +5,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "solid/OdModelerService.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
@@ -140,8 +141,7 @@ OdMemoryStreamPtr readSatChunks(OdDbDwgFiler* filer) {
   std::vector<OdUInt8> buffer;
   OdUInt64 total = 0;
   for (OdInt32 count = filer->readInt32(); count != 0; count = filer->readInt32()) {
-    if (count < 0) throw OdError(eObjectImproperlyRead);
-    total += static_cast<OdUInt32>(count);
+    total += filed::checkItemCount(count);
     if (total > kMaxModelBytes) throw OdError(eOutOfMemory);
     // Read in pieces so that a forged count fails at the end of the data, not in the allocator.
     OdUInt32 left = static_cast<OdUInt32>(count);
@@ -235,8 +235,7 @@ void readModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometryPtr& slot, bool mo
       window.attachToFiler(filer, 8, end > at ? end - at : 0);
       windowed = true;
     } else {
-      const OdInt32 count = filer->readInt32();
-      if (count < 0 || static_cast<OdUInt64>(count) > kMaxModelBytes) throw OdError(eObjectImproperlyRead);
+      const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxModelBytes));
       if (filer->kindOfFiler() == OdDbFiler::kUndoFiler) {
         // The undo record is copied out so that the modeler reads a stream of its own.
         std::vector<OdUInt8> bytes(static_cast<size_t>(count));

@@ -5,6 +5,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
@@ -91,8 +92,7 @@ void readWireDwg(wrWire& wire, OdDbDwgFiler* filer) {
     wire.color = static_cast<OdUInt32>(filer->readInt32());
   }
   wire.curveIndex = filer->readInt32();
-  const OdInt32 n = filer->readInt32();
-  if (n < 0 || n > kMaxWirePoints) throw OdError(eObjectImproperlyRead);
+  const OdInt32 n = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxWirePoints));
   wire.points.clear();
   // Grown as read, so a forged count runs out of record before it runs out of memory.
   for (OdInt32 i = 0; i < n; ++i) wire.points.push_back(filer->readPoint3d());
@@ -133,8 +133,7 @@ void readSilhouetteDwg(wrSilhouette& s, OdDbDwgFiler* filer) {
   s.perspective = filer->readBool();
   s.wires.clear();
   if (!filer->readBool()) return;
-  const OdInt32 n = filer->readInt32();
-  if (n < 0 || n > kMaxWirePoints) throw OdError(eObjectImproperlyRead);
+  const OdInt32 n = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxWirePoints));
   for (OdInt32 i = 0; i < n; ++i) {
     wrWire w;
     readWireDwg(w, filer);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStream.h"
@@ -75,12 +76,6 @@ const T* asClass(const OdDbEntity* entity) {
 
 bool isHelix(const OdDbEntity* entity) {
   return OdDbHelix::desc() && entity->classDescriptor()->isDerivedFromClass(OdDbHelix::desc());
-}
-
-// Counts of a record are checked against the bits left, so a forged count ends the read.
-OdInt32 countWithin(OdDwgStream& stream, OdInt32 count, OdUInt64 bitsEach) {
-  if (count < 0 || static_cast<OdUInt64>(count) * bitsEach > stream.bitsLeft()) throw OdError(eObjectImproperlyRead);
-  return count;
 }
 
 constexpr OdUInt32 kMaxChunkBytes = 127;
@@ -315,9 +310,9 @@ void readCurveRecord(OdDbEntity* entity, OdInt32 typeCode, const OdArray<OdUInt8
       if (flags & 8) pl->assignElevation(s.readDouble());
       if (flags & 2) pl->assignThickness(s.readDouble());
       if (flags & 1) pl->assignNormal(s.readVector3d());
-      const OdInt32 n = countWithin(s, s.readInt32(), 128);
-      const OdInt32 bulges = (flags & 0x10) ? countWithin(s, s.readInt32(), 2) : 0;
-      const OdInt32 widths = (flags & 0x20) ? countWithin(s, s.readInt32(), 4) : 0;
+      const OdInt32 n = static_cast<OdInt32>(filed::readDwgItemCount(&s, 128));
+      const OdInt32 bulges = (flags & 0x10) ? static_cast<OdInt32>(filed::readDwgItemCount(&s, 2)) : 0;
+      const OdInt32 widths = (flags & 0x20) ? static_cast<OdInt32>(filed::readDwgItemCount(&s, 4)) : 0;
       pl->assignClosed((flags & 0x200) != 0);
       pl->assignPlinegen((flags & 0x100) != 0);
       for (OdInt32 i = 0; i < n; ++i) {
@@ -394,8 +389,7 @@ void readProfileDwg(OdDbDwgFiler* filer, OdDbEntityPtr& slot) {
     default: {
       OdDbEntityPtr entity = createProfileEntity(code);
       slot = entity;
-      const OdInt32 bits = filer->readInt32();
-      if (bits < 0 || static_cast<OdUInt32>(bits) / 8 > kMaxCurveRecordBytes) throw OdError(eObjectImproperlyRead);
+      const OdInt32 bits = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, OdInt64(kMaxCurveRecordBytes) * 8 + 7));
       OdArray<OdUInt8> bytes;
       bytes.resize(static_cast<OdUInt32>(bits) / 8);
       if (!bytes.isEmpty()) filer->readBytes(bytes.asArrayPtr(), bytes.size());

@@ -3,6 +3,7 @@
 // title blocks) hold a few thousand cells; a count beyond these comes from a damaged or hostile
 // file and is refused before anything is allocated for it.
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/containers/OdSmartPtr.h"
@@ -26,11 +27,10 @@ inline void requireGrid(OdInt64 rows, OdInt64 columns) {
   if (!fitsGrid(rows, columns)) throw OdError(eInvalidInput);
 }
 
-// A count read from a file: negative is 0; beyond the bound of its kind it is refused.
+// A count read from a file: negative is 0, as the table files have it; beyond the bound of its
+// kind it is damage (filed::checkItemCount).
 inline OdInt32 fileCount(OdInt64 count, OdInt64 limit) {
-  if (count < 0) return 0;
-  if (count > limit) throw OdError(eInvalidInput);
-  return OdInt32(count);
+  return count < 0 ? 0 : static_cast<OdInt32>(filed::checkItemCount(count, limit));
 }
 
 // A new object of a registered class (OdError 254 while the class is not registered).

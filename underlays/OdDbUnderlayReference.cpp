@@ -12,7 +12,7 @@
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "entities/raster/OdDbImage.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeTolerance.h"
@@ -358,15 +358,15 @@ OdResult OdDbUnderlayReference::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_flags = filer->readUInt8();
   impl->m_contrast = filer->readUInt8();
   impl->m_fade = filer->readUInt8();
-  const OdUInt32 count = entfile::readDwgItemCount(filer, kRawPointBits);
+  const OdUInt32 count = filed::readDwgItemCount(filer, kRawPointBits);
   impl->m_clipBoundary.clear();
-  impl->m_clipBoundary.reserve(entfile::cappedReserve(count));
+  impl->m_clipBoundary.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) impl->m_clipBoundary.push_back(filer->readPoint2d());
   impl->m_invertedClipCache.clear();
   if ((impl->m_flags & kClipInverted) != 0 && filer->kindOfFiler() != OdDbFiler::kFileFiler) {
     const OdInt16 stored = filer->readInt16();
-    const OdUInt32 m = entfile::checkDwgItemCount(filer, stored, kRawPointBits);
-    impl->m_invertedClipCache.reserve(entfile::cappedReserve(m));
+    const OdUInt32 m = filed::checkDwgItemCount(filer, stored, kRawPointBits);
+    impl->m_invertedClipCache.reserve(filed::cappedReserve(m));
     for (OdUInt32 i = 0; i < m; ++i) impl->m_invertedClipCache.push_back(filer->readPoint2d());
   }
   return eOk;
@@ -420,7 +420,7 @@ OdResult OdDbUnderlayReference::readDxfFields(OdDbDxfFiler* filer) {
       case 170: {
         // Only a capacity hint, and never a large one.
         const OdInt16 hint = filer->readInt16();
-        if (hint > 0) impl->m_invertedClipCache.reserve(entfile::cappedReserve(OdUInt64(hint)));
+        if (hint > 0) impl->m_invertedClipCache.reserve(filed::cappedReserve(OdUInt64(hint)));
         break;
       }
       default: break;

@@ -4,7 +4,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbIdMapping.h"
 #include "entities/blocks/OdDbBlockReference.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -66,7 +66,7 @@ bool OdDbImpBlockRefPathObjectId::isLeafOnly() const { return m_path.size() < 2;
 
 OdResult OdDbImpBlockRefPathObjectId::readDwgImpl(OdDbDwgFiler* filer) {
   filer->readInt16();
-  const OdUInt32 count = entfile::readDwgItemCount(filer, kMinRecordBits);
+  const OdUInt32 count = filed::readDwgItemCount(filer, kMinRecordBits);
   for (OdUInt32 i = 0; i < count; ++i) {
     Record record;
     record.kind = filer->readUInt8();

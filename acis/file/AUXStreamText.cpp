@@ -226,7 +226,7 @@ AUXStreamOut& AUXStreamOutTextOD::writeRawString(const std::string& text) {
   return *this;
 }
 AUXStreamOut& AUXStreamOutTextOD::writeRecordIndex(int32_t index) {
-  m_buffer->printText("-" + decimalText(index) + " ");
+  m_buffer->printText('-' + decimalText(index) + ' ');
   return *this;
 }
 AUXStreamOut& AUXStreamOutTextOD::endRecord() {
@@ -254,7 +254,7 @@ AUXStreamOut& AUXStreamOutTextOD::writeLogical(const AUXLogical& value) {
   return *this;
 }
 AUXStreamOut& AUXStreamOutTextOD::writePointer(const AUXPointer& pointer) {
-  m_buffer->printText("$" + decimalText(pointer.index()) + " ");
+  m_buffer->printText('$' + decimalText(pointer.index()) + ' ');
   return *this;
 }
 AUXStreamOut& AUXStreamOutTextOD::writeTypeName(const std::string& name) {

@@ -338,7 +338,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
   if (rational) {
     std::string which;
     in.readTypeName(which);
-    rationalWord = equalNoCase(which, "u") ? "u" : equalNoCase(which, "v") ? "v" : "";
+    rationalWord = std::string(equalNoCase(which, "u") ? "u" : equalNoCase(which, "v") ? "v" : "");
     if (equalNoCase(which, "both")) {
       uFlags += 8;
       vFlags += 8;

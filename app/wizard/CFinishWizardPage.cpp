@@ -127,7 +127,7 @@ void CFinishWizardPage::onConvertNow() {
       if (whole == shownPercent) return;
       shownPercent = whole;
       std::string status = m_drawingStatus;
-      if (whole >= 0) status += " " + std::to_string(whole) + "%";
+      if (whole >= 0) status += ' ' + std::to_string(whole) + '%';
       if (m_stopRequested) status += " " + std::string(kStoppingText);
       setStatus(status);
       ui::processPendingEvents();

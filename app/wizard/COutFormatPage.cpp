@@ -128,7 +128,7 @@ bool COutFormatPage::initPage() {
   readSettings();
   if (ui::ComboBox* background = comboBox(1019)) {
     for (int index = background->count(); index < kColorIndexCount; ++index)
-      background->addString(" " + std::to_string(index) + " ");
+      background->addString(' ' + std::to_string(index) + ' ');
   }
   selectCombos();
   applyFormatRules(outputType);

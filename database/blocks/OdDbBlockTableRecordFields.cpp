@@ -7,6 +7,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -19,11 +20,10 @@ bool isDigit(OdChar unit) { return unit >= OD_T('0') && unit <= OD_T('9'); }
 
 // Preview bytes come in pieces, so a size the stream cannot hold fails before much is allocated.
 void readPreview(OdDbDwgFiler* filer, std::vector<OdUInt8>& preview) {
-  const OdInt32 size = filer->readInt32();
+  const OdUInt32 size = filed::readDwgItemCount(filer, 8);
   preview.clear();
-  if (size < 0) throw OdError(eObjectImproperlyRead);
   const OdUInt32 chunk = 65536;
-  OdUInt32 left = static_cast<OdUInt32>(size);
+  OdUInt32 left = size;
   while (left > 0) {
     const OdUInt32 take = std::min(left, chunk);
     const std::size_t start = preview.size();

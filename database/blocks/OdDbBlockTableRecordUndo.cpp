@@ -7,6 +7,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
@@ -48,9 +49,8 @@ void writeMovePairs(OdDbUndoFiler* recorder, const std::vector<OdDbObjectId>& ow
 // The pairs of a move entry, opened for write (the open error goes on when one does not open).
 // The record being replayed is open already (and may not be opened again for write).
 void readMovePairs(OdDbDwgFiler* filer, OdDbBlockTableRecord* self, OwnerList& owners, EntityList& entities) {
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eInvalidInput);
-  for (OdInt32 i = 0; i < count; ++i) {
+  const OdUInt32 count = filed::readDwgItemCount(filer, 0);
+  for (OdUInt32 i = 0; i < count; ++i) {
     const OdDbObjectId ownerId = filer->readHardPointerRef();
     const OdDbObjectId entityId = filer->readHardPointerRef();
     if (ownerId == self->ownId()) {

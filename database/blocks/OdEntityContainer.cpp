@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -129,11 +130,7 @@ bool sameEntity(const OdDbObjectId& a, const OdDbObjectId& b) {
   return a == b;
 }
 
-OdInt32 readCount(OdDbDwgFiler* filer) {
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eInvalidInput);
-  return count;
-}
+OdInt32 readCount(OdDbDwgFiler* filer) { return static_cast<OdInt32>(filed::readDwgItemCount(filer, 0)); }
 
 }  // namespace
 

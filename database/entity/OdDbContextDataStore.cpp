@@ -11,6 +11,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "runtime/errors/OdError.h"
@@ -391,8 +392,7 @@ void OdDbContextDataStore::readStoreFields(OdDbEntityImpl* impl, OdDbEntity* ent
   const bool copy = filer->kindOfFiler() == OdDbFiler::kCopyFiler;
   const OdDbObjectId managerId = filer->readHardPointerRef();
   store->m_managerId = copy ? OdDbObjectId() : managerId;
-  const OdInt32 collections = filer->readInt32();
-  if (collections < 0 || collections > kMaxCollections) throw OdError(eObjectImproperlyRead);
+  const OdInt32 collections = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxCollections));
   OdDbDatabase* database = filer->targetDatabase();
   for (OdInt32 n = 0; n < collections; ++n) {
     const OdString name = filer->readString();
@@ -401,8 +401,7 @@ void OdDbContextDataStore::readStoreFields(OdDbEntityImpl* impl, OdDbEntity* ent
     collection.defaultData = OdRxObjectPtr();
     const OdDbObjectId dictionaryId = filer->readHardPointerRef();
     collection.dictionaryId = copy ? OdDbObjectId() : dictionaryId;
-    const OdInt32 entries = filer->readInt32();
-    if (entries < 0 || static_cast<OdUInt32>(entries) > kMaxRecordsPerCollection) throw OdError(eObjectImproperlyRead);
+    const OdInt32 entries = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxRecordsPerCollection));
     for (OdInt32 e = 0; e < entries; ++e) {
       const OdString contextName = filer->readString();
       const OdDbObjectId recordId = filer->readHardPointerRef();

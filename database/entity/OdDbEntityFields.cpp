@@ -3,6 +3,7 @@
 // DXF entity names before it exists.
 #include "database/entity/OdDbEntity.h"
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/color/OdDbColorBook.h"
@@ -75,8 +76,7 @@ void writeObjectPartWithoutOwner(const OdDbObject* object, const Impl* impl, OdD
 // The file's version is given: an object without its own filing version files by it.
 template <class Reader>
 void readObjectPartWithoutOwner(const OdDbObject* object, Impl* impl, Reader in, OdDbDwgFiler* filer, int fileVersion) {
-  const OdInt32 count = in.readInt32();
-  if (count < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 count = static_cast<OdInt32>(filed::checkItemCount(in.readInt32()));
   impl->m_persistentReactors.clear();
   // The count may be damaged; the reads run out at the end of the record long before memory does.
   for (OdInt32 i = 0; i < count; ++i) {
@@ -593,8 +593,7 @@ void readEntityCompactRecord(OdDbEntity* entity, Impl* impl, OdDbDwgFiler* filer
     if (!previous.isNull() || !next.isNull()) impl->storeEntityLinks(previous, next);
   }
   if (kind != OdDbFiler::kIdXlateFiler && kind != OdDbFiler::kIdFiler && kind != OdDbFiler::kPurgeFiler) {
-    const OdInt32 count = filer->readInt32();
-    if (count < 0) throw OdError(eObjectImproperlyRead);
+    const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 8));
     if (count > 0) {
       OdUInt8* bytes = impl->sizeGraphicsBuffer(static_cast<OdUInt32>(count));
       if (bytes) {

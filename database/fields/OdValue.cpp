@@ -8,6 +8,7 @@
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/color/OdCmColor.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
@@ -56,8 +57,7 @@ bool isR21OrLater(const OdDbFiler* filer) { return static_cast<OdInt32>(filer->f
 // A byte count from a file: negative counts are refused; the bytes are read in pieces, so that a count
 // beyond the data meets the end of the stream before a large block is allocated.
 void readCountedBytes(OdDbDwgFiler* filer, OdInt32 count, OdFieldByteArray& bytes) {
-  if (count < 0) throw OdError(eObjectImproperlyRead);
-  odDbReadBytesInPieces(filer, OdUInt32(count), bytes);
+  odDbReadBytesInPieces(filer, filed::checkItemCount(count), bytes);
 }
 
 OdUInt16 le16(const OdUInt8* p) { return static_cast<OdUInt16>(p[0] | (p[1] << 8)); }

@@ -1,5 +1,6 @@
 // The flat filer: byte-aligned little-endian values over a stream.
 #include "database/filers/OdFlatFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include <cstdint>
@@ -69,8 +70,7 @@ void OdFlatFiler::readBytes(void* buffer, OdUInt32 count) {
 bool OdFlatFiler::readBool() { return readUInt8() != 0; }
 
 OdString OdFlatFiler::readString() {
-  const OdInt16 count = readInt16();
-  if (count < 0) throw OdError_DwgObjectImproperlyRead();
+  const OdInt16 count = static_cast<OdInt16>(filed::checkItemCount(readInt16()));
   if (count == 0) return OdString();
   char bytes[0x8000];
   readBytes(bytes, static_cast<OdUInt32>(count));

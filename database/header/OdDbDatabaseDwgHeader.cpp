@@ -4,6 +4,7 @@
 
 #include "database/header/OdDbDatabaseDwgHeader.h"
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/header/OdDbDwgHeaderLayout.h"
 
 #include <algorithm>
@@ -324,8 +325,7 @@ OdResBufPtr readResBufValueOfCode(OdDbDwgFiler* filer, int code) {
     case OdDxfCode::kAngle: rb->setDoubleValue(filer->readDouble()); break;
     case OdDxfCode::kPoint: rb->setPointValue(filer->readPoint3d()); break;
     case OdDxfCode::kBinaryChunk: {
-      const OdInt32 length = filer->readInt32();
-      if (length < 0) throw OdError(eInvalidInput);
+      const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 8));
       // Grown as the bytes arrive, so a false length in a short filer fails before it costs memory.
       OdBinaryData bytes;
       OdUInt32 done = 0;

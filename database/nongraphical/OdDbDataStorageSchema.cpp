@@ -1,5 +1,6 @@
 #include "database/nongraphical/OdDbDataStorageSchema.h"
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbDataStorage.h"
 #include "database/nongraphical/OdDbDataStorageReader.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
@@ -21,9 +22,7 @@ constexpr OdInt32 kTypeSizes[16] = {0, 0, 2, 1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0,
 
 // A count read as a signed 16-bit value; a negative one is damaged data.
 OdUInt32 readCount16(SectionReader& reader) {
-  const OdInt16 count = reader.readInt16();
-  if (count < 0) throw OdError(eInvalidInput);
-  return static_cast<OdUInt32>(count);
+  return filed::checkItemCount(reader.readInt16());
 }
 
 OdResBufPtr newValue(int code) { return OdResBuf::createWithTypeCode(code); }
@@ -72,7 +71,7 @@ void SchemaProperty::read(SectionReader& reader) {
     m_valueType = reader.readInt32();
     if (m_valueType == 14) {
       m_valueSize = reader.readInt32();
-      if (m_valueSize < 0) throw OdError(eInvalidInput);
+      filed::checkItemCount(m_valueSize);
     } else {
       m_valueSize = valueTypeSize(m_valueType);
     }

@@ -6,6 +6,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
@@ -181,8 +182,7 @@ void applySummaryInfoUndo(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
   info->setRevisionNumber(undoFiler->readString());
   info->setHyperlinkBase(undoFiler->readString());
   // The count comes from the record; a damaged one must not be trusted as a reservation size.
-  const OdInt32 count = undoFiler->readInt32();
-  if (count < 0) throw OdError(eInvalidInput);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(undoFiler, 0));
   // Clear what the copy brought: the entry holds the whole list.
   while (info->customCount() > 0) info->removeCustomAt(0);
   for (OdInt32 i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/filers/OdDbDeepCloneFiler.h"
@@ -360,8 +361,7 @@ OdResult OdDbDictionary::readDwgFields(OdDbDwgFiler* filer) {
   const int version = filerVersionFor(filer, &maintenance);
   const bool fileFiler = kind == OdDbFiler::kFileFiler;
 
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eInvalidInput);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   if (version > OdDb::kDwgVersionR14) impl->m_mergeStyle = filer->readInt16();
   if (version > OdDb::kDwgVersionAC1012 && !(version == OdDb::kDwgVersionAC1013 && maintenance <= 4))
     impl->setDictFlag(OdDbDictionaryImpl::kHardOwner, filer->readUInt8() != 0);

@@ -9,6 +9,7 @@
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -490,8 +491,7 @@ OdResult OdDbField::readDwgFields(OdDbDwgFiler* filer) {
   self->m_code = filer->readString();
   // Counts from the file: negative ones are refused, and each entry is read before the next is
   // taken, so a false count meets the end of the data.
-  const OdInt32 children = filer->readInt32();
-  if (children < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 children = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_childFields.clear();
   self->m_childFields.reserve(static_cast<unsigned>(std::min(children, kMostReserved)));
   for (OdInt32 i = 0; i < children; ++i) {
@@ -499,8 +499,7 @@ OdResult OdDbField::readDwgFields(OdDbDwgFiler* filer) {
     if (id.isNull() && filer->kindOfFiler() == OdDbFiler::kCopyFiler) continue;
     self->m_childFields.append(id);
   }
-  const OdInt32 objects = filer->readInt32();
-  if (objects < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 objects = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_objects.clear();
   self->m_objects.reserve(static_cast<unsigned>(std::min(objects, kMostReserved)));
   for (OdInt32 i = 0; i < objects; ++i) self->m_objects.append(filer->readSoftPointerRef());
@@ -515,8 +514,7 @@ OdResult OdDbField::readDwgFields(OdDbDwgFiler* filer) {
   self->m_valueKey = OdString(kValueKey);
   self->m_valueText = filer->readString();
   filer->readInt32();
-  const OdInt32 pairs = filer->readInt32();
-  if (pairs < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 pairs = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_data.clear();
   self->m_data.reserve(static_cast<std::size_t>(std::min(pairs, kMostReserved)));
   for (OdInt32 i = 0; i < pairs; ++i) {

@@ -5,6 +5,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbDxfLoadController.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -103,8 +104,7 @@ OdResult OdDbFieldList::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
   OdDbFieldListImpl* self = listImpl(this);
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_flag = filer->readBool();
   self->m_fieldIds.clear();
   self->m_fieldIds.reserve(static_cast<unsigned>(std::min(count, kMostReserved)));

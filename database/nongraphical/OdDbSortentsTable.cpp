@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -351,7 +352,7 @@ OdResult OdDbSortentsTable::readDwgFields(OdDbDwgFiler* filer) {
   impl->clearIndex();
   const OdInt32 count = filer->readInt32();
   impl->blockId = filer->readSoftPointerRef();
-  if (count < 0) return eObjectImproperlyRead;
+  if (!filed::countFits(count)) return eObjectImproperlyRead;
   for (OdInt32 i = 0; i < count; ++i) {
     const OdUInt64 sortHandle = filer->readHandle();
     const OdDbObjectId id = filer->readSoftPointerRef();

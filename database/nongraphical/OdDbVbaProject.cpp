@@ -1,4 +1,5 @@
 #include "database/filers/OdDbDwgFilerBytes.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbVbaProject.h"
 
 #include <algorithm>
@@ -42,8 +43,8 @@ OdResult OdDbVbaProject::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
   Impl* impl = Impl::getImpl(this);
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eObjectImproperlyRead);
+  // The bytes may be kept outside the record: the count is held to no stream.
+  const OdUInt32 count = filed::readDwgItemCount(filer, 0);
   impl->m_data.clear();
   // The file loader has no project section reader yet: data kept there stays out.
   if (!bytesInline(filer, filerVersionFor(filer))) return eOk;

@@ -1,4 +1,5 @@
 #include "database/filers/OdDbDwgFilerBytes.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbXrecord.h"
 
 #include <algorithm>
@@ -106,9 +107,8 @@ OdResBufPtr readResBufValueFromDwgFiler(OdDbDwgFiler* filer, int code) {
     case OdDxfCode::kAngle: item->setDoubleValue(filer->readDouble()); break;
     case OdDxfCode::kPoint: item->setPointValue(filer->readPoint3d()); break;
     case OdDxfCode::kBinaryChunk: {
-      const OdInt32 length = filer->readInt32();
       // One length byte in the buffer: a longer chunk cannot be stored.
-      if (length < 0 || length > 255) throw OdError(eInvalidInput);
+      const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, 255));
       OdBinaryData bytes;
       bytes.resize(OdUInt32(length));
       if (length) filer->readBytes(bytes.asArrayPtr(), OdUInt32(length));
@@ -451,8 +451,7 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     storeItems(impl, head, true);
   } else {
     impl->m_narrowStrings = version < kNarrowBefore ? 1 : 0;
-    const OdInt32 length = filer->readInt32();
-    if (length < 0) throw OdError(eObjectImproperlyRead);
+    const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
     // A block that the rest of a DWG stream holds is read at once, into bytes the read sets every
     // one of; others in pieces, so that a length beyond the data meets the end of the stream before
     // a large block is allocated.

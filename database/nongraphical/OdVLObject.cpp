@@ -1,4 +1,5 @@
 #include "database/filers/OdDbDwgFilerBytes.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdVLObject.h"
 
 #include <algorithm>
@@ -51,11 +52,9 @@ OdResult OdVLObject::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_values.clear();
   impl->m_text.clear();
   filer->readInt32();
-  const OdInt32 length = filer->readInt32();
+  const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   if (length == 0) return eOk;
-  if (length < 0) throw OdError(eObjectImproperlyRead);
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   impl->m_values.reserve(std::min<OdUInt32>(OdUInt32(count), kMostReserved));
   for (OdInt32 i = 0; i < count; ++i) {
     const OdInt8 kind = filer->readInt8();

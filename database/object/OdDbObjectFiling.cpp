@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectXData.h"
@@ -57,8 +58,7 @@ void writeReactorsAndDictionary(const OdDbObject* object, const Impl* impl, OdDb
 }
 
 void readReactorsAndDictionary(OdDbObject* object, Impl* impl, OdDbDwgFiler* filer) {
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   const bool fromFile = isFileKind(filer);
   OdArray<OdDbObjectId>& reactors = impl->m_persistentReactors;
   reactors.clear();

@@ -1,4 +1,5 @@
 #include "database/filers/OdDbDwgFilerBytes.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/xdata/OdResBuf.h"
 
@@ -142,19 +143,15 @@ void OdProxyStuff::readMemoryLayout(OdDbDwgFiler* filer) {
   const OdInt32 storedVersion = filer->readInt32();
   // The byte counts are read as written; a bit count beyond its bytes is a damaged record.
   OdArray<OdUInt8> data, strings;
-  const OdInt32 dataBytes = filer->readInt32();
-  const OdInt32 dataBits = filer->readInt32();
-  if (dataBytes < 0 || dataBits < 0 || OdUInt64(dataBits) > OdUInt64(dataBytes) * 8) throw OdError(eInvalidInput);
-  odDbReadBytesInPieces(filer, static_cast<OdUInt32>(dataBytes), data);
-  const OdInt32 stringBytes = filer->readInt32();
-  const OdInt32 stringBits = filer->readInt32();
-  if (stringBytes < 0 || stringBits < 0 || OdUInt64(stringBits) > OdUInt64(stringBytes) * 8)
-    throw OdError(eInvalidInput);
-  odDbReadBytesInPieces(filer, static_cast<OdUInt32>(stringBytes), strings);
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eInvalidInput);
+  const OdUInt32 dataBytes = filed::readDwgItemCount(filer, 0);
+  const OdUInt32 dataBits = filed::readDwgItemCount(filer, 0, OdInt64(dataBytes) * 8);
+  odDbReadBytesInPieces(filer, dataBytes, data);
+  const OdUInt32 stringBytes = filed::readDwgItemCount(filer, 0);
+  const OdUInt32 stringBits = filed::readDwgItemCount(filer, 0, OdInt64(stringBytes) * 8);
+  odDbReadBytesInPieces(filer, stringBytes, strings);
+  const OdUInt32 count = filed::readDwgItemCount(filer, 0);
   OdArray<OdProxyReference> references;
-  for (OdInt32 i = 0; i < count; ++i) {
+  for (OdUInt32 i = 0; i < count; ++i) {
     OdProxyReference ref;
     ref.kind = filer->readUInt8();
     ref.id = odProxyReadReference(filer, ref.kind);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -696,9 +697,8 @@ OdResult OdDbLinetypeTableRecord::readDxfFields(OdDbDxfFiler* filer) {
         impl->m_alignment = static_cast<OdUInt8>(filer->readInt16());
         break;
       case 73: {
-        const int count = filer->readInt16();
         // A file cannot hold more dashes than a DWG record counts.
-        if (count < 0 || count > kMaxFileDashes) throw OdError(eInvalidInput);
+        const OdUInt32 count = filed::checkItemCount(filer->readInt16(), kMaxFileDashes);
         impl->m_pattern.dashes.resizeFilled(static_cast<OdGiLinetypeDashArray::size_type>(count), Dash());
         break;
       }
@@ -759,8 +759,7 @@ OdResult OdDbLinetypeTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
         impl->m_alignment = static_cast<OdUInt8>(filer->readInt16());
         break;
       case 73: {
-        const int count = filer->readInt16();
-        if (count < 0 || count > kMaxFileDashes) throw OdError(eInvalidInput);
+        const OdUInt32 count = filed::checkItemCount(filer->readInt16(), kMaxFileDashes);
         impl->m_pattern.dashes.resizeFilled(static_cast<OdGiLinetypeDashArray::size_type>(count), Dash());
         break;
       }

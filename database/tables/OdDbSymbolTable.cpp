@@ -4,6 +4,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableIteratorImpl.h"
@@ -138,8 +139,7 @@ OdResult OdDbSymbolTable::readDwgFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableImpl* impl = OdDbSymbolTableImpl::getImpl(this);
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  const OdInt32 count = filer->readInt32();
-  if (count < 0) throw OdError(eInvalidInput);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   impl->clearItems();
   for (OdInt32 i = 0; i < count; ++i) {
     const OdDbObjectId id = filer->readSoftOwnerRef();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/xdata/OdXDataLookups.h"
@@ -110,13 +111,12 @@ void writeDxfLinks(OdDbDxfFiler* filer, const OdDbConnectionPoints& links, int f
 }
 
 // A count from a record, refused when no record could hold that many items.
-OdInt32 checkedCount(OdInt32 count) {
-  if (count < 0 || count > kOdDbDynMaxListCount) throw OdError(eInvalidInput);
-  return count;
+OdInt32 readListCount(OdDbDwgFiler* filer) {
+  return static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kOdDbDynMaxListCount));
 }
 
 void readIndexList(OdDbDwgFiler* filer, OdArray<OdInt32>& indices) {
-  const OdInt32 count = checkedCount(filer->readInt32());
+  const OdInt32 count = readListCount(filer);
   indices.clear();
   for (OdInt32 i = 0; i < count; ++i) indices.push_back(filer->readInt32());
 }
@@ -297,10 +297,10 @@ OdResult OdDbBlockAction::readDwgFields(OdDbDwgFiler* filer) {
   OdDbBlockActionImpl* self = actionImpl(this);
   self->m_displayLocation = filer->readPoint3d();
   self->m_selectionSet.clear();
-  const OdInt32 ids = checkedCount(filer->readInt32());
+  const OdInt32 ids = readListCount(filer);
   for (OdInt32 i = 0; i < ids; ++i) self->m_selectionSet.push_back(filer->readSoftPointerRef());
   self->m_integerList.clear();
-  const OdInt32 values = checkedCount(filer->readInt32());
+  const OdInt32 values = readListCount(filer);
   for (OdInt32 i = 0; i < values; ++i) self->m_integerList.push_back(filer->readInt32());
   return eOk;
 }
@@ -545,16 +545,16 @@ OdResult OdDbBlockStretchAction::readDwgFields(OdDbDwgFiler* filer) {
   self->m_stretchFrame.clear();
   self->m_stretchEntities.clear();
   self->m_stretchNodes.clear();
-  const OdInt32 frame = checkedCount(filer->readInt32());
+  const OdInt32 frame = readListCount(filer);
   for (OdInt32 i = 0; i < frame; ++i) self->m_stretchFrame.push_back(filer->readPoint2d());
-  const OdInt32 entities = checkedCount(filer->readInt32());
+  const OdInt32 entities = readListCount(filer);
   for (OdInt32 i = 0; i < entities; ++i) {
     OdDbBlockStretchEntity entry;
     entry.entity = filer->readSoftPointerRef();
     readIndexList(filer, entry.indices);
     self->m_stretchEntities.push_back(entry);
   }
-  const OdInt32 nodes = checkedCount(filer->readInt32());
+  const OdInt32 nodes = readListCount(filer);
   for (OdInt32 i = 0; i < nodes; ++i) {
     OdDbBlockStretchNode entry;
     entry.nodeId = filer->readInt32();
@@ -762,18 +762,18 @@ OdResult OdDbBlockPolarStretchAction::readDwgFields(OdDbDwgFiler* filer) {
   self->m_rotateOnlySet.clear();
   self->m_stretchEntities.clear();
   self->m_stretchNodes.clear();
-  const OdInt32 frame = checkedCount(filer->readInt32());
+  const OdInt32 frame = readListCount(filer);
   for (OdInt32 i = 0; i < frame; ++i) self->m_stretchFrame.push_back(filer->readPoint2d());
-  const OdInt32 rotated = checkedCount(filer->readInt32());
+  const OdInt32 rotated = readListCount(filer);
   for (OdInt32 i = 0; i < rotated; ++i) self->m_rotateOnlySet.push_back(filer->readSoftPointerRef());
-  const OdInt32 entities = checkedCount(filer->readInt32());
+  const OdInt32 entities = readListCount(filer);
   for (OdInt32 i = 0; i < entities; ++i) {
     OdDbBlockStretchEntity entry;
     entry.entity = filer->readSoftPointerRef();
     readIndexList(filer, entry.indices);
     self->m_stretchEntities.push_back(entry);
   }
-  const OdInt32 nodes = checkedCount(filer->readInt32());
+  const OdInt32 nodes = readListCount(filer);
   for (OdInt32 i = 0; i < nodes; ++i) {
     OdDbBlockStretchNode entry;
     entry.nodeId = filer->readInt32();

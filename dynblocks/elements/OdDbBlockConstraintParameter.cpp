@@ -88,8 +88,7 @@ void writeDwgHead(OdDbDwgFiler* filer, const ConstraintImpl* self) {
 OdResult readDwgLinearRecord(OdDbDwgFiler* filer, ConstraintImpl* self) {
   readDwgHead(filer, self);
   self->m_constraintValue = filer->readDouble();
-  self->m_valueSet.readDwgRecord(filer);
-  return eOk;
+  return self->m_valueSet.readDwgRecord(filer);
 }
 void writeDwgLinearRecord(OdDbDwgFiler* filer, const ConstraintImpl* self) {
   writeDwgHead(filer, self);
@@ -196,8 +195,7 @@ OdResult OdDbBlockAngularConstraintParameter::readDwgFields(OdDbDwgFiler* filer)
   self->m_secondPoint = filer->readPoint3d();
   self->m_constraintValue = filer->readDouble();
   self->m_angularFlag = filer->readBool();
-  self->m_valueSet.readDwgRecord(filer);
-  return eOk;
+  return self->m_valueSet.readDwgRecord(filer);
 }
 
 void OdDbBlockAngularConstraintParameter::writeDwgFields(OdDbDwgFiler* filer) const {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 
@@ -73,7 +74,7 @@ OdResult OdDbBlockParamValueSet::readDwgRecord(OdDbDwgFiler* filer) {
   increment = filer->readDouble();
   const OdInt32 count = filer->readInt32();
   values.clear();
-  if (count < 0 || count > kMaxListValues) return eInvalidInput;
+  if (!filed::countFits(filer, count, 2, kMaxListValues)) return eObjectImproperlyRead;
   for (OdInt32 i = 0; i < count; ++i) values.push_back(filer->readDouble());
   return eOk;
 }

@@ -1,5 +1,6 @@
 #include "dynblocks/elements/OdDbBlockVisibilityParameter.h"
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -31,8 +32,7 @@ Impl* impl(const OdDbBlockVisibilityParameter* p) {
 bool isStateName(const OdString& name) { return name == OdString(kStateName); }
 
 void readIdList(OdDbDwgFiler* filer, OdArray<OdDbObjectId>& ids) {
-  const OdInt32 count = filer->readInt32();
-  if (count < 0 || count > kOdDbDynMaxListCount) throw OdError(eInvalidInput);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kOdDbDynMaxListCount));
   ids.clear();
   if (filer->kindOfFiler() > OdDbFiler::kFileFiler) {
     for (OdInt32 i = 0; i < count; ++i) ids.push_back(filer->readSoftPointerRef());
@@ -208,8 +208,7 @@ OdResult OdDbBlockVisibilityParameter::readDwgFields(OdDbDwgFiler* filer) {
   self->m_visibilityDescription = filer->readString();
   self->m_persistedFlagB = filer->readBool();
   readIdList(filer, self->m_controlledEntityIds);
-  const OdInt32 count = filer->readInt32();
-  if (count < 0 || count > kOdDbDynMaxListCount) throw OdError(eInvalidInput);
+  const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kOdDbDynMaxListCount));
   self->m_states.clear();
   for (OdInt32 i = 0; i < count; ++i) {
     OdDbBlockVisibilityState state;

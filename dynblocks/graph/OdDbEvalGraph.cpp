@@ -1,5 +1,6 @@
 #include "dynblocks/graph/OdDbEvalGraph.h"
 
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -543,7 +544,7 @@ OdResult OdDbEvalGraph::readDwgFields(OdDbDwgFiler* filer) {
   const OdInt32 lastNodeId = filer->readInt32();
   filer->readInt32();
   const OdInt32 nodeCount = filer->readInt32();
-  if (nodeCount < 0 || nodeCount > kMaxRecords) return eInvalidInput;
+  if (!filed::countFits(nodeCount, kMaxRecords)) return eObjectImproperlyRead;
   std::vector<OdDbEvalNodeRecord> nodes;
   for (OdInt32 i = 0; i < nodeCount; ++i) {
     OdDbEvalNodeRecord node;
@@ -558,7 +559,7 @@ OdResult OdDbEvalGraph::readDwgFields(OdDbDwgFiler* filer) {
     nodes.push_back(node);
   }
   const OdInt32 edgeCount = filer->readInt32();
-  if (edgeCount < 0 || edgeCount > kMaxRecords) return eInvalidInput;
+  if (!filed::countFits(edgeCount, kMaxRecords)) return eObjectImproperlyRead;
   std::vector<OdDbEvalEdgeRecord> edges;
   for (OdInt32 i = 0; i < edgeCount; ++i) {
     OdDbEvalEdgeRecord edge;

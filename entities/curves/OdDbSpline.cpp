@@ -16,7 +16,7 @@
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"

@@ -13,7 +13,7 @@
 #include "database/xdata/OdXDataLookups.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/curves/OdDbEllipse.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "entities/curves/OdDbSpline.h"
 #include "entities/curves/OdDbSplineImpl.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
@@ -64,8 +64,8 @@ bool readDwgData(OdDbSplineImpl* self, OdDbDwgFiler* filer) {
     d.fitTolerance = filer->readDouble();
     d.startTangent = filer->readVector3d();
     d.endTangent = filer->readVector3d();
-    const OdUInt32 count = entfile::readDwgItemCount(filer, 6);
-    d.fitPoints.reserve(entfile::cappedReserve(count));
+    const OdUInt32 count = filed::readDwgItemCount(filer, 6);
+    d.fitPoints.reserve(filed::cappedReserve(count));
     for (OdUInt32 i = 0; i < count; ++i)
       if (!OdDbSplineImpl::appendFitPoint(d.fitPoints, filer->readPoint3d())) return false;
     // Newer files mark a closed fit definition by the periodic and fit-defined flags together.
@@ -79,12 +79,12 @@ bool readDwgData(OdDbSplineImpl* self, OdDbDwgFiler* filer) {
     if (d.periodic) self->m_flags |= OdDbSpline::kPeriodic;
     d.knotTolerance = filer->readDouble();
     self->m_controlTolerance = filer->readDouble();
-    const OdUInt32 knots = entfile::readDwgItemCount(filer, 2);
-    const OdUInt32 points = entfile::readDwgItemCount(filer, 6);
+    const OdUInt32 knots = filed::readDwgItemCount(filer, 2);
+    const OdUInt32 points = filed::readDwgItemCount(filer, 6);
     const bool weighted = filer->readBool();
-    d.knots.reserve(entfile::cappedReserve(knots));
+    d.knots.reserve(filed::cappedReserve(knots));
     for (OdUInt32 i = 0; i < knots; ++i) d.knots.push_back(filer->readDouble());
-    d.controlPoints.reserve(entfile::cappedReserve(points));
+    d.controlPoints.reserve(filed::cappedReserve(points));
     for (OdUInt32 i = 0; i < points; ++i) {
       d.controlPoints.push_back(filer->readPoint3d());
       const double w = weighted ? filer->readDouble() : 1.0;
@@ -206,7 +206,7 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
   bool ok = true;
   bool planar = false, linear = false;
   auto reserve = [](auto& list, OdInt16 count) {
-    if (count > 0) list.reserve(entfile::cappedReserve(static_cast<OdUInt64>(count)));
+    if (count > 0) list.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
   };
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

@@ -8,11 +8,11 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/proxies/OdDbProxyCopy.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/proxies/OdProxyStuff.h"
-#include "database/filers/OdDwgStream.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "entities/raster/OdDbRasterImageDefImpl.h"
@@ -66,11 +66,6 @@ void put16(OdArray<OdUInt8>& out, OdUInt32 v) {
 void put32(OdArray<OdUInt8>& out, OdUInt32 v) {
   put16(out, v & 0xFFFF);
   put16(out, v >> 16);
-}
-
-OdUInt64 bytesLeft(OdDbDwgFiler* filer) {
-  const OdDwgStream* stream = dynamic_cast<const OdDwgStream*>(filer);
-  return stream ? stream->bitsLeft() / 8 : ~OdUInt64(0);
 }
 
 }  // namespace
@@ -175,9 +170,8 @@ OdResult AECIDbEmbeddedImageData::readDwgFields(OdDbDwgFiler* filer) {
   m_valueJ = int32At(sizes + 8);
   m_valueK = int32At(sizes + 12);
   m_valueL = int32At(sizes + 16);
-  const OdInt32 length = filer->readInt32();
   // A length the rest of the record cannot hold is damage, not a picture.
-  if (length < 0 || static_cast<OdUInt64>(length) > bytesLeft(filer)) throw OdError(eObjectImproperlyRead);
+  const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 8));
   if (length == 0) return filer->kindOfFiler() == OdDbFiler::kFileFiler ? eMakeMeProxy : eOk;
   m_pixels.resize(static_cast<OdUInt32>(length));
   filer->readBytes(m_pixels.asArrayPtr(), static_cast<OdUInt32>(length));

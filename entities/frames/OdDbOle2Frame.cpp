@@ -8,7 +8,7 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbObjectXData.h"
@@ -86,15 +86,6 @@ int oleFrameSetting(OdDbDatabase* db) {
   int setting = 2;
   if (variable.isNull() || !variable->valueAsInt(setting)) return 2;
   return setting;
-}
-
-// The bytes that remain in a bit stream; unbounded for other filers, which check each read.
-OdUInt64 bytesLeft(OdDbDwgFiler* filer) {
-  OdDwgStream* stream = OdDwgStream::desc() ? static_cast<OdDwgStream*>(filer->queryInterface(OdDwgStream::desc())) : nullptr;
-  if (!stream) return ~OdUInt64(0);
-  const OdUInt64 size = stream->bitSize(), position = stream->bitPosition();
-  stream->releaseReference();
-  return position < size ? (size - position) / 8 : 0;
 }
 
 // The record as bytes, for its length ahead of it.
@@ -283,11 +274,10 @@ OdResult OdDbOle2Frame::readDwgFields(OdDbDwgFiler* filer) {
   const bool r2000 = filer->fileVersion() >= OdDb::kDwgVersionAC1500;
   self->m_version = filer->readInt16();
   self->m_mode = r2000 ? filer->readInt16() : 0;
-  const OdInt32 length = filer->readInt32();
-  if (length < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   try {
     // A length beyond what a bit stream holds is refused before anything is taken.
-    if (static_cast<OdUInt64>(length) > bytesLeft(filer)) throw OdError(eObjectImproperlyRead);
+    filed::checkDwgItemCount(filer, length, 8);
     OdStaticRxObject<OdOleDwgInStream> stream(filer, static_cast<OdUInt64>(length), ownId());
     readOleItem(&stream);
     // Bytes the handler left are passed over, so that the fields after the record line up.
@@ -335,7 +325,7 @@ OdResult OdDbOle2Frame::readDxfFields(OdDbDxfFiler* filer) {
       case 90: {
         const OdInt32 length = filer->readInt32();
         try {
-          if (length < 0) throw OdError(eUnexpectedEndOfFile);
+          filed::checkItemCount(length);
           OdStaticRxObject<OdOleDxfInStream> stream(filer, static_cast<OdUInt64>(length), ownId());
           readOleItem(&stream);
           // The declared bytes the handler left are passed over; they must be there.

@@ -15,7 +15,7 @@
 #include "entities/mline/OdDbMlineImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/filers/OdDbDxfLoadController.h"
 #include "runtime/errors/OdError.h"
@@ -28,23 +28,6 @@ namespace {
 const OdChar* const kMarker = OD_T("AcDbMline");
 
 OdDbMlineImpl* impl(const OdDbMline* object) { return OdDbMlineImpl::getImpl(object); }
-
-// The bits that remain in a bit stream; unbounded for other filers, whose reads fail at their end.
-OdUInt64 bitsLeft(OdDbDwgFiler* filer) {
-  OdDwgStream* stream =
-      OdDwgStream::desc() ? static_cast<OdDwgStream*>(filer->queryInterface(OdDwgStream::desc())) : nullptr;
-  if (!stream) return ~OdUInt64(0);
-  const OdUInt64 size = stream->bitSize(), position = stream->bitPosition();
-  stream->releaseReference();
-  return position < size ? size - position : 0;
-}
-
-// Items of at least minBits each cannot outnumber what remains of the record.
-void requireRoomFor(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 minBits) {
-  if (count < 0) throw OdError(eObjectImproperlyRead);
-  const OdUInt64 left = bitsLeft(filer);
-  if (left != ~OdUInt64(0) && static_cast<OdUInt64>(count) > left / minBits) throw OdError(eObjectImproperlyRead);
-}
 
 OdInt16 fileFlags(const OdDbMlineImpl* self) {
   return static_cast<OdInt16>((self->m_flags & 0x000E) | (self->m_vertices.isEmpty() ? 0 : 1));
@@ -264,23 +247,20 @@ OdResult OdDbMline::readDwgFields(OdDbDwgFiler* filer) {
   readNormalizedExtrusion(filer, self->m_normal);
   self->m_flags = filer->readInt16();
   self->m_elementCount = filer->readUInt8();
-  const OdInt32 count = filer->readInt32();
   // A vertex takes at least nine bit-coded doubles and two counts per element record.
-  requireRoomFor(filer, count, 18 + 4 * static_cast<OdUInt64>(self->m_elementCount));
+  const OdUInt32 count = filed::readDwgItemCount(filer, 18 + 4 * static_cast<OdUInt64>(self->m_elementCount));
   self->m_vertices.clear();
-  for (OdInt32 i = 0; i < count; ++i) {
+  for (OdUInt32 i = 0; i < count; ++i) {
     OdDbMlineVertex vertex;
     vertex.position = filer->readPoint3d();
     vertex.direction = filer->readVector3d();
     vertex.miter = filer->readVector3d();
     for (OdUInt32 e = 0; e < self->m_elementCount; ++e) {
       OdDbMlineElementParams p;
-      const OdInt16 segments = filer->readInt16();
-      requireRoomFor(filer, segments, 2);
-      for (OdInt16 k = 0; k < segments; ++k) p.segmentParams.append(filer->readDouble());
-      const OdInt16 fills = filer->readInt16();
-      requireRoomFor(filer, fills, 2);
-      for (OdInt16 k = 0; k < fills; ++k) p.fillParams.append(filer->readDouble());
+      const OdUInt32 segments = filed::checkDwgItemCount(filer, filer->readInt16(), 2);
+      for (OdUInt32 k = 0; k < segments; ++k) p.segmentParams.append(filer->readDouble());
+      const OdUInt32 fills = filed::checkDwgItemCount(filer, filer->readInt16(), 2);
+      for (OdUInt32 k = 0; k < fills; ++k) p.fillParams.append(filer->readDouble());
       vertex.elements.append(p);
     }
     self->m_vertices.append(vertex);

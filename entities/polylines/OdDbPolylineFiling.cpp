@@ -9,7 +9,7 @@
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "entities/polylines/OdDbPolylineImpl.h"
 #include "runtime/errors/OdError.h"
 
@@ -39,7 +39,7 @@ void readList(OdArray<T>& list, OdUInt32 count, Read&& read) {
   OdUInt32 done = 0;
   try {
     while (done < count) {
-      const OdUInt32 end = done + std::min(count - done, entfile::kReserveCap);
+      const OdUInt32 end = done + std::min(count - done, filed::kReserveCap);
       list.resize(end);
       T* out = list.asArrayPtr();
       for (; done < end; ++done) out[done] = read(done);
@@ -65,10 +65,10 @@ void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
     self->m_normal = entfile::normalized(extrusion, filer, self);
   }
   // Counts become list sizes only when the rest of the record can hold that many items.
-  const OdUInt32 vertexCount = entfile::readDwgItemCount(filer, 4);
-  const OdUInt32 bulgeCount = (flags & 0x10) ? entfile::readDwgItemCount(filer, 2) : 0;
-  const OdUInt32 idCount = ((flags & 0x400) && version > OdDb::kDwgVersionR2007) ? entfile::readDwgItemCount(filer, 2) : 0;
-  const OdUInt32 widthCount = (flags & 0x20) ? entfile::readDwgItemCount(filer, 4) : 0;
+  const OdUInt32 vertexCount = filed::readDwgItemCount(filer, 4);
+  const OdUInt32 bulgeCount = (flags & 0x10) ? filed::readDwgItemCount(filer, 2) : 0;
+  const OdUInt32 idCount = ((flags & 0x400) && version > OdDb::kDwgVersionR2007) ? filed::readDwgItemCount(filer, 2) : 0;
+  const OdUInt32 widthCount = (flags & 0x20) ? filed::readDwgItemCount(filer, 4) : 0;
   self->m_closed = (flags & 0x200) != 0;
   self->m_plinegen = (flags & 0x100) != 0;
 
@@ -242,7 +242,7 @@ void readPolylineGroups(OdDbPolyline* polyline, OdDbDxfFiler* filer, bool r12) {
       case 90: {
         // The count only sizes a capped reservation; the vertices come from the groups read.
         const OdInt32 count = filer->readInt32();
-        if (count > 0) self->m_points.reserve(entfile::cappedReserve(static_cast<OdUInt64>(count)));
+        if (count > 0) self->m_points.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
         break;
       }
       case 91: {

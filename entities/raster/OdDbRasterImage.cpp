@@ -14,7 +14,7 @@
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "entities/raster/OdDbRasterImageDef.h"
 #include "entities/raster/OdDbRasterImageDefReactor.h"
 #include "entities/raster/OdDbRasterVariables.h"
@@ -299,8 +299,8 @@ OdResult OdDbRasterImage::readDwgFields(OdDbDwgFiler* filer) {
   } else if (kind == 2) {
     const OdInt32 count = filer->readInt32();
     if (count >= 1) {
-      const OdUInt32 checked = entfile::checkDwgItemCount(filer, count, kRawPointBits);
-      impl->m_clip.reserve(entfile::cappedReserve(OdUInt64(checked) + 1));
+      const OdUInt32 checked = filed::checkDwgItemCount(filer, count, kRawPointBits);
+      impl->m_clip.reserve(filed::cappedReserve(OdUInt64(checked) + 1));
       for (OdUInt32 i = 0; i < checked; ++i) impl->m_clip.push_back(filer->readPoint2d());
       impl->m_clip.push_back(impl->m_clip[0]);
     }

@@ -12,7 +12,7 @@
 #include "entities/curves/OdDbCircleImpl.h"
 #include "entities/curves/OdDbEllipseImpl.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "entities/curves/OdDbLineImpl.h"
 #include "entities/curves/OdDbSplineImpl.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
@@ -88,9 +88,9 @@ ComplexEntityArc readArc(OdDbDwgFiler* filer) {
 
 template <class T, class Read>
 void readSection(OdDbDwgFiler* filer, OdArray<T>& list, OdUInt64 minBits, Read read, OdInt32* firstCount) {
-  const OdUInt32 count = entfile::readDwgItemCount(filer, minBits);
+  const OdUInt32 count = filed::readDwgItemCount(filer, minBits);
   if (firstCount) *firstCount = static_cast<OdInt32>(count);
-  list.reserve(list.length() + entfile::cappedReserve(count));
+  list.reserve(list.length() + filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) list.append(read(filer));
 }
 
@@ -315,8 +315,8 @@ OdResult OdIdObjectToNotify::readDwgFields(OdDbDwgFiler* filer) {
   if (result != eOk) return result;
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return eOk;
   m_entries.clear();
-  const OdUInt32 count = entfile::readDwgItemCount(filer, 4);
-  m_entries.reserve(entfile::cappedReserve(count));
+  const OdUInt32 count = filed::readDwgItemCount(filer, 4);
+  m_entries.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) {
     ObjectToNotifyEntry entry;
     entry.id = filer->readSoftPointerRef();

@@ -1,5 +1,6 @@
 // Byte texts of the DWG controllers.
 #include "fileio/dwg/OdDwgFileController.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include "fileio/dwg/OdDwgBytes.h"
@@ -22,8 +23,7 @@ void OdDwgFileController::readCheckedBytes(OdArray<OdUInt8>& bytes, OdUInt64 cou
 
 OdString OdDwgFileController::readShortText() {
   if (!m_stream) throw OdError(eNotApplicable);
-  const OdInt16 count = static_cast<OdInt16>(dwgbytes::readU16(m_stream));
-  if (count < 0) throw OdError_DwgObjectImproperlyRead();
+  const OdInt16 count = static_cast<OdInt16>(filed::checkItemCount(static_cast<OdInt16>(dwgbytes::readU16(m_stream))));
   OdArray<OdUInt8> bytes;
   readCheckedBytes(bytes, static_cast<OdUInt64>(count));
   if (bytes.isEmpty()) return OdString();
@@ -33,8 +33,7 @@ OdString OdDwgFileController::readShortText() {
 
 OdString OdDwgFileController::readLongText() {
   if (!m_stream) throw OdError(eNotApplicable);
-  const OdInt32 count = static_cast<OdInt32>(dwgbytes::readU32(m_stream));
-  if (count < 0) throw OdError_DwgObjectImproperlyRead();
+  const OdInt32 count = static_cast<OdInt32>(filed::checkItemCount(static_cast<OdInt32>(dwgbytes::readU32(m_stream))));
   OdArray<OdUInt8> bytes;
   readCheckedBytes(bytes, static_cast<OdUInt64>(count));
   if (bytes.isEmpty()) return OdString();

@@ -1,6 +1,7 @@
 // The R13 to R15 loader: file structure, classes, header variables and the objects.
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include <cstring>
@@ -1144,9 +1145,7 @@ OdResult OdDwgFileLoader::readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitS
   if (caches.lastTestedIsEntity && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
-    if (coded < 0) throw OdError_DwgObjectImproperlyRead();
-    const OdUInt64 bytes = static_cast<OdUInt64>(coded);
-    if (bytes > stream->bitsLeft() / 8) throw OdError_DwgObjectImproperlyRead();
+    const OdUInt64 bytes = filed::checkDwgItemCount(stream, coded, 8);
     // The recorded graphics go to the entity's buffer; without one they are passed over.
     OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
     OdUInt8* buffer = entity && bytes ? entity->sizeGraphicsBuffer(static_cast<OdUInt32>(bytes)) : nullptr;

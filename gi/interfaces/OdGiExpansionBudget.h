@@ -36,7 +36,11 @@ class OdGiExpansionBudget {
   // Puts a budget in force for its lifetime.
   class Scope {
    public:
-    explicit Scope(OdGiExpansionBudget& budget) : m_previous(s_current) { s_current = &budget; }
+    explicit Scope(OdGiExpansionBudget& budget) : Scope(&budget) {}
+    // Null leaves the budget in force as it is.
+    explicit Scope(OdGiExpansionBudget* budget) : m_previous(s_current) {
+      if (budget) s_current = budget;
+    }
     ~Scope() { s_current = m_previous; }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -57,20 +61,21 @@ class OdGiExpansionBudget {
 // cut, the passes after it have nothing to spend. Nothing changes while no budget is in force.
 class OdGiExpansionPassScope {
  public:
-  OdGiExpansionPassScope() : m_outer(OdGiExpansionBudget::current()) {
-    if (!m_outer) return;
-    m_own.emplace(m_outer->cut() ? 0 : m_outer->limit());
-    m_scope.emplace(*m_own);
-  }
+  OdGiExpansionPassScope()
+      : m_outer(OdGiExpansionBudget::current()), m_own(freshBudget(m_outer)), m_scope(m_own ? &*m_own : nullptr) {}
   ~OdGiExpansionPassScope() {
-    m_scope.reset();
     if (m_own && m_own->cut()) m_outer->markCut();
   }
   OdGiExpansionPassScope(const OdGiExpansionPassScope&) = delete;
   OdGiExpansionPassScope& operator=(const OdGiExpansionPassScope&) = delete;
 
  private:
+  static std::optional<OdGiExpansionBudget> freshBudget(const OdGiExpansionBudget* outer) {
+    if (!outer) return std::nullopt;
+    return std::optional<OdGiExpansionBudget>(std::in_place, outer->cut() ? 0 : outer->limit());
+  }
+
   OdGiExpansionBudget* m_outer;
   std::optional<OdGiExpansionBudget> m_own;
-  std::optional<OdGiExpansionBudget::Scope> m_scope;
+  OdGiExpansionBudget::Scope m_scope;
 };

@@ -1,5 +1,7 @@
 #include "modeler/brep/OdBrTraverser.h"
 
+#include <memory>
+
 #include "geometry/curves/OdGeCurve3d.h"
 
 namespace {
@@ -140,9 +142,10 @@ int OdBrLoopEdgeTraverser::attachToLoop(const OdBrLoop& loop) {
   OdIBrEdge* edge = first ? first->edge() : nullptr;
   if (!edge) return kBrErrorDegenerate;
   if (edge->curveKind() == 54) {
+    // The curve is made only to see that it can be: freed whole, through its own destructor.
     OdGeCurve3d* curve = nullptr;
     const int code = edge->getCurve(curve);
-    delete curve;
+    std::unique_ptr<OdGeCurve3d> made(curve);
     if (code != 0) return kBrErrorDegenerate;
   }
   const int code = attach(record, first, &stepOf<OdIBrLoop, OdIBrCoedge, &OdIBrLoop::nextCoedge>, loop.path());

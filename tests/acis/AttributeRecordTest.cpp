@@ -428,7 +428,7 @@ TEST(RenderRecords, PersubentHistoryKeepsADeclaredCount) {
     EXPECT_TRUE(history->isPerSubentHistory());
     EXPECT_EQ(history->declaredCount, c.declared);
     EXPECT_EQ(history->entries.length(), c.held);
-    if (c.held) EXPECT_EQ(history->entries[0].third, 6);
+    if (c.held) { EXPECT_EQ(history->entries[0].third, 6); }
     EXPECT_EQ(recordLine(writeModel(model, textVersion(700)), "persubent-acadsolidhistory-attrib"),
               head + c.written + " #");
   }

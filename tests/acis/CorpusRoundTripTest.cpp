@@ -62,7 +62,7 @@ TEST_P(CorpusSolids, ReadWriteReadKeepsTopologyAndBytes) {
       const std::string rewritten = writeModel(again, word);
       // Text keeps every value; binary reads negative zero as zero, so it is stable from the
       // second writing on.
-      if (word & 0x1000000) EXPECT_EQ("", acistest::firstDifference(withoutDates(written), withoutDates(rewritten)));
+      if (word & 0x1000000) { EXPECT_EQ("", acistest::firstDifference(withoutDates(written), withoutDates(rewritten))); }
       ACIS::File third;
       ASSERT_TRUE(readModel(third, rewritten));
       EXPECT_EQ("", acistest::firstDifference(withoutDates(rewritten), withoutDates(writeModel(third, word))));

@@ -87,16 +87,6 @@ std::optional<ACIS::ABError> readText(int32_t version, std::string text,
   }
 }
 
-// The code of the geometry library's error, 0 when there is none.
-int geCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-    return 0;
-  } catch (const OdError& e) {
-    return static_cast<int>(e.code());
-  }
-}
-
 std::optional<ACIS::ABError> codeOf(const std::function<void()>& action) {
   try {
     action();
@@ -729,7 +719,7 @@ TEST(NurbsBuilders, EllipseSegmentsAndWeights) {
   for (const auto& c : farOff) {
     SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
     const ACIS::ABc_NURBSEllipse arc(circle, c.start, c.end);
-    if (c.segments) EXPECT_EQ(arc.segmentCount, c.segments);
+    if (c.segments) { EXPECT_EQ(arc.segmentCount, c.segments); }
     EXPECT_GE(arc.segmentCount, 1);
     EXPECT_LE(arc.segmentCount, 4);
     EXPECT_LE(arc.segmentSweep * arc.segmentCount, 2 * kPi + 1e-12);

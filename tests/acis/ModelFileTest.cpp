@@ -41,7 +41,7 @@ std::vector<std::string> typeNames(const ACIS::File& model) {
 }
 
 TEST(ModelFile, ShortStreamsGiveAnEmptyModel) {
-  for (const std::string bytes : {std::string("700 0 1 0"), std::string(15, ' ')}) {
+  for (const std::string& bytes : {std::string("700 0 1 0"), std::string(15, ' ')}) {
     ACIS::File model;
     EXPECT_TRUE(readModel(model, bytes)) << bytes;
     EXPECT_EQ(model.recordCount(), 0);
@@ -447,7 +447,7 @@ TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
     std::vector<OdGeCurve3d*> curves;
     std::vector<OdGePoint3d> points;
     EXPECT_EQ(model.explode(parts, curves, points), !broken);
-    if (!broken) EXPECT_EQ(curves.size(), 3u);
+    if (!broken) { EXPECT_EQ(curves.size(), 3u); }
     for (ACIS::File* p : parts) delete p;
     for (OdGeCurve3d* curve : curves) delete curve;
   }

@@ -279,7 +279,7 @@ TEST(ModelWords, EnumerationsParseWordsAndPlainNumbers) {
   for (const Case& c : forms) {
     ACIS::Enum::Bs_Form form;
     EXPECT_EQ(form.parse(c.word), c.accepted) << c.word;
-    if (c.accepted) EXPECT_EQ(form.value(), c.value) << c.word;
+    if (c.accepted) { EXPECT_EQ(form.value(), c.value) << c.word; }
   }
   ACIS::Enum::RadiusCount radii;
   ASSERT_TRUE(radii.parse("one_radius"));

@@ -45,7 +45,7 @@ void expectConsistent(ACIS::File& model) {
     ASSERT_NE(c->edgeRecord(), nullptr);
     EXPECT_EQ(c->next()->previous(), c);
     EXPECT_EQ(c->previous()->next(), c);
-    if (c->partner()) EXPECT_EQ(c->partner()->edgeRecord(), c->edgeRecord());
+    if (c->partner()) { EXPECT_EQ(c->partner()->edgeRecord(), c->edgeRecord()); }
     EXPECT_TRUE(near(endOf(c), c->next()->startVertex()->position()));
     ACIS::Loop* loop = c->loopRecord();
     ASSERT_NE(loop, nullptr);

@@ -528,7 +528,7 @@ TEST(ConstructionCurves, SectionGridsAndKindsByVersion) {
     const std::string text = textOf(c.version, [&](ACIS::AUXStreamOut& out) { section.write(&file, out); });
     const std::vector<std::string> tokens = tokensOf(text);
     EXPECT_EQ(tokens.size(), c.tokens) << text;
-    if (c.kind) EXPECT_EQ(countOf(tokens, c.kind), 1) << text;
+    if (c.kind) { EXPECT_EQ(countOf(tokens, c.kind), 1) << text; }
     ACIS::NetSkinSection back;
     std::string input = text + " #";
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(input.data(), input.size());

@@ -183,7 +183,7 @@ TEST_F(ConversionJobsTest, FilesThatAreNoDrawingsSaySo) {
     SCOPED_TRACE(c.label);
     const std::string problem = notADrawingProblem(c.bytes);
     if (!c.kind) {
-      if (!c.bytes.empty()) EXPECT_EQ(problem, "");
+      if (!c.bytes.empty()) { EXPECT_EQ(problem, ""); }
       continue;
     }
     EXPECT_EQ(problem, std::string("the file is neither a DWG, DXF nor DWF drawing: it holds ") + c.kind);

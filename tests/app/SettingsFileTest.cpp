@@ -209,7 +209,7 @@ TEST_F(SettingsFileTest, PenWidthsFillTheTableAndStop) {
 // inside a number made pen 204 read as 2 mm).
 TEST_F(SettingsFileTest, APenWidthListOnOneLineKeepsEveryValue) {
   std::string line;
-  for (int i = 0; i < 256; ++i) line += (i ? "," : "") + std::to_string(0.001 * (i + 1) + 0.1);
+  for (int i = 0; i < 256; ++i) line += std::string(i ? "," : "") + std::to_string(0.001 * (i + 1) + 0.1);
   ASSERT_GT(line.size(), 2000u);
   std::string message;
   ASSERT_TRUE(read("Begin PenWidthPage\nUse Default Width:0\n" + line + "\nEnd PenWidthPage\n", message)) << message;

@@ -364,7 +364,7 @@ TEST_F(NestedDimensionSelectionTest, DimensionsInsideReferencesAreSelectedByWhat
     SCOPED_TRACE(c.what);
     for (OdInt32 mode : {0, 1}) {
       const std::set<OdDbIdStub*> want = select(direct, c.at, mode);
-      if (mode == 1) EXPECT_FALSE(want.empty());
+      if (mode == 1) { EXPECT_FALSE(want.empty()); }
       EXPECT_EQ(select(cached, c.at, mode), want);
     }
   }

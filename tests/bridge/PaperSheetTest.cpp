@@ -60,7 +60,7 @@ class PaperExtension : public OdDbLayoutPaperPE {
 
  private:
   bool take(const char* part, bool taken, const OdGePoint3d* corners) {
-    asked.push_back(std::string(part) + " " + drawtest::pts(4, corners));
+    asked.push_back(std::string(part).append(" ").append(drawtest::pts(4, corners)));
     return taken;
   }
 };

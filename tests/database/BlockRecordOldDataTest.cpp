@@ -146,8 +146,8 @@ TEST_F(BlockRecordOldDataTest, DynamicBlockTrueNameComesBackWhenFree) {
     record->replaceXData(xdata.get());
     afterLoad(record.get(), OdDb::kDwgVersionR2007);
     EXPECT_EQ(record->isAnonymous(), c.anonymous);
-    if (!c.anonymous) EXPECT_EQ(record->recordName(), OdString(c.expected));
-    if (c.anonymous) EXPECT_EQ(record->recordName().codeUnitAt(0), OD_T('*'));
+    if (!c.anonymous) { EXPECT_EQ(record->recordName(), OdString(c.expected)); }
+    if (c.anonymous) { EXPECT_EQ(record->recordName().codeUnitAt(0), OD_T('*')); }
   }
 }
 

@@ -203,7 +203,7 @@ TEST_F(BlockRecordUndoTest, XrefStatusFollowsFlagsAndState) {
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const OdDbObjectId id = makeBlock(("X" + std::to_string(round++)).c_str());
+    const OdDbObjectId id = makeBlock(('X' + std::to_string(round++)).c_str());
     OdDbBlockTableRecordPtr block = openBlock(id);
     Impl* impl = blockImpl(block);
     impl->setFlagBit(0xFF, false);

@@ -20,7 +20,7 @@ using entitytest::PlainEntity;
 
 namespace {
 
-std::string handleText(const OdDbObjectId& id) { return "(" + entitytest::hex(id) + ")"; }
+std::string handleText(const OdDbObjectId& id) { return '(' + entitytest::hex(id) + ")"; }
 
 }  // namespace
 

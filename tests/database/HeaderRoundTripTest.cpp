@@ -307,7 +307,7 @@ TEST_F(HeaderRoundTripTest, StyleVariablesFallBackOnDefaultStylesMadeWhenMissing
                                         : m_db->getCMLEADERSTYLE();
     };
     g_libraryMaker = odDbDefaultStyleMaker(c.kind);
-    if (c.withMaker) ASSERT_NE(g_libraryMaker, nullptr);
+    if (c.withMaker) { ASSERT_NE(g_libraryMaker, nullptr); }
     odDbSetDefaultStyleMaker(c.kind, c.withMaker ? countingMaker : nullptr);
     if (c.metric) m_db->setMEASUREMENT(1);
     {

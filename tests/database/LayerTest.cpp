@@ -346,7 +346,7 @@ TEST_F(LayerFilingTest, EachDwgStateKeepsItsPlace) {
   for (int version : {int(OdDb::kDwgVersionR14), int(OdDb::kDwgVersionR2007)}) {
     for (const State& s : states) {
       SCOPED_TRACE(std::string(s.name) + " " + std::to_string(version));
-      OdDbLayerTableRecordPtr layer = addLayer(("L" + std::string(s.name) + std::to_string(version)).c_str());
+      OdDbLayerTableRecordPtr layer = addLayer(('L' + std::string(s.name) + std::to_string(version)).c_str());
       (layer.heldObject()->*s.set)(true);
       const std::vector<std::string> part = ownDwgPart(layer, version);
       if (version == OdDb::kDwgVersionR14) {
@@ -711,7 +711,7 @@ TEST_F(LayerTest, TransparencyComesFromExtendedDataByAlphaOnlyAndIsKept) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
-    OdDbLayerTableRecordPtr layer = addLayer(("T" + std::to_string(n++)).c_str());
+    OdDbLayerTableRecordPtr layer = addLayer(('T' + std::to_string(n++)).c_str());
     if (c.withData) {
       OdResBufPtr data = OdResBuf::newWithString(1001, OdString(OD_T("AcCmTransparency")));
       data->linkNext(OdResBuf::newWithInt32(1071, c.value));
@@ -1103,7 +1103,7 @@ TEST_F(LayerConversionTest, ExemptionFromStandardsIsDroppedForOldDxf) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
-    OdDbLayerTableRecordPtr layer = addLayer(("E" + std::to_string(n++)).c_str());
+    OdDbLayerTableRecordPtr layer = addLayer(('E' + std::to_string(n++)).c_str());
     OdResBufPtr data = OdResBuf::newWithString(1001, app);
     data->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("reason"))));
     layer->replaceXData(data);

@@ -532,8 +532,8 @@ TEST_F(LinetypeTest, DxfReadsBackDashesAndRefusesBadCounts) {
     OdResult expected;
   };
   const Case cases[] = {{"more dashes than the count", 1, 2, eInvalidIndex},
-                        {"a negative count", -3, 0, eInvalidInput},
-                        {"a count no file holds", 300, 0, eInvalidInput},
+                        {"a negative count", -3, 0, eObjectImproperlyRead},
+                        {"a count no file holds", 300, 0, eObjectImproperlyRead},
                         {"as many as counted", 2, 2, eOk}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

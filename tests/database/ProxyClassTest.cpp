@@ -93,7 +93,7 @@ TEST_F(ProxyClassTest, MakesProxiesOrTheRegisteredClass) {
     EXPECT_EQ(made->classDescriptor(), c.made);
     OdProxyStuff* stuff = odDbProxyStuffOf(OdDbObject::castFromRx(made.get()).get());
     EXPECT_EQ(stuff != nullptr, c.proxy);
-    if (stuff) EXPECT_EQ(stuff->m_realClass.get(), cls.get()) << "the proxy stands for this class";
+    if (stuff) { EXPECT_EQ(stuff->m_realClass.get(), cls.get()) << "the proxy stands for this class"; }
     EXPECT_EQ(cls->createProxyInstance()->classDescriptor(), c.made);
   }
 }

@@ -73,7 +73,7 @@ TEST_F(ReferenceThreadingTest, SwitchingBackLeavesWhatTheSwitchDidNotTurnOn) {
     SCOPED_TRACE(c.name);
     OdDbDatabasePtr attached = newDrawing();
     OdDbDatabasePtr other = newDrawing();
-    const OdDbObjectId record = attach(m_db.get(), ("X" + std::to_string(round++)).c_str(), attached.get());
+    const OdDbObjectId record = attach(m_db.get(), ('X' + std::to_string(round++)).c_str(), attached.get());
     const OdDbObjectId otherRecord = attach(other.get(), "X", attached.get());
     if (c.applicationKeepsIt) attached->integerDatabaseOp(1);
     if (c.secondHost) other->integerDatabaseOp(1);

@@ -385,7 +385,7 @@ class ScaleAuditTest : public XrecordFixture {
     for (const char* name : names) {
       OdDbScalePtr s = OdDbScale::newInstance();
       s->setScaleName(wide(name));
-      ids.push_back(dict->putEntry(wide(("A" + std::to_string(key++)).c_str()), s));
+      ids.push_back(dict->putEntry(wide(('A' + std::to_string(key++)).c_str()), s));
     }
     return ids;
   }
@@ -431,7 +431,7 @@ TEST_F(ScaleAuditTest, UnitsThatAreNotPositiveAreReportedAndSetToOne) {
       EXPECT_TRUE(same(s->paperUnits(), fixing && paperBad ? 1.0 : c.paper));
       EXPECT_TRUE(same(s->drawingUnits(), fixing && drawingBad ? 1.0 : c.drawing));
       // A repaired scale has nothing left to report.
-      if (fixing) EXPECT_TRUE(audit(id, true).empty());
+      if (fixing) { EXPECT_TRUE(audit(id, true).empty()); }
     }
   }
 }

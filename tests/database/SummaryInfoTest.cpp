@@ -199,7 +199,7 @@ TEST_F(SummaryInfoTest, XrecordRoundTripKeepsTheFirstTenPairs) {
   fillTexts(info.get(), "p");
   Pairs expected;
   for (int i = 0; i < 12; ++i) {
-    const std::string key = "k" + std::to_string(i), value = "v" + std::to_string(i);
+    const std::string key = 'k' + std::to_string(i), value = 'v' + std::to_string(i);
     info->addCustom(wide(key.c_str()), wide(value.c_str()));
     if (i < 10) expected.emplace_back(key, value);
   }

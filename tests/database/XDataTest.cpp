@@ -277,8 +277,8 @@ TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
           found = found || (item->typeCode() == 1000 && item->stringValue() == OdString(name));
       }
       const bool maybe = entry.mayHoldText(1000, names, 2);
-      if (found) EXPECT_TRUE(maybe);
-      if (c.expected >= 0) EXPECT_EQ(maybe, c.expected == 1);
+      if (found) { EXPECT_TRUE(maybe); }
+      if (c.expected >= 0) { EXPECT_EQ(maybe, c.expected == 1); }
     }
   }
   // A damaged item throws as the iterators do, in either layout.
@@ -377,8 +377,8 @@ TEST_F(XDataTest, NameLookupOverStoredBytesAgreesWithTheStoredNames) {
     SCOPED_TRACE(narrow(wanted));
     const OdUInt32 found = block.entryOffsetByName(wanted);
     EXPECT_EQ(found, readBack(wanted));
-    if (c.expectedIndex == -1) EXPECT_EQ(found, block.m_bytes.length());
-    if (c.expectedIndex >= 0) EXPECT_EQ(found, offsets[c.expectedIndex]);
+    if (c.expectedIndex == -1) { EXPECT_EQ(found, block.m_bytes.length()); }
+    if (c.expectedIndex >= 0) { EXPECT_EQ(found, offsets[c.expectedIndex]); }
   }
   // A damaged tail ends the walk as it ends nextEntry's.
   OdDbXDataBlock damaged;

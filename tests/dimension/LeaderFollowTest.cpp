@@ -124,7 +124,7 @@ TEST_F(LeaderFollow, EraseUnlinksAndUneraseLinksAgain) {
     OdDbLeaderPtr l = open(leaderId);
     EXPECT_EQ(l->fetchAnnotationType(), c.type);
     EXPECT_EQ(l->fetchAnnotationId(), c.annotation);
-    if (c.type == OdDbLeader::kBlockRef) EXPECT_TRUE(l->fetchBlockOffset().isEqualTo(OdGeVector3d(-5, -30, 0)));
+    if (c.type == OdDbLeader::kBlockRef) { EXPECT_TRUE(l->fetchBlockOffset().isEqualTo(OdGeVector3d(-5, -30, 0))); }
     l = nullptr;
     // Detached, the leader no longer comes back with the annotation.
     open(leaderId, OdDb::kForWrite)->detachAnnotation();

@@ -52,7 +52,7 @@ inline std::string narrowSymbols(const OdString& s) {
   for (std::size_t at = out.find("%%"); at != std::string::npos && at + 2 < out.size(); at = out.find("%%", at)) {
     const char code = static_cast<char>(std::tolower(static_cast<unsigned char>(out[at + 2])));
     if (code == 'd' || code == 'c' || code == 'p')
-      out.replace(at, 3, "?");
+      out.replace(at, 3, 1, '?');
     else
       at += 2;
   }

@@ -191,7 +191,7 @@ TEST_F(DimensionBadInput, FieldsThatAreNotNumbersDrawFiniteOrNothing) {
         ADD_FAILURE() << "drawing throws " << e.code();
       }
       bool hasEntities = false;
-      if (!recorder.log.calls.empty()) EXPECT_TRUE(blockcmp::storedShape(dim, hasEntities).finite);
+      if (!recorder.log.calls.empty()) { EXPECT_TRUE(blockcmp::storedShape(dim, hasEntities).finite); }
     });
     EXPECT_EQ(dimensions, 1);
   }

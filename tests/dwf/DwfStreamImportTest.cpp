@@ -266,7 +266,7 @@ TEST(DwfZipArchiveTest, EntriesReadAsTheyInflateAreCheckedToTheirEnd) {
     std::string bytes;
     const std::string error = readStreamed(c.zip, bytes);
     EXPECT_EQ(error.empty(), c.whole) << error;
-    if (c.whole) EXPECT_EQ(bytes, text);
+    if (c.whole) { EXPECT_EQ(bytes, text); }
     EXPECT_LE(bytes.size(), text.size());
   }
 }

@@ -115,7 +115,7 @@ TEST_F(DwfUnderlayTest, FilesListTheirPages) {
     EXPECT_EQ(open(write("case.dwf", c.bytes), file), c.result);
     ASSERT_FALSE(file.isNull());
     EXPECT_EQ(file->itemCount(), c.pages);
-    if (c.pages == 1) EXPECT_EQ(narrow(file->itemAt(0)->itemName()), "1");
+    if (c.pages == 1) { EXPECT_EQ(narrow(file->itemAt(0)->itemName()), "1"); }
   }
 }
 
@@ -190,7 +190,7 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> calls = drawn(c.opcodes);
-    if (!c.prefix.empty()) EXPECT_EQ(only(calls, c.prefix), c.expected);
+    if (!c.prefix.empty()) { EXPECT_EQ(only(calls, c.prefix), c.expected); }
   }
   // Lines of a width are outlined: a band per segment, a bevel each way at each corner, round ends;
   // a dot is a disc.

@@ -591,7 +591,7 @@ TEST_F(W3dImportTest, SectionsThatCannotBeReadAreReported) {
   EXPECT_EQ(importBytes(modelPackage(stream, "application/x-w3d-s")), 5u);
   // A model read only in part fails the file and says why, naming the model.
   W3d deep;
-  for (int i = 0; i < 1000; ++i) deep.open("N" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) deep.open('N' + std::to_string(i));
   struct Case {
     const char* what;
     std::string stream;

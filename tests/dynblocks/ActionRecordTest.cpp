@@ -375,7 +375,7 @@ TEST_F(ActionRecordTest, DamagedRecordsAreRefused) {
   } catch (const OdError& error) {
     result = error.code();
   }
-  EXPECT_EQ(result, eInvalidInput);
+  EXPECT_EQ(result, eObjectImproperlyRead);
 }
 
 TEST_F(ActionRecordTest, FieldsTravelInTheFormsTheirRecordsGive) {

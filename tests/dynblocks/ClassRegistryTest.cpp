@@ -51,7 +51,7 @@ TEST_F(ClassRegistryTest, ClassesCarryTheirRecordNamesParentsAndVersions) {
     EXPECT_EQ(c.cls->applicationName(), OdString(c.dxfName[0] ? OD_T("ObjectDBX Classes") : OD_T("")));
     OdRxObjectPtr made = c.cls->createInstance();
     EXPECT_EQ(made.isNull(), !c.creates);
-    if (c.creates) EXPECT_EQ(made->classDescriptor(), c.cls);
+    if (c.creates) { EXPECT_EQ(made->classDescriptor(), c.cls); }
   }
 }
 

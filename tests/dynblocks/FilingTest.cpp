@@ -183,7 +183,7 @@ TEST_F(FilingTest, DwgGraphWithImpossibleCountsIsRefused) {
     filer->writeInt32(count);
     filer->rewind();
     OdDbEvalGraphPtr graph = OdDbEvalGraph::newInstance();
-    EXPECT_EQ(graph->readDwgFields(filer.get()), eInvalidInput);
+    EXPECT_EQ(graph->readDwgFields(filer.get()), eObjectImproperlyRead);
   }
 }
 
@@ -300,7 +300,7 @@ TEST_F(FilingTest, GripsAnswerTheirPositionsAndTakeTheirDrag) {
     SCOPED_TRACE(c.name);
     OdResBufPtr value = copy->connectionValue(OdString(c.name));
     ASSERT_EQ(value.isNull(), !c.answers);
-    if (c.answers) EXPECT_EQ(value->doubleValue(), c.value);
+    if (c.answers) { EXPECT_EQ(value->doubleValue(), c.value); }
   }
   copy->setUpdatedPosition(OdGePoint3d(5, 1, 0));
   EXPECT_EQ(copy->takeDisplacement(), OdGeVector3d(2, -3, 0));

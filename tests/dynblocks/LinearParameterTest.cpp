@@ -71,7 +71,7 @@ TEST_F(LinearParameterTest, ValueSetRecordsAreBoundedAndShortListsKeepTheirNextG
   dwg->writeInt32(1000000000);
   dwg->rewind();
   OdDbBlockParamValueSet set;
-  EXPECT_EQ(set.readDwgRecord(dwg.get()), eInvalidInput);
+  EXPECT_EQ(set.readDwgRecord(dwg.get()), eObjectImproperlyRead);
   EXPECT_TRUE(set.values.isEmpty());
 
   // A DXF count of three with two values: the group after them is left to the parameter.

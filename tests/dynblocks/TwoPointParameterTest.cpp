@@ -101,7 +101,7 @@ TEST_F(TwoPointParameterTest, DxfGripCountsFillTheLastSlots) {
       if (read->gripIndexOf(node) < 4) grips.resize(4), grips[static_cast<std::size_t>(read->gripIndexOf(node))] = node;
     if (grips.empty()) grips.assign(4, 0);
     for (int i = 0; i < 4; ++i)
-      if (c.grips[static_cast<std::size_t>(i)] != 0) EXPECT_EQ(grips[static_cast<std::size_t>(i)], c.grips[static_cast<std::size_t>(i)]);
+      if (c.grips[static_cast<std::size_t>(i)] != 0) { EXPECT_EQ(grips[static_cast<std::size_t>(i)], c.grips[static_cast<std::size_t>(i)]); }
     EXPECT_EQ(read->updatedEndPoint(), OdGePoint3d(5, 0, 0));
   }
 }

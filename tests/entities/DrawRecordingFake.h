@@ -44,7 +44,10 @@ inline std::string pt(const OdGePoint3d& p) { return "(" + num(p.x) + "," + num(
 inline std::string vec(const OdGeVector3d& v) { return "(" + num(v.x) + "," + num(v.y) + "," + num(v.z) + ")"; }
 inline std::string pts(OdInt32 count, const OdGePoint3d* points) {
   std::string s;
-  for (OdInt32 i = 0; i < count; ++i) s += (i ? " " : "") + pt(points[i]);
+  for (OdInt32 i = 0; i < count; ++i) {
+    if (i) s += ' ';
+    s += pt(points[i]);
+  }
   return s;
 }
 inline std::string hex(OdUInt32 v) {
@@ -153,7 +156,10 @@ class RecordingGeometry : public Base {
     for (OdInt32 i = 0; i < faceListSize;) {
       const OdInt32 n = faceList[i] < 0 ? -faceList[i] : faceList[i];
       faces += " [";
-      for (OdInt32 k = 1; k <= n && i + k < faceListSize; ++k) faces += (k > 1 ? "," : "") + std::to_string(faceList[i + k]);
+      for (OdInt32 k = 1; k <= n && i + k < faceListSize; ++k) {
+        if (k > 1) faces += ',';
+        faces += std::to_string(faceList[i + k]);
+      }
       faces += "]";
       edgeCount += n;
       ++faceCount;
@@ -180,8 +186,8 @@ class RecordingGeometry : public Base {
       polyline.point2dAt(i, p);
       double a = 0.0, b = 0.0;
       polyline.widthsAt(i, a, b);
-      s += " " + std::to_string(polyline.segmentKind(i)) + ":(" + num(p.x) + "," + num(p.y) + ")";
-      if (a != 0.0 || b != 0.0) s += "w" + num(a) + "/" + num(b);
+      s += ' ' + std::to_string(polyline.segmentKind(i)) + ":(" + num(p.x) + ',' + num(p.y) + ')';
+      if (a != 0.0 || b != 0.0) s += 'w' + num(a) + '/' + num(b);
     }
     log().add(s);
   }

@@ -534,7 +534,7 @@ TEST_F(DataStorageTest, DamagedSectionsFailWithTheReadersError) {
          const OdUInt32 seg = b.add(schemaDataSegment(body, {}));
          b.segments[b.schemaIndex] = schemaIndexSegment({{0, seg, 0}}, {}, {"S"});
        },
-       eInvalidInput},
+       eObjectImproperlyRead},
       {"property value type above 15",
        [](SectionBuilder& b) {
          Bytes body;

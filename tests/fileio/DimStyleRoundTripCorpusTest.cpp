@@ -71,9 +71,9 @@ TEST_F(DimStyleRoundTripCorpus, LoadsTakeTheCarriersBack) {
       const std::string name = OdAnsiString(record->recordName()).c_str();
       // Files after R2004 hold these values in the record itself: what another writer leaves in
       // their extended data too is the file's own and stays.
-      if (db->loadedFileVersion() <= OdDb::kDwgVersionR2004)
+      if (db->loadedFileVersion() <= OdDb::kDwgVersionR2004) {
         for (const OdChar* app : kStyleApps)
-          EXPECT_TRUE(record->xDataFor(OdString(app)).isNull()) << name << " keeps " << OdAnsiString(OdString(app)).c_str();
+          EXPECT_TRUE(record->xDataFor(OdString(app)).isNull()) << name << " keeps " << OdAnsiString(OdString(app)).c_str(); }
       EXPECT_FALSE(keepsStyleGroup(record.get(), db.get())) << name;
       // The metric style's separator travels in the R13 drawing's round-trip group.
       if (drawing.file == "example_r13.dwg" && name == "ISO-25") {

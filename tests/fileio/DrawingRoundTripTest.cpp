@@ -587,7 +587,7 @@ TEST_F(DrawingWrite, PolylinesComeBackWithTheRecordsAfterThem) {
     for (const int kind : {kDwg, kDxf, kBinaryDxf}) {
       SCOPED_TRACE(std::to_string(c.version) + (kind == kDwg ? " DWG" : kind == kDxf ? " ASCII DXF" : " binary DXF"));
       std::string written = dbtest::writeDrawingBytes(m_db.get(), kind, c.version);
-      if (kind != kDwg) EXPECT_EQ(occurrences(written, "SEQEND"), c.sequenceEnds);
+      if (kind != kDwg) { EXPECT_EQ(occurrences(written, "SEQEND"), c.sequenceEnds); }
       std::string error;
       OdDbDatabasePtr again = tryLoad(written, error);
       ASSERT_FALSE(again.isNull()) << error;

@@ -211,7 +211,7 @@ TEST_F(DwgPassword, TheDatabaseReceivesTheParametersOfTheAcceptedPassword) {
       std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
       std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
       OdDbDatabaseFiling::of(m_db)->setSecurityParams(OdSecurityParams());
-      if (kept) EXPECT_EQ(secret[0x18], 3);
+      if (kept) { EXPECT_EQ(secret[0x18], 3); }
       OdStaticRxObject<PromptHost> host;
       host.answers = {"Geheim-1"};
       OdSecurityParams read;
@@ -353,7 +353,7 @@ TEST_F(DwgPassword, ServiceBuffersRoundTripAndShareNoKeyStream) {
     for (OdUInt8& b : plain) b = static_cast<OdUInt8>(random());
     std::vector<OdUInt8> buffer = plain;
     ASSERT_TRUE(crypt->encipherInPlace(buffer.data(), size));
-    if (size >= 16) EXPECT_NE(buffer, plain);
+    if (size >= 16) { EXPECT_NE(buffer, plain); }
     ASSERT_TRUE(crypt->decipherInPlace(buffer.data(), size));
     EXPECT_EQ(buffer, plain);
   }

@@ -605,7 +605,7 @@ std::vector<std::string> recordLines(OdDbDatabase* db, const std::string& record
         } else {
           continue;
         }
-        line += " " + std::to_string(code) + ":" + value;
+        line += ' ' + std::to_string(code) + ":" + value;
       }
       lines.push_back(line);
     }

@@ -543,7 +543,7 @@ TEST_F(DwgRecoverTest, ContainersReadWhileAnotherObjectLoadsAreHeldByTheirStubsA
     if (!readCorpus(c.file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
     for (const Patch& p : c.patches) {
       ASSERT_LT(p.at, bytes.size());
-      if (p.from >= 0) ASSERT_EQ(static_cast<OdUInt8>(bytes[p.at]), p.from);
+      if (p.from >= 0) { ASSERT_EQ(static_cast<OdUInt8>(bytes[p.at]), p.from); }
       bytes[p.at] = static_cast<char>(p.to);
     }
     RecordingAuditInfo audit;

@@ -342,7 +342,7 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
       if (d == point) t += '.';
       t += static_cast<char>('0' + next() % 10);
     }
-    if (next() % 4 == 0) t += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+    if (next() % 4 == 0) t += 'e' + std::to_string(static_cast<int>(next() % 61) - 30);
     texts.push_back(t);
   }
   // Long texts: 18 to 40 digits; doubles written with 17 to 25 digits after the point; and the exact
@@ -505,7 +505,7 @@ TEST_F(DxfAsciiFilerTest, TextDecoding) {
       if (at < length && length >= 2 && at + 1 < length) {
         text[at] = '^';
         text[at + 1] = 'J';
-        expected.replace(at, 2, u"\n");
+        expected.replace(at, 2, 1, u'\n');
       }
       std::string bytes = "  1\n" + text + "\n999\n^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n  2\nx\n  0\nEOF\n";
       Ascii h;

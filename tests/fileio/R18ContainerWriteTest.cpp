@@ -233,7 +233,7 @@ TEST_F(R18ContainerWrite, R21SectionsReadBackThroughTheirDescriptions) {
     written->truncateHere();
     ASSERT_EQ(written->pages().size(), c.pages);
     for (const OdDwgR21SectionPage& page : written->pages()) EXPECT_EQ(page.storedSize % 32, 0u);
-    if (!c.compress) EXPECT_EQ(written->pages()[0].compressedSize, c.data.size());
+    if (!c.compress) { EXPECT_EQ(written->pages()[0].compressedSize, c.data.size()); }
     std::vector<OdUInt8> map;
     written->writeDescription(map, OdString(OD_T("AcDb:Test")));
 

@@ -357,7 +357,7 @@ TEST_F(MetafileTest, RasterImagesAreCopiedOrAdjustedWithAFourPointBoundary) {
   ASSERT_EQ(outlines.size(), 3u);
   const auto flat = [](const std::vector<OdGeFlatPoint>& o) {
     std::string s;
-    for (const OdGeFlatPoint& p : o) s += "(" + gitest::num(p.x) + "," + gitest::num(p.y) + ")";
+    for (const OdGeFlatPoint& p : o) s += '(' + gitest::num(p.x) + "," + gitest::num(p.y) + ")";
     return s;
   };
   EXPECT_EQ(flat(outlines[0]), "(-0.5,-0.5)(-0.5,19.5)(9.5,19.5)(9.5,-0.5)");

@@ -511,7 +511,7 @@ TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPl
       EXPECT_NEAR(minY, 0.0, 1e-9);
       EXPECT_NEAR(maxY, 100.0, 1e-9);
     }
-    if (c.contours) EXPECT_EQ(geometry.polylines[1].size(), 5u);
+    if (c.contours) { EXPECT_EQ(geometry.polylines[1].size(), 5u); }
     device->dropAllViews();
   }
 }

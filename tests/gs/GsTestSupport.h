@@ -179,12 +179,12 @@ public:
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d* e,
                        OdInt32 marker) override {
     std::string line = "polyline";
-    for (OdInt32 i = 0; i < count; ++i) line += " " + pt(points[i]);
+    for (OdInt32 i = 0; i < count; ++i) line += ' ' + pt(points[i]);
     add(line + " m" + std::to_string(marker) + ext(e));
   }
   void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d* e) override {
     std::string line = "polygon";
-    for (OdInt32 i = 0; i < count; ++i) line += " " + pt(points[i]);
+    for (OdInt32 i = 0; i < count; ++i) line += ' ' + pt(points[i]);
     add(line + ext(e));
   }
   void receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) override { add("xline " + pt(a) + pt(b)); }

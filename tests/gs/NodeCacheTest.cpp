@@ -697,7 +697,7 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
     view->attachDrawable(space.get(), m.get());
     device->updateDevice(nullptr);
     ASSERT_EQ(circle->drawn, 1);
-    if (c.dashed) EXPECT_GT(log.lines.size(), 10u);  // dashed at first
+    if (c.dashed) { EXPECT_GT(log.lines.size(), 10u); }  // dashed at first
     switch (c.change) {
       case kFreezeOther: view->hideLayerInView(gstest::fakeId(7)); break;
       case kFreezeOwn: view->hideLayerInView(gstest::fakeId(5)); break;
@@ -1046,7 +1046,7 @@ TEST(MetafileSlotTest, ArraysAndSingles) {
     slot.makeArray();
     EXPECT_EQ(slot.isArray(), c.array);
     EXPECT_EQ(slot.entries().size(), c.length);
-    if (c.length) EXPECT_EQ(slot.entries().back(), m);
+    if (c.length) { EXPECT_EQ(slot.entries().back(), m); }
     EXPECT_EQ(slot.single(), nullptr);
   }
 

@@ -131,8 +131,8 @@ TEST_F(HatchBehaviourTest, ExplodeGivesLinesOrSolids) {
         EXPECT_NEAR(line->fetchStartPoint().z, 0.0, 1e-12);
       }
     }
-    if (c.solid) EXPECT_NEAR(solidArea, 400.0, 1e-6);
-    if (!c.solid) EXPECT_EQ(static_cast<int>(pieces.length()), h->strokeCount());
+    if (c.solid) { EXPECT_NEAR(solidArea, 400.0, 1e-6); }
+    if (!c.solid) { EXPECT_EQ(static_cast<int>(pieces.length()), h->strokeCount()); }
   }
 }
 
@@ -286,7 +286,7 @@ TEST_F(HatchBehaviourTest, AuditReportsAndRepairs) {
         h->fetchLoopPolyline(0, v, b);
         EXPECT_EQ(v.length(), 4u);
       }
-      if (fix && std::string(c.what) == "associative without sources") EXPECT_FALSE(h->associativeFlag());
+      if (fix && std::string(c.what) == "associative without sources") { EXPECT_FALSE(h->associativeFlag()); }
     }
   }
 }

@@ -86,7 +86,7 @@ class HatchFilingTest : public HatchFixture {
     EXPECT_EQ(a->isGradientFill(), b->isGradientFill());
     EXPECT_EQ(a->hatchStyleValue(), b->hatchStyleValue());
     // A solid fill keeps no pattern scale in its records.
-    if (!a->solidFillFlag()) EXPECT_NEAR(a->patternScaleValue(), b->patternScaleValue(), 1e-9);
+    if (!a->solidFillFlag()) { EXPECT_NEAR(a->patternScaleValue(), b->patternScaleValue(), 1e-9); }
     EXPECT_NEAR(a->patternAngleValue(), b->patternAngleValue(), 1e-9);
     EXPECT_EQ(a->patternLineCount(), b->patternLineCount());
     for (int i = 0; i < a->loopCount() && i < b->loopCount(); ++i) {
@@ -103,7 +103,7 @@ class HatchFilingTest : public HatchFixture {
     ASSERT_EQ(a->computeArea(areaA), eOk);
     ASSERT_EQ(b->computeArea(areaB), eOk);
     EXPECT_NEAR(areaA, areaB, 1e-9);
-    if (!a->solidFillFlag()) EXPECT_EQ(a->strokeCount(), b->strokeCount());
+    if (!a->solidFillFlag()) { EXPECT_EQ(a->strokeCount(), b->strokeCount()); }
     if (a->isGradientFill()) {
       EXPECT_EQ(a->gradientNameText(), b->gradientNameText());
       EXPECT_NEAR(a->gradientShiftValue(), b->gradientShiftValue(), 1e-12);

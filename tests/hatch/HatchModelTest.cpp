@@ -115,7 +115,7 @@ TEST_F(HatchModelTest, PatternStrokesFollowScaleAndLeaveHoles) {
       hatch->fetchStroke(s, a, b);
       const OdGeFlatPoint mid((a.x + b.x) / 2, (a.y + b.y) / 2);
       EXPECT_TRUE(mid.x > -1e-6 && mid.x < 100 + 1e-6 && mid.y > -1e-6 && mid.y < 100 + 1e-6);
-      if (c.hole) EXPECT_FALSE(mid.x > 40 + 1e-6 && mid.x < 60 - 1e-6 && mid.y > 40 + 1e-6 && mid.y < 60 - 1e-6);
+      if (c.hole) { EXPECT_FALSE(mid.x > 40 + 1e-6 && mid.x < 60 - 1e-6 && mid.y > 40 + 1e-6 && mid.y < 60 - 1e-6); }
       EXPECT_NEAR(std::fabs(b.y - a.y), std::fabs(b.x - a.x), 1e-6);
     }
   }

@@ -322,15 +322,17 @@ TEST_F(MPolygonTest, DxfWithoutTheSubclassKeepsDefaultsAndBadCountsStayBounded) 
     const char* name;
     std::string items;
     int loops;
+    OdResult result = eOk;
   };
   const Case cases[] = {
       {"no loops", dxftest::items({{100, "AcDbMPolygon"}, {70, "1"}, {2, "SOLID"}, {71, "1"}, {91, "0"}}), 0},
-      // A loop that claims two billion vertices ends with the record.
+      // A loop that claims two billion vertices ends with the record; a negative count is damage.
       {"huge vertex count",
        dxftest::items({{100, "AcDbMPolygon"}, {71, "1"}, {91, "2147483647"}, {92, "2"}, {73, "0"}, {72, "0"}, {93, "2147483647"},
         {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}}),
        1},
-      {"negative vertex count", dxftest::items({{100, "AcDbMPolygon"}, {92, "2"}, {73, "0"}, {72, "0"}, {93, "-5"}, {76, "0"}}), 1},
+      {"negative vertex count", dxftest::items({{100, "AcDbMPolygon"}, {92, "2"}, {73, "0"}, {72, "0"}, {93, "-5"}, {76, "0"}}), 1,
+       eObjectImproperlyRead},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,7 +341,13 @@ TEST_F(MPolygonTest, DxfWithoutTheSubclassKeepsDefaultsAndBadCountsStayBounded) 
     in.readFrom(bytes);
     OdDbMPolygonPtr back = newPolygon();
     ASSERT_TRUE(in.filer->isAtSubclassMarker(OdString(OD_T("AcDbMPolygon"))));
-    ASSERT_EQ(static_cast<OdDbMPolygonImpl*>(OdDbObjectImpl::getImpl(back.get()))->readMPolygonDxf(in.filer.get()), eOk);
+    OdResult result = eOk;
+    try {
+      result = static_cast<OdDbMPolygonImpl*>(OdDbObjectImpl::getImpl(back.get()))->readMPolygonDxf(in.filer.get());
+    } catch (const OdError& e) {
+      result = e.code();
+    }
+    ASSERT_EQ(result, c.result);
     EXPECT_EQ(back->loopCount(), c.loops);
   }
 }

@@ -133,7 +133,7 @@ TEST_F(IndexObjects, LayerIndexEntriesTravelOnlyInFileAndIdFilers) {
     OdDbLayerIndexPtr read = OdDbLayerIndex::newInstance();
     ASSERT_EQ(read->readDwgFields(filer.get()), eOk);
     ASSERT_EQ(read->entryCount(), c.entries) << c.kind;
-    if (c.entries) EXPECT_EQ(read->layerNameAt(1), OdString("Walls"));
+    if (c.entries) { EXPECT_EQ(read->layerNameAt(1), OdString("Walls")); }
   }
   auto dxf = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
   index->writeDxfFields(dxf.get());

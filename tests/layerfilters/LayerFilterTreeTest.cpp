@@ -419,7 +419,7 @@ TEST_F(LayerFilters, DeepStoredNestingIsCutOffAndSavedTreesStayFinite) {
   Loaded first = loadFresh();
   OdLyLayerFilterPtr parent = first.root;
   for (int i = 0; i < 200; ++i) {
-    OdLyLayerFilterPtr child = property(("F" + std::to_string(i)).c_str(), "");
+    OdLyLayerFilterPtr child = property(('F' + std::to_string(i)).c_str(), "");
     ASSERT_EQ(parent->addChildFilter(child.get()), eOk);
     parent = child;
   }

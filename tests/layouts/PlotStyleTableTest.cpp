@@ -210,10 +210,10 @@ TEST(PlotStyleTableText, NormalStyleMakesANamedTable) {
 
 TEST(PlotStyleTableText, AciBlockOrdersTheStyles) {
   std::string text = "aci_table_available=TRUE\naci_table{\n";
-  for (int i = 0; i < 255; ++i) text += " " + std::to_string(i) + "=\"S" + std::to_string(254 - i) + "\n";
+  for (int i = 0; i < 255; ++i) text += ' ' + std::to_string(i) + "=\"S" + std::to_string(254 - i) + "\n";
   text += "}\nplot_style{\n";
   for (int i = 0; i < 255; ++i)
-    text += " " + std::to_string(i) + "{\n  name=\"S" + std::to_string(i) + "\n  localized_name=\"S" +
+    text += ' ' + std::to_string(i) + "{\n  name=\"S" + std::to_string(i) + "\n  localized_name=\"S" +
             std::to_string(i) + "\n }\n";
   text += "}\n";
   OdPsPlotStyleTableImplPtr table = parse(text);

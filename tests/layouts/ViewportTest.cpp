@@ -324,9 +324,7 @@ TEST_F(ViewportEntity, BadFrozenLayerCountsRaiseForTheRecord) {
     OdDbViewportPtr back = OdDbViewport::createObject();
     const OdResult result = codeOf([&] { back->readDwgFields(filer.get()); });
     if (count < 0) {
-      // Nothing follows a negative count: the record reads on.
-      EXPECT_EQ(result, eOk);
-      EXPECT_TRUE(impl(back)->m_frozenLayers.isEmpty());
+      EXPECT_EQ(result, eObjectImproperlyRead);
     } else {
       // The reader runs out of the record: an error for this record, not a huge allocation.
       EXPECT_NE(result, eOk);

@@ -132,7 +132,7 @@ TEST(ModelerBody, UnitScaleAndPlaneOfARegion) {
     EXPECT_EQ(body->setFileReal(c.value), c.accepted) << c.value;
     double scale = 0;
     ASSERT_TRUE(body->fileReal(scale));
-    if (c.accepted) EXPECT_EQ(scale, c.value);
+    if (c.accepted) { EXPECT_EQ(scale, c.value); }
   }
 
   const std::string text = fixtureText("region.sat");

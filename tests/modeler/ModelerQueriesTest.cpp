@@ -29,7 +29,7 @@ OdGeNurbSurface surfaceOf(OdModelerGeometryImpl& body) {
   OdGeNurbSurface nurbs;
   auto* face = dynamic_cast<ACIS::Face*>(body.file()->subentityByKind(1, 1));
   EXPECT_NE(face, nullptr);
-  if (face) EXPECT_TRUE(face->surfaceAsNurbs(nurbs));
+  if (face) { EXPECT_TRUE(face->surfaceAsNurbs(nurbs)); }
   return nurbs;
 }
 

@@ -341,7 +341,7 @@ TEST(ParamTessellator, PrimitiveSolidsAreClosedWithTheirAnalyticArea) {
       const MeshMeasure mesh = measure(cache, 1e-6);
       EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name << " " << angle;
       EXPECT_EQ(mesh.unpairedEdges, 0u) << c.name << " " << angle;
-      if (angle == 3.0) EXPECT_NEAR(mesh.area, c.area, 1e-3 * c.area) << c.name;
+      if (angle == 3.0) { EXPECT_NEAR(mesh.area, c.area, 1e-3 * c.area) << c.name; }
       EXPECT_GT(mesh.triangles, previous) << c.name << " " << angle;
       previous = mesh.triangles;
       std::printf("%s angle %g: %u of %zu faces, %llu triangles, area %.6f of %.6f\n", c.name, angle,
@@ -464,7 +464,7 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
     EXPECT_EQ(static_cast<int>(wrTriangulateParamLoops(plane, c.loops, settings, nodes, edges, triangles)),
               static_cast<int>(c.expected))
         << c.name;
-    if (c.expected == wrParamFaceResult::kDone) EXPECT_NEAR(paramArea(triangles), 1.0, 1e-9) << c.name;
+    if (c.expected == wrParamFaceResult::kDone) { EXPECT_NEAR(paramArea(triangles), 1.0, 1e-9) << c.name; }
   }
 }
 

@@ -239,7 +239,7 @@ TEST_F(RegionsFromCurvesTest, RegionPerimetersAndBooleans) {
     OdModelerGeometryArray made;
     EXPECT_EQ(creator->regionsFromCurves(curves, made), eOk);
     OdDbRegionPtr region = OdDbRegion::createObject();
-    if (made.size() == 1) EXPECT_EQ(region->assignModelerGeometry(made[0].get()), eOk);
+    if (made.size() == 1) { EXPECT_EQ(region->assignModelerGeometry(made[0].get()), eOk); }
     return region;
   };
   struct Case {

@@ -139,7 +139,7 @@ TEST(RendererSurface, SeamsPolesAndTheDomain) {
     EXPECT_EQ(d.poleUMin, (c.poles & 4) != 0) << c.name;
     EXPECT_EQ(d.anyPole, c.poles != 0) << c.name;
     EXPECT_EQ(d.planeOrNurbs, std::string(c.name) == "plane") << c.name;
-    if (c.closedV) EXPECT_NEAR(d.vPeriod, 2 * kPi, 1e-12) << c.name;
+    if (c.closedV) { EXPECT_NEAR(d.vPeriod, 2 * kPi, 1e-12) << c.name; }
   }
 }
 

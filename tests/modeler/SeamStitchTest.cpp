@@ -96,9 +96,9 @@ TEST(SeamStitch, FacesAcrossTheSeamsAreCutAndStitched) {
       const MeshMeasure m = measure(param, 1e-6);
       EXPECT_EQ(param.paramSpaceFaces, param.faces.size()) << c.file;
       EXPECT_EQ(param.stitchedFaces, 1u) << c.file;
-      if (c.closed) EXPECT_EQ(m.unpairedEdges, 0u) << c.file << " " << angle;
+      if (c.closed) { EXPECT_EQ(m.unpairedEdges, 0u) << c.file << " " << angle; }
       EXPECT_EQ(overusedEdges(param), 0) << c.file << " " << angle;
-      if (angle == 3.0) EXPECT_NEAR(m.area, c.area, 1e-3 * c.area) << c.file;
+      if (angle == 3.0) { EXPECT_NEAR(m.area, c.area, 1e-3 * c.area) << c.file; }
       int off = 0, inward = 0;
       for (const wrFaceMesh& face : param.faces) {
         for (const OdGePoint3d& p : face.points) {
@@ -263,7 +263,7 @@ TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
       std::vector<stLoop> triangles;
       const wrParamFaceResult r =
           wrTriangulateSeamLoops(*surface, c.loops, side == 0 ? 1.0 : -1.0, settings, nodes, edges, triangles);
-      if (c.complement) EXPECT_EQ(static_cast<int>(r), static_cast<int>(wrParamFaceResult::kDone)) << c.name << " side " << side;
+      if (c.complement) { EXPECT_EQ(static_cast<int>(r), static_cast<int>(wrParamFaceResult::kDone)) << c.name << " side " << side; }
       if (r == wrParamFaceResult::kDone) ++done;
       sides[side] = paramArea(triangles);
     }
@@ -271,7 +271,7 @@ TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
     // One side is the face the loops bound, the other the rest of the box.
     const double face = std::fabs(sides[0] - c.area) < std::fabs(sides[1] - c.area) ? sides[0] : sides[1];
     EXPECT_NEAR(face, c.area, 1e-9 * c.whole) << c.name;
-    if (!c.loops.empty() && c.complement) EXPECT_NEAR(sides[0] + sides[1], c.whole, 1e-9 * c.whole) << c.name;
+    if (!c.loops.empty() && c.complement) { EXPECT_NEAR(sides[0] + sides[1], c.whole, 1e-9 * c.whole) << c.name; }
   }
 }
 

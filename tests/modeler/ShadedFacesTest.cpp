@@ -273,7 +273,7 @@ TEST(ShadedFaces, OwnMappingsSurviveACacheMadeForSilhouettes) {
     EXPECT_EQ(draw.drawn.shellStates[0].mapper.projection, 5);
     for (size_t i = 1; i < 6; ++i) {
       EXPECT_EQ(draw.drawn.shellStates[i].hasMapper, withMapper) << i;
-      if (withMapper) EXPECT_EQ(draw.drawn.shellStates[i].mapper.projection, 3) << i;
+      if (withMapper) { EXPECT_EQ(draw.drawn.shellStates[i].mapper.projection, 3) << i; }
     }
     EXPECT_EQ(draw.entityTraits()->currentMapper() != nullptr, withMapper);
   }

@@ -290,7 +290,7 @@ TEST_F(SolidDrawingTest, KeptIsolinesTakeTheirFaceColourButNotAnEdgeColour) {
     ASSERT_EQ(solid->setSubentityColor(c.kind, side, colour), eOk) << c.kind;
     if (c.reachesIsolines) expected = colour.rawValue();
     for (const wrWire& wire : cache.wires)
-      if (wire.id == -side) EXPECT_EQ(wire.color, expected) << c.kind << " " << c.index;
+      if (wire.id == -side) { EXPECT_EQ(wire.color, expected) << c.kind << " " << c.index; }
   }
   EXPECT_NE(expected, before);
 }

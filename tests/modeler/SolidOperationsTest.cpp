@@ -512,11 +512,11 @@ TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
     EXPECT_EQ(surface->setSubentityColor(k.kind, 2, green), k.color) << k.kind;
     OdCmColor back;
     EXPECT_EQ(surface->subentityColor(k.kind, 2, back), k.color) << k.kind;
-    if (k.color == eOk) EXPECT_EQ(back.colorIndexValue(), 3) << k.kind;
+    if (k.color == eOk) { EXPECT_EQ(back.colorIndexValue(), 3) << k.kind; }
     EXPECT_EQ(surface->setSubentityMapper(k.kind, 2, mapper), k.face) << k.kind;
     OdGiMapper read;
     EXPECT_EQ(surface->subentityMapper(k.kind, 2, read), k.face) << k.kind;
-    if (k.face == eOk) EXPECT_EQ(read.projection, 2) << k.kind;
+    if (k.face == eOk) { EXPECT_EQ(read.projection, 2) << k.kind; }
   }
   EXPECT_EQ(surface->setSubentityColor(1, 99, green), eInvalidInput);
   OdDbDatabasePtr db = dbtest::newDatabase();

@@ -254,7 +254,7 @@ TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
       EXPECT_NEAR(c.radius, std::tan(kPi / 6) * 5, 1e-9);
       EXPECT_NEAR(c.center.distanceTo(OdGePoint3d(10, 20, -5)), 0.0, 1e-9);
     }
-    if (c.color == rgb(255, 255, 157)) EXPECT_NEAR(c.radius, std::tan(kPi / 8) * 5, 1e-9);
+    if (c.color == rgb(255, 255, 157)) { EXPECT_NEAR(c.radius, std::tan(kPi / 8) * 5, 1e-9); }
   }
   EXPECT_EQ(countLines(lit.geometry.segments, rgb(255, 87, 0)), 2);
   EXPECT_EQ(countLines(lit.geometry.segments, rgb(255, 255, 157)), 3);  // the hotspot's sides and the axis
@@ -300,9 +300,9 @@ TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
   ASSERT_EQ(countLines(aimed.geometry.segments, rgb(250, 125, 0)), 1);
   EXPECT_EQ(count(aimed.geometry.circles, rgb(53, 112, 117)), 2);
   for (const auto& s : aimed.geometry.segments)
-    if (s.color == rgb(250, 125, 0)) EXPECT_TRUE(s.to.isEqualTo(OdGePoint3d(10, 20, -5)));
+    if (s.color == rgb(250, 125, 0)) { EXPECT_TRUE(s.to.isEqualTo(OdGePoint3d(10, 20, -5))); }
   for (const auto& c : aimed.geometry.circles)
-    if (c.color == rgb(53, 112, 117)) EXPECT_DOUBLE_EQ(c.radius, 4.0);
+    if (c.color == rgb(53, 112, 117)) { EXPECT_DOUBLE_EQ(c.radius, 4.0); }
 
   // A distant light never has extras; erasing a light clears its state.
   OdDbLightPtr distant = make(OdDbLight::kDistant);

@@ -57,7 +57,7 @@ TEST_F(LightListTest, DxfSequences) {
        eBadDxfSequence, 1},
       {"negative count", true,
        {[](OdDbDxfFiler* f) { f->writeInt32(90, 1); }, [](OdDbDxfFiler* f) { f->writeInt32(90, -3); }},
-       eBadDxfSequence, 0},
+       eObjectImproperlyRead, 0},
       {"no marker", false, {[](OdDbDxfFiler* f) { f->writeInt32(90, 1); }}, eBadDxfSequence, 0},
   };
   for (const auto& c : cases) {

@@ -227,7 +227,7 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
     OdSmartPtr<OdGiWoodTexture> back =
         OdSmartPtr<OdGiWoodTexture>::cast(material->map(OdDbMaterial::kBump).texture.get());
     EXPECT_EQ(!back.isNull(), c.container);
-    if (!back.isNull()) EXPECT_EQ(back->thirdValue(), 0.625);
+    if (!back.isNull()) { EXPECT_EQ(back->thirdValue(), 0.625); }
     EXPECT_TRUE(material->extensionDictionaryId().isNull());
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
@@ -259,7 +259,7 @@ TEST_P(MaterialLoadCorpus, NoTakenBackRecordStays) {
       EXPECT_FALSE(entries->hasName(OdString(name))) << dbtest::narrow(material->name()) << " keeps "
                                                       << dbtest::narrow(OdString(name));
   }
-  if (load.bytes.find("ADVMATERIAL") != std::string::npos) EXPECT_GT(advanced, 0);
+  if (load.bytes.find("ADVMATERIAL") != std::string::npos) { EXPECT_GT(advanced, 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, MaterialLoadCorpus, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

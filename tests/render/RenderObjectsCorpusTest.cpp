@@ -71,7 +71,7 @@ std::multimap<std::string, std::string> renderObjectsOf(OdDbDatabase* db) {
       // The DWG and DXF files of the older layouts disagree on the face lighting quality and the
       // edge styles, which they keep whole only in their round-trip records.
       for (int p = 0; p < 28; ++p)
-        if (p != 1 && p != 8) line += " " + variantText(*style->graphicsStyle().propertyValue(p));
+        if (p != 1 && p != 8) line += ' ' + variantText(*style->graphicsStyle().propertyValue(p));
       out.emplace("VISUALSTYLE", line);
     } else if (auto material = OdDbMaterialPtr::cast(object.get()); !material.isNull()) {
       std::string line = narrow(material->name()) + " [" + narrow(material->description()) + "] " +

@@ -341,7 +341,7 @@ TEST_F(Sections, SettingsReadBackTheSameTableFromBothFileKinds) {
     std::string out = std::to_string(s->currentSectionType());
     for (OdInt32 type : s->storedTypes())
       for (OdInt32 kind : s->storedKinds(type))
-        out += " " + std::to_string(type) + "/" + std::to_string(kind) + ":" +
+        out += ' ' + std::to_string(type) + "/" + std::to_string(kind) + ":" +
                std::to_string(s->color(type, kind).colorIndexValue()) + "," + dbtest::narrow(s->layer(type, kind)) +
                "," + dbtest::narrow(s->linetype(type, kind)) + "," + std::to_string(s->lineweight(type, kind)) + "," +
                std::to_string(s->flagWord(type, kind)) + "," + dbtest::narrow(s->patternName(type, kind)) + "," +

@@ -334,7 +334,7 @@ TEST_F(SubDMeshTest, DrawsWiresOrAShellByRegenerationKind) {
     }
     EXPECT_EQ(polylines, c.polylines);
     EXPECT_EQ(shells, c.shells);
-    if (c.shells) EXPECT_GE(shellVertices, c.shellVertices);
+    if (c.shells) { EXPECT_GE(shellVertices, c.shellVertices); }
   }
   OdDbSubDMeshPtr empty = OdDbSubDMesh::createObject();
   OdGeExtents3d box;

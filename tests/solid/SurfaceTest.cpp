@@ -798,7 +798,7 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
         const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry()).get();
         ASSERT_NE(model, nullptr);
         // The newest files hold SAB, which SAT text becomes only through a modeler (none here).
-        if (c.version < OdDb::kDwgVersionR2013) EXPECT_EQ(model->storedLength(), sat.size());
+        if (c.version < OdDb::kDwgVersionR2013) { EXPECT_EQ(model->storedLength(), sat.size()); }
       }
       if (!OdDbNurbSurfacePtr::cast(entity).isNull()) ++nurbs;
     });

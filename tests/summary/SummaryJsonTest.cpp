@@ -57,7 +57,7 @@ TEST(SummaryJsonTest, ComparisonFollowsTheSummaryRules) {
 TEST(SummaryJsonTest, LargeObjectsKeepTheirOrder) {
   constexpr int kCount = 100000;
   SummaryJson layers = SummaryJson::object();
-  for (int i = 0; i < kCount; ++i) layers.set("L" + std::to_string(i), SummaryJson::number(i));
+  for (int i = 0; i < kCount; ++i) layers.set('L' + std::to_string(i), SummaryJson::number(i));
   layers.set("L7", SummaryJson::string("replaced"));  // a name set again keeps its place
   const SummaryJson back = SummaryJson::parse(layers.write());
   ASSERT_EQ(back.members().size(), static_cast<std::size_t>(kCount));

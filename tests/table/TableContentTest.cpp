@@ -161,7 +161,7 @@ TEST_F(TableContentTest, RowAndColumnEditsMoveMergedRanges) {
     content->mergeCells(OdCellRange{4, 4, 4, 5});
     c.edit(content.get());
     std::string ranges;
-    for (const OdCellRange& r : OdDbLinkedTableDataImpl::getImpl(content.get())->m_mergedRanges) ranges += " " + rangeText(r);
+    for (const OdCellRange& r : OdDbLinkedTableDataImpl::getImpl(content.get())->m_mergedRanges) ranges += ' ' + rangeText(r);
     EXPECT_EQ(ranges, c.ranges) << c.what;
   }
 }

@@ -106,8 +106,8 @@ TEST_P(TableDataTwins, StylesAndContentsAgreeWithTheDxfTwin) {
   // default style a DWG lacks. A default style the load makes follows the drawing's measurement,
   // which R13 and R14 DXF files do not hold.
   const bool sameMeasurement = dwgLoad.db->getMEASUREMENT() == dxfLoad.db->getMEASUREMENT();
-  if (!a.styles.empty() && !b.styles.empty() && sameMeasurement) EXPECT_EQ(a.styles, b.styles);
-  if (!b.contents.empty()) EXPECT_EQ(a.contents, b.contents);
+  if (!a.styles.empty() && !b.styles.empty() && sameMeasurement) { EXPECT_EQ(a.styles, b.styles); }
+  if (!b.contents.empty()) { EXPECT_EQ(a.contents, b.contents); }
   if (drawing.file.rfind("example_20", 0) == 0) {
     EXPECT_FALSE(a.styles.empty());
     EXPECT_FALSE(a.contents.empty());
@@ -133,7 +133,7 @@ TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
                                EXPECT_EQ(OdUInt32(content->columnCount()), table->fetchColumnCount());
                                EXPECT_GT(table->fetchRowCount() * table->fetchColumnCount(), 0u);
                                const OdDbObjectId blockId = table->fetchBlockRecordId();
-                               if (!blockId.isNull()) EXPECT_FALSE(blockId.fetchObject().isNull()) << block;
+                               if (!blockId.isNull()) { EXPECT_FALSE(blockId.fetchObject().isNull()) << block; }
                              });
   const std::string& bytes = corpus::bytesOf(drawing.file);
   if (drawing.isDxf() && bytes.compare(0, 18, "AutoCAD Binary DXF") != 0) {
@@ -150,7 +150,7 @@ TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
     }
     EXPECT_EQ(tables, inFile);
   }
-  if (drawing.file.rfind("example_20", 0) == 0) EXPECT_EQ(tables, 1);
+  if (drawing.file.rfind("example_20", 0) == 0) { EXPECT_EQ(tables, 1); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, TableDataTwins, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

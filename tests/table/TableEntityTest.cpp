@@ -286,8 +286,8 @@ TEST_F(TableEntityTest, BlockCellInsertingTheTablesOwnBlockIsBounded) {
   } catch (const OdError&) {
   }
   for (const OdDbEntityPtr& e : blockEntities(table.get()))
-    if (OdDbBlockReferencePtr ref = OdDbBlockReferencePtr::cast(e.get()); !ref.isNull())
-      EXPECT_NE(ref->fetchBlockRecordId(), own);
+    if (OdDbBlockReferencePtr ref = OdDbBlockReferencePtr::cast(e.get()); !ref.isNull()) {
+      EXPECT_NE(ref->fetchBlockRecordId(), own); }
   OdGeExtents3d box;
   EXPECT_EQ(table->geometricExtents(box), eOk);
 }
@@ -353,8 +353,8 @@ TEST_F(TableEntityTest, BrokenTableMakesSubTablesForOlderForms) {
       EXPECT_EQ(part->fetchPosition(), c.ranges[k + 1].position);
       EXPECT_EQ(part->fetchTableStyle(), table->fetchTableStyle());
       EXPECT_EQ(part->recordedOwnerId(), table->recordedOwnerId());
-      if (top > 0) EXPECT_EQ(narrow(part->fetchCellText(0, 0)), "TITLE");
-      if (k == 0) EXPECT_EQ(narrow(part->fetchCellText(top, 1)), "ELEVEN");
+      if (top > 0) { EXPECT_EQ(narrow(part->fetchCellText(0, 0)), "TITLE"); }
+      if (k == 0) { EXPECT_EQ(narrow(part->fetchCellText(top, 1)), "ELEVEN"); }
     }
   }
 }

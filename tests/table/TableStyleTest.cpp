@@ -140,7 +140,7 @@ TEST_F(TableStyleTest, SavingParksWhatOlderVersionsCannotHold) {
   int n = 0;
   for (const Case& c : cases) {
     setSaveRoundTrip(c.roundTrip);
-    const std::string name = "S" + std::to_string(n++);
+    const std::string name = 'S' + std::to_string(n++);
     OdDbTableStylePtr style = addStyle(name.c_str());
     OdDbTableStyleImpl::getImpl(style.get())->downgradeForSave(style.get(), c.format, c.version);
     OdDbDictionaryPtr styles =

@@ -412,7 +412,7 @@ TEST_F(ContextDataFiling, TheMTextTakesTheScaleOfThePaperSpaceViewportBeingDrawn
     m_db->setTILEMODE(c.tilemode);
     const OdDbMTextPtr scaled = mtextAtCurrentScale(m.get(), c.withDraw ? &draw : nullptr);
     ASSERT_EQ(scaled.isNull(), !c.atHalf);
-    if (c.atHalf) EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0)));
+    if (c.atHalf) { EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0))); }
   }
   m_db->setTILEMODE(1);
 }

@@ -258,7 +258,7 @@ TEST_F(TrueTypeFontTest, DefinedCharactersAreTheFacesOwn) {
   ASSERT_TRUE(face);
   int defined = 0, missing = 0;
   for (int pass = 0; pass < 2; ++pass)
-    for (const auto [from, to] : {std::pair{0x0u, 0x7Fu}, std::pair{0x370u, 0x38Fu}, std::pair{0xFFE0u, 0xFFFFu}})
+    for (const auto& [from, to] : {std::pair{0x0u, 0x7Fu}, std::pair{0x370u, 0x38Fu}, std::pair{0xFFE0u, 0xFFFFu}})
       for (unsigned code = from; code <= to; ++code) {
         const bool expected = face->definesCode(char32_t(code));
         EXPECT_EQ(font->definesCharacter(OdUInt16(code)), expected) << std::hex << code << " pass " << pass;

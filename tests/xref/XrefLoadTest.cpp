@@ -172,8 +172,8 @@ TEST_F(XrefLoad, ACycleAmongNestedReferencesIsBrokenWithOneReport) {
 TEST_F(XrefLoad, ChainsDeeperThanTheBoundStopLoading) {
   const int chain = kMaxXrefNesting + 8;
   for (int n = 0; n < chain; ++n) {
-    const std::string name = "L" + std::to_string(n);
-    const std::string next = "L" + std::to_string(n + 1);
+    const std::string name = 'L' + std::to_string(n);
+    const std::string next = 'L' + std::to_string(n + 1);
     const std::string file = next + ".dwg";
     if (n + 1 < chain)
       write(name + ".dwg", {{"0", 0, 0, 1.0 + n, 0}}, {{next.c_str(), file.c_str(), false, 1, 0}});

@@ -6,6 +6,7 @@
 
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -85,9 +86,8 @@ void OdDbMTextObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
   m_data.measuredWidth = filer->readDouble();
   m_columns.type = filer->readInt32();
   if (m_columns.type == 0) return;
-  m_columns.count = filer->readInt32();
   // The count sizes the MText's column heights when the record is applied.
-  if (m_columns.count < 0 || m_columns.count > kMaxFiledHeights) throw OdError(eObjectImproperlyRead);
+  m_columns.count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxFiledHeights));
   m_columns.width = filer->readDouble();
   m_columns.gutter = filer->readDouble();
   m_columns.autoHeight = filer->readBool();

@@ -9,6 +9,7 @@
 #include "database/entity/OdDbEntityFiling.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -190,8 +191,7 @@ void OdDbMTextImpl::readDwgMTextFields(OdDbDwgFiler* filer, OdDbMText* owner) {
   m_columns.width = filer->readDouble();
   m_columns.gutter = filer->readDouble();
   if (m_columns.autoHeight) return;
-  const OdInt16 n = filer->readInt16();
-  if (n < 0) throw OdError(eObjectImproperlyRead);
+  const OdInt16 n = static_cast<OdInt16>(filed::checkDwgItemCount(filer, filer->readInt16(), 2));
   m_columns.heights.resize(static_cast<unsigned>(n));
   for (OdInt16 i = 0; i < n; ++i) m_columns.heights[static_cast<unsigned>(i)] = filer->readDouble();
 }

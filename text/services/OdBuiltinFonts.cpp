@@ -578,7 +578,7 @@ std::vector<Record> recordsOf(OdBuiltinFont which, const Metrics& m) {
   const bool gdt = which == OdBuiltinFont::kGdt;
   const char* name = gdt ? "tolerance font" : "romansmr font";
   Record info{0, std::vector<OdUInt8>(name, name + std::char_traits<char>::length(name) + 1)};
-  info.bytes.insert(info.bytes.end(), {OdUInt8(m.above), OdUInt8(m.below), OdUInt8(2), 0});
+  for (const OdUInt8 byte : {OdUInt8(m.above), OdUInt8(m.below), OdUInt8(2), OdUInt8(0)}) info.bytes.push_back(byte);
   records.push_back(info);
   const bool extra = which == OdBuiltinFont::kTextExtra || which == OdBuiltinFont::kTxtExtra;
   if (!extra) {

@@ -208,7 +208,7 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
       const std::size_t columns = std::max<std::size_t>(1, std::size_t(std::ceil(std::sqrt(double(count)))));
       for (std::size_t i = 0; i < count; ++i)
         out.pair(0, "TEXT").pair(8, "0").pair(10, 10.0 * double(i % columns)).pair(20, 10.0 * double(i / columns))
-            .pair(30, 0.0).pair(40, 2.5).pair(1, "T" + std::to_string(i % 1000));
+            .pair(30, 0.0).pair(40, 2.5).pair(1, 'T' + std::to_string(i % 1000));
       break;
     }
     case HeavyKind::kLines:

@@ -297,10 +297,6 @@ void fileTable(R12HeaderContext& c, bool kept, OdUInt32, R12TableEntry& field) {
   field.recordCount = entry.recordCount;
   field.tablePosition = entry.tablePosition;
 }
-void fileTable(R12HeaderContext& c, bool, OdUInt32, Unused&) {
-  R12TableEntry entry;
-  readTableEntry(c.f, entry);
-}
 // Offset 342: PSLTSCALE and TREEDEPTH, kept by version 16 only; no tree depth is 3020.
 template <typename F> void filePaperSpaceScale(R12HeaderContext& c, bool, OdUInt32, F&) {
   const OdUInt8 psltscale = flag8(c.f);

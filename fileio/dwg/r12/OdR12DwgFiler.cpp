@@ -1,4 +1,5 @@
 #include "fileio/dwg/r12/OdR12DwgFiler.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
 #include "runtime/errors/OdError.h"
@@ -63,8 +64,7 @@ OdUInt64 OdR12DwgFiler::readHandle() {
 }
 
 OdString OdR12DwgFiler::readString() {
-  const OdInt16 count = readInt16();
-  if (count < 0) throw OdError_DwgObjectImproperlyRead();
+  const OdInt16 count = static_cast<OdInt16>(filed::checkItemCount(readInt16()));
   return narrowText(take(static_cast<OdUInt64>(count)), static_cast<OdUInt32>(count));
 }
 

@@ -233,7 +233,7 @@ void OdDwgR21LzCodec::writeLiteralLength(OdUInt64 count) {
   std::vector<OdUInt8>& out = *m_output;
   if (count <= 7) {
     if (out.empty()) {
-      out.insert(out.end(), {0x20, 0x00, 0x00, OdUInt8(count)});
+      for (const OdUInt8 byte : {OdUInt8(0x20), OdUInt8(0x00), OdUInt8(0x00), OdUInt8(count)}) out.push_back(byte);
     } else {
       out.back() = OdUInt8(out.back() | count);
     }

@@ -56,7 +56,7 @@ TEST_F(BlockBeginTest, FlagsWrittenForEachFormat) {
   int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OdDbBlockBeginPtr begin = beginOf(("B" + std::to_string(++number)).c_str(), c.flags);
+    OdDbBlockBeginPtr begin = beginOf(('B' + std::to_string(++number)).c_str(), c.flags);
     auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, static_cast<OdDb::DwgVersion>(c.version));
     filer->setDatabase(m_db.get());
     if (c.r12)

@@ -14,7 +14,7 @@
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/curves/OdDbArc.h"
-#include "entities/library/OdDbFiledCounts.h"
+#include "database/filers/OdDbFiledCounts.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/polylines/OdDbPolylineImpl.h"
@@ -476,9 +476,9 @@ TEST_F(Polylines, CountsFromFilesAreChecked) {
     OdStaticRxObject<OdDwgStream> in;
     in.openForReading(out.bufferBytes(), out.bitPosition());
     if (c.accepted) {
-      EXPECT_EQ(entfile::readDwgItemCount(&in, 2), static_cast<OdUInt32>(c.count));
+      EXPECT_EQ(filed::readDwgItemCount(&in, 2), static_cast<OdUInt32>(c.count));
     } else {
-      EXPECT_THROW(entfile::readDwgItemCount(&in, 2), OdError) << c.count;
+      EXPECT_THROW(filed::readDwgItemCount(&in, 2), OdError) << c.count;
     }
   }
 
@@ -512,7 +512,7 @@ class FileDwgStream : public OdDwgStream {
 // The lists of a lightweight polyline's DWG fields, more vertices than one block of the reservation
 // cap, and a record cut short among the vertices.
 TEST_F(Polylines, DwgFieldsReadEveryListAcrossTheReservationBlocks) {
-  const OdUInt32 n = entfile::kReserveCap + 905;
+  const OdUInt32 n = filed::kReserveCap + 905;
   auto pointAt = [](OdUInt32 i) { return OdGeFlatPoint(double(i / 3) * 0.5, (i % 2) ? 1.25 : -3.0); };
   auto bulgeAt = [](OdUInt32 i) { return i == 7 ? 2e16 : double(i % 5) * 0.125; };
   OdStaticRxObject<FileDwgStream> out;
@@ -527,7 +527,7 @@ TEST_F(Polylines, DwgFieldsReadEveryListAcrossTheReservationBlocks) {
       out.writeDefaultedDouble(pointAt(i).x, pointAt(i - 1).x);
       out.writeDefaultedDouble(pointAt(i).y, pointAt(i - 1).y);
     }
-    if (i == entfile::kReserveCap + 10) cut = out.bitPosition();
+    if (i == filed::kReserveCap + 10) cut = out.bitPosition();
   }
   for (OdUInt32 i = 0; i < n; ++i) out.writeDouble(bulgeAt(i));
   for (OdUInt32 i = 0; i < n; ++i) out.writeInt32(static_cast<OdInt32>(i) - 7);

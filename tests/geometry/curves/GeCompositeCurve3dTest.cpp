@@ -70,7 +70,7 @@ TEST(GeCompositeCurve3d, LinesAndArcsByLength) {
   ASSERT_EQ(points.length(), params.length());
   for (unsigned i = 0; i < points.length(); ++i) {
     expectNear(points[i], c.evalPoint(params[i]), 1e-9);
-    if (i) EXPECT_GE(params[i], params[i - 1] - 1e-12);
+    if (i) { EXPECT_GE(params[i], params[i - 1] - 1e-12); }
   }
   // Both curves give the point where they meet.
   unsigned joins = 0;

@@ -80,7 +80,7 @@ TEST(Variant, GettersAcceptOnlyTheirCodes) {
     c.set(v);
     EXPECT_EQ(v.typeCode(), c.code) << c.what;
     for (const Getter& g : valueGetters()) {
-      const bool accepted = (" " + c.accepted).find(" " + std::string(g.name) + " ") != std::string::npos;
+      const bool accepted = (' ' + c.accepted).find(' ' + std::string(g.name) + " ") != std::string::npos;
       EXPECT_EQ(!raisesInvalidVariantType([&] { g.read(v); }), accepted)
           << c.what << " read as " << g.name;
     }

@@ -202,7 +202,7 @@ TEST(DictionaryGrowthTest, ItemsSurviveGrowingWithTheirReferences) {
     std::vector<OdString> keys;
     const int count = 700;
     for (int i = 0; i < count; ++i) {
-      keys.push_back(key(("k" + std::to_string(i * 7919 % count)).c_str()));
+      keys.push_back(key(('k' + std::to_string(i * 7919 % count)).c_str()));
       values.push_back(newValue());
       OdUInt32 index = 0;
       d->storeByKey(keys.back(), values.back(), &index);
