@@ -103,7 +103,9 @@ std::string encodeFileName(std::u16string_view units) {
 
 std::string resolvePathIgnoringCase(const std::string& path) {
   // A path that names an entry as written is that entry: "\" is an ordinary byte of Linux names.
-  if (!path.empty() && exists(path)) return path;
+  // One that starts with "\" is a whole path in the other separators: as written it would name an
+  // entry of the working folder, which no drawing's name may reach.
+  if (!path.empty() && path.front() != '\\' && exists(path)) return path;
   std::string native = nativePathSeparators(path);
   if (native.empty() || exists(native)) return native;
   const std::size_t slash = native.rfind('/');

@@ -192,11 +192,11 @@ OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObj
     if (applyDefaultPaper(layout.get(), database)) {
       OdDbHostAppServices* host = database->appServices();
       OdRxObjectPtr holder = host ? host->settingsValidatorForPlots() : OdRxObjectPtr();
-      OdDbPlotSettingsValidator* validator =
-          holder.isNull() || !OdDbPlotSettingsValidator::desc()
-              ? nullptr
-              : static_cast<OdDbPlotSettingsValidator*>(holder->queryInterface(OdDbPlotSettingsValidator::desc()));
-      if (validator) {
+      // The cast holds the reference the query adds, so the validator dies with its host.
+      OdDbPlotSettingsValidatorPtr validator = holder.isNull() || !OdDbPlotSettingsValidator::desc()
+                                                   ? OdDbPlotSettingsValidatorPtr()
+                                                   : OdDbPlotSettingsValidatorPtr::cast(holder);
+      if (!validator.isNull()) {
         validator->assignStandardScaleIndex(layout.get(), 0);
         validator->assignPlotType(layout.get(), 1);
         OdGeFlatPoint low(1e20, 1e20), high(-1e20, -1e20);

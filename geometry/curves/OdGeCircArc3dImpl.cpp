@@ -362,11 +362,25 @@ void OdGeCircArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
   }
   const OdGeVector3d u = refDegenerate ? OdGeVector3d() : m_refVec.normal(geDefaultTolerance);
   const OdGeVector3d w = crossDegenerate ? OdGeVector3d() : w0.normal(geDefaultTolerance);
+  const double uc[3] = {u.x, u.y, u.z}, wc[3] = {w.x, w.y, w.z};
+  if (std::fabs(m_sweep) >= kTwoPi) {
+    // A whole circle reaches centre +- radius hypot(u_k, w_k) along each axis: no angles needed.
+    const double cc[3] = {m_center.x, m_center.y, m_center.z};
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+      const double reach = std::hypot(uc[k], wc[k]);
+      const double r = reach <= 1e-10 ? 0.0 : std::fabs(m_radius) * reach;
+      low[k] = cc[k] - r;
+      high[k] = cc[k] + r;
+    }
+    extents.includePoint(OdGePoint3d(low[0], low[1], low[2]));
+    extents.includePoint(OdGePoint3d(high[0], high[1], high[2]));
+    return;
+  }
   auto pointAt = [&](double t) { return m_center + (m_radius * std::cos(t)) * u + (m_radius * std::sin(t)) * w; };
   const double s0 = reduceToTurn(m_startAngle);
   auto inRange = [&](double t) { return reduceToTurn(t - s0) <= m_sweep; };
   // The extremes along each coordinate axis: where that coordinate's cosine-sine pair peaks.
-  const double uc[3] = {u.x, u.y, u.z}, wc[3] = {w.x, w.y, w.z};
   for (int k = 0; k < 3; ++k) {
     if (std::hypot(uc[k], wc[k]) <= 1e-10) continue;
     const double theta = reduceToTurn(std::atan2(wc[k], uc[k]));

@@ -486,9 +486,8 @@ void OdGeEllipArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
       params.append(a);
       params.append(a + kPi);
     } else {
-      axisExtremeParams(planeXYConstant, params);
-      axisExtremeParams(planeYZConstant, params);
-      axisExtremeParams(planeZXConstant, params);
+      addAxisExtremes(extents);
+      return;
     }
     if (std::fabs(m_sweep) < kTwoPi) {
       params.append(m_startAngle);
@@ -501,8 +500,36 @@ void OdGeEllipArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
   }
 }
 
-void OdGeEllipArc3dImpl::axisExtremeParams(const OdGePlane& plane, OdGeDoubleArray& params) const {
-  tangentParallelParams(plane.normal().crossProduct(normal()), params);
+// Each coordinate of centre + cos t A + sin t B runs between its value at atan2(B_k, A_k) and at
+// that plus pi, centre_k +- hypot(A_k, B_k): a whole ellipse is boxed by those, an arc by the ones
+// its sweep reaches and its ends.
+void OdGeEllipArc3dImpl::addAxisExtremes(OdGeExtents3d& extents) const {
+  const OdGeVector3d a = m_majorAxis * m_majorRadius, b = m_minorAxis * m_minorRadius;
+  const double ac[3] = {a.x, a.y, a.z}, bc[3] = {b.x, b.y, b.z}, cc[3] = {m_centre.x, m_centre.y, m_centre.z};
+  const double scale = std::max(std::fabs(m_majorRadius), std::fabs(m_minorRadius));
+  if (std::fabs(m_sweep) >= kTwoPi) {
+    double low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+      const double reach = std::hypot(ac[k], bc[k]);
+      const double r = reach <= 1e-10 * scale ? 0.0 : reach;
+      low[k] = cc[k] - r;
+      high[k] = cc[k] + r;
+    }
+    extents.includePoint(OdGePoint3d(low[0], low[1], low[2]));
+    extents.includePoint(OdGePoint3d(high[0], high[1], high[2]));
+    return;
+  }
+  const double s0 = reduceInto2Pi(m_startAngle);
+  for (int k = 0; k < 3; ++k) {
+    if (std::hypot(ac[k], bc[k]) <= 1e-10 * scale) continue;
+    const double theta = reduceInto2Pi(std::atan2(bc[k], ac[k]));
+    if (reduceInto2Pi(theta - s0) <= m_sweep) extents.includePoint(evalPoint(theta));
+    double opposite = theta + kPi;
+    if (opposite >= kTwoPi) opposite -= kTwoPi;
+    if (reduceInto2Pi(opposite - s0) <= m_sweep) extents.includePoint(evalPoint(opposite));
+  }
+  extents.includePoint(evalPoint(m_startAngle));
+  extents.includePoint(evalPoint(m_startAngle + m_sweep));
 }
 
 int OdGeEllipArc3dImpl::tangentParallelParams(const OdGeVector3d& direction, OdGeDoubleArray& params) const {

@@ -144,7 +144,21 @@ void OdGiExtAccumImpl::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* 
 void OdGiExtAccumImpl::receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                                      const OdGeVector3d* extrusion) {
   OdGeExtents3d box;
-  OdGeCircArc3d(center, normal, normal.perpendicular(), radius, 0.0, kTwoPi).addToExtents(box);
+  // A circle of unit normal n reaches radius sqrt(1 - n_k^2) either side of its centre along axis k,
+  // the length of n's other two components: no curve needs making for the most common of shapes.
+  const double length = normal.length();
+  if (length > 1e-10 && std::isfinite(length) && std::fabs(radius) > 1e-10 && std::isfinite(radius)) {
+    const double n[3] = {normal.x / length, normal.y / length, normal.z / length};
+    double reach[3];
+    for (int k = 0; k < 3; ++k) {
+      const double r = std::hypot(n[(k + 1) % 3], n[(k + 2) % 3]);
+      reach[k] = r <= 1e-10 ? 0.0 : std::fabs(radius) * r;
+    }
+    box.set(OdGePoint3d(center.x - reach[0], center.y - reach[1], center.z - reach[2]),
+            OdGePoint3d(center.x + reach[0], center.y + reach[1], center.z + reach[2]));
+  } else {
+    OdGeCircArc3d(center, normal, normal.perpendicular(), radius, 0.0, kTwoPi).addToExtents(box);
+  }
   addSwept(box, extrusion);
 }
 

@@ -62,7 +62,7 @@ FcConfig* config() {
 
 // The request and the families fontconfig's set-up binds to it (strong or same binding);
 // weakly bound families are generic fall-backs, not aliases.
-std::vector<std::string> acceptedFamilies(const std::string& family) {
+std::vector<std::string> substitutedFamilies(const std::string& family) {
   std::vector<std::string> accepted;
   FcPattern* pattern = fc().patternCreate();
   if (!pattern) return accepted;
@@ -78,6 +78,21 @@ std::vector<std::string> acceptedFamilies(const std::string& family) {
   fc().patternDestroy(pattern);
   if (accepted.empty()) accepted.push_back(family);
   return accepted;
+}
+
+// The set-up does not change while the process runs, and its substitution rules cost far more than
+// the faces they lead to: each family is substituted once.
+std::vector<std::string> acceptedFamilies(const std::string& family) {
+  static std::mutex mutex;
+  static std::map<std::string, std::vector<std::string>> known;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = known.find(family);
+    if (found != known.end()) return found->second;
+  }
+  std::vector<std::string> accepted = substitutedFamilies(family);
+  const std::lock_guard<std::mutex> lock(mutex);
+  return known.emplace(family, std::move(accepted)).first->second;
 }
 
 bool covers(const FontFace& face, std::uint8_t charSet) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpJpegEncoder.h"
 #include "platform/gdiplus/GpPngEncoder.h"
 
 namespace {
@@ -193,7 +194,7 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
                               parameters->compression != kCompressionNone)))
     return GpStatus::kInvalidParameter;
 
-  // BMP and TIFF are written here and PNG by its own writer: only JPEG and GIF open the image
+  // BMP and TIFF are written here and PNG and JPEG by their own writers: only GIF opens the image
   // library and the codecs it brings.
   if (format == FIF_BMP) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
   if (format == FIF_TIFF)
@@ -205,15 +206,16 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
     if (!encodePng(bitmap, isOpaque(bitmap), bytes)) return GpStatus::kOutOfMemory;
     return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
   }
+  if (format == FIF_JPEG) {
+    std::vector<std::uint8_t> bytes;
+    if (!encodeJpeg(bitmap, bytes)) return GpStatus::kOutOfMemory;
+    return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
+  }
   FIBITMAP* argb = toFreeImage(bitmap);
   if (!argb) return GpStatus::kOutOfMemory;
   FIBITMAP* output = argb;
   int flags = 0;
   switch (format) {
-    case FIF_JPEG:
-      output = FreeImage_ConvertTo24Bits(argb);
-      flags = JPEG_QUALITYGOOD;
-      break;
     case FIF_GIF: {
       FIBITMAP* rgb = FreeImage_ConvertTo24Bits(argb);
       output = rgb ? FreeImage_ColorQuantize(rgb, FIQ_WUQUANT) : nullptr;

@@ -466,6 +466,44 @@ TEST(BatchFaults, FilesADrawingNamesAreNotTakenFromTheWorkingFolderNorFromOutsid
   }
 }
 
+// The searched font folders are whole paths: a file of the working folder whose name is such a path
+// written with backslashes is no font of theirs, while the same font in a searched folder is drawn.
+TEST(BatchFaults, AFontIsNotTakenFromTheWorkingFolderUnderTheNameOfASearchedPath) {
+  const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::is_regular_file(face)) GTEST_SKIP() << "no " << face;
+  apptest::ScratchFolder folder;
+  fs::create_directories(folder / "cwd");
+  apptest::writeFile(folder / "in/host.dxf", drawingNamingFont("rastova_cwd_face.ttf"));
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 160, 120));
+  struct Restore {
+    fs::path folder = fs::current_path();
+    ~Restore() {
+      std::error_code ignored;
+      fs::current_path(folder, ignored);
+      unsetenv("ACAD");
+    }
+  } restore;
+  ASSERT_EQ(std::getenv("ACAD"), nullptr);
+  fs::current_path(folder / "cwd");
+  int run = 0;
+  auto picture = [&] {
+    const std::string out = folder / ("out" + std::to_string(++run));
+    fs::create_directories(out);
+    const Job job = runJob({"/F", folder / "in/host.dxf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.err;
+    return apptest::readFile(out + "/host.png");
+  };
+  const std::string without = picture();
+  apptest::writeFile(folder / "cwd/\\usr\\share\\fonts\\rastova_cwd_face.ttf", apptest::readFile(face));
+  const std::string fromWorkingFolder = picture();
+  apptest::writeFile(folder / "fonts/rastova_cwd_face.ttf", apptest::readFile(face));
+  setenv("ACAD", (folder / "fonts").c_str(), 1);
+  const std::string searched = picture();
+  ASSERT_FALSE(without.empty());
+  EXPECT_TRUE(fromWorkingFolder == without);
+  EXPECT_FALSE(searched == without);
+}
+
 // Every descriptor a conversion opens is released: hundreds of drawings convert to WMF and EMF
 // with a few dozen descriptors to spare.
 TEST(BatchFaults, ConversionsReleaseTheirDescriptors) {

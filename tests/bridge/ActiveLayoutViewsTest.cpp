@@ -6,8 +6,10 @@
 
 #include "bridge/layout/OdGsLayoutViews.h"
 #include "bridge/view/OdAbstractViewPE.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "tests/bridge/LayoutTestSupport.h"
 
@@ -144,6 +146,32 @@ TEST_F(ActiveLayoutViews, PaperLayoutGetsOverallViewAndViewportViewsUpToTheLimit
   // that fit the limit.
   EXPECT_EQ(m_helper->viewCount(), 4);
   EXPECT_EQ(m_log.hidden, 1);
+}
+
+// A paper layout without a sheet size gets the default sheet through the host's plot settings
+// validator when its views are built; the views keep no hold on the validator, which dies with its
+// host. The fixture is a drawing in paper space whose layouts are all missing, so the one the reader
+// makes has no sheet.
+TEST_F(ActiveLayoutViews, APaperLayoutGivenTheDefaultSheetKeepsNoHoldOnTheValidator) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db =
+      dbtest::loadDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/bridge/paper_layout_without_sheet.dxf", &host);
+  ASSERT_EQ(db->getTILEMODE(), 0);
+  OdRxObjectPtr validator = host.settingsValidatorForPlots();
+  ASSERT_FALSE(validator.isNull());
+  const OdInt32 held = validator->referenceCount();
+  OdStaticRxObject<OdGiContextForDbDatabase> context;
+  context.bindDatabase(db.get(), false);
+  m_helper = buildViewsForActiveLayout(m_device.get(), &context);
+  ASSERT_FALSE(m_helper.isNull());
+  m_helper = nullptr;
+  m_device = nullptr;
+  context.bindDatabase(nullptr, false);
+  OdDbLayoutPtr layout(db->layoutIdOfCurrentSpace().fetchObject(OdDb::kForRead).get());
+  double width = 0.0, height = 0.0;
+  layout->fetchPaperSize(width, height);
+  EXPECT_GT(width * height, 0.0) << "the layout did not get the default sheet";
+  EXPECT_EQ(validator->referenceCount(), held);
 }
 
 }  // namespace

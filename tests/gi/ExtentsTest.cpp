@@ -2,6 +2,7 @@
 // its faces use), the spatial filter's three outputs, and the fast extents calculator's transform
 // levels, declared boxes and nested drawables.
 
+#include <cmath>
 #include <numbers>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -88,6 +89,47 @@ TEST_F(ExtentsTest, AccumulatorBoxesPerPrimitive) {
     for (int j = 0; j < 3; ++j) grid.emplace_back(j, i, 0);
   EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveMesh(2, 3, grid.data(), nullptr, nullptr, nullptr); }),
             "(0,0,0)-(2,1,0)");
+}
+
+// A circle in any plane is boxed as tightly as its densest sampling, whatever the length of the
+// normal it comes with, and one all but flat still shows its slight depth.
+TEST_F(ExtentsTest, TiltedCircleBoxIsTight) {
+  struct Case {
+    const char* name;
+    OdGePoint3d center;
+    double radius;
+    OdGeVector3d normal;
+  } cases[] = {
+      {"flat", {1, 2, 3}, 2.0, {0, 0, 1}},
+      {"long normal", {1, 2, 3}, 2.0, {0, 0, 7}},
+      {"tilted", {-4, 0.5, 2}, 3.0, {1, 2, 3}},
+      {"upright", {0, 0, 0}, 1.5, {1, 0, 0}},
+      {"negative radius", {5, 5, 5}, -2.0, {0.3, -0.4, 0.5}},
+      {"almost flat", {0, 0, 0}, 1e6, {1e-9, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    accum->assignAccumulatedExtents(OdGeExtents3d());
+    accum->accumulatorGeometry().receiveCircle(c.center, c.radius, c.normal, nullptr);
+    OdGeExtents3d got;
+    ASSERT_TRUE(accum->accumulatedExtents(got));
+    const OdGeVector3d n = c.normal.normal();
+    const OdGeVector3d u = n.perpendicular().normal(), w = n.crossProduct(u);
+    OdGeExtents3d sampled;
+    constexpr int kSamples = 20000;
+    for (int i = 0; i < kSamples; ++i) {
+      const double t = 2.0 * kPi * i / kSamples;
+      sampled.includePoint(c.center + std::fabs(c.radius) * (std::cos(t) * u + std::sin(t) * w));
+    }
+    const double slack = 1e-7 * std::fabs(c.radius);
+    const auto at = [](const OdGePoint3d& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; };
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(at(got.minPoint(), k), at(sampled.minPoint(), k) + 1e-12 * std::fabs(c.radius)) << k;
+      EXPECT_GE(at(got.maxPoint(), k), at(sampled.maxPoint(), k) - 1e-12 * std::fabs(c.radius)) << k;
+      EXPECT_NEAR(at(got.minPoint(), k), at(sampled.minPoint(), k), slack) << k;
+      EXPECT_NEAR(at(got.maxPoint(), k), at(sampled.maxPoint(), k), slack) << k;
+    }
+  }
 }
 
 // The shell box starts from the vertices its faces use: an unused vertex 0 or a hole's vertices do

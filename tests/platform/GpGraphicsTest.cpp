@@ -256,6 +256,64 @@ TEST(GpImageCodecs, TiffPaddingBytesAreZeros) {
   EXPECT_GT(padded, 0) << "no picture needed a pad byte";
 }
 
+// JPEG is written through libjpeg with the image library's settings: the bytes are those the image
+// library writes for the same picture (24 bits of the colours not premultiplied, quality "good").
+TEST(GpImageCodecs, JpegBytesAreThoseOfTheImageLibrary) {
+  const int jpeg = GpImageCodecs::findEncoder(u"image/jpeg");
+  struct Case {
+    const char* name;
+    int width, height;
+    float dpi;
+    std::function<GpArgb(int, int)> pixel;
+  } cases[] = {
+      {"lines", 640, 480, 100.0f,
+       [](int x, int y) { return y % 37 == 0 || x == 2 * y ? kBlack : (x > 500 ? 0xFF2040C0u : kWhite); }},
+      {"noise at 300 dpi", 123, 77, 300.0f,
+       [](int x, int y) { return 0xFF000000u | (std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u) >> 8; }},
+      {"see-through", 33, 17, 96.0f, [](int x, int) { return x < 10 ? 0x00000000u : 0x80FF8000u; }},
+      {"one pixel", 1, 1, 72.0f, [](int, int) { return 0xFF123456u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(c.width, c.height);
+    ASSERT_TRUE(bitmap.ok());
+    bitmap.setResolution(c.dpi, c.dpi);
+    FIBITMAP* argb = FreeImage_Allocate(c.width, c.height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    ASSERT_NE(argb, nullptr);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const GpArgb p = c.pixel(x, y);
+        const std::uint32_t a = p >> 24;
+        auto channel = [&](int shift) { return ((p >> shift) & 0xFF) * a / 255; };
+        bitmap.premultipliedData()[std::size_t(y) * c.width + x] =
+            (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        const GpArgb stored = bitmap.pixel(x, y);
+        BYTE* q = FreeImage_GetScanLine(argb, c.height - 1 - y) + 4 * x;
+        q[FI_RGBA_RED] = BYTE(stored >> 16), q[FI_RGBA_GREEN] = BYTE(stored >> 8), q[FI_RGBA_BLUE] = BYTE(stored);
+        q[FI_RGBA_ALPHA] = BYTE(stored >> 24);
+      }
+    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(argb);
+    ASSERT_NE(rgb, nullptr);
+    FreeImage_SetDotsPerMeterX(rgb, unsigned(std::lround(c.dpi / 0.0254)));
+    FreeImage_SetDotsPerMeterY(rgb, unsigned(std::lround(c.dpi / 0.0254)));
+    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
+    ASSERT_TRUE(FreeImage_SaveToMemory(FIF_JPEG, rgb, memory, JPEG_QUALITYGOOD));
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(FreeImage_AcquireMemory(memory, &data, &size));
+    const std::string expected(reinterpret_cast<const char*>(data), size);
+    FreeImage_CloseMemory(memory);
+    FreeImage_Unload(rgb);
+    FreeImage_Unload(argb);
+
+    const std::string path = tempPath("same.jpg");
+    ASSERT_EQ(GpImageCodecs::save(bitmap, path, jpeg), GpStatus::kOk);
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(written == expected) << written.size() << " bytes written, " << expected.size() << " expected";
+  }
+}
+
 TEST(GpImageCodecs, UnknownTypesAndParametersAreRefused) {
   EXPECT_EQ(GpImageCodecs::findEncoder(u"image/x-icon"), -1);
   EXPECT_EQ(GpImageCodecs::findEncoder(u"IMAGE/PNG"), -1);  // exact match, as GDI+ compares

@@ -109,6 +109,22 @@ TEST_F(PathLookupTest, NamesThatExistAsWrittenAreNotResolvedAgain) {
   ::rmdir((m_dir + "/a").c_str());
 }
 
+// A whole path written with backslashes is not a name in the working folder, even when the working
+// folder holds an entry of that very name.
+TEST_F(PathLookupTest, AWholePathInBackslashesIsNoNameOfTheWorkingFolder) {
+  std::string backslashed = m_dir + "/Drawing.DWG";
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  touch(m_dir + "/" + backslashed);
+  m_files.insert(m_files.begin(), m_dir + "/" + backslashed);
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir(m_dir.c_str()), 0);
+  const std::string found = resolvePathIgnoringCase(backslashed);
+  ASSERT_EQ(::chdir(old), 0);
+  EXPECT_EQ(found, m_dir + "/Drawing.DWG");
+}
+
 TEST(FileNameBytes, EveryNameComesBackAsItsBytes) {
   const std::string names[] = {"plain.dxf", "Z\xC3\x89TA.dwg", "\xFF\xFE.dxf", "a\xC3(.dxf", "\xF0\x9F\x98\x80.dwg",
                                "\xED\xA0\x80.dxf", std::string("x\x80", 2)};

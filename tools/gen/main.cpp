@@ -1,7 +1,7 @@
 // generate-drawing KIND COUNT [BASE.dxf]: writes a generated DXF to standard output. KIND is layers,
 // styles or blocks (an R12 drawing), or dictionary (COUNT entries added to the named object
 // dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one), or one of the heavy
-// drawings: paragraphs, nesting, fitpoints, minsert, fanout, circles or lines.
+// drawings: paragraphs, nesting, fitpoints, minsert, fanout, circles, texts or lines.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,7 @@ std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
       {"paragraphs", HeavyKind::kMTextParagraphs}, {"nesting", HeavyKind::kMTextNesting},
       {"fitpoints", HeavyKind::kSplineFitPoints},  {"minsert", HeavyKind::kMInsertGrid},
       {"fanout", HeavyKind::kBlockFanOut},         {"circles", HeavyKind::kEqualCircles},
-      {"lines", HeavyKind::kLines}};
+      {"texts", HeavyKind::kTextGrid},             {"lines", HeavyKind::kLines}};
   for (const auto& [n, k] : kKinds)
     if (name == n) return k;
   return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: generate-drawing layers|styles|blocks|dictionary|paragraphs|nesting|fitpoints|minsert|fanout|"
-                 "circles|lines COUNT [BASE.dxf]\n";
+                 "circles|texts|lines COUNT [BASE.dxf]\n";
     return 2;
   }
   const std::string kind = argv[1];

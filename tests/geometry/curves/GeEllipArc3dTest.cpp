@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -537,6 +538,59 @@ TEST(GeEllipArc3dTest, ProjectedIntersectWith) {
       EXPECT_TRUE(seg.isOn(lines[i], OdGeTolerance{1e-9, 1e-9}));
       // The pair lies on one line of sight.
       EXPECT_TRUE((lines[i] - arcs[i]).isParallelTo(c.view, OdGeTolerance{1e-9, 1e-9}));
+    }
+  }
+}
+
+// Whole ellipses, circles and arcs in planes of every tilt are boxed as tightly as their densest
+// sampling: the box holds every sample and reaches no further than sampling's own error.
+TEST(GeEllipArc3dTest, TiltedExtentsMatchDenseSampling) {
+  const OdGeVector3d major = OdGeVector3d(1, 2, 2).normal();
+  const OdGeVector3d minor = major.perpendicular().normal();
+  const OdGeVector3d tiltedNormal = OdGeVector3d(3, -1, 2).normal();
+  struct Curve {
+    std::function<void(OdGeExtents3d&)> extents;
+    std::function<OdGePoint3d(double)> at;
+  };
+  const auto curve = [](auto impl) {
+    auto held = std::make_shared<decltype(impl)>(impl);
+    return Curve{[held](OdGeExtents3d& e) { held->addToExtents(e); }, [held](double t) { return held->evalPoint(t); }};
+  };
+  struct Case {
+    const char* name;
+    Curve curve;
+    double from, to;
+  } cases[] = {
+      {"whole tilted ellipse",
+       curve(OdGeEllipArc3dImpl(OdGePoint3d(1, -2, 3), major, minor, 5.0, 2.0, 0.0, kTwoPi)), 0.0, kTwoPi},
+      {"tilted ellipse arc over an extreme",
+       curve(OdGeEllipArc3dImpl(OdGePoint3d(0, 0, 0), major, minor, 5.0, 2.0, 0.3, 2.9)), 0.3, 2.9},
+      {"tilted ellipse arc across zero",
+       curve(OdGeEllipArc3dImpl(OdGePoint3d(0, 0, 0), major, minor, 3.0, 1.0, -1.0, 0.5)), -1.0, 0.5},
+      {"ellipse in a coordinate plane", curve(OdGeEllipArc3dImpl(
+                                            OdGePoint3d(2, 2, 2), geAxisY, geAxisZ, 4.0, 1.0, 0.0, kTwoPi)),
+       0.0, kTwoPi},
+      {"whole tilted circle",
+       curve(OdGeCircArc3dImpl(OdGePoint3d(-1, 4, 0), tiltedNormal, tiltedNormal.perpendicular().normal(), 2.5, 0.0, kTwoPi)),
+       0.0, kTwoPi},
+      {"tilted circular arc", curve(OdGeCircArc3dImpl(OdGePoint3d(), OdGeVector3d(0, 1, 1), geAxisX, 2.0,
+                                                                  1.0, 4.0)),
+       1.0, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGeExtents3d got;
+    c.curve.extents(got);
+    OdGeExtents3d sampled;
+    constexpr int kSamples = 20000;
+    for (int i = 0; i <= kSamples; ++i) sampled.includePoint(c.curve.at(c.from + (c.to - c.from) * i / kSamples));
+    const OdGePoint3d gl = got.minPoint(), gh = got.maxPoint(), sl = sampled.minPoint(), sh = sampled.maxPoint();
+    const double low[2][3] = {{gl.x, gl.y, gl.z}, {sl.x, sl.y, sl.z}}, high[2][3] = {{gh.x, gh.y, gh.z}, {sh.x, sh.y, sh.z}};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(low[0][k], low[1][k] + 1e-12) << k;
+      EXPECT_GE(high[0][k], high[1][k] - 1e-12) << k;
+      EXPECT_NEAR(low[0][k], low[1][k], 1e-6) << k;
+      EXPECT_NEAR(high[0][k], high[1][k], 1e-6) << k;
     }
   }
 }
