@@ -116,12 +116,14 @@ OdDbMTextPtr OdDbMLeaderImpl::makeContentMText(const OdDbMLeader* entity, const 
   if (self->m_textAttachmentDirection == 0 && (c.m_textLeftAttachment == 8 || c.m_textRightAttachment == 8))
     contents = OdString(OD_T("\\L")) + contents;
   m->setRawContents(contents);
-  if (t->m_backgroundFill) {
+  // The record keeps the two flags as the MText gives them: "fill on" is whether the mask takes the
+  // drawing's background, "mask fill on" whether there is a mask at all.
+  if (t->m_backgroundMaskFill) {
     m->setMaskFilled(true);
     m->setMaskColor(t->m_backgroundColor);
     if (t->m_backgroundScale > 0.0) m->setMaskBorderScale(t->m_backgroundScale);
     m->setMaskTransparency(t->m_backgroundTransparency);
-    m->setMaskUsesDrawingBackground(t->m_backgroundMaskFill);
+    m->setMaskUsesDrawingBackground(t->m_backgroundFill);
   }
   if (!entity->fetchLayerId().isNull()) m->setLayerById(entity->fetchLayerId(), true, true);
   // Columns as the content gives them; counts and heights the text cannot take are left out.

@@ -69,6 +69,8 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   // Drawing, extents and undo replay of the block.
   // Draws the entities in draw order; a block met again inside itself is not drawn again.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // A container of entities: its entities are not hidden by the layer of a reference that shows it.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   // The entities' extents relative to the base point; eInvalidExtents when none has any.
   OdResult drawableExtents(OdGeExtents3d& extents) const override;
   void applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) override;

@@ -15,6 +15,7 @@
 #include "database/nongraphical/OdDbSortentsTableImpl.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
@@ -94,6 +95,10 @@ void OdDbBlockTableRecordImpl::refreshSortentsTablesOfOwners(std::vector<OdDbBlo
   for (OdDbBlockTableRecord* owner : owners)
     if (owner) getImpl(owner)->refreshSortentsTable();
   if (target) getImpl(target)->refreshSortentsTable();
+}
+
+OdUInt32 OdDbBlockTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  return OdDbSymbolTableRecord::setDrawTraitsImpl(traits) | kGiAttrContainer;
 }
 
 bool OdDbBlockTableRecord::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {

@@ -24,6 +24,7 @@ struct MLeaderObjects {
   std::multiset<std::string> leaders;
   std::map<std::string, std::string> styles;  // by name
   int proxies = 0;
+  int lines = 0;  // leader lines of all the multileaders
 };
 
 MLeaderObjects objectsOf(OdDbDatabase* db) {
@@ -38,7 +39,9 @@ MLeaderObjects objectsOf(OdDbDatabase* db) {
       out.leaders.insert(mleadertest::describe(leader.get()));
       const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
       EXPECT_FALSE(OdDbMLeaderStyle::tryCast(self->m_styleId.fetchObject().get()).isNull());
-      EXPECT_GE(leader->fetchLeaderLineCount(), 1);
+      // A multileader may have lost every leader line and keep only its content (one of the shared
+      // drawings says so in its own text); the lines there are have vertices.
+      out.lines += leader->fetchLeaderLineCount();
       for (const MLeaderRoot& root : self->m_context.m_roots)
         for (const MLeaderLine& line : root.lines) EXPECT_GE(line.vertices.length(), 1u);
       EXPECT_EQ(self->m_context.m_contentKind, self->m_contentType);
@@ -80,6 +83,7 @@ TEST_P(MLeaderDrawings, MultileadersLoadAsThemselvesAndTwinsAgree) {
   ASSERT_FALSE(load.db.isNull()) << "error " << load.error;
   const MLeaderObjects mine = objectsOf(const_cast<OdDbDatabase*>(load.db.get()));
   EXPECT_FALSE(mine.leaders.empty());
+  EXPECT_GT(mine.lines, 0);
   EXPECT_FALSE(mine.styles.empty());
   EXPECT_EQ(mine.proxies, 0);
   if (drawing.twin.empty() || !drawing.isDwg()) return;

@@ -178,6 +178,42 @@ TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
   }
 }
 
+// The text record's two background flags, as the MText gives them: group 291 says the mask takes the
+// drawing's background, group 292 that there is a mask. Only 292 puts a mask behind the text; with
+// 291 too it is the background's colour, else the record's (red here).
+TEST_F(MLeaderPictureTest, TheTextMaskFollowsItsFillFlagInTheRecordsColour) {
+  struct Case {
+    const char* name;
+    const char* useBackground;  // 291
+    const char* filled;         // 292
+    bool red;
+  } cases[] = {
+      {"no mask", "0", "0", false},
+      {"background flag alone", "1", "0", false},
+      {"mask in its colour", "0", "1", true},
+      {"mask in the background", "1", "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dxf = drawing("1", "3", "1", "HELLO");
+    const std::string flags = "91\n-1073741824\n141\n0\n92\n0\n291\n0\n292\n0\n";
+    const std::size_t at = dxf.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    dxf.replace(at, flags.size(), std::string("91\n-1023410175\n141\n1.5\n92\n0\n291\n") + c.useBackground +
+                                      "\n292\n" + c.filled + "\n");
+    m_leaders = 0;
+    Picture picture = draw(dxf, std::string("mask_") + c.name);
+    ASSERT_EQ(m_leaders, 1);
+    int red = 0;
+    for (long row = 0; row < picture.shown.height(); ++row)
+      for (long x = 0; x < picture.shown.width(); ++x) {
+        const OdUInt32 rgb = picture.shown.rgb(x, row);
+        if ((rgb >> 16) > 0xC0 && ((rgb >> 8) & 0xFF) < 0x40 && (rgb & 0xFF) < 0x40) ++red;
+      }
+    EXPECT_EQ(red > 100, c.red) << red << " red pixels";
+  }
+}
+
 // A style id that names nothing: the multileader is drawn with the values of a new style. One that
 // names an object of another class cannot be drawn (the rest of the drawing is); the audit gives it
 // the drawing's current style, and then it is drawn.
@@ -342,9 +378,11 @@ TEST_F(MLeaderPictureTest, BlockContentThatIsMissingOrHoldsTheMultileaderEnds) {
     });
     EXPECT_TRUE(picture.drawnAt(8, -10));
     OdGeExtents3d extents;
-    for (const OdDbObjectPtr& entity : m_entities)
-      if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull())
+    for (const OdDbObjectPtr& entity : m_entities) {
+      if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull()) {
         EXPECT_EQ(leader->geometricExtents(extents), eOk);
+      }
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/stages/OdGiFastExtCalc.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "platform/gdi/GdiScratchDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImageCodecs.h"
@@ -130,7 +131,9 @@ Picture draw(OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>
   auto* view = static_cast<OdGsViewImpl*>(made.get());
   view->assignDrawingContext(&context);
   device->setOutputRect({0, 0, frame.width, frame.height});
-  for (OdGiDrawable* drawable : drawables) view->attachDrawable(drawable, nullptr);
+  OdGsBaseModelPtr model;
+  if (frame.cached) model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  for (OdGiDrawable* drawable : drawables) view->attachDrawable(drawable, model.get());
   placeCamera(*view, context, drawables, frame);
   device->setWindowHdc(scratch.id);
   device->setOutputTarget(target.get());
@@ -138,6 +141,8 @@ Picture draw(OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>
   device->setOutputTarget(nullptr);
   picture.toDevice = view->combinedTransform();
   for (OdGiDrawable* drawable : drawables) view->detachDrawable(drawable);
+  device.releaseHeld();
+  model.releaseHeld();
   writeForALook(*picture.m_bitmap, name);
   return picture;
 }
@@ -148,6 +153,11 @@ Picture drawModelSpace(OdDbDatabase& db, const std::string& name, const Frame& f
   std::vector<OdDbObjectPtr> entities;
   std::vector<OdGiDrawable*> drawables;
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db.idOfModelSpace().fetchObject());
+  // The cache makes its nodes for what a space holds, as for a layout's space.
+  if (frame.cached && !space.isNull()) {
+    drawables.push_back(space.get());
+    return draw(*context, drawables, name, frame);
+  }
   if (!space.isNull())
     for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
       OdDbObjectPtr entity = it->openCurrent();

@@ -33,6 +33,9 @@ struct Frame {
   OdGeVector3d up{0, 1, 0};
   double fieldWidth = 0.0;
   double fieldHeight = 0.0;
+  // Through a graphics model, whose node cache records each drawable as the converter's layouts do,
+  // instead of straight to the device.
+  bool cached = false;
 };
 
 class Picture {
@@ -64,7 +67,7 @@ class Picture {
 // interface module loaded.
 Picture draw(OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>& drawables, const std::string& name,
              const Frame& frame = {});
-// Every entity of the drawing's model space.
+// Every entity of the drawing's model space; with a cached frame, the space itself.
 Picture drawModelSpace(OdDbDatabase& db, const std::string& name, const Frame& frame = {});
 
 }  // namespace testpicture

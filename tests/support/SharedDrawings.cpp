@@ -160,7 +160,6 @@ const char* faultLeftToItsPart(const std::string& check, const std::string& file
   } kLeft[] = {
       {"CorpusGraphTest", "qcad_examples_oda_conversion.dwg",
        "its dynamic references list no properties: the dynamic block objects of this writer's file"},
-      {"MLeaderDrawings", "aspose-cad_DWGDrawings_Multileaders.dwg", "a multileader of the file reads without leader lines"},
       {"SolidCorpus", "aspose-cad_CADConversion_conic.dxf", "its solid's model data does not read"},
       {"SolidCorpus", "aspose-cad_CADConversion_conic_pyramid.dxf", "its solid's model data does not read"},
       {"SolidCorpus", "libredwg_example_2000_r2000.dwg", "its writer cuts the solid's model data short"},
@@ -169,7 +168,6 @@ const char* faultLeftToItsPart(const std::string& check, const std::string& file
       {"SolidSaveVersionsTest", "aspose-cad_DWGDrawings_visualization_-_conference_room.dwg",
        "the edge lengths of a saved solid differ in the fourth decimal"},
       {"ViewStylesOfSharedDrawings", "aspose-cad_CADConversion_conic.dxf", "its section objects do not load as their class"},
-      {"BlockCacheCorpusTest", "qcad_teigha_visibility_002_11_01.dxf", "a reference node gives no primitives for its block"},
       {"ContextCorpusTest", "mozman_data_duplicate_handles.dxf",
        "its texts carry no subclass markers, without which their reader reads none of their values"},
   };

@@ -14,6 +14,8 @@
 
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/frames/OdDbOle2Frame.h"
@@ -288,6 +290,60 @@ TEST_F(EntityPictures, ShapesAndArcAlignedTextDrawTheirCharacters) {
   }
   EXPECT_FALSE(sectorDrawn(0, kPi, 5, 95)) << "inside the arc";
   EXPECT_FALSE(sectorDrawn(0, kPi, 128, 135)) << "beyond the characters' height";
+}
+
+TEST_F(EntityPictures, AReferenceOnAnOffLayerHidesOnlyWhatTakesItsLayer) {
+  // A block of a line on layer "0" (it takes the reference's layer) at y 0 and one on a layer of
+  // its own, always on, at y 100. The reference's layer off hides the first only; frozen, both.
+  struct Case {
+    const char* name;
+    bool off;
+    bool frozen;
+    bool onZeroShown;
+    bool onOwnLayerShown;
+  };
+  const Case cases[] = {
+      {"on", false, false, true, true},
+      {"off", true, false, false, true},
+      {"frozen", false, true, false, false},
+  };
+  OdSmartPtr<OdDbSymbolTable> layers = open<OdDbSymbolTable>(m_db->idOfLayerTable());
+  OdDbLayerTableRecordPtr own = OdDbLayerTableRecord::newInstance();
+  own->setRecordName(OdString(OD_T("CONTENT")));
+  const OdDbObjectId ownLayer = layers->addRecord(own.get());
+  OdDbLayerTableRecordPtr placed = OdDbLayerTableRecord::newInstance();
+  placed->setRecordName(OdString(OD_T("PLACED")));
+  const OdDbObjectId placedLayer = layers->addRecord(placed.get());
+  own = nullptr;
+  placed = nullptr;
+  layers = nullptr;
+  const OdDbObjectId block = makeBlock(OdString(OD_T("TWO")));
+  addLine(block, OdGePoint3d(0, 0, 0), OdGePoint3d(200, 0, 0));
+  const OdDbObjectId onOwn = addLine(block, OdGePoint3d(0, 100, 0), OdGePoint3d(200, 100, 0));
+  open<OdDbEntity>(onOwn)->setLayerById(ownLayer);
+  const OdDbObjectId reference = addReference(modelSpaceId(), block);
+  open<OdDbEntity>(reference)->setLayerById(placedLayer);
+  // Keeps the picture's extents whatever the reference shows.
+  addLine(modelSpaceId(), OdGePoint3d(-10, -10, 0), OdGePoint3d(-10, 110, 0));
+  for (const Case& c : cases) {
+    {
+      OdDbLayerTableRecordPtr layer = open<OdDbLayerTableRecord>(placedLayer);
+      layer->setIsOff(c.off);
+      layer->setIsFrozen(c.frozen);
+    }
+    // Straight to the device, and through the node cache as the converter's layouts draw.
+    for (const bool cached : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cached ? ", cached" : ", direct"));
+      testpicture::Frame frame;
+      frame.width = frame.height = kSize;
+      frame.cached = cached;
+      const Picture p = testpicture::drawModelSpace(
+          *m_db, std::string("entity_off_layer_reference_") + c.name + (cached ? "_cached" : ""), frame);
+      EXPECT_TRUE(p.drawnNear(-10, 50)) << "the line beside the reference";
+      EXPECT_EQ(p.drawnNear(100, 0), c.onZeroShown);
+      EXPECT_EQ(p.drawnNear(100, 100), c.onOwnLayerShown);
+    }
+  }
 }
 
 }  // namespace entities_picture_test
