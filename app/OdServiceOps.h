@@ -5,7 +5,7 @@
 #include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
-class OdDbDatabaseImpl;
+class OdDbDatabaseCachedIds;
 class OdDbObjectId;
 class OdRxObject;
 
@@ -25,8 +25,9 @@ void setScaledValue(double& stored, OdUInt32& flags, double value);
 // into it; the buffer, or null when a pointer is null, the size is not positive or the conversion
 // fails.
 OdChar* multiByteToWide(OdChar* buffer, const char* text, int bufferSize, int codePage);
-// Where the database implementation keeps the block table id and the linetype table id.
-OdDbObjectId* blockTableIdPlace(OdDbDatabaseImpl* impl);
-OdDbObjectId* linetypeTableIdPlace(OdDbDatabaseImpl* impl);
+// Where the database implementation keeps the block table id and the linetype table id; null for
+// null.
+OdDbObjectId* blockTableIdPlace(OdDbDatabaseCachedIds* impl);
+OdDbObjectId* linetypeTableIdPlace(OdDbDatabaseCachedIds* impl);
 // The object as a database through its class's interface query; null stays null.
 OdSmartPtr<OdDbDatabase> castToDatabase(OdRxObject* object);

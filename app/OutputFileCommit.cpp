@@ -62,12 +62,6 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
 
 }  // namespace
 
-const char* OutputFileCommit::pendingPath() {
-  for (PendingSlot& slot : g_pending)
-    if (slot.published.load(std::memory_order_acquire)) return slot.path;
-  return "";
-}
-
 void OutputFileCommit::removePendingFiles(bool& removedAny) {
   removedAny = false;
   for (PendingSlot& slot : g_pending)

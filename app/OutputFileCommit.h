@@ -25,8 +25,6 @@ class OutputFileCommit {
   // The reason a writer failed, for its failure text: the system's, or what the caller says.
   static std::string writeFailure(const std::string& fallback);
 
-  // A temporary file being written, for the signal handler: a fixed buffer, empty when none.
-  static const char* pendingPath();
   // Removes every temporary file being written (several when a batch runs on workers); only
   // async-signal-safe calls.
   static void removePendingFiles(bool& removedAny);

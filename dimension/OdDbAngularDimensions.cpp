@@ -387,14 +387,8 @@ double OdDbArcDimension::fetchArcEndParameter() const { return dimkind::readImpl
 void OdDbArcDimension::assignArcEndParameter(double value) { dimkind::writeImpl<Arc>(this)->m_arcEndParameter = value; }
 bool OdDbArcDimension::hasLeaderFlag() const { return dimkind::readImpl<Arc>(this)->m_leaderFlag; }
 void OdDbArcDimension::assignLeaderFlag(bool on) { dimkind::writeImpl<Arc>(this)->m_leaderFlag = on; }
-OdGePoint3d OdDbArcDimension::fetchFirstLeaderPoint() const {
-  return dimkind::readImpl<Arc>(this)->m_firstLeaderPoint;
-}
 void OdDbArcDimension::assignFirstLeaderPoint(const OdGePoint3d& point) {
   dimkind::writeImpl<Arc>(this)->m_firstLeaderPoint = point;
-}
-OdGePoint3d OdDbArcDimension::fetchSecondLeaderPoint() const {
-  return dimkind::readImpl<Arc>(this)->m_secondLeaderPoint;
 }
 void OdDbArcDimension::assignSecondLeaderPoint(const OdGePoint3d& point) {
   dimkind::writeImpl<Arc>(this)->m_secondLeaderPoint = point;

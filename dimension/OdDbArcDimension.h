@@ -29,9 +29,7 @@ class OdDbArcDimension : public OdDbDimension {
   void assignArcEndParameter(double value);
   bool hasLeaderFlag() const;
   void assignLeaderFlag(bool on);
-  OdGePoint3d fetchFirstLeaderPoint() const;
   void assignFirstLeaderPoint(const OdGePoint3d& point);
-  OdGePoint3d fetchSecondLeaderPoint() const;
   void assignSecondLeaderPoint(const OdGePoint3d& point);
   // DIMARCSYM as it applies.
   OdInt16 fetchArcSymbolType() const;

@@ -181,7 +181,6 @@ OdSmartPtr<OdDbDimAssoc> OdDbDimAssoc::createObject() {
   return OdSmartPtr<OdDbDimAssoc>(OdObjectWithImpl<OdDbDimAssoc, Impl>::allocatePairedObject(), kOdAdopt);
 }
 
-OdDbObjectId OdDbDimAssoc::fetchDimensionId() const { return static_cast<const Impl*>(requireReadable())->m_dimensionId; }
 void OdDbDimAssoc::assignDimensionId(const OdDbObjectId& id) {
   requireWritable();
   Impl::getImpl(this)->m_dimensionId = id;
@@ -203,8 +202,6 @@ OdInt32 OdDbDimAssoc::associationMask() const {
     if (!impl->m_pointRefs[i].isNull()) mask |= 1 << i;
   return mask;
 }
-OdUInt8 OdDbDimAssoc::fetchAssocKind() const { return static_cast<const Impl*>(requireReadable())->m_assocKind; }
-bool OdDbDimAssoc::fetchAssocFlag() const { return static_cast<const Impl*>(requireReadable())->m_assocFlag; }
 
 OdResult OdDbDimAssoc::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable(false, false);

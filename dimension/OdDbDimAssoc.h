@@ -69,15 +69,12 @@ class OdDbDimAssoc : public OdDbObject {
   // Through the registered class (OdError 254 when it is not registered).
   static OdSmartPtr<OdDbDimAssoc> createObject();
 
-  OdDbObjectId fetchDimensionId() const;
   void assignDimensionId(const OdDbObjectId& id);
   // Index 0 to 3; null where there is none (OdError_InvalidIndex outside).
   OdDbOsnapPointRef* fetchPointRef(int index) const;
   void assignPointRef(int index, OdDbOsnapPointRef* reference);
   // Bit i set when point reference i exists.
   OdInt32 associationMask() const;
-  OdUInt8 fetchAssocKind() const;
-  bool fetchAssocFlag() const;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -143,10 +143,6 @@ double transformedHorizontalDirection(double horizontal, const OdGeMatrix3d& xfo
 OdGeMatrix3d OdDbDimensionImpl::planeToWorld() const { return dimfile::planeToWorld(m_normal); }
 OdGeMatrix3d OdDbDimensionImpl::worldToPlane() const { return dimfile::worldToPlane(m_normal); }
 
-OdGePoint3d OdDbDimensionImpl::textPositionWorld() const {
-  return OdGeMatrix3d::transformPoint(planeToWorld(), OdGePoint3d(m_textPosition.x, m_textPosition.y, m_elevation));
-}
-
 OdGePoint3d OdDbDimensionImpl::movePointToElevation(const OdGePoint3d& point, double elevation,
                                                     const OdGeMatrix3d& toPlane, const OdGeMatrix3d& toWorld) {
   OdGePoint3d p = OdGeMatrix3d::transformPoint(toPlane, point);
@@ -215,15 +211,12 @@ void OdDbDimension::assignTextRotation(double rotation) { writeImpl(this)->m_tex
 double OdDbDimension::fetchHorizontalRotation() const { return readImpl(this)->m_horizontalDirection; }
 void OdDbDimension::assignHorizontalRotation(double rotation) { writeImpl(this)->m_horizontalDirection = rotation; }
 OdInt32 OdDbDimension::fetchTextAttachment() const { return readImpl(this)->m_attachment; }
-void OdDbDimension::assignTextAttachment(OdInt32 attachment) { writeImpl(this)->m_attachment = attachment; }
 OdInt32 OdDbDimension::fetchTextLineSpacingStyle() const { return readImpl(this)->m_lineSpacingStyle; }
-void OdDbDimension::assignTextLineSpacingStyle(OdInt32 style) { writeImpl(this)->m_lineSpacingStyle = style; }
 double OdDbDimension::fetchTextLineSpacingFactor() const { return readImpl(this)->m_lineSpacingFactor; }
 void OdDbDimension::assignTextLineSpacingFactor(double factor) { writeImpl(this)->m_lineSpacingFactor = factor; }
 bool OdDbDimension::fetchArrowFlip1() const { return readImpl(this)->m_arrowFlip1; }
 bool OdDbDimension::fetchArrowFlip2() const { return readImpl(this)->m_arrowFlip2; }
 void OdDbDimension::assignArrowFlip1(bool flipped) { writeImpl(this)->m_arrowFlip1 = flipped; }
-void OdDbDimension::assignArrowFlip2(bool flipped) { writeImpl(this)->m_arrowFlip2 = flipped; }
 double OdDbDimension::fetchMeasurement() const { return readImpl(this)->m_measurement; }
 void OdDbDimension::assignMeasurement(double value) { writeImpl(this)->m_measurement = value; }
 double OdDbDimension::fetchObliqueAngle() const { return readImpl(this)->m_obliqueAngle; }

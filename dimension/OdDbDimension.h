@@ -46,15 +46,12 @@ class OdDbDimension : public OdDbEntity {
   double fetchHorizontalRotation() const;
   void assignHorizontalRotation(double rotation);
   OdInt32 fetchTextAttachment() const;
-  void assignTextAttachment(OdInt32 attachment);
   OdInt32 fetchTextLineSpacingStyle() const;
-  void assignTextLineSpacingStyle(OdInt32 style);
   double fetchTextLineSpacingFactor() const;
   void assignTextLineSpacingFactor(double factor);
   bool fetchArrowFlip1() const;
   bool fetchArrowFlip2() const;
   void assignArrowFlip1(bool flipped);
-  void assignArrowFlip2(bool flipped);
   // -1 until a recompute measured the dimension.
   double fetchMeasurement() const;
   void assignMeasurement(double value);
@@ -115,7 +112,6 @@ class OdDbDimension : public OdDbEntity {
   void assignDimBlockId(const OdDbObjectId& blockId, bool blockIsOwn = true);
   // The block of a dimension outside a database.
   void assignMemoryBlock(OdDbBlockTableRecord* block);
-  OdDbBlockTableRecordPtr fetchMemoryBlock() const;
   // The block to read (kForRead) or to fill (kForWrite: the own block, or a new "*D" one). Null when
   // there is none to read. Another class where a block is expected is OdError_NotThatKindOfClass.
   OdDbObjectPtr dimBlockForMode(OdDb::OpenMode mode);

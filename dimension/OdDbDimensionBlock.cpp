@@ -118,11 +118,6 @@ void OdDbDimension::assignMemoryBlock(OdDbBlockTableRecord* block) {
   if (!impl->m_pDatabase) impl->m_dimBlockId = OdDbObjectId();
 }
 
-OdDbBlockTableRecordPtr OdDbDimension::fetchMemoryBlock() const {
-  requireReadable();
-  return implOf(this)->m_memoryBlock;
-}
-
 bool OdDbDimension::blockUsedOnlyByThis() const {
   requireReadable();
   return implOf(this)->m_blockIsOwn;

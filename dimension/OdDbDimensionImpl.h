@@ -53,8 +53,6 @@ class OdDbDimensionImpl : public DimStyleRef<OdDbEntityImpl> {
   // The plane matrices of the normal.
   OdGeMatrix3d planeToWorld() const;
   OdGeMatrix3d worldToPlane() const;
-  // The text position at the elevation, in world coordinates.
-  OdGePoint3d textPositionWorld() const;
 
   // The user text for files before AC1021 (encoded for the text style's code page).
   OdString encodedTextForOldVersion(const OdDbDimension* dimension) const;

@@ -328,10 +328,6 @@ OdDbLeader::AnnotationType OdDbLeader::fetchAnnotationType() const {
   const OdUInt8 type = static_cast<const Impl*>(requireReadable())->m_annotationType;
   return type <= 3 ? static_cast<AnnotationType>(type) : kNoAnnotation;
 }
-double OdDbLeader::fetchAnnotationWidth() const { return static_cast<const Impl*>(requireReadable())->m_annotationWidth; }
-double OdDbLeader::fetchAnnotationHeight() const {
-  return static_cast<const Impl*>(requireReadable())->m_annotationHeight;
-}
 OdGeVector3d OdDbLeader::fetchHorizontalDirection() const {
   return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_horizontalDirection;
 }
@@ -343,9 +339,6 @@ void OdDbLeader::assignAnnotationOffset(const OdGeVector3d& offset) {
   implOf(this)->currentLeaderData(this).m_annotationOffset = offset;
 }
 OdGeVector3d OdDbLeader::fetchBlockOffset() const { return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_blockOffset; }
-OdUInt16 OdDbLeader::fetchByBlockColorIndex() const {
-  return static_cast<const Impl*>(requireReadable())->m_byBlockColorIndex;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Dimension variables.

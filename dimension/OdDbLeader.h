@@ -55,13 +55,10 @@ class OdDbLeader : public OdDbCurve {
   void detachAnnotation();
   OdDbObjectId fetchAnnotationId() const;
   AnnotationType fetchAnnotationType() const;
-  double fetchAnnotationWidth() const;
-  double fetchAnnotationHeight() const;
   OdGeVector3d fetchHorizontalDirection() const;
   OdGeVector3d fetchAnnotationOffset() const;
   void assignAnnotationOffset(const OdGeVector3d& offset);
   OdGeVector3d fetchBlockOffset() const;
-  OdUInt16 fetchByBlockColorIndex() const;
 
   // The variables in force: the leader's override, else its style's (the drawing's first style
   // when it has none), else the default.

@@ -282,16 +282,6 @@ void OdDbHatch::assignFillKind(OdInt32 kind) {
   }
 }
 
-double OdDbHatch::pixelSizeValue() const {
-  requireReadable();
-  return impl(this)->m_pixelSize;
-}
-
-OdGeFlatPointArray OdDbHatch::seedPoints() const {
-  requireReadable();
-  return impl(this)->m_seedPoints;
-}
-
 OdHatchPattern& OdDbHatch::patternLineArray() { return impl(this)->m_patternLines; }
 
 bool OdDbHatch::liesInPlane() const { return true; }

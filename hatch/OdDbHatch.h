@@ -68,8 +68,6 @@ class OdDbHatch : public OdDbEntity {
   bool patternDoubleFlag() const;
   // Kind 1 also makes the fill solid, predefined "SOLID"; nothing else changes.
   void assignFillKind(OdInt32 kind);
-  double pixelSizeValue() const;
-  OdGeFlatPointArray seedPoints() const;
   // The stored pattern lines themselves, for the filers.
   OdHatchPattern& patternLineArray();
 
@@ -106,8 +104,6 @@ class OdDbHatch : public OdDbEntity {
   void assignGradientAngle(double angle);
   double gradientShiftValue() const;
   void assignGradientShift(double shift);
-  bool singleColorGradientFlag() const;
-  double gradientTintValue() const;
   void assignGradientOneColorMode(bool oneColor, double tint);
   void assignGradientColors(OdUInt32 count, const OdCmColor* colors, const double* values);
   void fetchGradientColors(OdArray<OdCmColor>& colors, OdGeDoubleArray& values) const;

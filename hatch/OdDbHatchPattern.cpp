@@ -370,16 +370,6 @@ void OdDbHatch::assignGradientShift(double shift) {
   self->dropEvaluationCaches();
 }
 
-bool OdDbHatch::singleColorGradientFlag() const {
-  requireReadable();
-  return impl(this)->m_singleColorGradient;
-}
-
-double OdDbHatch::gradientTintValue() const {
-  requireReadable();
-  return impl(this)->m_gradientTint;
-}
-
 void OdDbHatch::assignGradientOneColorMode(bool oneColor, double tint) {
   requireWritable();
   OdDbHatchImpl* self = impl(this);

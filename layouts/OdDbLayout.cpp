@@ -88,11 +88,6 @@ OdDbObjectId layoutPaperSpaceId(const OdDbDatabase* database) {
   return OdDbBlockTableImpl::getImpl(table.heldObject())->paperSpaceId();
 }
 
-OdDbDatabase* layoutDatabase(const OdDbLayoutImpl* self) {
-  if (self->m_pDatabase) return self->m_pDatabase;
-  return self->m_blockRecordId.databaseOf();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation and casts.
 
@@ -117,16 +112,12 @@ bool OdDbLayoutImpl::isModelLayout() const {
 
 OdString OdDbLayout::fetchLayoutName() const { return readable(this)->m_layoutName; }
 OdInt32 OdDbLayout::fetchTabOrder() const { return readable(this)->m_tabOrder; }
-bool OdDbLayout::fetchTabSelected() const {
-  return (readable(this)->m_pendingFlags & OdDbLayoutImpl::kTabSelected) != 0;
-}
 OdDbObjectId OdDbLayout::fetchBlockRecordId() const { return readable(this)->m_blockRecordId; }
 bool OdDbLayout::fetchPsltscale() const { return (readable(this)->m_layoutFlags & OdDbLayoutImpl::kPsltscale) != 0; }
 bool OdDbLayout::fetchLimcheck() const { return (readable(this)->m_layoutFlags & OdDbLayoutImpl::kLimcheck) != 0; }
 OdGeFlatPoint OdDbLayout::fetchLimitsMin() const { return readable(this)->m_limitsMin; }
 OdGeFlatPoint OdDbLayout::fetchLimitsMax() const { return readable(this)->m_limitsMax; }
 OdGePoint3d OdDbLayout::fetchInsertionBase() const { return readable(this)->m_insertionBase; }
-OdGePoint3d OdDbLayout::fetchExtentsMin() const { return readable(this)->m_extentsMin; }
 OdGePoint3d OdDbLayout::fetchExtentsMax() const { return readable(this)->m_extentsMax; }
 bool OdDbLayout::isModelLayout() const { return readable(this)->isModelLayout(); }
 

@@ -53,7 +53,6 @@ class OdDbLayout : public OdDbPlotSettings {
   // Accessors (read check on getters, write check on setters).
   OdString fetchLayoutName() const;
   OdInt32 fetchTabOrder() const;
-  bool fetchTabSelected() const;
   OdDbObjectId fetchBlockRecordId() const;
   // Layout flag 0x1.
   bool fetchPsltscale() const;
@@ -62,7 +61,6 @@ class OdDbLayout : public OdDbPlotSettings {
   OdGeFlatPoint fetchLimitsMin() const;
   OdGeFlatPoint fetchLimitsMax() const;
   OdGePoint3d fetchInsertionBase() const;
-  OdGePoint3d fetchExtentsMin() const;
   OdGePoint3d fetchExtentsMax() const;
   // Header-bound: for the model layout LIMMIN / LIMMAX are set (PSLTSCALE: nothing happens), for
   // the current paper layout PLIMMIN / PLIMMAX / PSLTSCALE; otherwise the field is stored.

@@ -9,7 +9,5 @@ class OdDbLayoutImpl;
 // The model space and paper space block records of a database; null without one.
 OdDbObjectId layoutModelSpaceId(const OdDbDatabase* database);
 OdDbObjectId layoutPaperSpaceId(const OdDbDatabase* database);
-// The layout's own database, else that of its block record.
-OdDbDatabase* layoutDatabase(const OdDbLayoutImpl* self);
 // Whether the id opens (erased ones too) as a viewport entity.
 bool isViewportId(const OdDbObjectId& id);

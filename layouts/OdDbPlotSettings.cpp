@@ -466,8 +466,6 @@ void OdDbPlotSettings::assignModelType(bool value) { assignFlag(this, OdDbPlotSe
 OdUInt16 OdDbPlotSettings::fetchPlotLayoutFlags() const { return readable(this)->m_plotLayoutFlags; }
 
 OdInt16 OdDbPlotSettings::fetchShadePlotMode() const { return readable(this)->m_shadePlotMode; }
-OdInt16 OdDbPlotSettings::fetchShadePlotResolutionLevel() const { return readable(this)->m_shadePlotResLevel; }
-OdInt16 OdDbPlotSettings::fetchShadePlotCustomDpi() const { return readable(this)->m_shadePlotCustomDpi; }
 OdDbObjectId OdDbPlotSettings::fetchShadePlotId() const { return readable(this)->m_shadePlotId; }
 
 OdResult OdDbPlotSettings::assignShadePlotMode(OdInt16 mode) {

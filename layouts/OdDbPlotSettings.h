@@ -84,8 +84,6 @@ class OdDbPlotSettings : public OdDbObject {
   OdResult assignShadePlotMode(OdInt16 mode);
   OdResult assignShadePlot(OdInt16 mode, const OdDbObjectId& shadePlotId);
   OdDbObjectId fetchShadePlotId() const;
-  OdInt16 fetchShadePlotResolutionLevel() const;
-  OdInt16 fetchShadePlotCustomDpi() const;
   // True when the shade plot id names no available object; false for render settings; for a
   // visual style, whether it plots as wireframe or hidden.
   bool shadePlotQueryA() const;

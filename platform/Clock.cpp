@@ -17,11 +17,6 @@ std::int64_t systemTimeAsFileTime() {
   return kTicksTo1970 + since1970 / 100;
 }
 
-std::uint32_t tickCount() {
-  using namespace std::chrono;
-  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 std::int64_t performanceCounter() {
   using namespace std::chrono;
   return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();

@@ -7,9 +7,6 @@
 // Stands in for GetSystemTimeAsFileTime: 100-nanosecond ticks since 1 January 1601, UTC.
 std::int64_t systemTimeAsFileTime();
 
-// Stands in for GetTickCount: milliseconds of a monotonic clock, wrapping at 2^32.
-std::uint32_t tickCount();
-
 // Stand in for QueryPerformanceCounter and QueryPerformanceFrequency, over steady_clock.
 std::int64_t performanceCounter();
 std::int64_t performanceFrequency();

@@ -24,8 +24,6 @@ LogicalPalette* createLogicalPalette(std::uint16_t version, const LogicalPalette
   return palette;
 }
 
-void deleteLogicalPalette(LogicalPalette* palette) { delete palette; }
-
 std::uint32_t nearestPaletteIndex(const LogicalPalette* palette, std::uint32_t colorRef) {
   if (!palette || palette->entries.empty()) return 0xFFFFFFFFu;
   const int red = colorRef & 0xFF;

@@ -232,14 +232,6 @@ OdUInt32 OdDbGeoData::meshFaceCount() const {
   return static_cast<OdUInt32>(implOf(this)->m_faces.size());
 }
 
-std::array<OdInt32, 3> OdDbGeoData::meshFaceAt(OdUInt32 index) const {
-  requireReadable();
-  const GeoDataImpl* self = implOf(this);
-  if (index >= self->m_faces.size()) throw OdError_InvalidIndex();
-  const MeshFace& face = self->m_faces[index];
-  return {face.index[0], face.index[1], face.index[2]};
-}
-
 OdResult OdDbGeoData::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);

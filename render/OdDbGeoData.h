@@ -47,7 +47,6 @@ class OdDbGeoData : public OdDbObject {
   void meshPointAt(OdUInt32 index, OdGeFlatPoint& source, OdGeFlatPoint& destination) const;
   void addMeshPoint(const OdGeFlatPoint& source, const OdGeFlatPoint& destination);
   OdUInt32 meshFaceCount() const;
-  std::array<OdInt32, 3> meshFaceAt(OdUInt32 index) const;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -245,10 +245,6 @@ bool OdDbSun::isDaylightSaving() const {
   requireReadable();
   return implOf(this)->m_daylightSaving;
 }
-void OdDbSun::setDaylightSaving(bool on) {
-  requireWritable();
-  implOf(this)->m_daylightSaving = on;
-}
 
 double OdDbSun::azimuth() const {
   requireReadable();

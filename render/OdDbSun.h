@@ -31,7 +31,6 @@ class OdDbSun : public OdDbObject {
   OdJulianDateTime dateTime() const;
   void setDateTime(const OdJulianDateTime& localTime);
   bool isDaylightSaving() const;
-  void setDaylightSaving(bool on);
 
   // Degrees; worked out again only when an input changed. They throw eNoDatabase for a sun that
   // is not in a drawing.

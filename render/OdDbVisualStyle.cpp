@@ -500,10 +500,6 @@ void OdDbVisualStyle::setInternalOnlyFlag(bool internalOnly) {
   implOf(this)->m_internalOnly = internalOnly;
 }
 
-double OdDbVisualStyle::additionalReal() const {
-  requireReadable();
-  return implOf(this)->m_additionalReal;
-}
 
 OdInt16 OdDbVisualStyle::formatRevision() const {
   requireReadable();

@@ -27,7 +27,6 @@ class OdDbVisualStyle : public OdDbObject {
   OdInt32 styleKind() const;
   bool isInternalOnly() const;
   void setInternalOnlyFlag(bool internalOnly);
-  double additionalReal() const;
   OdInt16 formatRevision() const;
 
   const OdGiVisualStyle& graphicsStyle() const;

@@ -458,15 +458,6 @@ bool OdDbSolidModelImpl::modelerDraws(OdModelerGeometryPtr& model) const {
   return !storedBody(model.get()) || obtainModelerCreatorClass() != nullptr;
 }
 
-void OdDbSolidModelImpl::drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const {
-  OdModelerGeometryPtr model;
-  if (modelerDraws(model)) {
-    model->drawWithFlags(worldDraw, flags, isolineCounts());
-    return;
-  }
-  drawWithoutModeler(worldDraw);
-}
-
 const OdGeCurve3dSharedArray* OdDbSolidModelImpl::exactCurvesFor(const wrWireArray& wires) const {
   if (!wiresNameExactCurves(wires)) return nullptr;
   if (m_edgeCurves.isEmpty() && !m_edgesModel.isNull() && !m_edgesModel->collectEdgeCurves(m_edgeCurves))

@@ -224,7 +224,6 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdModelerGeometryPtr workableModel();
   // The model of a record whose bytes wait in the drawing's data storage, taken when first needed.
   void takeModelFromStorage(const OdDbObject* owner) const;
-  void drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const;
   // The held body when a modeler can draw it.
   bool modelerDraws(OdModelerGeometryPtr& model) const;
   void drawWithoutModeler(OdGiWorldDraw* worldDraw) const;

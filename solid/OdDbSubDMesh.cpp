@@ -595,13 +595,6 @@ void OdDbSubDMesh::setMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt
   impl->buildEdgesFromFaces();
 }
 
-void OdDbSubDMesh::setEdgeCreases(const OdArray<OdInt32>& edges, const OdArray<double>& creases) {
-  requireWritable();
-  if (creases.size() * 2 != edges.size()) throw OdError(eInvalidInput);
-  meshImpl(this)->m_edges = edges;
-  meshImpl(this)->m_edgeCreases = creases;
-}
-
 OdGePoint3dArray OdDbSubDMesh::vertices() const {
   requireReadable();
   return meshImpl(this)->m_vertices;

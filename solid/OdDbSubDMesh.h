@@ -37,7 +37,6 @@ class OdDbSubDMesh : public OdDbEntity {
 
   // The control mesh. Indices are checked when the mesh is drawn, not when it is set.
   void setMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList);
-  void setEdgeCreases(const OdArray<OdInt32>& edges, const OdArray<double>& creases);
   OdGePoint3dArray vertices() const;
   OdArray<OdInt32> faceList() const;
   OdArray<OdInt32> edges() const;

@@ -228,7 +228,6 @@ class OdDbLoftedSurface : public OdDbSurface {
   OdUInt32 crossSectionCount() const;
   OdUInt32 guideCount() const;
   OdDbEntityPtr crossSectionAt(OdUInt32 index) const;
-  OdDbEntityPtr guideAt(OdUInt32 index) const;
   OdDbEntityPtr pathCurve() const;
   OdGeMatrix3d loftMatrix() const;
 

@@ -200,9 +200,6 @@ OdUInt32 OdDbLoftedSurface::guideCount() const { return implOf<OdDbLoftedSurface
 OdDbEntityPtr OdDbLoftedSurface::crossSectionAt(OdUInt32 index) const {
   return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.at(index);
 }
-OdDbEntityPtr OdDbLoftedSurface::guideAt(OdUInt32 index) const {
-  return implOf<OdDbLoftedSurfaceImpl>(this)->m_guideCurves.at(index);
-}
 OdDbEntityPtr OdDbLoftedSurface::pathCurve() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_pathCurve; }
 OdGeMatrix3d OdDbLoftedSurface::loftMatrix() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_loftMatrix; }
 

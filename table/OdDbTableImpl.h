@@ -60,7 +60,6 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
   // Table style. openTableStyle adopts the drawing's default style first when the id does not open.
   OdSmartPtr<OdDbTableStyle> openTableStyle();
   // The style when it opens, else null (nothing adopted).
-  OdSmartPtr<OdDbTableStyle> styleOrNull() const;
   void applyDefaultTableStyle(OdDbDatabase* database);
 
   // Table-wide overrides.

@@ -74,12 +74,6 @@ void OdDbTableImpl::resetCellGrid() {
 // ---------------------------------------------------------------------------------------------------
 // Table style
 
-OdDbTableStylePtr OdDbTableImpl::styleOrNull() const {
-  if (m_tableStyleId.isNull()) return OdDbTableStylePtr();
-  OdDbObjectPtr object = m_tableStyleId.fetchObject(OdDb::kForRead);
-  return OdDbTableStyle::tryCast(object.get());
-}
-
 OdDbTableStylePtr OdDbTableImpl::openTableStyle() {
   OdDbObjectPtr object = m_tableStyleId.isNull() ? OdDbObjectPtr() : m_tableStyleId.fetchObject(OdDb::kForRead);
   if (object.isNull() && m_pDatabase) {

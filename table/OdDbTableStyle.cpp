@@ -661,11 +661,6 @@ OdTableFormat OdDbTableStyle::cellStyleAt(OdUInt32 index) const {
   return self->m_cellStyles[index];
 }
 
-OdTableFormat OdDbTableStyle::tableFormat() const {
-  requireReadable();
-  return impl(this)->m_tableFormat;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // DWG
 

@@ -97,7 +97,6 @@ class OdDbTableStyle : public OdDbObject {
   // The number of cell styles and a copy of one (index 0 "_DATA", 1 "_TITLE", 2 "_HEADER").
   OdUInt32 cellStyleCount() const;
   OdTableFormat cellStyleAt(OdUInt32 index) const;
-  OdTableFormat tableFormat() const;
 
  protected:
   ~OdDbTableStyle() override;

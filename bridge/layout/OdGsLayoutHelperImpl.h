@@ -139,7 +139,6 @@ public:
   bool forwardDropAt(int index);
   void forwardDropAll();
   void forwardUpdate(OdGsDCRect* changed);
-  void forwardInvalidateEverything();
   bool forwardBackdropColor(OdUInt32 color);
   void forwardPalette(const OdUInt32* colors, int count);
   OdRxDictionary* forwardProperties();

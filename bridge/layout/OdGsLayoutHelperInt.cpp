@@ -317,9 +317,6 @@ void OdGsLayoutHelperCore::forwardUpdate(OdGsDCRect* changed) {
   // (the GDI devices attach and clear their context there): the helper draws the views only.
   if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->OdGsBaseVectorizeDevice::updateDevice(changed);
 }
-void OdGsLayoutHelperCore::forwardInvalidateEverything() {
-  if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->invalidateEverything();
-}
 bool OdGsLayoutHelperCore::forwardBackdropColor(OdUInt32 color) {
   return !m_int.m_device.isNull() && m_int.m_device->assignBackdropColor(color);
 }

@@ -1019,10 +1019,6 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
 WT_File::WT_File() { m_rendition.m_color_map = defaultColorMap(); }
 WT_File::~WT_File() = default;
 
-const char* WT_File::line_pattern_name(int id) {
-  return id >= 1 && id <= 35 ? kLinePatternNames[id] : "";
-}
-
 int WT_File::line_pattern_id(const std::string& name) {
   for (int id = 1; id <= 35; ++id)
     if (name == kLinePatternNames[id]) return id;
@@ -1033,10 +1029,6 @@ int WT_File::fill_pattern_id(const std::string& name) {
   for (int id = 1; id <= 10; ++id)
     if (name == kFillPatternNames[id]) return id;
   return 0;
-}
-
-void WT_File::set_data(std::vector<uint8_t> data, size_t start) {
-  m_parser = std::make_unique<Parser>(*this, std::move(data), start);
 }
 
 WT_Result WT_File::open() {

@@ -393,8 +393,6 @@ public:
   WT_Rendition& rendition() { return m_rendition; }
   // The object read last (valid during its action).
   WT_Object* current_object() const { return m_current.get(); }
-  // The W2D name of a line pattern id (1 "Solid" ... 35), empty outside.
-  static const char* line_pattern_name(int id);
   // The id of a W2D line or fill pattern name, 0 when unknown.
   static int line_pattern_id(const std::string& name);
   static int fill_pattern_id(const std::string& name);
@@ -402,8 +400,6 @@ public:
 protected:
   // The next object of the source; false at its end. Damage raises DWFException.
   virtual bool read_object(std::unique_ptr<WT_Object>& object);
-  // Feeds bytes for read_object (the XAML reader feeds its own objects instead).
-  void set_data(std::vector<uint8_t> data, size_t start);
 
 private:
   class Parser;

@@ -556,7 +556,6 @@ std::vector<OdDbObjectId> OdDbBlockTableRecord::blockReferenceIds() const {
 std::vector<OdDbObjectId> OdDbBlockTableRecord::nestedXrefIds() const { return readImpl(this)->m_nestedXrefIds; }
 std::vector<OdUInt8> OdDbBlockTableRecord::previewBytes() const { return readImpl(this)->m_preview; }
 
-bool OdDbBlockTableRecord::asksNumberedName() const { return readImpl(this)->m_asksNumberedName; }
 void OdDbBlockTableRecord::setAsksNumberedName(bool value) {
   requireWritable(true, true);
   Impl::getImpl(this)->m_asksNumberedName = value;

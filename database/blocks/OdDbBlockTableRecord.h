@@ -55,7 +55,6 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   std::vector<OdUInt8> previewBytes() const;
 
   // Whether an anonymous name gets the record's item index appended.
-  bool asksNumberedName() const;
   void setAsksNumberedName(bool value);
   // The full name: the base name with its number, or the plain name when there is none.
   OdString numberedName() const;

@@ -206,8 +206,6 @@ void odDbSetXrefContentsLoader(OdDbXrefContentsLoaderFn loader, OdDbXrefContents
   g_xrefLoader = loader;
   g_xrefUnloader = unloader;
 }
-OdDbXrefContentsLoaderFn odDbXrefContentsLoader() { return g_xrefLoader; }
-OdDbXrefContentsUnloaderFn odDbXrefContentsUnloader() { return g_xrefUnloader; }
 
 namespace {
 OdDbXrefRedirectionReplayFn g_redirectionReplay = nullptr;

@@ -13,8 +13,6 @@ using OdDbXrefContentsUnloaderFn = OdResult (*)(OdDbBlockTableRecord* record);
 
 // Null removes the loader; loading then answers eNotImplementedYet.
 void odDbSetXrefContentsLoader(OdDbXrefContentsLoaderFn loader, OdDbXrefContentsUnloaderFn unloader);
-OdDbXrefContentsLoaderFn odDbXrefContentsLoader();
-OdDbXrefContentsUnloaderFn odDbXrefContentsUnloader();
 
 // Undoing the release of a referenced drawing's redirections reads the released map from the undo
 // record and attaches it again. Without a replayer the record cannot be undone (eNotImplementedYet).

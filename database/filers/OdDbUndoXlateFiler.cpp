@@ -21,8 +21,6 @@ OdDbObjectId OdDbUndoXlateFiler::translated(const OdDbObjectId& id) const {
   return found == m_map.end() ? id : found->second;
 }
 
-void OdDbUndoXlateFiler::clearTranslations() { m_map.clear(); }
-
 OdDbObjectId OdDbUndoXlateFiler::readSoftOwnerRef() { return translated(readRawId()); }
 OdDbObjectId OdDbUndoXlateFiler::readHardOwnerRef() { return translated(readRawId()); }
 OdDbObjectId OdDbUndoXlateFiler::readHardPointerRef() { return translated(readRawId()); }

@@ -29,7 +29,6 @@ public:
   // The counterpart of the id, or the id itself when the map has none.
   OdDbObjectId translated(const OdDbObjectId& id) const;
   const std::map<OdDbObjectId, OdDbObjectId>& translations() const { return m_map; }
-  void clearTranslations();
 
   OdDbObjectId readSoftOwnerRef() override;
   OdDbObjectId readHardOwnerRef() override;

@@ -380,11 +380,6 @@ OdResult OdDbField::setEvaluationOption(OdInt32 options) {
   return eOk;
 }
 
-OdInt32 OdDbField::filingOption() const {
-  requireReadable();
-  return fieldImpl(this)->m_filingOptions;
-}
-
 OdInt32 OdDbField::state() const {
   requireReadable();
   return fieldImpl(this)->m_state;
@@ -417,18 +412,6 @@ OdDbFieldPtr OdDbField::getChild(int index, OdDb::OpenMode mode) const {
   return OdDbFieldPtr::cast(id.fetchObject(mode).get());
 }
 
-int OdDbField::objectCount() const {
-  requireReadable();
-  return static_cast<int>(fieldImpl(this)->m_objects.length());
-}
-
-OdDbObjectId OdDbField::objectIdAt(int index) const {
-  requireReadable();
-  const OdArray<OdDbObjectId>& objects = fieldImpl(this)->m_objects;
-  if (index < 0 || static_cast<unsigned>(index) >= objects.length()) return OdDbObjectId();
-  return objects[static_cast<unsigned>(index)];
-}
-
 OdFieldValue OdDbField::getData(const OdString& key) const {
   requireReadable();
   if (const DataPair* pair = fieldImpl(this)->findData(key)) return OdFieldValue(pair->value);
@@ -444,13 +427,6 @@ OdResult OdDbField::setData(const OdString& key, const OdValue& value) {
 int OdDbField::dataCount() const {
   requireReadable();
   return static_cast<int>(fieldImpl(this)->m_data.size());
-}
-
-OdString OdDbField::dataKeyAt(int index) const {
-  requireReadable();
-  const std::vector<DataPair>& data = fieldImpl(this)->m_data;
-  if (index < 0 || static_cast<std::size_t>(index) >= data.size()) return OdString();
-  return data[static_cast<std::size_t>(index)].key;
 }
 
 bool OdDbField::isTextFieldWithChildren() const {

@@ -65,7 +65,6 @@ class OdDbField : public OdDbObject {
   OdInt32 evaluationOption() const;
   // 4 and no change for options of 64 or more.
   OdResult setEvaluationOption(OdInt32 options);
-  OdInt32 filingOption() const;
   OdInt32 state() const;
   OdInt32 evaluationStatus(OdInt32* errorCode = nullptr, OdString* message = nullptr) const;
   OdString valueText() const;
@@ -73,14 +72,11 @@ class OdDbField : public OdDbObject {
   int childCount() const;
   // Null for an index not below the count, or an erased, missing or non-field child.
   OdDbFieldPtr getChild(int index, OdDb::OpenMode mode) const;
-  int objectCount() const;
-  OdDbObjectId objectIdAt(int index) const;
 
   // The named values (keys compared exactly).
   OdFieldValue getData(const OdString& key) const;
   OdResult setData(const OdString& key, const OdValue& value);
   int dataCount() const;
-  OdString dataKeyAt(int index) const;
 
   bool isTextFieldWithChildren() const;
   // The checksum of an evaluated text: sum of code unit x (position + 1).

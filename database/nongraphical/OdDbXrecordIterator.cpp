@@ -152,11 +152,6 @@ void OdDbXrecordIteratorImpl::writeHandleValue(int code, const OdObjectHandle& h
   storeLittleHandle(writableValueBytes(8), OdUInt64(handle));
 }
 
-void OdDbXrecordIteratorImpl::seekToEnd() {
-  m_position = m_bytes ? m_bytes->length() : 0;
-  clearCache();
-}
-
 OdResBufPtr OdDbXrecordIteratorImpl::readItem() {
   const int code = currentGroupCode();
   OdResBufPtr item = OdResBuf::createWithTypeCode(code);

@@ -31,8 +31,6 @@ class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
   // Writes the item at the position (appending at the end) and moves past it. Code 5000 writes
   // nothing; an untyped code raises OdError 67.
   void writeItem(const OdResBuf* item);
-  // Moves to the end of the buffer.
-  void seekToEnd();
 
   // Whether the item at the offset of a buffer in the given string layout lies whole inside it, with
   // its value type and value size when it does; the checks of currentDataSize. Inline: the loader

@@ -140,7 +140,6 @@ OdGrDataSaver::~OdGrDataSaver() {
 
 OdGiWorldDraw* OdGrDataSaver::worldDraw() { return m_draw; }
 OdGiSubEntityTraits* OdGrDataSaver::traits() { return m_traits; }
-const OdGrDataTraits& OdGrDataSaver::currentTraits() const { return m_traits->current; }
 
 void OdGrDataSaver::attachOutput(OdStreamBuf* stream, OdDbDatabase* database, OdInt32 version) {
   m_database = database;

@@ -66,7 +66,6 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   // The draw context and traits the entity draws with.
   OdGiWorldDraw* worldDraw();
   OdGiSubEntityTraits* traits();
-  const OdGrDataTraits& currentTraits() const;
 
   // Geometry.
   void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;

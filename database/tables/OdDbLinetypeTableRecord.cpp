@@ -440,12 +440,6 @@ double OdDbLinetypeTableRecord::shapeRotationAt(int index) const {
   return readImpl(this)->dashAt(index).shapeRotation;
 }
 
-void OdDbLinetypeTableRecord::setShapeRotationAt(int index, double rotation) {
-  requireDashIndex(rawImpl(this), index);
-  requireWritable();
-  rawImpl(this)->dashForWrite(index).shapeRotation = rotation;
-}
-
 bool OdDbLinetypeTableRecord::isRotationAbsoluteAt(int index) const {
   return (readImpl(this)->dashAt(index).flags & Dash::kRotationAbsolute) != 0;
 }

@@ -61,7 +61,6 @@ class OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   double shapeScaleAt(int index) const;
   void setShapeScaleAt(int index, double scale);
   double shapeRotationAt(int index) const;
-  void setShapeRotationAt(int index, double rotation);
   bool isRotationAbsoluteAt(int index) const;
   void setIsRotationAbsoluteAt(int index, bool absolute);
   OdString textAt(int index) const;

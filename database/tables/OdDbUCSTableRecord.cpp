@@ -57,7 +57,6 @@ void OdDbUCSTableRecord::setElevation(double elevation) { writeImpl(this)->m_ele
 OdDbObjectId OdDbUCSTableRecord::fetchBaseUcsId() const { return readImpl(this)->m_baseUcsId; }
 void OdDbUCSTableRecord::setBaseUcsId(const OdDbObjectId& id) { writeImpl(this)->m_baseUcsId = id; }
 OdDbObjectId OdDbUCSTableRecord::fetchNamedUcsId() const { return readImpl(this)->m_namedUcsId; }
-void OdDbUCSTableRecord::setNamedUcsId(const OdDbObjectId& id) { writeImpl(this)->m_namedUcsId = id; }
 
 OdGePoint3d OdDbUCSTableRecord::orthographicOrigin(int type) const {
   const Impl* impl = readImpl(this);

@@ -36,7 +36,6 @@ class OdDbUCSTableRecord : public OdDbSymbolTableRecord {
   OdDbObjectId fetchBaseUcsId() const;
   void setBaseUcsId(const OdDbObjectId& id);
   OdDbObjectId fetchNamedUcsId() const;
-  void setNamedUcsId(const OdDbObjectId& id);
 
   // The origin of the first entry of that type, else the record's own origin.
   OdGePoint3d orthographicOrigin(int type) const;

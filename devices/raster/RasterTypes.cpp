@@ -24,12 +24,6 @@ OdUInt32 imageTypeFromFreeImageFormat(int format) {
   return kTypesByFormat[format];
 }
 
-int freeImageFormatOfType(OdUInt32 type) {
-  for (int i = 0; i < int(std::size(kTypesByFormat)); ++i)
-    if (kTypesByFormat[i] == type) return i;
-  return -1;
-}
-
 namespace {
 
 // The value word of the first occurrence of the key, or null. The list ends at a key of 0; a

@@ -32,8 +32,6 @@ inline constexpr OdUInt64 kMaxRasterPixels = 100'000'000ull;
 
 // The type code of a codec format number 0..34; -1 for any other number.
 OdUInt32 imageTypeFromFreeImageFormat(int format);
-// The codec format number of a type code; -1 when the type has none.
-int freeImageFormatOfType(OdUInt32 type);
 // The value of the first occurrence of the key; 0 when it is missing or there is no list.
 OdUInt32 imageOptionValue(const OdUInt32* options, OdUInt32 key);
 // The declared source type (option FMT); -1 when none is declared.

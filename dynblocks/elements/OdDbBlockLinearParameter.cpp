@@ -301,10 +301,6 @@ bool OdDbBlockPolarParameterImpl::setPropertyValue(const OdString& name, const O
 }
 
 OdDbBlockParamValueSet& OdDbBlockPolarParameter::distanceValueSet() { return polarImpl(this)->m_distanceSet; }
-void OdDbBlockPolarParameter::setBaseLocation(OdInt16 location) {
-  requireWritable();
-  polarImpl(this)->m_baseLocation = location;
-}
 
 OdResult OdDbBlockPolarParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock2PtParameter::readDwgFields(filer);

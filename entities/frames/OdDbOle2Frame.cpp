@@ -200,21 +200,11 @@ void OdDbOle2Frame::assignFrameCorners(const OdDbOle2FrameCorners& corners) {
   c[kLowerRight] = corners.lowerRight;
 }
 
-OdInt32 OdDbOle2Frame::oleVersion() const {
-  requireReadable();
-  return impl(this)->m_version;
-}
-
 OdString OdDbOle2Frame::oleUserType() const {
   requireReadable();
   const OdDbOle2FrameImpl* self = impl(this);
   const OdString fromHandler = self->m_handler.isNull() ? OdString() : self->m_handler->itemUserType();
   return fromHandler.isEmpty() ? self->m_userType : fromHandler;
-}
-
-void OdDbOle2Frame::assignUserType(const OdString& type) {
-  requireWritable();
-  impl(this)->m_userType = type;
 }
 
 OdUInt8 OdDbOle2Frame::flagByte() const {
@@ -225,11 +215,6 @@ OdUInt8 OdDbOle2Frame::flagByte() const {
 OdOleItemHandler* OdDbOle2Frame::itemHandler() const {
   requireReadable();
   return impl(this)->m_handler.get();
-}
-
-void OdDbOle2Frame::assignItemHandler(OdOleItemHandler* handler) {
-  requireWritable();
-  impl(this)->m_handler = handler;
 }
 
 // -------------------------------------------------------------------------------------------------

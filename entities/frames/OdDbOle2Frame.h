@@ -26,13 +26,10 @@ class OdDbOle2Frame : public OdDbOleFrame {
 
   void fetchFrameCorners(OdDbOle2FrameCorners& corners) const;
   void assignFrameCorners(const OdDbOle2FrameCorners& corners);
-  OdInt32 oleVersion() const;
   // The handler's user type text, else the stored one.
   OdString oleUserType() const;
-  void assignUserType(const OdString& type);
   OdUInt8 flagByte() const;
   OdOleItemHandler* itemHandler() const;
-  void assignItemHandler(OdOleItemHandler* handler);
 
   // The item record: header bytes, corners, kept words, the model space mark, the handler's own
   // record. Reading cleans corner coordinates that are no ordinary numbers to 0.

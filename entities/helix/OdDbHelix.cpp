@@ -100,10 +100,6 @@ OdGePoint3d OdDbHelix::axisPoint() const {
   requireReadable();
   return implOf(this)->m_axisPoint;
 }
-void OdDbHelix::assignAxisPoint(const OdGePoint3d& point) {
-  requireWritable();
-  implOf(this)->m_axisPoint = point;
-}
 OdGePoint3d OdDbHelix::startPoint() const {
   requireReadable();
   return implOf(this)->m_startPoint;
@@ -115,10 +111,6 @@ void OdDbHelix::assignStartPoint(const OdGePoint3d& point) {
 OdGeVector3d OdDbHelix::axisVector() const {
   requireReadable();
   return implOf(this)->m_axis;
-}
-void OdDbHelix::assignAxisVector(const OdGeVector3d& axis) {
-  requireWritable();
-  implOf(this)->m_axis = axis;
 }
 bool OdDbHelix::isCounterClockwise() const {
   requireReadable();

@@ -24,11 +24,9 @@ class OdDbHelix : public OdDbSpline {
   enum : OdUInt32 { kCounterClockwise = 1, kRegenerates = 2 };
 
   OdGePoint3d axisPoint() const;
-  void assignAxisPoint(const OdGePoint3d& point);
   OdGePoint3d startPoint() const;
   void assignStartPoint(const OdGePoint3d& point);
   OdGeVector3d axisVector() const;
-  void assignAxisVector(const OdGeVector3d& axis);
   double radius() const;
   void assignRadius(double radius);
   double turns() const;

@@ -199,28 +199,10 @@ OdInt32 OdDbPolyline::fetchVertexIdentifierAt(OdUInt32 index) const {
   return impl(this)->identifierAt(index);
 }
 
-void OdDbPolyline::assignVertexIdentifierAt(OdUInt32 index, OdInt32 identifier) {
-  requireWritable();
-  OdDbPolylineImpl* self = impl(this);
-  requireVertex(self, index);
-  if (index >= self->m_ids.size()) self->m_ids.resize(index + 1, 0);
-  self->m_ids[index] = identifier;
-}
-
 void OdDbPolyline::insertVertexAt(OdUInt32 index, const OdGeFlatPoint& point, double bulge, double startWidth,
                                   double endWidth, OdInt32 identifier) {
   requireWritable();
   impl(this)->insertVertex(index, point, bulge, startWidth, endWidth, identifier);
-}
-
-void OdDbPolyline::removeVertexAt(OdUInt32 index) {
-  requireWritable();
-  OdDbPolylineImpl* self = impl(this);
-  requireVertex(self, index);
-  self->m_points.removeAt(index);
-  if (index < self->m_bulges.size()) self->m_bulges.removeAt(index);
-  if (index < self->m_ids.size()) self->m_ids.removeAt(index);
-  if (index < self->m_widths.size()) self->m_widths.removeAt(index);
 }
 
 double OdDbPolyline::fetchConstantWidth() const {

@@ -37,11 +37,9 @@ class OdDbPolyline : public OdDbCurve {
   void fetchWidthsAt(OdUInt32 index, double& startWidth, double& endWidth) const;
   void assignWidthsAt(OdUInt32 index, double startWidth, double endWidth);
   OdInt32 fetchVertexIdentifierAt(OdUInt32 index) const;
-  void assignVertexIdentifierAt(OdUInt32 index, OdInt32 identifier);
   // index = count appends.
   void insertVertexAt(OdUInt32 index, const OdGeFlatPoint& point, double bulge = 0.0, double startWidth = -1.0,
                       double endWidth = -1.0, OdInt32 identifier = 0);
-  void removeVertexAt(OdUInt32 index);
   double fetchConstantWidth() const;
   // OdError 5 for a negative width; empties the width list.
   void assignConstantWidth(double width);

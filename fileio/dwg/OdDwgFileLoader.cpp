@@ -1171,19 +1171,6 @@ void OdDwgFileLoader::loadQueuedUntilOwnerKnown(const OdDbObjectId& id) {
   }
 }
 
-void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
-  if (disabled) {
-    while (!isLoadQueueEmpty()) takeNextFromQueue();
-  }
-  setQueueDisabled(disabled);
-  // While the queue is off other threads read the drawing: proxies wait to be restored until it is
-  // on again.
-  if (disabled)
-    setRestoresWait(true);
-  else if (restoresWait())
-    restoreQueuedProxies();
-}
-
 namespace {
 // "Loading from NAME ..." with the bare name of the file, or "Loading .dwg file..." without one.
 OdString loadingText(OdDbDatabase* database, OdStreamBuf* stream) {

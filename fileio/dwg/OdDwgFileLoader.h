@@ -134,7 +134,6 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDbObjectPtr newObjectOfType(OdUInt16 type, OdRxClass*& cls, OdRxClass*& realClass);
   // Loads queued ids until the given id's stub has an owner or the queue is empty.
   void loadQueuedUntilOwnerKnown(const OdDbObjectId& id);
-  void setQueueDisabledState(bool disabled);
 
   // Classes.
   // The class for an object type number (OdError 5 for 0, 169 for unknown types).

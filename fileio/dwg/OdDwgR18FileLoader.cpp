@@ -185,17 +185,6 @@ void OdDwgR18FileLoader::readRevisionHistory() {
 
 void OdDwgR18FileLoader::readVbaProject() {}
 
-void OdDwgR18FileLoader::readVbaProjectBytes(OdUInt32 count, OdArray<OdUInt8>& bytes) {
-  if (count == 0) return;
-  OdDwgR18FileSectionPtr vba = presentSection(u"AcDb:VBAProject");
-  if (vba.isNull()) needsRecovery();
-  if (static_cast<OdUInt64>(count) + 16 > vba->totalSize()) throw OdError(eUnexpectedEndOfFile);
-  attachSection(vba.get(), false);
-  m_stream->seekTo(16, OdStreamBuf::kSeekFromStart);
-  bytes.resize(count);
-  m_stream->readBytes(bytes.asArrayPtr(), count);
-}
-
 void OdDwgR18FileLoader::readHeaderSectionsOnly() {
   readContainerHeader();
   m_checkCrc = true;

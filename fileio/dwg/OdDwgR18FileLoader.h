@@ -39,10 +39,6 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   virtual void readSkippedItemList();
   virtual void readRevisionHistory();
 
-  // Copies count bytes of the VBA project (from byte 16 of its section) into bytes; OdError 169
-  // when count is not 0 and the section is absent.
-  void readVbaProjectBytes(OdUInt32 count, OdArray<OdUInt8>& bytes);
-
   const OdString& password() const { return m_password; }
   // The objects section, as kept by the section pass (null before it).
   OdStreamBuf* objectsSection() const { return m_objects.get(); }

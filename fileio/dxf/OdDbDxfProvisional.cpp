@@ -72,7 +72,6 @@ OdDbObjectId modelSpaceOf(OdDbDatabase* db) {
 
 OdUInt16 OdDbDxfBase::kindFlags() const { return Impl::getImpl(this)->m_kindFlags; }
 void OdDbDxfBase::setKindFlags(OdUInt16 flags) { Impl::getImpl(this)->m_kindFlags = flags; }
-OdDbEntityPtr OdDbDxfBase::realEntity() const { return Impl::getImpl(this)->m_realEntity; }
 
 bool OdDbDxfBase::createRealEntity() { return false; }
 

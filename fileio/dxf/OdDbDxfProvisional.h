@@ -19,7 +19,6 @@ class OdDbDxfBase : public OdDbEntity {
 
   OdUInt16 kindFlags() const;
   void setKindFlags(OdUInt16 flags);
-  OdDbEntityPtr realEntity() const;
 
  protected:
   ~OdDbDxfBase() override = default;

@@ -26,8 +26,3 @@ double odgeEllipseParamFromAngle(double a, double k) {
   return nearestBranch(std::atan2(std::sin(a), k * std::cos(a)), a);
 }
 
-double odgeEllipseAngleFromParam(double t, double k) {
-  if (std::fabs(t) <= kAngleTolerance) return 0.0;
-  if (std::fabs(t - kTurn) <= kAngleTolerance) return kTurn;
-  return nearestBranch(std::atan2(k * std::sin(t), std::cos(t)), t);
-}

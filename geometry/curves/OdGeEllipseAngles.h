@@ -4,4 +4,3 @@
 // branch nearest the given angle.
 
 double odgeEllipseParamFromAngle(double angle, double radiusRatio);
-double odgeEllipseAngleFromParam(double param, double radiusRatio);

@@ -155,10 +155,6 @@ bool OdGePlanarEntImpl::isPerpendicularTo(const OdGeLinearEnt3d& line, const OdG
 bool OdGePlanarEnt::intersectWith(const OdGeLinearEnt3d& line, OdGePoint3d& point, const OdGeTolerance& tol) const {
   return planarImpl()->intersectWith(line.linearImpl(), point, tol);
 }
-OdGePoint3d OdGePlanarEnt::closestPointToLinearEnt(const OdGeLinearEnt3d& line, OdGePoint3d& pointOnLine,
-                                                   const OdGeTolerance& tol) const {
-  return planarImpl()->closestPointToLine(line.linearImpl(), pointOnLine, tol);
-}
 bool OdGePlanarEnt::isParallelTo(const OdGeLinearEnt3d& line, const OdGeTolerance& tol) const {
   return planarImpl()->isParallelTo(line.linearImpl(), tol);
 }

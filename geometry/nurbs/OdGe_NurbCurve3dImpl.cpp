@@ -203,26 +203,6 @@ void OdGe_NurbCurve3dImpl::replaceSpline(SISLCurve* curve) {
   m_spline = curve;
 }
 
-void OdGe_NurbCurve3dImpl::keepFirstPiece(double t) {
-  SISLCurve* first = nullptr;
-  SISLCurve* second = nullptr;
-  int status = 0;
-  s1710(m_spline, t, &first, &second, &status);
-  if (second) freeCurve(second);
-  if (!first) reportError(eGeneralModelingFailure);
-  replaceSpline(first);
-}
-
-void OdGe_NurbCurve3dImpl::shiftKnots(double delta) {
-  if (delta == 0.0) return;
-  const SISLCurve* c = m_spline;
-  std::vector<double> k(c->et, c->et + knotCountOf(c));
-  for (double& v : k) v += delta;
-  SISLCurve* moved = recordLike(c, k.data(), buildCoefficientsOf(c));
-  if (!moved) throw OdError(eOutOfMemory);
-  replaceSpline(moved);
-}
-
 void OdGe_NurbCurve3dImpl::splineRange(double& start, double& end) const {
   // Read from the knots in place of asking the library, which checks the whole curve on every call:
   // evaluations ask for the range, and a curve of many points cost the square of their number.

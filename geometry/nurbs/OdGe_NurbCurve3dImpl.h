@@ -172,8 +172,6 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   void dropSpline();
   void replaceSpline(SISLCurve* curve);
   // Replaces the spline by its part before the parameter; 144 when the library gives none.
-  void keepFirstPiece(double t);
-  void shiftKnots(double delta);
   void splineRange(double& start, double& end) const;
   double clampParameter(double param) const;
   bool isClosedSpline(double tol) const;

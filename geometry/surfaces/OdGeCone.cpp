@@ -21,7 +21,6 @@ double OdGeCone::baseRadius() const { return coneImpl()->radiusValue(); }
 OdGePoint3d OdGeCone::baseCenter() const { return coneImpl()->originPoint(); }
 void OdGeCone::getAngles(double& start, double& end) const { coneImpl()->angleRange(start, end); }
 double OdGeCone::halfAngle() const { return coneImpl()->halfAngle(); }
-void OdGeCone::getHalfAngle(double& cosAngle, double& sinAngle) const { coneImpl()->halfAngleCosSin(cosAngle, sinAngle); }
 double OdGeCone::halfAngleTangent() const {
   double c = 0.0, s = 0.0;
   coneImpl()->halfAngleCosSin(c, s);
@@ -34,10 +33,6 @@ OdGeVector3d OdGeCone::refAxis() const { return coneImpl()->referenceAxis(); }
 OdGePoint3d OdGeCone::apex() const { return coneImpl()->apexPoint(); }
 bool OdGeCone::isClosed() const { return coneImpl()->isFullTurn(); }
 bool OdGeCone::isOuterNormal() const { return coneImpl()->hasOuterNormal(); }
-OdGeCone& OdGeCone::setBaseRadius(double radius) {
-  coneImpl()->setRadiusValue(radius);
-  return *this;
-}
 OdGeCone& OdGeCone::setAngles(double start, double end) {
   coneImpl()->setAngleRange(start, end);
   return *this;

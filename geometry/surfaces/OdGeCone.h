@@ -16,7 +16,6 @@ class OdGeCone : public OdGeSurface {
   OdGePoint3d baseCenter() const;
   void getAngles(double& start, double& end) const;
   double halfAngle() const;
-  void getHalfAngle(double& cosAngle, double& sinAngle) const;
   // sine / |cosine| of the half angle.
   double halfAngleTangent() const;
   void getHeight(OdGeParamInterval& height) const;
@@ -26,7 +25,6 @@ class OdGeCone : public OdGeSurface {
   OdGePoint3d apex() const;
   bool isClosed() const;
   bool isOuterNormal() const;
-  OdGeCone& setBaseRadius(double radius);
   OdGeCone& setAngles(double start, double end);
   OdGeCone& setHeightRange(const OdGeParamInterval& height);
   OdGeCone& set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,

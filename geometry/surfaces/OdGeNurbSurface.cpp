@@ -21,8 +21,6 @@ bool OdGeNurbSurface::isRationalAlongU() const { return nurbImpl()->isRationalAl
 bool OdGeNurbSurface::isRationalAlongV() const { return nurbImpl()->isRationalAlongV(); }
 bool OdGeNurbSurface::isPeriodicInU(double& period) const { return nurbImpl()->isPeriodicAlongU(period); }
 bool OdGeNurbSurface::isPeriodicInV(double& period) const { return nurbImpl()->isPeriodicAlongV(period); }
-int OdGeNurbSurface::propertiesInU() const { return nurbImpl()->propertiesAlongU(); }
-int OdGeNurbSurface::propertiesInV() const { return nurbImpl()->propertiesAlongV(); }
 int OdGeNurbSurface::degreeInU() const { return nurbImpl()->degreeAlongU(); }
 int OdGeNurbSurface::degreeInV() const { return nurbImpl()->degreeAlongV(); }
 int OdGeNurbSurface::numControlPointsInU() const { return nurbImpl()->numControlPointsAlongU(); }

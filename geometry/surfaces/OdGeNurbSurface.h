@@ -22,8 +22,6 @@ class OdGeNurbSurface : public OdGeSurface {
   // The period is the length of the first knot span.
   bool isPeriodicInU(double& period) const;
   bool isPeriodicInV(double& period) const;
-  int propertiesInU() const;
-  int propertiesInV() const;
   int degreeInU() const;
   int degreeInV() const;
   int numControlPointsInU() const;

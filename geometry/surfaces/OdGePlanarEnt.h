@@ -10,8 +10,6 @@ class OdGePlanarEnt : public OdGeSurface {
  public:
   bool intersectWith(const OdGeLinearEnt3d& line, OdGePoint3d& point,
                      const OdGeTolerance& tol = geDefaultTolerance) const;
-  OdGePoint3d closestPointToLinearEnt(const OdGeLinearEnt3d& line, OdGePoint3d& pointOnLine,
-                                      const OdGeTolerance& tol = geDefaultTolerance) const;
   OdGePoint3d closestPointToPlanarEnt(const OdGePlanarEnt& other, OdGePoint3d& pointOnOther,
                                       const OdGeTolerance& tol = geDefaultTolerance) const;
   bool isParallelTo(const OdGePlanarEnt& other, const OdGeTolerance& tol = geDefaultTolerance) const;

@@ -31,8 +31,6 @@ OdGeSphere& OdGeSphere::operator=(const OdGeSphere& other) {
 
 double OdGeSphere::radius() const { return sphereImpl()->signedRadius(); }
 OdGePoint3d OdGeSphere::center() const { return sphereImpl()->sphereCenter(); }
-void OdGeSphere::getAnglesInU(double& start, double& end) const { sphereImpl()->latitudeRange(start, end); }
-void OdGeSphere::getAnglesInV(double& start, double& end) const { sphereImpl()->longitudeRange(start, end); }
 OdGeVector3d OdGeSphere::northAxis() const { return sphereImpl()->northAxisDirection(); }
 OdGeVector3d OdGeSphere::refAxis() const { return sphereImpl()->referenceAxisDirection(); }
 OdGePoint3d OdGeSphere::northPole() const { return sphereImpl()->northPolePoint(); }

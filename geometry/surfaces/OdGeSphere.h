@@ -18,8 +18,6 @@ class OdGeSphere : public OdGeSurface {
 
   double radius() const;  // signed: negative when the normal points inwards
   OdGePoint3d center() const;
-  void getAnglesInU(double& start, double& end) const;
-  void getAnglesInV(double& start, double& end) const;
   OdGeVector3d northAxis() const;
   OdGeVector3d refAxis() const;
   OdGePoint3d northPole() const;

@@ -134,8 +134,6 @@ void OdGiLwWidths::at(OdUInt32 segment, double& startWidth, double& endWidth) co
   polyline.widthsAt(segment, startWidth, endWidth);
 }
 
-bool OdGiLwWidths::isWide() const { return std::fabs(constantWidth) > kZero || polyline.hasVertexWidths(); }
-
 bool joinLineToLine(const OdGiLwWidths& widths, OdUInt32 i, OdUInt32 j, OdGeFlatPoint corners[4]) {
   double wis, wie, wjs, wje;
   OdGeFlatPoint cj[4];

@@ -40,7 +40,6 @@ void wideLineCorners(const OdGeLineSeg2d& segment, double startWidth, double end
 struct OdGiLwWidths {
   explicit OdGiLwWidths(const OdGiPolyline& polyline);
   void at(OdUInt32 segment, double& startWidth, double& endWidth) const;
-  bool isWide() const;
 
   const OdGiPolyline& polyline;
   bool uniform;

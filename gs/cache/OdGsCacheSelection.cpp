@@ -229,7 +229,6 @@ private:
 }  // namespace
 
 int OdGsCacheSelection::lastCandidates() { return g_candidates; }
-int OdGsCacheSelection::lastRecordedReferences() { return g_recordedReferences; }
 
 void OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, const OdGeFlatPoint* points, int count, OdInt32 mode,
                                      SelectionReactor* reactor) {

@@ -22,7 +22,4 @@ public:
                           SelectionReactor* reactor);
   // The children of the containers that the last pass asked.
   static int lastCandidates();
-  // Of those, the block references selected from their recordings (their block's entities and
-  // attributes report themselves, nested under the reference, as when they are drawn).
-  static int lastRecordedReferences();
 };

@@ -44,11 +44,6 @@ std::size_t OdGsGeometryStateStack::clipCount() const {
   return m_clips.size();
 }
 
-const OdGsClipRecord* OdGsGeometryStateStack::clipAt(std::size_t index) const {
-  std::lock_guard<std::mutex> hold(m_lock);
-  return index < m_clips.size() ? m_clips[index].get() : nullptr;
-}
-
 void OdGsGeometryStateStack::replay(OdGiGeometry& geometry) const {
   std::size_t transform = 0, clip = 0;
   for (OdUInt32 code : m_codes) {

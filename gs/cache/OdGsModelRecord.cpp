@@ -124,8 +124,6 @@ OdDbIdStub* OdGsModelRecord::liveSectionOfRoot(OdDbIdStub* blockId) {
   return (m_liveSection && m_sectionBlock == blockId) ? m_liveSection : nullptr;
 }
 
-void OdGsModelRecord::clearLiveSection() { m_liveSection = m_sectionSettings = m_sectionBlock = nullptr; }
-
 void OdGsModelRecord::notePass(OdInt32 viewIndex) {
   if (viewIndex < 0) return;
   if (m_passes.size() <= std::size_t(viewIndex)) m_passes.resize(std::size_t(viewIndex) + 1, 0);

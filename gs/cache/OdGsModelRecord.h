@@ -65,7 +65,6 @@ public:
   OdUInt32 threadCount() const { return m_threadCount; }
 
   OdDbIdStub* liveSectionOfRoot(OdDbIdStub* blockId);
-  void clearLiveSection();
 
   // A new update pass of the view begins; shared drawings made in this pass serve the view
   // without being checked again.

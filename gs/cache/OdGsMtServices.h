@@ -216,7 +216,6 @@ public:
   bool takeNextUnit(OdGsMtStatePtr& state, OdGsEntityNode*& node, bool& runState);
   std::size_t itemCount() const;
   bool changed() const;
-  void clearChanged();
   void clear();
 
 private:

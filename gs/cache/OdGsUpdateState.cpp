@@ -142,10 +142,6 @@ void OdGsUpdateState::addCallback(void* argument, Callback routine) {
   m_callbacks.emplace_back(argument, routine);
 }
 
-void OdGsUpdateState::deferNode(OdGsNode* node) {
-  if (node) m_deferred.push_back(node);
-}
-
 void OdGsUpdateState::takeRecordedStack(std::unique_ptr<OdGsGeometryStateStack> stack) { m_stack = std::move(stack); }
 
 std::unique_ptr<OdGsGeometryStateStack> OdGsUpdateState::giveRecordedStack() { return std::move(m_stack); }

@@ -87,7 +87,6 @@ public:
   void setTraitsAndTransform(const OdGiEffectiveTraitsData* traits, const OdGePoint3d* point,
                              const OdGeMatrix3d& xform);
   void addCallback(void* argument, Callback routine);
-  void deferNode(OdGsNode* node);
 
   OdUInt32 flags() const { return m_flags; }
   OdInt32 depth() const { return m_depth; }

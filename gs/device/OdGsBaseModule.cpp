@@ -55,8 +55,6 @@ void releaseGsCoreModule() {
   dynamicLinker()->dropModule(module->moduleName());
 }
 
-int gsCoreModuleReferences() { return g_coreReferences; }
-
 OdSmartPtr<OdGsDevice> OdGsModule::createDevice() { return OdSmartPtr<OdGsDevice>(); }
 OdSmartPtr<OdGsDevice> OdGsModule::createBitmapDevice() { return OdSmartPtr<OdGsDevice>(); }
 
@@ -114,8 +112,6 @@ OdSmartPtr<OdGsDevice> OdGsBaseModule::createBitmapDevice() {
 }
 
 OdGsViewImplPtr OdGsBaseModule::createView() { return bindView(createViewObject()); }
-
-OdGsViewImplPtr OdGsBaseModule::createBitmapView() { return bindView(createBitmapViewObject()); }
 
 void OdGsBaseModule::notifyViewToBeDestroyed(OdGsView* view) {
   tellReactors([&](OdGsModuleReactor* r) { r->viewToBeDestroyed(view); });

@@ -22,7 +22,6 @@ public:
 
   // A new view bound to this module; the reactors hear of it.
   OdGsViewImplPtr createView();
-  OdGsViewImplPtr createBitmapView();
   // The view's destructor calls it before it releases anything.
   void notifyViewToBeDestroyed(OdGsView* view);
 
@@ -51,5 +50,3 @@ OdRxModule* odGsCreateCoreModule(const OdString& moduleName);
 void acquireGsCoreModule();
 // Drops one reference; the last unloads the core module. OdError 254 when none is held.
 void releaseGsCoreModule();
-// References held on the core module through acquireGsCoreModule.
-int gsCoreModuleReferences();

@@ -202,14 +202,6 @@ void OdGsBaseModel::invalidateViewCaches(const OdGsViewImpl* view, OdUInt32 mask
   }
 }
 
-void OdGsBaseModel::invalidateForView(OdGsViewImpl* view) {
-  if (view) {
-    invalidateViewCaches(view, kEverything);
-    return;
-  }
-  for (const Counted& c : m_views) invalidateViewCaches(c.view, kEverything);
-}
-
 void OdGsBaseModel::invalidateByScope(int scope) {
   switch (scope) {
     case 0:

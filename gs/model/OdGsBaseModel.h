@@ -63,7 +63,6 @@ public:
   bool isViewRecordInvalid(const OdGsViewImpl* view);
   void clearViewRecordMark(const OdGsViewImpl* view);
   void invalidateViewCaches(const OdGsViewImpl* view, OdUInt32 mask);
-  void invalidateForView(OdGsViewImpl* view);
   void invalidateByScope(int scope);
 
   // The view's record (null when the view has none yet) and its changed mask: what differs

@@ -177,10 +177,8 @@ public:
   bool usesPerspective() const { return (m_flags & kPerspective) != 0; }
   double visibleWidth() const;
   double visibleHeight() const;
-  void moveCamera(double dx, double dy, double dz);
   void turnAboutViewAxis(double angle);
   void orbitCamera(double aboutX, double aboutUp);
-  void pivotCamera(double aboutX, double aboutUp);
   void zoomBy(double factor);
 
   // Clipping planes.
@@ -276,7 +274,6 @@ public:
 
   // Validity.
   void invalidateWholeView();
-  void invalidateViewRect(const OdGsDCRect& rect);
   void invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight);
   virtual bool isUpToDate() const;
   void clearInvalidMarks();

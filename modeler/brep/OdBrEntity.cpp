@@ -42,12 +42,6 @@ OdError OdBrException(int brCode) {
   return OdError(OdSmartPtr<OdErrorContext>(OdRxObjectImpl<OdBrErrorContext>::createObject(brCode)));
 }
 
-int brErrorCodeOf(const OdError& error) {
-  OdSmartPtr<OdErrorContext> context = error.context();
-  const OdBrErrorContext* br = dynamic_cast<const OdBrErrorContext*>(context.get());
-  return br ? br->brCode() : 0;
-}
-
 OdIBrFile* brepInterfaceOf(const OdBrBrep& brep) {
   // Only this modeler's bodies have a model to walk.
   const OdModelerGeometryNRImpl* body = dynamic_cast<const OdModelerGeometryNRImpl*>(brep.model());

@@ -28,8 +28,6 @@ enum OdBrErrorCode : int {
 
 // An OdError with the text "BREP error %d" and result code 5.
 OdError OdBrException(int brCode);
-// The B-rep code of an error made by OdBrException; 0 for other errors.
-int brErrorCodeOf(const OdError& error);
 
 // The owning entity's ids, shared by the objects walked from one another.
 using OdBrPath = std::shared_ptr<const OdArray<OdDbObjectId> >;

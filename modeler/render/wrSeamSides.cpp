@@ -243,14 +243,6 @@ bool wrSeamSides::sidesConsistent(bool uLike, bool vLike) {
   return true;
 }
 
-wrSideCrossing* wrSeamSides::findCrossing(OdInt32 id) {
-  const int s = id / 1000 - 1;
-  if (s < 0 || s > 3) return nullptr;
-  for (wrSideCrossing& c : m_sides[s].crossings)
-    if (c.id == id) return &c;
-  return nullptr;
-}
-
 wrSideCrossing* wrSeamSides::takeCrossingById(OdInt32 id) {
   const int s = id / 1000 - 1;
   if (s < 0 || s > 3) return nullptr;

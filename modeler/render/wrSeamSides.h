@@ -66,7 +66,6 @@ class wrSeamSides {
   bool sidesConsistent(bool uClosedLike, bool vClosedLike);
 
  private:
-  wrSideCrossing* findCrossing(OdInt32 id);
   // Marks the crossing visited and answers its partner on the side, or null.
   wrSideCrossing* takeCrossingById(OdInt32 id);
   OdInt32 followChain(const wrSideCrossing& start, std::vector<stLoop>& loops, stLoop& cell);

@@ -46,8 +46,6 @@ class GdiBitmap : public GdiObject {
   std::uint8_t* bits() { return m_bits.data(); }
   const std::uint8_t* bits() const { return m_bits.data(); }
   const std::vector<GdiRgbQuad>& colorTable() const { return m_colors; }
-  // SetDIBColorTable: the entries replaced, 0 for a bitmap without a table.
-  std::uint32_t setColorTable(std::uint32_t start, std::uint32_t count, const GdiRgbQuad* colors);
 
   // Pixel access for the drawing layer; x and y must lie inside, y counted from the top.
   GdiColorRef pixel(std::int32_t x, std::int32_t y) const;

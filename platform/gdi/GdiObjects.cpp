@@ -372,15 +372,6 @@ GdiBitmapInfo GdiBitmap::info() const {
   return out;
 }
 
-std::uint32_t GdiBitmap::setColorTable(std::uint32_t start, std::uint32_t count,
-                                       const GdiRgbQuad* colors) {
-  if (!colors || start >= m_colors.size()) return 0;
-  const std::uint32_t n = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(m_colors.size()) - start);
-  std::copy(colors, colors + n, m_colors.begin() + start);
-  m_lastColor = 0xFFFFFFFF;
-  return n;
-}
-
 std::uint32_t GdiBitmap::rawPixel(std::int32_t x, std::int32_t y) const {
   const std::size_t row = static_cast<std::size_t>(m_topDown ? y : m_height - 1 - y) * m_stride;
   const std::uint8_t* p = m_bits.data() + row;

@@ -21,6 +21,7 @@
 #include "app/OdPwdCache.h"
 #include "app/OdServiceOps.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdResBuf.h"
@@ -499,6 +500,18 @@ TEST(ServiceOps, SmallStores) {
   EXPECT_EQ(multiByteToWide(nullptr, "abc", 8, 1252), nullptr);
   EXPECT_EQ(multiByteToWide(buffer, nullptr, 8, 1252), nullptr);
   EXPECT_EQ(castToDatabase(nullptr).get(), nullptr);
+}
+
+TEST_F(HostServicesTest, TableIdPlacesAreTheDatabasesOwn) {
+  OdDbDatabasePtr database = host().newDatabase(true, 0);
+  OdDbDatabaseCachedIds* ids = OdDbDatabaseCachedIds::of(database);
+  ASSERT_NE(ids, nullptr);
+  EXPECT_EQ(blockTableIdPlace(ids), &ids->blockTableId());
+  EXPECT_EQ(linetypeTableIdPlace(ids), &ids->linetypeTableId());
+  EXPECT_EQ(*blockTableIdPlace(ids), database->idOfBlockTable());
+  EXPECT_EQ(*linetypeTableIdPlace(ids), database->idOfLinetypeTable());
+  EXPECT_EQ(blockTableIdPlace(nullptr), nullptr);
+  EXPECT_EQ(linetypeTableIdPlace(nullptr), nullptr);
 }
 
 }  // namespace app_host_services_test

@@ -228,4 +228,21 @@ TEST_F(MaterialObjectTest, TheCurrentMaterialCannotBeErased) {
   EXPECT_EQ(other->eraseRequestHook(true), eOk);
 }
 
+TEST(MaterialChannels, NamesFollowTheChannelNumbers) {
+  const struct {
+    int channel;
+    const char* name;
+  } cases[] = {{0, "DIFFUSE"}, {1, "SPECULAR"}, {2, "REFLECTION"}, {3, "OPACITY"},
+               {4, "BUMP"},    {5, "REFRACTION"}, {-1, nullptr}, {6, nullptr}};
+  for (const auto& c : cases) {
+    const OdChar* name = materialChannelName(c.channel);
+    if (!c.name) {
+      EXPECT_EQ(name, nullptr) << c.channel;
+    } else {
+      ASSERT_NE(name, nullptr) << c.channel;
+      EXPECT_EQ(narrow(OdString(name)), c.name) << c.channel;
+    }
+  }
+}
+
 }  // namespace render_material_object_test

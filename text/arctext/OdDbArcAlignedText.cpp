@@ -230,19 +230,6 @@ int OdDbArcAlignedText::cachedCharacterCount() const {
   return static_cast<int>(implOf(this)->m_cache.length());
 }
 
-void OdDbArcAlignedText::cachedCharacterAt(int index, OdString& text, OdGePoint3d& position,
-                                           OdGeVector3d& direction) const {
-  requireReadable();
-  const OdArcAlignedTextImpl* self = implOf(this);
-  if (index < 0 || static_cast<OdUInt32>(index) >= self->m_cache.length()) throw OdError_InvalidIndex();
-  const ArcTextCharRecord& record = self->m_cache[static_cast<OdUInt32>(index)];
-  const OdGeMatrix3d frame = OdGeMatrix3d::makeTranslationMatrix(self->m_center - OdGePoint3d()) *
-                             OdGeMatrix3d::normalFrameToWorld(self->m_normal);
-  text = record.text;
-  position = OdGePoint3d(record.position).transformBy(frame);
-  direction = OdGeVector3d(record.direction).transformBy(frame);
-}
-
 void OdDbArcAlignedText::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
   if (isNewOrChanged()) implOf(this)->m_cache.clear();

@@ -70,8 +70,6 @@ class OdDbArcAlignedText : public OdDbEntity {
   void assignArc(const OdDbObjectId& arcId);
   // Placed characters of the last layout; 0 until drawn after a change.
   int cachedCharacterCount() const;
-  // Start corner and baseline direction of a cached character, in world coordinates.
-  void cachedCharacterAt(int index, OdString& text, OdGePoint3d& position, OdGeVector3d& direction) const;
 
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;

@@ -95,11 +95,6 @@ OdUInt64 OdDwgR18PagedStream::seekTo(OdInt64 offset, OdInt32 origin) {
   return target;
 }
 
-void OdDwgR18PagedStream::prepareCurrentPage() {
-  OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
-  if (!page.buffer && !page.isZeroPage()) loadPage(page);
-}
-
 OdUInt8 OdDwgR18PagedStream::readOneByte() {
   if (m_currentPage >= m_pages.size()) endOfFile();
   OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];

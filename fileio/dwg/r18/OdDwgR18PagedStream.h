@@ -86,7 +86,6 @@ class OdDwgR18PagedStream : public OdStreamBuf {
                       bool shared);
   OdUInt32 pageIndexAt(OdUInt64 position) const;
   // Makes the current page readable: loads it when it is stored and still null.
-  void prepareCurrentPage();
   [[noreturn]] static void endOfFile();
 
   OdUInt64 m_totalSize = 0;

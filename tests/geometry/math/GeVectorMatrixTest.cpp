@@ -307,6 +307,18 @@ TEST(GeExtents3dTest, RelationsUnderTolerance) {
   expectNear(a.center(), OdGePoint3d(0.5, 0.5, 0.5), 0);
 }
 
+TEST(GePoint3dTest, RangeTransformTouchesExactlyTheRange) {
+  OdGePoint3d points[] = {{1, 2, 3}, {-4, 0, 5}, {7, 7, 7}};
+  const OdGeMatrix3d m = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, -1));
+  const OdGeMatrix3d& back = transformPointRange(points, points + 2, m);
+  EXPECT_EQ(&back, &m);
+  EXPECT_TRUE(points[0].isEqualTo(OdGePoint3d(11, 2, 2)));
+  EXPECT_TRUE(points[1].isEqualTo(OdGePoint3d(6, 0, 4)));
+  EXPECT_TRUE(points[2].isEqualTo(OdGePoint3d(7, 7, 7)));
+  transformPointRange(points, points, m);
+  EXPECT_TRUE(points[0].isEqualTo(OdGePoint3d(11, 2, 2)));
+}
+
 }  // namespace
 
 }  // namespace geometry_ge_vector_matrix_test

@@ -8,6 +8,7 @@
 
 #include "runtime/strings/OdDToStr.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "runtime/strings/OdString.h"
 
 namespace runtime_number_text_test {
@@ -121,6 +122,8 @@ TEST_P(TextToDouble, NarrowAndWideAgree) {
   const OdChar* wideEnd = nullptr;
   EXPECT_EQ(bitsOf(wideTextToDouble(wide.c_str(), &wideEnd)), bitsOf(c.value)) << c.text;
   EXPECT_EQ(wideEnd - wide.c_str(), c.endOffset) << c.text;
+  // The narrow string object's reader (every real of an ASCII DXF file) drops the end.
+  EXPECT_EQ(bitsOf(narrowStringToDouble(OdAnsiString(c.text))), bitsOf(c.value)) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
