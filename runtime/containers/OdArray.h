@@ -307,7 +307,8 @@ class OdArray {
       OdArrayHeader* h = OdArrayBuffer::allocateBlock(capacity, old->m_nGrowBy, sizeof(T));
       const size_type n = len < requested ? len : requested;
       try {
-        A::copyConstruct(dataOf(h), m_pData, n);
+        // The shared empty block holds no elements; saying so keeps the compiler from reading past it.
+        if (old != OdArrayBuffer::emptyHeader()) A::copyConstruct(dataOf(h), m_pData, n);
       } catch (...) {
         OdArrayBuffer::freeBlock(h);
         throw;

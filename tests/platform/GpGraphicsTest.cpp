@@ -30,6 +30,14 @@ std::string tempPath(const std::string& name) {
   return std::string(dir ? dir : "/tmp") + "/" + name;
 }
 
+// Bitmaps hold their pixels premultiplied.
+void storePremultiplied(GpBitmap& bitmap, int x, int y, GpArgb p) {
+  const std::uint32_t a = p >> 24;
+  auto channel = [&](int shift) { return ((p >> shift) & 0xFF) * a / 255; };
+  bitmap.premultipliedData()[std::size_t(y) * bitmap.width() + x] =
+      (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
 GpPath polygon(std::initializer_list<GpPointF> points, GpPath::FillMode mode = GpPath::FillMode::kAlternate) {
   GpPath path(mode);
   path.addPolygon(std::vector<GpPointF>(points));
@@ -167,12 +175,7 @@ TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
     ASSERT_TRUE(bitmap.ok());
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
-        // Stored premultiplied.
-        const GpArgb p = c.pixel(x, y);
-        const std::uint32_t a = p >> 24;
-        auto channel = [&](int shift) { return ((p >> shift) & 0xFF) * a / 255; };
-        bitmap.premultipliedData()[std::size_t(y) * c.width + x] =
-            (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        storePremultiplied(bitmap, x, y, c.pixel(x, y));
       }
     const std::string path = tempPath("readback.png");
     ASSERT_EQ(GpImageCodecs::save(bitmap, path, png), GpStatus::kOk);
@@ -282,11 +285,7 @@ TEST(GpImageCodecs, JpegBytesAreThoseOfTheImageLibrary) {
     ASSERT_NE(argb, nullptr);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
-        const GpArgb p = c.pixel(x, y);
-        const std::uint32_t a = p >> 24;
-        auto channel = [&](int shift) { return ((p >> shift) & 0xFF) * a / 255; };
-        bitmap.premultipliedData()[std::size_t(y) * c.width + x] =
-            (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        storePremultiplied(bitmap, x, y, c.pixel(x, y));
         const GpArgb stored = bitmap.pixel(x, y);
         BYTE* q = FreeImage_GetScanLine(argb, c.height - 1 - y) + 4 * x;
         q[FI_RGBA_RED] = BYTE(stored >> 16), q[FI_RGBA_GREEN] = BYTE(stored >> 8), q[FI_RGBA_BLUE] = BYTE(stored);
