@@ -102,11 +102,11 @@ void OdPsPlotStyleTableImpl::mapAciToStyles(const OdArray<OdString>& names) {
   bool complete = n != 0;
   if (complete) {
     OdPsPlotStyleArray mapped;
-    mapped.resize(n);
+    mapped.reserve(n);
     for (unsigned int i = 0; i < n && complete; ++i) {
       OdPsPlotStyleImplPtr found = findPlotStyle(names[i]);
       if (found.isNull()) complete = false;
-      else mapped.setAt(i, found);
+      else mapped.append(found);
     }
     if (complete) m_styles = mapped;
   }

@@ -36,6 +36,7 @@ void forEachCandidateEdgePair(const P* points, int count, Visit&& visit) {
     double minX, maxX, minY, maxY;
     int index;
   };
+  if (count < 2) return;  // one edge has no other to meet
   std::vector<Edge> edges(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const OdGeFlatPoint a = flat(points[i]), b = flat(points[(i + 1) % count]);
