@@ -52,9 +52,9 @@ TEST(ModelFile, ShortStreamsGiveAnEmptyModel) {
 
 TEST(ModelFile, HeaderCountEndsTheRecordsWithoutAMarker) {
   ACIS::File model;
-  const std::string text = "700 3 1 0\n7 Testing 12 ACIS 7.00 NT 24 Thu Jan 01 00:00:00 1970\n1 1e-06 1e-10\n" +
-                           std::string(kBody700) +
-                           "\npoint $-1 -1 $-1 1 2 3 #\npoint $-1 -1 $-1 4 5 6 #\npoint $-1 -1 $-1 7 8 9 #\n";
+  const std::string text = std::string("700 3 1 0\n7 Testing 12 ACIS 7.00 NT 24 Thu Jan 01 00:00:00 1970\n1 1e-06 1e-10\n")
+                               .append(kBody700)
+                               .append("\npoint $-1 -1 $-1 1 2 3 #\npoint $-1 -1 $-1 4 5 6 #\npoint $-1 -1 $-1 7 8 9 #\n");
   ASSERT_TRUE(readModel(model, text));
   EXPECT_EQ(countRecords(model, "point"), 2);
 }

@@ -221,7 +221,7 @@ TEST_F(AuditInfoObjectTest, AnAuditsFindingsReachTheNamedReportInBothModes) {
     ASSERT_EQ(audit.reports.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(audit.reports[i].name, narrow(describeObject(object)));
-      EXPECT_EQ(audit.reports[i].value, "Reactor Id (710" + std::to_string(i + 1) + ")");
+      EXPECT_EQ(audit.reports[i].value, std::string("Reactor Id (710").append(std::to_string(i + 1)).append(")"));
       EXPECT_EQ(audit.reports[i].validation, "Invalid");
       EXPECT_EQ(audit.reports[i].action, "Removed");  // the same text whether or not it is done
     }

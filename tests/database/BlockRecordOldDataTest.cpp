@@ -65,7 +65,7 @@ TEST_F(BlockRecordOldDataTest, UnloadedStateAndStaleListsComeBackFromOldFiles) {
   int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OdDbBlockTableRecordPtr record = makeRecord(("X" + std::to_string(++number)).c_str(), c.external);
+    OdDbBlockTableRecordPtr record = makeRecord(std::string("X").append(std::to_string(++number)).c_str(), c.external);
     {
       OdDbDictionaryPtr extension = extensionOf(record.get());
       putXrecord(extension.get(), "ACAD_BLKREFS");

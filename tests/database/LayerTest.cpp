@@ -749,7 +749,7 @@ TEST_F(LayerTest, DescriptionIsTheSecondStringOfTheLayerStandardData) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
-    OdDbLayerTableRecordPtr layer = addLayer(("D" + std::to_string(n++)).c_str());
+    OdDbLayerTableRecordPtr layer = addLayer(std::string("D").append(std::to_string(n++)).c_str());
     if (n != 1) {
       OdResBufPtr data = OdResBuf::newWithString(1001, OdString(OD_T("AcAecLayerStandard")));
       OdResBufPtr last = data;

@@ -256,7 +256,7 @@ TEST_F(SymbolTableTest, UniqueNamesAppendOrOverwriteTheCounter) {
   OdDbSymbolTableRecordImpl* impl = OdDbSymbolTableRecordImpl::getImpl(record);
   EXPECT_EQ(narrow(impl->makeUniqueName(wide("FREE"))), "FREE");
   EXPECT_EQ(narrow(impl->makeUniqueName(wide("name"))), "name1");
-  EXPECT_EQ(narrow(impl->makeUniqueName(wide(thirty.c_str()))), std::string(29, 'X') + "0");
+  EXPECT_EQ(narrow(impl->makeUniqueName(wide(thirty.c_str()))), std::string(29, 'X').append("0"));
 }
 
 TEST_F(SymbolTableTest, SavingToOldVersionsCleansAndUpperCasesNames) {

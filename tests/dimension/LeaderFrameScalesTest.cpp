@@ -312,8 +312,11 @@ TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
 TEST_F(LeaderFrameScales, AnnotativeExtendedData) {
   auto items = [](const OdDbObject* object) {
     std::string text;
-    for (OdResBufPtr item = object->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
-      text += std::to_string(item->typeCode()) + (item->typeCode() == 1070 ? "=" + std::to_string(item->int16Value()) : "") + " ";
+    for (OdResBufPtr item = object->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next()) {
+      text.append(std::to_string(item->typeCode()));
+      if (item->typeCode() == 1070) text.append("=").append(std::to_string(item->int16Value()));
+      text.append(" ");
+    }
     return text;
   };
   OdDbObjectPtr style = m_db->getTEXTSTYLE().fetchObject(OdDb::kForWrite);

@@ -647,7 +647,7 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
     SCOPED_TRACE(c.file);
     TearDown();
     SetUp();
-    ASSERT_EQ(importFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file), 0u);
+    ASSERT_EQ(importFile(std::string(RASTOVA_FIXTURE_DIR).append("/dwf/").append(c.file)), 0u);
     std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
     for (const auto& [block, kind] : c.blockHolds)
       EXPECT_NE(std::find(blocks[block].begin(), blocks[block].end(), kind), blocks[block].end()) << block << " " << kind;

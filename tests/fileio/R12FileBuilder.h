@@ -25,7 +25,7 @@ inline void put32(Bytes& b, OdUInt32 v) {
 inline void putDouble(Bytes& b, double v) {
   OdUInt8 raw[8];
   std::memcpy(raw, &v, 8);
-  b.insert(b.end(), raw, raw + 8);
+  for (OdUInt8 byte : raw) b.push_back(byte);
 }
 inline void putText(Bytes& b, const std::string& text, size_t width) {
   for (size_t i = 0; i < width; ++i) b.push_back(i < text.size() ? static_cast<OdUInt8>(text[i]) : 0);

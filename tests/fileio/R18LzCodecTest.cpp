@@ -87,10 +87,11 @@ TEST(R18LzCodec, CopyFormsByOffsetAndLength) {
     SCOPED_TRACE(testing::Message() << c.distance << " " << c.length);
     Bytes block = randomBytes(c.length, c.distance + c.length);
     block[0] = 0xAA;
-    Bytes input(8, 0x55);
-    input.insert(input.end(), block.begin(), block.end());
-    input.resize(8 + c.distance, 0);
-    input.insert(input.end(), block.begin(), block.end());
+    // Eight filler bytes, the block cut or padded to the distance, and the block again.
+    Bytes input(8 + c.distance + block.size(), 0);
+    std::fill_n(input.begin(), 8, 0x55);
+    std::copy_n(block.begin(), std::min<size_t>(block.size(), c.distance), input.begin() + 8);
+    std::copy(block.begin(), block.end(), input.begin() + 8 + c.distance);
     Bytes after = randomBytes(40, 7);
     after[0] = 0xBB;
     input.insert(input.end(), after.begin(), after.end());

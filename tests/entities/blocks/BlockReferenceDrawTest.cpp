@@ -420,9 +420,8 @@ TEST_F(MInsertDrawTest, CopiesArePlacedRowByRowInBlockCoordinates) {
   EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
   Calls expected{"push (0,0,0)"};
   for (const char* offset : {"(0,0,0)", "(5,0,0)", "(10,0,0)", "(0,2.5,0)", "(5,2.5,0)", "(10,2.5,0)"}) {
-    expected.push_back(std::string("push ") + offset);
-    expected.push_back("nested AcDbBlockTableRecord");
-    expected.push_back("pop");
+    for (std::string call : {std::string("push ").append(offset), std::string("nested AcDbBlockTableRecord"), std::string("pop")})
+      expected.push_back(std::move(call));
   }
   expected.push_back("pop");
   EXPECT_EQ(rec.log.stackOrder(), expected);

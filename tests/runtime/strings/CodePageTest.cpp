@@ -392,7 +392,8 @@ TEST(CodePage, EscapeWritersCheckTheirBuffers) {
                                            {30, u'0'}, {0, u'0'}};
   for (auto [id, digit] : digits) {
     EXPECT_EQ(writeMultiByteEscape(0x93fa, id, units, 8), 8);
-    EXPECT_EQ(std::u16string(units, 8), std::u16string(u"\\M+") + digit + u"93FA") << id;
+    const std::u16string expected = std::u16string(u"\\M+") + std::u16string(1, digit) + std::u16string(u"93FA");
+    EXPECT_EQ(std::u16string(units, 8), expected) << id;
   }
 }
 
