@@ -116,7 +116,7 @@ class OdDbLeader : public OdDbCurve {
   // on a straight path 4 + i the segment from vertex i; on a spline path 4 the curve and 5 the
   // hook line. 189 for another kind, 5 for a marker naming nothing of this leader.
   OdResult subentPathsAtMarker(OdInt32 kind, OdInt64 marker, OdDbFullSubentPathArray& paths) const;
-  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const;
+  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
 
   // Curve operations: a straight path is parameterised by vertex index, a spline path by length.
   OdResult fetchEndParam(double& param) const override;

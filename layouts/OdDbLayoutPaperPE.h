@@ -7,7 +7,7 @@
 
 class OdDbLayout;
 class OdGiWorldDraw;
-class OdGePoint3d;
+struct OdGePoint3d;
 
 class OdDbLayoutPaperPE : public OdRxObject {
  public:

@@ -92,7 +92,7 @@ class OdDbMLeader : public OdDbEntity {
   OdResult subentPathsAtMarker(OdInt32 kind, OdInt64 marker, const OdArray<OdDbObjectId>* insertStack,
                                OdDbFullSubentPathArray& paths) const;
   // The path's marker; 4 for a path without ids.
-  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const;
+  OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
   // A stand-alone entity for the block content, the text, a leader line or a landing; null for
   // the other markers.
   OdResult subentEntity(const OdDbFullSubentPath& path, OdDbEntityPtr& entity) const;

@@ -254,7 +254,7 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
     return static_cast<OdDbMLeaderImpl*>(OdDbObjectImpl::getImpl(object));
   }
 
-  bool isAnnotativeImpl() const { return m_enableAnnotationScale; }
+  bool isAnnotativeImpl() const override { return m_enableAnnotationScale; }
 
   // The annotation context in force: the default context unless the entity is annotative and holds
   // a record for the annotation scale in force (or a default record). Never null.

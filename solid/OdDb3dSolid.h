@@ -8,8 +8,8 @@
 
 class OdDb3dSolid;
 class OdDbRegion;
-class OdGePoint3d;
-class OdGeVector3d;
+struct OdGePoint3d;
+struct OdGeVector3d;
 struct OdGiMapper;
 struct OdDbLoftParams;
 struct OdDbRevolveParams;

@@ -11,8 +11,8 @@
 class OdDbObjectId;
 class OdDbEntity;
 class OdCmColor;
-class OdGePoint3d;
-class OdGeVector3d;
+struct OdGePoint3d;
+struct OdGeVector3d;
 class OdGiViewportDraw;
 
 class OdGiDrawableTraits;

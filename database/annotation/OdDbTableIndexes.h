@@ -12,7 +12,7 @@ class OdDbDatabase;
 class OdDbObject;
 class OdDbSymbolTable;
 class OdGeCurve3d;
-class OdGePoint3d;
+struct OdGePoint3d;
 class OdResBuf;
 
 namespace OdDbTableIndexes {

@@ -35,12 +35,10 @@ namespace {
 constexpr OdUInt32 kAuditMark = 0x4;
 
 // Message codes of the audit reports.
-constexpr OdResult kMsgEntryObject = static_cast<OdResult>(685);
 constexpr OdResult kMsgMultipleEntries = static_cast<OdResult>(687);
 constexpr OdResult kMsgLastEntityMismatch = static_cast<OdResult>(688);
 constexpr OdResult kMsgInvalidSubentityType = static_cast<OdResult>(690);
 constexpr OdResult kMsgInvalid = static_cast<OdResult>(497);
-constexpr OdResult kMsgCreated = static_cast<OdResult>(515);
 constexpr OdResult kMsgRemoved = static_cast<OdResult>(516);
 constexpr OdResult kMsgRepaired = static_cast<OdResult>(518);
 

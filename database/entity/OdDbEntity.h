@@ -17,12 +17,12 @@ class OdDbMaterialMapping;
 class OdGeMatrix3d;
 class OdGePlane;
 class OdGeExtents3d;
-class OdGeVector3d;
+struct OdGeVector3d;
 class OdDbEntity;
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
 using OdDbMaterialMappingPtr = OdSmartPtr<OdDbMaterialMapping>;
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
-class OdGePoint3d;
+struct OdGePoint3d;
 // Grip records (OdDbEntityOverrule.h) and the class data of grips that move.
 struct OdDbGripDataRecord;
 using OdDbGripDataPtr = std::shared_ptr<OdDbGripDataRecord>;

@@ -12,7 +12,7 @@
 #include "geometry/math/OdGeArrays.h"
 #include "geometry/math/OdGePoint3d.h"
 
-class OdGeVector3d;
+struct OdGeVector3d;
 class OdGiViewportDraw;
 class OdDbIdStub;
 

@@ -5,7 +5,7 @@
 #include "runtime/base/OdTypes.h"
 
 class OdValue;
-class OdGePoint3d;
+struct OdGePoint3d;
 
 // The integer after the first occurrence of code ("%lu2" gives 2), or the default.
 OdInt32 odReadFormatOption(const OdString& code, const OdString& format, OdInt32 fallback);

@@ -160,7 +160,7 @@ template <typename F> void writeInt16LowByte(OdDbDwgFiler* filer, const F& field
 }
 template <typename F> void writeInt32(OdDbDwgFiler* filer, const F& field) { filer->writeInt32(intOf(field)); }
 template <typename F> void writeInt64(OdDbDwgFiler* filer, const F& field) { filer->writeInt64(OdInt64(field)); }
-inline void writeInt64(OdDbDwgFiler* filer, const Unused&) { filer->writeInt64(0); }
+[[maybe_unused]] inline void writeInt64(OdDbDwgFiler* filer, const Unused&) { filer->writeInt64(0); }
 template <typename F> void writeDouble(OdDbDwgFiler* filer, const F& field) { filer->writeDouble(doubleOf(field)); }
 void writeString(OdDbDwgFiler* filer, const OdString& field) { filer->writeString(field); }
 [[maybe_unused]] void writeString(OdDbDwgFiler* filer, const Unused&) { filer->writeString(OdString()); }

@@ -82,7 +82,7 @@ class OdDbBlockReference : public OdDbEntity {
   // Entity operations the base class does not declare.
   // Clones of the block's entities placed into the owner; their ids appended to the list when given.
   // OdError 20 without an owner; 153 when the block is not explodable or nothing could be placed.
-  virtual OdResult explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids = nullptr) const;
+  OdResult explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids = nullptr) const override;
   // A clone whose block transform is the matrix times this block transform; its non-zero result
   // drops the copy. OdError_NotThatKindOfClass when the clone is no block reference.
   OdResult makeTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const;

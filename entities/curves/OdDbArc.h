@@ -47,10 +47,10 @@ class OdDbArc : public OdDbCurve {
   OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
 
   // Curve queries; the parameter is the angle.
-  bool isClosedCurve() const;
-  OdResult fetchStartParam(double& param) const;
-  OdResult fetchEndParam(double& param) const;
-  OdResult pointForParam(double param, OdGePoint3d& point) const;
+  bool isClosedCurve() const override;
+  OdResult fetchStartParam(double& param) const override;
+  OdResult fetchEndParam(double& param) const override;
+  OdResult pointForParam(double param, OdGePoint3d& point) const override;
 
  protected:
   ~OdDbArc() override = default;

@@ -40,15 +40,15 @@ class OdDbLine : public OdDbCurve {
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
 
   // Curve queries; the parameter is the distance from the start.
-  bool isClosedCurve() const { return false; }
-  bool isPeriodicCurve() const { return false; }
-  OdResult fetchStartParam(double& param) const;
-  OdResult fetchEndParam(double& param) const;
+  bool isClosedCurve() const override { return false; }
+  bool isPeriodicCurve() const override { return false; }
+  OdResult fetchStartParam(double& param) const override;
+  OdResult fetchEndParam(double& param) const override;
   // 147 for a degenerate line; 5 (point still computed) outside [0, length].
-  OdResult pointForParam(double param, OdGePoint3d& point) const;
+  OdResult pointForParam(double param, OdGePoint3d& point) const override;
   // 147 for a degenerate line; 5 for a point off the segment.
-  OdResult paramForPoint(const OdGePoint3d& point, double& param) const;
-  OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const;
+  OdResult paramForPoint(const OdGePoint3d& point, double& param) const override;
+  OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const override;
 
  protected:
   ~OdDbLine() override = default;

@@ -6,7 +6,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdDbSpline;
-class OdGePoint3d;
+struct OdGePoint3d;
 
 class OdDbSplinePE : public OdRxObject {
  public:

@@ -22,8 +22,8 @@ class OdGiCommonDraw;
 class OdGiViewportDraw;
 class OdGeMatrix3d;
 class OdGePlane;
-class OdGeVector3d;
-class OdGePoint3d;
+struct OdGeVector3d;
+struct OdGePoint3d;
 class OdCmColor;
 
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;

@@ -9,8 +9,8 @@ class OdGiDrawable;
 class OdGiCommonDraw;
 class OdGiConveyorGeometry;
 class OdGiTextStyle;
-class OdGePoint3d;
-class OdGeVector3d;
+struct OdGePoint3d;
+struct OdGeVector3d;
 class OdDbIdStub;
 struct OdPsPlotStyleValues;
 

@@ -5,8 +5,8 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGeMatrix3d;
-class OdGePoint3d;
-class OdGeVector3d;
+struct OdGePoint3d;
+struct OdGeVector3d;
 struct OdGeFlatPoint;
 
 class OdGiViewport : public OdRxObject {

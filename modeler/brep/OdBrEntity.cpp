@@ -27,7 +27,6 @@ class OdBrErrorContext : public OdErrorContext {
 };
 
 // Colour words as the database stores them: method in the top byte.
-constexpr OdUInt32 kRawTrueColorMethod = 0xC2000000u;
 constexpr OdUInt32 kRawIndexMethod = 0xC3000000u;
 
 OdUInt32 rawFromIndex(OdUInt16 index) {

@@ -7,7 +7,7 @@
 #include "runtime/base/OdTypes.h"
 
 class OdString;
-class OdGePoint3d;
+struct OdGePoint3d;
 class OdCmColor;
 template <class T> class OdSharedPtr;
 

@@ -13,7 +13,7 @@
 #include "text/mtext/OptionalPart.h"
 
 class OdDbDatabase;
-class OdGeVector3d;
+struct OdGeVector3d;
 
 // The format of one paragraph, set by the \p codes.
 struct MTextParagraphProps {
