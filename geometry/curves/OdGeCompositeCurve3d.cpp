@@ -10,10 +10,6 @@ OdGeCompositeCurve3d::OdGeCompositeCurve3d(const OdGeCurve3dPtrArray& curves) {
 OdGeCompositeCurve3d::OdGeCompositeCurve3d(const OdGeCompositeCurve3d& other) : OdGeCurve3d() {
   attachImpl(other.compositeImpl()->copy());
 }
-OdGeCompositeCurve3d& OdGeCompositeCurve3d::operator=(const OdGeCompositeCurve3d& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
 
 void OdGeCompositeCurve3d::getCurveList(OdGeCurve3dPtrArray& curves) const { compositeImpl()->curveList(curves); }
 OdGeCompositeCurve3d& OdGeCompositeCurve3d::setCurveList(const OdGeCurve3dPtrArray& curves) {

@@ -7,7 +7,6 @@ class OdGeCompositeCurve3d : public OdGeCurve3d {
  public:
   explicit OdGeCompositeCurve3d(const OdGeCurve3dPtrArray& curves);
   OdGeCompositeCurve3d(const OdGeCompositeCurve3d& other);
-  OdGeCompositeCurve3d& operator=(const OdGeCompositeCurve3d& other);
 
   void getCurveList(OdGeCurve3dPtrArray& curves) const;
   OdGeCompositeCurve3d& setCurveList(const OdGeCurve3dPtrArray& curves);

@@ -51,10 +51,6 @@ double OdGeCurve2d::distanceTo(const OdGeFlatPoint& point, const OdGeTolerance& 
 OdGeFlatPoint OdGeCurve2d::closestPointTo(const OdGeFlatPoint& point, const OdGeTolerance& tol) const {
   return curveImpl()->closestPointTo(point, tol);
 }
-OdGeFlatPoint OdGeCurve2d::closestPointTo(const OdGeCurve2d& other, OdGeFlatPoint& pointOnOther,
-                                          const OdGeTolerance& tol) const {
-  return curveImpl()->closestPointTo(other, pointOnOther, tol);
-}
 double OdGeCurve2d::paramAtArc(double datumParam, double arcLength, bool positiveDirection, double tol) const {
   return curveImpl()->paramAtArc(datumParam, arcLength, positiveDirection, tol);
 }
@@ -62,10 +58,6 @@ double OdGeCurve2d::paramAtArc(double datumParam, double arcLength, bool positiv
 OdGePointOnCurve2d::OdGePointOnCurve2d() { attachImpl(new OdGePointOnCurve2dImpl()); }
 OdGePointOnCurve2d::OdGePointOnCurve2d(const OdGePointOnCurve2d& other) : OdGeEntity2d() {
   attachImpl(new OdGePointOnCurve2dImpl(*other.pointImpl()));
-}
-OdGePointOnCurve2d& OdGePointOnCurve2d::operator=(const OdGePointOnCurve2d& other) {
-  if (this != &other) *pointImpl() = *other.pointImpl();
-  return *this;
 }
 OdGePointOnCurve2dImpl* OdGePointOnCurve2d::pointImpl() const { return static_cast<OdGePointOnCurve2dImpl*>(impl()); }
 const OdGeCurve2d* OdGePointOnCurve2d::curve() const { return pointImpl()->curve(); }

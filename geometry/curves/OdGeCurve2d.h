@@ -35,8 +35,6 @@ class OdGeCurve2d : public OdGeEntity2d {
   bool isClosed(const OdGeTolerance& tol = geDefaultTolerance) const;
   double distanceTo(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const;
   OdGeFlatPoint closestPointTo(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const;
-  OdGeFlatPoint closestPointTo(const OdGeCurve2d& other, OdGeFlatPoint& pointOnOther,
-                               const OdGeTolerance& tol = geDefaultTolerance) const;
   double paramAtArc(double datumParam, double arcLength, bool positiveDirection = true, double tol = 1e-10) const;
 
   OdGeCurve2dImpl* curveImpl() const;

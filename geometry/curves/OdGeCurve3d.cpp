@@ -43,7 +43,6 @@ void OdGeCurve3d::getClosestPointTo(const OdGeCurve3d& other, OdGePointOnCurve3d
   self->getClosestPointTo(other, pointOnThis, pointOnOther, tol);
 }
 OdGeBoundBlock3d OdGeCurve3d::orthoBoundBlock() const { return curveImpl()->orthoBoundBlock(); }
-OdGeBoundBlock3d OdGeCurve3d::boundBlock() const { return curveImpl()->boundBlock(); }
 double OdGeCurve3d::paramOf(const OdGePoint3d& point, const OdGeTolerance& tol) const {
   return curveImpl()->paramOf(point, tol);
 }

@@ -28,7 +28,6 @@ class OdGeCurve3d : public OdGeEntity3d {
   void getClosestPointTo(const OdGeCurve3d& other, OdGePointOnCurve3d& pointOnThis, OdGePointOnCurve3d& pointOnOther,
                          const OdGeTolerance& tol = geDefaultTolerance) const;
   OdGeBoundBlock3d orthoBoundBlock() const;
-  OdGeBoundBlock3d boundBlock() const;
   double paramOf(const OdGePoint3d& point, const OdGeTolerance& tol = geDefaultTolerance) const;
   using OdGeEntity3d::isOn;
   bool isOn(double param, const OdGeTolerance& tol = geDefaultTolerance) const;

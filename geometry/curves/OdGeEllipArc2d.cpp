@@ -32,10 +32,6 @@ OdGeEllipArc2d::OdGeEllipArc2d(const OdGeFlatPoint& centre, const OdGeFlatVector
 OdGeEllipArc2d::OdGeEllipArc2d(const OdGeEllipArc2d& other) : OdGeCurve2d() {
   attachImpl(new OdGeEllipArc2dImpl(*other.ellipImpl()));
 }
-OdGeEllipArc2d& OdGeEllipArc2d::operator=(const OdGeEllipArc2d& other) {
-  if (this != &other) OdGeEntity2d::operator=(other);
-  return *this;
-}
 
 OdGeFlatPoint OdGeEllipArc2d::center() const { return ellipImpl()->center(); }
 double OdGeEllipArc2d::minorRadius() const { return ellipImpl()->semiMinorLength(); }
@@ -55,22 +51,6 @@ bool OdGeEllipArc2d::intersectWith(const OdGeLinearEnt2d& line, int& count, OdGe
                                    OdGeFlatPoint& second, const OdGeTolerance& tol) const {
   return ellipImpl()->intersectWith(static_cast<const OdGeLinearEnt2dImpl*>(line.impl()), count, first, second, tol);
 }
-OdGeEllipArc2d& OdGeEllipArc2d::setCenter(const OdGeFlatPoint& centre) {
-  ellipImpl()->setCenter(centre);
-  return *this;
-}
-OdGeEllipArc2d& OdGeEllipArc2d::setMinorRadius(double radius) {
-  ellipImpl()->setSemiMinorLength(radius);
-  return *this;
-}
-OdGeEllipArc2d& OdGeEllipArc2d::setMajorRadius(double radius) {
-  ellipImpl()->setSemiMajorLength(radius);
-  return *this;
-}
-OdGeEllipArc2d& OdGeEllipArc2d::setAxes(const OdGeFlatVector& majorAxis, const OdGeFlatVector& minorAxis) {
-  ellipImpl()->setAxes(majorAxis, minorAxis);
-  return *this;
-}
 OdGeEllipArc2d& OdGeEllipArc2d::setAngles(double startAngle, double endAngle) {
   ellipImpl()->setStartEndAngles(startAngle, endAngle);
   return *this;
@@ -79,10 +59,6 @@ OdGeEllipArc2d& OdGeEllipArc2d::set(const OdGeFlatPoint& centre, const OdGeFlatV
                                     const OdGeFlatVector& minorAxis, double majorRadius, double minorRadius,
                                     double startAngle, double endAngle) {
   ellipImpl()->set(centre, majorAxis, minorAxis, majorRadius, minorRadius, startAngle, endAngle);
-  return *this;
-}
-OdGeEllipArc2d& OdGeEllipArc2d::set(const OdGeCircArc2d& arc) {
-  ellipImpl()->setFromCircArc(*static_cast<const OdGeCircArc2dImpl*>(arc.impl()));
   return *this;
 }
 OdGeEllipArc2d& OdGeEllipArc2d::reverseParam() {

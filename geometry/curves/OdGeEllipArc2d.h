@@ -18,7 +18,6 @@ class OdGeEllipArc2d : public OdGeCurve2d {
   OdGeEllipArc2d(const OdGeFlatPoint& centre, const OdGeFlatVector& majorAxis, const OdGeFlatVector& minorAxis,
                  double majorRadius, double minorRadius, double startAngle, double endAngle);
   OdGeEllipArc2d(const OdGeEllipArc2d& other);
-  OdGeEllipArc2d& operator=(const OdGeEllipArc2d& other);
 
   OdGeFlatPoint center() const;
   double minorRadius() const;
@@ -34,14 +33,9 @@ class OdGeEllipArc2d : public OdGeCurve2d {
   bool isInside(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const;
   bool intersectWith(const OdGeLinearEnt2d& line, int& count, OdGeFlatPoint& first, OdGeFlatPoint& second,
                      const OdGeTolerance& tol = geDefaultTolerance) const;
-  OdGeEllipArc2d& setCenter(const OdGeFlatPoint& centre);
-  OdGeEllipArc2d& setMinorRadius(double radius);
-  OdGeEllipArc2d& setMajorRadius(double radius);
-  OdGeEllipArc2d& setAxes(const OdGeFlatVector& majorAxis, const OdGeFlatVector& minorAxis);
   OdGeEllipArc2d& setAngles(double startAngle, double endAngle);
   OdGeEllipArc2d& set(const OdGeFlatPoint& centre, const OdGeFlatVector& majorAxis, const OdGeFlatVector& minorAxis,
                       double majorRadius, double minorRadius, double startAngle, double endAngle);
-  OdGeEllipArc2d& set(const OdGeCircArc2d& arc);
   OdGeEllipArc2d& reverseParam();
   void addToExtents(OdGeFlatExtents& extents) const;
 

@@ -7,7 +7,6 @@ OdGeFlatPoint OdGePointOnCurve2d::point(double param) { return pointImpl()->poin
 OdGeFlatPoint OdGePointOnCurve2d::point(const OdGeCurve2d& curve, double param) {
   return pointImpl()->point(&curve, param);
 }
-OdGeFlatVector OdGePointOnCurve2d::deriv(int order) const { return pointImpl()->deriv(order); }
 OdGeFlatVector OdGePointOnCurve2d::deriv(int order, double param) { return pointImpl()->deriv(order, param); }
 OdGeFlatVector OdGePointOnCurve2d::deriv(int order, const OdGeCurve2d& curve, double param) {
   return pointImpl()->deriv(order, &curve, param);

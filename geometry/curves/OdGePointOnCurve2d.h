@@ -10,7 +10,6 @@ class OdGePointOnCurve2d : public OdGeEntity2d {
  public:
   OdGePointOnCurve2d();
   OdGePointOnCurve2d(const OdGePointOnCurve2d& other);
-  OdGePointOnCurve2d& operator=(const OdGePointOnCurve2d& other);
 
   const OdGeCurve2d* curve() const;
   double parameter() const;
@@ -19,7 +18,6 @@ class OdGePointOnCurve2d : public OdGeEntity2d {
   // These store their arguments first, and keep them even when the evaluation raises.
   OdGeFlatPoint point(double param);
   OdGeFlatPoint point(const OdGeCurve2d& curve, double param);
-  OdGeFlatVector deriv(int order) const;
   OdGeFlatVector deriv(int order, double param);
   OdGeFlatVector deriv(int order, const OdGeCurve2d& curve, double param);
   bool isSingular(const OdGeTolerance& tol = geDefaultTolerance) const;

@@ -19,7 +19,6 @@ class OdGePointOnCurve3d : public OdGePointEnt3d {
   OdGePoint3d point(double param);
   OdGePoint3d point(const OdGeCurve3d& curve, double param);
   OdGeVector3d deriv(int order) const;
-  bool isSingular(const OdGeTolerance& tol = geDefaultTolerance) const;
   double curvature(double param);
   OdGePointOnCurve3d& setCurve(const OdGeCurve3d& curve);
   OdGePointOnCurve3d& setParameter(double param);

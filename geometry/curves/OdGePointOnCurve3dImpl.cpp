@@ -126,7 +126,6 @@ OdGeVector3d OdGePointOnCurve3d::deriv(int order) const {
   OdGeVector3d v;
   return pocImpl()->deriv(v, order);
 }
-bool OdGePointOnCurve3d::isSingular(const OdGeTolerance& tol) const { return pocImpl()->isSingular(tol); }
 double OdGePointOnCurve3d::curvature(double param) { return pocImpl()->curvature(param, 0.0); }
 OdGePointOnCurve3d& OdGePointOnCurve3d::setCurve(const OdGeCurve3d& curve) {
   pocImpl()->setCurve(&curve);

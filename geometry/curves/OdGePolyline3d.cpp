@@ -4,7 +4,6 @@
 
 OdGePolyline3dImpl* OdGePolyline3d::polylineImpl() const { return static_cast<OdGePolyline3dImpl*>(impl()); }
 
-OdGePolyline3d::OdGePolyline3d() { attachImpl(new OdGePolyline3dImpl()); }
 OdGePolyline3d::OdGePolyline3d(const OdGePoint3dArray& points) { attachImpl(new OdGePolyline3dImpl(points)); }
 OdGePolyline3d::OdGePolyline3d(int count, const OdGePoint3d* points) {
   attachImpl(new OdGePolyline3dImpl(count, points));

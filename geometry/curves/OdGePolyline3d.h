@@ -7,7 +7,6 @@ class OdGePolyline3dImpl;
 
 class OdGePolyline3d : public OdGeCurve3d {
  public:
-  OdGePolyline3d();
   explicit OdGePolyline3d(const OdGePoint3dArray& points);
   OdGePolyline3d(int count, const OdGePoint3d* points);
   OdGePolyline3d(const OdGeCurve3d& curve, double approxTolerance);

@@ -10,8 +10,6 @@ class OdGeRay2d : public OdGeLinearEnt2d {
   OdGeRay2d();
   OdGeRay2d(const OdGeFlatPoint& basePoint, const OdGeFlatVector& direction);
   OdGeRay2d(const OdGeRay2d& other);
-  OdGeRay2d& operator=(const OdGeRay2d& other);
 
-  OdGeRay2d& set(const OdGeFlatPoint& basePoint, const OdGeFlatVector& direction);
   OdGeRay2dImpl* rayImpl() const;
 };

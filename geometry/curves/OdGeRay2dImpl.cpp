@@ -51,12 +51,4 @@ OdGeRay2d::OdGeRay2d(const OdGeFlatPoint& basePoint, const OdGeFlatVector& direc
   attachImpl(new OdGeRay2dImpl(basePoint, direction));
 }
 OdGeRay2d::OdGeRay2d(const OdGeRay2d& other) : OdGeLinearEnt2d() { attachImpl(new OdGeRay2dImpl(*other.rayImpl())); }
-OdGeRay2d& OdGeRay2d::operator=(const OdGeRay2d& other) {
-  if (this != &other) OdGeEntity2d::operator=(other);
-  return *this;
-}
-OdGeRay2d& OdGeRay2d::set(const OdGeFlatPoint& basePoint, const OdGeFlatVector& direction) {
-  rayImpl()->set(basePoint, direction);
-  return *this;
-}
 OdGeRay2dImpl* OdGeRay2d::rayImpl() const { return static_cast<OdGeRay2dImpl*>(impl()); }

@@ -9,7 +9,6 @@ class OdGeSegmentChain2d : public OdGeSplineEnt2d {
  public:
   OdGeSegmentChain2d();
   OdGeSegmentChain2d(const OdGeSegmentChain2d& other);
-  OdGeSegmentChain2d& operator=(const OdGeSegmentChain2d& other);
 
   OdGeSegmentChain2d& setClosed(bool closed);
   // The chain's own arrays: one bulge per segment from vertex i to vertex i + 1.

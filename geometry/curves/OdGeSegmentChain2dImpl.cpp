@@ -25,10 +25,6 @@ OdGeSegmentChain2d::OdGeSegmentChain2d() { attachImpl(new OdGeSegmentChain2dImpl
 OdGeSegmentChain2d::OdGeSegmentChain2d(const OdGeSegmentChain2d& other) : OdGeSplineEnt2d() {
   attachImpl(new OdGeSegmentChain2dImpl(*other.chainImpl()));
 }
-OdGeSegmentChain2d& OdGeSegmentChain2d::operator=(const OdGeSegmentChain2d& other) {
-  if (this != &other) OdGeEntity2d::operator=(other);
-  return *this;
-}
 OdGeSegmentChain2d& OdGeSegmentChain2d::setClosed(bool closed) {
   chainImpl()->setClosed(closed);
   return *this;

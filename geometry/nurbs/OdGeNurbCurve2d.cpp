@@ -38,40 +38,13 @@ void OdGeNurbCurve2d::getDefinitionData(int& degree, bool& rational, bool& perio
                                         OdGeFlatPointArray& controlPoints, OdGeDoubleArray& weights) const {
   nurbImpl()->getDefinitionData(degree, rational, periodic, knots, controlPoints, weights);
 }
-int OdGeNurbCurve2d::numWeights() const { return nurbImpl()->numWeights(); }
 double OdGeNurbCurve2d::weightAt(int index) const { return nurbImpl()->weightAt(index); }
-OdGeNurbCurve2d& OdGeNurbCurve2d::setWeightAt(int index, double weight) {
-  nurbImpl()->setWeightAt(index, weight);
-  return *this;
-}
 int OdGeNurbCurve2d::numFitPoints() const { return nurbImpl()->numFitPoints(); }
 bool OdGeNurbCurve2d::getFitPointAt(int index, OdGeFlatPoint& point) const {
   return nurbImpl()->getFitPointAt(index, point);
 }
-OdGeNurbCurve2d& OdGeNurbCurve2d::setFitData(const OdGeFlatPointArray& fitPoints, const OdGeFlatVector& startTangent,
-                                             const OdGeFlatVector& endTangent, const OdGeTolerance& fitTol) {
-  nurbImpl()->setFitData(fitPoints, startTangent, endTangent, fitTol);
-  return *this;
-}
-bool OdGeNurbCurve2d::purgeFitData() { return nurbImpl()->purgeFitData(); }
-OdGeNurbCurve2d& OdGeNurbCurve2d::addKnot(double value) {
-  nurbImpl()->addKnot(value);
-  return *this;
-}
-OdGeNurbCurve2d& OdGeNurbCurve2d::insertKnot(double value) {
-  nurbImpl()->insertKnot(value);
-  return *this;
-}
 OdGeNurbCurve2d& OdGeNurbCurve2d::joinWith(const OdGeNurbCurve2d& other) {
   nurbImpl()->joinWith(*other.nurbImpl());
-  return *this;
-}
-OdGeNurbCurve2d& OdGeNurbCurve2d::hardTrimByParams(double from, double to) {
-  nurbImpl()->hardTrimByParams(from, to);
-  return *this;
-}
-OdGeNurbCurve2d& OdGeNurbCurve2d::makeRational(double weight) {
-  nurbImpl()->makeRational(weight);
   return *this;
 }
 OdGeNurbCurve2d& OdGeNurbCurve2d::makeClosed() {
@@ -80,14 +53,6 @@ OdGeNurbCurve2d& OdGeNurbCurve2d::makeClosed() {
 }
 OdGeNurbCurve2d& OdGeNurbCurve2d::makePeriodic() {
   nurbImpl()->makePeriodic();
-  return *this;
-}
-OdGeNurbCurve2d& OdGeNurbCurve2d::elevateDegree(int amount) {
-  nurbImpl()->elevateDegree(amount);
-  return *this;
-}
-OdGeNurbCurve2d& OdGeNurbCurve2d::reverseParam() {
-  nurbImpl()->reverseParam();
   return *this;
 }
 void OdGeNurbCurve2d::getSplitCurves(double param, OdGeNurbCurve2d*& first, OdGeNurbCurve2d*& second) const {

@@ -5,18 +5,11 @@
 OdGeSplineEnt2dImpl* OdGeSplineEnt2d::splineImpl() const { return static_cast<OdGeSplineEnt2dImpl*>(impl()); }
 bool OdGeSplineEnt2d::isRational() const { return splineImpl()->isRational(); }
 int OdGeSplineEnt2d::degree() const { return splineImpl()->degree(); }
-int OdGeSplineEnt2d::order() const { return splineImpl()->order(); }
 int OdGeSplineEnt2d::numKnots() const { return splineImpl()->numKnots(); }
 const OdGeKnotSequence* OdGeSplineEnt2d::knots() const { return splineImpl()->knots(); }
 int OdGeSplineEnt2d::numControlPoints() const { return splineImpl()->numControlPoints(); }
-int OdGeSplineEnt2d::continuityAtKnot(int index, const OdGeTolerance& tol) const {
-  return splineImpl()->continuityAtKnot(index, tol);
-}
 double OdGeSplineEnt2d::startParam() const { return splineImpl()->startParam(); }
 double OdGeSplineEnt2d::endParam() const { return splineImpl()->endParam(); }
-OdGeFlatPoint OdGeSplineEnt2d::startPoint() const { return splineImpl()->startPoint(); }
-OdGeFlatPoint OdGeSplineEnt2d::endPoint() const { return splineImpl()->endPoint(); }
-bool OdGeSplineEnt2d::hasFitData() const { return splineImpl()->hasFitData(); }
 double OdGeSplineEnt2d::knotAt(int index) const { return splineImpl()->knotAt(index); }
 OdGeSplineEnt2d& OdGeSplineEnt2d::setKnotAt(int index, double value) {
   splineImpl()->setKnotAt(index, value);

@@ -10,16 +10,11 @@ class OdGeSplineEnt2d : public OdGeCurve2d {
  public:
   bool isRational() const;
   int degree() const;
-  int order() const;
   int numKnots() const;
   const OdGeKnotSequence* knots() const;
   int numControlPoints() const;
-  int continuityAtKnot(int index, const OdGeTolerance& tol = geDefaultTolerance) const;
   double startParam() const;
   double endParam() const;
-  OdGeFlatPoint startPoint() const;
-  OdGeFlatPoint endPoint() const;
-  bool hasFitData() const;
   double knotAt(int index) const;
   OdGeSplineEnt2d& setKnotAt(int index, double value);
   OdGeFlatPoint controlPointAt(int index) const;

@@ -12,14 +12,8 @@ OdGeCone::OdGeCone(double cosAngle, double sinAngle, const OdGePoint3d& baseCent
   attachImpl(new OdGeConeImpl(cosAngle, sinAngle, baseCenter, radius, axis, refAxis, height, startAngle, endAngle));
 }
 OdGeCone::OdGeCone(const OdGeCone& other) : OdGeSurface() { attachImpl(new OdGeConeImpl(*other.coneImpl())); }
-OdGeCone& OdGeCone::operator=(const OdGeCone& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
 
 double OdGeCone::baseRadius() const { return coneImpl()->radiusValue(); }
-OdGePoint3d OdGeCone::baseCenter() const { return coneImpl()->originPoint(); }
-void OdGeCone::getAngles(double& start, double& end) const { coneImpl()->angleRange(start, end); }
 double OdGeCone::halfAngle() const { return coneImpl()->halfAngle(); }
 double OdGeCone::halfAngleTangent() const {
   double c = 0.0, s = 0.0;
@@ -28,8 +22,7 @@ double OdGeCone::halfAngleTangent() const {
 }
 void OdGeCone::getHeight(OdGeParamInterval& height) const { height = coneImpl()->heightRange(); }
 double OdGeCone::heightAt(double u) const { return coneImpl()->heightForParameter(u); }
-OdGeVector3d OdGeCone::axisOfSymmetry() const { return coneImpl()->symmetryAxis(); }
-OdGeVector3d OdGeCone::refAxis() const { return coneImpl()->referenceAxis(); }
+OdGeVector3d OdGeCone::symmetryAxis() const { return coneImpl()->symmetryAxis(); }
 OdGePoint3d OdGeCone::apex() const { return coneImpl()->apexPoint(); }
 bool OdGeCone::isClosed() const { return coneImpl()->isFullTurn(); }
 bool OdGeCone::isOuterNormal() const { return coneImpl()->hasOuterNormal(); }
@@ -39,16 +32,5 @@ OdGeCone& OdGeCone::setAngles(double start, double end) {
 }
 OdGeCone& OdGeCone::setHeightRange(const OdGeParamInterval& height) {
   coneImpl()->setHeightRange(height);
-  return *this;
-}
-OdGeCone& OdGeCone::set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
-                        const OdGeVector3d& axis) {
-  coneImpl()->setByAxis(cosAngle, sinAngle, baseCenter, radius, axis);
-  return *this;
-}
-OdGeCone& OdGeCone::set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
-                        const OdGeVector3d& axis, const OdGeVector3d& refAxis, const OdGeParamInterval& height,
-                        double startAngle, double endAngle) {
-  coneImpl()->setFull(cosAngle, sinAngle, baseCenter, radius, axis, refAxis, height, startAngle, endAngle);
   return *this;
 }

@@ -10,28 +10,19 @@ class OdGeCone : public OdGeSurface {
   OdGeCone(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius, const OdGeVector3d& axis,
            const OdGeVector3d& refAxis, const OdGeParamInterval& height, double startAngle, double endAngle);
   OdGeCone(const OdGeCone& other);
-  OdGeCone& operator=(const OdGeCone& other);
 
   double baseRadius() const;
-  OdGePoint3d baseCenter() const;
-  void getAngles(double& start, double& end) const;
   double halfAngle() const;
   // sine / |cosine| of the half angle.
   double halfAngleTangent() const;
   void getHeight(OdGeParamInterval& height) const;
   double heightAt(double u) const;
-  OdGeVector3d axisOfSymmetry() const;
-  OdGeVector3d refAxis() const;
+  OdGeVector3d symmetryAxis() const;
   OdGePoint3d apex() const;
   bool isClosed() const;
   bool isOuterNormal() const;
   OdGeCone& setAngles(double start, double end);
   OdGeCone& setHeightRange(const OdGeParamInterval& height);
-  OdGeCone& set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
-                const OdGeVector3d& axis);
-  OdGeCone& set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
-                const OdGeVector3d& axis, const OdGeVector3d& refAxis, const OdGeParamInterval& height,
-                double startAngle, double endAngle);
 
   OdGeConeImpl* coneImpl() const;
 };

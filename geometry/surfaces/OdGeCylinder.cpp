@@ -14,20 +14,12 @@ OdGeCylinder::OdGeCylinder(double radius, const OdGePoint3d& origin, const OdGeV
 OdGeCylinder::OdGeCylinder(const OdGeCylinder& other) : OdGeSurface() {
   attachImpl(new OdGeCylinderImpl(*other.cylinderImpl()));
 }
-OdGeCylinder& OdGeCylinder::operator=(const OdGeCylinder& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
 
 double OdGeCylinder::radius() const { return cylinderImpl()->radiusValue(); }
-OdGePoint3d OdGeCylinder::origin() const { return cylinderImpl()->originPoint(); }
-void OdGeCylinder::getAngles(double& start, double& end) const { cylinderImpl()->angleRange(start, end); }
-void OdGeCylinder::getHeight(OdGeParamInterval& height) const { height = cylinderImpl()->heightRange(); }
 double OdGeCylinder::heightAt(double u) const { return cylinderImpl()->heightForParameter(u); }
 OdGeVector3d OdGeCylinder::axisOfSymmetry() const { return cylinderImpl()->symmetryAxis(); }
 OdGeVector3d OdGeCylinder::refAxis() const { return cylinderImpl()->referenceAxis(); }
 bool OdGeCylinder::isOuterNormal() const { return cylinderImpl()->hasOuterNormal(); }
-bool OdGeCylinder::isClosed(const OdGeTolerance& tol) const { return cylinderImpl()->isFullTurn(tol); }
 OdGeCylinder& OdGeCylinder::setRadius(double radius) {
   cylinderImpl()->setRadiusValue(radius);
   return *this;
@@ -38,16 +30,6 @@ OdGeCylinder& OdGeCylinder::setAngles(double start, double end) {
 }
 OdGeCylinder& OdGeCylinder::setHeightRange(const OdGeParamInterval& height) {
   cylinderImpl()->setHeightRange(height);
-  return *this;
-}
-OdGeCylinder& OdGeCylinder::set(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis) {
-  cylinderImpl()->setByAxis(radius, origin, axis);
-  return *this;
-}
-OdGeCylinder& OdGeCylinder::set(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis,
-                                const OdGeVector3d& refAxis, const OdGeParamInterval& height, double startAngle,
-                                double endAngle) {
-  cylinderImpl()->setFull(radius, origin, axis, refAxis, height, startAngle, endAngle);
   return *this;
 }
 bool OdGeCylinder::intersectWith(const OdGeLinearEnt3d& line, int& count, OdGePoint3d& first, OdGePoint3d& second,

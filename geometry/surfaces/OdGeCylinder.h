@@ -11,24 +11,16 @@ class OdGeCylinder : public OdGeSurface {
   OdGeCylinder(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis, const OdGeVector3d& refAxis,
                const OdGeParamInterval& height, double startAngle, double endAngle);
   OdGeCylinder(const OdGeCylinder& other);
-  OdGeCylinder& operator=(const OdGeCylinder& other);
 
   double radius() const;
-  OdGePoint3d origin() const;
-  void getAngles(double& start, double& end) const;
-  void getHeight(OdGeParamInterval& height) const;
   // The height coordinate of a u parameter: radius times u.
   double heightAt(double u) const;
   OdGeVector3d axisOfSymmetry() const;
   OdGeVector3d refAxis() const;
   bool isOuterNormal() const;
-  bool isClosed(const OdGeTolerance& tol = geDefaultTolerance) const;
   OdGeCylinder& setRadius(double radius);
   OdGeCylinder& setAngles(double start, double end);
   OdGeCylinder& setHeightRange(const OdGeParamInterval& height);
-  OdGeCylinder& set(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis);
-  OdGeCylinder& set(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis, const OdGeVector3d& refAxis,
-                    const OdGeParamInterval& height, double startAngle, double endAngle);
   bool intersectWith(const OdGeLinearEnt3d& line, int& count, OdGePoint3d& first, OdGePoint3d& second,
                      const OdGeTolerance& tol = geDefaultTolerance) const;
   // True keeps the radius positive (normal away from the axis), false makes it negative.

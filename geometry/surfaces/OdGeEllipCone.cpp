@@ -15,16 +15,8 @@ OdGeEllipCone::OdGeEllipCone(double cosAngle, double sinAngle, const OdGePoint3d
 OdGeEllipCone::OdGeEllipCone(const OdGeEllipCone& other) : OdGeSurface() {
   attachImpl(new OdGeEllipConeImpl(*other.ellipConeImpl()));
 }
-OdGeEllipCone& OdGeEllipCone::operator=(const OdGeEllipCone& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
 
 double OdGeEllipCone::radiusRatio() const { return ellipConeImpl()->minorRadius() / ellipConeImpl()->majorRadius(); }
-double OdGeEllipCone::minorRadius() const { return ellipConeImpl()->minorRadius(); }
-double OdGeEllipCone::majorRadius() const { return ellipConeImpl()->majorRadius(); }
-OdGePoint3d OdGeEllipCone::baseCenter() const { return ellipConeImpl()->baseCenter(); }
-void OdGeEllipCone::getAngles(double& start, double& end) const { ellipConeImpl()->angleRange(start, end); }
 double OdGeEllipCone::halfAngle() const { return std::asin(ellipConeImpl()->sine()); }
 void OdGeEllipCone::halfAngleCosSin(double& cosAngle, double& sinAngle) const {
   cosAngle = ellipConeImpl()->cosine();
@@ -34,9 +26,6 @@ double OdGeEllipCone::halfAngleTangent() const {
   return ellipConeImpl()->sine() / std::fabs(ellipConeImpl()->cosine());
 }
 void OdGeEllipCone::getHeight(OdGeParamInterval& height) const { height = ellipConeImpl()->heightRange(); }
-OdGeVector3d OdGeEllipCone::axisOfSymmetry() const { return ellipConeImpl()->symmetryAxis(); }
-OdGeVector3d OdGeEllipCone::majorAxis() const { return ellipConeImpl()->majorAxis(); }
-OdGeVector3d OdGeEllipCone::minorAxis() const { return ellipConeImpl()->minorAxis(); }
 void OdGeEllipCone::apexPoint(OdGePoint3d& apex) const { apex = ellipConeImpl()->apexPoint(); }
 OdGeEllipCone& OdGeEllipCone::setHeightRange(const OdGeParamInterval& height) {
   ellipConeImpl()->setHeightRange(height);

@@ -11,21 +11,13 @@ class OdGeEllipCone : public OdGeSurface {
                 double majorRadius, const OdGeVector3d& axis, const OdGeVector3d& majorAxis,
                 const OdGeParamInterval& height, double startAngle, double endAngle);
   OdGeEllipCone(const OdGeEllipCone& other);
-  OdGeEllipCone& operator=(const OdGeEllipCone& other);
 
   // minor radius / major radius
   double radiusRatio() const;
-  double minorRadius() const;
-  double majorRadius() const;
-  OdGePoint3d baseCenter() const;
-  void getAngles(double& start, double& end) const;
   double halfAngle() const;
   void halfAngleCosSin(double& cosAngle, double& sinAngle) const;
   double halfAngleTangent() const;
   void getHeight(OdGeParamInterval& height) const;
-  OdGeVector3d axisOfSymmetry() const;
-  OdGeVector3d majorAxis() const;
-  OdGeVector3d minorAxis() const;
   // base centre - (|cosine| x major radius / sine) x axis
   void apexPoint(OdGePoint3d& apex) const;
   OdGeEllipCone& setHeightRange(const OdGeParamInterval& height);

@@ -38,15 +38,8 @@ class OdGeEllipConeImpl : public OdGeSurfaceImpl {
   double sine() const { return m_sin; }
   double minorRadius() const { return m_minorRadius; }
   double majorRadius() const { return m_majorRadius; }
-  OdGePoint3d baseCenter() const { return m_base; }
-  OdGeVector3d symmetryAxis() const { return m_axis; }
-  OdGeVector3d majorAxis() const { return m_majorAxis; }
   OdGeVector3d minorAxis() const { return m_axis.crossProduct(m_majorAxis); }
   OdGeParamInterval heightRange() const { return m_height; }
-  void angleRange(double& start, double& end) const {
-    start = m_startAngle;
-    end = m_endAngle;
-  }
   OdGePoint3d apexPoint() const;
 
  private:

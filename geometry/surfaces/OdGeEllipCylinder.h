@@ -11,17 +11,10 @@ class OdGeEllipCylinder : public OdGeSurface {
                     const OdGeVector3d& majorAxis, const OdGeParamInterval& height, double startAngle,
                     double endAngle);
   OdGeEllipCylinder(const OdGeEllipCylinder& other);
-  OdGeEllipCylinder& operator=(const OdGeEllipCylinder& other);
 
   double radiusRatio() const;
   double minorRadius() const;
   double majorRadius() const;
-  OdGePoint3d origin() const;
-  void getAngles(double& start, double& end) const;
-  void getHeight(OdGeParamInterval& height) const;
-  OdGeVector3d axisOfSymmetry() const;
-  OdGeVector3d majorAxis() const;
-  OdGeVector3d minorAxis() const;
   bool boundedFootPointOf(const OdGePoint3d& point, OdGePoint3d& result) const;
   OdGeEllipCylinder& setHeightRange(const OdGeParamInterval& height);
   OdGeEllipCylinder& assignOuterNormal(bool outer);

@@ -38,15 +38,7 @@ class OdGeEllipCylinderImpl : public OdGeSurfaceImpl {
 
   double minorRadius() const { return m_minorRadius; }
   double majorRadius() const { return m_majorRadius; }
-  OdGePoint3d originPoint() const { return m_origin; }
-  OdGeVector3d symmetryAxis() const { return m_axis; }
-  OdGeVector3d majorAxis() const { return m_majorAxis; }
   OdGeVector3d minorAxis() const { return m_axis.crossProduct(m_majorAxis); }
-  OdGeParamInterval heightRange() const { return m_height; }
-  void angleRange(double& start, double& end) const {
-    start = m_startAngle;
-    end = m_endAngle;
-  }
 
  private:
   double m_minorRadius = 0.0;

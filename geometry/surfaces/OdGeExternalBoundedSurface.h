@@ -12,7 +12,6 @@ class OdGeExternalBoundedSurface : public OdGeSurface {
   // Kind 3 first, then set.
   explicit OdGeExternalBoundedSurface(void* object = nullptr, int kind = OdGe::kNoExternalEntity, bool owner = false);
   OdGeExternalBoundedSurface(const OdGeExternalBoundedSurface& other);
-  OdGeExternalBoundedSurface& operator=(const OdGeExternalBoundedSurface& other);
 
   OdGeExternalBoundedSurface& set(void* object, int kind, bool owner);
   int externalKind() const;

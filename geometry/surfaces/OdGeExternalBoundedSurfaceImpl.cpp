@@ -257,15 +257,10 @@ OdGeExternalBoundedSurfaceImpl* OdGeExternalBoundedSurface::boundedImpl() const 
   return static_cast<OdGeExternalBoundedSurfaceImpl*>(impl());
 }
 OdGeExternalBoundedSurface::OdGeExternalBoundedSurface(void* object, int kind, bool owner) {
-  attachImpl(new OdGeExternalBoundedSurfaceImpl());
-  boundedImpl()->set(object, kind, owner);
+  attachImpl(new OdGeExternalBoundedSurfaceImpl(object, kind, owner));
 }
 OdGeExternalBoundedSurface::OdGeExternalBoundedSurface(const OdGeExternalBoundedSurface& other) : OdGeSurface() {
   attachImpl(other.boundedImpl()->copy());
-}
-OdGeExternalBoundedSurface& OdGeExternalBoundedSurface::operator=(const OdGeExternalBoundedSurface& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
 }
 OdGeExternalBoundedSurface& OdGeExternalBoundedSurface::set(void* object, int kind, bool owner) {
   boundedImpl()->set(object, kind, owner);

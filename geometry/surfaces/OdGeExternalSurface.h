@@ -11,7 +11,6 @@ class OdGeExternalSurface : public OdGeSurface {
   // Kind 3 and nothing held first, then set.
   explicit OdGeExternalSurface(void* object = nullptr, int kind = OdGe::kNoExternalEntity, bool owner = false);
   OdGeExternalSurface(const OdGeExternalSurface& other);
-  OdGeExternalSurface& operator=(const OdGeExternalSurface& other);
 
   OdGeExternalSurface& set(void* object, int kind, bool owner);
   void getExternalSurface(void*& object) const;

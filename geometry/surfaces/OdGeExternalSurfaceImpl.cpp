@@ -212,10 +212,6 @@ OdGeExternalSurface::OdGeExternalSurface(void* object, int kind, bool owner) {
 OdGeExternalSurface::OdGeExternalSurface(const OdGeExternalSurface& other) : OdGeSurface() {
   attachImpl(other.externalImpl()->copy());
 }
-OdGeExternalSurface& OdGeExternalSurface::operator=(const OdGeExternalSurface& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
 OdGeExternalSurface& OdGeExternalSurface::set(void* object, int kind, bool owner) {
   externalImpl()->set(object, kind, owner);
   return *this;

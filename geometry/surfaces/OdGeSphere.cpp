@@ -20,14 +20,6 @@ OdGeSphere::OdGeSphere(double radius, const OdGePoint3d& center, const OdGeVecto
 OdGeSphere::OdGeSphere(const OdGeSphere& other) : OdGeSurface() {
   attachImpl(new OdGeSphereImpl(*other.sphereImpl()));
 }
-OdGeSphere& OdGeSphere::operator=(const OdGeSphere& other) {
-  if (this == &other) return *this;
-  if (m_pImpl && m_pImpl->entityKind() == OdGe::kSphere && other.impl()->entityKind() == OdGe::kSphere)
-    *static_cast<OdGeSphereImpl*>(m_pImpl) = *other.sphereImpl();
-  else
-    OdGeEntity3d::operator=(other);
-  return *this;
-}
 
 double OdGeSphere::radius() const { return sphereImpl()->signedRadius(); }
 OdGePoint3d OdGeSphere::center() const { return sphereImpl()->sphereCenter(); }

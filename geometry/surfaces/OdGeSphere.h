@@ -14,7 +14,6 @@ class OdGeSphere : public OdGeSurface {
              const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd, double longitudeStart,
              double longitudeEnd);
   OdGeSphere(const OdGeSphere& other);
-  OdGeSphere& operator=(const OdGeSphere& other);
 
   double radius() const;  // signed: negative when the normal points inwards
   OdGePoint3d center() const;

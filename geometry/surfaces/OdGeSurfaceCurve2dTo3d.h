@@ -12,10 +12,6 @@ class OdGeSurfaceCurve2dTo3d : public OdGeCurve3d {
   // Holds copies of both.
   OdGeSurfaceCurve2dTo3d(const OdGeCurve2d& curve, const OdGeSurface& surface);
   OdGeSurfaceCurve2dTo3d(const OdGeSurfaceCurve2dTo3d& other);
-  OdGeSurfaceCurve2dTo3d& operator=(const OdGeSurfaceCurve2dTo3d& other);
-
-  const OdGeCurve2d& parameterCurve() const;
-  const OdGeSurface& surface() const;
 
   OdGeSurfaceCurve2dTo3dImpl* surfaceCurveImpl() const;
 };

@@ -206,9 +206,3 @@ OdGeSurfaceCurve2dTo3d::OdGeSurfaceCurve2dTo3d(const OdGeCurve2d& curve, const O
 OdGeSurfaceCurve2dTo3d::OdGeSurfaceCurve2dTo3d(const OdGeSurfaceCurve2dTo3d& other) : OdGeCurve3d() {
   attachImpl(other.surfaceCurveImpl()->copy());
 }
-OdGeSurfaceCurve2dTo3d& OdGeSurfaceCurve2dTo3d::operator=(const OdGeSurfaceCurve2dTo3d& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
-const OdGeCurve2d& OdGeSurfaceCurve2dTo3d::parameterCurve() const { return surfaceCurveImpl()->parameterCurve(); }
-const OdGeSurface& OdGeSurfaceCurve2dTo3d::surface() const { return surfaceCurveImpl()->surface(); }

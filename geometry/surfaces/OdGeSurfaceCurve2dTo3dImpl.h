@@ -43,9 +43,6 @@ class OdGeSurfaceCurve2dTo3dImpl : public OdGeCurve3dImpl {
   void appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
                                 OdGeDoubleArray* params) const override;
 
-  const OdGeCurve2d& parameterCurve() const { return *m_curve; }
-  const OdGeSurface& surface() const { return *m_surface; }
-
  private:
   double wrapped(double t) const;
   OdGePoint3d pointAt(double t) const;

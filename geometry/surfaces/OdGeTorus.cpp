@@ -11,27 +11,14 @@ OdGeTorus::OdGeTorus(double majorRadius, double minorRadius, const OdGePoint3d& 
   attachImpl(new OdGeTorusImpl(majorRadius, minorRadius, center, axis));
 }
 OdGeTorus::OdGeTorus(const OdGeTorus& other) : OdGeSurface() { attachImpl(new OdGeTorusImpl(*other.torusImpl())); }
-OdGeTorus& OdGeTorus::operator=(const OdGeTorus& other) {
-  if (this != &other) OdGeEntity3d::operator=(other);
-  return *this;
-}
 
 double OdGeTorus::majorRadiusValue() const { return torusImpl()->majorRadiusValue(); }
 double OdGeTorus::minorRadiusValue() const { return torusImpl()->minorRadiusValue(); }
 void OdGeTorus::angleRangeInU(double& start, double& end) const { torusImpl()->angleRangeInU(start, end); }
-void OdGeTorus::angleRangeInV(double& start, double& end) const { torusImpl()->angleRangeInV(start, end); }
 OdGePoint3d OdGeTorus::centerPoint() const { return torusImpl()->centerPoint(); }
 OdGeVector3d OdGeTorus::symmetryAxis() const { return torusImpl()->symmetryAxis(); }
 OdGeVector3d OdGeTorus::referenceAxis() const { return torusImpl()->referenceAxis(); }
 bool OdGeTorus::hasOuterNormal() const { return torusImpl()->hasOuterNormal(); }
-OdGeTorus& OdGeTorus::setMajorRadiusValue(double radius) {
-  torusImpl()->setMajorRadiusValue(radius);
-  return *this;
-}
-OdGeTorus& OdGeTorus::setMinorRadiusValue(double radius) {
-  torusImpl()->setMinorRadiusValue(radius);
-  return *this;
-}
 OdGeTorus& OdGeTorus::setAngleRangeInU(double start, double end) {
   torusImpl()->setAngleRangeInU(start, end);
   return *this;

@@ -11,18 +11,14 @@ class OdGeTorus : public OdGeSurface {
   OdGeTorus();
   OdGeTorus(double majorRadius, double minorRadius, const OdGePoint3d& center, const OdGeVector3d& axis);
   OdGeTorus(const OdGeTorus& other);
-  OdGeTorus& operator=(const OdGeTorus& other);
 
   double majorRadiusValue() const;
   double minorRadiusValue() const;
   void angleRangeInU(double& start, double& end) const;
-  void angleRangeInV(double& start, double& end) const;
   OdGePoint3d centerPoint() const;
   OdGeVector3d symmetryAxis() const;
   OdGeVector3d referenceAxis() const;
   bool hasOuterNormal() const;
-  OdGeTorus& setMajorRadiusValue(double radius);
-  OdGeTorus& setMinorRadiusValue(double radius);
   OdGeTorus& setAngleRangeInU(double start, double end);
   OdGeTorus& setAngleRangeInV(double start, double end);
   OdGeTorus& setByAxis(double majorRadius, double minorRadius, const OdGePoint3d& center, const OdGeVector3d& axis);

@@ -189,5 +189,39 @@ TEST(GeEllipArc2d, ReverseSwapsTheEnds) {
   expectFlat(e.evalPoint(1.8 - 0.5), m);
 }
 
+TEST(GeEllipArc2d, SetReplacesEverythingAndCopiesStayApart) {
+  OdGeEllipArc2d e;
+  e.set(OdGeFlatPoint(1, 2), OdGeFlatVector(0, 1), OdGeFlatVector(-1, 0), 3.0, 1.0, 0.0, kPi);
+  expectFlat(e.center(), OdGeFlatPoint(1, 2));
+  EXPECT_EQ(e.majorRadius(), 3.0);
+  EXPECT_EQ(e.minorRadius(), 1.0);
+  expectFlat(e.startPoint(), OdGeFlatPoint(1, 5));
+  expectFlat(e.endPoint(), OdGeFlatPoint(1, -1));
+  EXPECT_FALSE(e.isClosed());
+
+  // The point test of 2d curves answers the parameter too.
+  struct PointCase {
+    OdGeFlatPoint point;
+    bool on;
+    double param;
+  } const pointCases[] = {
+      {{0, 2}, true, kPi / 2},
+      {{1, -1}, true, kPi},  // the end point
+      {{2, 2}, false, 3 * kPi / 2},  // on the ellipse, outside the arc
+  };
+  for (const PointCase& c : pointCases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+    double param = -1.0;
+    EXPECT_EQ(e.isOn(c.point, param), c.on);
+    EXPECT_NEAR(param, c.param, 1e-9);
+  }
+
+  OdGeEllipArc2d copy(e);
+  EXPECT_NE(copy.ellipImpl(), e.ellipImpl());
+  copy.setAngles(0.0, kPi / 2);
+  expectFlat(copy.endPoint(), OdGeFlatPoint(0, 2));
+  expectFlat(e.endPoint(), OdGeFlatPoint(1, -1));
+}
+
 }  // namespace
 }  // namespace geometry_ge_ellip_arc2d_test

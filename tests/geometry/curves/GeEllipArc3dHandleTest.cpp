@@ -9,6 +9,7 @@
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
+#include "tests/geometry/GeTestSupport.h"
 
 namespace geometry_ge_ellip_arc3d_handle_test {
 
@@ -60,6 +61,71 @@ TEST(GeEllipArc3dHandle, IntersectionsThroughTheHandles) {
   ASSERT_TRUE(e.intersectWith(cut, count, p1, p2));
   EXPECT_EQ(count, 2);
   EXPECT_NEAR(p1.y, 1.0, 1e-9);
+}
+
+TEST(GeEllipArc3dHandle, CarrierPlanesOfArcs) {
+  const OdGeEllipArc3d e(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 2.0);
+  const OdGeCircArc3d c(OdGePoint3d(0, 0, -2), OdGeVector3d(1, 0, 0), 5.0);
+  struct Case {
+    const char* name;
+    const OdGeCurve3d* curve;
+    OdGePlane plane;
+    OdGeVector3d normal;
+    OdGePoint3d onCurve;
+  };
+  Case cases[] = {
+      {"elliptical arc", &e, OdGePlane(), OdGeVector3d(0, 0, 1), OdGePoint3d(5, 2, 3)},
+      {"circular arc", &c, OdGePlane(), OdGeVector3d(1, 0, 0), OdGePoint3d(0, 5, -2)},
+  };
+  e.carrierPlane(cases[0].plane);
+  c.carrierPlane(cases[1].plane);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_TRUE(k.plane.normal().isParallelTo(k.normal));
+    EXPECT_NEAR(k.plane.signedDistanceOf(k.onCurve), 0.0, 1e-12);
+    EXPECT_NEAR(std::fabs(k.plane.signedDistanceOf(k.onCurve + k.normal)), 1.0, 1e-12);
+  }
+}
+
+TEST(GeEllipArc3dHandle, SetAndTangentDirections) {
+  OdGeEllipArc3d e;
+  e.set(OdGePoint3d(0, 0, 1), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 2.0, 0.0, kPi / 2);
+  EXPECT_TRUE(e.evalPoint(0.0).isEqualTo(OdGePoint3d(4, 0, 1)));
+  EXPECT_TRUE(e.evalPoint(kPi / 2).isEqualTo(OdGePoint3d(0, 2, 1)));
+  struct Case {
+    double param;
+    OdGeVector3d tangent;
+  } const cases[] = {
+      {0.0, OdGeVector3d(0, 1, 0)},
+      {kPi / 2, OdGeVector3d(-1, 0, 0)},
+      {kPi / 4, OdGeVector3d(-4, 2, 0) / std::sqrt(20.0)},  // unit length, not the derivative
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.param);
+    EXPECT_TRUE(e.tangentDirectionAt(k.param).isEqualTo(k.tangent));
+  }
+}
+
+TEST(GeEllipArc3dHandle, OrthogonalizedAxesKeepTheCurve) {
+  const OdGePoint3d centre(1, 1, 0);
+  const OdGeVector3d u0 = OdGeVector3d(2, 0, 0), v0 = OdGeVector3d(1, 1, 0);
+  OdGeEllipArc3d e;
+  e.set(centre, u0 / u0.length(), v0 / v0.length(), u0.length(), v0.length(), 0.0, 2 * kPi);
+  int status = -1;
+  e.orthogonalizeAxes(geDefaultTolerance, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(e.ellipImpl()->majorAxis().dot(e.ellipImpl()->minorAxis()), 0.0, 1e-12);
+  for (double t : {0.0, 0.7, 2.0, 4.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_TRUE(e.isOn(centre + u0 * std::cos(t) + v0 * std::sin(t), OdGeTolerance(1e-9, 1e-9)));
+  }
+
+  // Parallel axes have no ellipse: the status form says so, the other reports it.
+  OdGeEllipArc3d flat;
+  flat.set(centre, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, 2 * kPi);
+  flat.orthogonalizeAxes(geDefaultTolerance, status);
+  EXPECT_EQ(status, 13);
+  EXPECT_NE(geErrorCodeOf([&] { flat.orthogonalizeAxes(); }), -1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "geometry/curves/OdGeLine2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/curves/OdGeLineSeg2dImpl.h"
+#include "geometry/curves/OdGePointOnCurve2d.h"
 #include "runtime/errors/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
@@ -117,6 +118,48 @@ TEST(GeLineSeg2dTest, PerpendicularBisectorAndSetters) {
   std::unique_ptr<OdGeEntity2dImpl> copy(seg.segImpl()->copy());
   EXPECT_EQ(copy->entityKind(), static_cast<OdUInt32>(OdGe::kLineSeg2d));
   EXPECT_TRUE(copy->isEqualTo(seg.segImpl()));
+}
+
+// The curve operations a caller reaches through the public handle.
+TEST(GeLineSeg2dTest, CurveOperationsThroughTheHandle) {
+  const OdGeLineSeg2d seg(OdGeFlatPoint(1, 1), OdGeFlatPoint(5, 4));  // length 5
+  struct ArcCase {
+    double datum, length;
+    bool forward;
+    double param;
+  } const arcCases[] = {
+      {0.0, 2.5, true, 0.5},
+      {0.5, 10.0, true, 1.0},  // beyond the end: the upper bound
+      {1.0, 5.0, false, 0.0},
+  };
+  for (const ArcCase& c : arcCases) {
+    SCOPED_TRACE(testing::Message() << c.datum << "," << c.length << "," << c.forward);
+    EXPECT_NEAR(seg.paramAtArc(c.datum, c.length, c.forward), c.param, 1e-9);
+  }
+
+  OdGeFlatPointArray points;
+  points.append(OdGeFlatPoint(-1, -1));
+  seg.appendSamplesByCount(3, points);
+  ASSERT_EQ(points.size(), 4u);
+  expectNearFlat(points[0], OdGeFlatPoint(-1, -1));
+  expectNearFlat(points[1], OdGeFlatPoint(1, 1));
+  expectNearFlat(points[2], OdGeFlatPoint(3, 2.5));
+  expectNearFlat(points[3], OdGeFlatPoint(5, 4));
+
+  // A copied point-on-curve keeps its curve and parameter.
+  OdGePointOnCurve2d onSeg;
+  onSeg.setCurve(seg);
+  onSeg.setParameter(0.5);
+  const OdGePointOnCurve2d copied(onSeg);
+  onSeg.setParameter(1.0);
+  EXPECT_EQ(copied.curve(), &seg);
+  expectNearFlat(copied.point(), OdGeFlatPoint(3, 2.5));
+
+  OdGeLine2d line;
+  seg.toInfiniteLine(line);
+  EXPECT_TRUE(line.isOn(OdGeFlatPoint(9, 7)));
+  EXPECT_TRUE(line.isOn(OdGeFlatPoint(-3, -2)));
+  EXPECT_FALSE(line.isOn(OdGeFlatPoint(9, 6)));
 }
 
 }  // namespace

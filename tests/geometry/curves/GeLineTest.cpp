@@ -5,6 +5,7 @@
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/curves/OdGePointOnCurve3d.h"
+#include "geometry/math/OdGePosition3d.h"
 #include "runtime/errors/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
@@ -163,6 +164,85 @@ TEST(GeLineSeg3dTest, Overlap) {
   OdGeLineSeg3d* overlapping = nullptr;
   EXPECT_FALSE(point.overlap(a, overlapping));
 }
+// Operations of lines that answer through other public handles.
+TEST(GeLinearEnt3dTest, PlanesAndCarrierLinesThroughHandles) {
+  const OdGeLineSeg3d seg(OdGePoint3d(0, 0, -1), OdGePoint3d(0, 0, 1));
+  struct PlaneCase {
+    const char* name;
+    OdGePlane plane;
+    bool hits;
+    OdGePoint3d point;
+  } const planeCases[] = {
+      {"plane through the middle", OdGePlane(OdGePoint3d(0, 0, 0.5), OdGeVector3d(0, 0, 1)), true,
+       OdGePoint3d(0, 0, 0.5)},
+      {"parallel plane", OdGePlane(OdGePoint3d(1, 0, 0), OdGeVector3d(1, 0, 0)), false, OdGePoint3d()},
+      {"plane beyond the segment's end", OdGePlane(OdGePoint3d(0, 0, 3), OdGeVector3d(0, 0, 1)), false,
+       OdGePoint3d()},
+  };
+  for (const PlaneCase& c : planeCases) {
+    SCOPED_TRACE(c.name);
+    OdGePoint3d point;
+    EXPECT_EQ(seg.intersectWith(c.plane, point), c.hits);
+    if (c.hits) expectNear(point, c.point);
+  }
+
+  // The carrier of a segment is unbounded: the far plane meets it.
+  OdGeLine3d carrier;
+  seg.toInfiniteLine(carrier);
+  OdGePoint3d far;
+  EXPECT_TRUE(carrier.intersectWith(planeCases[2].plane, far));
+  expectNear(far, OdGePoint3d(0, 0, 3));
+  const OdGeLine3d copy(carrier);
+  EXPECT_NE(copy.impl(), carrier.impl());
+  EXPECT_TRUE(copy.isOn(OdGePoint3d(0, 0, 7)));
+
+  OdGePlane normalPlane;
+  seg.perpendicularPlaneThrough(OdGePoint3d(5, 6, 2), normalPlane);
+  expectNear(normalPlane.normal(), OdGeVector3d(0, 0, 1));
+  EXPECT_NEAR(normalPlane.signedDistanceOf(OdGePoint3d(0, 0, 2)), 0.0, 1e-12);
+  EXPECT_NEAR(normalPlane.signedDistanceOf(OdGePoint3d(0, 0, 3)), 1.0, 1e-12);
+}
+
+TEST(GeLineSeg3dTest, IntervalWithEndPointsAndReset) {
+  OdGeLineSeg3d seg(OdGePoint3d(1, 0, 0), OdGePoint3d(3, 0, 0));
+  OdGeParamInterval interval;
+  OdGePoint3d start, end;
+  seg.getInterval(interval, start, end);
+  EXPECT_EQ(interval.lowerLimit(), 0.0);
+  EXPECT_EQ(interval.upperLimit(), 1.0);
+  expectNear(start, OdGePoint3d(1, 0, 0));
+  expectNear(end, OdGePoint3d(3, 0, 0));
+
+  seg.setInterval(OdGeParamInterval(0.25, 0.5, 1e-12));
+  seg.getInterval(interval, start, end);
+  expectNear(start, OdGePoint3d(1.5, 0, 0));
+  expectNear(end, OdGePoint3d(2, 0, 0));
+  seg.setInterval();  // back to [0, 1]
+  seg.getInterval(interval);
+  EXPECT_EQ(interval.lowerLimit(), 0.0);
+  EXPECT_EQ(interval.upperLimit(), 1.0);
+}
+
+TEST(GePointOnCurve3dTest, PointOfACurveAtAParameter) {
+  const OdGeLineSeg3d seg(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 2, 0));
+  OdGePointOnCurve3d onCurve;
+  expectNear(onCurve.point(seg, 0.5), OdGePoint3d(2, 1, 0));
+  EXPECT_EQ(onCurve.curve(), &seg);
+  EXPECT_EQ(onCurve.parameter(), 0.5);
+  expectNear(onCurve.point(0.25), OdGePoint3d(1, 0.5, 0));
+}
+
+TEST(GePosition3dTest, SetStoresThePoint) {
+  OdGePosition3d position(OdGePoint3d(1, 2, 3));
+  position.set(OdGePoint3d(4, 5, 6));
+  expectNear(position.point3d(), OdGePoint3d(4, 5, 6), 0);
+  position.set(7, 8, 9);
+  expectNear(position.point3d(), OdGePoint3d(7, 8, 9), 0);
+  const OdGePosition3d copy(position);
+  position.set(OdGePoint3d());
+  expectNear(copy.point3d(), OdGePoint3d(7, 8, 9), 0);
+}
+
 }  // namespace
 
 }  // namespace geometry_ge_line_test

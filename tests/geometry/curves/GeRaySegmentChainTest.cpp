@@ -2,6 +2,7 @@
 
 #include "geometry/bounds/OdGeBoundBlock2d.h"
 #include "geometry/curves/OdGeCircArc2dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/curves/OdGeLine2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/curves/OdGeLineSeg2dImpl.h"
@@ -128,6 +129,21 @@ TEST(GeSegmentChain2dTest, RoutedOperationsReportNotImplemented) {
     EXPECT_EQ(geNotImplementedTextOf(c.call), geNotImplementedText(c.method, kind.c_str()));
   }
 }
+TEST(GeRay2dTest, DefaultAndCopiedRays) {
+  const OdGeRay2d empty;
+  EXPECT_EQ(empty.entityKind(), static_cast<OdUInt32>(OdGe::kRay2d));
+  EXPECT_EQ(empty.rayImpl()->basePoint().x, 0.0);
+  EXPECT_EQ(empty.rayImpl()->basePoint().y, 0.0);
+  EXPECT_EQ(empty.rayImpl()->direction().lengthSquared(), 0.0);
+
+  const OdGeRay2d ray(OdGeFlatPoint(1, 1), OdGeFlatVector(0, 2));
+  const OdGeRay2d copy(ray);
+  EXPECT_NE(copy.impl(), ray.impl());
+  EXPECT_TRUE(copy.isEqualTo(ray));
+  EXPECT_TRUE(copy.isOn(OdGeFlatPoint(1, 9)));
+  EXPECT_FALSE(copy.isOn(OdGeFlatPoint(2, 9)));
+}
+
 }  // namespace
 
 }  // namespace geometry_ge_ray_segment_chain_test

@@ -4,6 +4,8 @@
 
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
@@ -231,6 +233,9 @@ TEST(GeVector3dTest, ParallelAndPerpendicularUnderTolerances) {
     EXPECT_EQ(c.a.isParallelTo(c.b, c.tol, status), c.parallel);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(c.a.isSameDirectionAs(c.b, c.tol), c.sameDirection);
+    int sameStatus = -1;
+    EXPECT_EQ(c.a.isSameDirectionAs(c.b, c.tol, sameStatus), c.sameDirection);
+    EXPECT_EQ(sameStatus, c.status);
     EXPECT_EQ(c.a.isPerpendicularTo(c.b, c.tol), c.perpendicular);
   }
 }
@@ -251,6 +256,60 @@ TEST(GeVector3dTest, AnglesAndPerpendiculars) {
   EXPECT_EQ(geErrorCodeOf([] { geAxisX.withoutComponentAlong(OdGeVector3d(0, 0, 0)); }), eInvalidInput);
   EXPECT_TRUE(OdGeVector3d(1, 1, 1) == OdGeVector3d(1 + 1e-11, 1, 1));
   EXPECT_TRUE(OdGeVector3d(1, 1, 1) != OdGeVector3d(1 + 1e-9, 1, 1));
+}
+
+// Vectors against a plane's axes, and the matrices built from vectors and planes.
+TEST(GeVector3dTest, PlaneAxesAndMatrices) {
+  // The plane z = 2 with u axis (0, 1, 0): its second axis is normal x u = (-1, 0, 0).
+  const OdGePlane plane(OdGePoint3d(0, 0, 2), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0));
+  struct Case {
+    OdGeVector3d v;
+    OdGeFlatVector inPlane;
+    double angle;
+  } const cases[] = {
+      {{0, 1, 0}, {1, 0}, 0.0},
+      {{-1, 0, 0}, {0, 1}, kPi / 2},
+      {{1, 0, 5}, {0, -1}, 3 * kPi / 2},  // the normal part is dropped
+      {{0, -2, 0}, {-2, 0}, kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.v.x << "," << c.v.y << "," << c.v.z);
+    const OdGeFlatVector w = c.v.convertToPlaneAxes(plane);
+    EXPECT_NEAR(w.x, c.inPlane.x, 1e-15);
+    EXPECT_NEAR(w.y, c.inPlane.y, 1e-15);
+    EXPECT_NEAR(c.v.angleInPlaneAxes(plane), c.angle, 1e-15);
+  }
+
+  expectNear(OdGePoint3d(1, 1, 1).transformBy(OdGeVector3d(1, 2, 3).asTranslationMatrix()), OdGePoint3d(2, 3, 4),
+             0);
+  OdGeMatrix3d mirror;
+  mirror.setToReflectionInPlane(plane);
+  expectNear(OdGePoint3d(1, 1, 5).transformBy(mirror), OdGePoint3d(1, 1, -1));
+  OdGeVector3d product;
+  product.setToProduct(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(9, 9, 9)) * OdGeMatrix3d::makeUniformScaling(2.0),
+                       OdGeVector3d(1, 2, 3));
+  expectNear(product, OdGeVector3d(2, 4, 6), 0);  // the translation does not move vectors
+}
+
+TEST(GeFlatVectorTest, NormalizeWithStatus) {
+  struct Case {
+    OdGeFlatVector v;
+    int status;
+    OdGeFlatVector result;
+  } const cases[] = {
+      {{3, 4}, 0, {0.6, 0.8}},
+      {{1e-11, 0}, 1, {1e-11, 0}},
+      {{1e-10, 0}, 1, {1e-10, 0}},  // not above the tolerance
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v.x);
+    OdGeFlatVector v = c.v;
+    int status = -1;
+    v.normalizeWithStatus(geDefaultTolerance, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_NEAR(v.x, c.result.x, 1e-15);
+    EXPECT_NEAR(v.y, c.result.y, 1e-15);
+  }
 }
 
 TEST(GeExtents3dTest, EmptyStateAndGrowth) {

@@ -8,6 +8,7 @@
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/curves/OdGeLine3d.h"
+#include "geometry/nurbs/OdGeNurbCurve2d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/nurbs/OdGe_NurbCurve3dImpl.h"
@@ -33,6 +34,11 @@ OdGeDoubleArray doubles(std::initializer_list<double> list) {
   return out;
 }
 OdGeKnotSequence knotsOf(std::initializer_list<double> list) { return OdGeKnotSequence(doubles(list)); }
+OdGeFlatPointArray flatPoints(std::initializer_list<OdGeFlatPoint> list) {
+  OdGeFlatPointArray out;
+  for (const OdGeFlatPoint& p : list) out.append(p);
+  return out;
+}
 
 // The quarter of the unit circle from (1, 0) to (0, 1), exactly, as a rational quadratic.
 OdGeNurbCurve3d quarterCircle() {
@@ -716,6 +722,75 @@ TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
             eInvalidInput);
   EXPECT_EQ(s.numControlPointsInU(), 2);
 }
+// Editing the control definition through the public handles, 3d and 2d.
+TEST(GeNurbCurve3dTest, ControlEditsThroughTheHandles) {
+  OdGeNurbCurve3d curve(2, knotsOf({0, 0, 0, 1, 1, 1}), points({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), OdGeDoubleArray());
+  EXPECT_EQ(curve.order(), 3);
+  expectNear(curve.evalPoint(0.5), OdGePoint3d(1, 0.5, 0));
+  curve.setControlPointAt(1, OdGePoint3d(1, 3, 0));
+  expectNear(curve.evalPoint(0.5), OdGePoint3d(1, 1.5, 0));
+  curve.setKnotAt(5, 2.0);  // the last knot moves the end of the range
+  EXPECT_EQ(curve.knotAt(5), 2.0);
+  OdGeSplineEnt3d& spline = curve;
+  spline.setKnotAt(4, 2.0);
+  spline.setKnotAt(3, 2.0);
+  EXPECT_EQ(curve.endParam(), 2.0);
+  expectNear(curve.evalPoint(1.0), OdGePoint3d(1, 1.5, 0));
+
+  EXPECT_FALSE(curve.evalMode());
+  curve.setEvalMode(true);
+  EXPECT_TRUE(curve.evalMode());
+  expectNear(curve.evalPoint(1.0), OdGePoint3d(1, 1.5, 0));  // kept for callers: evaluation ignores it
+
+  OdGeNurbCurve2d flat(2, knotsOf({0, 0, 0, 1, 1, 1}), flatPoints({{0, 0}, {1, 1}, {2, 0}}), OdGeDoubleArray(), false);
+  EXPECT_EQ(flat.numKnots(), 6);
+  flat.setControlPointAt(1, OdGeFlatPoint(1, 3));
+  const OdGeFlatPoint middle = flat.evalPoint(0.5);
+  EXPECT_NEAR(middle.x, 1.0, 1e-12);
+  EXPECT_NEAR(middle.y, 1.5, 1e-12);
+  flat.setKnotAt(5, 2.0);
+  EXPECT_EQ(flat.knotAt(5), 2.0);
+}
+
+TEST(GeNurbCurve3dTest, FitDataComesBackAsGiven) {
+  OdGeNurbCurve3d curve;
+  const OdGePoint3dArray fit = wavyFitPoints();
+  curve.setFitData(fit, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 2, OdGeTolerance{1e-10, 1e-6});
+  OdGePoint3dArray back;
+  OdGeTolerance tol;
+  bool tangents = false;
+  OdGeVector3d start, end;
+  int knotParam = -1;
+  ASSERT_TRUE(curve.getFitData(back, tol, tangents, start, end, knotParam));
+  ASSERT_EQ(back.length(), fit.length());
+  for (unsigned i = 0; i < fit.length(); ++i) expectNear(back[i], fit[i], 0);
+  EXPECT_EQ(tol.pointTolerance, 1e-6);
+  EXPECT_TRUE(tangents);
+  expectNear(start, OdGeVector3d(1, 0, 0), 0);
+  expectNear(end, OdGeVector3d(0, 1, 0), 0);
+  EXPECT_EQ(knotParam, 2);
+  EXPECT_FALSE(OdGeNurbCurve3d().getFitData(back, tol, tangents, start, end, knotParam));
+}
+
+// The data constructors of the implementation: plain points, and counted arrays of points and weights.
+TEST(GeNurbCurve3dTest, ImplementationDataConstructors) {
+  const OdGePoint3dArray control = points({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  const OdGe_NurbCurve3dImpl plain(3, 2, knotsOf({0, 0, 0, 1, 1, 1}), control, false);
+  EXPECT_FALSE(plain.isRational());
+  expectNear(plain.evalPoint(0.5), OdGePoint3d(0.75, 0.75, 0));
+
+  const double weights[] = {1, std::sqrt(0.5), 1};
+  const OdGe_NurbCurve3dImpl counted(2, knotsOf({0, 0, 0, 1, 1, 1}), control.getPtr(), 3, weights, 3, false);
+  EXPECT_TRUE(counted.isRational());
+  for (double t : {0.0, 0.3, 0.5, 1.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_NEAR(counted.evalPoint(t).distanceTo(OdGePoint3d()), 1.0, 1e-12);  // on the unit circle
+  }
+  const OdGe_NurbCurve3dImpl unweighted(2, knotsOf({0, 0, 0, 1, 1, 1}), control.getPtr(), 3, nullptr, 0, false);
+  EXPECT_FALSE(unweighted.isRational());
+  expectNear(unweighted.evalPoint(0.5), plain.evalPoint(0.5), 0);
+}
+
 }  // namespace
 
 }  // namespace geometry_ge_nurb_curve3d_test

@@ -348,6 +348,66 @@ TEST(GeEllipCone, RadiiShrinkToTheApex) {
   EXPECT_EQ(h.upperLimit(), 0.0);
 }
 
+TEST(GeEllipCone, HalfAngleFromTheStoredSine) {
+  struct Case {
+    double cosine, sine;
+    double halfAngle, tangent;
+  } const cases[] = {
+      {0.8, 0.6, std::asin(0.6), 0.75},
+      {-0.8, 0.6, std::asin(0.6), 0.75},  // the tangent takes |cosine|
+      {0.6, 0.8, std::asin(0.8), 0.8 / 0.6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.cosine << "," << k.sine);
+    const OdGeEllipCone e(k.cosine, k.sine, OdGePoint3d(), 1.0, 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                          unbounded(), -kPi, kPi);
+    EXPECT_NEAR(e.halfAngle(), k.halfAngle, 1e-15);
+    EXPECT_NEAR(e.halfAngleTangent(), k.tangent, 1e-15);
+  }
+}
+
+// A copied handle owns its own implementation: changing one leaves the other.
+TEST(GeAnalyticSurfaceHandles, CopiesAreIndependent) {
+  OdGeCone cone(0.8, 0.6, OdGePoint3d(1, 2, 3), 1.0, OdGeVector3d(0, 0, 2), OdGeVector3d(1, 0, 0), unbounded(), -kPi,
+                kPi);
+  OdGeCone coneCopy(cone);
+  EXPECT_NE(coneCopy.impl(), cone.impl());
+  expectNear(coneCopy.symmetryAxis(), OdGeVector3d(0, 0, 1));
+  coneCopy.setHeightRange(bounded(0, 1));
+  OdGeParamInterval h;
+  cone.getHeight(h);
+  EXPECT_DOUBLE_EQ(h.lowerLimit(), -4.0 / 3);
+  expectNear(coneCopy.apex(), cone.apex());
+
+  OdGeCylinder cylinder(2.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), bounded(0, 10), -kPi, kPi);
+  OdGeCylinder cylinderCopy(cylinder);
+  cylinderCopy.setRadius(5.0);
+  EXPECT_EQ(cylinder.radius(), 2.0);
+  EXPECT_EQ(cylinderCopy.radius(), 5.0);
+
+  const OdGeEllipCylinder ellipCylinder(1.0, 2.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                        bounded(0, 1), -kPi, kPi);
+  const OdGeEllipCylinder ellipCylinderCopy(ellipCylinder);
+  EXPECT_NE(ellipCylinderCopy.impl(), ellipCylinder.impl());
+  expectNear(ellipCylinderCopy.evalPoint(OdGeFlatPoint(0.5, 1.0)), ellipCylinder.evalPoint(OdGeFlatPoint(0.5, 1.0)),
+             0);
+
+  const OdGeEllipCone ellipCone(0.8, 0.6, OdGePoint3d(), 1.0, 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                unbounded(), -kPi, kPi);
+  const OdGeEllipCone ellipConeCopy(ellipCone);
+  EXPECT_NE(ellipConeCopy.impl(), ellipCone.impl());
+  EXPECT_EQ(ellipConeCopy.radiusRatio(), 0.5);
+
+  OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  OdGeTorus torusCopy(torus);
+  torusCopy.setAngleRangeInU(0, 1);
+  double start = 0, end = 0;
+  torus.angleRangeInU(start, end);
+  EXPECT_EQ(start, -kPi);
+  torusCopy.angleRangeInU(start, end);
+  EXPECT_EQ(end, 1.0);
+}
+
 // ---- torus
 
 TEST(GeTorus, DefaultTorusAnswers) {

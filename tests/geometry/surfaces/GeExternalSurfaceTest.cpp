@@ -1,13 +1,17 @@
 #include <memory>
 
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeCone.h"
 #include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeEllipCone.h"
+#include "geometry/surfaces/OdGeEllipCylinder.h"
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 #include "geometry/surfaces/OdGeExternalSurface.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePointOnSurface.h"
 #include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeTorus.h"
 #include "tests/geometry/GeTestSupport.h"
 
 namespace geometry_ge_external_surface_test {
@@ -408,6 +412,53 @@ TEST(GeExternalBoundedSurface, ObjectOfNeitherKindIsNotAsked) {
   void* object = &s;
   owning.getExternalSurface(object);
   EXPECT_EQ(object, nullptr);
+}
+
+// Both wrappers pass every type question to the interface object they hold.
+TEST(GeExternalSurface, TypeQuestionsAreTheObjectsAnswers) {
+  const OdGeParamInterval height(0.0, 1.0, 1e-12);
+  const OdGePlane plane;
+  const OdGeSphere sphere(1.0, OdGePoint3d());
+  const OdGeCylinder cylinder = unitCylinder();
+  const OdGeCone cone(0.8, 0.6, OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height, 0.0, 1.0);
+  const OdGeEllipCylinder ellipCylinder(1.0, 2.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height,
+                                        0.0, 1.0);
+  const OdGeEllipCone ellipCone(0.8, 0.6, OdGePoint3d(), 1.0, 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                height, 0.0, 1.0);
+  const OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  struct Case {
+    const char* name;
+    const OdGeSurface* surface;
+    OdGe::EntityId kind;
+  } const cases[] = {
+      {"plane", &plane, OdGe::kPlane},
+      {"sphere", &sphere, OdGe::kSphere},
+      {"cylinder", &cylinder, OdGe::kCylinder},
+      {"cone", &cone, OdGe::kCone},
+      {"elliptical cylinder", &ellipCylinder, OdGe::kEllipCylinder},
+      {"elliptical cone", &ellipCone, OdGe::kEllipCone},
+      {"torus", &torus, OdGe::kTorus},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ExternalView> view(make<ExternalView>(*c.surface, false));
+    std::unique_ptr<BoundedView> boundedView(make<BoundedView>(*c.surface, false));
+    const OdGeExternalSurface s(asObject(view.get()), OdGe::kExternalInterface, false);
+    const OdGeExternalBoundedSurface b(asObject(boundedView.get()), OdGe::kExternalInterface, false);
+    const bool expected[] = {c.kind == OdGe::kPlane,         c.kind == OdGe::kSphere,        c.kind == OdGe::kCylinder,
+                             c.kind == OdGe::kCone,          c.kind == OdGe::kEllipCylinder, c.kind == OdGe::kEllipCone,
+                             c.kind == OdGe::kTorus};
+    const bool external[] = {s.isPlane(), s.isSphere(), s.isCylinder(), s.isCone(),
+                             s.isEllipCylinder(), s.isEllipCone(), s.isTorus()};
+    const bool bounded[] = {b.isPlane(), b.isSphere(), b.isCylinder(), b.isCone(),
+                            b.isEllipCylinder(), b.isEllipCone(), b.isTorus()};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(external[i], expected[i]) << i;
+      EXPECT_EQ(bounded[i], expected[i]) << i;
+    }
+    EXPECT_FALSE(s.isNurbs());
+    EXPECT_FALSE(b.isNurbs());
+  }
 }
 }  // namespace
 

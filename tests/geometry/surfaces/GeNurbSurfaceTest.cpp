@@ -187,6 +187,28 @@ TEST(GeNurbSurface, DefinitionRoundTripKeepsTheCallerOrderOfPointsAndWeights) {
   expectNear(flat.evalPoint(OdGeFlatPoint(0.25, 0.75)), OdGePoint3d(0.25, 0.75, 0), 1e-15);
 }
 
+// The property words follow the net: a full turn around is closed, half a turn and the height are open.
+TEST(GeNurbSurface, RecomputedPropertiesFollowTheNet) {
+  struct Case {
+    int quarters;
+    bool closedU;
+  } const cases[] = {{4, true}, {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quarters);
+    OdGeNurbSurface s = CylinderNet(c.quarters).surface();
+    s.recomputeProperties();
+    int du, dv, pu, pv, nu, nv;
+    OdGePoint3dArray pts;
+    OdGeDoubleArray w;
+    OdGeKnotSequence ku, kv;
+    s.getDefinition(du, dv, pu, pv, nu, nv, pts, w, ku, kv);
+    EXPECT_EQ((pu & 2) != 0, c.closedU) << pu;
+    EXPECT_EQ((pu & 1) != 0, !c.closedU) << pu;
+    EXPECT_NE(pv & 1, 0) << pv;
+    EXPECT_EQ(pv & 2, 0) << pv;
+  }
+}
+
 TEST(GeNurbSurface, RefusedDefinitionsKeepTheOldSurface) {
   const CylinderNet net(1);
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -161,6 +161,40 @@ TEST(GePointOnSurfaceTest, EvaluatesOnItsSurface) {
   other.setParameter(OdGeFlatPoint(3, 4.1));
   EXPECT_FALSE(pos.isEqualTo(other));
 }
+TEST(GePlaneTest, ThroughThreePointsCopiedAndMirrored) {
+  OdGePlane plane;
+  plane.setThroughPoints(OdGePoint3d(0, 0, 1), OdGePoint3d(1, 0, 1), OdGePoint3d(0, 1, 1));
+  EXPECT_TRUE(plane.normal().isParallelTo(OdGeVector3d(0, 0, 1)));
+  EXPECT_NEAR(plane.signedDistanceOf(OdGePoint3d(5, 5, 1)), 0.0, 1e-12);
+  const OdGePlane copy(plane);
+  EXPECT_NE(copy.impl(), plane.impl());
+  plane.setThroughPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(0, 0, 1));
+  EXPECT_NEAR(copy.signedDistanceOf(OdGePoint3d(5, 5, 1)), 0.0, 1e-12);
+  // The axes from (0, 1, 0) are 45 degrees apart and the normal is not made unit again.
+  EXPECT_NEAR(std::fabs(plane.signedDistanceOf(OdGePoint3d(3, 0, 0))), 3.0 * std::sqrt(0.5), 1e-12);
+  plane.setThroughPoints(OdGePoint3d(0, 1, 0), OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 1));
+  EXPECT_NEAR(plane.signedDistanceOf(OdGePoint3d(3, 0, 0)), 3.0, 1e-12);
+
+  // Mirroring a segment in the plane x = 0.
+  OdGeLineSeg3d seg(OdGePoint3d(1, 0, 0), OdGePoint3d(2, 3, 0));
+  seg.reflectIn(plane);
+  expectNear(seg.startPoint(), OdGePoint3d(-1, 0, 0));
+  expectNear(seg.endPoint(), OdGePoint3d(-2, 3, 0));
+}
+
+TEST(GePointOnSurfaceTest, ParameterEvaluationAndCopies) {
+  const OdGePlane plane(OdGePoint3d(0, 0, 2), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0));
+  OdGePointOnSurface onPlane;
+  EXPECT_EQ(onPlane.surface(), nullptr);
+  expectNear(onPlane.point(plane, OdGeFlatPoint(1, 2)), OdGePoint3d(1, 2, 2));
+  EXPECT_EQ(onPlane.surface(), &plane);
+  expectNear(onPlane.point(OdGeFlatPoint(3, 4)), OdGePoint3d(3, 4, 2));
+  const OdGePointOnSurface copy(onPlane);
+  EXPECT_EQ(copy.surface(), &plane);
+  onPlane.point(OdGeFlatPoint(0, 0));
+  expectNear(copy.point(), OdGePoint3d(3, 4, 2));
+}
+
 }  // namespace
 
 }  // namespace geometry_ge_plane_test

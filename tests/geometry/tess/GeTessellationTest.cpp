@@ -270,6 +270,56 @@ TEST(GeTessellationTest, PredicatesAtTheirEdges) {
   EXPECT_FALSE(OdGeTess2::segmentHitParameter({0, 0}, {4, 0}, 16, {2, 1}, {3, 1}, t, 1e-12));  // parallel
 }
 
+// The ring operations of a pooled contour, on a ring and a hole of known shape.
+TEST(GeTessellationTest, RingOperationsOfAContour) {
+  // A counter-clockwise L: the vertex at index 3, (1, 1), is the concave one.
+  const Ring points{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {5, 5}, {6, 5}, {5, 6}};
+  OdGeTess2::OptimizedHolder holder(64, 8);
+  OdGeTess2::Contour* ring = OdGeTess2::Contour::create(points.data(), true, holder);
+  for (int i = 0; i < 6; ++i) ring->addVertex(i, i + 1);
+  OdGeTess2::Contour* triangle = OdGeTess2::Contour::create(points.data(), true, holder);
+  for (int i = 6; i < 9; ++i) triangle->addVertex(i, i + 1);
+  ring->nextContour = triangle;
+
+  EXPECT_FALSE(ring->isTriangle());
+  EXPECT_TRUE(triangle->isTriangle());
+  double diagonal = 0.0;
+  EXPECT_DOUBLE_EQ(ring->sizeOfExtents(diagonal), std::sqrt(8.0));
+  EXPECT_DOUBLE_EQ(diagonal, std::sqrt(8.0));
+  EXPECT_DOUBLE_EQ(triangle->sizeOfExtents(diagonal), 6.0);  // the far corner outweighs the small box
+  EXPECT_DOUBLE_EQ(diagonal, std::sqrt(2.0));
+
+  // Counter-clockwise rings are not marked; reversing one makes it clockwise and keeps each edge's value.
+  ring->computeOrientation(true);
+  EXPECT_FALSE(ring->flags & OdGeTess2::kClockwise);
+  EXPECT_FALSE(triangle->flags & OdGeTess2::kClockwise);
+  triangle->reverse();
+  EXPECT_TRUE(triangle->flags & OdGeTess2::kClockwise);  // the mark follows the reversal
+  triangle->flags &= ~OdGeTess2::kClockwise;
+  ring->computeOrientation(false);
+  EXPECT_FALSE(triangle->flags & OdGeTess2::kClockwise);  // only the first contour was asked
+  ring->computeOrientation(true);
+  EXPECT_TRUE(triangle->flags & OdGeTess2::kClockwise);
+  const OdGeTess2::Vertex* v = triangle->firstVertex;
+  do {
+    // The value of the edge from 6 to 7 now sits on the edge from 7 to 6, and so on.
+    const OdInt32 from = v->pointIndex, to = v->next->pointIndex;
+    EXPECT_EQ(v->edgeValue, (to == 6 && from == 7) ? 7 : (to == 7 && from == 8) ? 8 : 9) << from << "->" << to;
+    v = v->next;
+  } while (v != triangle->firstVertex);
+
+  // Outer rings are cut clockwise. A probe leaves the concave corner into the interior, between its two
+  // edges; convex corners give none.
+  ring->reverse();
+  const OdGeTess2::Vertex* corner = ring->firstVertex;
+  while (corner->pointIndex != 3) corner = corner->next;
+  OdGeFlatPoint end;
+  ASSERT_TRUE(OdGeTess2::probeRay(corner, end, std::sqrt(2.0), geDefaultTolerance));
+  EXPECT_NEAR(end.x, 0.0, 1e-12);
+  EXPECT_NEAR(end.y, 0.0, 1e-12);
+  EXPECT_FALSE(OdGeTess2::probeRay(ring->firstVertex, end, 1.0, geDefaultTolerance));
+}
+
 // Bad input is answered with an empty result, quickly.
 TEST(GeTessellationTest, OversizedOrNonFiniteInputGivesNothing) {
   struct Bad {
