@@ -162,8 +162,6 @@ OD_CAMERA_GETTER(OdGePoint3d, target, m_target)
 OD_CAMERA_GETTER(double, lensLength, m_lensLength)
 OD_CAMERA_GETTER(double, horizontalFieldOfView, m_horizontalFov)
 OD_CAMERA_GETTER(double, verticalFieldOfView, m_verticalFov)
-OD_CAMERA_GETTER(double, twist, m_twist)
-OD_CAMERA_GETTER(bool, isPlottable, m_plottable)
 OD_CAMERA_GETTER(bool, isHighlighted, m_flags & OdDbCameraImpl::kHighlighted)
 #undef OD_CAMERA_GETTER
 

@@ -32,8 +32,6 @@ class OdDbCamera : public OdDbEntity {
   double lensLength() const;
   double horizontalFieldOfView() const;
   double verticalFieldOfView() const;
-  double twist() const;
-  bool isPlottable() const;
   bool isHighlighted() const;
 
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;

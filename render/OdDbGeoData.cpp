@@ -179,21 +179,11 @@ OdDbGeoDataPtr OdDbGeoData::newInstance() {
     requireReadable();                    \
     return implOf(this)->MEMBER;          \
   }
-OD_GEO_GETTER(OdDbObjectId, hostBlockId, m_hostBlockId)
 OD_GEO_GETTER(OdInt16, coordinateType, m_coordinateType)
-OD_GEO_GETTER(OdGePoint3d, designPoint, m_design)
 OD_GEO_GETTER(OdGePoint3d, referencePoint, m_reference)
-OD_GEO_GETTER(double, horizontalUnitScale, m_horizontalScale)
-OD_GEO_GETTER(OdInt32, horizontalUnits, m_horizontalUnits)
-OD_GEO_GETTER(double, verticalUnitScale, m_verticalScale)
 OD_GEO_GETTER(OdInt32, verticalUnits, m_verticalUnits)
-OD_GEO_GETTER(OdGeVector3d, upDirection, m_up)
 OD_GEO_GETTER(OdGeFlatVector, northDirection, m_north)
 OD_GEO_GETTER(OdInt32, scaleEstimationMethod, m_scaleMethod)
-OD_GEO_GETTER(double, userScaleFactor, m_userScale)
-OD_GEO_GETTER(bool, seaLevelCorrection, m_seaLevelCorrection)
-OD_GEO_GETTER(double, seaLevelElevation, m_seaLevelElevation)
-OD_GEO_GETTER(double, projectionRadius, m_projectionRadius)
 OD_GEO_GETTER(OdString, coordinateSystem, m_coordinateSystem)
 OD_GEO_GETTER(OdString, geoRssTag, m_geoRss)
 #undef OD_GEO_GETTER

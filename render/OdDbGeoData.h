@@ -23,22 +23,12 @@ class OdDbGeoData : public OdDbObject {
   static void rxUninit();
   static OdSmartPtr<OdDbGeoData> newInstance();
 
-  OdDbObjectId hostBlockId() const;
   OdInt16 coordinateType() const;
-  OdGePoint3d designPoint() const;
   OdGePoint3d referencePoint() const;
-  double horizontalUnitScale() const;
-  OdInt32 horizontalUnits() const;
-  double verticalUnitScale() const;
   OdInt32 verticalUnits() const;
-  OdGeVector3d upDirection() const;
   OdGeFlatVector northDirection() const;
   void setNorthDirection(const OdGeFlatVector& north);
   OdInt32 scaleEstimationMethod() const;
-  double userScaleFactor() const;
-  bool seaLevelCorrection() const;
-  double seaLevelElevation() const;
-  double projectionRadius() const;
   OdString coordinateSystem() const;
   void setCoordinateSystem(const OdString& text);
   OdString geoRssTag() const;

@@ -324,24 +324,27 @@ OdDbLightPtr OdDbLight::newInstance() {
   return light;
 }
 
+#define OD_LIGHT_SETTER(ARG, SETTER, MEMBER) \
+  void OdDbLight::SETTER(ARG value) {       \
+    requireWritable();                      \
+    implOf(this)->MEMBER = value;           \
+  }
 #define OD_LIGHT_VALUE(TYPE, ARG, GETTER, SETTER, MEMBER) \
   TYPE OdDbLight::GETTER() const {                       \
     requireReadable();                                   \
     return implOf(this)->MEMBER;                         \
   }                                                      \
-  void OdDbLight::SETTER(ARG value) {                    \
-    requireWritable();                                   \
-    implOf(this)->MEMBER = value;                        \
-  }
+  OD_LIGHT_SETTER(ARG, SETTER, MEMBER)
 OD_LIGHT_VALUE(OdString, const OdString&, name, setName, m_name)
 OD_LIGHT_VALUE(OdInt32, OdInt32, lightType, setLightType, m_type)
-OD_LIGHT_VALUE(bool, bool, isOn, setOn, m_on)
-OD_LIGHT_VALUE(bool, bool, isPlotGlyph, setPlotGlyph, m_plotGlyph)
+OD_LIGHT_SETTER(bool, setOn, m_on)
+OD_LIGHT_SETTER(bool, setPlotGlyph, m_plotGlyph)
 OD_LIGHT_VALUE(OdCmColor, const OdCmColor&, lightColor, setLightColor, m_color)
 OD_LIGHT_VALUE(double, double, intensity, setIntensity, m_intensity)
 OD_LIGHT_VALUE(OdGiLightAttenuation, const OdGiLightAttenuation&, lightAttenuation, setLightAttenuation,
                m_attenuation)
 #undef OD_LIGHT_VALUE
+#undef OD_LIGHT_SETTER
 
 OdGePoint3d OdDbLight::position() const {
   requireReadable();

@@ -23,9 +23,7 @@ class OdDbLight : public OdDbEntity {
   void setName(const OdString& name);
   OdInt32 lightType() const;
   void setLightType(OdInt32 type);
-  bool isOn() const;
   void setOn(bool on);
-  bool isPlotGlyph() const;
   void setPlotGlyph(bool plot);
   OdCmColor lightColor() const;
   void setLightColor(const OdCmColor& color);

@@ -945,6 +945,12 @@ OdString OdDbMaterial::name() const {
 
 #define OD_MATERIAL_VALUE(TYPE, GETTER, SETTER, MEMBER, ADVANCED) \
   OD_MATERIAL_VALUE_ARG(TYPE, TYPE, GETTER, SETTER, MEMBER, ADVANCED)
+// Values that only the filers set.
+#define OD_MATERIAL_GETTER(TYPE, GETTER, MEMBER) \
+  TYPE OdDbMaterial::GETTER() const {            \
+    requireReadable();                           \
+    return implOf(this)->MEMBER;                 \
+  }
 // clang-format off
 OD_MATERIAL_VALUE_ARG(OdString, const OdString&, description, setDescription, m_description, false)
 OD_MATERIAL_VALUE_ARG(OdGiMaterialColor, const OdGiMaterialColor&, ambient, setAmbient, m_ambient, false)
@@ -954,22 +960,23 @@ OD_MATERIAL_VALUE(double, glossFactor, setGlossFactor, m_gloss, false)
 OD_MATERIAL_VALUE(double, opacityPercentage, setOpacityPercentage, m_opacity, false)
 OD_MATERIAL_VALUE(double, refractionIndex, setRefractionIndex, m_refractionIndex, false)
 OD_MATERIAL_VALUE(double, translucence, setTranslucence, m_translucence, false)
-OD_MATERIAL_VALUE(double, selfIllumination, setSelfIllumination, m_selfIllumination, false)
+OD_MATERIAL_GETTER(double, selfIllumination, m_selfIllumination)
 OD_MATERIAL_VALUE(double, reflectivity, setReflectivity, m_reflectivity, false)
-OD_MATERIAL_VALUE(OdInt32, mode, setMode, m_mode, false)
+OD_MATERIAL_VALUE(OdInt32, mode, setModeValue, m_mode, false)
 OD_MATERIAL_VALUE(OdInt32, channelFlags, setChannelFlags, m_channelFlags, false)
 OD_MATERIAL_VALUE(OdInt32, illuminationModel, setIlluminationModel, m_illuminationModel, false)
 OD_MATERIAL_VALUE(double, colorBleedScale, setColorBleedScale, m_colorBleed, true)
-OD_MATERIAL_VALUE(double, indirectBumpScale, setIndirectBumpScale, m_indirectBump, true)
-OD_MATERIAL_VALUE(double, reflectanceScale, setReflectanceScale, m_reflectance, true)
-OD_MATERIAL_VALUE(double, transmittanceScale, setTransmittanceScale, m_transmittance, true)
+OD_MATERIAL_GETTER(double, indirectBumpScale, m_indirectBump)
+OD_MATERIAL_GETTER(double, reflectanceScale, m_reflectance)
+OD_MATERIAL_GETTER(double, transmittanceScale, m_transmittance)
 OD_MATERIAL_VALUE(bool, isTwoSided, setTwoSided, m_twoSided, true)
-OD_MATERIAL_VALUE(OdInt32, luminanceMode, setLuminanceMode, m_luminanceMode, true)
+OD_MATERIAL_GETTER(OdInt32, luminanceMode, m_luminanceMode)
 OD_MATERIAL_VALUE(double, luminance, setLuminance, m_luminance, true)
 OD_MATERIAL_VALUE(bool, isAnonymous, setAnonymous, m_anonymous, true)
-OD_MATERIAL_VALUE(OdInt32, globalIllumination, setGlobalIllumination, m_globalIllumination, true)
+OD_MATERIAL_GETTER(OdInt32, globalIllumination, m_globalIllumination)
 OD_MATERIAL_VALUE(OdInt32, finalGather, setFinalGather, m_finalGather, true)
 // clang-format on
+#undef OD_MATERIAL_GETTER
 #undef OD_MATERIAL_VALUE
 #undef OD_MATERIAL_VALUE_ARG
 

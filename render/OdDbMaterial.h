@@ -46,11 +46,11 @@ class OdDbMaterial : public OdDbObject {
   double translucence() const;
   void setTranslucence(double value);
   double selfIllumination() const;
-  void setSelfIllumination(double value);
   double reflectivity() const;
   void setReflectivity(double value);
   OdInt32 mode() const;
-  void setMode(OdInt32 value);
+  // The value filed as DXF group 93.
+  void setModeValue(OdInt32 value);
   OdInt32 channelFlags() const;
   void setChannelFlags(OdInt32 value);
   OdInt32 illuminationModel() const;
@@ -59,21 +59,16 @@ class OdDbMaterial : public OdDbObject {
   double colorBleedScale() const;
   void setColorBleedScale(double value);
   double indirectBumpScale() const;
-  void setIndirectBumpScale(double value);
   double reflectanceScale() const;
-  void setReflectanceScale(double value);
   double transmittanceScale() const;
-  void setTransmittanceScale(double value);
   bool isTwoSided() const;
   void setTwoSided(bool value);
   OdInt32 luminanceMode() const;
-  void setLuminanceMode(OdInt32 value);
   double luminance() const;
   void setLuminance(double value);
   bool isAnonymous() const;
   void setAnonymous(bool value);
   OdInt32 globalIllumination() const;
-  void setGlobalIllumination(OdInt32 value);
   OdInt32 finalGather() const;
   void setFinalGather(OdInt32 value);
   bool hasAdvancedData() const;

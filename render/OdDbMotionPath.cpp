@@ -90,12 +90,8 @@ OdDbMotionPathPtr OdDbMotionPath::newInstance() { return makeThrough<OdDbMotionP
     requireReadable();                                     \
     return implOf<MotionPathImpl>(this)->MEMBER;           \
   }
-OD_MOTION_GETTER(OdDbObjectId, firstObjectId, m_ids[0])
-OD_MOTION_GETTER(OdDbObjectId, secondObjectId, m_ids[1])
-OD_MOTION_GETTER(OdDbObjectId, thirdObjectId, m_ids[2])
 OD_MOTION_GETTER(OdInt32, frameCount, m_frameCount)
 OD_MOTION_GETTER(OdInt32, frameRate, m_frameRate)
-OD_MOTION_GETTER(bool, motionFlag, m_motionFlag)
 #undef OD_MOTION_GETTER
 
 OdResult OdDbMotionPath::readDwgFields(OdDbDwgFiler* filer) {
@@ -198,11 +194,6 @@ void OdDbCurvePath::rxUninit() {
 }
 
 OdDbCurvePathPtr OdDbCurvePath::newInstance() { return makeThrough<OdDbCurvePath>(); }
-
-OdDbObjectId OdDbCurvePath::curveEntityId() const {
-  requireReadable();
-  return implOf<CurvePathImpl>(this)->m_curveId;
-}
 
 void OdDbCurvePath::setCurveEntityId(const OdDbObjectId& id) {
   requireWritable();
@@ -319,11 +310,6 @@ void OdDbPointPath::rxUninit() {
 }
 
 OdDbPointPathPtr OdDbPointPath::newInstance() { return makeThrough<OdDbPointPath>(); }
-
-OdGePoint3d OdDbPointPath::pathPoint() const {
-  requireReadable();
-  return implOf<PointPathImpl>(this)->m_point;
-}
 
 void OdDbPointPath::setPathPoint(const OdGePoint3d& point) {
   requireWritable();

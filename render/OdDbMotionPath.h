@@ -20,12 +20,8 @@ class OdDbMotionPath : public OdDbObject {
   static void rxUninit();
   static OdSmartPtr<OdDbMotionPath> newInstance();
 
-  OdDbObjectId firstObjectId() const;
-  OdDbObjectId secondObjectId() const;
-  OdDbObjectId thirdObjectId() const;
   OdInt32 frameCount() const;
   OdInt32 frameRate() const;
-  bool motionFlag() const;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
@@ -64,7 +60,6 @@ class OdDbCurvePath : public OdDbNamedPath {
   static void rxUninit();
   static OdSmartPtr<OdDbCurvePath> newInstance();
 
-  OdDbObjectId curveEntityId() const;
   void setCurveEntityId(const OdDbObjectId& id);
   // The curve of a line, arc, circle, ellipse, lightweight polyline or spline.
   OdResult pathGeometry(std::unique_ptr<OdGeCurve3d>& curve) const override;
@@ -87,7 +82,6 @@ class OdDbPointPath : public OdDbNamedPath {
   static void rxUninit();
   static OdSmartPtr<OdDbPointPath> newInstance();
 
-  OdGePoint3d pathPoint() const;
   void setPathPoint(const OdGePoint3d& point);
   // A zero-length segment at the point.
   OdResult pathGeometry(std::unique_ptr<OdGeCurve3d>& curve) const override;

@@ -339,14 +339,10 @@ void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
 
 // The plain records of the other three.
 
-#define OD_PLAIN_RECORD_OBJECT(CLASS, IMPL, RECORD, GETTER, SETTER, SUFFIX, MARKER)  \
+#define OD_PLAIN_RECORD_OBJECT(CLASS, IMPL, RECORD, GETTER, SUFFIX, MARKER)          \
   const RECORD& CLASS::GETTER() const {                                             \
     requireReadable();                                                              \
     return implOf<IMPL>(this)->m_record;                                            \
-  }                                                                                 \
-  void CLASS::SETTER(const RECORD& record) {                                        \
-    requireWritable();                                                              \
-    implOf<IMPL>(this)->m_record = record;                                          \
   }                                                                                 \
   OdResult CLASS::readDwgFields(OdDbDwgFiler* filer) {                              \
     const OdResult status = OdDbObject::readDwgFields(filer);                       \
@@ -370,11 +366,19 @@ void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
     writeDxf##SUFFIX(filer, implOf<IMPL>(this)->m_record);                          \
   }
 
-OD_PLAIN_RECORD_OBJECT(OdDbRenderEnvironment, EnvironmentImpl, OdDbRenderEnvironmentRecord, environment,
-                       setEnvironment, Environment, kEnvironmentMarker)
-OD_PLAIN_RECORD_OBJECT(OdDbRenderGlobal, GlobalImpl, OdDbRenderGlobalRecord, global, setGlobal, Global,
-                       kGlobalMarker)
-OD_PLAIN_RECORD_OBJECT(OdDbRenderEntry, EntryImpl, OdDbRenderEntryRecord, entry, setEntry, Entry, kEntryMarker)
+OD_PLAIN_RECORD_OBJECT(OdDbRenderEnvironment, EnvironmentImpl, OdDbRenderEnvironmentRecord, environment, Environment,
+                       kEnvironmentMarker)
+OD_PLAIN_RECORD_OBJECT(OdDbRenderGlobal, GlobalImpl, OdDbRenderGlobalRecord, global, Global, kGlobalMarker)
+OD_PLAIN_RECORD_OBJECT(OdDbRenderEntry, EntryImpl, OdDbRenderEntryRecord, entry, Entry, kEntryMarker)
+
+void OdDbRenderEnvironment::setEnvironment(const OdDbRenderEnvironmentRecord& record) {
+  requireWritable();
+  implOf<EnvironmentImpl>(this)->m_record = record;
+}
+void OdDbRenderEntry::setEntry(const OdDbRenderEntryRecord& record) {
+  requireWritable();
+  implOf<EntryImpl>(this)->m_record = record;
+}
 
 OdUInt32 OdDbRenderEnvironment::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   const OdUInt32 flags = OdDbObject::setDrawTraitsImpl(traits);

@@ -119,7 +119,6 @@ class OdDbRenderGlobal : public OdDbObject {
   static OdDbObjectId idForDatabase(OdDbDatabase* database, bool create);
 
   const OdDbRenderGlobalRecord& global() const;
-  void setGlobal(const OdDbRenderGlobalRecord& record);
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -154,6 +154,35 @@ TEST_F(CameraTest, ClosingAViewSyncsItsCamera) {
   EXPECT_TRUE(secondCamera.isErasedOrMissing());
 }
 
+// A whole drawing in one pass keeps each perspective view's camera and gives other views none.
+TEST_F(CameraTest, SyncingTheDatabaseKeepsEveryViewsCamera) {
+  OdDbObjectId flatId, deepIds[2], cameras[2];
+  {
+    OdDbViewTableRecordPtr flat = addView(OD_T("Flat"), false);
+    flatId = flat->ownId();
+  }
+  for (int i = 0; i < 2; ++i) {
+    {
+      OdDbViewTableRecordPtr deep = addView(i == 0 ? OD_T("Deep") : OD_T("Deeper"), true);
+      deepIds[i] = deep->ownId();
+    }
+    OdDbViewTableRecordPtr deep = OdDbViewTableRecord::tryCast(deepIds[i].fetchObjectOrThrow(OdDb::kForRead).get());
+    cameras[i] = deep->fetchCameraId();
+    ASSERT_FALSE(cameras[i].isNull());
+  }
+  syncCamerasOfDatabase(nullptr);  // nothing to do
+  syncCamerasOfDatabase(m_db.get());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    OdDbViewTableRecordPtr deep = OdDbViewTableRecord::tryCast(deepIds[i].fetchObjectOrThrow(OdDb::kForRead).get());
+    EXPECT_EQ(deep->fetchCameraId(), cameras[i]);
+    EXPECT_FALSE(cameras[i].isErasedOrMissing());
+    EXPECT_EQ(openCamera(deep.get())->viewId(), deepIds[i]);
+  }
+  OdDbViewTableRecordPtr flat = OdDbViewTableRecord::tryCast(flatId.fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_TRUE(flat->fetchCameraId().isNull());
+}
+
 TEST_F(CameraTest, CopyRecordsCarryTheView) {
   OdDbCameraPtr source = looseCamera(35.0);
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2013);

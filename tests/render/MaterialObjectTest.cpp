@@ -182,6 +182,16 @@ TEST_F(MaterialObjectTest, AdvancedSettersMarkTheMaterial) {
   }
 }
 
+TEST_F(MaterialObjectTest, ModeValueIsKeptAsGiven) {
+  OdDbMaterialPtr material = make();
+  EXPECT_EQ(material->mode(), 0);
+  for (OdInt32 value : {1, 2, -7}) {
+    material->setModeValue(value);
+    EXPECT_EQ(material->mode(), value);
+  }
+  EXPECT_FALSE(material->hasAdvancedData());
+}
+
 TEST_F(MaterialObjectTest, NewDrawingHoldsTheDefaultMaterials) {
   OdDbDictionaryPtr dictionary = materials();
   ASSERT_FALSE(dictionary.isNull());

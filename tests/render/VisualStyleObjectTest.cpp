@@ -9,6 +9,8 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "render/OdDbVisualStyle.h"
+#include "render/OdGiVisualStyleRecords.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
@@ -107,6 +109,33 @@ TEST_F(VisualStyleObjectTest, RecordsKeepWhatTheirVersionHolds) {
       EXPECT_EQ(valueText(target->graphicsStyle(), 40), c.extended);
     }
   }
+}
+
+// Whole face, edge and display styles copied into the object replace what it held.
+TEST_F(VisualStyleObjectTest, AssignedStylesReplaceTheObjectsOwn) {
+  OdDbVisualStylePtr style = make();
+  OdStaticRxObject<OdGiFaceStyleImpl> face;
+  face.setShadingMode(3);
+  face.setColorMode(4);
+  OdStaticRxObject<OdGiEdgeStyleImpl> edge;
+  edge.setEdgeModel(2);
+  edge.setEdgeKinds(0x5);
+  OdStaticRxObject<OdGiDisplayStyleImpl> display;
+  display.setDisplayFlags(0x21);
+  display.setBrightness(42.0);
+  style->assignFaceStyle(face);
+  style->assignEdgeStyle(edge);
+  style->assignDisplayStyle(display);
+  const OdGiVisualStyle& held = style->graphicsStyle();
+  EXPECT_EQ(held.faceStyle().shadingMode(), 3);
+  EXPECT_EQ(held.faceStyle().colorMode(), 4);
+  EXPECT_EQ(held.edgeStyle().edgeModel(), 2);
+  EXPECT_EQ(held.edgeStyle().edgeKinds(), 0x5u);
+  EXPECT_EQ(held.displayStyle().displayFlags(), 0x21u);
+  EXPECT_EQ(held.displayStyle().brightness(), 42.0);
+  // Copies: changing the source afterwards leaves the object as it is.
+  face.setShadingMode(1);
+  EXPECT_EQ(style->graphicsStyle().faceStyle().shadingMode(), 3);
 }
 
 TEST_F(VisualStyleObjectTest, DxfReading) {
