@@ -32,6 +32,7 @@
 #include "TextTestSupport.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/mtext/OdDbMText.h"
 
 namespace text_attribute_test {
 
@@ -145,6 +146,49 @@ TEST_F(Attributes, FlagsAndCopyFromADefinition) {
   EXPECT_EQ(copy->fieldLength(), 7);
   EXPECT_EQ(copy->charHeight(), 2.5);
   EXPECT_TRUE(near(copy->basePoint(), OdGePoint3d(11, 2, 0)));
+}
+
+// Each flag accessor of both classes reads and writes its own bit.
+TEST_F(Attributes, FlagAccessorsOfBothClasses) {
+  struct Case {
+    const char* name;
+    void (*set)(OdDbAttribute*, OdDbAttributeDefinition*, bool);
+    bool (*get)(const OdDbAttribute*, const OdDbAttributeDefinition*);
+    int bit;
+  } const cases[] = {
+      {"attribute verifiable", [](OdDbAttribute* a, OdDbAttributeDefinition*, bool on) { a->setVerifiable(on); },
+       [](const OdDbAttribute* a, const OdDbAttributeDefinition*) { return a->isVerifiable(); }, 4},
+      {"definition preset", [](OdDbAttribute*, OdDbAttributeDefinition* d, bool on) { d->setPreset(on); },
+       [](const OdDbAttribute*, const OdDbAttributeDefinition* d) { return d->isPreset(); }, 8},
+      {"definition lock", [](OdDbAttribute*, OdDbAttributeDefinition* d, bool on) { d->setLockPositionInBlock(on); },
+       [](const OdDbAttribute*, const OdDbAttributeDefinition* d) { return d->lockPositionInBlock(); }, 0x10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    c.set(attribute.get(), definition.get(), true);
+    EXPECT_TRUE(c.get(attribute.get(), definition.get()));
+    const int flags = c.bit == 4 ? OdDbAttributeImpl::getImpl(attribute.get())->m_flags
+                                 : OdDbAttributeImpl::getImpl(definition.get())->m_flags;
+    EXPECT_EQ(flags, c.bit);
+    c.set(attribute.get(), definition.get(), false);
+    EXPECT_FALSE(c.get(attribute.get(), definition.get()));
+  }
+}
+
+// A definition takes an MText of its own and is then a multi-line definition.
+TEST_F(Attributes, DefinitionsTakeAnEmbeddedMText) {
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  EXPECT_FALSE(definition->isMTextAttributeDefinition());
+  EXPECT_TRUE(definition->embeddedMText().isNull());
+  OdDbMTextPtr mtext = OdDbMText::createObject();
+  mtext->setRawContents(OdString(u"one\\Ptwo"));
+  definition->setEmbeddedMText(mtext.get());
+  EXPECT_TRUE(definition->isMTextAttributeDefinition());
+  const OdDbMTextPtr held = definition->embeddedMText();
+  ASSERT_FALSE(held.isNull());
+  EXPECT_EQ(narrow(held->rawContents()), "one\\Ptwo");
 }
 
 // The attribute part of the DWG record written for one version and read back into the target.

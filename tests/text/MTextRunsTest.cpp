@@ -11,6 +11,7 @@
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"
 #include "text/mtext/OdMTextIterator.h"
+#include "text/mtext/TextProps.h"
 
 namespace text_mtext_runs_test {
 
@@ -263,6 +264,36 @@ TEST(MTextRuns, TabStopsAfterAPosition) {
   EXPECT_EQ(p.nextTabStop(2.0), 3.0);
   EXPECT_EQ(p.nextTabStop(1.999995), 4.0);  // the stop lies within 1e-5 of x
   EXPECT_EQ(p.nextTabStop(3.5), 4.0);
+}
+
+// Line heights and "at least" advances of a line from its runs' heights.
+TEST(MTextRuns, LineSpacingFromTheLinesHeights) {
+  struct Case {
+    const char* name;
+    MTextLineHeights line;
+    double forStyle1, forStyle2;
+    double atLeast;  // factor 2
+  } const cases[] = {
+      {"text no higher than the largest text height", {1, 1, 0, 3}, 3, 3, 5},
+      {"taller ink over a stack", {3, 3, 2, 1}, 3, 1, 5},
+      {"taller ink, short stacks", {2.1, 0.3, 0, 2}, 2.1, 2, 2 + 4.0 / 3 - 0.1},
+      {"the stack is the tallest", {3, 3, 3.5, 3.3}, 3.5, 3.3, 3.5 + 1.8},
+      {"a stack far above the text", {3, 3, 5, 3}, 5, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(mtextLineHeightForStyle(c.line, 1), c.forStyle1, 1e-12);
+    EXPECT_NEAR(mtextLineHeightForStyle(c.line, 2), c.forStyle2, 1e-12);
+    EXPECT_NEAR(mtextAtLeastLineAdvance(c.line, 2.0), c.atLeast, 1e-12);
+  }
+
+  TextProps run;
+  run.style.assignTextHeight(2.5);
+  run.lineHeight = 2.0;
+  EXPECT_EQ(run.lineHeightFor(true), 2.0);
+  EXPECT_EQ(run.lineHeightFor(false), 2.5);  // never below the text height
+  run.lineHeight = 3.0;
+  EXPECT_EQ(run.lineHeightFor(false), 3.0);
 }
 
 TEST(MTextRuns, CopiedRunsShareNoPointers) {

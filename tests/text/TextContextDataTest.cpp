@@ -217,6 +217,9 @@ TEST_F(TextContextData, IndexesAndScaledSizesAreChecked) {
   EXPECT_DOUBLE_EQ(data->scaledBoxWidth(), 2.5);
   data->assignScaledBoxHeight(1.0);
   EXPECT_DOUBLE_EQ(data->boxHeightOf(), 4.0);
+  EXPECT_DOUBLE_EQ(data->scaledBoxHeight(), 1.0);
+  data->assignBoxHeight(10.0);
+  EXPECT_DOUBLE_EQ(data->scaledBoxHeight(), 2.5);
 }
 
 TEST_F(TextContextData, AdoptedScaleValuesReplaceTheMTexts) {

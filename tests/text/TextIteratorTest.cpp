@@ -66,6 +66,14 @@ TEST_F(TextIteratorTest, ControlCodesAndEscapes) {
   }
 }
 
+TEST_F(TextIteratorTest, CurrentCodeReadsOnceThenRepeats) {
+  OdTextIterator it(u"AB", -1, false, 30, nullptr, nullptr);
+  EXPECT_EQ(it.currentCode(), u'A');  // read on first asking
+  EXPECT_EQ(it.currentCode(), u'A');
+  EXPECT_EQ(it.readNextCode(), u'B');
+  EXPECT_EQ(it.currentCode(), u'B');
+}
+
 TEST_F(TextIteratorTest, TogglesAccumulateAndLongRunsOfCodesReadOn) {
   OdTextIterator twice(u"%%u%%uA", -1, false, 30, nullptr, nullptr);
   EXPECT_EQ(twice.readNextCode(), u'A');

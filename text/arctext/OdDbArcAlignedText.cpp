@@ -127,25 +127,29 @@ OdDbArcAlignedTextPtr OdDbArcAlignedText::createObject() {
                                kOdAdopt);
 }
 
-#define ODDB_ARCTEXT_VALUE(Type, getter, setter, field) \
-  Type OdDbArcAlignedText::getter() const {             \
-    requireReadable();                                  \
-    return implOf(this)->field;                         \
-  }                                                     \
-  void OdDbArcAlignedText::setter(ODDB_ARCTEXT_PARAM(Type) value) { \
-    requireWritable();                                  \
-    implOf(this)->field = value;                        \
-    implOf(this)->m_cache.clear();                      \
+#define ODDB_ARCTEXT_GETTER(Type, getter, field) \
+  Type OdDbArcAlignedText::getter() const {      \
+    requireReadable();                           \
+    return implOf(this)->field;                  \
   }
+#define ODDB_ARCTEXT_SETTER(Type, setter, field)                    \
+  void OdDbArcAlignedText::setter(ODDB_ARCTEXT_PARAM(Type) value) { \
+    requireWritable();                                              \
+    implOf(this)->field = value;                                    \
+    implOf(this)->m_cache.clear();                                  \
+  }
+#define ODDB_ARCTEXT_VALUE(Type, getter, setter, field) \
+  ODDB_ARCTEXT_GETTER(Type, getter, field)              \
+  ODDB_ARCTEXT_SETTER(Type, setter, field)
 
 #define ODDB_ARCTEXT_PARAM(Type) std::conditional_t<std::is_arithmetic_v<Type>, Type, const Type&>
 ODDB_ARCTEXT_VALUE(OdString, textString, assignTextString, m_text)
-ODDB_ARCTEXT_VALUE(OdString, fontName, assignFontName, m_fontName)
-ODDB_ARCTEXT_VALUE(OdString, bigFontName, assignBigFontName, m_bigFontName)
-ODDB_ARCTEXT_VALUE(bool, isShxFont, assignShxFont, m_shx)
+ODDB_ARCTEXT_SETTER(OdString, assignFontName, m_fontName)
+ODDB_ARCTEXT_SETTER(OdString, assignBigFontName, m_bigFontName)
+ODDB_ARCTEXT_GETTER(bool, isShxFont, m_shx)
 ODDB_ARCTEXT_VALUE(double, textHeight, assignTextHeight, m_height)
 ODDB_ARCTEXT_VALUE(double, characterSpacing, assignCharacterSpacing, m_spacing)
-ODDB_ARCTEXT_VALUE(double, offsetFromArc, assignOffsetFromArc, m_offset)
+ODDB_ARCTEXT_SETTER(double, assignOffsetFromArc, m_offset)
 ODDB_ARCTEXT_VALUE(double, rightOffset, assignRightOffset, m_rightOffset)
 ODDB_ARCTEXT_VALUE(double, leftOffset, assignLeftOffset, m_leftOffset)
 ODDB_ARCTEXT_VALUE(OdGePoint3d, center, assignCenter, m_center)
@@ -153,32 +157,16 @@ ODDB_ARCTEXT_VALUE(double, radius, assignRadius, m_radius)
 ODDB_ARCTEXT_VALUE(double, startAngle, assignStartAngle, m_startAngle)
 ODDB_ARCTEXT_VALUE(double, endAngle, assignEndAngle, m_endAngle)
 ODDB_ARCTEXT_VALUE(OdInt16, alignment, assignAlignment, m_alignment)
-ODDB_ARCTEXT_VALUE(OdInt16, textSide, assignTextSide, m_side)
-ODDB_ARCTEXT_VALUE(OdInt16, textDirection, assignTextDirection, m_direction)
-ODDB_ARCTEXT_VALUE(bool, isReversed, assignReversed, m_reversed)
+ODDB_ARCTEXT_SETTER(OdInt16, assignTextSide, m_side)
+ODDB_ARCTEXT_SETTER(OdInt16, assignTextDirection, m_direction)
+ODDB_ARCTEXT_SETTER(bool, assignReversed, m_reversed)
 ODDB_ARCTEXT_VALUE(bool, isUnderlined, assignUnderlined, m_underlined)
-ODDB_ARCTEXT_VALUE(OdDbObjectId, textStyleId, assignTextStyleId, m_styleId)
+ODDB_ARCTEXT_SETTER(OdDbObjectId, assignTextStyleId, m_styleId)
 #undef ODDB_ARCTEXT_VALUE
+#undef ODDB_ARCTEXT_SETTER
+#undef ODDB_ARCTEXT_GETTER
 #undef ODDB_ARCTEXT_PARAM
 
-double OdDbArcAlignedText::widthFactor() const {
-  requireReadable();
-  return implOf(this)->m_widthFactor;
-}
-void OdDbArcAlignedText::assignWidthFactor(double factor) {
-  requireWritable();
-  implOf(this)->m_widthFactor = factor > 0.0 ? factor : 1.0;
-  implOf(this)->m_cache.clear();
-}
-OdGeVector3d OdDbArcAlignedText::normal() const {
-  requireReadable();
-  return implOf(this)->m_normal;
-}
-void OdDbArcAlignedText::assignNormal(const OdGeVector3d& normal) {
-  requireWritable();
-  implOf(this)->m_normal = unitOr(normal, OdGeVector3d(0.0, 0.0, 1.0));
-  implOf(this)->m_cache.clear();
-}
 OdUInt16 OdDbArcAlignedText::textColorIndex() const {
   requireReadable();
   return implOf(this)->m_textColorIndex;

@@ -23,22 +23,14 @@ class OdDbArcAlignedText : public OdDbEntity {
 
   OdString textString() const;
   void assignTextString(const OdString& text);
-  OdDbObjectId textStyleId() const;
   void assignTextStyleId(const OdDbObjectId& id);
-  OdString fontName() const;
   void assignFontName(const OdString& name);
-  OdString bigFontName() const;
   void assignBigFontName(const OdString& name);
   bool isShxFont() const;
-  void assignShxFont(bool shx);
   double textHeight() const;
   void assignTextHeight(double height);
-  double widthFactor() const;
-  // Not positive: 1.
-  void assignWidthFactor(double factor);
   double characterSpacing() const;
   void assignCharacterSpacing(double spacing);
-  double offsetFromArc() const;
   void assignOffsetFromArc(double offset);
   double rightOffset() const;
   void assignRightOffset(double offset);
@@ -46,8 +38,6 @@ class OdDbArcAlignedText : public OdDbEntity {
   void assignLeftOffset(double offset);
   OdGePoint3d center() const;
   void assignCenter(const OdGePoint3d& center);
-  OdGeVector3d normal() const;
-  void assignNormal(const OdGeVector3d& normal);
   double radius() const;
   void assignRadius(double radius);
   double startAngle() const;
@@ -56,11 +46,8 @@ class OdDbArcAlignedText : public OdDbEntity {
   void assignEndAngle(double angle);
   OdInt16 alignment() const;
   void assignAlignment(OdInt16 alignment);
-  OdInt16 textSide() const;
   void assignTextSide(OdInt16 side);
-  OdInt16 textDirection() const;
   void assignTextDirection(OdInt16 direction);
-  bool isReversed() const;
   void assignReversed(bool reversed);
   bool isUnderlined() const;
   void assignUnderlined(bool underlined);

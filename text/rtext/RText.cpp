@@ -180,15 +180,6 @@ void RText::assignPosition(const OdGePoint3d& position) {
   implOf(this)->m_position = position;
   implOf(this)->m_laidOut = false;
 }
-OdGeVector3d RText::normal() const {
-  requireReadable();
-  return implOf(this)->m_normal;
-}
-void RText::assignNormal(const OdGeVector3d& normal) {
-  requireWritable();
-  implOf(this)->m_normal = normal;
-  implOf(this)->m_laidOut = false;
-}
 double RText::rotation() const {
   requireReadable();
   return implOf(this)->m_rotation;
@@ -223,15 +214,6 @@ OdString RText::stringValue() const {
 void RText::assignStringValue(const OdString& value) {
   requireWritable();
   implOf(this)->m_string = value;
-  implOf(this)->m_laidOut = false;
-}
-OdDbObjectId RText::textStyleId() const {
-  requireReadable();
-  return implOf(this)->m_styleId;
-}
-void RText::assignTextStyleId(const OdDbObjectId& id) {
-  requireWritable();
-  implOf(this)->m_styleId = id;
   implOf(this)->m_laidOut = false;
 }
 

@@ -23,8 +23,6 @@ class RText : public OdDbEntity {
 
   OdGePoint3d position() const;
   void assignPosition(const OdGePoint3d& position);
-  OdGeVector3d normal() const;
-  void assignNormal(const OdGeVector3d& normal);
   double rotation() const;
   void assignRotation(double rotation);
   double height() const;
@@ -33,8 +31,6 @@ class RText : public OdDbEntity {
   void assignFlags(OdInt16 flags);
   OdString stringValue() const;
   void assignStringValue(const OdString& value);
-  OdDbObjectId textStyleId() const;
-  void assignTextStyleId(const OdDbObjectId& id);
   // What is shown: the expression's value, or the file's text ("RTEXT: file open error" when it
   // cannot be found, opened or is larger than the shown text may be).
   OdString contentText() const;
