@@ -522,4 +522,57 @@ TEST(SeamSides, AFaceWithoutLoopsIsTheBox) {
     EXPECT_NEAR(surface->geSurface().evalPoint(OdGeFlatPoint(n->u, n->v)).distanceTo(first), 0.0, 1e-9);
 }
 
+// The node and edge queries of the seam graph on a cylinder, where v = -pi and v = pi are one place.
+TEST(SeamGraph, NodesEdgesAndCoincidence) {
+  const OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                              OdGeParamInterval(0.0, 2.0, 1e-12), -kPi, kPi);
+  stNode a, b, c;
+  a.u = 1.0, a.v = -kPi;
+  b.u = 1.0, b.v = kPi;
+  c.u = 1.5, c.v = 0.0;
+  EXPECT_FALSE(a.sameUv(b, 1e-9));
+  stNode near;
+  near.u = 1.0 + 1e-10, near.v = -kPi;
+  EXPECT_TRUE(a.sameUv(near, 1e-9));
+  std::vector<OdGePoint3d> points;
+  EXPECT_TRUE(a.coincides(b, cylinder, points, 1e-9));
+  EXPECT_EQ(points.size(), 2u);  // each node's point, evaluated once
+  EXPECT_EQ(a.pointIndex, 0);
+  EXPECT_TRUE(a.point3d(cylinder, points).isEqualTo(OdGePoint3d(-1, 0, 1)));
+  EXPECT_EQ(points.size(), 2u);
+  EXPECT_FALSE(a.coincides(c, cylinder, points, 1e-9));
+
+  stEdge ac, bc;
+  ac.connect(&a, &c, 7);
+  bc.connect(&b, &c, 7);
+  EXPECT_EQ(c.edgeAt(0)->otherEnd(&c) == &a || c.edgeAt(0)->otherEnd(&c) == &b, true);
+  EXPECT_THROW(c.edgeAt(2), OdError);
+  EXPECT_TRUE(c.removeEdgeTo(&a));
+  EXPECT_FALSE(c.removeEdgeTo(&a));
+  ASSERT_EQ(c.edgeCount(), 1u);
+  EXPECT_EQ(c.edgeAt(0), &bc);
+
+  // Edge kinds from the triangles on their sides.
+  const std::vector<OdGeVector3d> normals{{0, 0, 1}, {0, 0, 2}, {0, 1, 1}};
+  struct Case {
+    const char* name;
+    OdInt32 side0, side1;
+    std::intptr_t kind;
+  } const cases[] = {
+      {"one side only: boundary", 0, -1, 1},
+      {"parallel normals: smooth", 0, 1, 2},
+      {"a fold: crease", 0, 2, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    stEdge e;
+    e.setSides(k.side0, k.side1);
+    e.classify(normals);
+    EXPECT_EQ(e.owner, k.kind);
+  }
+  stEdge beyond;
+  beyond.setSides(0, 3);
+  EXPECT_THROW(beyond.classify(normals), OdError);
+}
+
 }  // namespace modeler_seam_stitch_test
