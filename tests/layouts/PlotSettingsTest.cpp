@@ -308,6 +308,17 @@ TEST_F(PlotSettingsObject, CopyContentsChecksTheSource) {
   EXPECT_EQ(OdDbPlotSettingsImpl::getImpl(target.get())->m_requestedMediaName, OdString(OD_T("A3 asked")));
 }
 
+TEST_F(PlotSettingsObject, PageSetupNameAndShadePlotQueries) {
+  OdDbPlotSettingsPtr settings = newFilledSettings();
+  EXPECT_EQ(settings->fetchPageSetupName(), OdString(OD_T("Setup")));
+  // Without a shade plot object the first query answers true and the second its negation.
+  EXPECT_TRUE(settings->shadePlotQueryA());
+  EXPECT_FALSE(settings->shadePlotQueryB());
+  // An object of another class is refused by both.
+  OdDbPlotSettingsImpl::getImpl(settings.get())->m_shadePlotId = m_db->idOfLayerTable();
+  EXPECT_THROW(settings->shadePlotQueryB(), OdError_NotThatKindOfClass);
+}
+
 }  // namespace
 
 }  // namespace layouts_plot_settings_test

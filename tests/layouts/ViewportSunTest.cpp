@@ -9,6 +9,7 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportSun.h"
 #include "render/OdDbSun.h"
@@ -69,6 +70,21 @@ TEST_F(ViewportSunTest, EachViewGetsItsSunOnce) {
   EXPECT_EQ(intensityOf(sunOf(inner)), 3.0);
   EXPECT_EQ(intensityOf(sunOf(overall)), 1.0);
   EXPECT_EQ(sunOf(inner).fetchObjectOrThrow()->recordedOwnerId(), inner);
+}
+
+// A layout's current viewport: the model layout's is the active view record.
+TEST_F(ViewportSunTest, TheCurrentViewportOfALayoutGetsItsSun) {
+  const OdDbObjectId record = activeRecordId();
+  ASSERT_TRUE(sunOf(record).isNull());
+  OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead));
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(model->layoutId().fetchObjectOrThrow(OdDb::kForRead));
+  ASSERT_EQ(layout->currentViewportId(), record);
+  ensureCurrentViewportSun(nullptr);  // nothing to do
+  ensureCurrentViewportSun(layout.get());
+  const OdDbObjectId sun = sunOf(record);
+  ASSERT_FALSE(sun.isNull());
+  ensureCurrentViewportSun(layout.get());
+  EXPECT_EQ(sunOf(record), sun);
 }
 
 TEST_F(ViewportSunTest, GuardsLeaveViewsWithoutSun) {

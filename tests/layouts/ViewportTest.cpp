@@ -597,6 +597,30 @@ TEST_F(ViewportDrawings, DwgAndItsDxfTwinGiveTheSameViewports) {
   }
 }
 
+TEST_F(ViewportEntity, FastZoomShadingAndTheDatabaseOfAnObject) {
+  OdDbViewportPtr vp = OdDbViewport::createObject();
+  vp->setFastZoomFlag();
+  EXPECT_EQ(vp->fetchStatusFlags() & OdDbViewport::kFastZoom, static_cast<OdUInt32>(OdDbViewport::kFastZoom));
+  vp->clearFastZoomFlag();
+  EXPECT_EQ(vp->fetchStatusFlags() & OdDbViewport::kFastZoom, 0u);
+  EXPECT_EQ(vp->fetchStatusFlags(), 0x88060u);  // nothing else moved
+
+  struct Case {
+    int renderMode;
+    bool shaded;
+  } const cases[] = {{0, false}, {1, false}, {2, true}, {6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renderMode);
+    vp->setRenderModeChecked(c.renderMode);
+    EXPECT_EQ(vp->shadePlotIsShaded(), c.shaded);
+    EXPECT_EQ(vp->shadePlotIsWireframe(), !c.shaded);
+  }
+
+  EXPECT_EQ(OdDbViewport::databaseFromObject(nullptr), nullptr);
+  EXPECT_EQ(OdDbViewport::databaseFromObject(m_db.get()), m_db.get());
+  EXPECT_THROW(OdDbViewport::databaseFromObject(vp.get()), OdError_NotThatKindOfClass);
+}
+
 }  // namespace
 
 }  // namespace layouts_viewport_test
