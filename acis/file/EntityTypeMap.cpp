@@ -97,6 +97,4 @@ int makeEntityByTypeName(File* file, AUXStreamIn& in, ENTITY*& record, std::stri
   return 0;
 }
 
-int entityTypeMapSize() { return static_cast<int>(typeMap().size()); }
-
 }  // namespace ACIS

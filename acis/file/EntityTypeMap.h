@@ -19,7 +19,5 @@ EntityCreator findCreatorBySuffix(const std::string& name, std::string& prefix);
 // 0 a record was made and read; 1 "End-of-ACIS-data"; 2 "Begin-of-ACIS-History-Data"; 4
 // "End-of-ASM-data".
 int makeEntityByTypeName(File* file, AUXStreamIn& in, ENTITY*& record, std::string& name);
-// The number of names in the map.
-int entityTypeMapSize();
 
 }  // namespace ACIS

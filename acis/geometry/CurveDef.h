@@ -109,8 +109,6 @@ class SurfaceDef : public BASE_OBJECT, public NamedObjectFactory<SurfaceDef> {
 CurveDef* readCurveDefByKind(File* file, AUXStreamIn& in);
 SurfaceDef* readSurfaceDefByKind(File* file, AUXStreamIn& in);
 PCurveDef* readPCurveDefByKind(File* file, AUXStreamIn& in);
-CurveDef* makeCurveDefByKind(File* file, const std::string& word);
-SurfaceDef* makeSurfaceDefByKind(File* file, const std::string& word);
 // The kind word for the stream's version, then the fields; nothing for null.
 template <class Def>
 void writeNamedObject(Def* definition, AUXStreamOut& out) {

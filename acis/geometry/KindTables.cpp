@@ -73,8 +73,6 @@ Def* readByKind(const KindRow<Def>* table, File* file, AUXStreamIn& in) {
 
 }  // namespace
 
-CurveDef* makeCurveDefByKind(File* file, const std::string& word) { return makeByWord(curveKindTable, file, word); }
-SurfaceDef* makeSurfaceDefByKind(File* file, const std::string& word) { return makeByWord(surfaceKindTable, file, word); }
 CurveDef* readCurveDefByKind(File* file, AUXStreamIn& in) { return readByKind(curveKindTable, file, in); }
 SurfaceDef* readSurfaceDefByKind(File* file, AUXStreamIn& in) { return readByKind(surfaceKindTable, file, in); }
 PCurveDef* readPCurveDefByKind(File* file, AUXStreamIn& in) { return readByKind(pcurveKindTable, file, in); }

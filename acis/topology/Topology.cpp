@@ -137,8 +137,6 @@ Lump* Body::firstLump() const { return m_firstLump.as<Lump>(); }
 Wire* Body::firstWire() const { return m_firstWire.as<Wire>(); }
 Transform* Body::transform() const { return m_transform.as<Transform>(); }
 void Body::setFirstLump(Lump* lump) { m_firstLump.set(lump); }
-void Body::setFirstWire(Wire* wire) { m_firstWire.set(wire); }
-void Body::setTransformRecord(Transform* transform) { m_transform.set(transform); }
 
 void Body::setTransform(const OdGeMatrix3d& matrix) {
   if (Transform* t = transform()) {
@@ -658,9 +656,7 @@ void Coedge::resolveReferences(bool collect) {
 }
 
 Edge* Coedge::edgeRecord() const { return m_edge.as<Edge>(); }
-Wire* Coedge::wire() const { return m_wire.as<Wire>(); }
 PCurve* Coedge::pcurve() const { return m_pcurve.as<PCurve>(); }
-void Coedge::setWire(Wire* wire) { m_wire.set(wire); }
 
 Loop* Coedge::setLoop(Loop* loop) {
   Loop* previous = m_loop.isResolved() ? m_loop.as<Loop>() : nullptr;

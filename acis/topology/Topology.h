@@ -68,8 +68,6 @@ class Body : public ENTITYPatTemplate, public OdIBrBrep {
   Wire* firstWire() const;
   Transform* transform() const;
   void setFirstLump(Lump* lump);
-  void setFirstWire(Wire* wire);
-  void setTransformRecord(Transform* transform);
   AUXPointer& firstLumpPointer() { return m_firstLump; }
   AUXPointer& firstWirePointer() { return m_firstWire; }
   AUXPointer& transformPointer() { return m_transform; }
@@ -294,12 +292,10 @@ class Coedge : public ENTITYPatTemplate, public OdIBrCoedge {
   Coedge* partner() const { return m_partnerCoedge.as<Coedge>(); }
   Edge* edgeRecord() const;
   Loop* loopRecord() const { return m_loop.as<Loop>(); }
-  Wire* wire() const;
   PCurve* pcurve() const;
   void setNext(Coedge* coedge) { m_nextCoedge.set(coedge); }
   void setPrevious(Coedge* coedge) { m_previousCoedge.set(coedge); }
   void setPartner(Coedge* coedge) { m_partnerCoedge.set(coedge); }
-  void setWire(Wire* wire);
   // Returns the previous loop.
   Loop* setLoop(Loop* loop);
   void insertAfter(Coedge* other);
