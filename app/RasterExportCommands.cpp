@@ -112,8 +112,6 @@ void viewBlock(OdGsDevice* device, OdGiContextForDbDatabase* context, OdDbDataba
 
 }  // namespace
 
-const ExportPromptTexts& exportPromptTexts() { return promptTexts(); }
-
 OdString _bmpout_cmd::commandGroupName() const { return OdString(kCommandGroup); }
 OdString _bmpout_cmd::commandGlobalName() const { return OdString(OD_T("bmpout")); }
 OdString _bmpoutbg_cmd::commandGlobalName() const { return OdString(OD_T("bmpoutbg")); }

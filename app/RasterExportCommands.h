@@ -55,7 +55,6 @@ struct ExportPromptTexts {
   OdString defaultExtension;
   OdString filter;
 };
-const ExportPromptTexts& exportPromptTexts();
 
 }  // namespace TD_RASTER_EXPORT
 

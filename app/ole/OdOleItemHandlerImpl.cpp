@@ -343,21 +343,3 @@ void OdOleItemHandlerModuleImpl::uninitializeModule() {
 OdRxModule* createOleItemHandlerModule(const OdString& moduleName) {
   return new OdRxStaticModule<OdOleItemHandlerModuleImpl>(moduleName);
 }
-
-COleDataCentent& COleDataCentent::operator=(const COleDataCentent& other) {
-  if (this == &other) return *this;
-  std::memcpy(corners, other.corners, sizeof corners);
-  kind = other.kind;
-  scale = other.scale;
-  flags = other.flags;
-  drawnSize[0] = other.outputSize[0];
-  drawnSize[1] = other.outputSize[0];
-  targetOrigin[0] = other.targetOrigin[0];
-  targetOrigin[1] = other.targetOrigin[1];
-  targetExtent[0] = other.targetExtent[0];
-  targetExtent[1] = other.targetExtent[1];
-  order = other.order;
-  transform = other.transform;
-  path = other.path;
-  return *this;
-}

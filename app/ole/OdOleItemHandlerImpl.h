@@ -64,10 +64,8 @@ std::vector<OdUInt8> presentationMetafileBitmap(const std::vector<OdUInt8>& stre
 class COleDataCentent {
  public:
   COleDataCentent() = default;
-  COleDataCentent(const COleDataCentent& other) { *this = other; }
-  // Copies all but the output size and the source placement, which the collector and the drawer
-  // set themselves; the source's first output value becomes both values of the drawn size.
-  COleDataCentent& operator=(const COleDataCentent& other);
+  COleDataCentent(const COleDataCentent& other) = default;
+  COleDataCentent& operator=(const COleDataCentent& other) = default;
   virtual ~COleDataCentent() = default;
 
   double corners[6] = {};

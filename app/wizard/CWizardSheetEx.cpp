@@ -165,8 +165,6 @@ bool runWizard(CRastovaApp& app, int& exitStatus) {
   return true;
 }
 
-void installWizard() { CRastovaApp::setWizardRunner(&runWizard); }
-
 // The entry the program finds when it loads the wizard module.
 extern "C" __attribute__((visibility("default"))) bool rastovaRunWizard(CRastovaApp& app, int& exitStatus) {
   return runWizard(app, exitStatus);

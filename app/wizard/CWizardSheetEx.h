@@ -64,8 +64,6 @@ class CWizardSheetEx : public CWizardSheet {
 // engine's password requests while it runs. False when no display can show it.
 class CRastovaApp;
 bool runWizard(CRastovaApp& app, int& exitStatus);
-// Installs runWizard as the application's wizard.
-void installWizard();
 // The password dialog as the engine's password prompt: the password on OK; after a wrong one the
 // dialog says so.
 MyServices::PromptAnswer askPasswordWithDialog(const OdString& drawingName, bool wrongBefore, OdString& password);

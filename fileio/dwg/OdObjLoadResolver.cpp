@@ -13,18 +13,6 @@
 #include <atomic>
 #include <new>
 
-OdRxObjectPtr OdObjLoadResolver::createObject(OdDbIdStub* stub, OdUInt64 position) {
-  return OdRxObjectImpl<OdObjLoadResolver, OdRxObject>::createObject(stub, position);
-}
-
-void OdObjLoadResolver::attachTo(OdDbIdStub* stub, OdUInt64 position) {
-  if (!stub) return;
-  OdRxObjectPtr resolver = createObject(stub, position);
-  stub->replaceObjectReference(resolver.heldObject());
-  stub->setFlags(OdDbIdStub::kPendingLoad);
-  stub->setFlags(OdDbIdStub::kReadByLoader, false);
-}
-
 namespace {
 
 // A resolver living in a pool block; its count reaching zero hands its place back to the block.

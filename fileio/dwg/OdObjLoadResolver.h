@@ -14,8 +14,6 @@ class OdDbIdStub;
 
 class OdObjLoadResolver : public OdRxObject {
  public:
-  // A resolver for the stub and file position, with its first reference taken over by the caller.
-  static OdRxObjectPtr createObject(OdDbIdStub* stub, OdUInt64 position);
 
   // Asked for OdDbObject (or any class), reads the object; null without a controller or when the
   // object cannot be read. The answer carries a reference for the caller.
@@ -24,8 +22,6 @@ class OdObjLoadResolver : public OdRxObject {
   OdUInt64 position() const { return m_position; }
   OdDbIdStub* stub() const { return m_stub; }
 
-  // Places a new resolver on the stub, replacing any it had, and marks it as not yet loaded.
-  static void attachTo(OdDbIdStub* stub, OdUInt64 position);
   // The resolver a stub holds, or null.
   static OdObjLoadResolver* resolverOf(const OdDbIdStub* stub);
 

@@ -34,8 +34,6 @@ class GdiBitmap : public GdiObject {
 
   Kind kind() const override { return Kind::kBitmap; }
   int objectType() const override { return gdi::OBJ_BITMAP; }
-  // GetObject (BITMAP): bits only for DIB sections.
-  GdiBitmapInfo info() const;
 
   std::int32_t width() const { return m_width; }
   std::int32_t height() const { return m_height; }

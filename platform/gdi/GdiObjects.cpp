@@ -137,29 +137,6 @@ std::shared_ptr<GdiPalette> GdiPalette::defaultPalette() {
   return palette;
 }
 
-std::uint32_t GdiPalette::entries(std::uint32_t start, std::uint32_t count,
-                                  LogicalPaletteEntry* out) const {
-  if (start >= m_entries.size()) return 0;
-  const std::uint32_t n = std::min<std::uint32_t>(count, size() - start);
-  if (out) std::copy(m_entries.begin() + start, m_entries.begin() + start + n, out);
-  return n;
-}
-
-std::uint32_t GdiPalette::nearestIndex(GdiColorRef color) const {
-  std::uint32_t best = 0;
-  int bestDistance = 1 << 30;
-  for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-    const int dr = m_entries[i].red - gdiRed(color), dg = m_entries[i].green - gdiGreen(color),
-              db = m_entries[i].blue - gdiBlue(color);
-    const int d = dr * dr + dg * dg + db * db;
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-    }
-  }
-  return best;
-}
-
 // ---- Regions ----
 
 std::shared_ptr<GdiRegion> GdiRegion::createPolygon(const GdiPoint* points, int count, int fillMode) {
@@ -359,17 +336,6 @@ std::shared_ptr<GdiBitmap> GdiBitmap::createCompatible(const GdiDC& dc, std::int
   auto bitmap = createDIBSection(nullptr, info, DIB_RGB_COLORS);
   if (bitmap) bitmap->m_dibSection = false;
   return bitmap;
-}
-
-GdiBitmapInfo GdiBitmap::info() const {
-  GdiBitmapInfo out;
-  out.width = m_width;
-  out.height = m_height;
-  out.widthBytes = static_cast<std::int32_t>(m_stride);
-  out.planes = 1;
-  out.bitsPixel = static_cast<std::uint16_t>(m_bpp);
-  out.bits = m_dibSection ? const_cast<std::uint8_t*>(m_bits.data()) : nullptr;
-  return out;
 }
 
 std::uint32_t GdiBitmap::rawPixel(std::int32_t x, std::int32_t y) const {

@@ -21,11 +21,7 @@ class GdiPalette : public GdiObject {
   Kind kind() const override { return Kind::kPalette; }
   int objectType() const override { return gdi::OBJ_PAL; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(m_entries.size()); }
-  // GetPaletteEntries: copies up to count entries from start; the number copied.
-  std::uint32_t entries(std::uint32_t start, std::uint32_t count, LogicalPaletteEntry* out) const;
   const std::vector<LogicalPaletteEntry>& allEntries() const { return m_entries; }
-  // The nearest entry to a colour (least squared distance, first on ties).
-  std::uint32_t nearestIndex(GdiColorRef color) const;
 
  private:
   std::uint16_t m_version = 0x300;

@@ -14,7 +14,6 @@ class Button : public Window {
   int check() const;
   // BM_SETSTATE and BM_GETSTATE's pushed bit: the button drawn as pressed.
   void setPushed(bool pushed);
-  bool isPushed() const;
   // BM_CLICK: pressed and released as by the mouse, so its parent gets BN_CLICKED.
   void click();
   // The BS_DEFPUSHBUTTON style.

@@ -37,8 +37,6 @@ struct DialogTemplate {
 
   // LTEXT, CTEXT, RTEXT.
   ControlTemplate& ltext(const std::string& text, int id, int x, int y, int cx, int cy);
-  ControlTemplate& ctext(const std::string& text, int id, int x, int y, int cx, int cy);
-  ControlTemplate& rtext(const std::string& text, int id, int x, int y, int cx, int cy);
   // CONTROL with SS_BITMAP (a bitmap resource) and with SS_ETCHEDHORZ.
   ControlTemplate& bitmap(int imageId, int id, int x, int y, int cx, int cy);
   ControlTemplate& etchedLine(int id, int x, int y, int cx, int cy);

@@ -19,7 +19,6 @@ class ImageList {
                                            int grow, GdiColorRef maskColor);
   int imageCount() const;
   int imageWidth() const { return m_width; }
-  int imageHeight() const;
   // Draw image `index` at (x, y), its pixels of the mask colour left out (ILD_NORMAL and
   // ILD_TRANSPARENT alike, as the list has no background colour); cx and cy > 0 draw only that
   // much of it. False for a bad index.

@@ -30,10 +30,8 @@ class ListView : public Window {
   int selectedCount() const;
   // SetItemState and GetItemState with LVIS_SELECTED.
   bool setItemSelected(int row, bool selected);
-  bool isItemSelected(int row) const;
   // SetExtendedStyle/GetExtendedStyle: LVS_EX_FULLROWSELECT.
   void setExtendedStyle(std::uint32_t exStyle);
-  std::uint32_t extendedStyle() const;
 };
 
 }  // namespace ui

@@ -25,7 +25,4 @@ std::shared_ptr<GdiBitmap> loadBitmap(int id);
 // Drops every resource.
 void clearResources();
 
-// An image file's bytes (BMP or PNG) as a 32-bit top-down bitmap; null when they do not decode.
-std::shared_ptr<GdiBitmap> decodeImage(const void* data, std::size_t size);
-
 }  // namespace ui

@@ -13,8 +13,6 @@ namespace ui {
 class Static : public Window {
  public:
   Static() = default;
-  // STM_SETIMAGE with a bitmap (null removes it).
-  void setBitmap(const std::shared_ptr<GdiBitmap>& bitmap);
 };
 
 }  // namespace ui

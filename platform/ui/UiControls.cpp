@@ -425,11 +425,6 @@ void Button::setPushed(bool pushed) {
   }
 }
 
-bool Button::isPushed() const {
-  auto* button = qobject_cast<QAbstractButton*>(impl()->widget.data());
-  return button && button->isDown();
-}
-
 void Button::click() {
   if (auto* button = qobject_cast<QAbstractButton*>(impl()->widget.data())) button->click();
 }
@@ -511,11 +506,6 @@ int Edit::firstVisibleLine() const {
 }
 
 // ---- Static ----
-
-void Static::setBitmap(const std::shared_ptr<GdiBitmap>& bitmap) {
-  if (auto* label = qobject_cast<QLabel*>(impl()->widget.data()))
-    label->setPixmap(bitmap ? QPixmap::fromImage(detail::imageOf(*bitmap)) : QPixmap());
-}
 
 // ---- ComboBox ----
 
@@ -732,22 +722,11 @@ bool ListView::setItemSelected(int row, bool selected) {
   return true;
 }
 
-bool ListView::isItemSelected(int row) const {
-  auto* list = detail::listOf(*this);
-  if (!list || row < 0 || row >= list->topLevelItemCount()) return false;
-  return list->topLevelItem(row)->isSelected();
-}
-
 void ListView::setExtendedStyle(std::uint32_t exStyle) {
   if (auto* list = detail::listOf(*this)) {
     list->extendedStyle = exStyle;
     list->setAllColumnsShowFocus(exStyle & LVS_EX_FULLROWSELECT);
   }
-}
-
-std::uint32_t ListView::extendedStyle() const {
-  auto* list = detail::listOf(*this);
-  return list ? list->extendedStyle : 0;
 }
 
 }  // namespace ui

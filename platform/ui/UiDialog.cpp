@@ -50,12 +50,6 @@ ControlTemplate& addControl(DialogTemplate& dialog, ControlClass controlClass,
 ControlTemplate& DialogTemplate::ltext(const std::string& text, int id, int x, int y, int cx, int cy) {
   return addControl(*this, ControlClass::kStatic, text, id, x, y, cx, cy, SS_LEFT | WS_GROUP);
 }
-ControlTemplate& DialogTemplate::ctext(const std::string& text, int id, int x, int y, int cx, int cy) {
-  return addControl(*this, ControlClass::kStatic, text, id, x, y, cx, cy, SS_CENTER | WS_GROUP);
-}
-ControlTemplate& DialogTemplate::rtext(const std::string& text, int id, int x, int y, int cx, int cy) {
-  return addControl(*this, ControlClass::kStatic, text, id, x, y, cx, cy, SS_RIGHT | WS_GROUP);
-}
 ControlTemplate& DialogTemplate::bitmap(int imageId, int id, int x, int y, int cx, int cy) {
   ControlTemplate& control = addControl(*this, ControlClass::kStatic, "", id, x, y, cx, cy, SS_BITMAP);
   control.imageId = imageId;

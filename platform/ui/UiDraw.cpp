@@ -395,7 +395,6 @@ std::shared_ptr<ImageList> ImageList::create(std::shared_ptr<GdiBitmap> bitmap, 
 }
 
 int ImageList::imageCount() const { return m_bitmap ? m_bitmap->width() / m_width : 0; }
-int ImageList::imageHeight() const { return m_bitmap ? m_bitmap->height() : 0; }
 
 bool ImageList::draw(GdiDC& dc, int index, int x, int y, std::uint32_t, int cx, int cy) const {
   if (index < 0 || index >= imageCount()) return false;

@@ -129,13 +129,6 @@ std::shared_ptr<GdiBitmap> loadBitmap(int id) {
 
 void clearResources() { resources() = ResourceTables{}; }
 
-std::shared_ptr<GdiBitmap> decodeImage(const void* data, std::size_t size) {
-  if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
-  QImage image;
-  if (!image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) return nullptr;
-  return detail::bitmapOf(image);
-}
-
 // ---- Shell ----
 
 bool shellOpen(const std::string& target, const std::string& verb) {

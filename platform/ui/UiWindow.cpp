@@ -315,10 +315,6 @@ void Window::moveTo(int x, int y) {
   if (QWidget* widget = m_impl->widget) widget->move(x, y);
 }
 
-void Window::resize(int width, int height) {
-  if (QWidget* widget = m_impl->widget) widget->resize(width, height);
-}
-
 void Window::invalidate() {
   if (QWidget* widget = m_impl->widget) widget->update();
 }

@@ -57,8 +57,6 @@ class Window {
   GdiPoint clientToScreen(GdiPoint point) const;
   // SetWindowPos with SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE.
   void moveTo(int x, int y);
-  // SetWindowPos with SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE.
-  void resize(int width, int height);
 
   // Invalidate (with erase) and UpdateWindow (paint now what is invalid).
   void invalidate();

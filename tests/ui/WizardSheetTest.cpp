@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,47 @@ TEST_F(WizardSheetTest, NextAndBackWalkThePagesAndSetTheButtons) {
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(sheet.page(i).isCreated() && sheet.page(i).isVisible(), i == step.index);
   }
+}
+
+// The host's moves that leave the buttons alone, the move to the next page, and the texts.
+TEST_F(WizardSheetTest, DirectMovesAndTexts) {
+  TestSheet sheet(3);
+  ASSERT_TRUE(sheet.create(nullptr));
+  struct Case {
+    const char* name;
+    std::function<int(TestSheet&)> move;
+    int answer;
+    int index;
+  };
+  const Case cases[] = {
+      {"by resource number", [](TestSheet& s) { return s.showPageById(kPageIds[2]); }, 1, 2},
+      {"an unknown resource number", [](TestSheet& s) { return s.showPageById(1); }, 0, 2},
+      {"by index", [](TestSheet& s) { return s.showPageAt(1); }, 1, 1},
+      {"the given page", [](TestSheet& s) { return s.showGivenPage(&s.page(0)); }, 1, 0},
+      {"to the next page", [](TestSheet& s) { return s.moveToNextPage(); }, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.move(sheet), c.answer);
+    EXPECT_EQ(sheet.currentIndex(), c.index);
+  }
+  EXPECT_TRUE(sheet.button(CWizardSheet::kBackId)->isEnabled());  // the move to the next page enables Back
+
+  // A page that refuses to be left keeps the sheet where it is.
+  sheet.page(1).leave = 0;
+  EXPECT_EQ(sheet.showPageAt(2), 0);
+  EXPECT_EQ(sheet.currentIndex(), 1);
+
+  setStringResource(9901, "Done");
+  setStringResource(9902, "Converter");
+  sheet.setFinishText("End");
+  EXPECT_EQ(sheet.itemText(CWizardSheet::kFinishId), "End");
+  sheet.setFinishTextFromResource(9901);
+  EXPECT_EQ(sheet.itemText(CWizardSheet::kFinishId), "Done");
+  sheet.setTitleText("Title");
+  EXPECT_EQ(sheet.text(), "Title");
+  sheet.setTitleFromResource(9902);
+  EXPECT_EQ(sheet.text(), "Converter");
 }
 
 TEST_F(WizardSheetTest, PagesSitUnderTheBandAndKeepWhatWasTyped) {

@@ -44,11 +44,6 @@ void OdDwgR21FileController::setFileStream(OdStreamBuf* stream) {
   m_fileLength = stream ? stream->streamLength() : 0;
 }
 
-void OdDwgR21FileController::setVersion(int versionCode, int maintenanceVersion) {
-  m_versionCode = versionCode;
-  m_maintenanceVersion = maintenanceVersion;
-}
-
 void OdDwgR21FileController::readFileBytes(OdUInt64 position, OdUInt8* destination, OdUInt64 size) {
   if (!m_fileStream || position > m_fileLength || size > m_fileLength - position)
     throw OdError(eUnexpectedEndOfFile);

@@ -65,7 +65,6 @@ public:
   OdUInt32 summaryInfoPosition() const { return m_summaryInfoPosition; }
   OdUInt32 vbaProjectPosition() const { return m_vbaProjectPosition; }
   OdUInt32 headerWord2C() const { return m_headerWord2C; }
-  void setVersion(int versionCode, int maintenanceVersion);
 
   // Whether a data page's CRC-64 is tested as well as its checksum. Off unless switched on: a few
   // pages of real drawings carry CRCs that do not match the bytes they hold (their checksums do).

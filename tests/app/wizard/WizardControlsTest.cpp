@@ -196,4 +196,59 @@ TEST(WizardControlsTest, LabelGradientFlashAndLinks) {
   about.destroy();
 }
 
+// Each setter of the label changes what it names and answers the label for chaining.
+TEST(WizardControlsTest, LabelSettersChangeTheirOwnPart) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  CAboutDlg about;
+  ASSERT_TRUE(about.create(nullptr));
+  ui::Window* web = about.item(1013);
+  ASSERT_NE(web, nullptr);
+  CLabel& label = about.webLink();
+  label.setSunken(true).setBorder(true);
+  EXPECT_TRUE(web->exStyle() & ui::WS_EX_STATICEDGE);
+  EXPECT_TRUE(web->style() & ui::WS_BORDER);
+  label.setSunken(false).setBorder(false);
+  EXPECT_FALSE(web->exStyle() & ui::WS_EX_STATICEDGE);
+  EXPECT_FALSE(web->style() & ui::WS_BORDER);
+  EXPECT_EQ(&label.setFontBold(true).setFontItalic(true).setFontUnderline(true), &label);
+  EXPECT_EQ(label.logFont().weight, 700);
+  EXPECT_EQ(label.logFont().italic, 1);
+  EXPECT_EQ(label.logFont().underline, 1);
+  label.setFontBold(false).setFontItalic(false).setFontUnderline(false);
+  EXPECT_EQ(label.logFont().weight, 400);
+  EXPECT_EQ(label.logFont().italic, 0);
+  EXPECT_EQ(label.logFont().underline, 0);
+
+  label.setFontName("Arial", 0);
+  EXPECT_EQ(std::u16string(label.logFont().faceName), u"Arial");
+  EXPECT_EQ(label.logFont().charSet, 0);
+  label.setRotationAngle(90, true);
+  EXPECT_EQ(label.logFont().escapement, 900);
+  EXPECT_EQ(label.logFont().orientation, 900);
+  label.setFontSize(12);
+  EXPECT_NE(label.logFont().height, 0);
+  GdiLogFont replaced = label.logFont();
+  replaced.weight = 300;
+  label.setFont(replaced);
+  EXPECT_EQ(label.logFont().weight, 300);
+
+  label.setTextColor(gdiRgb(1, 2, 3)).setBkColor(gdiRgb(9, 9, 9), gdiRgb(0, 0, 0), true).setText3D(true, false);
+  label.setText3DHiliteColor(gdiRgb(7, 7, 7)).setTransparent(false).setText("label");
+  EXPECT_EQ(label.textColor(), gdiRgb(1, 2, 3));
+
+  label.setMailLink(true, true);
+  EXPECT_EQ(label.linkType(), CLabel::kMailLink);
+  label.setMailLink(false, false);
+  EXPECT_EQ(label.linkType(), CLabel::kNoLink);
+  label.setLinkCursor(ui::CursorShape::kHand);
+  label.flashBackground(true);
+  EXPECT_EQ(label.flashMode(), CLabel::kFlashBackground);
+  label.flashBackground(false);  // only stops the timer; flashing text switched off clears the mode
+  EXPECT_EQ(label.flashMode(), CLabel::kFlashBackground);
+  label.flashText(false);
+  EXPECT_EQ(label.flashMode(), CLabel::kNoFlash);
+  about.destroy();
+}
+
 }  // namespace app_wizard_controls_test
