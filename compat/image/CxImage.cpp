@@ -104,8 +104,6 @@ bool CxImage::load(const std::string& path, ImageFormat format) {
   return true;
 }
 
-bool CxImage::isValid() const { return m_bitmap != nullptr; }
-
 unsigned CxImage::width() const { return m_bitmap ? FreeImage_GetWidth(m_bitmap->handle) : 0; }
 
 unsigned CxImage::height() const { return m_bitmap ? FreeImage_GetHeight(m_bitmap->handle) : 0; }

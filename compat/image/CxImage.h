@@ -27,7 +27,6 @@ class CxImage {
   // Loads the file; kFormatUnknown detects the format from the file's contents. False (and no
   // image) when it cannot be read.
   bool load(const std::string& path, ImageFormat format = kFormatUnknown);
-  bool isValid() const;
   unsigned width() const;
   unsigned height() const;
   unsigned bitsPerPixel() const;

@@ -39,11 +39,6 @@ void OdGsGeometryStateStack::popClip() {
   m_codes.push_back(kPopClip);
 }
 
-std::size_t OdGsGeometryStateStack::clipCount() const {
-  std::lock_guard<std::mutex> hold(m_lock);
-  return m_clips.size();
-}
-
 void OdGsGeometryStateStack::replay(OdGiGeometry& geometry) const {
   std::size_t transform = 0, clip = 0;
   for (OdUInt32 code : m_codes) {

@@ -51,7 +51,6 @@ public:
 
   const std::vector<OdUInt32>& codes() const { return m_codes; }
   std::size_t transformCount() const { return m_transforms.size(); }
-  std::size_t clipCount() const;
   bool isEmpty() const { return m_codes.empty(); }
 
 private:

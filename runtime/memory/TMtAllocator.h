@@ -22,7 +22,6 @@ class TMtAllocator : public IAllocatorImp {
   void releaseThreadPools(int count, const std::uint32_t* threadIds) override;
 
   int poolCount() const;
-  Pool* poolAt(int index) const;
   Pool* defaultPool() const noexcept { return m_defaultPool; }
   // Null when the thread has no pool of its own.
   Pool* poolOfThread(std::uint32_t threadId) const;

@@ -35,12 +35,6 @@ int TMtAllocator<Pool>::poolCount() const {
 }
 
 template <class Pool>
-Pool* TMtAllocator<Pool>::poolAt(int index) const {
-  tmtallocator::Locked lock(m_lock);
-  return m_pools[static_cast<unsigned>(index)];
-}
-
-template <class Pool>
 Pool* TMtAllocator<Pool>::poolOfThread(std::uint32_t threadId) const {
   tmtallocator::Locked lock(m_lock);
   auto it = m_threadPools.find(threadId);

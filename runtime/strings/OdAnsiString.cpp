@@ -187,11 +187,6 @@ OdAnsiString& OdAnsiString::clearText() {
   return *this;
 }
 
-char OdAnsiString::charAt(int index) const {
-  if (index < 0 || index >= length()) throw OdError_InvalidIndex();
-  return m_chars[index];
-}
-
 // Search.
 
 int OdAnsiString::findChar(char c) const { return findCharFrom(c, 0); }
@@ -409,11 +404,6 @@ OdAnsiString& OdAnsiString::printFormattedList(const char* format, va_list args)
 bool operator==(const OdAnsiString& a, const OdAnsiString& b) {
   return a.length() == b.length() &&
          std::memcmp(a.chars(), b.chars(), static_cast<std::size_t>(a.length())) == 0;
-}
-
-bool operator==(const OdAnsiString& a, const char* b) {
-  if (!b) return a.isEmpty();
-  return std::strcmp(a.chars(), b) == 0 && std::strlen(b) == static_cast<std::size_t>(a.length());
 }
 
 // Internals.

@@ -59,7 +59,6 @@ class OdAnsiString {
   bool isEmpty() const noexcept { return header()->length == 0; }
   const char* chars() const noexcept { return m_chars; }
   const char* c_str() const noexcept { return m_chars; }
-  char charAt(int index) const;  // index must lie within the text
   const OdAnsiStringHeader* stringHeader() const noexcept { return header(); }
 
   // Search: byte index or -1; the search stops at an embedded zero.
@@ -106,7 +105,6 @@ class OdAnsiString {
   OdAnsiString& printFormattedList(const char* format, va_list args);
 
   friend bool operator==(const OdAnsiString& a, const OdAnsiString& b);
-  friend bool operator==(const OdAnsiString& a, const char* b);
 
  private:
   friend class OdString;

@@ -96,6 +96,27 @@ TEST(RasterProcessorTest, FormatsLevelsAndFadeChangeChannels) {
   }
 }
 
+// The process-wide choice between the two level formulas: 1 picks the second, any other value the first.
+TEST(RasterProcessorTest, LevelFormulaSelectsTheBrightnessAndContrastRules) {
+  auto convert = [&] {
+    auto source = image(1, 24, kBgr24, {{40, 120, 200}});
+    auto target = describe(1, 1, 24, kRgb24);
+    OdGiRasterImagePtr out =
+        converter.convertImage(source.get(), true, 70, 65, 0, 0x00FFFFFF, false, false, false, target.get(), false);
+    return firstRow(out, 3);
+  };
+  EXPECT_EQ(converter.levelFormula(), 0);
+  const std::vector<OdUInt8> first = convert();
+  converter.setLevelFormula(1);
+  EXPECT_EQ(converter.levelFormula(), 1);
+  const std::vector<OdUInt8> second = convert();
+  EXPECT_NE(second, first);
+  converter.setLevelFormula(2);
+  EXPECT_EQ(converter.levelFormula(), 2);
+  EXPECT_EQ(convert(), first);
+  converter.setLevelFormula(0);
+}
+
 TEST(RasterProcessorTest, ResamplingTakesMirroredColumns) {
   auto source = image(6, 24, kRgb24, {{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5}});
   auto half = describe(3, 1, 24, kRgb24);

@@ -11,6 +11,8 @@
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiMetafile.h"
+#include "gi/metafile/OdGiGeometryMetafile.h"
+#include "gi/metafile/OdGiMetafiler.h"
 #include "gi/metafile/OdGiMetafilerImpl.h"
 #include "gi/metafile/OdGiRasterAdjustment.h"
 #include "runtime/errors/OdError.h"
@@ -470,6 +472,23 @@ TEST_F(MetafileTest, RegisteringTwiceAndRemovingTwiceFail) {
     EXPECT_EQ(e.code(), eNotInitializedYet);
   }
   registerOdGiGeometryMetafile();
+}
+
+// The creation functions of both classes, and the metafiler's class leaving and coming back.
+TEST_F(MetafileTest, CreationFunctionsAndTheMetafilersClass) {
+  const OdRxObjectPtr geometry = createOdGiGeometryMetafile();
+  ASSERT_FALSE(geometry.isNull());
+  EXPECT_TRUE(geometry->classDescriptor()->isDerivedFromClass(OdGiGeometryMetafile::desc()));
+  const OdRxObjectPtr metafiler = createOdGiMetafiler();
+  ASSERT_FALSE(metafiler.isNull());
+  EXPECT_TRUE(metafiler->classDescriptor()->isDerivedFromClass(OdGiMetafiler::desc()));
+
+  unregisterOdGiMetafiler();
+  EXPECT_EQ(OdGiMetafiler::desc(), nullptr);
+  EXPECT_THROW(unregisterOdGiMetafiler(), OdError);
+  registerOdGiMetafiler();
+  EXPECT_NE(OdGiMetafiler::desc(), nullptr);
+  EXPECT_THROW(registerOdGiMetafiler(), OdError);
 }
 
 }  // namespace

@@ -195,9 +195,4 @@ Coverage::~Coverage() {
 
 void Coverage::note(const Drawing& drawing) { m_sets[static_cast<std::size_t>(drawing.set)].insert(drawing.file); }
 
-void Coverage::note(const std::string& file) {
-  const Drawing* d = findShared(file);
-  m_sets[static_cast<std::size_t>(d ? d->set : Set::kDrawings)].insert(file);
-}
-
 }  // namespace corpus

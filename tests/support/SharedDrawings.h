@@ -65,8 +65,6 @@ class Coverage {
   Coverage& operator=(const Coverage&) = delete;
   ~Coverage();
   void note(const Drawing& drawing);
-  // By file name; a file that no set lists counts with drawings/.
-  void note(const std::string& file);
   std::size_t count() const;
 
  private:

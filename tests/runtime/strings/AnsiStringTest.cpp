@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
 #include <string>
 
 #include "runtime/errors/OdError.h"
@@ -213,6 +214,23 @@ TEST(AnsiStringTest, Fingerprint) {
   EXPECT_EQ(ansiTextFingerprint(OdAnsiString("A")), 65.0);
   EXPECT_EQ(ansiTextFingerprint(OdAnsiString("AB")), 65.0 + 2 * 66.0);
   EXPECT_EQ(ansiTextFingerprint(OdAnsiString("\xFF")), -1.0);  // signed bytes
+}
+
+OdAnsiString& formatThroughList(OdAnsiString& s, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  OdAnsiString& result = s.printFormattedList(format, args);
+  va_end(args);
+  return result;
+}
+
+TEST(AnsiStringTest, FormattingFromAnArgumentList) {
+  OdAnsiString s("old");
+  EXPECT_EQ(&formatThroughList(s, "%d-%s-%.2f", 7, "x", 1.5), &s);
+  EXPECT_EQ(text(s), "7-x-1.50");
+  formatThroughList(s, nullptr);
+  EXPECT_EQ(text(s), "");
+  EXPECT_THROW(formatThroughList(s, "%n", nullptr), OdError);
 }
 
 }  // namespace

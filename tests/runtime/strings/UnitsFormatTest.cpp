@@ -344,6 +344,28 @@ TEST(UnitsFormatterClass, RegistrationIsCounted) {
   EXPECT_EQ(codeOf([] { unregisterUnitsFormatterClass(); }), eNotInitializedYet);
 }
 
+TEST(UnitsFormatTest, DecimalTextAppliesTheZeroBitsAndTheSeparator) {
+  struct Case {
+    double value;
+    OdInt32 precision;
+    OdUInt32 bits;
+    OdChar separator;
+    const char* text;
+  } const cases[] = {
+      {2.5, 3, 0, u'.', "2.500"},
+      {2.5, 3, 8, u'.', "2.5"},      // trailing zeros go
+      {2.0, 3, 8, u'.', "2"},        // and then the point
+      {0.5, 2, 4, u'.', ".50"},      // the leading zero goes
+      {-0.25, 2, 12, u',', "-,25"},  // both, another separator, the sign in front
+      {7.0, 0, 8, u'.', "7"},
+      {1.25, 2, 0, 0, "1.25"},       // separator 0 keeps the point
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(narrow(formatDecimalText(c.value, c.precision, c.bits, c.separator)), c.text);
+  }
+}
+
 }  // namespace
 
 }  // namespace runtime_units_format_test
