@@ -9,6 +9,7 @@
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGeParamInterval.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEdgeData.h"
@@ -247,6 +248,20 @@ void OdGiExtAccumImpl::receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdG
   if (endPoints) box.includePoint(endPoints[0]).includePoint(endPoints[1]);
   if (arcKind == 1) box.includePoint(arc.center());
   addSwept(box, extrusion);
+}
+
+void OdGiExtAccumImpl::receiveNurbsCurve(const OdGeNurbCurve3d& curve) {
+  // A curve stays inside the hull of its control points (its weights are positive: the curve
+  // refuses others): when they all lie in the box, no point of the curve can grow it, and the
+  // samples are not made.
+  const int count = curve.numControlPoints();
+  bool inside = count > 0 && m_extents.isNonEmpty();
+  const OdGePoint3d low = m_extents.minPoint(), high = m_extents.maxPoint();
+  for (int i = 0; inside && i < count; ++i) {
+    const OdGePoint3d p = curve.controlPointAt(i);
+    inside = p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z && p.z <= high.z;
+  }
+  if (!inside) OdGiGeometrySimplifier::receiveNurbsCurve(curve);
 }
 
 void OdGiExtAccumImpl::measureTextBox(OdGiConveyorContext* context, const OdGiTextStyle& style,

@@ -8,6 +8,8 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
@@ -198,6 +200,45 @@ TEST_F(ExtentsTest, BulgedPolylineBoxIsTight) {
       EXPECT_NEAR(at(got.minPoint(), k), at(sampled.minPoint(), k), slack) << k;
       EXPECT_NEAR(at(got.maxPoint(), k), at(sampled.maxPoint(), k), slack) << k;
     }
+  }
+}
+
+// A spline adds to the box what its samples add, whether the box already holds its control points
+// (then none are made), holds part of them, or holds none.
+TEST_F(ExtentsTest, SplineAddsWhatItsSamplesAdd) {
+  struct Case {
+    const char* name;
+    std::vector<OdGePoint3d> controls;
+    std::vector<double> weights;
+    OdGeExtents3d before;
+  } cases[] = {
+      {"inside", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, OdGeExtents3d({-1, -1, -1}, {3, 3, 1})},
+      {"on the edge", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, OdGeExtents3d({0, 0, 0}, {2, 2, 0})},
+      {"across", {{0, 0, 0}, {1, 4, 0}, {2, 0, 0}}, {}, OdGeExtents3d({-1, -1, -1}, {3, 1, 1})},
+      {"outside", {{10, 10, 0}, {11, 12, 1}, {12, 10, 0}}, {}, OdGeExtents3d({-1, -1, -1}, {3, 3, 1})},
+      {"weighted inside", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {1, 3, 1}, OdGeExtents3d({-1, -1, -1}, {3, 3, 1})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGeKnotSequence knots(1e-9);
+    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+    OdGePoint3dArray controls;
+    for (const OdGePoint3d& p : c.controls) controls.append(p);
+    OdGeDoubleArray weights;
+    for (double w : c.weights) weights.append(w);
+    const OdGeNurbCurve3d curve(2, knots, controls, weights);
+    // The curve measured alone is always sampled.
+    const std::string alone = measure([&](OdGiConveyorGeometry& g) { g.receiveNurbsCurve(curve); });
+    accum->assignAccumulatedExtents(OdGeExtents3d());
+    accum->accumulatorGeometry().receiveNurbsCurve(curve);
+    OdGeExtents3d expected;
+    ASSERT_TRUE(accum->accumulatedExtents(expected)) << alone;
+    expected.includeExtents(c.before);
+    accum->assignAccumulatedExtents(c.before);
+    accum->accumulatorGeometry().receiveNurbsCurve(curve);
+    OdGeExtents3d got;
+    ASSERT_TRUE(accum->accumulatedExtents(got));
+    EXPECT_EQ(box(got), box(expected));
   }
 }
 
