@@ -39,17 +39,19 @@ OdGeExtents3d boxOf(OdInt32 count, const OdGePoint3d* points) {
 void includeFlatArc(const OdGeCircArc3d& arc, OdGeExtents3d& box) {
   const OdGePoint3d c = arc.center();
   const double r = std::fabs(arc.radius());
-  const OdGeVector3d n = arc.normal();
-  const double ul = arc.referenceVector().length(), nl = n.length();
-  if (!(ul > 1e-10) || !(nl > 1e-10) || std::hypot(n.x, n.y) > 1e-10 * nl || !std::isfinite(r)) {
+  const OdGeVector3d n = arc.normal(), ref = arc.referenceVector();
+  const double ul = ref.length(), nl = n.length();
+  const double t0 = arc.angleAtStart(), sweep = arc.angleAtEnd() - t0;
+  // Any other arc is boxed the general way.
+  if (!(ul > 1e-10) || !(nl > 1e-10) || std::hypot(n.x, n.y) > 1e-10 * nl || std::fabs(ref.z) > 1e-10 * ul ||
+      !std::isfinite(r) || !(sweep >= 0.0) || !std::isfinite(t0)) {
     OdGeExtents3d own;
     arc.addToExtents(own);
     box.includeExtents(own);
     return;
   }
-  const OdGeVector3d u = arc.referenceVector() / ul;
+  const OdGeVector3d u = ref / ul;
   const OdGeVector3d w = (n / nl).crossProduct(u);
-  const double t0 = arc.angleAtStart(), sweep = arc.angleAtEnd() - t0;
   const auto at = [&](double t) { return c + u * (r * std::cos(t)) + w * (r * std::sin(t)); };
   box.includePoint(at(t0)).includePoint(at(t0 + sweep));
   if (r <= 1e-10) return;
