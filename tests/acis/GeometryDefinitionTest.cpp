@@ -534,6 +534,16 @@ TEST(BsplineData, NullCurvesAndEmptySummaries) {
   EXPECT_EQ(textOf(700, [&](ACIS::AUXStreamOut& out) { summary.writeTo(out); }), "0 \r\n\r\n");
 }
 
+TEST(BsplineData, SummaryKnotsByIndex) {
+  ACIS::Summary_BS3_Curve summary;
+  ASSERT_EQ(readText(700, "3 0.5 1 2", [&](ACIS::AUXStreamIn& in) { summary.readFrom(in); }), std::nullopt);
+  struct Case {
+    int index;
+    double knot;
+  } const cases[] = {{0, 0.5}, {1, 1.0}, {2, 2.0}, {3, 0.0}, {-1, 0.0}};  // outside: 0
+  for (const Case& c : cases) EXPECT_EQ(summary.knotAt(c.index), c.knot) << c.index;
+}
+
 TEST(BsplineData, PeriodicWordOfAPlaneCurveIsKept) {
   ACIS::BS2_Curve curve;
   ASSERT_EQ(readText(700, "nubs 1 periodic 2 0 1 1 1 0 0 1 1",
@@ -817,6 +827,28 @@ TEST(NurbsBuilders, RevolvedProfileThroughTheAxis) {
         EXPECT_NEAR(std::hypot(p.x, p.y), std::hypot(q.x, q.y), 1e-9) << a << " " << b;
       }
   }
+}
+
+// Control points of a NURBS curve are kept homogeneous and handed out Cartesian.
+TEST(AbcNurbsCurve, ControlPointsInAndOut) {
+  ACIS::ABc_NURBSCurve curve = ACIS::ABc_NURBSCurve::line(OdGePoint3d(1, 2, 3), OdGePoint3d(4, 5, 6), nullptr);
+  OdGePoint3d p;
+  ASSERT_TRUE(curve.controlPointAt(1, p));
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(4, 5, 6)));
+  EXPECT_FALSE(curve.controlPointAt(2, p));
+  EXPECT_FALSE(curve.controlPointAt(-1, p));
+
+  const ACIS::AUXpPoint weighted[2] = {{2, 4, 6, 2}, {9, 0, 3, 3}};
+  curve.copyControlPoints(weighted);
+  ASSERT_TRUE(curve.controlPointAt(0, p));
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(1, 2, 3)));
+  ASSERT_TRUE(curve.controlPointAt(1, p));
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(3, 0, 1)));
+  curve.copyControlPoints(nullptr);  // nothing to copy
+  ASSERT_TRUE(curve.controlPointAt(1, p));
+  EXPECT_TRUE(p.isEqualTo(OdGePoint3d(3, 0, 1)));
+  curve.allocate();
+  EXPECT_EQ(curve.numControlPoints(), 2);
 }
 
 }  // namespace

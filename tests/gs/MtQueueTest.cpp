@@ -241,6 +241,27 @@ TEST_F(MtQueueTest, APoolServiceLimitsTheThreads) {
   odGsSetThreadPoolService(nullptr);
 }
 
+TEST_F(MtQueueTest, RemovingByIndexAbandonsAndClearingEmpties) {
+  Chain chain(4);
+  OdGsMtStatePtr state = newState();
+  OdGsMtQueuePtr queue = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
+  EXPECT_FALSE(queue->changed());
+  OdGsMtQueueItemPtr a = OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodes(&chain.nodes, 0, 2, state, false));
+  OdGsMtQueueItemPtr b = OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodes(&chain.nodes, 2, 2, state, false));
+  queue->push(a, false);
+  queue->push(b, false);
+  EXPECT_TRUE(queue->changed());
+  queue->removeAt(5);  // past the end: nothing
+  EXPECT_EQ(queue->itemCount(), 2u);
+  queue->removeAt(0);
+  EXPECT_EQ(queue->itemCount(), 1u);
+  EXPECT_FALSE(queue->holds(a.get()));
+  EXPECT_EQ(a->unitCount(), 0u);  // abandoned
+  EXPECT_EQ(b->unitCount(), 2u);
+  queue->clear();
+  EXPECT_TRUE(queue->isEmpty());
+}
+
 }  // namespace
 
 }  // namespace gs_mt_queue_test

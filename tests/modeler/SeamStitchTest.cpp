@@ -575,4 +575,34 @@ TEST(SeamGraph, NodesEdgesAndCoincidence) {
   EXPECT_THROW(beyond.classify(normals), OdError);
 }
 
+// Which faces have their normal reversed: a plane never, a curved surface when the face's flag differs
+// from the surface's outward orientation.
+TEST(SeamGraph, FaceNormalReversedByKindAndFlag) {
+  const OdGeParamInterval height(0.0, 2.0, 1e-12);
+  OdGeCylinder inward(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height, -kPi, kPi);
+  inward.assignOuterNormal(false);
+  struct Case {
+    const char* name;
+    OdGeSurface* surface;
+    bool plain, flagged;  // the answers without and with the face's reversal flag
+  } const cases[] = {
+      {"plane", new OdGePlane(), false, false},
+      {"outward cylinder",
+       new OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height, -kPi, kPi), true,
+       false},
+      {"inward cylinder", static_cast<OdGeSurface*>(inward.copy()), false, true},
+      {"sphere", new OdGeSphere(1.0, OdGePoint3d()), true, false},
+      {"torus", new OdGeTorus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<wrSurface> surface = wrMakeSurface(c.surface);
+    ASSERT_NE(surface, nullptr);
+    surface->reversed = false;
+    EXPECT_EQ(wrFaceNormalReversed(*surface), c.plain);
+    surface->reversed = true;
+    EXPECT_EQ(wrFaceNormalReversed(*surface), c.flagged);
+  }
+}
+
 }  // namespace modeler_seam_stitch_test

@@ -418,6 +418,28 @@ TEST_F(SurfaceBodyTest, DxfGroupsOfTheRecordAndItsDescriptions) {
   }
 }
 
+// The record's own values are stored and handed out as the file gives them.
+TEST_F(SurfaceBodyTest, StoredValuesComeBackAsRead) {
+  OdSmartPtr<OdDbRecordingDxfFiler> f = OdDbRecordingDxfFiler::createObject();
+  newBody()->OdDbBody::writeDxfFields(f.get());
+  f->writeString(100, OdString(OD_T("AcAsSurfBody")));
+  f->writeDouble(40, 2.75);
+  f->writeInt16(71, -3);
+  f->writeInt16(72, 12);
+  f->writeInt16(73, 0);
+  f->writeInt16(75, 1);
+  f->rewind();
+  OdAsSurfBodyPtr read = newBody();
+  ASSERT_EQ(read->readDxfFields(f.get()), eOk);
+  EXPECT_EQ(read->real40(), 2.75);
+  EXPECT_EQ(read->count71(), -3);
+  EXPECT_EQ(read->count72(), 12);
+  const OdAsSurfBodyPtr fresh = newBody();
+  EXPECT_EQ(fresh->real40(), 0.0);
+  EXPECT_EQ(fresh->count71(), 0);
+  EXPECT_EQ(fresh->count72(), 0);
+}
+
 // A revolve keeps the first knots its count names, reads back without weights as it was written,
 // and refuses a weight beyond its control points.
 TEST_F(SurfaceBodyTest, RevolveDxfCountsBoundTheArrays) {
