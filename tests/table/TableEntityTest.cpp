@@ -100,6 +100,29 @@ TEST_F(TableEntityTest, HiddenAndColouredEdgesTakeTheirTraits) {
   EXPECT_EQ(lines[4]->visibilityDefault(), 0);
 }
 
+// The entity answers a cell edge's line style, colour and double-line spacing from its content,
+// and lists the edge overrides a cell holds by their legacy codes.
+TEST_F(TableEntityTest, CellEdgeQueriesAndOverrideCodes) {
+  OdDbTablePtr table = newTable(2, 2);
+  table->unmergeCellRange(0, 0, 0, 1);
+  OdArray<OdInt32> codes;
+  EXPECT_FALSE(table->legacyCellOverrideKeys(1, 1, codes));
+  EXPECT_TRUE(codes.isEmpty());
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  table->assignCellGridColor(1, 1, 1, red);
+  table->assignCellGridLineweight(1, 1, 1, 50);
+  table->assignCellGridVisibility(1, 1, 1, 1);
+  table->tableContent()->setGridLineStyle(1, 1, 1, 2);
+  table->tableContent()->setGridDoubleLineSpacing(1, 1, 1, 0.75);
+  EXPECT_EQ(table->cellGridColor(1, 1, 1), red);
+  EXPECT_EQ(table->cellGridLineStyle(1, 1, 1), 2);
+  EXPECT_DOUBLE_EQ(table->cellGridDoubleLineSpacing(1, 1, 1), 0.75);
+  EXPECT_NE(table->cellGridColor(1, 0, 1), red);
+  EXPECT_TRUE(table->legacyCellOverrideKeys(1, 1, codes));
+  EXPECT_EQ(std::vector<OdInt32>(codes.begin(), codes.end()), (std::vector<OdInt32>{136, 140, 144}));
+}
+
 TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {
   OdDbTablePtr table = newTable(3, 2);
   table->assignCellText(0, 0, OdString(OD_T("Title")));
