@@ -182,6 +182,9 @@ TEST_F(MLeaderFilingTest, StyleAccessorsCarryTheirPropertiesThroughTheFiler) {
   EXPECT_EQ(source->fetchAuxiliaryValue(), 7);
   EXPECT_EQ(source->fetchArrowSymbolId(), OdDbObjectId());
   EXPECT_EQ(source->fetchBlockContentId(), OdDbObjectId());
+  const OdDbObjectId block = m_db->idOfModelSpace();
+  source->assignArrowSymbolId(block);
+  source->assignBlockContentId(block);
   EXPECT_FALSE(source->fetchIsAnnotative());
   dxftest::Ascii out(OdDb::kDwgVersionR2013, m_db.get());
   out.writeToMemory();
@@ -192,6 +195,8 @@ TEST_F(MLeaderFilingTest, StyleAccessorsCarryTheirPropertiesThroughTheFiler) {
   OdDbMLeaderStylePtr back = OdDbMLeaderStyle::createObject();
   ASSERT_EQ(back->readDxfFields(in.filer.get()), eOk);
   EXPECT_EQ(back->fetchContentType(), 1);
+  EXPECT_EQ(back->fetchArrowSymbolId(), block);
+  EXPECT_EQ(back->fetchBlockContentId(), block);
   EXPECT_EQ(back->fetchLeaderLineColor(), red);
   EXPECT_EQ(back->fetchLeaderLineTypeId(), linetype);
   EXPECT_EQ(back->fetchLeaderLineWeight(), 35);

@@ -20,6 +20,7 @@
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdTableData.h"
+#include "table/OdTableLegacy.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/DrawRecordingFake.h"
@@ -121,6 +122,34 @@ TEST_F(TableEntityTest, CellEdgeQueriesAndOverrideCodes) {
   EXPECT_NE(table->cellGridColor(1, 0, 1), red);
   EXPECT_TRUE(table->legacyCellOverrideKeys(1, 1, codes));
   EXPECT_EQ(std::vector<OdInt32>(codes.begin(), codes.end()), (std::vector<OdInt32>{136, 140, 144}));
+}
+
+// The round-trip cell data of an older file is taken only while the cell's text is the text it
+// was saved with, and its override word only while the low bits still agree.
+TEST_F(TableEntityTest, RoundTripCellDataNeedsTheSavedText) {
+  struct Case {
+    const char* name;
+    double checksumShift;
+    OdUInt32 flags;
+    bool takesValue;
+    OdUInt32 expectedFlags;
+  };
+  const Case cases[] = {{"unchanged text and bits", 0.0, 0x40012, true, 0x40012},
+                        {"edited text", 1.0, 0x40012, false, 0x40012},
+                        {"other low bits", 0.0, 0x40013, true, 0x12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdTableCellRecord cell;
+    cell.value = OdValue(OdString(OD_T("AB")));
+    cell.cellOverrideFlags = 0x12;
+    const double checksum = cellTextChecksum(cell.formattedValueText()) + c.checksumShift;
+    cell.applyRoundTripCellData(checksum, c.flags, 7, OdValue(2.5));
+    EXPECT_EQ(cell.extendedCellFlags, c.takesValue ? 7 : 0);
+    EXPECT_EQ(cell.value.dataType(), c.takesValue ? OdValue::kDouble : OdValue::kString);
+    EXPECT_EQ(cell.cellOverrideFlags, c.expectedFlags);
+  }
+  // "AB": 65 * 1 + 66 * 2.
+  EXPECT_DOUBLE_EQ(cellTextChecksum(OdString(OD_T("AB"))), 197.0);
 }
 
 TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {
