@@ -62,9 +62,8 @@ using OdDbMLeaderStylePtr = OdSmartPtr<OdDbMLeaderStyle>;
   X(OdInt16, bottomTextAttachmentType, BottomTextAttachmentType, 9, 272, None)                 \
   X(bool, flag298, Flag298, false, 298, Both)
 
-// Expands the getter and the setter macro (ODDB_MLS_GETTER, ODDB_MLS_SETTER, defined where the list
-// is expanded)
-// that a property's access column asks for.
+// A property's access column picks which of ODDB_MLS_GETTER and ODDB_MLS_SETTER (defined where the
+// list is expanded) it gets.
 #define ODDB_MLS_ACCESS_Both(type, name, Name) ODDB_MLS_GETTER(type, name, Name) ODDB_MLS_SETTER(type, name, Name)
 #define ODDB_MLS_ACCESS_Get(type, name, Name) ODDB_MLS_GETTER(type, name, Name)
 #define ODDB_MLS_ACCESS_Set(type, name, Name) ODDB_MLS_SETTER(type, name, Name)
