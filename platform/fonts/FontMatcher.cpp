@@ -191,34 +191,37 @@ std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string&
 
 namespace {
 
-// Every installed outline face, opened once, in the order substitutes are tried.
-const std::vector<std::shared_ptr<FontFace>>& substituteFaces() {
-  static std::once_flag once;
-  static std::vector<std::shared_ptr<FontFace>> faces;
-  std::call_once(once, [] {
-    FcObjectSet* objects = fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
-    FcPattern* pattern = objects ? fc().patternCreate() : nullptr;
-    if (pattern) {
-      fc().patternAddBool(pattern, FC_OUTLINE, FcTrue);
-      if (FcFontSet* set = fc().fontList(config(), pattern, objects)) {
-        for (int i = 0; i < set->nfont; ++i) {
-          FcChar8* file = nullptr;
-          int index = 0;
-          if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-          fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-          if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index)) faces.push_back(std::move(face));
-        }
-        fc().fontSetDestroy(set);
+// The installed outline faces that fontconfig's cache says have the character, opened, in the order
+// substitutes are tried. Only these are opened: reading every installed face to find one for a
+// character would keep them all in memory for the rest of the batch.
+std::vector<std::shared_ptr<FontFace>> facesWithCharacter(char32_t code) {
+  std::vector<std::shared_ptr<FontFace>> faces;
+  FcObjectSet* objects = fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+  FcPattern* pattern = objects ? fc().patternCreate() : nullptr;
+  FcCharSet* characters = pattern ? fc().charSetCreate() : nullptr;
+  if (characters && fc().charSetAddChar(characters, code)) {
+    fc().patternAddBool(pattern, FC_OUTLINE, FcTrue);
+    fc().patternAddCharSet(pattern, FC_CHARSET, characters);
+    if (FcFontSet* set = fc().fontList(config(), pattern, objects)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index)) faces.push_back(std::move(face));
       }
-      fc().patternDestroy(pattern);
+      fc().fontSetDestroy(set);
     }
-    if (objects) fc().objectSetDestroy(objects);
-    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
-      const bool ra = !a->isItalic() && a->weight() == 400, rb = !b->isItalic() && b->weight() == 400;
-      if (ra != rb) return ra;
-      if (a->familyName() != b->familyName()) return a->familyName() < b->familyName();
-      return a->filePath() < b->filePath();
-    });
+  }
+  if (characters) fc().charSetDestroy(characters);
+  if (pattern) fc().patternDestroy(pattern);
+  if (objects) fc().objectSetDestroy(objects);
+  std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
+    const bool ra = !a->isItalic() && a->weight() == 400, rb = !b->isItalic() && b->weight() == 400;
+    if (ra != rb) return ra;
+    if (a->familyName() != b->familyName()) return a->familyName() < b->familyName();
+    if (a->filePath() != b->filePath()) return a->filePath() < b->filePath();
+    return a->faceIndex() < b->faceIndex();
   });
   return faces;
 }
@@ -232,7 +235,7 @@ std::shared_ptr<FontFace> FontMatcher::faceCovering(char32_t code) {
   std::lock_guard<std::mutex> guard(lock);
   if (auto found = answers.find(code); found != answers.end()) return found->second;
   std::shared_ptr<FontFace> chosen;
-  for (const auto& face : substituteFaces())
+  for (const auto& face : facesWithCharacter(code))
     if (face->glyphIndex(code) != 0) {
       chosen = face;
       break;
