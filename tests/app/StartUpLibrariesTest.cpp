@@ -1,6 +1,7 @@
-// What the converter's process loads of the font libraries, as the dynamic loader reports it:
-// nothing at start, nothing for a drawing without text or whose texts' fonts are found in the font
-// folders, and fontconfig only when a font is looked up among the installed ones.
+// What the converter's process loads of the font and TIFF libraries, as the dynamic loader reports
+// it: nothing at start; the font libraries neither for a drawing without text nor for one whose
+// texts' fonts are found in the font folders, only when a font is looked up among the installed
+// ones; libtiff only for a TIFF picture.
 
 #include <gtest/gtest.h>
 
@@ -66,21 +67,25 @@ Loaded run(const apptest::ScratchFolder& folder, std::vector<std::string> argume
 
 bool mentions(const std::string& report, const char* library) { return report.find(library) != std::string::npos; }
 
-TEST(StartUpLibraries, FontLibrariesLoadOnlyForAFontLookedUpAmongTheInstalledOnes) {
+TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
   const std::string fonts = std::string(RASTOVA_TESTDATA_DIR) + "/fonts";
   const bool haveShx = fs::exists(fonts + "/iso3098.shx");
   struct Case {
     const char* what;
     bool usage;              // the usage text, no drawing
     const char* fontFile;    // the text's font, "" for no text
+    const char* format;      // the picture's extension and its OutputType
+    int outputType;
     bool needsShx;           // the font folder of the shared test data
-    bool fontConfigLoaded;
+    bool fontsLoaded;        // fontconfig and FreeType
+    bool tiffLoaded;
   };
   const Case cases[] = {
-      {"the usage text", true, "", false, false},
-      {"a drawing without text", false, "", false, false},
-      {"a text whose font is in the font folder", false, "iso3098.shx", true, false},
-      {"a text in a TrueType font looked up by its family", false, "arial.ttf", false, true},
+      {"the usage text", true, "", "", 0, false, false, false},
+      {"a drawing without text", false, "", "png", 3, false, false, false},
+      {"a drawing without text as TIFF", false, "", "tif", 4, false, false, true},
+      {"a text whose font is in the font folder", false, "iso3098.shx", "png", 3, true, false, false},
+      {"a text in a TrueType font looked up by its family", false, "arial.ttf", "bmp", 0, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,8 +99,9 @@ TEST(StartUpLibraries, FontLibrariesLoadOnlyForAFontLookedUpAmongTheInstalledOne
     if (!c.usage) {
       apptest::writeFile(folder / "in/drawing.dxf", drawingWithText(c.fontFile));
       apptest::writeFile(folder / "job.qcf",
-                         "Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\n"
-                         "OutPixHeight :150\nEnd OutputFormatSetPage\nBegin FontPathPage\nUse True Type:1\n" +
+                         "Begin OutputFormatSetPage\nOutputType :" + std::to_string(c.outputType) +
+                             "\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                             "End OutputFormatSetPage\nBegin FontPathPage\nUse True Type:1\n" +
                              fonts + "\nEnd FontPathPage\n");
       fs::create_directories(folder / "out");
       arguments = {"/F", folder / "in/drawing.dxf", "/O", folder / "out", "/C", folder / "job.qcf"};
@@ -104,9 +110,12 @@ TEST(StartUpLibraries, FontLibrariesLoadOnlyForAFontLookedUpAmongTheInstalledOne
     ASSERT_TRUE(loaded.ran);
     EXPECT_EQ(loaded.status, 0);
     ASSERT_TRUE(mentions(loaded.report, "libc.so")) << "the loader wrote no report";
-    EXPECT_EQ(mentions(loaded.report, "libfontconfig"), c.fontConfigLoaded) << loaded.report;
-    EXPECT_EQ(mentions(loaded.report, "libfreetype"), c.fontConfigLoaded) << loaded.report;
-    if (!c.usage) EXPECT_TRUE(fs::exists(folder / "out/drawing.png"));
+    EXPECT_EQ(mentions(loaded.report, "libfontconfig"), c.fontsLoaded) << loaded.report;
+    EXPECT_EQ(mentions(loaded.report, "libfreetype"), c.fontsLoaded) << loaded.report;
+    EXPECT_EQ(mentions(loaded.report, "libtiff"), c.tiffLoaded) << loaded.report;
+    if (!c.usage) {
+      EXPECT_TRUE(fs::exists(folder / ("out/drawing." + std::string(c.format))));
+    }
   }
 }
 
