@@ -209,7 +209,8 @@ std::vector<std::shared_ptr<FontFace>> facesWithCharacter(char32_t code) {
         int index = 0;
         if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
         fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-        if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index)) faces.push_back(std::move(face));
+        if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index, false))
+          faces.push_back(std::move(face));
       }
       fc().fontSetDestroy(set);
     }
@@ -238,7 +239,7 @@ std::shared_ptr<FontFace> FontMatcher::faceCovering(char32_t code) {
   std::shared_ptr<FontFace> chosen;
   for (const auto& face : facesWithCharacter(code))
     if (face->glyphIndex(code) != 0) {
-      chosen = face;
+      chosen = FontFace::open(face->filePath(), face->faceIndex());
       break;
     }
   // The answers stay few: one per distinct character a drawing's fonts lack.
