@@ -1,7 +1,8 @@
-// What the converter's process loads of the font and TIFF libraries, as the dynamic loader reports
-// it: nothing at start; the font libraries neither for a drawing without text nor for one whose
-// texts' fonts are found in the font folders, only when a font is looked up among the installed
-// ones; libtiff only for a TIFF picture.
+// What the converter's process loads of the libraries that only some jobs need, as the dynamic
+// loader reports it: none at start; the font libraries neither for a drawing without text nor for
+// one whose texts' fonts are found in the font folders, only when a font is looked up among the
+// installed ones; libtiff only for a TIFF picture; expat only for XML (a DWF package, fontconfig's
+// set-up).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -68,52 +70,63 @@ Loaded run(const apptest::ScratchFolder& folder, std::vector<std::string> argume
 bool mentions(const std::string& report, const char* library) { return report.find(library) != std::string::npos; }
 
 TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
-  const std::string fonts = std::string(RASTOVA_TESTDATA_DIR) + "/fonts";
-  const bool haveShx = fs::exists(fonts + "/iso3098.shx");
+  const std::string data = RASTOVA_TESTDATA_DIR;
+  const std::string fonts = data + "/fonts";
+  // The libraries a job may need or not; each case names those it loads.
+  const char* const watched[] = {"libfontconfig", "libfreetype", "libtiff", "libexpat", "libnettle"};
   struct Case {
     const char* what;
-    bool usage;              // the usage text, no drawing
+    const char* drawing;     // "" for the usage text, "*" for a line and a text in fontFile, else a shared file
     const char* fontFile;    // the text's font, "" for no text
     const char* format;      // the picture's extension and its OutputType
     int outputType;
-    bool needsShx;           // the font folder of the shared test data
-    bool fontsLoaded;        // fontconfig and FreeType
-    bool tiffLoaded;
+    std::vector<std::string> loaded;
   };
   const Case cases[] = {
-      {"the usage text", true, "", "", 0, false, false, false},
-      {"a drawing without text", false, "", "png", 3, false, false, false},
-      {"a drawing without text as TIFF", false, "", "tif", 4, false, false, true},
-      {"a text whose font is in the font folder", false, "iso3098.shx", "png", 3, true, false, false},
-      {"a text in a TrueType font looked up by its family", false, "arial.ttf", "bmp", 0, false, true, false},
+      {"the usage text", "", "", "", 0, {}},
+      {"a drawing without text", "*", "", "png", 3, {}},
+      {"a drawing without text as TIFF", "*", "", "tif", 4, {"libtiff"}},
+      {"a text whose font is in the font folder", "*", "iso3098.shx", "png", 3, {}},
+      // fontconfig reads its set-up with expat.
+      {"a text in a TrueType font looked up by its family", "*", "arial.ttf", "bmp", 0,
+       {"libfontconfig", "libfreetype", "libexpat"}},
+      {"a DWF package, whose manifest is XML", "dwf/aspose_for_layers_test.dwf", "", "png", 3, {"libexpat"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsShx && !haveShx) {
-      std::cout << "skipped (no shared SHX fonts in " << fonts << "): " << c.what << '\n';
+    const std::string shared = data + "/" + c.drawing;
+    const bool own = std::string(c.drawing) == "*";
+    if ((std::string(c.fontFile) == "iso3098.shx" && !fs::exists(fonts + "/iso3098.shx")) ||
+        (*c.drawing && !own && !fs::exists(shared))) {
+      std::cout << "skipped (the shared test data is not in " << data << "): " << c.what << '\n';
       continue;
     }
     apptest::ScratchFolder folder;
     ASSERT_FALSE(folder.path().empty());
     std::vector<std::string> arguments = {"/?"};
-    if (!c.usage) {
-      apptest::writeFile(folder / "in/drawing.dxf", drawingWithText(c.fontFile));
+    if (*c.drawing) {
+      std::string input = shared;
+      if (own) {
+        input = folder / "in/drawing.dxf";
+        apptest::writeFile(input, drawingWithText(c.fontFile));
+      }
       apptest::writeFile(folder / "job.qcf",
                          "Begin OutputFormatSetPage\nOutputType :" + std::to_string(c.outputType) +
                              "\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
                              "End OutputFormatSetPage\nBegin FontPathPage\nUse True Type:1\n" +
                              fonts + "\nEnd FontPathPage\n");
       fs::create_directories(folder / "out");
-      arguments = {"/F", folder / "in/drawing.dxf", "/O", folder / "out", "/C", folder / "job.qcf"};
+      arguments = {"/F", input, "/O", folder / "out", "/C", folder / "job.qcf"};
     }
     const Loaded loaded = run(folder, arguments);
     ASSERT_TRUE(loaded.ran);
     EXPECT_EQ(loaded.status, 0);
     ASSERT_TRUE(mentions(loaded.report, "libc.so")) << "the loader wrote no report";
-    EXPECT_EQ(mentions(loaded.report, "libfontconfig"), c.fontsLoaded) << loaded.report;
-    EXPECT_EQ(mentions(loaded.report, "libfreetype"), c.fontsLoaded) << loaded.report;
-    EXPECT_EQ(mentions(loaded.report, "libtiff"), c.tiffLoaded) << loaded.report;
-    if (!c.usage) {
+    for (const char* library : watched) {
+      const bool expected = std::find(c.loaded.begin(), c.loaded.end(), library) != c.loaded.end();
+      EXPECT_EQ(mentions(loaded.report, library), expected) << library << "\n" << loaded.report;
+    }
+    if (own) {
       EXPECT_TRUE(fs::exists(folder / ("out/drawing." + std::string(c.format))));
     }
   }
