@@ -3,12 +3,11 @@
 // with its drawing code but never runs here (texts reach cairo as paths), yet its references alone
 // would make every process load both libraries and theirs at start. Each function is defined here
 // and forwards to the library, opened on its first call; without the library each answers as the
-// library does for a font it cannot use. They stay the program's own (hidden): exported, they
-// would take the libraries' calls to their own functions.
+// library does for a font it cannot use. A program that exports its symbols must not export these
+// (the libraries' own calls to their functions would reach them): app/CMakeLists.txt keeps them out.
 
 #include <dlfcn.h>
 
-#pragma GCC visibility push(hidden)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
@@ -108,5 +107,3 @@ constexpr FT_Error kNoFreeType = 0x01;
   }
 
 RASTOVA_CAIRO_FONT_FUNCTIONS(RASTOVA_FORWARD_RESULT, RASTOVA_FORWARD_VOID)
-
-#pragma GCC visibility pop
