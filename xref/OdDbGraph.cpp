@@ -88,6 +88,8 @@ void OdDbGraphNode::unlinkAll() {
 
 OdDbGraph::~OdDbGraph() { releaseAllNodes(); }
 
+OdDbGraphNode* OdDbGraph::headNode() const { return m_nodes.isEmpty() ? nullptr : m_nodes[0]; }
+
 void OdDbGraph::appendNode(OdDbGraphNode* node) {
   if (!node) throw OdError(eNullObjectPointer);
   if (node->m_owner) throw OdError(eInvalidOwnerObject);

@@ -67,7 +67,7 @@ class OdDbGraph {
   void dropNode(OdDbGraphNode* node);
   // OdError 20 for null, 187 for a node of another graph; a present edge is not doubled.
   void linkNodes(OdDbGraphNode* source, OdDbGraphNode* target);
-  OdDbGraphNode* headNode() const { return m_nodes.isEmpty() ? nullptr : m_nodes[0]; }
+  OdDbGraphNode* headNode() const;
   void releaseAllNodes();
   OdUInt32 nodeCount() const { return m_nodes.length(); }
   OdDbGraphNode* nodeAt(OdUInt32 index) const { return m_nodes[index]; }

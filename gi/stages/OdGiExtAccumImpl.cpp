@@ -9,6 +9,7 @@
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGeParamInterval.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEdgeData.h"
@@ -31,6 +32,39 @@ OdGeExtents3d boxOf(OdInt32 count, const OdGePoint3d* points) {
   OdGeExtents3d box;
   for (OdInt32 i = 0; i < count; ++i) box.includePoint(points[i]);
   return box;
+}
+
+// An arc whose plane is the world's XY plane or parallel to it reaches centre +- radius along x and
+// y where it passes those directions: its box needs no point of the curve but its two ends.
+void includeFlatArc(const OdGeCircArc3d& arc, OdGeExtents3d& box) {
+  const OdGePoint3d c = arc.center();
+  const double r = std::fabs(arc.radius());
+  const OdGeVector3d n = arc.normal(), ref = arc.referenceVector();
+  const double ul = ref.length(), nl = n.length();
+  const double t0 = arc.angleAtStart(), sweep = arc.angleAtEnd() - t0;
+  // Any other arc is boxed the general way.
+  if (!(ul > 1e-10) || !(nl > 1e-10) || std::hypot(n.x, n.y) > 1e-10 * nl || std::fabs(ref.z) > 1e-10 * ul ||
+      !std::isfinite(r) || !(sweep >= 0.0) || !std::isfinite(t0)) {
+    OdGeExtents3d own;
+    arc.addToExtents(own);
+    box.includeExtents(own);
+    return;
+  }
+  const OdGeVector3d u = ref / ul;
+  const OdGeVector3d w = (n / nl).crossProduct(u);
+  const auto at = [&](double t) { return c + u * (r * std::cos(t)) + w * (r * std::sin(t)); };
+  box.includePoint(at(t0)).includePoint(at(t0 + sweep));
+  if (r <= 1e-10) return;
+  const auto passes = [&](double t) {
+    const double d = t - t0;
+    return sweep >= kTwoPi || d - std::floor(d / kTwoPi) * kTwoPi <= sweep;
+  };
+  // The parameters at which the arc heads along +x and along +y; -x and -y lie half a turn on.
+  const double towardsX = std::atan2(w.x, u.x), towardsY = std::atan2(w.y, u.y);
+  if (passes(towardsX)) box.includePoint(OdGePoint3d(c.x + r, c.y, c.z));
+  if (passes(towardsX + std::numbers::pi)) box.includePoint(OdGePoint3d(c.x - r, c.y, c.z));
+  if (passes(towardsY)) box.includePoint(OdGePoint3d(c.x, c.y + r, c.z));
+  if (passes(towardsY + std::numbers::pi)) box.includePoint(OdGePoint3d(c.x, c.y - r, c.z));
 }
 
 }  // namespace
@@ -144,6 +178,14 @@ void OdGiExtAccumImpl::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* 
 void OdGiExtAccumImpl::receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                                      const OdGeVector3d* extrusion) {
   OdGeExtents3d box;
+  const double r = std::fabs(radius);
+  if (normal.x == 0.0 && normal.y == 0.0 && std::fabs(normal.z) > 1e-10 && std::isfinite(normal.z) && r > 1e-10 &&
+      std::isfinite(r)) {
+    // Flat in the plan, as nearly every circle is: the radius either way along x and y.
+    box.set(OdGePoint3d(center.x - r, center.y - r, center.z), OdGePoint3d(center.x + r, center.y + r, center.z));
+    addSwept(box, extrusion);
+    return;
+  }
   // A circle of unit normal n reaches radius sqrt(1 - n_k^2) either side of its centre along axis k,
   // the length of n's other two components: no curve needs making for the most common of shapes.
   const double length = normal.length();
@@ -208,6 +250,20 @@ void OdGiExtAccumImpl::receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdG
   if (endPoints) box.includePoint(endPoints[0]).includePoint(endPoints[1]);
   if (arcKind == 1) box.includePoint(arc.center());
   addSwept(box, extrusion);
+}
+
+void OdGiExtAccumImpl::receiveNurbsCurve(const OdGeNurbCurve3d& curve) {
+  // A curve stays inside the hull of its control points (its weights are positive: the curve
+  // refuses others): when they all lie in the box, no point of the curve can grow it, and the
+  // samples are not made.
+  const int count = curve.numControlPoints();
+  bool inside = count > 0 && m_extents.isNonEmpty();
+  const OdGePoint3d low = m_extents.minPoint(), high = m_extents.maxPoint();
+  for (int i = 0; inside && i < count; ++i) {
+    const OdGePoint3d p = curve.controlPointAt(i);
+    inside = p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y && p.z >= low.z && p.z <= high.z;
+  }
+  if (!inside) OdGiGeometrySimplifier::receiveNurbsCurve(curve);
 }
 
 void OdGiExtAccumImpl::measureTextBox(OdGiConveyorContext* context, const OdGiTextStyle& style,
@@ -298,6 +354,7 @@ void OdGiExtAccumImpl::receiveLwPolyline(const OdGiPolyline& polyline, const OdG
   if (segmentCount == 0) segmentCount = total;
   const OdGeVector3d normal = polyline.planeNormal();
   OdGeMatrix3d frame;
+  const bool planar = normal.isEqualTo(OdGeVector3d(0, 0, 1), geDefaultTolerance) && !transform;
   if (!normal.isEqualTo(OdGeVector3d(0, 0, 1), geDefaultTolerance)) frame = OdGeMatrix3d::normalFrameToWorld(normal);
   if (transform) frame.multiplyFromLeft(*transform);
   const double elevation = polyline.elevationValue();
@@ -345,6 +402,11 @@ void OdGiExtAccumImpl::receiveLwPolyline(const OdGiPolyline& polyline, const OdG
       case OdGiPolyline::kArc: {
         OdGeCircArc3d circle;
         polyline.arcSegment3d(i, circle);
+        if (planar && !wideForm) {
+          // In the plane of the world the arc is its own box: no ellipse is made of it.
+          includeFlatArc(circle, box);
+          break;
+        }
         OdGeEllipArc3d arc(circle);
         arc.transformBy(frame);
         if (wide) {

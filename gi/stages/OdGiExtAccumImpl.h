@@ -58,6 +58,8 @@ public:
                   const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
+  // Sampled as the simplifier samples it, unless its control points lie in the box already.
+  void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;

@@ -8,6 +8,8 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
@@ -17,6 +19,7 @@
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
+#include "tests/gi/LinetypeTestSupport.h"
 
 namespace gi_extents_test {
 
@@ -102,6 +105,7 @@ TEST_F(ExtentsTest, TiltedCircleBoxIsTight) {
   } cases[] = {
       {"flat", {1, 2, 3}, 2.0, {0, 0, 1}},
       {"long normal", {1, 2, 3}, 2.0, {0, 0, 7}},
+      {"facing down", {-1, 4, -2}, 0.5, {0, 0, -3}},
       {"tilted", {-4, 0.5, 2}, 3.0, {1, 2, 3}},
       {"upright", {0, 0, 0}, 1.5, {1, 0, 0}},
       {"negative radius", {5, 5, 5}, -2.0, {0.3, -0.4, 0.5}},
@@ -129,6 +133,112 @@ TEST_F(ExtentsTest, TiltedCircleBoxIsTight) {
       EXPECT_NEAR(at(got.minPoint(), k), at(sampled.minPoint(), k), slack) << k;
       EXPECT_NEAR(at(got.maxPoint(), k), at(sampled.maxPoint(), k), slack) << k;
     }
+  }
+}
+
+// The arcs of a lightweight polyline are boxed as tightly as their densest sampling, in the plan
+// and placed by a transform: whichever way they turn, whichever axes they cross, and however far
+// round they go.
+TEST_F(ExtentsTest, BulgedPolylineBoxIsTight) {
+  using V = lttest::TestPolyline::Vertex;
+  const double quarter = std::tan(kPi / 8), threeQuarters = std::tan(3 * kPi / 8);
+  // Stretched unevenly: its arcs become ellipses.
+  OdGeMatrix3d turned = OdGeMatrix3d::makeRotationMatrix(0.7, OdGeVector3d(1, 2, 0.5), OdGePoint3d(3, -1, 2));
+  turned.multiplyFromRight(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2.5, 1.0, 0.5)));
+  struct Case {
+    const char* name;
+    std::vector<V> vertices;
+    bool closed;
+    const OdGeMatrix3d* transform;
+  } cases[] = {
+      {"half turn below", {{0, 0, 1}, {2, 0}}, false, nullptr},
+      {"half turn above", {{0, 0, -1}, {2, 0}}, false, nullptr},
+      {"quarter inside a quadrant", {{std::cos(0.2), std::sin(0.2), std::tan(0.3)}, {std::cos(1.4), std::sin(1.4)}},
+       false, nullptr},
+      {"quarter across an axis", {{1, -1, quarter}, {1, 1}}, false, nullptr},
+      {"three quarters", {{1, 0, threeQuarters}, {0, -1}}, false, nullptr},
+      {"three quarters clockwise", {{1, 0, -threeQuarters}, {0, 1}}, false, nullptr},
+      {"closed round two arcs", {{-3, 5, 1}, {1, 5, 1}}, true, nullptr},
+      {"arc between lines", {{0, 0}, {4, 0, 0.4}, {4, 3}, {0, 3}}, true, nullptr},
+      {"far from the origin", {{1e6, 2e6, 0.8}, {1e6 + 3, 2e6 + 1}}, false, nullptr},
+      {"turned and scaled", {{0, 0, 1}, {2, 0, -threeQuarters}, {3, 2}}, false, &turned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lttest::TestPolyline polyline;
+    polyline.vertices = c.vertices;
+    polyline.closed = c.closed;
+    accum->assignAccumulatedExtents(OdGeExtents3d());
+    accum->accumulatorGeometry().receiveLwPolyline(polyline, c.transform, 0, 0);
+    OdGeExtents3d got;
+    ASSERT_TRUE(accum->accumulatedExtents(got));
+    OdGeExtents3d sampled;
+    const auto place = [&](const OdGePoint3d& p) { return c.transform ? OdGeMatrix3d::transformPoint(*c.transform, p) : p; };
+    const OdUInt32 n = polyline.vertexCount(), segments = c.closed ? n : n - 1;
+    for (OdUInt32 i = 0; i < segments; ++i) {
+      const V& a = c.vertices[i];
+      const V& b = c.vertices[(i + 1) % n];
+      sampled.includePoint(place(OdGePoint3d(a.x, a.y, 0))).includePoint(place(OdGePoint3d(b.x, b.y, 0)));
+      if (polyline.segmentKind(i) != OdGiPolyline::kArc) continue;
+      OdGeCircArc3d arc;
+      polyline.arcSegment3d(i, arc);
+      const OdGeVector3d u = arc.referenceVector().normal(), w = arc.normal().normal().crossProduct(u);
+      constexpr int kSamples = 20000;
+      const double t0 = arc.angleAtStart(), sweep = arc.angleAtEnd() - t0;
+      for (int k = 0; k <= kSamples; ++k) {
+        const double t = t0 + sweep * k / kSamples;
+        sampled.includePoint(place(arc.center() + arc.radius() * (std::cos(t) * u + std::sin(t) * w)));
+      }
+    }
+    const OdGeVector3d size = sampled.maxPoint() - sampled.minPoint();
+    const double scale = std::max({size.x, size.y, size.z});
+    const double slack = 1e-7 * scale, inside = 1e-12 * (scale + 1e6);
+    const auto at = [](const OdGePoint3d& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; };
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(at(got.minPoint(), k), at(sampled.minPoint(), k) + inside) << k;
+      EXPECT_GE(at(got.maxPoint(), k), at(sampled.maxPoint(), k) - inside) << k;
+      EXPECT_NEAR(at(got.minPoint(), k), at(sampled.minPoint(), k), slack) << k;
+      EXPECT_NEAR(at(got.maxPoint(), k), at(sampled.maxPoint(), k), slack) << k;
+    }
+  }
+}
+
+// A spline adds to the box what its samples add, whether the box already holds its control points
+// (then none are made), holds part of them, or holds none.
+TEST_F(ExtentsTest, SplineAddsWhatItsSamplesAdd) {
+  struct Case {
+    const char* name;
+    std::vector<OdGePoint3d> controls;
+    std::vector<double> weights;
+    OdGeExtents3d before;
+  } cases[] = {
+      {"inside", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, OdGeExtents3d({-1, -1, -1}, {3, 3, 1})},
+      {"on the edge", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, OdGeExtents3d({0, 0, 0}, {2, 2, 0})},
+      {"across", {{0, 0, 0}, {1, 4, 0}, {2, 0, 0}}, {}, OdGeExtents3d({-1, -1, -1}, {3, 1, 1})},
+      {"outside", {{10, 10, 0}, {11, 12, 1}, {12, 10, 0}}, {}, OdGeExtents3d({-1, -1, -1}, {3, 3, 1})},
+      {"weighted inside", {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {1, 3, 1}, OdGeExtents3d({-1, -1, -1}, {3, 3, 1})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGeKnotSequence knots(1e-9);
+    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+    OdGePoint3dArray controls;
+    for (const OdGePoint3d& p : c.controls) controls.append(p);
+    OdGeDoubleArray weights;
+    for (double w : c.weights) weights.append(w);
+    const OdGeNurbCurve3d curve(2, knots, controls, weights);
+    // The curve measured alone is always sampled.
+    const std::string alone = measure([&](OdGiConveyorGeometry& g) { g.receiveNurbsCurve(curve); });
+    accum->assignAccumulatedExtents(OdGeExtents3d());
+    accum->accumulatorGeometry().receiveNurbsCurve(curve);
+    OdGeExtents3d expected;
+    ASSERT_TRUE(accum->accumulatedExtents(expected)) << alone;
+    expected.includeExtents(c.before);
+    accum->assignAccumulatedExtents(c.before);
+    accum->accumulatorGeometry().receiveNurbsCurve(curve);
+    OdGeExtents3d got;
+    ASSERT_TRUE(accum->accumulatedExtents(got));
+    EXPECT_EQ(box(got), box(expected));
   }
 }
 

@@ -53,8 +53,13 @@ inline std::string num(double v) {
   std::snprintf(buffer, sizeof buffer, "%.6g", v);
   return buffer;
 }
-inline std::string pt(const OdGePoint3d& p) { return "(" + num(p.x) + "," + num(p.y) + "," + num(p.z) + ")"; }
-inline std::string vec(const OdGeVector3d& v) { return "(" + num(v.x) + "," + num(v.y) + "," + num(v.z) + ")"; }
+inline std::string triple(double x, double y, double z) {
+  std::string text("(");
+  text.append(num(x)).append(",").append(num(y)).append(",").append(num(z)).append(")");
+  return text;
+}
+inline std::string pt(const OdGePoint3d& p) { return triple(p.x, p.y, p.z); }
+inline std::string vec(const OdGeVector3d& v) { return triple(v.x, v.y, v.z); }
 
 // One received primitive.
 struct Primitive {
