@@ -653,9 +653,9 @@ OdFontPtr trueTypeFontFor(OdUInt16 code) {
   utf8ToWide(face->filePath().c_str(), static_cast<int>(face->filePath().size()), units);
   const OdString path(units.data());
   const OdString key = path + OD_T("_Substitute");
-  std::lock_guard<OdFontTable> guard(*fonts);
   OdString cachedPath;
   if (fonts->isCached(key)) return fonts->findFont(key, cachedPath);
+  // Made outside the table's lock; two threads making the face at once keep the first one made.
   OdFontDescription description;
   description.typeface = family;
   OdFontPtr font;
@@ -666,7 +666,7 @@ OdFontPtr trueTypeFontFor(OdUInt16 code) {
   }
   // A font that cannot be made is remembered too, so it is not tried for every character.
   fonts->addFont(key, font.get(), path);
-  return font;
+  return fonts->findFont(key, cachedPath);
 }
 
 }  // namespace

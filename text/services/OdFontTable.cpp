@@ -106,7 +106,7 @@ OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
 }
 
 OdFontPtr OdFontTable::createTrueTypeFont(const OdFontDescription& description, const OdString& path) {
-  std::lock_guard<OdMutex> guard(m_lock);
+  std::lock_guard<OdMutex> guard(m_engineLock);
   const OdFontDescription copy = description;
   OdRxObjectPtr service = systemRegistry()->itemByKey(OdString(OD_T("TT_FONT_ENGINE")));
   if (service.isNull()) return OdFontPtr();
