@@ -1,4 +1,6 @@
 // Rastova: batch converter of CAD drawings into image files.
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -21,6 +23,18 @@ int main(int argc, char** argv) {
     CRastovaApp app;
     if (argc > 0 && argv[0] && argv[0][0]) app.programName = argv[0];
     const int status = app.InitInstance(arguments);
+#ifndef __SANITIZE_ADDRESS__
+    // A command-line job has written its pictures and said so: taking the engine apart object by
+    // object would cost more than converting a small drawing, and the system takes the memory back
+    // at once. The wizard's end stays as it is; sanitizer builds take the engine apart, so the
+    // teardown stays checked.
+    if (readCommandTokens(arguments).kind != CommandLineJob::Kind::kWizard) {
+      std::cout.flush();
+      std::cerr.flush();
+      std::fflush(nullptr);
+      std::_Exit(status);
+    }
+#endif
     app.ExitInstance();
     return status;
   } catch (const OdError& error) {

@@ -105,10 +105,6 @@ void OdDbBreakPointRef::assignReferenceIndex(OdInt32 index) {
   requireWritable();
   refImpl(this)->m_index = index;
 }
-OdGePoint3d OdDbBreakPointRef::firstPoint() const {
-  requireReadable();
-  return refImpl(this)->m_first;
-}
 void OdDbBreakPointRef::assignFirstPoint(const OdGePoint3d& point) {
   requireWritable();
   refImpl(this)->m_first = point;

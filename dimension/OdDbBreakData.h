@@ -23,7 +23,6 @@ class OdDbBreakPointRef : public OdDbObject {
   void assignReferenceKind(OdInt16 kind);
   OdInt32 referenceIndex() const;
   void assignReferenceIndex(OdInt32 index);
-  OdGePoint3d firstPoint() const;
   void assignFirstPoint(const OdGePoint3d& point);
   OdGePoint3d secondPoint() const;
   void assignSecondPoint(const OdGePoint3d& point);

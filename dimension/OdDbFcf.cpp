@@ -433,9 +433,6 @@ double OdDbFcf::fetchDimtxt() const {
 double OdDbFcf::fetchDimgap() const {
   return DimVarOverrides::fetchDimgap(static_cast<const Impl*>(requireReadable())->m_dimStyleId, this);
 }
-double OdDbFcf::fetchDimscale() const {
-  return DimVarOverrides::fetchDimscale(static_cast<const Impl*>(requireReadable())->m_dimStyleId, this);
-}
 
 void OdDbFcf::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
   OdDbEntity::applyClassDefaults(database, doSubents);

@@ -39,7 +39,6 @@ class OdDbFcf : public OdDbEntity {
   // The text height and gap in force (override, else style).
   double fetchDimtxt() const;
   double fetchDimgap() const;
-  double fetchDimscale() const;
 
   // A change of the frame's dimension style reaches its watcher, which marks it changed.
   void notificationHookE(const OdDbObject* object) override;

@@ -31,7 +31,7 @@ void odDbRegisterHatchLibrary() {
   registerBuiltinClasses(kHatchClasses);
   OdDbHatchPE::rxInit();
   OdDbMPolygon::rxInit();
-  HatchXDataFiler::registerClass();
+  HatchXDataFiler::rxInit();
   odDbInstallOldEntityRebuild(rebuildHatchFromReference);
   odDbRegisterHatchContextDataClasses();
   g_previousHooks = odDbEntityHooks();
@@ -44,7 +44,7 @@ void odDbUnregisterHatchLibrary() {
   odDbInstallEntityHooks(&g_previousHooks);
   odDbUnregisterHatchContextDataClasses();
   odDbInstallOldEntityRebuild(nullptr);
-  HatchXDataFiler::unregisterClass();
+  HatchXDataFiler::rxUninit();
   OdDbMPolygon::rxUninit();
   OdDbHatchPE::rxUninit();
   unregisterBuiltinClasses(kHatchClasses);

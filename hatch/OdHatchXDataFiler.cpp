@@ -15,17 +15,14 @@ OdRxObject* HatchXDataFiler::queryInterface(const OdRxClass* asked) const {
   if (OdRxObject* found = rxQueryOwnOrExtension(this, g_classDesc, asked)) return found;
   return OdDbDwgFiler::queryInterface(asked);
 }
-void HatchXDataFiler::rxInit() { registerClass(); }
-void HatchXDataFiler::rxUninit() { unregisterClass(); }
-
-void HatchXDataFiler::registerClass() {
+void HatchXDataFiler::rxInit() {
   if (g_filerClass) throw OdError(eExtendedError);
   g_filerClass = createClassDescriptor(OD_T("HatchXDataFiler"), OdDbDwgFiler::desc(), nullptr, 0, 0, 0, OD_T(""),
                                        OD_T(""), 0);
   g_classDesc = g_filerClass;
 }
 
-void HatchXDataFiler::unregisterClass() {
+void HatchXDataFiler::rxUninit() {
   if (!g_filerClass) throw OdError(eNotInitializedYet);
   retireClassDescriptor(g_filerClass);
   g_filerClass = nullptr;

@@ -15,8 +15,6 @@ class HatchXDataFiler : public OdDbDwgFiler {
 
   // The filer when it is one of these, else null.
   static HatchXDataFiler* fromFiler(OdDbFiler* filer);
-  static void registerClass();
-  static void unregisterClass();
 
   OdResBuf* currentItem() const { return m_current.get(); }
 

@@ -112,17 +112,19 @@ OdDbMLeaderStylePtr OdDbMLeaderStyle::tryCast(const OdRxObject* object) {
 
 OdDbMLeaderStyle::~OdDbMLeaderStyle() = default;
 
-#define ODDB_MLS_ACCESSORS(type, name, Name, def, code)             \
-  type OdDbMLeaderStyle::fetch##Name() const {                      \
-    requireReadable();                                              \
-    return impl(this)->m_##name;                                    \
-  }                                                                 \
-  void OdDbMLeaderStyle::assign##Name(const type& value) {          \
-    requireWritable();                                              \
-    impl(this)->m_##name = value;                                   \
+#define ODDB_MLS_GETTER(type, name, Name)    \
+  type OdDbMLeaderStyle::fetch##Name() const { \
+    requireReadable();                         \
+    return impl(this)->m_##name;               \
+  }
+#define ODDB_MLS_SETTER(type, name, Name)                  \
+  void OdDbMLeaderStyle::assign##Name(const type& value) { \
+    requireWritable();                                     \
+    impl(this)->m_##name = value;                          \
   }
 ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
-#undef ODDB_MLS_ACCESSORS
+#undef ODDB_MLS_GETTER
+#undef ODDB_MLS_SETTER
 
 OdInt32 OdDbMLeaderStyle::fetchAuxiliaryValue() const {
   requireReadable();
@@ -406,7 +408,7 @@ OdResult OdDbMLeaderStyle::readDxfFields(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-#define ODDB_MLS_READ(type, name, Name, def, group) \
+#define ODDB_MLS_READ(type, name, Name, def, group, access) \
   case group: readValue(filer, s->m_##name, code); break;
       ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_READ)
 #undef ODDB_MLS_READ
@@ -426,7 +428,7 @@ void OdDbMLeaderStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   const int version = filer->fileVersion();
   filer->writeString(100, OdString(kMarker));
   if (version > 27) filer->writeInt16(179, s->m_styleVersion);
-#define ODDB_MLS_WRITE(type, name, Name, def, group) \
+#define ODDB_MLS_WRITE(type, name, Name, def, group, access) \
   if (group != 271 && group != 272 && group != 273 && group != 298) writeValue(filer, group, s->m_##name);
   ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_WRITE)
   if (version > 27) {

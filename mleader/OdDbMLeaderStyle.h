@@ -15,51 +15,60 @@ using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 class OdDbMLeaderStyle;
 using OdDbMLeaderStylePtr = OdSmartPtr<OdDbMLeaderStyle>;
 
-// The properties, in the order of the DWG form: type, name, accessor suffix, default, DXF group.
+// The properties, in the order of the DWG form: type, name, accessor suffix, default, DXF group,
+// and the accessors the style offers (Both, Get, Set or None: the filers reach every field).
 #define ODDB_MLEADERSTYLE_PROPERTIES(X)                                                        \
-  X(OdInt16, contentType, ContentType, 2, 170)                                                 \
-  X(OdInt16, drawMLeaderOrderType, DrawMLeaderOrderType, 1, 171)                               \
-  X(OdInt16, drawLeaderOrderType, DrawLeaderOrderType, 0, 172)                                 \
-  X(OdInt32, maxLeaderSegmentPoints, MaxLeaderSegmentPoints, 2, 90)                            \
-  X(double, firstSegmentAngleConstraint, FirstSegmentAngleConstraint, 0.0, 40)                 \
-  X(double, secondSegmentAngleConstraint, SecondSegmentAngleConstraint, 0.0, 41)               \
-  X(OdInt16, leaderLineType, LeaderLineType, 1, 173)                                           \
-  X(OdCmColor, leaderLineColor, LeaderLineColor, OdCmColor::constructWithMethod(0xC1), 91)     \
-  X(OdDbObjectId, leaderLineTypeId, LeaderLineTypeId, OdDbObjectId(), 340)                     \
-  X(OdInt32, leaderLineWeight, LeaderLineWeight, -2, 92)                                       \
-  X(bool, enableLanding, EnableLanding, true, 290)                                             \
-  X(double, landingGap, LandingGap, 0.09, 42)                                                  \
-  X(bool, enableDogleg, EnableDogleg, true, 291)                                               \
-  X(double, doglegLength, DoglegLength, 0.36, 43)                                              \
-  X(OdString, description, Description, OdString(), 3)                                         \
-  X(OdDbObjectId, arrowSymbolId, ArrowSymbolId, OdDbObjectId(), 341)                           \
-  X(double, arrowSize, ArrowSize, 0.18, 44)                                                    \
-  X(OdString, defaultMTextContents, DefaultMTextContents, OdString(), 300)                     \
-  X(OdDbObjectId, textStyleId, TextStyleId, OdDbObjectId(), 342)                               \
-  X(OdInt16, textLeftAttachmentType, TextLeftAttachmentType, 1, 174)                           \
-  X(OdInt16, textRightAttachmentType, TextRightAttachmentType, 6, 178)                         \
-  X(OdInt16, textAngleType, TextAngleType, 1, 175)                                             \
-  X(OdInt16, textAlignmentType, TextAlignmentType, 0, 176)                                     \
-  X(OdCmColor, textColor, TextColor, OdCmColor::constructWithMethod(0xC1), 93)                 \
-  X(double, textHeight, TextHeight, 0.18, 45)                                                  \
-  X(bool, enableFrameText, EnableFrameText, false, 292)                                        \
-  X(bool, textAlignAlwaysLeft, TextAlignAlwaysLeft, false, 297)                                \
-  X(double, alignSpace, AlignSpace, 0.18, 46)                                                  \
-  X(OdDbObjectId, blockContentId, BlockContentId, OdDbObjectId(), 343)                         \
-  X(OdCmColor, blockContentColor, BlockContentColor, OdCmColor::constructWithMethod(0xC1), 94) \
-  X(OdGeScale3d, blockContentScale, BlockContentScale, OdGeScale3d(1.0, 1.0, 1.0), 47)         \
-  X(bool, enableBlockContentScale, EnableBlockContentScale, true, 293)                         \
-  X(double, blockContentRotation, BlockContentRotation, 0.0, 141)                              \
-  X(bool, enableBlockContentRotation, EnableBlockContentRotation, true, 294)                   \
-  X(OdInt16, blockContentConnectionType, BlockContentConnectionType, 0, 177)                   \
-  X(double, scaleFactor, ScaleFactor, 1.0, 142)                                                \
-  X(bool, overwritePropertyValue, OverwritePropertyValue, false, 295)                          \
-  X(bool, isAnnotative, IsAnnotative, false, 296)                                              \
-  X(double, breakGapSize, BreakGapSize, 0.125, 143)                                            \
-  X(OdInt16, textAttachmentDirection, TextAttachmentDirection, 0, 271)                         \
-  X(OdInt16, topTextAttachmentType, TopTextAttachmentType, 9, 273)                             \
-  X(OdInt16, bottomTextAttachmentType, BottomTextAttachmentType, 9, 272)                       \
-  X(bool, flag298, Flag298, false, 298)
+  X(OdInt16, contentType, ContentType, 2, 170, Both)                                           \
+  X(OdInt16, drawMLeaderOrderType, DrawMLeaderOrderType, 1, 171, None)                         \
+  X(OdInt16, drawLeaderOrderType, DrawLeaderOrderType, 0, 172, None)                           \
+  X(OdInt32, maxLeaderSegmentPoints, MaxLeaderSegmentPoints, 2, 90, None)                      \
+  X(double, firstSegmentAngleConstraint, FirstSegmentAngleConstraint, 0.0, 40, None)           \
+  X(double, secondSegmentAngleConstraint, SecondSegmentAngleConstraint, 0.0, 41, None)         \
+  X(OdInt16, leaderLineType, LeaderLineType, 1, 173, Set)                                      \
+  X(OdCmColor, leaderLineColor, LeaderLineColor, OdCmColor::constructWithMethod(0xC1), 91, Both) \
+  X(OdDbObjectId, leaderLineTypeId, LeaderLineTypeId, OdDbObjectId(), 340, Both)               \
+  X(OdInt32, leaderLineWeight, LeaderLineWeight, -2, 92, Both)                                 \
+  X(bool, enableLanding, EnableLanding, true, 290, Both)                                       \
+  X(double, landingGap, LandingGap, 0.09, 42, Both)                                            \
+  X(bool, enableDogleg, EnableDogleg, true, 291, Both)                                         \
+  X(double, doglegLength, DoglegLength, 0.36, 43, Both)                                        \
+  X(OdString, description, Description, OdString(), 3, Both)                                   \
+  X(OdDbObjectId, arrowSymbolId, ArrowSymbolId, OdDbObjectId(), 341, Both)                     \
+  X(double, arrowSize, ArrowSize, 0.18, 44, Both)                                              \
+  X(OdString, defaultMTextContents, DefaultMTextContents, OdString(), 300, Both)               \
+  X(OdDbObjectId, textStyleId, TextStyleId, OdDbObjectId(), 342, Both)                         \
+  X(OdInt16, textLeftAttachmentType, TextLeftAttachmentType, 1, 174, Both)                     \
+  X(OdInt16, textRightAttachmentType, TextRightAttachmentType, 6, 178, None)                   \
+  X(OdInt16, textAngleType, TextAngleType, 1, 175, Both)                                       \
+  X(OdInt16, textAlignmentType, TextAlignmentType, 0, 176, Both)                               \
+  X(OdCmColor, textColor, TextColor, OdCmColor::constructWithMethod(0xC1), 93, Both)           \
+  X(double, textHeight, TextHeight, 0.18, 45, Both)                                            \
+  X(bool, enableFrameText, EnableFrameText, false, 292, Both)                                  \
+  X(bool, textAlignAlwaysLeft, TextAlignAlwaysLeft, false, 297, None)                          \
+  X(double, alignSpace, AlignSpace, 0.18, 46, None)                                            \
+  X(OdDbObjectId, blockContentId, BlockContentId, OdDbObjectId(), 343, Both)                   \
+  X(OdCmColor, blockContentColor, BlockContentColor, OdCmColor::constructWithMethod(0xC1), 94, Both) \
+  X(OdGeScale3d, blockContentScale, BlockContentScale, OdGeScale3d(1.0, 1.0, 1.0), 47, Both)   \
+  X(bool, enableBlockContentScale, EnableBlockContentScale, true, 293, None)                   \
+  X(double, blockContentRotation, BlockContentRotation, 0.0, 141, Both)                        \
+  X(bool, enableBlockContentRotation, EnableBlockContentRotation, true, 294, None)             \
+  X(OdInt16, blockContentConnectionType, BlockContentConnectionType, 0, 177, Both)             \
+  X(double, scaleFactor, ScaleFactor, 1.0, 142, Both)                                          \
+  X(bool, overwritePropertyValue, OverwritePropertyValue, false, 295, None)                    \
+  X(bool, isAnnotative, IsAnnotative, false, 296, Get)                                         \
+  X(double, breakGapSize, BreakGapSize, 0.125, 143, None)                                      \
+  X(OdInt16, textAttachmentDirection, TextAttachmentDirection, 0, 271, Both)                   \
+  X(OdInt16, topTextAttachmentType, TopTextAttachmentType, 9, 273, Both)                       \
+  X(OdInt16, bottomTextAttachmentType, BottomTextAttachmentType, 9, 272, None)                 \
+  X(bool, flag298, Flag298, false, 298, Both)
+
+// A property's access column picks which of ODDB_MLS_GETTER and ODDB_MLS_SETTER (defined where the
+// list is expanded) it gets.
+#define ODDB_MLS_ACCESS_Both(type, name, Name) ODDB_MLS_GETTER(type, name, Name) ODDB_MLS_SETTER(type, name, Name)
+#define ODDB_MLS_ACCESS_Get(type, name, Name) ODDB_MLS_GETTER(type, name, Name)
+#define ODDB_MLS_ACCESS_Set(type, name, Name) ODDB_MLS_SETTER(type, name, Name)
+#define ODDB_MLS_ACCESS_None(type, name, Name)
+#define ODDB_MLS_ACCESSORS(type, name, Name, def, code, access) ODDB_MLS_ACCESS_##access(type, name, Name)
 
 // The values of a style; what a multileader draws with when its style does not open.
 struct OdDbMLeaderStyleValues {
@@ -68,7 +77,7 @@ struct OdDbMLeaderStyleValues {
 
   OdInt16 m_styleVersion = 2;
   OdInt32 m_auxiliaryValue = 0;
-#define ODDB_MLS_FIELD(type, name, Name, def, code) type m_##name = def;
+#define ODDB_MLS_FIELD(type, name, Name, def, code, access) type m_##name = def;
   ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_FIELD)
 #undef ODDB_MLS_FIELD
 };
@@ -104,11 +113,11 @@ class OdDbMLeaderStyle : public OdDbObject {
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
   // Getters check for read, setters for write and store without validation.
-#define ODDB_MLS_ACCESSORS(type, name, Name, def, code) \
-  type fetch##Name() const;                             \
-  void assign##Name(const type& value);
+#define ODDB_MLS_GETTER(type, name, Name) type fetch##Name() const;
+#define ODDB_MLS_SETTER(type, name, Name) void assign##Name(const type& value);
   ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
-#undef ODDB_MLS_ACCESSORS
+#undef ODDB_MLS_GETTER
+#undef ODDB_MLS_SETTER
 
   // Kept with the style, never filed.
   OdInt32 fetchAuxiliaryValue() const;

@@ -121,24 +121,11 @@ const OdChar* OdDbDetailViewStyle::dictionaryName() const { return OD_T("ACAD_DE
     requireReadable();                        \
     return implOf(this)->f.MEMBER;              \
   }
-OD_DETAIL_GETTER(OdInt32, flags, m_flags)
 OD_DETAIL_GETTER(OdDbObjectId, identifierTextStyleId, m_identifierTextStyleId)
-OD_DETAIL_GETTER(OdCmColor, identifierColor, m_identifierColor)
 OD_DETAIL_GETTER(double, identifierHeight, m_identifierHeight)
-OD_DETAIL_GETTER(double, identifierOffset, m_identifierOffset)
-OD_DETAIL_GETTER(OdInt32, identifierPosition, m_identifierPosition)
-OD_DETAIL_GETTER(OdString, excludedCharacters, m_excludedCharacters)
-OD_DETAIL_GETTER(OdDbObjectId, symbolId, m_symbolId)
-OD_DETAIL_GETTER(double, symbolSize, m_symbolSize)
 OD_DETAIL_GETTER(OdDbObjectId, lineLinetypeId, m_lineLinetypeId)
-OD_DETAIL_GETTER(OdInt32, lineLineweight, m_lineLineweight)
-OD_DETAIL_GETTER(OdCmColor, lineColor, m_lineColor)
-OD_DETAIL_GETTER(OdDbObjectId, labelTextStyleId, m_labelTextStyleId)
-OD_DETAIL_GETTER(double, labelHeight, m_labelHeight)
 OD_DETAIL_GETTER(double, labelOffset, m_labelOffset)
-OD_DETAIL_GETTER(OdInt32, labelAttachment, m_labelAttachment)
 OD_DETAIL_GETTER(OdString, labelPattern, m_labelPattern)
-OD_DETAIL_GETTER(OdDbObjectId, secondLinetypeId, m_secondLinetypeId)
 OD_DETAIL_GETTER(OdDbObjectId, thirdLinetypeId, m_thirdLinetypeId)
 OD_DETAIL_GETTER(OdCmColor, thirdColor, m_thirdColor)
 #undef OD_DETAIL_GETTER

@@ -14,24 +14,11 @@ class OdDbDetailViewStyle : public OdDbModelDocViewStyle {
   static void rxUninit();
   static OdSmartPtr<OdDbDetailViewStyle> newInstance();
 
-  OdInt32 flags() const;
   OdDbObjectId identifierTextStyleId() const;
-  OdCmColor identifierColor() const;
   double identifierHeight() const;
-  double identifierOffset() const;
-  OdInt32 identifierPosition() const;
-  OdString excludedCharacters() const;
-  OdDbObjectId symbolId() const;
-  double symbolSize() const;
   OdDbObjectId lineLinetypeId() const;
-  OdInt32 lineLineweight() const;
-  OdCmColor lineColor() const;
-  OdDbObjectId labelTextStyleId() const;
-  double labelHeight() const;
   double labelOffset() const;
-  OdInt32 labelAttachment() const;
   OdString labelPattern() const;
-  OdDbObjectId secondLinetypeId() const;
   OdDbObjectId thirdLinetypeId() const;
   OdCmColor thirdColor() const;
 

@@ -76,11 +76,6 @@ void OdDbModelDocViewStyle::setDescription(const OdString& text) {
   implOf(this)->m_description = text;
 }
 
-bool OdDbModelDocViewStyle::styleFlag() const {
-  requireReadable();
-  return implOf(this)->m_styleFlag;
-}
-
 void OdDbModelDocViewStyle::setDatabaseDefaults(OdDbDatabase* database) {
   if (!database) database = residentDatabase();
   if (!database) throw OdError(eNoDatabase);
@@ -153,7 +148,6 @@ bool OdDbStrictDxfGroups::at(int code) {
 void OdDbStrictDxfGroups::expectInt16(int code, OdInt16 value) {
   if (at(code) && m_filer->readInt16() != value) m_good = false;
 }
-OdInt16 OdDbStrictDxfGroups::readInt16(int code) { return at(code) ? m_filer->readInt16() : OdInt16(0); }
 OdInt32 OdDbStrictDxfGroups::readInt32(int code) { return at(code) ? m_filer->readInt32() : 0; }
 OdUInt8 OdDbStrictDxfGroups::readUInt8(int code) { return at(code) ? m_filer->readUInt8() : OdUInt8(0); }
 bool OdDbStrictDxfGroups::readBool(int code) { return at(code) ? m_filer->readBool() : false; }

@@ -26,8 +26,6 @@ class OdDbModelDocViewStyle : public OdDbObject {
   // Files a style that is in no database under the name in its kind's dictionary.
   virtual OdDbObjectId postViewStyleToDb(OdDbDatabase* database, const OdString& name);
 
-  bool styleFlag() const;
-
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -29,7 +29,6 @@ class OdDbStrictDxfGroups {
   bool good() const { return m_good; }
   // A group that must carry exactly this value.
   void expectInt16(int code, OdInt16 value);
-  OdInt16 readInt16(int code);
   OdInt32 readInt32(int code);
   OdUInt8 readUInt8(int code);
   bool readBool(int code);

@@ -166,31 +166,31 @@ OdDbSection* OdDbSection::tryCast(const OdRxObject* object) {
   return static_cast<OdDbSection*>(const_cast<OdRxObject*>(object));
 }
 
-#define OD_SECTION_VALUE(TYPE, ARG, GETTER, SETTER, MEMBER) \
-  TYPE OdDbSection::GETTER() const {                        \
-    requireReadable();                                      \
-    return implOf(this)->MEMBER;                            \
-  }                                                         \
-  void OdDbSection::SETTER(ARG value) {                     \
-    requireWritable();                                      \
-    implOf(this)->MEMBER = value;                           \
+#define OD_SECTION_GETTER(TYPE, GETTER, MEMBER) \
+  TYPE OdDbSection::GETTER() const {           \
+    requireReadable();                         \
+    return implOf(this)->MEMBER;               \
   }
+#define OD_SECTION_SETTER(ARG, SETTER, MEMBER) \
+  void OdDbSection::SETTER(ARG value) {        \
+    requireWritable();                         \
+    implOf(this)->MEMBER = value;              \
+  }
+#define OD_SECTION_VALUE(TYPE, ARG, GETTER, SETTER, MEMBER) \
+  OD_SECTION_GETTER(TYPE, GETTER, MEMBER)                   \
+  OD_SECTION_SETTER(ARG, SETTER, MEMBER)
 OD_SECTION_VALUE(OdInt32, OdInt32, state, setState, m_state)
-OD_SECTION_VALUE(OdString, const OdString&, sectionName, setSectionName, m_name)
-OD_SECTION_VALUE(OdCmColor, const OdCmColor&, indicatorFillColor, setIndicatorFillColor, m_indicatorColor)
-OD_SECTION_VALUE(OdInt32, OdInt32, indicatorTransparency, setIndicatorTransparency, m_indicatorTransparency)
+OD_SECTION_GETTER(OdString, sectionName, m_name)
+OD_SECTION_GETTER(OdCmColor, indicatorFillColor, m_indicatorColor)
 OD_SECTION_VALUE(OdGeVector3d, const OdGeVector3d&, verticalDirection, setVerticalDirection, m_verticalDirection)
-OD_SECTION_VALUE(bool, bool, facesAlongNormal, setFacesAlongNormal, m_facesAlongNormal)
+OD_SECTION_SETTER(bool, setFacesAlongNormal, m_facesAlongNormal)
 #undef OD_SECTION_VALUE
+#undef OD_SECTION_SETTER
+#undef OD_SECTION_GETTER
 
 double OdDbSection::topHeight() const {
   requireReadable();
   return implOf(this)->m_topHeight;
-}
-
-double OdDbSection::bottomHeight() const {
-  requireReadable();
-  return implOf(this)->m_bottomHeight;
 }
 
 void OdDbSection::setHeights(double top, double bottom) {

@@ -27,15 +27,10 @@ class OdDbSection : public OdDbEntity {
   OdInt32 state() const;
   void setState(OdInt32 state);
   OdString sectionName() const;
-  void setSectionName(const OdString& name);
   OdCmColor indicatorFillColor() const;
-  void setIndicatorFillColor(const OdCmColor& color);
-  OdInt32 indicatorTransparency() const;
-  void setIndicatorTransparency(OdInt32 percent);
   OdGeVector3d verticalDirection() const;
   void setVerticalDirection(const OdGeVector3d& direction);
   double topHeight() const;
-  double bottomHeight() const;
   void setHeights(double top, double bottom);
   // Section-line vertices followed by back-line vertices; the count says how many lead.
   void setVertices(const OdGePoint3dArray& vertices, OdInt32 sectionLineCount);
@@ -44,7 +39,6 @@ class OdDbSection : public OdDbEntity {
 
   bool isLiveSectionEnabled() const;
   void enableLiveSection(bool enable);
-  bool facesAlongNormal() const;
   void setFacesAlongNormal(bool along);
   // The stored section-line count for a plane, else every vertex.
   OdInt32 boundaryVertexCount() const;

@@ -154,16 +154,13 @@ const OdChar* OdDbSectionViewStyle::dictionaryName() const { return OD_T("ACAD_S
 OD_SECTION_VIEW_GETTER(OdInt32, flags, m_flags)
 OD_SECTION_VIEW_GETTER(double, identifierHeight, m_identifierHeight)
 OD_SECTION_VIEW_GETTER(OdString, excludedCharacters, m_excludedCharacters)
-OD_SECTION_VIEW_GETTER(OdDbObjectId, identifierTextStyleId, m_identifierTextStyleId)
 OD_SECTION_VIEW_GETTER(OdDbObjectId, primaryLinetypeId, m_primaryLinetypeId)
 OD_SECTION_VIEW_GETTER(OdDbObjectId, secondaryLinetypeId, m_secondaryLinetypeId)
 OD_SECTION_VIEW_GETTER(OdString, labelPattern, m_labelPattern)
 OD_SECTION_VIEW_GETTER(OdString, hatchPattern, m_hatchPattern)
 OD_SECTION_VIEW_GETTER(OdCmColor, hatchColor, m_hatchColor)
 OD_SECTION_VIEW_GETTER(OdCmColor, hatchBackgroundColor, m_hatchBackgroundColor)
-OD_SECTION_VIEW_GETTER(double, hatchScale, m_hatchScale)
 OD_SECTION_VIEW_GETTER(OdArray<double>, hatchAngles, m_hatchAngles)
-OD_SECTION_VIEW_GETTER(double, labelOffset, m_labelOffset)
 OD_SECTION_VIEW_GETTER(double, lineDistanceB, m_lineDistanceB)
 #undef OD_SECTION_VIEW_GETTER
 

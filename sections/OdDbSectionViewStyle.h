@@ -17,16 +17,13 @@ class OdDbSectionViewStyle : public OdDbModelDocViewStyle {
   OdInt32 flags() const;
   double identifierHeight() const;
   OdString excludedCharacters() const;
-  OdDbObjectId identifierTextStyleId() const;
   OdDbObjectId primaryLinetypeId() const;
   OdDbObjectId secondaryLinetypeId() const;
   OdString labelPattern() const;
   OdString hatchPattern() const;
   OdCmColor hatchColor() const;
   OdCmColor hatchBackgroundColor() const;
-  double hatchScale() const;
   OdArray<double> hatchAngles() const;
-  double labelOffset() const;
   double lineDistanceB() const;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;

@@ -595,31 +595,6 @@ void OdDbSubDMesh::setMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt
   impl->buildEdgesFromFaces();
 }
 
-OdGePoint3dArray OdDbSubDMesh::vertices() const {
-  requireReadable();
-  return meshImpl(this)->m_vertices;
-}
-
-OdArray<OdInt32> OdDbSubDMesh::faceList() const {
-  requireReadable();
-  return meshImpl(this)->m_faceList;
-}
-
-OdArray<OdInt32> OdDbSubDMesh::edges() const {
-  requireReadable();
-  return meshImpl(this)->m_edges;
-}
-
-OdArray<double> OdDbSubDMesh::creases() const {
-  requireReadable();
-  return meshImpl(this)->m_edgeCreases;
-}
-
-OdUInt8 OdDbSubDMesh::smoothLevel() const {
-  requireReadable();
-  return meshImpl(this)->m_smoothLevel;
-}
-
 void OdDbSubDMesh::setSmoothLevel(OdUInt8 level) {
   requireWritable();
   meshImpl(this)->m_smoothLevel = level;

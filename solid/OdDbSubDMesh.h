@@ -37,11 +37,6 @@ class OdDbSubDMesh : public OdDbEntity {
 
   // The control mesh. Indices are checked when the mesh is drawn, not when it is set.
   void setMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList);
-  OdGePoint3dArray vertices() const;
-  OdArray<OdInt32> faceList() const;
-  OdArray<OdInt32> edges() const;
-  OdArray<double> creases() const;
-  OdUInt8 smoothLevel() const;
   void setSmoothLevel(OdUInt8 level);
   // The smoothed mesh of the level (the control mesh at level 0); OdError 3 when it cannot be made.
   void smoothedMesh(OdGePoint3dArray& vertices, OdArray<OdInt32>& faceList) const;

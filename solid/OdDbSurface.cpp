@@ -214,8 +214,6 @@ OdResult OdDbSurface::assignModelerGeometry(OdModelerGeometry* model) {
   return surfaceImpl(this)->setModelerGeometry(model);
 }
 
-OdInt32 OdDbSurface::currentModificationCount() const { return surfaceImpl(this)->currentModificationCount(); }
-
 OdResult OdDbSurface::readModelFromStream(OdStreamBuf* stream) {
   requireWritable();
   if (!stream) return eInvalidInput;

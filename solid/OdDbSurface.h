@@ -121,7 +121,6 @@ class OdDbSurface : public OdDbEntity {
   // The body holding the model (an on-demand one is made when there is none).
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
-  OdInt32 currentModificationCount() const;
   // Reads the model from SAT or SAB data (write check).
   OdResult readModelFromStream(OdStreamBuf* stream);
   // Writes the model as SAT text of its own version (read check).
@@ -229,7 +228,6 @@ class OdDbLoftedSurface : public OdDbSurface {
   OdUInt32 guideCount() const;
   OdDbEntityPtr crossSectionAt(OdUInt32 index) const;
   OdDbEntityPtr pathCurve() const;
-  OdGeMatrix3d loftMatrix() const;
 
  protected:
   ~OdDbLoftedSurface() override = default;
@@ -277,7 +275,6 @@ class OdDbRevolvedSurface : public OdDbSurface {
 
   OdDbRevolveParams& revolveParams();
   OdDbEntityPtr profile() const;
-  OdGePoint3d axisPoint() const;
   OdGeVector3d axisDirection() const;
   OdGeMatrix3d revolveMatrix() const;
 
@@ -299,11 +296,8 @@ class OdDbSweptSurface : public OdDbSurface {
   void writeDxfFields(OdDbDxfFiler* filer) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
 
-  OdDbSweepParams& sweepParams();
   OdDbEntityPtr profile() const;
   OdDbEntityPtr path() const;
-  OdGeMatrix3d profileMatrix() const;
-  OdGeMatrix3d pathMatrix() const;
 
  protected:
   ~OdDbSweptSurface() override = default;

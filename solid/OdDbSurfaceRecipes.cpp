@@ -201,7 +201,6 @@ OdDbEntityPtr OdDbLoftedSurface::crossSectionAt(OdUInt32 index) const {
   return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.at(index);
 }
 OdDbEntityPtr OdDbLoftedSurface::pathCurve() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_pathCurve; }
-OdGeMatrix3d OdDbLoftedSurface::loftMatrix() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_loftMatrix; }
 
 OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossSections, const OdDbEntityPtrArray& guides,
                                                 OdDbEntity* path, const OdDbLoftParams& params, OdStreamBuf* sat) {
@@ -465,7 +464,6 @@ OdResult OdDbExtrudedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 OdDbRevolveParams& OdDbRevolvedSurface::revolveParams() { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveParams; }
 OdDbEntityPtr OdDbRevolvedSurface::profile() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_profile; }
-OdGePoint3d OdDbRevolvedSurface::axisPoint() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_axisPoint; }
 OdGeVector3d OdDbRevolvedSurface::axisDirection() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_axisDirection; }
 OdGeMatrix3d OdDbRevolvedSurface::revolveMatrix() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveMatrix; }
 
@@ -591,11 +589,8 @@ OdResult OdDbRevolvedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 // ---- swept surface
 
-OdDbSweepParams& OdDbSweptSurface::sweepParams() { return implOf<OdDbSweptSurfaceImpl>(this)->m_sweepParams; }
 OdDbEntityPtr OdDbSweptSurface::profile() const { return implOf<OdDbSweptSurfaceImpl>(this)->m_profile; }
 OdDbEntityPtr OdDbSweptSurface::path() const { return implOf<OdDbSweptSurfaceImpl>(this)->m_path; }
-OdGeMatrix3d OdDbSweptSurface::profileMatrix() const { return implOf<OdDbSweptSurfaceImpl>(this)->m_profileMatrix; }
-OdGeMatrix3d OdDbSweptSurface::pathMatrix() const { return implOf<OdDbSweptSurfaceImpl>(this)->m_pathMatrix; }
 
 OdResult OdDbSweptSurface::createSweptSurface(OdDbEntity* profile, OdDbEntity* path, const OdDbSweepParams& params,
                                               OdStreamBuf* sat) {

@@ -153,29 +153,12 @@ void OdDbTableGeometry::rxUninit() {
   g_classDesc = nullptr;
 }
 
-OdDbTableGeometryPtr OdDbTableGeometry::createObject() { return odtable::createThrough<OdDbTableGeometry>(desc()); }
-
-OdInt32 OdDbTableGeometry::rowCount() const {
-  requireReadable();
-  return OdDbTableGeometryImpl::getImpl(this)->m_rowCount;
-}
-
-OdInt32 OdDbTableGeometry::columnCount() const {
-  requireReadable();
-  return OdDbTableGeometryImpl::getImpl(this)->m_columnCount;
-}
-
 void OdDbTableGeometry::setSize(OdInt32 rows, OdInt32 columns) {
   requireWritable();
   OdDbTableGeometryImpl* self = OdDbTableGeometryImpl::getImpl(this);
   self->resizeGrid(rows, columns);
   self->m_rowCount = rows;
   self->m_columnCount = columns;
-}
-
-const TableGeometryGrid& OdDbTableGeometry::cells() const {
-  requireReadable();
-  return OdDbTableGeometryImpl::getImpl(this)->m_rows;
 }
 
 void OdDbTableGeometry::writeDwgFields(OdDbDwgFiler* filer) const {

@@ -84,18 +84,14 @@ class OdDbTableGeometry : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbTableGeometry);
   static void rxInit();
   static void rxUninit();
-  static OdDbTableGeometryPtr createObject();
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
-  OdInt32 rowCount() const;
-  OdInt32 columnCount() const;
   // The counts and a grid of that many default cells.
   void setSize(OdInt32 rows, OdInt32 columns);
-  const TableGeometryGrid& cells() const;
 
  protected:
   ~OdDbTableGeometry() override = default;

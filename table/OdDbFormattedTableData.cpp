@@ -208,10 +208,6 @@ void OdDbFormattedTableData::rxUninit() {
   g_classDesc = nullptr;
 }
 
-OdDbFormattedTableDataPtr OdDbFormattedTableData::createObject() {
-  return odtable::createThrough<OdDbFormattedTableData>(desc());
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Rows and columns with formats
 

@@ -53,7 +53,6 @@ class OdDbFormattedTableData : public OdDbLinkedTableData {
   ODDB_DECLARE_MEMBERS(OdDbFormattedTableData);
   static void rxInit();
   static void rxUninit();
-  static OdDbFormattedTableDataPtr createObject();
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -342,10 +342,6 @@ void OdDbLinkedTableData::rxUninit() {
   g_classDesc = nullptr;
 }
 
-OdDbLinkedTableDataPtr OdDbLinkedTableData::createObject() {
-  return odtable::createThrough<OdDbLinkedTableData>(desc());
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Linked data
 

@@ -42,7 +42,6 @@ class OdDbLinkedTableData : public OdDbLinkedData {
   ODDB_DECLARE_MEMBERS(OdDbLinkedTableData);
   static void rxInit();
   static void rxUninit();
-  static OdDbLinkedTableDataPtr createObject();
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -108,10 +108,6 @@ OdTableFormat* OdDbTableStyleImpl::cellStyleRecord(const OdString& name) {
   return nullptr;
 }
 
-const OdTableFormat* OdDbTableStyleImpl::cellStyleRecord(const OdString& name) const {
-  return const_cast<OdDbTableStyleImpl*>(this)->cellStyleRecord(name);
-}
-
 OdTableFormat& OdDbTableStyleImpl::standard(OdUInt32 index) {
   if (index >= m_cellStyles.length()) throw OdError_InvalidIndex();
   return m_cellStyles[index];

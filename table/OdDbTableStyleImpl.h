@@ -29,7 +29,6 @@ class OdDbTableStyleImpl : public OdDbObjectImpl {
   int indexOfRowType(OdInt32 rowType) const;
   // "Table" and the empty name the table-level record; else the first cell style of the name.
   OdTableFormat* cellStyleRecord(const OdString& name);
-  const OdTableFormat* cellStyleRecord(const OdString& name) const;
   // The standard record of an index; OdError_InvalidIndex when the array is shorter.
   OdTableFormat& standard(OdUInt32 index);
   const OdTableFormat& standard(OdUInt32 index) const;

@@ -197,12 +197,6 @@ int OdTableFormat::marginIndex(OdInt32 marginBit) {
   return -1;
 }
 
-int OdTableFormat::edgeIndex(OdInt32 edge) {
-  for (int i = 0; i < kGridCount; ++i)
-    if (edge == kEdgeValues[i]) return i;
-  return -1;
-}
-
 void OdTableFormat::writeDwg(OdDbDwgFiler* filer) const {
   filer->writeInt32(cellStyleType);
   filer->writeInt16(OdInt16(content.hasData));

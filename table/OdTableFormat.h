@@ -110,8 +110,6 @@ class OdTableFormat {
   const OdGridFormat* gridFormatForEdge(OdInt32 edge) const;
   // Index 0..5 of a margin bit; -1 for anything else.
   static int marginIndex(OdInt32 marginBit);
-  // Index 0..5 of an edge value; -1 for anything else.
-  static int edgeIndex(OdInt32 edge);
 
   void writeDwg(OdDbDwgFiler* filer) const;
   bool readDwg(OdDbDwgFiler* filer);

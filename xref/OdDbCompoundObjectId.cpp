@@ -8,7 +8,6 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
-#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 
@@ -36,11 +35,6 @@ ODRX_DEFINE_MEMBERS(OdDbImpBlockRefPathObjectId, OdDbCompoundObjectIdImpl, OD_T(
                     newPathId, 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdDbCompoundObjectId, OdRxObject, OD_T("OdDbCompoundObjectId"), newCompoundId, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
-
-const OdDbCompoundObjectId& OdDbCompoundObjectId::empty() {
-  static OdStaticRxObject<OdDbCompoundObjectId>* const kEmpty = new OdStaticRxObject<OdDbCompoundObjectId>();
-  return *kEmpty;
-}
 
 bool OdDbImpBlockRefPathObjectId::isEqualToImpl(const OdDbCompoundObjectIdImpl& other) const {
   const OdDbImpBlockRefPathObjectId* path = asPath(other);

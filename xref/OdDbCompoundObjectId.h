@@ -83,8 +83,6 @@ class OdDbCompoundObjectId : public OdRxObject {
   ~OdDbCompoundObjectId() override = default;
   OdDbCompoundObjectIdImpl* implementation() const { return m_impl.get(); }
   void setImplementation(OdDbCompoundObjectIdImpl* impl) { m_impl = impl; }
-  // The process-wide empty compound id.
-  static const OdDbCompoundObjectId& empty();
 
  private:
   OdDbCompoundObjectIdImplPtr m_impl;

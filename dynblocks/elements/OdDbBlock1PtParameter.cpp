@@ -180,11 +180,6 @@ void Impl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element)
   OdResBuf::lastInChain(chain.get())->linkNext(OdResBuf::newWithPoint3d(10, m_updatedPoint).get());
 }
 
-OdGePoint3d OdDbBlock1PtParameter::definitionPoint() const {
-  requireReadable();
-  return impl(this)->m_definitionPoint;
-}
-
 void OdDbBlock1PtParameter::setDefinitionPoint(const OdGePoint3d& point) {
   requireWritable();
   Impl* self = impl(this);

@@ -55,7 +55,6 @@ class OdDbBlock1PtParameter : public OdDbBlockParameter {
   static void rxInit();
   static void rxUninit();
 
-  OdGePoint3d definitionPoint() const;
   void setDefinitionPoint(const OdGePoint3d& point);
   OdInt32 gripNodeId() const;
   void setGripNodeId(OdInt32 nodeId);

@@ -168,10 +168,6 @@ OdDbBlockElementPtr elementOf(const OdDbEvalExprPtr& node) {
 // ---------------------------------------------------------------------------------------------
 // Action base.
 
-OdDbBlockActionImpl* OdDbBlockActionImpl::getImpl(const OdDbBlockAction* action) {
-  return static_cast<OdDbBlockActionImpl*>(OdDbObjectImpl::getImpl(action));
-}
-
 bool OdDbBlockActionImpl::isConnectionCompatible(const OdDbEvalExpr* self, const OdString& name, OdInt32 nodeId,
                                                  const OdString& otherName) const {
   return m_links.isConnectionCompatible(self, name, nodeId, otherName);
@@ -279,10 +275,6 @@ void OdDbBlockAction::openDrivingParameter(OdDbBlockParameterPtr& parameter, OdD
 void OdDbBlockAction::setSelectionSet(const OdArray<OdDbObjectId>& ids) {
   requireWritable();
   actionImpl(this)->m_selectionSet = ids;
-}
-OdArray<OdDbObjectId> OdDbBlockAction::selectionSet() const {
-  requireReadable();
-  return actionImpl(this)->m_selectionSet;
 }
 OdInt8 OdDbBlockAction::kind() const { return actionImpl(this)->m_kind; }
 void OdDbBlockAction::setKind(OdInt8 kind) {
@@ -520,14 +512,6 @@ bool OdDbBlockStretchActionImpl::evaluate(const OdDbEvalContext* context) {
   return true;
 }
 
-void OdDbBlockStretchAction::setDistanceMultiplier(double multiplier) {
-  requireWritable();
-  stretchImpl(this)->m_distanceMultiplier = multiplier;
-}
-void OdDbBlockStretchAction::setAngleOffset(double angle) {
-  requireWritable();
-  stretchImpl(this)->m_angleOffset = stretchImpl(this)->m_effectiveAngleOffset = angle;
-}
 void OdDbBlockStretchAction::addStretchEntity(const OdDbObjectId& entity, const OdArray<OdInt32>& indices) {
   requireWritable();
   stretchImpl(this)->m_stretchEntities.push_back({entity, indices});
@@ -1000,7 +984,6 @@ bool OdDbBlockRotateActionImpl::evaluate(const OdDbEvalContext* context) {
                                OdGeMatrix3d::makeRotationMatrix(angle, rotation->normal(), m_effectiveBasePoint));
 }
 
-OdGePoint3d OdDbBlockActionWithBasePt::basePoint() const { return basePtImpl(this)->m_basePoint; }
 void OdDbBlockActionWithBasePt::setBasePoint(const OdGePoint3d& point) {
   requireWritable();
   basePtImpl(this)->m_basePoint = basePtImpl(this)->m_effectiveBasePoint = point;
@@ -1010,7 +993,6 @@ void OdDbBlockActionWithBasePt::setDependent(bool dependent, const OdGePoint3d& 
   basePtImpl(this)->m_dependent = dependent;
   basePtImpl(this)->m_baseOffset = offset;
 }
-OdGePoint3d OdDbBlockActionWithBasePt::effectiveBasePoint() const { return basePtImpl(this)->m_effectiveBasePoint; }
 
 OdResult OdDbBlockActionWithBasePt::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockAction::readDwgFields(filer);

@@ -16,7 +16,6 @@ class OdDbBlockActionImpl : public OdDbBlockElementImpl {
  public:
   OdDbBlockActionImpl() : m_links(nullptr, 0) {}
   OdDbBlockActionImpl(const OdDbConnectionPointSpec* table, int count) : m_links(table, count) {}
-  static OdDbBlockActionImpl* getImpl(const class OdDbBlockAction* action);
 
   bool isConnectionCompatible(const OdDbEvalExpr* self, const OdString& name, OdInt32 nodeId,
                               const OdString& otherName) const override;
@@ -65,7 +64,6 @@ class OdDbBlockAction : public OdDbBlockElement {
 
   // The definition's selection as stored.
   void setSelectionSet(const OdArray<OdDbObjectId>& ids);
-  OdArray<OdDbObjectId> selectionSet() const;
   OdInt8 kind() const;
   void setKind(OdInt8 kind);
 
@@ -150,8 +148,6 @@ class OdDbBlockStretchAction : public OdDbBlockAction {
   ODDB_DECLARE_MEMBERS(OdDbBlockStretchAction);
   static void rxInit();
   static void rxUninit();
-  void setDistanceMultiplier(double multiplier);
-  void setAngleOffset(double angle);
   void addStretchEntity(const OdDbObjectId& entity, const OdArray<OdInt32>& indices);
   void addStretchNode(OdInt32 nodeId, const OdArray<OdInt32>& indices);
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
@@ -237,10 +233,8 @@ class OdDbBlockActionWithBasePt : public OdDbBlockAction {
   ODDB_DECLARE_MEMBERS(OdDbBlockActionWithBasePt);
   static void rxInit();
   static void rxUninit();
-  OdGePoint3d basePoint() const;
   void setBasePoint(const OdGePoint3d& point);
   void setDependent(bool dependent, const OdGePoint3d& offset);
-  OdGePoint3d effectiveBasePoint() const;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -98,25 +98,13 @@ void writeDwgLinearRecord(OdDbDwgFiler* filer, const ConstraintImpl* self) {
 
 }  // namespace
 
-OdDbObjectId OdDbBlockConstraintParameter::constraintId() const {
-  requireReadable();
-  return constraintImpl(this)->m_constraintId;
-}
 void OdDbBlockConstraintParameter::setConstraintId(const OdDbObjectId& id) {
   requireWritable();
   constraintImpl(this)->m_constraintId = id;
 }
-OdString OdDbBlockConstraintParameter::constraintText() const {
-  requireReadable();
-  return constraintImpl(this)->m_constraintText;
-}
 void OdDbBlockConstraintParameter::setConstraintText(const OdString& text) {
   requireWritable();
   constraintImpl(this)->m_constraintText = text;
-}
-double OdDbBlockConstraintParameter::constraintValue() const {
-  requireReadable();
-  return constraintImpl(this)->m_constraintValue;
 }
 void OdDbBlockConstraintParameter::setConstraintValue(double value) {
   requireWritable();

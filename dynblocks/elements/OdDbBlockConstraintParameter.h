@@ -28,11 +28,8 @@ class OdDbBlockConstraintParameter : public OdDbBlock2PtParameter {
   static void rxInit();
   static void rxUninit();
 
-  OdDbObjectId constraintId() const;
   void setConstraintId(const OdDbObjectId& id);
-  OdString constraintText() const;
   void setConstraintText(const OdString& text);
-  double constraintValue() const;
   void setConstraintValue(double value);
   OdDbBlockParamValueSet& valueSet();
 

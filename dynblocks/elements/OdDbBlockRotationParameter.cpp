@@ -120,9 +120,6 @@ void OdDbBlockRotationParameter::setAngleDefinitionPoint(const OdGePoint3d& poin
   requireWritable();
   rotationImpl(this)->m_angleDefinitionPoint = rotationImpl(this)->m_angleReferencePoint = point;
 }
-OdGePoint3d OdDbBlockRotationParameter::angleReferencePoint() const {
-  return rotationImpl(this)->m_angleReferencePoint;
-}
 
 OdResult OdDbBlockRotationParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock2PtParameter::readDwgFields(filer);
@@ -192,8 +189,6 @@ void OdDbBlockRotationParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeDouble(140, self->m_value140);
   self->m_angleSet.writeDxfRecord(filer, 96, 141, 175, 307);
 }
-
-bool OdDbBlockAlignmentParameter::alignmentFlag() const { return alignmentImpl(this)->m_alignmentFlag; }
 
 OdResult OdDbBlockAlignmentParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock2PtParameter::readDwgFields(filer);

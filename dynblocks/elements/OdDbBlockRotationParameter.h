@@ -33,7 +33,6 @@ class OdDbBlockRotationParameter : public OdDbBlock2PtParameter {
   static void rxUninit();
   OdDbBlockParamValueSet& angleValueSet();
   void setAngleDefinitionPoint(const OdGePoint3d& point);
-  OdGePoint3d angleReferencePoint() const;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
@@ -54,7 +53,6 @@ class OdDbBlockAlignmentParameter : public OdDbBlock2PtParameter {
   ODDB_DECLARE_MEMBERS(OdDbBlockAlignmentParameter);
   static void rxInit();
   static void rxUninit();
-  bool alignmentFlag() const;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -307,7 +307,6 @@ void OdDbBlockUserParameter::writeDxfFields(OdDbDxfFiler* filer) const {
 std::vector<OdDbBlockPropertiesTableColumn>& OdDbBlockPropertiesTable::columns() {
   return tableImpl(this)->m_columns;
 }
-OdInt32 OdDbBlockPropertiesTable::rowCount() const { return tableImpl(this)->m_rowCount; }
 void OdDbBlockPropertiesTable::setRowCount(OdInt32 rows) {
   requireWritable();
   OdDbBlockPropertiesTableImpl* self = tableImpl(this);

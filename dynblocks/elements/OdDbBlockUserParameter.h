@@ -83,7 +83,6 @@ class OdDbBlockPropertiesTable : public OdDbBlock1PtParameter {
   static void rxUninit();
 
   std::vector<OdDbBlockPropertiesTableColumn>& columns();
-  OdInt32 rowCount() const;
   // Sizes the rows and every column's cells.
   void setRowCount(OdInt32 rows);
 

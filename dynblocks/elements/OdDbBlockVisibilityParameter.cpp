@@ -196,8 +196,6 @@ void OdDbBlockVisibilityParameter::addState(const OdDbBlockVisibilityState& stat
   self->m_states.push_back(state);
   if (self->m_states.size() == 1) self->m_currentStateName = state.name;
 }
-OdString OdDbBlockVisibilityParameter::currentStateName() const { return impl(this)->m_currentStateName; }
-OdInt32 OdDbBlockVisibilityParameter::currentStateIndex() const { return impl(this)->m_currentStateIndex; }
 
 OdResult OdDbBlockVisibilityParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock1PtParameter::readDwgFields(filer);

@@ -46,8 +46,6 @@ class OdDbBlockVisibilityParameter : public OdDbBlock1PtParameter {
   void setVisibilityName(const OdString& name);
   void setControlledEntities(const OdArray<OdDbObjectId>& ids);
   void addState(const OdDbBlockVisibilityState& state);
-  OdString currentStateName() const;
-  OdInt32 currentStateIndex() const;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -5,8 +5,3 @@
 #include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbOleFrame, OdDbEntityImpl, OdDbFrame, OdDbFrame)
-
-OdDbOleFramePtr OdDbOleFrame::createObject() {
-  if (!desc()) throw OdError(eNotInitializedYet);
-  return OdDbOleFramePtr(allocatePairedObject(), kOdAdopt);
-}

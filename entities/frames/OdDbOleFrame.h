@@ -12,9 +12,6 @@ class OdDbOleFrame : public OdDbFrame {
  public:
   ODDB_DECLARE_MEMBERS(OdDbOleFrame);
 
-  // Through the registered class (OdError 254 when it is not registered).
-  static OdDbOleFramePtr createObject();
-
  protected:
   ~OdDbOleFrame() override = default;
 };

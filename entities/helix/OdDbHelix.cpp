@@ -96,10 +96,6 @@ ODDB_HELIX_VALUE(OdUInt8, constraint, assignConstraint, m_constraint)
 ODDB_HELIX_VALUE(OdUInt32, helixFlags, assignHelixFlags, m_flags)
 #undef ODDB_HELIX_VALUE
 
-OdGePoint3d OdDbHelix::axisPoint() const {
-  requireReadable();
-  return implOf(this)->m_axisPoint;
-}
 OdGePoint3d OdDbHelix::startPoint() const {
   requireReadable();
   return implOf(this)->m_startPoint;

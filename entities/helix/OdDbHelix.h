@@ -23,7 +23,6 @@ class OdDbHelix : public OdDbSpline {
   // parameters on transformation (set by the file readers).
   enum : OdUInt32 { kCounterClockwise = 1, kRegenerates = 2 };
 
-  OdGePoint3d axisPoint() const;
   OdGePoint3d startPoint() const;
   void assignStartPoint(const OdGePoint3d& point);
   OdGeVector3d axisVector() const;

@@ -60,8 +60,6 @@ class OdDbFaceRecordImpl : public OdDbEntityImpl {
 
 namespace entmesh {
 
-// The database whose SPLFRAME the drawing reads: the context's, else the mesh's own.
-OdDbDatabase* frameDatabase(const OdDbEntity* mesh, const OdGiCommonDraw* draw);
 // The "Continuous" linetype for the rest of the drawing, when the context has a database.
 void drawContinuous(const OdGiCommonDraw* draw, OdDbDatabase* database);
 // After the entity writer, the vertex records and the sequence end.

@@ -13,11 +13,6 @@
 
 namespace entmesh {
 
-OdDbDatabase* frameDatabase(const OdDbEntity* mesh, const OdGiCommonDraw* draw) {
-  if (OdDbDatabase* db = entdraw::contextDatabase(draw)) return db;
-  return mesh->residentDatabase();
-}
-
 void drawContinuous(const OdGiCommonDraw* draw, OdDbDatabase* database) {
   if (!database || !draw) return;
   if (OdGiSubEntityTraits* traits = draw->entityTraits())

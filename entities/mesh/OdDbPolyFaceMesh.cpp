@@ -81,11 +81,6 @@ OdUInt8 OdDbPolyFaceMeshVertex::fetchFlags() const {
   return impl(this)->m_flags;
 }
 
-void OdDbPolyFaceMeshVertex::assignFlags(OdUInt8 flags) {
-  requireWritable();
-  impl(this)->m_flags = flags;
-}
-
 OdGePoint3d OdDbPolyFaceMeshVertex::fetchPosition() const {
   requireReadable();
   return impl(this)->m_position;

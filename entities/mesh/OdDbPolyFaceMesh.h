@@ -25,7 +25,6 @@ class OdDbPolyFaceMeshVertex : public OdDbVertex {
   static OdDbPolyFaceMeshVertexPtr tryCast(OdRxObject* object);
 
   OdUInt8 fetchFlags() const;
-  void assignFlags(OdUInt8 flags);
   OdGePoint3d fetchPosition() const;
   void assignPosition(const OdGePoint3d& position);
 

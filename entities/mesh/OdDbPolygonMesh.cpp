@@ -46,11 +46,6 @@ OdDbPolygonMeshVertexPtr OdDbPolygonMeshVertex::createObject() {
   return OdDbPolygonMeshVertexPtr(allocatePairedObject(), kOdAdopt);
 }
 
-int OdDbPolygonMeshVertex::vertexType() const {
-  requireReadable();
-  return typeOfFlags(impl(this)->m_flags);
-}
-
 void OdDbPolygonMeshVertex::assignVertexType(int type) {
   requireWritable();
   if (type < kVertex || type > kSurfaceVertex) throw OdError(eInvalidInput);
@@ -63,11 +58,6 @@ void OdDbPolygonMeshVertex::assignVertexType(int type) {
 OdUInt8 OdDbPolygonMeshVertex::fetchFlags() const {
   requireReadable();
   return impl(this)->m_flags;
-}
-
-void OdDbPolygonMeshVertex::assignFlags(OdUInt8 flags) {
-  requireWritable();
-  impl(this)->m_flags = flags;
 }
 
 OdGePoint3d OdDbPolygonMeshVertex::fetchPosition() const {

@@ -24,11 +24,9 @@ class OdDbPolygonMeshVertex : public OdDbVertex {
   // OdError 254 while the class is not registered.
   static OdDbPolygonMeshVertexPtr createObject();
 
-  int vertexType() const;
   // OdError 5 for a type other than 0, 1 and 2.
   void assignVertexType(int type);
   OdUInt8 fetchFlags() const;
-  void assignFlags(OdUInt8 flags);
   OdGePoint3d fetchPosition() const;
   void assignPosition(const OdGePoint3d& position);
 

@@ -234,7 +234,6 @@ void OdDb2dPolylineCache::start(const OdDb2dVertex* first) { m_commonWidth = fir
 void OdDb2dPolylineCache::build(OdDb2dPolyline* polyline) {
   buildCache<OdDb2dPolyline, OdDb2dPolylineImpl, OdDb2dVertex, OdDb2dPolylineCache>(polyline);
 }
-void OdDb2dPolylineCache::drop(OdDb2dPolyline* polyline) { dropCache<OdDb2dPolylineImpl>(polyline); }
 void OdDb2dPolylineCache::update(const OdDb2dPolyline* polyline, const OdDb2dVertex* vertex) {
   OdUInt32 i = 0;
   if (indexOf(OdDb2dPolylineImpl::getImpl(polyline), vertex->ownId(), i) && i < m_positions.size()) assign(vertex, i);
@@ -315,7 +314,6 @@ void OdDb3dPolylineCache::append(const OdDb3dPolylineVertex* vertex, OdUInt32 i)
 void OdDb3dPolylineCache::build(OdDb3dPolyline* polyline) {
   buildCache<OdDb3dPolyline, OdDb3dPolylineImpl, OdDb3dPolylineVertex, OdDb3dPolylineCache>(polyline);
 }
-void OdDb3dPolylineCache::drop(OdDb3dPolyline* polyline) { dropCache<OdDb3dPolylineImpl>(polyline); }
 
 void OdDb3dPolylineCache::update(const OdDb3dPolyline* polyline, const OdDb3dPolylineVertex* vertex) {
   OdUInt32 i = 0;

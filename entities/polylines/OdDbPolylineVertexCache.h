@@ -22,8 +22,6 @@ class OdDb2dPolylineCache : public OdDbObjectReactor {
   // polyline without vertices, and dropped again when more than half of the vertices carry
   // extended data or an extension dictionary.
   static void build(OdDb2dPolyline* polyline);
-  // Rebuilds every vertex and forgets the cache.
-  static void drop(OdDb2dPolyline* polyline);
   // The entry of one vertex after it changed.
   void update(const OdDb2dPolyline* polyline, const OdDb2dVertex* vertex);
   // The lightweight polyline that the 2D polyline draws as, from the cache alone.
@@ -55,7 +53,6 @@ class OdDb2dPolylineCache : public OdDbObjectReactor {
 class OdDb3dPolylineCache : public OdDbObjectReactor {
  public:
   static void build(OdDb3dPolyline* polyline);
-  static void drop(OdDb3dPolyline* polyline);
   void update(const OdDb3dPolyline* polyline, const OdDb3dPolylineVertex* vertex);
   OdSmartPtr<OdDb3dPolylineVertex> makeVertex(const OdDb3dPolyline* polyline, OdUInt32 i) const;
 

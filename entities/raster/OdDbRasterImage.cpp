@@ -154,16 +154,6 @@ OdUInt8 OdDbRasterImage::brightness() const {
   return implOf(this)->m_brightness;
 }
 
-OdUInt8 OdDbRasterImage::contrast() const {
-  requireReadable();
-  return implOf(this)->m_contrast;
-}
-
-OdUInt8 OdDbRasterImage::fade() const {
-  requireReadable();
-  return implOf(this)->m_fade;
-}
-
 void OdDbRasterImage::assignBrightness(OdUInt8 value) {
   requireWritable();
   implOf(this)->m_brightness = value;

@@ -34,8 +34,6 @@ class OdDbRasterImage : public OdDbImage {
   bool hasDisplayOption(OdUInt8 bit) const;
   void assignDisplayOption(OdUInt8 bit, bool on);
   OdUInt8 brightness() const;
-  OdUInt8 contrast() const;
-  OdUInt8 fade() const;
   void assignBrightness(OdUInt8 value);
   void assignContrast(OdUInt8 value);
   bool clipEnabled() const;

@@ -90,7 +90,6 @@ ODDB_SHAPE_VALUE(double, fetchSize, assignSize, m_size)
 ODDB_SHAPE_VALUE(double, fetchRotation, assignRotation, m_rotation)
 ODDB_SHAPE_VALUE(double, fetchWidthFactor, assignWidthFactor, m_widthFactor)
 ODDB_SHAPE_VALUE(double, fetchOblique, assignOblique, m_oblique)
-ODDB_SHAPE_VALUE(double, fetchThickness, assignThickness, m_thickness)
 #undef ODDB_SHAPE_VALUE
 
 OdGePoint3d OdDbShape::fetchPosition() const {

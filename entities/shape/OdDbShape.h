@@ -28,8 +28,6 @@ class OdDbShape : public OdDbEntity {
   void assignWidthFactor(double factor);
   double fetchOblique() const;
   void assignOblique(double angle);
-  double fetchThickness() const;
-  void assignThickness(double thickness);
   OdGeVector3d fetchNormal() const;
   void assignNormal(const OdGeVector3d& normal);
   OdInt16 shapeNumber() const;

@@ -115,10 +115,6 @@ OdUInt32 clampedCount(OdInt32 count, OdUInt32 length) {
   OdRxObjectPtr Class::newPairedObject() {                                                                \
     return OdRxObjectPtr(OdObjectWithImpl<Class, Impl>::allocatePairedObject(), kOdAdopt);                \
   }                                                                                                       \
-  OdDbObjectId Class::viewportId() const {                                                                \
-    requireReadable();                                                                                    \
-    return m_viewportId;                                                                                  \
-  }                                                                                                       \
   void Class::assignViewportId(const OdDbObjectId& id) {                                                  \
     requireWritable();                                                                                    \
     m_viewportId = id;                                                                                    \

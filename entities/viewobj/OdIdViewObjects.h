@@ -30,7 +30,6 @@ class OdGiViewportGeometry;
     ODRX_DECLARE_MEMBERS(Class);                                                      \
     explicit Class(OdDbObjectImpl* impl);                                             \
     static OdRxObjectPtr newPairedObject();                                           \
-    OdDbObjectId viewportId() const;                                                  \
     void assignViewportId(const OdDbObjectId& id);                                    \
     OdResult readDwgFields(OdDbDwgFiler* filer) override;                             \
     void writeDwgFields(OdDbDwgFiler* filer) const override;                          \

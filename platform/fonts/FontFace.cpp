@@ -216,26 +216,31 @@ OpenFaces& openFaces() {
 
 }  // namespace
 
-std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index) {
+std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index, bool keep) {
   if (index < 0 || !freeType()) return nullptr;
   OpenFaces& open = openFaces();
   const std::pair<std::string, int> key(path, index);
+  const auto kept = [&](const std::shared_ptr<FontFace>& face) {
+    if (keep && std::find(open.recent.begin(), open.recent.end(), face) == open.recent.end()) {
+      open.recent.push_back(face);
+      if (open.recent.size() > kRecentFaces) open.recent.pop_front();
+    }
+    return face;
+  };
   {
     std::lock_guard<std::mutex> guard(open.lock);
     if (auto found = open.byFile.find(key); found != open.byFile.end())
-      if (std::shared_ptr<FontFace> face = found->second.lock()) return face;
+      if (std::shared_ptr<FontFace> face = found->second.lock()) return kept(face);
   }
   std::shared_ptr<FontFace> face = openUncached(path, index);
   if (!face) return nullptr;
   std::lock_guard<std::mutex> guard(open.lock);
   if (auto found = open.byFile.find(key); found != open.byFile.end())
-    if (std::shared_ptr<FontFace> other = found->second.lock()) return other;
+    if (std::shared_ptr<FontFace> other = found->second.lock()) return kept(other);
   // Files whose faces are all closed are forgotten.
   for (auto it = open.byFile.begin(); it != open.byFile.end();) it = it->second.expired() ? open.byFile.erase(it) : ++it;
   open.byFile[key] = face;
-  open.recent.push_back(face);
-  if (open.recent.size() > kRecentFaces) open.recent.pop_front();
-  return face;
+  return kept(face);
 }
 
 std::shared_ptr<FontFace> FontFace::openUncached(const std::string& path, int index) {

@@ -21,9 +21,10 @@ class FontFace {
   // The glyph index that glyphIndices gives a missing character when asked to mark it.
   static constexpr std::uint16_t kMissingGlyph = 0xFFFF;
 
-  // Opens face `index` of a font file, or answers the face of it open already (the last few used
-  // stay open); null when the file is no font FreeType can read.
-  static std::shared_ptr<FontFace> open(const std::string& path, int index = 0);
+  // Opens face `index` of a font file, or answers the face of it open already; null when the file
+  // is no font FreeType can read. The last few faces used stay open; one opened only to be looked
+  // at (`keep` false) closes with its last holder.
+  static std::shared_ptr<FontFace> open(const std::string& path, int index = 0, bool keep = true);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;

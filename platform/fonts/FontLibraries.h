@@ -47,6 +47,10 @@ struct FontConfigCalls {
   decltype(&::FcObjectSetDestroy) objectSetDestroy;
   decltype(&::FcFontList) fontList;
   decltype(&::FcFontSetDestroy) fontSetDestroy;
+  decltype(&::FcCharSetCreate) charSetCreate;
+  decltype(&::FcCharSetAddChar) charSetAddChar;
+  decltype(&::FcCharSetDestroy) charSetDestroy;
+  decltype(&::FcPatternAddCharSet) patternAddCharSet;
 };
 
 // The library's entry points, opened once for the process; null when it is not installed or

@@ -37,6 +37,10 @@ const FontConfigCalls* fontConfig() {
       .objectSetDestroy = &::FcObjectSetDestroy,
       .fontList = &::FcFontList,
       .fontSetDestroy = &::FcFontSetDestroy,
+      .charSetCreate = &::FcCharSetCreate,
+      .charSetAddChar = &::FcCharSetAddChar,
+      .charSetDestroy = &::FcCharSetDestroy,
+      .patternAddCharSet = &::FcPatternAddCharSet,
   };
   return &kCalls;
 }

@@ -76,5 +76,9 @@ const FontConfigCalls* fontConfig() {
     resolve(calls.objectSetDestroy, "FcObjectSetDestroy");
     resolve(calls.fontList, "FcFontList");
     resolve(calls.fontSetDestroy, "FcFontSetDestroy");
+    resolve(calls.charSetCreate, "FcCharSetCreate");
+    resolve(calls.charSetAddChar, "FcCharSetAddChar");
+    resolve(calls.charSetDestroy, "FcCharSetDestroy");
+    resolve(calls.patternAddCharSet, "FcPatternAddCharSet");
   });
 }

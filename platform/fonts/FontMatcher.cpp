@@ -134,39 +134,33 @@ std::vector<Candidate> facesOf(const std::vector<std::string>& families) {
   return out;
 }
 
-std::vector<std::shared_ptr<FontFace>> openFaces(const std::vector<Candidate>& candidates) {
-  std::vector<std::shared_ptr<FontFace>> faces;
-  for (const Candidate& c : candidates) {
-    if (auto face = FontFace::open(c.path, c.index)) faces.push_back(std::move(face));
-  }
-  // Regular faces first, then by weight, italic last: the order GDI enumerates a family in.
-  std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
-    if (a->isItalic() != b->isItalic()) return !a->isItalic();
-    const int da = std::abs(a->weight() - 400), db = std::abs(b->weight() - 400);
-    return da < db;
-  });
-  return faces;
-}
-
 }  // namespace
 
 std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet,
                                              int weight, bool italic) {
   const std::string family = requestedFamily(faceName);
   if (family.empty() || !fontConfig()) return nullptr;
+  // Weights run to 1000; a larger one (from a damaged record) is the heaviest.
+  const int wanted = weight <= 0 ? 400 : std::min(weight, 1000);
+  // The faces are looked at one at a time, in the order they are listed, and only the best so far
+  // stays open: a text needs one face of the family, not all. Of faces that score alike the one
+  // the enumeration order puts first wins (regular, then by weight; else as listed); an exact match
+  // ends the search, as no later face can beat it.
+  const auto sortKey = [](const FontFace& face) { return std::pair(face.isItalic(), std::abs(face.weight() - 400)); };
   std::shared_ptr<FontFace> best;
   int bestScore = 0;
-  for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
-    if (!covers(*face, charSet)) continue;
-    // Weights run to 1000; a larger one (from a damaged record) is the heaviest.
-    const int wanted = weight <= 0 ? 400 : std::min(weight, 1000);
+  for (const Candidate& c : facesOf(acceptedFamilies(family))) {
+    std::shared_ptr<FontFace> face = FontFace::open(c.path, c.index, false);
+    if (!face || !covers(*face, charSet)) continue;
     const int score = std::abs(face->weight() - wanted) + (face->isItalic() != italic ? 10000 : 0);
-    if (!best || score < bestScore) {
-      best = face;
+    if (!best || score < bestScore || (score == bestScore && sortKey(*face) < sortKey(*best))) {
+      best = std::move(face);
       bestScore = score;
+      if (bestScore == 0) break;
     }
   }
-  return best;
+  // The chosen face stays open among the recently used.
+  return best ? FontFace::open(best->filePath(), best->faceIndex()) : nullptr;
 }
 
 std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string& faceName,
@@ -174,8 +168,10 @@ std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string&
   std::vector<FontFamilyMember> members;
   const std::string family = requestedFamily(faceName);
   if (family.empty() || !fontConfig()) return members;
-  for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
-    if (!covers(*face, charSet)) continue;
+  // Each face is open only while it is read: the caller opens the one it chooses.
+  for (const Candidate& c : facesOf(acceptedFamilies(family))) {
+    const std::shared_ptr<FontFace> face = FontFace::open(c.path, c.index, false);
+    if (!face || !covers(*face, charSet)) continue;
     FontFamilyMember m;
     m.path = face->filePath();
     m.faceIndex = face->faceIndex();
@@ -186,39 +182,48 @@ std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string&
     m.charSet = charSet == 1 ? face->charSets().front() : charSet;
     members.push_back(std::move(m));
   }
+  // Regular faces first, then by weight, italic last: the order GDI enumerates a family in.
+  std::stable_sort(members.begin(), members.end(), [](const FontFamilyMember& a, const FontFamilyMember& b) {
+    if (a.italic != b.italic) return !a.italic;
+    return std::abs(a.weight - 400) < std::abs(b.weight - 400);
+  });
   return members;
 }
 
 namespace {
 
-// Every installed outline face, opened once, in the order substitutes are tried.
-const std::vector<std::shared_ptr<FontFace>>& substituteFaces() {
-  static std::once_flag once;
-  static std::vector<std::shared_ptr<FontFace>> faces;
-  std::call_once(once, [] {
-    FcObjectSet* objects = fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
-    FcPattern* pattern = objects ? fc().patternCreate() : nullptr;
-    if (pattern) {
-      fc().patternAddBool(pattern, FC_OUTLINE, FcTrue);
-      if (FcFontSet* set = fc().fontList(config(), pattern, objects)) {
-        for (int i = 0; i < set->nfont; ++i) {
-          FcChar8* file = nullptr;
-          int index = 0;
-          if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-          fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-          if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index)) faces.push_back(std::move(face));
-        }
-        fc().fontSetDestroy(set);
+// The installed outline faces that fontconfig's cache says have the character, opened, in the order
+// substitutes are tried. Only these are opened: reading every installed face to find one for a
+// character would keep them all in memory for the rest of the batch.
+std::vector<std::shared_ptr<FontFace>> facesWithCharacter(char32_t code) {
+  std::vector<std::shared_ptr<FontFace>> faces;
+  FcObjectSet* objects = fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+  FcPattern* pattern = objects ? fc().patternCreate() : nullptr;
+  FcCharSet* characters = pattern ? fc().charSetCreate() : nullptr;
+  if (characters && fc().charSetAddChar(characters, code)) {
+    fc().patternAddBool(pattern, FC_OUTLINE, FcTrue);
+    fc().patternAddCharSet(pattern, FC_CHARSET, characters);
+    if (FcFontSet* set = fc().fontList(config(), pattern, objects)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index, false))
+          faces.push_back(std::move(face));
       }
-      fc().patternDestroy(pattern);
+      fc().fontSetDestroy(set);
     }
-    if (objects) fc().objectSetDestroy(objects);
-    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
-      const bool ra = !a->isItalic() && a->weight() == 400, rb = !b->isItalic() && b->weight() == 400;
-      if (ra != rb) return ra;
-      if (a->familyName() != b->familyName()) return a->familyName() < b->familyName();
-      return a->filePath() < b->filePath();
-    });
+  }
+  if (characters) fc().charSetDestroy(characters);
+  if (pattern) fc().patternDestroy(pattern);
+  if (objects) fc().objectSetDestroy(objects);
+  std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
+    const bool ra = !a->isItalic() && a->weight() == 400, rb = !b->isItalic() && b->weight() == 400;
+    if (ra != rb) return ra;
+    if (a->familyName() != b->familyName()) return a->familyName() < b->familyName();
+    if (a->filePath() != b->filePath()) return a->filePath() < b->filePath();
+    return a->faceIndex() < b->faceIndex();
   });
   return faces;
 }
@@ -232,9 +237,9 @@ std::shared_ptr<FontFace> FontMatcher::faceCovering(char32_t code) {
   std::lock_guard<std::mutex> guard(lock);
   if (auto found = answers.find(code); found != answers.end()) return found->second;
   std::shared_ptr<FontFace> chosen;
-  for (const auto& face : substituteFaces())
+  for (const auto& face : facesWithCharacter(code))
     if (face->glyphIndex(code) != 0) {
-      chosen = face;
+      chosen = FontFace::open(face->filePath(), face->faceIndex());
       break;
     }
   // The answers stay few: one per distinct character a drawing's fonts lack.

@@ -47,7 +47,7 @@ constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 
 struct CodeTables {
   std::array<std::uint8_t, 259> length{};
   std::array<std::uint8_t, 512> distance{};
-  CodeTables() {
+  constexpr CodeTables() {
     for (int l = 3, code = 0; l <= 258; ++l) {
       while (code < 28 && kLengthBase[std::size_t(code + 1)] <= l) ++code;
       length[std::size_t(l)] = std::uint8_t(code);
@@ -59,7 +59,8 @@ struct CodeTables {
     }
   }
 };
-const CodeTables kCodes;
+// Made by the compiler: a process that writes no PNG does no work for them at start.
+constexpr CodeTables kCodes;
 
 int lengthCode(int length) { return kCodes.length[std::size_t(length)]; }
 

@@ -212,6 +212,30 @@ TEST_F(XDataTest, StringsFromFilesAreCheckedAgainstTheEnd) {
   }
 }
 
+// The one-byte and eight-byte writers: the code byte, then the value's own width in little-endian
+// order, in either layout. A one-byte value is what a brace item holds; eight bytes are read back
+// as the real of those bits.
+TEST_F(XDataTest, OneAndEightByteWriters) {
+  double half = 0.5;
+  OdInt64 halfBits = 0;
+  std::memcpy(&halfBits, &half, sizeof(half));
+  for (bool preR21 : {true, false}) {
+    SCOPED_TRACE(preR21 ? "before 2007" : "from 2007");
+    OdBinaryData data;
+    OdXDataIteratorPtr it = newXDataIterator(data, preR21, 1);
+    it->writeInt8(1002, OdInt8(1));
+    it->next();
+    it->writeInt64(1040, halfBits);
+    it->next();
+    EXPECT_TRUE(it->atEnd());
+    EXPECT_EQ(bytesOf(data), expand(cat({{0x02, 0x01, 0x28}, doubleBytes(0.5)})));
+    it->restart();
+    EXPECT_EQ(narrow(it->readString()), "}");
+    it->next();
+    EXPECT_EQ(it->readDouble(), 0.5);
+  }
+}
+
 TEST_F(XDataTest, RewritingAnItemMovesWhatFollows) {
   OdBinaryData data;
   OdXDataIteratorPtr it = newXDataIterator(data, false, 1);

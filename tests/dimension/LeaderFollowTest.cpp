@@ -41,6 +41,69 @@ class LeaderFollow : public NewDatabaseFixture {
   }
 };
 
+// The leader's own overrides win over its style's values; each setter's value comes back by its
+// getter, the arrow by name as the block of that arrow.
+TEST_F(LeaderFollow, OverridesComeBackThroughTheGetters) {
+  OdDbLeaderPtr leader = OdDbLeader::createObject();
+  addToModelSpace(leader.get());
+  EXPECT_EQ(leader->fetchNormal(), OdGeVector3d(0, 0, 1));
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  leader->assignDimclrd(red);
+  leader->assignDimgap(0.25);
+  leader->assignDimlwd(35);
+  leader->assignDimtad(1);
+  leader->assignDimtxt(2.5);
+  leader->assignDimtxsty(m_db->getTEXTSTYLE());
+  leader->assignDimsah(true);
+  EXPECT_EQ(leader->fetchDimclrd(), red);
+  EXPECT_DOUBLE_EQ(leader->fetchDimgap(), 0.25);
+  EXPECT_EQ(leader->fetchDimlwd(), 35);
+  EXPECT_EQ(leader->fetchDimtad(), 1);
+  EXPECT_DOUBLE_EQ(leader->fetchDimtxt(), 2.5);
+  EXPECT_EQ(leader->fetchDimtxsty(), m_db->getTEXTSTYLE());
+  EXPECT_TRUE(leader->fetchDimsah());
+  leader->assignDimldrblkByName(OdString(OD_T("_Dot")));
+  const OdDbObjectId dot = leader->fetchDimldrblk();
+  ASSERT_FALSE(dot.isNull());
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(dot.fetchObject());
+  ASSERT_FALSE(block.isNull());
+  EXPECT_TRUE(block->recordName() == OdString(OD_T("_Dot")));
+  block = nullptr;
+  // The drawing's arrow is reused, not made again.
+  leader->assignDimldrblkByName(OdString(OD_T("_Dot")));
+  EXPECT_EQ(leader->fetchDimldrblk(), dot);
+  // Values the style refuses are refused here too.
+  EXPECT_THROW(leader->assignDimlwd(-7), OdError);
+  EXPECT_EQ(leader->fetchDimlwd(), 35);
+}
+
+// A sized annotation gives the leader its direction and hook side; the offset is the leader's
+// own; without an annotation the leader has nothing to follow.
+TEST_F(LeaderFollow, SizedAnnotationAndPathKind) {
+  OdDbMTextPtr text = OdDbMText::createObject();
+  text->setInsertionPoint(P(10, 5));
+  text->setRawContents(OdString(OD_T("Note")));
+  const OdDbObjectId textId = addToModelSpace(text.get());
+  text = nullptr;
+  OdDbLeaderPtr leader = OdDbLeader::createObject();
+  addToModelSpace(leader.get());
+  leader->addVertex(P(0, 0));
+  leader->addVertex(P(9, 5));
+  EXPECT_EQ(leader->evaluateWithAnnotation(), eNotApplicable);
+  leader->attachAnnotationSized(textId, OdGeVector3d(-1, 0, 0), 4.0, 1.5, true);
+  EXPECT_EQ(leader->fetchAnnotationId(), textId);
+  EXPECT_EQ(leader->fetchHorizontalDirection(), OdGeVector3d(-1, 0, 0));
+  EXPECT_TRUE(leader->fetchHookSideFlag());
+  leader->assignAnnotationOffset(OdGeVector3d(1, 2, 0));
+  EXPECT_EQ(leader->fetchAnnotationOffset(), OdGeVector3d(1, 2, 0));
+  leader->switchToSplinePath();
+  EXPECT_TRUE(leader->isSplinePath());
+  leader->switchToStraightPath();
+  EXPECT_FALSE(leader->isSplinePath());
+  EXPECT_THROW(leader->attachAnnotationSized(m_db->idOfLayerTable(), OdGeVector3d(1, 0, 0), 1, 1, false), OdError);
+}
+
 // A moved text pulls the leader's last vertex along, a gap before the text; a moved block
 // reference keeps the offset the leader had from it.
 TEST_F(LeaderFollow, TheLastVertexFollowsTheAnnotation) {

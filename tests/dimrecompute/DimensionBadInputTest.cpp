@@ -14,6 +14,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "dimension/OdDbDimension.h"
+#include "dimrecompute/OdDimRecomputor.h"
 #include "runtime/errors/OdError.h"
 #include "tests/dimrecompute/BlockComparison.h"
 #include "tests/dimrecompute/RecomputeFixture.h"
@@ -195,6 +196,37 @@ TEST_F(DimensionBadInput, FieldsThatAreNotNumbersDrawFiniteOrNothing) {
     });
     EXPECT_EQ(dimensions, 1);
   }
+}
+
+// The plane helpers the kinds build their blocks with: two lines meet in x and y, the first
+// line's parameter carrying z; parallel lines give the first point. A vector counts as non-zero
+// only when no component lies within 1e-10 of zero.
+TEST(DimensionGeometryHelpers, LinesMeetInThePlaneAndVectorsAreNonZeroInEachComponent) {
+  struct Meet {
+    OdGePoint3d p1, p2;
+    OdGeVector3d d1, d2;
+    OdGePoint3d expected;
+  };
+  const Meet meets[] = {
+      {{0, 0, 0}, {5, -3, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}},
+      {{0, 0, 0}, {4, 0, 0}, {1, 1, 2}, {-1, 1, 0}, {2, 2, 4}},
+      {{1, 1, 7}, {1, 3, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 7}},
+  };
+  for (const Meet& m : meets) {
+    SCOPED_TRACE(testing::Message() << m.expected.x << "," << m.expected.y << "," << m.expected.z);
+    OdGePoint3d out(-99, -99, -99);
+    OdDimRecomputor::intersectLines(out, m.p1, m.p2, m.d1, m.d2);
+    EXPECT_NEAR(out.x, m.expected.x, 1e-12);
+    EXPECT_NEAR(out.y, m.expected.y, 1e-12);
+    EXPECT_NEAR(out.z, m.expected.z, 1e-12);
+  }
+  struct Vector {
+    OdGeVector3d v;
+    bool nonZero;
+  };
+  const Vector vectors[] = {{{1, 1, 1}, true},    {{-1e-9, 2e-9, 5}, true}, {{1, 1, 0}, false},
+                            {{1, 1e-11, 1}, false}, {{0, 0, 0}, false}};
+  for (const Vector& c : vectors) EXPECT_EQ(OdDimRecomputor::isNonZeroVector(c.v), c.nonZero);
 }
 
 }  // namespace dimension_bad_input_test

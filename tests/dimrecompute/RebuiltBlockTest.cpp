@@ -8,6 +8,8 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
@@ -115,6 +117,30 @@ TEST_F(RebuiltBlock, TwoLinesMeasureTheAngleHoldingTheArcPoint) {
     // The arc ends on the lines themselves, inside their segments: no extension lines.
     EXPECT_EQ(block.lines, 0);
   }
+}
+
+// The request of grip editing rebuilds an ordinary dimension but leaves a constraint dimension,
+// which lives on the constraints layer, as it is.
+TEST_F(RebuiltBlock, ConstraintDimensionsAreLeftAlone) {
+  OdSmartPtr<OdDb2LineAngularDimension> dim = crossingLines(polar(30, 5));
+  dim->recomputeUnlessConstraint(true);
+  EXPECT_NEAR(dim->fetchMeasurement(), 60 * kDegree, 1e-9);
+  EXPECT_EQ(blockOf(dim.get()).texts, 1);
+
+  OdDbSymbolTablePtr layers =
+      OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbLayerTableRecordPtr constraints = OdDbLayerTableRecord::newInstance();
+  constraints->setRecordName(OdString("*ADSK_CONSTRAINTS"));
+  const OdDbObjectId constraintsId = layers->addRecord(constraints.get());
+  layers = nullptr;
+  constraints = nullptr;
+  OdSmartPtr<OdDb2LineAngularDimension> constraint = crossingLines(polar(30, 5));
+  ASSERT_EQ(constraint->setLayerById(constraintsId, true, true), eOk);
+  ASSERT_TRUE(constraint->isConstraintDimension());
+  const double before = constraint->fetchMeasurement();
+  constraint->recomputeUnlessConstraint(true);
+  EXPECT_EQ(constraint->fetchMeasurement(), before);
+  EXPECT_EQ(blockOf(constraint.get()).texts, 0);
 }
 
 TEST_F(RebuiltBlock, TwoLineEdgeCases) {

@@ -431,6 +431,34 @@ TEST_F(UnderlayReferenceTest, MissingDocumentsAndExtents) {
   }
 }
 
+// Snapping asks the loaded item; without a definition or without a loaded item there is nothing
+// to ask, and the answer says which.
+TEST_F(UnderlayReferenceTest, SnapPointsNeedALoadedItem) {
+  write("page.w2d", dwftest::w2dStream("L 0,0 100,50"));
+  struct Case {
+    const char* name;
+    OdSmartPtr<OdDbDwfReference> reference;
+    OdResult expected;
+  };
+  const Case cases[] = {
+      {"no definition", reference(OdDbObjectId()), eNullObjectId},
+      {"missing document", reference(definition("absent.dwf", "Sheet 1")->ownId()), eFileNotFound},
+      {"loaded page", reference(definition("page.w2d")->ownId()), eOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGePoint3dArray points;
+    EXPECT_EQ(c.reference->snapPointsWithMatrix(1, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0), OdGeMatrix3d(), points),
+              c.expected);
+    if (c.expected != eOk) { EXPECT_TRUE(points.isEmpty()); }
+  }
+  // The other kinds answer alike.
+  OdSmartPtr<OdDbDgnReference> dgn = OdDbDgnReference::createObject();
+  OdGePoint3dArray points;
+  EXPECT_EQ(dgn->snapPointsWithMatrix(1, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0), OdGeMatrix3d(), points),
+            eNullObjectId);
+}
+
 // A reference and its definition through a DWG save and load.
 TEST_F(UnderlayReferenceTest, ReferencesSaveAndLoad) {
   OdSmartPtr<OdDbDwfDefinition> d = definition("page.w2d", "Sheet 4");

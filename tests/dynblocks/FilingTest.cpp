@@ -8,6 +8,7 @@
 
 #include "database/filers/OdDbRecordingFiler.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
+#include "dynblocks/elements/OdDbBlockLookup.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
@@ -324,6 +325,47 @@ TEST_F(FilingTest, GripsAnswerTheirPositionsAndTakeTheirDrag) {
   ASSERT_EQ(fromDxf->readDxfFields(dxf.get()), eOk);
   EXPECT_EQ(fromDxf->orientation(), OdGeVector3d(1, 9, 3));
   EXPECT_EQ(fromDxf->location(), OdGePoint3d(3, 4, 0));
+}
+
+// The alignment grip keeps an orientation of its own, as the linear grip does.
+TEST_F(FilingTest, AlignmentGripsCarryTheirOrientation) {
+  OdSmartPtr<OdDbBlockAlignmentGrip> grip =
+      OdSmartPtr<OdDbBlockAlignmentGrip>::cast(OdDbBlockAlignmentGrip::desc()->createInstance().get());
+  EXPECT_EQ(grip->orientation(), OdGeVector3d(0, 0, 0));
+  grip->setOrientation(OdGeVector3d(0, -1, 2));
+  auto dwg = OdDbRecordingDwgFiler::createObject();
+  grip->writeDwgFields(dwg.get());
+  dwg->rewind();
+  OdSmartPtr<OdDbBlockAlignmentGrip> copy =
+      OdSmartPtr<OdDbBlockAlignmentGrip>::cast(OdDbBlockAlignmentGrip::desc()->createInstance().get());
+  ASSERT_EQ(copy->readDwgFields(dwg.get()), eOk);
+  EXPECT_EQ(copy->orientation(), OdGeVector3d(0, -1, 2));
+}
+
+// The lookup table's size as filed: columns and rows come back in the DWG record.
+TEST_F(FilingTest, LookupActionsAnswerTheSizeOfTheirTable) {
+  struct Case {
+    int columns;
+    int rows;
+  };
+  for (const Case c : {Case{1, 0}, Case{2, 3}, Case{3, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+    auto lookup = OdSmartPtr<OdDbBlockLookupAction>::cast(OdDbBlockLookupAction::desc()->createInstance().get());
+    OdDbBlockLookupColumn column;
+    column.parameterNodeId = 3;
+    column.connectionName = OdString(OD_T("UpdatedDistance"));
+    std::vector<OdDbBlockLookupColumn> columns(static_cast<size_t>(c.columns), column);
+    std::vector<std::vector<OdString>> rows(static_cast<size_t>(c.rows),
+                                            std::vector<OdString>(columns.size(), OdString(OD_T("1"))));
+    lookup->setTable(columns, rows);
+    auto dwg = OdDbRecordingDwgFiler::createObject();
+    lookup->writeDwgFields(dwg.get());
+    dwg->rewind();
+    auto copy = OdSmartPtr<OdDbBlockLookupAction>::cast(OdDbBlockLookupAction::desc()->createInstance().get());
+    ASSERT_EQ(copy->readDwgFields(dwg.get()), eOk);
+    EXPECT_EQ(copy->lookupColumnCount(), c.columns);
+    EXPECT_EQ(copy->lookupRowCount(), c.rows);
+  }
 }
 
 }  // namespace dynblocks_filing_test

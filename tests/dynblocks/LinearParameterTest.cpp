@@ -185,6 +185,16 @@ TEST_F(LinearParameterTest, PolarEndGripMovesFreelyAndTheAngleIsAProperty) {
   EXPECT_EQ(properties[1].unitKind, 1);
 }
 
+// The polar parameter's distance keeps to its own value set, as the linear one's does.
+TEST_F(LinearParameterTest, PolarDistanceKeepsToItsValueSet) {
+  OdSmartPtr<OdDbBlockPolarParameter> p = make<OdDbBlockPolarParameter>();
+  p->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
+  p->distanceValueSet() = gridOf(0, OdDbBlockParamValueSet::kMaximum, 0, 3);
+  OdResBufPtr value = OdResBuf::newWithDouble(40, 10.0);
+  ASSERT_TRUE(p->setPropertyValue(OdString(OD_T("UpdatedDistance")), OdGeMatrix3d(), value.get()));
+  EXPECT_TRUE(p->updatedEndPoint().isEqualTo(OdGePoint3d(3, 0, 0)));
+}
+
 }  // namespace dynblocks_linear_test
 
 namespace dynblocks_xy_test {

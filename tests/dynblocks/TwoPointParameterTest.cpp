@@ -67,6 +67,31 @@ TEST_F(TwoPointParameterTest, ConnectionsTellHowThePointsMoved) {
   EXPECT_EQ(real(flat, "Scale"), 0.0);
 }
 
+// The definition points and angle stay those of the block definition whatever the points did since.
+TEST_F(TwoPointParameterTest, DefinitionAccessorsAnswerTheDefinedPoints) {
+  struct Case {
+    OdGePoint3d base, end;
+    double angle;
+  };
+  const double quarter = std::numbers::pi / 2;
+  const Case cases[] = {{OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), 0.0},
+                        {OdGePoint3d(1, 1, 0), OdGePoint3d(1, 5, 0), quarter},
+                        {OdGePoint3d(2, 0, 0), OdGePoint3d(-3, 0, 0), 2 * quarter},
+                        {OdGePoint3d(0, 0, 0), OdGePoint3d(0, -2, 0), 3 * quarter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    OdSmartPtr<OdDbBlock2PtParameter> p = make();
+    p->setDefinitionPoints(c.base, c.end);
+    OdArray<OdInt32> end;
+    end.push_back(1);
+    p->moveKeyPoints(end, OdGeVector3d(7, 7, 0));
+    EXPECT_EQ(p->basePoint(), c.base);
+    EXPECT_EQ(p->endPoint(), c.end);
+    EXPECT_NEAR(p->definitionAngle(), c.angle, 1e-12);
+    EXPECT_EQ(p->updatedEndPoint(), c.end + OdGeVector3d(7, 7, 0));
+  }
+}
+
 TEST_F(TwoPointParameterTest, DxfGripCountsFillTheLastSlots) {
   struct Case {
     const char* what;

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
@@ -123,6 +125,66 @@ TEST_F(HatchModelTest, PatternStrokesFollowScaleAndLeaveHoles) {
   EXPECT_NEAR(counts[0], 200.0 / (3.175 * std::sqrt(2.0)), 2.0);
   EXPECT_NEAR(counts[1], counts[0] / 2.0, 2.0);
   EXPECT_GT(counts[2], counts[0]);
+}
+
+// A user pattern is one family of lines at the pattern angle, two at right angles when doubled;
+// a solid fill has none to give.
+TEST_F(HatchModelTest, UserPatternLinesDoubleAtRightAngles) {
+  OdDbHatchPtr hatch = newHatch(OD_T("_USER"), OdDbHatch::kUserDefined);
+  hatch->assignPatternAngle(0.25);
+  hatch->assignPatternSpacing(2.0);
+  EXPECT_FALSE(hatch->patternDoubleFlag());
+  EXPECT_EQ(hatch->patternLineCount(), 1);
+  hatch->assignPatternDouble(true);
+  EXPECT_TRUE(hatch->patternDoubleFlag());
+  ASSERT_EQ(hatch->patternLineCount(), 2);
+  EXPECT_EQ(hatch->patternLineArray().size(), 2u);
+  const double quarter = std::acos(-1.0) / 2;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    double angle = 0, baseX = 0, baseY = 0, offsetX = 0, offsetY = 0;
+    OdGeDoubleArray dashes;
+    hatch->fetchPatternLine(i, angle, baseX, baseY, offsetX, offsetY, dashes);
+    EXPECT_NEAR(angle, 0.25 + i * quarter, 1e-12);
+    EXPECT_NEAR(std::hypot(offsetX, offsetY), 2.0, 1e-12);
+    EXPECT_EQ(dashes.size(), 0u);
+  }
+  double angle, baseX, baseY, offsetX, offsetY;
+  OdGeDoubleArray dashes;
+  for (int index : {-1, 2}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(hatch->fetchPatternLine(index, angle, baseX, baseY, offsetX, offsetY, dashes), OdError);
+  }
+  EXPECT_TRUE(hatch->fetchPatternOrigin().isEqualTo(OdGeFlatPoint(0, 0)));
+  // Without background data the background is no colour at all.
+  EXPECT_TRUE(hatch->fetchBackgroundColor().isNoneColor());
+  hatch->assignElevation(4.5);
+  EXPECT_DOUBLE_EQ(hatch->elevationValue(), 4.5);
+
+  OdDbHatchPtr solid = newHatch();
+  EXPECT_THROW(solid->fetchPatternLine(0, angle, baseX, baseY, offsetX, offsetY, dashes), OdError);
+  OdDbHatchPtr predefined = newHatch(OD_T("ANSI31"));
+  EXPECT_THROW(predefined->assignPatternDouble(true), OdError);
+}
+
+// The model data version written with the drawing, by file version; other filers write none.
+TEST_F(HatchModelTest, ModelDataVersionFollowsTheFileVersion) {
+  struct Case {
+    OdDb::DwgVersion version;
+    OdInt32 expected;
+  };
+  const Case cases[] = {{OdDb::kDwgVersionR12, 106},   {OdDb::kDwgVersionR14, 106},   {OdDb::kDwgVersionAC1500, 400},
+                        {OdDb::kDwgVersionR2000, 400}, {OdDb::kDwgVersion24, 20800},  {OdDb::kDwgVersionR2004, 20800},
+                        {OdDb::kDwgVersionR2007, 21200}, {OdDb::kDwgVersion28, 21500}, {OdDb::kDwgVersionR2010, 21500},
+                        {OdDb::kDwgVersionR2013, 21800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.version));
+    auto filer = OdDbRecordingDwgFiler::createObject();
+    filer->setVersion(c.version);
+    EXPECT_EQ(acisVersionForFiler(filer.get()), c.expected);
+    filer->setFilerKind(OdDbFiler::kCopyFiler);
+    EXPECT_EQ(acisVersionForFiler(filer.get()), 0);
+  }
 }
 
 }  // namespace

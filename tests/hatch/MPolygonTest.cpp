@@ -13,7 +13,9 @@
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "entities/curves/OdDbCircle.h"
+#include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "hatch/OdDbMPolygon.h"
 #include "hatch/OdDbMPolygonImpl.h"
@@ -78,6 +80,53 @@ TEST_F(MPolygonTest, NewPolygonForwardsToItsHatch) {
   EXPECT_EQ(polygon->patternLineCount(), 1);
   polygon->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
   EXPECT_EQ(polygon->patternLineCount(), 0);
+}
+
+// The plane, pattern and colour of a polygon are those of its internal hatch.
+TEST_F(MPolygonTest, PlaneAndPatternArePassedToTheHatch) {
+  OdDbMPolygonPtr polygon = newPolygon();
+  polygon->assignElevation(2.5);
+  polygon->assignNormal(OdGeVector3d(0, 0, -1));
+  EXPECT_DOUBLE_EQ(polygon->elevationValue(), 2.5);
+  EXPECT_EQ(polygon->normalVector(), OdGeVector3d(0, 0, -1));
+  EXPECT_DOUBLE_EQ(polygon->internalHatch()->elevationValue(), 2.5);
+  polygon->assignNormal(OdGeVector3d(0, 0, 1));
+  polygon->assignPattern(OdDbHatch::kUserDefined, OD_T("_USER"));
+  polygon->assignPatternAngle(0.5);
+  polygon->assignPatternDouble(true);
+  EXPECT_EQ(polygon->patternTypeValue(), OdDbHatch::kUserDefined);
+  EXPECT_EQ(polygon->patternNameText(), OdString(OD_T("_USER")));
+  EXPECT_DOUBLE_EQ(polygon->patternAngleValue(), 0.5);
+  EXPECT_TRUE(polygon->patternDoubleFlag());
+  ASSERT_EQ(polygon->patternLineCount(), 2);
+  double angle = 0, baseX, baseY, offsetX, offsetY;
+  OdGeDoubleArray dashes;
+  polygon->fetchPatternLine(1, angle, baseX, baseY, offsetX, offsetY, dashes);
+  EXPECT_NEAR(angle, 0.5 + std::acos(-1.0) / 2, 1e-12);
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  polygon->assignPatternColor(red);
+  EXPECT_EQ(polygon->patternColor(), red);
+  EXPECT_EQ(polygon->internalHatch()->fetchColorIndex(), 1);
+
+  // A 2D polyline's vertices and bulges become a loop that the fill evaluates.
+  OdDb2dPolylinePtr outline = OdDb2dPolyline::createObject();
+  for (const OdGeFlatPoint& p : square(0, 0, 10)) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(p.x, p.y, 0));
+    outline->appendVertexEntity(vertex.get());
+  }
+  outline->setPolylineClosed();
+  ASSERT_EQ(polygon->addLoopFromPolyline2d(outline.get(), false, 1e-10), eOk);
+  EXPECT_EQ(polygon->loopCount(), 1);
+  OdGeFlatPointArray vertices;
+  OdGeDoubleArray bulges;
+  ASSERT_EQ(polygon->fetchMPolygonLoop(0, vertices, bulges), eOk);
+  EXPECT_EQ(vertices.length(), 4u);
+  EXPECT_EQ(polygon->evaluateMPolygon(false), eOk);
+  double area = 0;
+  ASSERT_EQ(polygon->computeArea(area), eOk);
+  EXPECT_NEAR(area, 100.0, 1e-9);
 }
 
 TEST_F(MPolygonTest, LoopIndexesAreChecked) {

@@ -151,6 +151,75 @@ TEST_F(MLeaderFilingTest, StyleRecordsReadBackAtEachVersion) {
   }
 }
 
+// Every property a style offers an accessor for, set away from its default, comes back through
+// the DXF filer by its getter.
+TEST_F(MLeaderFilingTest, StyleAccessorsCarryTheirPropertiesThroughTheFiler) {
+  OdDbMLeaderStylePtr source = OdDbMLeaderStyle::createObject();
+  const OdDbObjectId textStyle = m_db->getTEXTSTYLE();
+  const OdDbObjectId linetype = m_db->getCELTYPE();
+  OdCmColor red, green, blue;
+  red.setColorIndexValue(1);
+  green.setColorIndexValue(3);
+  blue.setColorIndexValue(5);
+  source->assignContentType(1);
+  source->assignLeaderLineType(2);
+  source->assignLeaderLineColor(red);
+  source->assignLeaderLineTypeId(linetype);
+  source->assignLeaderLineWeight(35);
+  source->assignEnableLanding(false);
+  source->assignTextStyleId(textStyle);
+  source->assignTextAngleType(2);
+  source->assignTextAlignmentType(1);
+  source->assignTextColor(green);
+  source->assignEnableFrameText(true);
+  source->assignBlockContentColor(blue);
+  source->assignBlockContentScale(OdGeScale3d(2.0, 3.0, 4.0));
+  source->assignBlockContentRotation(0.5);
+  source->assignBlockContentConnectionType(1);
+  source->assignScaleFactor(2.5);
+  source->assignDescription(OdString(OD_T("Callouts")));
+  source->assignAuxiliaryValue(7);
+  EXPECT_EQ(source->fetchAuxiliaryValue(), 7);
+  EXPECT_EQ(source->fetchArrowSymbolId(), OdDbObjectId());
+  EXPECT_EQ(source->fetchBlockContentId(), OdDbObjectId());
+  const OdDbObjectId block = m_db->idOfModelSpace();
+  source->assignArrowSymbolId(block);
+  source->assignBlockContentId(block);
+  EXPECT_FALSE(source->fetchIsAnnotative());
+  dxftest::Ascii out(OdDb::kDwgVersionR2013, m_db.get());
+  out.writeToMemory();
+  source->writeDxfFields(out.filer.get());
+  std::string bytes = out.written() + "  0\nEOF\n";
+  dxftest::Ascii in(OdDb::kDwgVersionR2013, m_db.get());
+  in.readFrom(bytes);
+  OdDbMLeaderStylePtr back = OdDbMLeaderStyle::createObject();
+  ASSERT_EQ(back->readDxfFields(in.filer.get()), eOk);
+  EXPECT_EQ(back->fetchContentType(), 1);
+  EXPECT_EQ(back->fetchArrowSymbolId(), block);
+  EXPECT_EQ(back->fetchBlockContentId(), block);
+  EXPECT_EQ(back->fetchLeaderLineColor(), red);
+  EXPECT_EQ(back->fetchLeaderLineTypeId(), linetype);
+  EXPECT_EQ(back->fetchLeaderLineWeight(), 35);
+  EXPECT_FALSE(back->fetchEnableLanding());
+  EXPECT_EQ(back->fetchTextStyleId(), textStyle);
+  EXPECT_EQ(back->fetchTextAngleType(), 2);
+  EXPECT_EQ(back->fetchTextAlignmentType(), 1);
+  EXPECT_EQ(back->fetchTextColor(), green);
+  EXPECT_TRUE(back->fetchEnableFrameText());
+  EXPECT_EQ(back->fetchBlockContentColor(), blue);
+  const OdGeScale3d scale = back->fetchBlockContentScale();
+  EXPECT_DOUBLE_EQ(scale.sx, 2.0);
+  EXPECT_DOUBLE_EQ(scale.sy, 3.0);
+  EXPECT_DOUBLE_EQ(scale.sz, 4.0);
+  EXPECT_DOUBLE_EQ(back->fetchBlockContentRotation(), 0.5);
+  EXPECT_EQ(back->fetchBlockContentConnectionType(), 1);
+  EXPECT_DOUBLE_EQ(back->fetchScaleFactor(), 2.5);
+  EXPECT_EQ(back->fetchDescription(), OdString(OD_T("Callouts")));
+  EXPECT_EQ(back->fetchTextAttachmentDirection(), 0);
+  // Kept with the style, never filed.
+  EXPECT_EQ(back->fetchAuxiliaryValue(), 0);
+}
+
 TEST_F(MLeaderFilingTest, StyleLengthsFollowTheDrawingUnits) {
   OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
   EXPECT_DOUBLE_EQ(style->fetchLandingGap(), 0.09);

@@ -118,6 +118,18 @@ TEST_F(MLeaderOperationsTest, VerticesByLineIndexEndAtTheRoot) {
   EXPECT_EQ(leader->fetchTextLocation(), OdGePoint3d(12, 1, 0));
 }
 
+TEST_F(MLeaderOperationsTest, GettersAnswerTheEntitysOwnColoursAndTheContentInForce) {
+  OdDbMLeaderPtr leader = sample();
+  OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  self->m_leaderLineColor.setColorIndexValue(1);
+  self->m_textColor.setColorIndexValue(4);
+  EXPECT_EQ(leader->fetchLeaderLineColor().colorIndexValue(), 1);
+  EXPECT_EQ(leader->fetchTextColor().colorIndexValue(), 4);
+  EXPECT_EQ(leader->fetchContentKind(), kMLeaderMTextContent);
+  self->m_context.setContentKind(kMLeaderBlockContent);
+  EXPECT_EQ(leader->fetchContentKind(), kMLeaderBlockContent);
+}
+
 TEST_F(MLeaderOperationsTest, MoveKindsChooseWhatMoves) {
   struct Case {
     int kind;

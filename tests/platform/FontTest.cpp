@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/fonts/FontFace.h"
@@ -168,6 +173,51 @@ TEST(FontFace, TrueTypeAndCffOutlinesAreClosedWithTheirAdvance) {
     EXPECT_GT(space.advanceX, 0);
     EXPECT_FALSE(face->glyphOutline(0xFFFE, space));
   }
+}
+
+}  // namespace platform_font_test
+
+namespace platform_font_test {
+
+namespace {
+
+// The font files this process has mapped, each once.
+std::set<std::string> mappedFontFiles() {
+  std::set<std::string> files;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    for (const char* extension : {".ttf", ".otf", ".ttc"})
+      if (path.size() > 4 && path.compare(path.size() - 4, 4, extension) == 0) files.insert(path);
+  }
+  return files;
+}
+
+}  // namespace
+
+// Finding a face looks at the family's faces, or at those that have the character, but keeps open
+// only the ones it answers: in a fresh process, the files mapped afterwards are the answers' own.
+TEST(FontMatcher, KeepsOpenOnlyTheFacesItAnswers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::set<std::string> answered;
+        bool found = true;
+        // The heaviest italic of a family of four, a family listed by its members, and a stand-in
+        // for an ideograph that only some installed faces have.
+        if (auto face = FontMatcher::match(u"Liberation Sans", 1, 700, true)) answered.insert(face->filePath());
+        else found = false;
+        found = found && !FontMatcher::enumerateFamily(u"DejaVu Sans", 1).empty();
+        if (auto face = FontMatcher::faceCovering(U'\u4E2D')) answered.insert(face->filePath());
+        else found = false;
+        const std::set<std::string> mapped = mappedFontFiles();
+        for (const std::string& file : mapped)
+          if (!answered.count(file)) std::cerr << "open but not answered: " << file << '\n';
+        std::_Exit(found && mapped == answered ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace platform_font_test

@@ -165,6 +165,27 @@ TEST_F(Sections, DxfCountBeyondItsVerticesIsKeptButWrittenClamped) {
   EXPECT_DOUBLE_EQ(copy->topHeight(), 7.0);
 }
 
+// The indicator colour is 9 until a record gives another; the getter answers a copy.
+TEST_F(Sections, IndicatorColourComesFromTheRecord) {
+  OdDbSectionPtr blank = OdDbSection::newInstance();
+  EXPECT_EQ(blank->indicatorFillColor().colorIndexValue(), 9);
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  blank->OdDbEntity::writeDxfFields(filer.get());
+  filer->writeString(100, OdString("AcDbSection"));
+  filer->writeInt32(90, 1);
+  filer->writeInt16(62, 3);
+  filer->rewind();
+  OdDbSectionPtr read = OdDbSection::newInstance();
+  ASSERT_EQ(read->readDxfFields(filer.get()), eOk);
+  OdCmColor colour = read->indicatorFillColor();
+  EXPECT_EQ(colour.colorIndexValue(), 3);
+  colour.setColorIndexValue(5);
+  EXPECT_EQ(read->indicatorFillColor().colorIndexValue(), 3);
+  OdDbSectionPtr copy = OdDbSection::newInstance();
+  ASSERT_EQ(dwgCopy(read.get(), copy.get()), eOk);
+  EXPECT_EQ(copy->indicatorFillColor().colorIndexValue(), 3);
+}
+
 TEST_F(Sections, DwgCountLargerThanTheRecordIsRefused) {
   OdDbSectionPtr source = uprightSection(OdDbSection::kPlane, points({{0, 0, 0}, {10, 0, 0}}), 2);
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
@@ -326,6 +347,8 @@ TEST_F(Sections, NewSettingsHoldTheDefaultTable) {
     EXPECT_EQ(settings->flagWord(c.type, c.kind), c.flags) << at;
     EXPECT_EQ(settings->patternType(c.type, c.kind), c.patternType) << at;
     EXPECT_EQ(settings->patternName(c.type, c.kind), OdString(c.pattern)) << at;
+    EXPECT_DOUBLE_EQ(settings->linetypeScale(c.type, c.kind), 1.0) << at;
+    EXPECT_EQ(settings->plotStyleName(c.type, c.kind), OdString("ByColor")) << at;
   }
   // A kind the table lacks comes into being as a fresh record when asked.
   EXPECT_TRUE(settings->color(2, 1).isByLayerColor());

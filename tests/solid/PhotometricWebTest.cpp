@@ -177,6 +177,26 @@ TEST_F(PhotometricWebTest, StraightWebIsDrawnToScale) {
   EXPECT_EQ(smooth.segments, 0);  // the smoothed web draws whole curves
 }
 
+// Clearing forgets the web: no angles, rows or peak, the full symmetry and no flag.
+TEST_F(PhotometricWebTest, ClearedWebHoldsNothing) {
+  const Read r = read(file("IESNA91\n", "TILT=NONE", 3, 1, "0 45 90\n0\n200 100 50\n"));
+  ASSERT_TRUE(r.ok);
+  PhotometricWeb web;
+  web.build(r.data);
+  ASSERT_FALSE(web.rows().empty());
+  web.clear();
+  EXPECT_TRUE(web.verticalAngles().empty());
+  EXPECT_TRUE(web.horizontalAngles().empty());
+  EXPECT_TRUE(web.rows().empty());
+  EXPECT_EQ(web.peak(), 0.0);
+  EXPECT_EQ(web.photometricType(), 0);
+  EXPECT_EQ(web.symmetry(), PhotometricWeb::kFull);
+  EXPECT_FALSE(web.bilateral90Flag());
+  OdStaticRxObject<SegmentCount> count;
+  web.drawWeb(count, 1.0, 0);
+  EXPECT_EQ(count.segments, 0);
+}
+
 // The basis of the uniform cubic B-spline, by hand: the span over (0, 0, 6, 0) is 1 at its start,
 // 4 at its end and 2.875 (23/48 of 6) half way.
 TEST_F(PhotometricWebTest, UniformBSplineSpans) {

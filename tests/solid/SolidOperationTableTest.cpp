@@ -144,6 +144,17 @@ class LoggingModel : public OdModelerGeometry {
     markers.push_back(path.index * 10);
     return note("subentityGeometryAt");
   }
+  OdResult objectQueryA(OdModelerArg, OdRxObject* o, OdModelerArg) const override { return note("objectQueryA", o); }
+  OdResult modelQueryA(OdModelerArg) const override { return note("modelQueryA"); }
+  OdResult modelQueryB(OdModelerArg) const override { return note("modelQueryB"); }
+  OdResult modelQueryC(OdModelerArg) const override { return note("modelQueryC"); }
+  OdResult modelQueryD(OdModelerArg) const override { return note("modelQueryD"); }
+  OdResult modelQueryE(OdModelerArg) const override { return note("modelQueryE"); }
+  OdResult modelQueryF(OdModelerArg) const override { return note("modelQueryF"); }
+  OdResult modelQueryG(OdModelerArg) const override { return note("modelQueryG"); }
+  OdResult modelQueryH(OdModelerArg) const override { return note("modelQueryH"); }
+  void makeBox(double, double, double) override { note("makeBox"); }
+  void makeWedge(double, double, double) override { note("makeWedge"); }
   void dropColorAttributes() override { note("dropColorAttributes"); }
   void dropMaterialAttributes() override { note("dropMaterialAttributes"); }
   void dropMapperAttributes() override { note("dropMapperAttributes"); }
@@ -300,6 +311,25 @@ class SolidOperationTableTest : public NewDatabaseFixture {
          [](OdDbEntity* e) { return surface(e)->twoRealOperationB(1, 2, 3, 4); }},
         {"surface modelerQueryWithValue", S::kSurface, C::kWrite, K::kChange, "surfaceOperationE",
          [](OdDbEntity* e) { return surface(e)->modelerQueryWithValue(1); }},
+        // The implementation's own queries, which check nothing.
+        {"solid objectQueryA", S::kSolid, C::kNone, K::kQuery, "objectQueryA",
+         [=](OdDbEntity* e) { return implOf(e)->objectQueryA(1, o, 2); }},
+        {"solid modelQueryA", S::kSolid, C::kNone, K::kQuery, "modelQueryA",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryA(1); }},
+        {"region modelQueryB", S::kRegion, C::kNone, K::kQuery, "modelQueryB",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryB(1); }},
+        {"body modelQueryC", S::kBody, C::kNone, K::kQuery, "modelQueryC",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryC(1); }},
+        {"surface modelQueryD", S::kSurface, C::kNone, K::kQuery, "modelQueryD",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryD(1); }},
+        {"solid modelQueryE", S::kSolid, C::kNone, K::kQuery, "modelQueryE",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryE(1); }},
+        {"solid modelQueryF", S::kSolid, C::kNone, K::kQuery, "modelQueryF",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryF(1); }},
+        {"solid modelQueryG", S::kSolid, C::kNone, K::kQuery, "modelQueryG",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryG(1); }},
+        {"solid modelQueryH", S::kSolid, C::kNone, K::kQuery, "modelQueryH",
+         [](OdDbEntity* e) { return implOf(e)->modelQueryH(1); }},
     };
   }
 
@@ -412,6 +442,41 @@ TEST_F(SolidOperationTableTest, ObjectsAreHeldForTheCall) {
     }
     EXPECT_GT(model->heldReferences, before);
     EXPECT_EQ(m_object->referenceCount(), before);
+  }
+}
+
+// Regions and bodies answer the modeler's result record and their own count of changes; a
+// primitive replaces the model and counts as one change.
+TEST_F(SolidOperationTableTest, RecordsCountsAndPrimitives) {
+  for (const Owner owner : {Owner::kRegion, Owner::kBody}) {
+    SCOPED_TRACE(static_cast<int>(owner));
+    OdDbEntityPtr entity = newEntity(owner);
+    LoggingModelPtr model = newModel();
+    implOf(entity.get())->setModelerGeometry(model.get());
+    const OdModelerResultRecord record =
+        owner == Owner::kRegion ? region(entity.get())->resultRecordQuery(1) : body(entity.get())->resultRecordQuery(1);
+    EXPECT_EQ(record.first, 11u);
+    EXPECT_EQ(record.second, 22u);
+    const OdInt32 own = implOf(entity.get())->currentModificationCount();
+    EXPECT_EQ(owner == Owner::kRegion ? region(entity.get())->currentModificationCount()
+                                      : body(entity.get())->currentModificationCount(),
+              own);
+  }
+  struct Primitive {
+    const char* call;
+    std::function<void(OdDb3dSolid*)> make;
+  };
+  const Primitive primitives[] = {{"makeBox", [](OdDb3dSolid* s) { s->makeBox(1, 2, 3); }},
+                                  {"makeWedge", [](OdDb3dSolid* s) { s->makeWedge(1, 2, 3); }}};
+  for (const Primitive& p : primitives) {
+    SCOPED_TRACE(p.call);
+    OdDb3dSolidPtr s = OdDb3dSolid::createObject();
+    LoggingModelPtr model = newModel();
+    s->assignModelerGeometry(model.get());
+    const OdInt32 before = s->currentModificationCount();
+    p.make(s.get());
+    EXPECT_EQ(model->log, std::string(p.call) + ";");
+    EXPECT_EQ(s->currentModificationCount(), before + 1);
   }
 }
 

@@ -213,6 +213,42 @@ TEST_F(SubDMeshTest, EdgesComeFromTheFacesWhenNoneAreStored) {
   EXPECT_EQ(impl.m_edgeCreases[0], 2.5);
 }
 
+// An edge is found by its two vertices in either order, from the entry asked for on.
+TEST_F(SubDMeshTest, EdgesAreFoundEitherWayRound) {
+  OdGePoint3dArray v;
+  OdArray<OdInt32> f;
+  cube(v, f);
+  const SubDEdgeList list = edgesOf(v, f, 0.0);
+  ASSERT_EQ(list.pairs.size(), 24u);
+  struct Case {
+    OdInt32 a, b, start;
+  };
+  for (const Case c : {Case{0, 3, 0}, Case{3, 0, 0}, Case{6, 7, 0}, Case{2, 6, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.a << "-" << c.b << " from " << c.start);
+    const OdInt32 at = list.findEdge(c.a, c.b, c.start);
+    ASSERT_GE(at, c.start);
+    const OdInt32 p = list.pairs[2 * at], q = list.pairs[2 * at + 1];
+    EXPECT_TRUE((p == c.a && q == c.b) || (p == c.b && q == c.a));
+  }
+  // Opposite corners share no edge; an edge before the start is not seen.
+  EXPECT_EQ(list.findEdge(0, 6), -1);
+  const OdInt32 first = list.findEdge(0, 3);
+  EXPECT_EQ(list.findEdge(0, 3, first + 1), -1);
+}
+
+// The face list's vertex total counts every face's corners; a mesh without vertices has none.
+TEST_F(SubDMeshTest, FaceListVertexTotalAddsTheCorners) {
+  OdDbSubDMeshImpl impl;
+  OdUInt32 total = 99;
+  EXPECT_EQ(impl.faceListVertexTotal(total), eInvalidContextOfExecution);
+  cube(impl.m_vertices, impl.m_faceList);
+  ASSERT_EQ(impl.faceListVertexTotal(total), eOk);
+  EXPECT_EQ(total, 24u);
+  impl.m_faceList = ints({4, 0, 1, 2, 3, 3, 1, 4, 2});
+  ASSERT_EQ(impl.faceListVertexTotal(total), eOk);
+  EXPECT_EQ(total, 7u);
+}
+
 // What one writer writes the reader of the same kind reads back, for DWG and DXF.
 TEST_F(SubDMeshTest, FilingRoundTrips) {
   OdDbSubDMeshImpl source;

@@ -20,6 +20,7 @@
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdTableData.h"
+#include "table/OdTableLegacy.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/DrawRecordingFake.h"
@@ -98,6 +99,57 @@ TEST_F(TableEntityTest, HiddenAndColouredEdgesTakeTheirTraits) {
   // It stays in the block but is not drawn.
   EXPECT_EQ(hidden->visibilityDefault(), 1);
   EXPECT_EQ(lines[4]->visibilityDefault(), 0);
+}
+
+// The entity answers a cell edge's line style, colour and double-line spacing from its content,
+// and lists the edge overrides a cell holds by their legacy codes.
+TEST_F(TableEntityTest, CellEdgeQueriesAndOverrideCodes) {
+  OdDbTablePtr table = newTable(2, 2);
+  table->unmergeCellRange(0, 0, 0, 1);
+  OdArray<OdInt32> codes;
+  EXPECT_FALSE(table->legacyCellOverrideKeys(1, 1, codes));
+  EXPECT_TRUE(codes.isEmpty());
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  table->assignCellGridColor(1, 1, 1, red);
+  table->assignCellGridLineweight(1, 1, 1, 50);
+  table->assignCellGridVisibility(1, 1, 1, 1);
+  table->tableContent()->setGridLineStyle(1, 1, 1, 2);
+  table->tableContent()->setGridDoubleLineSpacing(1, 1, 1, 0.75);
+  EXPECT_EQ(table->cellGridColor(1, 1, 1), red);
+  EXPECT_EQ(table->cellGridLineStyle(1, 1, 1), 2);
+  EXPECT_DOUBLE_EQ(table->cellGridDoubleLineSpacing(1, 1, 1), 0.75);
+  EXPECT_NE(table->cellGridColor(1, 0, 1), red);
+  EXPECT_TRUE(table->legacyCellOverrideKeys(1, 1, codes));
+  EXPECT_EQ(std::vector<OdInt32>(codes.begin(), codes.end()), (std::vector<OdInt32>{136, 140, 144}));
+}
+
+// The round-trip cell data of an older file is taken only while the cell's text is the text it
+// was saved with, and its override word only while the low bits still agree.
+TEST_F(TableEntityTest, RoundTripCellDataNeedsTheSavedText) {
+  struct Case {
+    const char* name;
+    double checksumShift;
+    OdUInt32 flags;
+    bool takesValue;
+    OdUInt32 expectedFlags;
+  };
+  const Case cases[] = {{"unchanged text and bits", 0.0, 0x40012, true, 0x40012},
+                        {"edited text", 1.0, 0x40012, false, 0x40012},
+                        {"other low bits", 0.0, 0x40013, true, 0x12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdTableCellRecord cell;
+    cell.value = OdValue(OdString(OD_T("AB")));
+    cell.cellOverrideFlags = 0x12;
+    const double checksum = cellTextChecksum(cell.formattedValueText()) + c.checksumShift;
+    cell.applyRoundTripCellData(checksum, c.flags, 7, OdValue(2.5));
+    EXPECT_EQ(cell.extendedCellFlags, c.takesValue ? 7 : 0);
+    EXPECT_EQ(cell.value.dataType(), c.takesValue ? OdValue::kDouble : OdValue::kString);
+    EXPECT_EQ(cell.cellOverrideFlags, c.expectedFlags);
+  }
+  // "AB": 65 * 1 + 66 * 2.
+  EXPECT_DOUBLE_EQ(cellTextChecksum(OdString(OD_T("AB"))), 197.0);
 }
 
 TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {

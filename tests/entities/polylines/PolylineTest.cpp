@@ -127,6 +127,20 @@ TEST_F(Polylines, SegmentKindsAndVertexLists) {
   EXPECT_THROW(q->fetchBulgeAt(2), OdError_InvalidIndex);
 }
 
+// Linetype generation is flag 0x80 of the polyline, beside the closed flag and untouched by it.
+TEST_F(Polylines, LinetypeGenerationIsItsOwnFlag) {
+  OdDb2dPolylinePtr p = heavy({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true);
+  EXPECT_FALSE(p->isLinetypeGenerated());
+  p->setLinetypeGeneration();
+  EXPECT_TRUE(p->isLinetypeGenerated());
+  EXPECT_EQ(p->fetchFlags() & 0x81, 0x81);
+  p->clearClosed();
+  EXPECT_TRUE(p->isLinetypeGenerated());
+  p->clearLinetypeGeneration();
+  EXPECT_FALSE(p->isLinetypeGenerated());
+  EXPECT_EQ(p->fetchFlags() & 0x81, 0);
+}
+
 // The same queries answer alike for a lightweight and a 2D polyline of the same chain.
 TEST_F(Polylines, CurveQueriesOnStraightAndBulgedSegments) {
   const double halfArc = 2 + kPi / 2;

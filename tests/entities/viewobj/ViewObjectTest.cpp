@@ -3,7 +3,9 @@
 // the bookkeeping objects' records.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -111,6 +113,42 @@ TEST_F(ViewObjects, ViewLinesDrawOnlyInTheirViewportUnlessPaperSpaceOwnsThem) {
   OdRxObjectPtrArray exploded;
   EXPECT_EQ(paper->explodeToList(exploded), eOk);
   EXPECT_TRUE(exploded.isEmpty());
+}
+
+// The view curves write their viewport after their base's fields and read it back.
+TEST_F(ViewObjects, ViewCurvesFileTheirViewport) {
+  const OdDbObjectId mine = m_db->idOfLayerTable();
+  struct Case {
+    const char* name;
+    std::function<OdDbEntityPtr()> make;
+  };
+  const auto kind = [mine](auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    return [mine] {
+      OdSmartPtr<T> entity = OdSmartPtr<T>::cast(T::desc()->createInstance());
+      entity->assignViewportId(mine);
+      return OdDbEntityPtr(entity.get());
+    };
+  };
+  const Case cases[] = {{"line", kind(static_cast<OdIdViewLine*>(nullptr))},
+                        {"circle", kind(static_cast<OdIdViewCircle*>(nullptr))},
+                        {"arc", kind(static_cast<OdIdViewArc*>(nullptr))},
+                        {"ellipse", kind(static_cast<OdIdViewEllipse*>(nullptr))},
+                        {"spline", kind(static_cast<OdIdViewSpline*>(nullptr))}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbEntityPtr entity = c.make();
+    auto written = OdDbRecordingDwgFiler::createObject();
+    entity->writeDwgFields(written.get());
+    ASSERT_GT(written->log().size(), 0u);
+    EXPECT_EQ(written->log().entries().back().id, mine);
+    written->rewind();
+    OdDbEntityPtr copy = OdDbEntityPtr::cast(entity->classDescriptor()->createInstance());
+    ASSERT_EQ(copy->readDwgFields(written.get()), eOk);
+    auto again = OdDbRecordingDwgFiler::createObject();
+    copy->writeDwgFields(again.get());
+    EXPECT_EQ(again->log().entries().back().id, mine);
+  }
 }
 
 TEST_F(ViewObjects, ViewArcsSweepWithinOneTurn) {
