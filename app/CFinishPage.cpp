@@ -1,7 +1,6 @@
 #include "app/CFinishPage.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "app/InputChecks.h"
 #include "app/OutputFolder.h"
 #include "app/OutputNaming.h"
+#include "platform/CoreBudget.h"
 #include "platform/DirectorySearch.h"
 #include "platform/PathLookup.h"
 #include "platform/PosixFile.h"
@@ -360,10 +360,7 @@ int CFinishPage::batchWorkerCount(std::size_t drawings) const {
   if (drawings < 2 || m_settings.SpaceType == 4 || m_settings.MemoryLimitMB > 0) return 1;
   long count = m_settings.BatchWorkers;
   if (count <= 0) {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-    if (count <= 0) count = static_cast<long>(std::thread::hardware_concurrency());
+    count = processCores();
   }
   // Each worker holds a drawing and its picture: a bound whatever the setting says.
   count = std::clamp<long>(count, 1, kMaxBatchWorkers);
@@ -413,6 +410,8 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       const std::size_t index = schedule[next++];
       ++busy;
       lock.unlock();
+      // Counted busy, so that a picture's encoder takes only the cores no drawing holds.
+      const BusyCore core;
       DrawingReport drawing = convertWith(converter, jobs[index].first, jobs[index].second);
       lock.lock();
       --busy;

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/FileWrite.h"
@@ -42,21 +45,71 @@ bool isTemporaryOf(const char* entry, const std::string& name) {
   return true;
 }
 
+// Whether the name could be a temporary of some picture: "." + a name of one character at least
+// + "." + six letters or digits.
+bool isTemporaryOfAny(const char* entry) {
+  const std::size_t length = std::strlen(entry);
+  if (length < 10 || entry[0] != '.' || entry[length - 7] != '.') return false;
+  for (std::size_t i = length - 6; i < length; ++i) {
+    const char c = entry[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// The temporaries found in each output folder when this process first wrote there, that are not
+// removed yet. A folder is read once: a batch of many pictures into one folder would otherwise read
+// the whole folder again for every picture (and hold up the workers creating files in it).
+// Temporaries this process makes are never in it; those of jobs killed while it runs wait for the
+// next job.
+struct FoundTemporaries {
+  std::mutex lock;
+  std::map<std::string, std::vector<std::string>> byFolder;
+};
+FoundTemporaries& foundTemporaries() {
+  static FoundTemporaries found;
+  return found;
+}
+
 // A job killed while it wrote a picture (SIGKILL, a power cut) leaves its temporary file behind.
 // Each temporary is locked while its picture is written, so one that takes the lock is nobody's:
 // it is removed before the picture is written again.
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (!isTemporaryOf(entry->d_name, name)) continue;
-    const std::string path = folder + entry->d_name;
+  FoundTemporaries& found = foundTemporaries();
+  const std::lock_guard<std::mutex> guard(found.lock);
+  auto known = found.byFolder.find(folder);
+  if (known == found.byFolder.end()) {
+    std::vector<std::string> entries;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
+    if (dir)
+      while (const dirent* entry = ::readdir(dir.get()))
+        if (isTemporaryOfAny(entry->d_name)) entries.emplace_back(entry->d_name);
+    known = found.byFolder.emplace(folder, std::move(entries)).first;
+  }
+  std::vector<std::string>& entries = known->second;
+  for (std::size_t i = 0; i < entries.size();) {
+    if (!isTemporaryOf(entries[i].c_str(), name)) {
+      ++i;
+      continue;
+    }
+    const std::string path = folder + entries[i];
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlink(path.c_str());
-    ::close(fd);
+    bool held = false;
+    if (fd >= 0) {
+      struct stat status;
+      if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (!held) ::unlink(path.c_str());
+      }
+      ::close(fd);
+    }
+    // One another job is writing now may be left behind later: asked again at the next picture.
+    if (held) {
+      ++i;
+    } else {
+      entries[i] = std::move(entries.back());
+      entries.pop_back();
+    }
   }
 }
 
@@ -144,15 +197,17 @@ bool OutputFileCommit::commit(std::string& reason) {
     return false;
   }
   // The writers flush and close what they write; the file is flushed once more by its name, for
-  // the writers that do not.
-  const int fd = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool flushed = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
-  const int error = errno;
-  if (fd >= 0) ::close(fd);
-  if (!flushed) {
-    noteFileWriteFailure(error);
-    reason = lastFileWriteFailure();
-    return false;
+  // the writers that do not (a second flush of a flushed file still waits for the disk).
+  if (!lastWriteFlushed(m_temporary)) {
+    const int fd = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!flushed) {
+      noteFileWriteFailure(error);
+      reason = lastFileWriteFailure();
+      return false;
+    }
   }
   if (::rename(m_temporary.c_str(), m_final.c_str()) != 0) {
     noteFileWriteFailure(errno);

@@ -9,6 +9,7 @@
 namespace {
 
 thread_local std::string t_lastFailure;
+thread_local std::string t_lastFlushed;
 
 }  // namespace
 
@@ -18,7 +19,10 @@ const std::string& lastFileWriteFailure() { return t_lastFailure; }
 
 void clearFileWriteFailure() { t_lastFailure.clear(); }
 
+bool lastWriteFlushed(const std::string& path) { return !path.empty() && path == t_lastFlushed; }
+
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
+  t_lastFlushed.clear();
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     noteFileWriteFailure(errno);
@@ -47,5 +51,6 @@ bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size
     noteFileWriteFailure(errno);
     return false;
   }
+  t_lastFlushed = path;
   return true;
 }

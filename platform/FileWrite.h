@@ -9,6 +9,10 @@
 // False, with lastFileWriteFailure() set, when any step fails; the file may then be cut short.
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
+// Whether this thread's last writeWholeFile wrote, flushed and closed the file of this path: a
+// caller that would flush it once more by its name can leave that.
+bool lastWriteFlushed(const std::string& path);
+
 // The reason of this thread's last failed write or flush; set by writeWholeFile and by
 // noteFileWriteFailure for writers of their own.
 const std::string& lastFileWriteFailure();

@@ -89,21 +89,7 @@ void OdDbDatabase::releaseReference() {
   impl->m_nRefCounter.increment();
   // Reactors may still use the database during the notices: the reference taken again keeps it.
   odDbNotifyDatabaseToBeDestroyed(this);
-  OdArray<OdDbDatabaseReactor*> reactors;
-  if (impl->m_multiThreadingMode != 0) {
-    impl->m_reactorListLock.lock();
-    reactors = impl->m_databaseReactors;
-    impl->m_reactorListLock.unlock();
-  } else {
-    reactors = impl->m_databaseReactors;
-  }
-  for (unsigned n = 0; n < reactors.size(); ++n) {
-    OdDbDatabaseReactor* reactor = reactors[n];
-    bool attached = false;
-    for (unsigned k = 0; k < impl->m_databaseReactors.size() && !attached; ++k)
-      attached = impl->m_databaseReactors[k] == reactor;
-    if (attached) reactor->onDatabaseGoingAway(this);
-  }
+  impl->notifyDatabaseGoingAway(this);
   impl->m_nRefCounter.decrement();
   delete this;
 }

@@ -11,14 +11,12 @@ class OdDbDatabase;
 // One row per cached id: X(name), the accessor name.
 #define ODDB_DATABASE_CACHED_IDS(X)                                                                   \
   X(namedObjectsDictionaryId) X(groupDictionaryId) X(mlineStyleDictionaryId) X(layoutDictionaryId)   \
-  X(plotSettingsDictionaryId) X(colorDictionaryId) X(materialDictionaryId)                          \
-  X(visualStyleDictionaryId) X(tableStyleDictionaryId) X(mleaderStyleDictionaryId)                  \
-  X(plotStyleNameDictionaryId) X(scaleListDictionaryId) X(detailViewStyleDictionaryId)              \
-  X(sectionViewStyleDictionaryId) X(blockTableId) X(dimStyleTableId) X(layerTableId)                \
-  X(linetypeTableId) X(textStyleTableId) X(ucsTableId) X(viewTableId) X(viewportTableId)            \
-  X(regAppTableId) X(vxTableId) X(modelSpaceId) X(acadRegAppId) X(layerZeroId) X(byLayerLinetypeId) \
-  X(byBlockLinetypeId) X(continuousLinetypeId) X(byLayerMaterialId) X(byBlockMaterialId)            \
-  X(globalMaterialId) X(ucsOrthoRef) X(pucsOrthoRef) X(fontTableId)
+  X(plotSettingsDictionaryId) X(materialDictionaryId) X(plotStyleNameDictionaryId) X(blockTableId)   \
+  X(dimStyleTableId) X(layerTableId) X(linetypeTableId) X(textStyleTableId) X(ucsTableId)            \
+  X(viewTableId) X(viewportTableId) X(regAppTableId) X(vxTableId) X(modelSpaceId) X(acadRegAppId)    \
+  X(layerZeroId) X(byLayerLinetypeId) X(byBlockLinetypeId) X(continuousLinetypeId)                  \
+  X(byLayerMaterialId) X(byBlockMaterialId) X(globalMaterialId) X(ucsOrthoRef) X(pucsOrthoRef)       \
+  X(fontTableId)
 
 class OdDbDatabaseCachedIds {
  public:

@@ -27,7 +27,6 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
   // Handles: the tree of every id, the stored seed, the next free handle (the larger of the two)
   // and the one-time reserver of the handles a file uses.
   OdStubBTree& handleTree();
-  const OdStubBTree& handleTree() const;
   OdUInt64 handleSeed() const;
   void setHandleSeed(OdUInt64 seed);
   OdUInt64 nextFreeHandle() const;
@@ -66,7 +65,6 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
     OdArray<OdUInt8> png;
   };
   PreviewImages& previewImages();
-  const PreviewImages& previewImages() const;
 
   // The header variables section (R13 and later); see OdDbDatabaseDwgHeader.
   OdResult readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames);

@@ -18,7 +18,6 @@ class OdDbDatabaseHeaderState {
   OdDbHeaderVariables& header();
   const OdDbHeaderVariables& header() const;
   OdDimensionInfo& dimensionVariables();
-  const OdDimensionInfo& dimensionVariables() const;
 
   // The reactors' notices of a header variable by name, and TILEMODE's own.
   void notifyHeaderVarWillChange(OdDbDatabase* database, const OdString& name);

@@ -111,7 +111,6 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
 
   // Ids and handles.
   OdStubBTree& handleTree() noexcept { return *m_handleTree; }
-  const OdStubBTree& handleTree() const noexcept { return *m_handleTree; }
   OdUInt64 handleSeed() const noexcept { return m_handleSeed; }
   void setHandleSeed(OdUInt64 seed) noexcept { m_handleSeed = seed; }
   // The reserver is asked at most once; null removes it.

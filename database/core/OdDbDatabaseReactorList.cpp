@@ -58,8 +58,7 @@ namespace {
 // listed twice is told once per entry of the copy that still finds it. An exception of a reactor
 // leaves at once; the copy is released on the way out.
 template <class Call>
-void walkReactors(OdDbDatabaseImpl* impl, const Call& call) {
-  const OdArray<OdDbDatabaseReactor*> copy = impl->databaseReactors();
+void walkCopy(OdDbDatabaseImpl* impl, const OdArray<OdDbDatabaseReactor*>& copy, const Call& call) {
   for (unsigned n = 0; n < copy.size(); ++n) {
     OdDbDatabaseReactor* reactor = copy[n];
     const OdArray<OdDbDatabaseReactor*>& live = impl->databaseReactors();
@@ -70,6 +69,12 @@ void walkReactors(OdDbDatabaseImpl* impl, const Call& call) {
       }
     }
   }
+}
+
+template <class Call>
+void walkReactors(OdDbDatabaseImpl* impl, const Call& call) {
+  const OdArray<OdDbDatabaseReactor*> copy = impl->databaseReactors();
+  walkCopy(impl, copy, call);
 }
 
 }  // namespace
@@ -122,6 +127,12 @@ void OdDbDatabaseImpl::notifyObjectModified(OdDbDatabase* database, const OdDbOb
 void OdDbDatabaseImpl::notifyObjectEraseChanged(OdDbDatabase* database, const OdDbObject* object, bool erased) {
   walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectErasedNotice(database, object, erased); });
 }
+// The last release may come on any thread: the copy is taken under the list's lock.
 void OdDbDatabaseImpl::notifyDatabaseGoingAway(OdDbDatabase* database) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onDatabaseGoingAway(database); });
+  OdArray<OdDbDatabaseReactor*> copy;
+  {
+    ListLock hold(this);
+    copy = databaseReactors();
+  }
+  walkCopy(this, copy, [&](OdDbDatabaseReactor* r) { r->onDatabaseGoingAway(database); });
 }

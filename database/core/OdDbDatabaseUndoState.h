@@ -17,7 +17,6 @@ class OdDbDatabaseUndoState {
   // Suspensions count: each suspendUndo(true) needs its suspendUndo(false).
   void suspendUndo(bool suspend);
   bool undoSuspended() const;
-  bool undoGroupOpen() const;
   void setUndoGroupOpen(bool open);
   // Whether the last write check opened an undo record for its caller.
   void setUndoRecordOpen(bool open);

@@ -47,7 +47,6 @@ OdDbDatabaseHeaderState* OdDbDatabaseHeaderState::of(const OdDbDatabase* databas
 OdDbHeaderVariables& OdDbDatabaseHeaderState::header() { return implOf(this)->m_header; }
 const OdDbHeaderVariables& OdDbDatabaseHeaderState::header() const { return implOf(this)->m_header; }
 OdDimensionInfo& OdDbDatabaseHeaderState::dimensionVariables() { return *implOf(this); }
-const OdDimensionInfo& OdDbDatabaseHeaderState::dimensionVariables() const { return *implOf(this); }
 
 void OdDbDatabaseHeaderState::notifyHeaderVarWillChange(OdDbDatabase* database, const OdString& name) {
   implOf(this)->notifyHeaderVarWillChange(database, name);
@@ -67,7 +66,6 @@ void OdDbDatabaseHeaderState::notifyChanged_TILEMODE(OdDbDatabase* database) {
 OdDbDatabaseFiling* OdDbDatabaseFiling::of(const OdDbDatabase* database) { return OdDbDatabaseImpl::getImpl(database); }
 
 OdStubBTree& OdDbDatabaseFiling::handleTree() { return implOf(this)->handleTree(); }
-const OdStubBTree& OdDbDatabaseFiling::handleTree() const { return implOf(this)->handleTree(); }
 OdUInt64 OdDbDatabaseFiling::handleSeed() const { return implOf(this)->handleSeed(); }
 void OdDbDatabaseFiling::setHandleSeed(OdUInt64 seed) { implOf(this)->setHandleSeed(seed); }
 OdUInt64 OdDbDatabaseFiling::nextFreeHandle() const { return implOf(this)->nextFreeHandle(); }
@@ -104,7 +102,6 @@ void OdDbDatabaseFiling::completeStandardObjects(OdDbDatabase* database, OdDbAud
   OdDbDatabaseImpl::completeStandardObjects(database, auditInfo, flag);
 }
 OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() { return implOf(this)->m_previewImages; }
-const OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() const { return implOf(this)->m_previewImages; }
 OdResult OdDbDatabaseFiling::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames) {
   return implOf(this)->readDwgHeaderVariables(filer, blockNames);
 }
@@ -151,7 +148,6 @@ bool OdDbDatabaseUndoState::undoSuspended() const { return implOf(this)->undoSus
 void OdDbDatabaseUndoState::setUndoRecordOpen(bool open) {
   implOf(this)->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, open);
 }
-bool OdDbDatabaseUndoState::undoGroupOpen() const { return implOf(this)->undoGroupOpen(); }
 void OdDbDatabaseUndoState::setUndoGroupOpen(bool open) {
   implOf(this)->setUndoStateBit(OdDbDatabaseImpl::kUndoGroupOpen, open);
 }

@@ -52,6 +52,10 @@ OdSmartPtr<OdRxEvent> findRxEventObject() {
   return OdSmartPtr<OdRxEvent>::cast(found);
 }
 
+bool OdRxEventImpl::isEditorReactor(OdRxEventReactor* reactor) {
+  return OdEditorReactor::desc() && !OdEditorReactorPtr::cast(reactor).isNull();
+}
+
 bool OdRxEventImpl::isAttached(const OdRxEventReactor* reactor) const {
   for (const OdRxEventReactorPtr& attached : m_reactors)
     if (attached.heldObject() == reactor) return true;
@@ -63,6 +67,7 @@ void OdRxEventImpl::addReactor(OdRxEventReactor* reactor) {
   LockHold hold(m_lock);
   if (isAttached(reactor)) return;
   m_reactors.push_back(OdRxEventReactorPtr(reactor));
+  if (isEditorReactor(reactor)) m_editorReactors.fetch_add(1, std::memory_order_release);
 }
 
 void OdRxEventImpl::removeReactor(OdRxEventReactor* reactor) {
@@ -70,6 +75,7 @@ void OdRxEventImpl::removeReactor(OdRxEventReactor* reactor) {
   const OdRxEventReactorPtr* items = m_reactors.getPtr();
   for (unsigned int i = 0; i < m_reactors.length(); ++i) {
     if (items[i].heldObject() == reactor) {
+      if (isEditorReactor(reactor)) m_editorReactors.fetch_sub(1, std::memory_order_release);
       m_reactors.removeAt(i);
       return;
     }
@@ -83,7 +89,7 @@ OdArray<OdRxEventReactorPtr> OdRxEventImpl::reactors() const {
 
 void OdRxEventImpl::sendNotice(Notice notice, void* context, bool editorsOnly) {
   // Without the editor reactor class no reactor can be one.
-  if (editorsOnly && !OdEditorReactor::desc()) return;
+  if (editorsOnly && (!OdEditorReactor::desc() || m_editorReactors.load(std::memory_order_acquire) == 0)) return;
   LockHold hold(m_lock);
   // Shares the buffer: a change made during the notice goes to a fresh copy of the live array.
   const OdArray<OdRxEventReactorPtr> snapshot = m_reactors;

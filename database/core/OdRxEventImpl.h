@@ -5,6 +5,10 @@
 // its turn comes is called (holding a reference meanwhile); reactors detached during the notice
 // are skipped, reactors attached during it are not called. The lock is re-entrant, so a reactor
 // may attach or detach reactors from inside a notice; other threads wait until the notice ends.
+// A notice for editor reactors while none is attached (a system variable's change, thousands of
+// times a drawing) takes no lock, so that drawings converted side by side do not queue for it.
+
+#include <atomic>
 
 #include "database/core/OdEditor.h"
 #include "database/core/OdRxEventReactor.h"
@@ -53,8 +57,11 @@ class OdRxEventImpl : public OdEditor {
   // receives the editor interface.
   void sendNotice(Notice notice, void* context, bool editorsOnly);
   bool isAttached(const OdRxEventReactor* reactor) const;
+  static bool isEditorReactor(OdRxEventReactor* reactor);
 
   OdArray<OdRxEventReactorPtr> m_reactors;
   // The critical section of the broadcaster.
   mutable RecursiveLock m_lock;
+  // The attached reactors that are editor reactors; changed under the lock.
+  std::atomic<int> m_editorReactors{0};
 };

@@ -90,7 +90,7 @@ void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
   // The scale list is made when missing, and the collections filled from it, before the first notice.
   fillCollectionsFromScaleList(idOfScaleListDictionary(true));
   const OdString name(OD_T("CANNOSCALE"));
-  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseReactor::onWillChange_CANNOSCALE);
+  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseImpl::notifyWillChange_CANNOSCALE);
   requireWritable(false, true);
   OdDbHeaderVariables& header = m_pDbImpl->m_header;
   if (OdDbUndoFiler* recorder = odDbVariableUndoRecorder(this)) {
@@ -99,7 +99,7 @@ void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
     recorder->writeString(scaleName(header.CANNOSCALE));
   }
   odDbSetCurrentAnnotationScale(this, scale);
-  odDbNotifyVariableChanged(this, name, &OdDbDatabaseReactor::onChanged_CANNOSCALE);
+  odDbNotifyVariableChanged(this, name, &OdDbDatabaseImpl::notifyChanged_CANNOSCALE);
 }
 
 void odDbApplyAnnotationScaleUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {

@@ -52,11 +52,6 @@ OdDbIdMapping& OdDbCloneFilerCore<TInterface>::idMapping() {
 }
 
 template <class TInterface>
-OdUInt64 OdDbCloneFilerCore<TInterface>::queuedCount() const {
-  return m_queue.pageChain().length() / kOdMemoryImagePointerSize;
-}
-
-template <class TInterface>
 bool OdDbCloneFilerCore<TInterface>::isCloneable(const OdDbObjectId& id) {
   return !id.isNull() && !id.isErasedOrMissing();
 }

@@ -23,9 +23,6 @@ public:
   bool nextQueued(OdDbObjectId& id) override;
   OdDbIdMapping& idMapping() override;
 
-  // Ids queued so far, read or not.
-  OdUInt64 queuedCount() const;
-
 protected:
   explicit OdDbCloneFilerCore(OdDbIdMapping* idMap);
   ~OdDbCloneFilerCore() override;

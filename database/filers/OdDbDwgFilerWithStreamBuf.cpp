@@ -11,7 +11,6 @@ OdDbDwgFilerWithStreamBuf::~OdDbDwgFilerWithStreamBuf() = default;
 
 OdDbFiler::FilerKind OdDbDwgFilerWithStreamBuf::kindOfFiler() const { return kCopyFiler; }
 OdDbDatabase* OdDbDwgFilerWithStreamBuf::targetDatabase() const { return m_database; }
-void OdDbDwgFilerWithStreamBuf::setTargetDatabase(OdDbDatabase* database) { m_database = database; }
 
 OdStreamBuf* OdDbDwgFilerWithStreamBuf::stream() const { return m_stream.heldObject(); }
 void OdDbDwgFilerWithStreamBuf::setStream(OdStreamBuf* stream) { m_stream = stream; }
@@ -22,7 +21,6 @@ OdStreamBuf& OdDbDwgFilerWithStreamBuf::requireStream() const {
 }
 
 void OdDbDwgFilerWithStreamBuf::rewind() { requireStream().rewind(); }
-OdUInt64 OdDbDwgFilerWithStreamBuf::streamLength() { return requireStream().streamLength(); }
 void OdDbDwgFilerWithStreamBuf::truncateHere() { requireStream().truncateHere(); }
 
 void OdDbDwgFilerWithStreamBuf::copyReadBytes(void* buffer, OdUInt32 count) {

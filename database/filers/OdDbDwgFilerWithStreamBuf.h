@@ -10,14 +10,12 @@ class OdDbDwgFilerWithStreamBuf : public OdDbDwgFiler {
 public:
   FilerKind kindOfFiler() const override;
   OdDbDatabase* targetDatabase() const override;
-  void setTargetDatabase(OdDbDatabase* database);
 
   OdStreamBuf* stream() const;
   // Holds a reference to the stream; the old one is released.
   void setStream(OdStreamBuf* stream);
 
   void rewind();
-  OdUInt64 streamLength();
   void truncateHere();
 
   // The byte operations the value encoding is written over; OdError 5 without a stream.

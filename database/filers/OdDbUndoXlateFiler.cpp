@@ -1,16 +1,10 @@
 // Translation filer of undo replays.
 #include "database/filers/OdDbUndoXlateFiler.h"
 
-#include "runtime/rx/OdRxObjectImpl.h"
 
 OdDbUndoXlateFiler::OdDbUndoXlateFiler(OdDbDatabase* database) { setTargetDatabase(database); }
 
 OdDbUndoXlateFiler::~OdDbUndoXlateFiler() = default;
-
-OdDbUndoXlateFilerPtr OdDbUndoXlateFiler::createFor(OdDbDatabase* database) {
-  return OdDbUndoXlateFilerPtr(static_cast<OdDbUndoXlateFiler*>(new OdRxObjectImpl<OdDbUndoXlateFiler>(database)),
-                               kOdAdopt);
-}
 
 OdDbFiler::FilerKind OdDbUndoXlateFiler::kindOfFiler() const { return kIdXlateFiler; }
 

@@ -10,17 +10,11 @@
 #include "database/filers/OdDbDwgCopyFiler.h"
 #include "runtime/containers/OdSmartPtr.h"
 
-class OdDbUndoXlateFiler;
-using OdDbUndoXlateFilerPtr = OdSmartPtr<OdDbUndoXlateFiler>;
-
 class OdDbUndoXlateFiler
     : public OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
 public:
   explicit OdDbUndoXlateFiler(OdDbDatabase* database = nullptr);
   ~OdDbUndoXlateFiler() override;
-
-  // A heap filer bound to the database, with one reference.
-  static OdDbUndoXlateFilerPtr createFor(OdDbDatabase* database);
 
   FilerKind kindOfFiler() const override;
 

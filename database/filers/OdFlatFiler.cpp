@@ -30,8 +30,6 @@ double sanitized(double value) {
 
 }  // namespace
 
-OdFlatFiler::OdFlatFiler(OdStreamBuf* stream) : m_stream(stream) {}
-
 OdFlatFilerPtr OdFlatFiler::createObject(OdStreamBuf* stream) {
   OdFlatFilerPtr filer(OdRxObjectImpl<OdFlatFiler, OdFlatFiler>::createObject());
   filer->setStream(stream);

@@ -19,8 +19,6 @@ using OdFlatFilerPtr = OdSmartPtr<OdFlatFiler>;
 class OdFlatFiler : public OdDbDwgFiler {
  public:
   OdFlatFiler() = default;
-  // Holds a reference to the stream.
-  explicit OdFlatFiler(OdStreamBuf* stream);
   ~OdFlatFiler() override = default;
 
   // A counted filer over the stream.

@@ -55,8 +55,8 @@ static_assert(listsAgree(), "the dimension notices must follow the dimension-var
 static_assert(kDimRowCount == 78);
 
 using VariableNotice = OdDbVariableNotice;
-#define ODDB_DV_WILL(NAME) &OdDbDatabaseReactor::onWillChange_##NAME,
-#define ODDB_DV_CHANGED(NAME) &OdDbDatabaseReactor::onChanged_##NAME,
+#define ODDB_DV_WILL(NAME) &OdDbDatabaseImpl::notifyWillChange_##NAME,
+#define ODDB_DV_CHANGED(NAME) &OdDbDatabaseImpl::notifyChanged_##NAME,
 const VariableNotice kWillChange[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_WILL)};
 const VariableNotice kChanged[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_CHANGED)};
 #undef ODDB_DV_WILL
@@ -222,7 +222,7 @@ ODDB_DV_VALIDATE(const OdCmColor&)
 void odDbNotifyVariableWillChange(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own) {
   OdDbDatabaseImpl* impl = database->impl();
   impl->notifyHeaderVarWillChange(database, name);
-  impl->notifyVariableNotice(database, own);
+  (impl->*own)(database);
   OdSmartPtr<OdRxEvent> holder;
   if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarAboutToChange(database, name);
 }
@@ -230,7 +230,7 @@ void odDbNotifyVariableWillChange(OdDbDatabase* database, const OdString& name, 
 void odDbNotifyVariableChanged(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own) {
   OdDbDatabaseImpl* impl = database->impl();
   impl->notifyHeaderVarChanged(database, name);
-  impl->notifyVariableNotice(database, own);
+  (impl->*own)(database);
   OdSmartPtr<OdRxEvent> holder;
   if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarChanged(database, name);
 }
@@ -280,7 +280,7 @@ void OdDbDatabase::setTEXTSIZE(double value) {
   OdDbHeaderVariables& header = m_pDbImpl->m_header;
   if (std::fabs(value - header.TEXTSIZE) <= 1e-10) return;
   const OdString name(OD_T("TEXTSIZE"));
-  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseReactor::onWillChange_TEXTSIZE);
+  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseImpl::notifyWillChange_TEXTSIZE);
   requireWritable(false, true);
   if (OdDbUndoFiler* recorder = odDbVariableUndoRecorder(this)) {
     recorder->writeAddress(OdDbDatabase::desc());
@@ -288,7 +288,7 @@ void OdDbDatabase::setTEXTSIZE(double value) {
     recorder->writeDouble(header.TEXTSIZE);
   }
   header.TEXTSIZE = value;
-  odDbNotifyVariableChanged(this, name, &OdDbDatabaseReactor::onChanged_TEXTSIZE);
+  odDbNotifyVariableChanged(this, name, &OdDbDatabaseImpl::notifyChanged_TEXTSIZE);
 
   OdSmartPtr<OdDbTextStyleTableRecord> style =
       OdSmartPtr<OdDbTextStyleTableRecord>::cast(header.TEXTSTYLE.fetchObjectOrThrow(OdDb::kForWrite).heldObject());
@@ -300,7 +300,7 @@ void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& value) {
   const OdString name(OD_T("TEXTSTYLE"));
   if (!changedByUndo()) SysvarChangeGuard(name, this, value).requireTextStyleRecord(false);
   if (value == header.TEXTSTYLE) return;
-  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseReactor::onWillChange_TEXTSTYLE);
+  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseImpl::notifyWillChange_TEXTSTYLE);
   requireWritable(false, true);
   if (OdDbUndoFiler* recorder = odDbVariableUndoRecorder(this)) {
     recorder->writeAddress(OdDbDatabase::desc());
@@ -308,7 +308,7 @@ void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& value) {
     recorder->writeHardPointerRef(header.TEXTSTYLE);
   }
   header.TEXTSTYLE = value;
-  odDbNotifyVariableChanged(this, name, &OdDbDatabaseReactor::onChanged_TEXTSTYLE);
+  odDbNotifyVariableChanged(this, name, &OdDbDatabaseImpl::notifyChanged_TEXTSTYLE);
 
   OdSmartPtr<OdDbTextStyleTableRecord> style =
       OdSmartPtr<OdDbTextStyleTableRecord>::cast(value.fetchObjectOrThrow(OdDb::kForRead).heldObject());

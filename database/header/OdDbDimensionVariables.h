@@ -129,7 +129,7 @@ const OdDbHeaderVariableInfo* findDimensionVariable(const char* name);
 
 class OdDimensionInfo;
 class OdDbDatabase;
-class OdDbDatabaseReactor;
+class OdDbDatabaseImpl;
 class OdDbDwgFiler;
 class OdDbUndoFiler;
 
@@ -156,7 +156,8 @@ void odDbStoreDimensionDefaults(OdDimensionInfo& info, OdInt32 measurement);
 bool odDbApplyDimensionUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler, OdInt16 code);
 
 // Steps of a variable setter that the text, dimension and annotation-scale setters share.
-using OdDbVariableNotice = void (OdDbDatabaseReactor::*)(const OdDbDatabase*);
+// The variable's own notification operation (OdDbDatabaseImpl::notifyWillChange_DIMADEC, ...).
+using OdDbVariableNotice = void (OdDbDatabaseImpl::*)(OdDbDatabase*);
 // The generic notice, the variable's own notice and the event object's notice, each reactor list
 // taken as a snapshot. The event object, when there is one, must be an OdRxEventImpl.
 void odDbNotifyVariableWillChange(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own);

@@ -111,8 +111,6 @@ OdString OdDbDatabaseUnitsFormatter::angleToText(double radians) const {
   return out;
 }
 
-double OdDbDatabaseUnitsFormatter::textToAngle(const OdString& text) const { return parseAngleText(text); }
-
 double OdDbDatabaseUnitsFormatter::angleToUserBase(double angle) const {
   const double v = angle - m_database->getANGBASE();
   return m_database->getANGDIR() ? -v : v;

@@ -30,7 +30,6 @@ class OdDbDatabaseUnitsFormatter {
   OdString distanceToText(double value) const;
   double textToDistance(const OdString& text) const;
   OdString angleToText(double radians) const;
-  double textToAngle(const OdString& text) const;
   double angleToUserBase(double angle) const;
   double angleFromUserBase(double angle) const;
   OdString pointToText(const OdGePoint3d& point) const;

@@ -105,7 +105,6 @@ OdDbRoundTripReader::~OdDbRoundTripReader() {
 }
 
 bool OdDbRoundTripReader::hasContainer() const { return m_xrecord != nullptr; }
-OdDbXrecord* OdDbRoundTripReader::container() const { return m_xrecord; }
 
 void OdDbRoundTripReader::reload() {
   m_chain = nullptr;

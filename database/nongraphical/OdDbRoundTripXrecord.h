@@ -55,7 +55,6 @@ class OdDbRoundTripReader {
 
   // Whether the object has a container.
   bool hasContainer() const;
-  OdDbXrecord* container() const;
   // The chain as last read or changed here (items are read when the reader opens).
   OdResBufPtr chain() const { return m_chain; }
   // Reads the container's items again (a fresh read, as consumers do for each key).

@@ -50,7 +50,7 @@ OdUInt64 loadLittleHandle(const OdUInt8* p) {
 
 template <class T>
 void writePlain(OdDbXrecordIteratorImpl* impl, int code, T value) {
-  impl->prepareItem(sizeof(T));
+  impl->prepareItem(code, sizeof(T));
   impl->writeGroupCode(code);
   store<T>(impl->writableValueBytes(sizeof(T)), value);
 }
@@ -74,9 +74,11 @@ int OdDbXrecordIteratorImpl::currentGroupCode() const {
   return int(load<OdUInt16>(m_bytes->getPtr() + m_position));
 }
 
+// Negative codes would read back as large unsigned ones of another type.
+bool OdDbXrecordIteratorImpl::acceptsGroupCode(int code) const { return code >= 0 && code <= 0xFFFF; }
+
 void OdDbXrecordIteratorImpl::writeGroupCode(int code) {
-  // Negative codes would read back as large unsigned ones of another type.
-  if (code < 0 || code > 0xFFFF) throw OdError(eInvalidGroupCode);
+  if (!acceptsGroupCode(code)) throw OdError(eInvalidGroupCode);
   requireInside(0);
   store<OdUInt16>(m_bytes->asArrayPtr() + m_position, OdUInt16(code));
   clearCache();
@@ -110,7 +112,7 @@ void OdDbXrecordIteratorImpl::writeStringValue(int code, const OdString& text) {
   const OdAnsiString narrow(text, codePage);
   if (narrow.length() > 0xFFFF) throw OdError(eInvalidInput);
   const OdUInt32 count = OdUInt32(narrow.length());
-  prepareItem(count + 3);
+  prepareItem(code, count + 3);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(count + 3);
   store<OdUInt16>(p, OdUInt16(count));
@@ -134,7 +136,7 @@ void OdDbXrecordR21IteratorImpl::writeStringValue(int code, const OdString& text
   const int length = text.getLength();
   if (length > 0xFFFF) throw OdError(eInvalidInput);
   const OdUInt32 count = OdUInt32(length);
-  prepareItem(2 * count + 2);
+  prepareItem(code, 2 * count + 2);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(2 * count + 2);
   store<OdUInt16>(p, OdUInt16(count));
@@ -147,7 +149,7 @@ OdObjectHandle OdDbXrecordIteratorImpl::readHandleValue() {
   return OdObjectHandle(loadLittleHandle(valueBytes(8))); }
 
 void OdDbXrecordIteratorImpl::writeHandleValue(int code, const OdObjectHandle& handle) {
-  prepareItem(8);
+  prepareItem(code, 8);
   writeGroupCode(code);
   storeLittleHandle(writableValueBytes(8), OdUInt64(handle));
 }
@@ -215,7 +217,7 @@ void OdDbXrecordIteratorImpl::writeItem(const OdResBuf* item) {
       case OdDxfCode::kAngle: writePlain<double>(this, code, item->doubleValue()); break;
       case OdDxfCode::kPoint: {
         const OdGePoint3d& point = item->pointValue();
-        prepareItem(24);
+        prepareItem(code, 24);
         writeGroupCode(code);
         OdUInt8* p = writableValueBytes(24);
         store(p, point.x);
@@ -228,7 +230,7 @@ void OdDbXrecordIteratorImpl::writeItem(const OdResBuf* item) {
         // One length byte: a longer chunk cannot be kept whole.
         if (bytes.length() > 255) throw OdError(eInvalidInput);
         const OdUInt32 count = bytes.length();
-        prepareItem(count + 1);
+        prepareItem(code, count + 1);
         writeGroupCode(code);
         OdUInt8* p = writableValueBytes(count + 1);
         p[0] = OdUInt8(count);

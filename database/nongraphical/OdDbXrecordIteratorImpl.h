@@ -18,6 +18,7 @@ class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
   OdUInt32 codeSize() const override;
   OdUInt32 currentDataSize() override;
   int currentGroupCode() const override;
+  bool acceptsGroupCode(int code) const override;
   void writeGroupCode(int code) override;
   OdString readStringValue() override;
   void writeStringValue(int code, const OdString& text) override;

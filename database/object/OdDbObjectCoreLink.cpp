@@ -14,47 +14,31 @@ OdDbStubLockTable* stubLockPool(OdDbDatabase* database) {
 
 namespace {
 
-template <class Call>
-void fanOut(OdDbDatabase* database, Call call) {
+// The database's implementation when it has reactors to tell; null otherwise.
+OdDbDatabaseImpl* listening(OdDbDatabase* database) {
   OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
-  if (!impl || impl->databaseReactors().isEmpty()) return;
-  const OdArray<OdDbDatabaseReactor*>& attached = impl->databaseReactors();
-  // One reactor is still attached when it is called: no copy of the list is needed for it.
-  if (attached.length() == 1) {
-    call(attached[0]);
-    return;
-  }
-  const OdArray<OdDbDatabaseReactor*> copy = impl->databaseReactors();
-  for (OdDbDatabaseReactor* r : copy) {
-    bool live = false;
-    for (const OdDbDatabaseReactor* x : static_cast<const OdArray<OdDbDatabaseReactor*>&>(impl->databaseReactors()))
-      if (x == r) {
-        live = true;
-        break;
-      }
-    if (live) call(r);
-  }
+  return impl && !impl->databaseReactors().isEmpty() ? impl : nullptr;
 }
 
 }  // namespace
 
 void fireObjectOpenedForModify(OdDbDatabase* db, const OdDbObject* object) {
-  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectOpenedForModifyNotice(db, object); });
+  if (OdDbDatabaseImpl* impl = listening(db)) impl->notifyObjectOpenedForWrite(db, object);
 }
 void fireObjectAppended(OdDbDatabase* db, const OdDbObject* object) {
-  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectAppendedNotice(db, object); });
+  if (OdDbDatabaseImpl* impl = listening(db)) impl->notifyObjectAdded(db, object);
 }
 void fireObjectUnappended(OdDbDatabase* db, const OdDbObject* object) {
-  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectUnappendedNotice(db, object); });
+  if (OdDbDatabaseImpl* impl = listening(db)) impl->notifyObjectAppendUndone(db, object);
 }
 void fireObjectReappended(OdDbDatabase* db, const OdDbObject* object) {
-  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectReappendedNotice(db, object); });
+  if (OdDbDatabaseImpl* impl = listening(db)) impl->notifyObjectAppendRedone(db, object);
 }
 void fireObjectModified(OdDbDatabase* db, const OdDbObject* object) {
-  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectModifiedNotice(db, object); });
+  if (OdDbDatabaseImpl* impl = listening(db)) impl->notifyObjectModified(db, object);
 }
 void fireObjectErased(OdDbDatabase* db, const OdDbObject* object, bool erased) {
-  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectErasedNotice(db, object, erased); });
+  if (OdDbDatabaseImpl* impl = listening(db)) impl->notifyObjectEraseChanged(db, object, erased);
 }
 
 }  // namespace OdDbCoreLink

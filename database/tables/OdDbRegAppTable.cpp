@@ -22,10 +22,6 @@ OdDbRegAppTablePtr OdDbRegAppTable::newInstance() {
 OdDbRegAppTableImpl::OdDbRegAppTableImpl() = default;
 OdDbRegAppTableImpl::~OdDbRegAppTableImpl() = default;
 
-OdDbRegAppTableImpl* OdDbRegAppTableImpl::getImpl(const OdDbRegAppTable* table) {
-  return static_cast<OdDbRegAppTableImpl*>(OdDbObjectImpl::getImpl(table));
-}
-
 bool OdDbRegAppTableImpl::acceptsRecordClass(const OdRxClass* recordClass) const {
   const OdRxClass* base = OdDbRegAppTableRecord::desc();
   return recordClass && base && recordClass->isDerivedFromClass(base);

@@ -18,8 +18,6 @@ class OdDbRegAppTableImpl : public OdDbSymbolTableImpl {
   // only when something is fixed.
   static void checkAcadRegApp(OdDbRegAppTable* table, OdDbAuditInfo* auditInfo);
 
-  static OdDbRegAppTableImpl* getImpl(const OdDbRegAppTable* table);
-
  protected:
   ~OdDbRegAppTableImpl() override;
 };

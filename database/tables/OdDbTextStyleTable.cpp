@@ -35,11 +35,6 @@ OdDbTextStyleTablePtr OdDbTextStyleTable::newInstance() {
   return OdDbTextStyleTablePtr(allocatePairedObject(), kOdAdopt);
 }
 
-OdDbTextStyleTablePtr OdDbTextStyleTable::tryCast(const OdRxObject* object) {
-  if (!object || !desc()) return OdDbTextStyleTablePtr();
-  return OdDbTextStyleTablePtr::cast(object);
-}
-
 OdDbObjectId OdDbTextStyleTable::addRecord(OdDbSymbolTableRecord* record) {
   if (!record) throw OdError(eInvalidInput);
   OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(record);

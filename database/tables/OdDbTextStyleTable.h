@@ -14,7 +14,6 @@ class OdDbTextStyleTable : public OdDbSymbolTable {
 
   // A new table through the registered class: OdError 254 when it is not registered.
   static OdDbTextStyleTablePtr newInstance();
-  static OdDbTextStyleTablePtr tryCast(const OdRxObject* object);
 
   OdDbObjectId addRecord(OdDbSymbolTableRecord* record) override;
 

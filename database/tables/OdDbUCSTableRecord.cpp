@@ -56,7 +56,6 @@ double OdDbUCSTableRecord::fetchElevation() const { return readImpl(this)->m_ele
 void OdDbUCSTableRecord::setElevation(double elevation) { writeImpl(this)->m_elevation = elevation; }
 OdDbObjectId OdDbUCSTableRecord::fetchBaseUcsId() const { return readImpl(this)->m_baseUcsId; }
 void OdDbUCSTableRecord::setBaseUcsId(const OdDbObjectId& id) { writeImpl(this)->m_baseUcsId = id; }
-OdDbObjectId OdDbUCSTableRecord::fetchNamedUcsId() const { return readImpl(this)->m_namedUcsId; }
 
 OdGePoint3d OdDbUCSTableRecord::orthographicOrigin(int type) const {
   const Impl* impl = readImpl(this);

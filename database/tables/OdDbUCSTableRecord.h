@@ -35,7 +35,6 @@ class OdDbUCSTableRecord : public OdDbSymbolTableRecord {
   void setElevation(double elevation);
   OdDbObjectId fetchBaseUcsId() const;
   void setBaseUcsId(const OdDbObjectId& id);
-  OdDbObjectId fetchNamedUcsId() const;
 
   // The origin of the first entry of that type, else the record's own origin.
   OdGePoint3d orthographicOrigin(int type) const;

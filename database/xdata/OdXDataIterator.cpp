@@ -63,7 +63,7 @@ OdBinaryData OdXDataIterator::readBinaryChunk() {
 namespace {
 template <class T>
 void writePlain(OdXDataIteratorImpl* impl, int code, T value) {
-  impl->prepareItem(sizeof(T));
+  impl->prepareItem(code, sizeof(T));
   impl->writeGroupCode(code);
   store<T>(impl->writableValueBytes(sizeof(T)), value);
 }
@@ -76,7 +76,7 @@ void OdXDataIterator::writeInt64(int code, OdInt64 value) { writePlain(m_impl, c
 void OdXDataIterator::writeDouble(int code, double value) { writePlain(m_impl, code, value); }
 
 void OdXDataIterator::writePoint(int code, const OdGePoint3d& value) {
-  m_impl->prepareItem(24);
+  m_impl->prepareItem(code, 24);
   m_impl->writeGroupCode(code);
   OdUInt8* p = m_impl->writableValueBytes(24);
   store(p, value.x);
@@ -87,7 +87,7 @@ void OdXDataIterator::writePoint(int code, const OdGePoint3d& value) {
 void OdXDataIterator::writeBinaryChunk(int code, const OdBinaryData& value) {
   const OdUInt32 count = value.length();
   if (count > 255) throw OdError(eInvalidInput);
-  m_impl->prepareItem(count + 1);
+  m_impl->prepareItem(code, count + 1);
   m_impl->writeGroupCode(code);
   OdUInt8* p = m_impl->writableValueBytes(count + 1);
   p[0] = OdUInt8(count);

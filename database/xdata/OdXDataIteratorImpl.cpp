@@ -63,8 +63,10 @@ int OdXDataIteratorImpl::currentGroupCode() const {
   return int(m_bytes->getPtr()[m_position]) + 1000;
 }
 
+bool OdXDataIteratorImpl::acceptsGroupCode(int code) const { return code >= 1000 && code <= 1071; }
+
 void OdXDataIteratorImpl::writeGroupCode(int code) {
-  if (code < 1000 || code > 1071) throw OdError(eInvalidGroupCode);
+  if (!acceptsGroupCode(code)) throw OdError(eInvalidGroupCode);
   requireInside(0);
   m_bytes->asArrayPtr()[m_position] = OdUInt8(code - 1000);
   clearCache();
@@ -122,8 +124,9 @@ void OdXDataIteratorImpl::next() {
   clearCache();
 }
 
-void OdXDataIteratorImpl::prepareItem(OdUInt32 valueSize) {
+void OdXDataIteratorImpl::prepareItem(int code, OdUInt32 valueSize) {
   if (!m_bytes) throw OdError(eNullObjectPointer);
+  if (!acceptsGroupCode(code)) throw OdError(eInvalidGroupCode);
   const OdUInt32 oldTotal = atEnd() ? 0 : currentDataSize() + codeSize();
   const OdUInt32 newTotal = valueSize + codeSize();
   splice(*m_bytes, m_position, oldTotal, newTotal);
@@ -143,7 +146,7 @@ OdString OdXDataIteratorImpl::readStringValue() {
 
 void OdXDataIteratorImpl::writeStringValue(int code, const OdString& text) {
   if (code == kControlString) {
-    prepareItem(1);
+    prepareItem(code, 1);
     writeGroupCode(code);
     const bool closing = !text.isEmpty() && text.codeUnitAt(0) == OD_T('}');
     *writableValueBytes(1) = closing ? 1 : 0;
@@ -153,7 +156,7 @@ void OdXDataIteratorImpl::writeStringValue(int code, const OdString& text) {
   const OdAnsiString narrow(text, codePage);
   if (narrow.length() > 0xFFFF) throw OdError(eInvalidInput);
   const OdUInt32 count = OdUInt32(narrow.length());
-  prepareItem(count + 3);
+  prepareItem(code, count + 3);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(count + 3);
   store<OdUInt16>(p, OdUInt16(count));
@@ -182,7 +185,7 @@ void OdXDataR21IteratorImpl::writeStringValue(int code, const OdString& text) {
   const int length = text.getLength();
   if (length > 0xFFFF) throw OdError(eInvalidInput);
   const OdUInt32 count = OdUInt32(length);
-  prepareItem(2 * count + 2);
+  prepareItem(code, 2 * count + 2);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(2 * count + 2);
   store<OdUInt16>(p, OdUInt16(count));
@@ -195,7 +198,7 @@ OdObjectHandle OdXDataIteratorImpl::readHandleValue() {
 }
 
 void OdXDataIteratorImpl::writeHandleValue(int code, const OdObjectHandle& handle) {
-  prepareItem(8);
+  prepareItem(code, 8);
   writeGroupCode(code);
   storeHandle(writableValueBytes(8), OdUInt64(handle));
 }

@@ -21,9 +21,11 @@ class OdXDataIteratorImpl {
   // Bytes of the current item's value (code byte excluded); OdError 67 for an invalid code.
   virtual OdUInt32 currentDataSize();
   virtual int currentGroupCode() const;
+  virtual bool acceptsGroupCode(int code) const;
   virtual void writeGroupCode(int code);
-  // Makes the current item (appended at the end) hold a value of this many bytes.
-  virtual void prepareItem(OdUInt32 valueSize);
+  // Makes the current item (appended at the end) hold a value of this many bytes. The code is
+  // checked first, so a refused item leaves the bytes as they were.
+  void prepareItem(int code, OdUInt32 valueSize);
   virtual OdString readStringValue();
   virtual void writeStringValue(int code, const OdString& text);
   virtual OdObjectHandle readHandleValue();

@@ -27,6 +27,11 @@ Function resolve(const char* name) {
   return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
 }
 
+// Without the library nothing is computed: what the call would have written is left zero.
+void clearOutput(void* out, size_t size) {
+  if (out && size) std::memset(out, 0, size);
+}
+
 }  // namespace
 
 // nettle's names are macros for the library's own ("nettle_ctr_crypt"): the text is taken after
@@ -49,8 +54,8 @@ Function resolve(const char* name) {
     static const auto forward = resolve<void(*) parameters>(RASTOVA_NETTLE_TEXT(name));     \
     if (forward) {                                                                          \
       forward arguments;                                                                    \
-    } else if (void* out = (cleared); out && (size) > 0) {                                  \
-      std::memset(out, 0, (size));                                                          \
+    } else {                                                                                \
+      clearOutput((cleared), (size));                                                       \
     }                                                                                       \
   }
 

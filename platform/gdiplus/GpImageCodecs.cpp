@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "platform/CoreBudget.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpJpegEncoder.h"
 #include "platform/gdiplus/GpPngEncoder.h"
@@ -76,7 +78,11 @@ bool writeBmp(const GpBitmap& bitmap, const std::string& path) {
   const std::uint64_t pixels = std::uint64_t(width) * height * 4;
   if (pixels > 0xFFFFFFFFull - 54) return false;
   std::vector<std::uint8_t> out;
-  out.reserve(std::size_t(54 + pixels));
+  try {
+    out.reserve(std::size_t(54 + pixels));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   out.push_back('B');
   out.push_back('M');
   putLittle(out, std::uint32_t(54 + pixels), 4);
@@ -89,8 +95,21 @@ bool writeBmp(const GpBitmap& bitmap, const std::string& path) {
                                      std::pair{dotsPerMeter(bitmap.verticalResolution()), 4}, std::pair{0u, 4},
                                      std::pair{0u, 4}})
     putLittle(out, value, bytes);
-  for (std::uint32_t row = height; row-- > 0;)
-    for (std::uint32_t x = 0; x < width; ++x) putLittle(out, bitmap.pixel(int(x), int(row)), 4);
+  // Rows bottom up, in bands of rows on the spare cores; opaque pixels are their stored words.
+  out.resize(std::size_t(54 + pixels));
+  constexpr std::uint32_t kBandRows = 256;
+  const std::uint32_t* words = bitmap.premultipliedData();
+  runOnSpareCores((height + kBandRows - 1) / kBandRows, 8, [&](std::size_t band) {
+    const std::uint32_t first = std::uint32_t(band) * kBandRows, end = std::min(height, first + kBandRows);
+    for (std::uint32_t row = first; row < end; ++row) {
+      std::uint8_t* q = out.data() + 54 + std::size_t(height - 1 - row) * width * 4;
+      const std::uint32_t* source = words + std::size_t(row) * width;
+      for (std::uint32_t x = 0; x < width; ++x, q += 4) {
+        const std::uint32_t p = (source[x] >> 24) == 0xFF ? source[x] : bitmap.pixel(int(x), int(row));
+        q[0] = std::uint8_t(p), q[1] = std::uint8_t(p >> 8), q[2] = std::uint8_t(p >> 16), q[3] = std::uint8_t(p >> 24);
+      }
+    }
+  });
   return writeWholeFile(path, out.data(), out.size());
 }
 

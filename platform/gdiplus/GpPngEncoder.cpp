@@ -10,6 +10,7 @@
 #include <new>
 #include <queue>
 
+#include "platform/CoreBudget.h"
 #include "platform/gdiplus/GpBitmap.h"
 
 namespace {
@@ -275,14 +276,13 @@ std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* data, std::size
   return ((s2 % kBase) << 16) | (s1 % kBase);
 }
 
-// The zlib stream of the rows, each a filter byte and the bytes of its pixels.
+// The deflate blocks of a band of rows, each a filter byte and the bytes of its pixels. A band's
+// blocks may refer back to the bands before it (the row above its first row among them), so that
+// bands made side by side, put one after the other, are one stream.
 class RowDeflater {
  public:
   RowDeflater(std::vector<std::uint8_t>& out, std::size_t width, int pixelBytes)
       : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes) {
-    // Window of 32 KiB, no preset dictionary.
-    out.push_back(0x78);
-    out.push_back(0x01);
     m_tokens.reserve(kBlockTokens + kMaxMatch);
   }
 
@@ -314,12 +314,20 @@ class RowDeflater {
     flushFullBlocks();
   }
 
-  void finish() {
-    writeBlock(m_bits, m_tokens, true);
+  // The band's last block, the stream's last when `last`; a band before the last ends with an
+  // empty stored block, which brings the stream to a byte boundary for the next band.
+  void finish(bool last) {
+    writeBlock(m_bits, m_tokens, last);
     m_tokens.clear();
+    if (!last) {
+      m_bits.put(0, 3);
+      m_bits.flush();
+      m_bits.put(0xFFFF0000u, 32);
+    }
     m_bits.flush();
-    for (int shift = 24; shift >= 0; shift -= 8) m_bits.put(std::uint8_t(m_adler >> shift), 8);
   }
+  // The Adler-32 of the band's bytes.
+  uLong adler() const { return m_adler; }
 
  private:
   // A match's cost in bits, roughly: its codes and the distance's extra bits; a literal byte's.
@@ -473,44 +481,47 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
 
 }  // namespace
 
-bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
-  if (!bitmap.ok() || bitmap.width() <= 0 || bitmap.height() <= 0) return false;
-  const std::size_t width = std::size_t(bitmap.width()), height = std::size_t(bitmap.height());
+namespace {
+
+// Rows a band of the stream holds: fixed, whatever the number of threads, so that a picture's bytes
+// do not depend on how many made them. Each band costs its own code tables, some hundred bytes.
+constexpr std::size_t kBandRows = 128;
+// Threads one picture is encoded on at most.
+constexpr int kMostBandThreads = 8;
+
+struct Band {
+  std::vector<std::uint8_t> bytes;
+  uLong adler = 1;
+  bool ok = false;
+};
+
+// The deflate blocks of the rows [first, end) and their Adler-32.
+void deflateBand(const GpBitmap& bitmap, bool opaque, std::size_t first, std::size_t end, bool last, Band& band) {
+  const std::size_t width = std::size_t(bitmap.width());
   const int channels = opaque ? 3 : 4;
   const std::size_t rowBytes = 1 + width * std::size_t(channels);
   try {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.assign(kSignature, kSignature + 8);
-    std::vector<std::uint8_t> header;
-    putUint32(header, std::uint32_t(width));
-    putUint32(header, std::uint32_t(height));
-    for (std::uint8_t b : {std::uint8_t(8), std::uint8_t(opaque ? 2 : 6), std::uint8_t(0), std::uint8_t(0),
-                           std::uint8_t(0)})
-      header.push_back(b);
-    putChunk(out, "IHDR", header.data(), header.size());
-    std::vector<std::uint8_t> physical;
-    putUint32(physical, std::uint32_t(std::lround(bitmap.horizontalResolution() / 0.0254)));
-    putUint32(physical, std::uint32_t(std::lround(bitmap.verticalResolution() / 0.0254)));
-    physical.push_back(1);
-    putChunk(out, "pHYs", physical.data(), physical.size());
-
-    std::vector<std::uint8_t> stream;
-    stream.reserve(height * rowBytes / 64 + 65536);
-    RowDeflater deflater(stream, width, channels);
+    band.bytes.reserve((end - first) * rowBytes / 64 + 4096);
+    RowDeflater deflater(band.bytes, width, channels);
     std::vector<std::uint8_t> row(rowBytes + 1, 0);
     // Opaque rows are compared by their stored words; others by their words not premultiplied.
     std::vector<std::uint32_t> words(opaque ? 0 : width), aboveWords(opaque ? 0 : width);
     const std::uint32_t* pixels = bitmap.premultipliedData();
-    const std::uint32_t* above = nullptr;
-    for (std::size_t y = 0; y < height; ++y) {
+    const std::uint32_t* above = first > 0 && opaque ? pixels + (first - 1) * width : nullptr;
+    if (first > 0 && !opaque) {
+      for (std::size_t x = 0; x < width; ++x) aboveWords[x] = bitmap.pixel(int(x), int(first - 1));
+      above = aboveWords.data();
+    }
+    for (std::size_t y = first; y < end; ++y) {
       const std::uint32_t* source = pixels + y * width;
       if (!opaque) {
-        std::swap(words, aboveWords);
+        if (y > first) std::swap(words, aboveWords);
         for (std::size_t x = 0; x < width; ++x) words[x] = bitmap.pixel(int(x), int(y));
         source = words.data();
         above = y > 0 ? aboveWords.data() : nullptr;
       }
-      const bool same = above && std::memcmp(source, above, width * 4) == 0;
+      // The band's first row is scanned (and its bytes made) even when it repeats the row above.
+      const bool same = y > first && std::memcmp(source, above, width * 4) == 0;
       if (!same) {
         // Each pixel's bytes stored as one word, red first; the next pixel's overwrites the fourth
         // byte of an opaque one (the row has a byte to spare for the last).
@@ -527,7 +538,61 @@ bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& o
       deflater.addRow(source, row.data(), above, same);
       if (opaque) above = source;
     }
-    deflater.finish();
+    deflater.finish(last);
+    band.adler = deflater.adler();
+    band.ok = true;
+  } catch (const std::bad_alloc&) {
+    band.ok = false;
+  }
+}
+
+}  // namespace
+
+bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
+  if (!bitmap.ok() || bitmap.width() <= 0 || bitmap.height() <= 0) return false;
+  const std::size_t width = std::size_t(bitmap.width()), height = std::size_t(bitmap.height());
+  const std::size_t rowBytes = 1 + width * std::size_t(opaque ? 3 : 4);
+  try {
+    // The bands, made on the spare cores beside this thread.
+    std::vector<Band> bands((height + kBandRows - 1) / kBandRows);
+    runOnSpareCores(bands.size(), kMostBandThreads, [&](std::size_t i) {
+      deflateBand(bitmap, opaque, i * kBandRows, std::min(height, (i + 1) * kBandRows), i + 1 == bands.size(),
+                  bands[i]);
+    });
+    std::size_t streamSize = 6;
+    for (const Band& band : bands) {
+      if (!band.ok) return false;
+      streamSize += band.bytes.size();
+    }
+
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.assign(kSignature, kSignature + 8);
+    std::vector<std::uint8_t> header;
+    putUint32(header, std::uint32_t(width));
+    putUint32(header, std::uint32_t(height));
+    for (std::uint8_t b : {std::uint8_t(8), std::uint8_t(opaque ? 2 : 6), std::uint8_t(0), std::uint8_t(0),
+                           std::uint8_t(0)})
+      header.push_back(b);
+    putChunk(out, "IHDR", header.data(), header.size());
+    std::vector<std::uint8_t> physical;
+    putUint32(physical, std::uint32_t(std::lround(bitmap.horizontalResolution() / 0.0254)));
+    putUint32(physical, std::uint32_t(std::lround(bitmap.verticalResolution() / 0.0254)));
+    physical.push_back(1);
+    putChunk(out, "pHYs", physical.data(), physical.size());
+
+    // The zlib stream: window of 32 KiB, no preset dictionary; the bands; the Adler-32 of all rows.
+    std::vector<std::uint8_t> stream;
+    stream.reserve(streamSize);
+    stream.push_back(0x78);
+    stream.push_back(0x01);
+    uLong adler = 1;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      stream.insert(stream.end(), bands[i].bytes.begin(), bands[i].bytes.end());
+      const std::size_t rows = std::min(height, (i + 1) * kBandRows) - i * kBandRows;
+      adler = adler32_combine(adler, bands[i].adler, z_off_t(rows * rowBytes));
+      std::vector<std::uint8_t>().swap(bands[i].bytes);
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(std::uint8_t(adler >> shift));
     // IDAT chunks of at most 1 MiB.
     for (std::size_t at = 0; at < stream.size(); at += std::size_t(1) << 20)
       putChunk(out, "IDAT", stream.data() + at, std::min(stream.size() - at, std::size_t(1) << 20));

@@ -53,6 +53,8 @@ public:
     m_isSorted = true;
   }
 
+  // Whether lookups need no sorting first (a reader that may not sort checks this).
+  bool isSorted() const { return m_isSorted; }
   bool keyLess(const OdString& a, const OdString& b) const { return m_less(a, b); }
   // The key's prefix under the order (all zero when the order gives none).
   OdDictionaryKeyPrefix keyPrefix(const OdString& key) const { return prefixOf(key); }

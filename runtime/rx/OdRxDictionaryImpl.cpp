@@ -186,17 +186,45 @@ OdRxDictionaryImpl::OdRxDictionaryImpl(KeyOrder order, LockKind lock)
 OdRxDictionaryImpl::~OdRxDictionaryImpl() { delete m_mutex; }
 
 void OdRxDictionaryImpl::enterLock() const {
-  if (m_mutex)
-    m_mutex->lock();
-  else
+  if (!m_mutex) {
     m_auxMutex.lock();
+    return;
+  }
+  m_mutex->lock();
+  // Only this thread can have stored its own id.
+  if (m_exclusiveOwner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    ++m_exclusiveDepth;
+    return;
+  }
+  m_readers.lock();
+  m_exclusiveOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  m_exclusiveDepth = 1;
 }
 
 void OdRxDictionaryImpl::leaveLock() const {
-  if (m_mutex)
-    m_mutex->unlock();
-  else
+  if (!m_mutex) {
     m_auxMutex.unlock();
+    return;
+  }
+  if (--m_exclusiveDepth == 0) {
+    m_exclusiveOwner.store(std::thread::id(), std::memory_order_relaxed);
+    m_readers.unlock();
+  }
+  m_mutex->unlock();
+}
+
+bool OdRxDictionaryImpl::sharedLookup(const OdString& key, OdRxObjectPtr* value, bool& found) const {
+  if (!m_mutex || m_exclusiveOwner.load(std::memory_order_relaxed) == std::this_thread::get_id()) return false;
+  // A key held as narrow text gets its wide units on first use, which changes a block that other
+  // threads' copies of the key may share: made under the whole lock, as before. Stored keys have
+  // theirs from the store on.
+  if (!key.stringBlock()->wide) return false;
+  const std::shared_lock<std::shared_mutex> shared(m_readers);
+  if (!Base::isSorted()) return false;
+  OdUInt32 position;
+  found = findKey(key, position);
+  if (found && value) *value = Base::itemAt(Base::sortedItemIndex(position)).value;
+  return true;
 }
 
 bool OdRxDictionaryImpl::isCaseSensitive() const {
@@ -215,6 +243,9 @@ OdRxObjectPtr OdRxDictionaryImpl::itemAtIndex(OdUInt32 index) const {
 }
 
 OdRxObjectPtr OdRxDictionaryImpl::itemByKey(const OdString& key) const {
+  OdRxObjectPtr value;
+  bool found = false;
+  if (sharedLookup(key, &value, found)) return value;
   LockScope lock(this);
   OdUInt32 position;
   if (!findKey(key, position)) return OdRxObjectPtr();
@@ -282,6 +313,8 @@ bool OdRxDictionaryImpl::hasIndex(OdUInt32 index) const {
 }
 
 bool OdRxDictionaryImpl::hasKey(const OdString& key) const {
+  bool found = false;
+  if (sharedLookup(key, nullptr, found)) return found;
   LockScope lock(this);
   OdUInt32 position;
   return findKey(key, position);

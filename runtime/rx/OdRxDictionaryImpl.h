@@ -7,6 +7,10 @@
 
 #include "runtime/threads/OdMutexAux.h"
 
+#include <atomic>
+#include <shared_mutex>
+#include <thread>
+
 class OdMutex;
 
 // One entry of an OdRxDictionaryImpl.
@@ -104,7 +108,17 @@ protected:
 private:
   OdRxObjectPtr removeAt(OdUInt32 position);
 
+  // A lookup of a dictionary that is always locked, under the shared side of m_readers; false
+  // when it must take the whole lock instead (the index needs sorting, or this thread holds it).
+  bool sharedLookup(const OdString& key, OdRxObjectPtr* value, bool& found) const;
+
   LockKind m_lockKind;
   mutable OdMutex* m_mutex = nullptr;  // kAlwaysLocked
   mutable OdMutexAux m_auxMutex;       // kLockedWhenThreaded
+  // kAlwaysLocked: the dictionaries that threads share (classes, services), looked up far more
+  // often than changed. Whoever holds the lock holds this exclusively, so lookups by key run side
+  // by side under its shared side and never meet a change.
+  mutable std::shared_mutex m_readers;
+  mutable std::atomic<std::thread::id> m_exclusiveOwner{};
+  mutable int m_exclusiveDepth = 0;
 };

@@ -550,6 +550,23 @@ TEST(BatchFaults, StaleTemporariesOfAPictureAreRemovedWhenItIsWrittenAgain) {
   EXPECT_EQ(entriesOf(out), expected);
 }
 
+// The output folder is read once for the temporaries left behind: those of a picture written later
+// in the batch go when it is written, and every picture's own temporary is gone after it.
+TEST(BatchFaults, StaleTemporariesFoundAtTheFirstPictureGoWithTheirOwn) {
+  apptest::ScratchFolder folder;
+  const std::string out = folder / "out";
+  fs::create_directories(out);
+  for (const char* name : {".b.png.AbC123", ".c.png.q1W2e3"}) apptest::writeFile(out + "/" + name, "left");
+  for (const char* name : {"a.png", "b.png"}) {
+    OutputFileCommit commit(out + "/" + name);
+    ASSERT_FALSE(commit.failed());
+    apptest::writeFile(commit.temporaryPath(), "picture");
+    std::string reason;
+    ASSERT_TRUE(commit.commit(reason)) << reason;
+  }
+  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{".c.png.q1W2e3", "a.png", "b.png"}));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A drawing that needs more memory than it may have fails with a message that names the limit,
 // whatever part of it ran out (here a solid fill's storage): it is not written without the part.

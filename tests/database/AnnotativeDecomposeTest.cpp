@@ -16,6 +16,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -176,6 +177,25 @@ TEST_F(AnnotativeDecomposeTest, ReferencesThatAreNotDecomposedKeepTheirIdentity)
     EXPECT_EQ(reference->fetchBlockRecordId(), m_blockId);
     const OdGePoint3d expected = c.keepsDefaultScale ? kTwoScales[0].position : OdGePoint3d(100.0, 100.0, 0.0);
     EXPECT_TRUE(reference->fetchPosition().isEqualTo(expected));
+  }
+}
+
+// An object supports a collection when its context data store holds a list of that name.
+TEST_F(AnnotativeDecomposeTest, SupportsTheCollectionsItsStoreHolds) {
+  const struct {
+    const char* what;
+    bool scales;
+    OdString collection;
+    bool supported;
+  } cases[] = {{"no context data", false, kScales, false},
+               {"two scales", true, kScales, true},
+               {"another collection", true, OdString(OD_T("ACDB_OTHER")), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ScaleCase> scales;
+    if (c.scales) scales = {kTwoScales[0], kTwoScales[1]};
+    OdDbBlockReferencePtr reference = addReference(false, scales);
+    EXPECT_EQ(OdDbObjectContextInterface::supportsCollection(reference.get(), c.collection), c.supported);
   }
 }
 

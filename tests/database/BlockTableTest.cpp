@@ -106,6 +106,60 @@ TEST_F(BlockTableTest, AnonymousBlocksTakeTheNumberOfTheirItem) {
   EXPECT_EQ(codeOf([&] { m_table->addRecord(anonymous); }), eDuplicateRecordName);
 }
 
+// After a read the anonymous blocks take the number of their item again, erased ones included;
+// a block that asks for no number and a named block keep their names.
+TEST_F(BlockTableTest, RenumberingGivesEachAnonymousBlockItsItemNumber) {
+  const OdDbObjectId named = addBlock("B0");
+  const OdDbObjectId anonymous = addBlock("*U");
+  const OdDbObjectId erased = addBlock("*X");
+  OdDbBlockTableRecordPtr fixedName = newBlock("*D");
+  fixedName->setAsksNumberedName(false);
+  const OdDbObjectId fixed = m_table->addRecord(fixedName);
+  fixedName = nullptr;
+  auto open = [](const OdDbObjectId& id) {
+    return OdDbBlockTableRecordPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite, true));
+  };
+  open(anonymous)->setStoredName(wide("*U99"));
+  open(fixed)->setStoredName(wide("*D5"));
+  {
+    OdDbBlockTableRecordPtr block = open(erased);
+    block->setStoredName(wide("*X7"));
+    ASSERT_EQ(block->setErasedState(true), eOk);
+  }
+  impl()->renumberAnonymousBlocks();
+  const struct {
+    OdDbObjectId id;
+    const char* name;
+  } expected[] = {{named, "B0"}, {anonymous, "*U1"}, {erased, "*X2"}, {fixed, "*D5"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(narrow(OdDbBlockTableRecordPtr::cast(e.id.fetchObjectOrThrow(OdDb::kForRead, true))->numberedName()),
+              e.name);
+  }
+}
+
+// The nested external references of a block: added in order, the first equal one removed, an
+// absent one ignored. Clearing the entity list makes the write check first.
+TEST_F(BlockTableTest, NestedXrefListAndClearedEntityList) {
+  OdDbBlockTableRecordPtr block = newBlock("Host");
+  m_table->addRecord(block);
+  const OdDbObjectId a = addBlock("A");
+  const OdDbObjectId b = addBlock("B");
+  block->addNestedXrefId(a);
+  block->addNestedXrefId(b);
+  block->addNestedXrefId(a);
+  EXPECT_EQ(block->nestedXrefIds(), (std::vector<OdDbObjectId>{a, b, a}));
+  block->removeNestedXrefId(a);
+  block->removeNestedXrefId(m_table->ownId());
+  EXPECT_EQ(block->nestedXrefIds(), (std::vector<OdDbObjectId>{b, a}));
+  block->clearNestedXrefIds();
+  EXPECT_TRUE(block->nestedXrefIds().empty());
+
+  OdDbBlockTableRecordPtr reading = OdDbBlockTableRecordPtr::cast(b.fetchObjectOrThrow(OdDb::kForRead));
+  EXPECT_EQ(codeOf([&] { reading->clearEntityList(); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { reading->addNestedXrefId(a); }), eNotOpenedForWrite);
+}
+
 TEST_F(BlockTableTest, AddRecordRefusesWhatIsNotABlock) {
   EXPECT_EQ(codeOf([&] { m_table->addRecord(nullptr); }), eInvalidInput);
   EXPECT_EQ(codeOf([&] { m_table->addRecord(newPlainRecord("Plain")); }), eNotThatKindOfClass);

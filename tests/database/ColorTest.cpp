@@ -183,6 +183,32 @@ TEST_F(CmColorTest, NamesAndTheirText) {
   EXPECT_TRUE(a.differsFrom(b));
 }
 
+// Copying through the colour interface takes the raw word and both names, as the plain copy does;
+// a colour given itself stays as it is.
+TEST_F(CmColorTest, CopyThroughTheInterfaceTakesRawWordAndNames) {
+  OdCmColor named;
+  named.setTrueColorRgb(10, 20, 30);
+  named.setNames(OdString(OD_T("Sky")), OdString(OD_T("Book")));
+  OdCmColor index;
+  index.setColorIndexValue(7);
+  OdCmColor byLayer;
+  const OdCmColor* sources[] = {&named, &index, &byLayer};
+  for (const OdCmColor* source : sources) {
+    SCOPED_TRACE(narrow(source->displayText()));
+    OdCmColor target;
+    target.setTrueColorRgb(1, 2, 3);
+    target.setNames(OdString(OD_T("old")), OdString(OD_T("oldbook")));
+    const OdCmColorBase& base = *source;
+    target.assignFromBase(base);
+    EXPECT_EQ(target.rawValue(), source->rawValue());
+    EXPECT_EQ(narrow(target.colorName()), narrow(source->colorName()));
+    EXPECT_EQ(narrow(target.bookName()), narrow(source->bookName()));
+    EXPECT_TRUE(target == *source);
+  }
+  named.assignFromBase(static_cast<const OdCmColorBase&>(named));
+  EXPECT_EQ(narrow(named.bookAndColorName()), "Book$Sky");
+}
+
 TEST_F(CmColorTest, DwgRecordWritesNamesOnlyForTrueColours) {
   OdCmColor named;
   named.setTrueColorRgb(10, 20, 30);

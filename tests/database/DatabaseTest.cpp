@@ -357,6 +357,19 @@ TEST_F(DatabaseTest, LastReleaseSaysGoodbyeOnce) {
   EXPECT_EQ(reactor.referencesSeen, 2);
 }
 
+// The host block of a database read as an external reference is held, with its id; null forgets it.
+TEST_F(DatabaseTest, XrefHostBlockIsHeldWithItsId) {
+  OdDbObjectPtr block = newPlaceHolder();
+  const OdDbObjectId id = m_db->addObjectToDatabase(block);
+  const int before = block->referenceCount();
+  m_db->setXrefHostBlock(block.get());
+  EXPECT_EQ(m_db->hostXrefBlockId(), id);
+  EXPECT_EQ(block->referenceCount(), before + 1);
+  m_db->setXrefHostBlock(nullptr);
+  EXPECT_TRUE(m_db->hostXrefBlockId().isNull());
+  EXPECT_EQ(block->referenceCount(), before);
+}
+
 TEST_F(DatabaseTest, DatabaseOwnsItsObjectsToTheEnd) {
   // Objects still resident go with the database; the sanitizer reports what would leak or dangle.
   OdDbObjectPtr object = newPlaceHolder();

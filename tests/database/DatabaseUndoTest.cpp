@@ -94,6 +94,20 @@ TEST_F(DatabaseUndoTest, UndoOfAHeaderVariableLeavesARecordForRedo) {
   EXPECT_EQ(m_db->getANGBASE(), 1.5);
 }
 
+// The database's own undo mark joins the open step as a record; playing the step back and forth
+// passes over it.
+TEST_F(DatabaseUndoTest, AnUndoMarkIsRecordedAndPassedOverOnReplay) {
+  m_db->setANGBASE(1.5);
+  ASSERT_NE(recorder(), nullptr);
+  const OdInt32 before = recorder()->lastRecordPosition();
+  m_db->writeUndoMark();
+  EXPECT_NE(recorder()->lastRecordPosition(), before);
+  m_db->undoLastStep();
+  EXPECT_EQ(m_db->getANGBASE(), 0.0);
+  m_db->redoLastStep();
+  EXPECT_EQ(m_db->getANGBASE(), 1.5);
+}
+
 TEST_F(DatabaseUndoTest, UnchangedUcsRecordsNothing) {
   const Ucs current = modelUcs();
   const OdInt32 before = recorder() ? recorder()->lastRecordPosition() : -1;

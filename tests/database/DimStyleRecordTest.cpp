@@ -3,6 +3,9 @@
 // refusal to be erased.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
@@ -11,6 +14,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace database_dim_style_record_test {
 
@@ -229,6 +233,93 @@ TEST_F(DimStyleRecordTest, ArrowOfEachEndAndTheCurrentStyle) {
   m_db->impl()->m_header.DIMSTYLE = style->ownId();
   EXPECT_EQ(style->eraseRequestHook(true), eObjectCanTBeErased);
   EXPECT_NE(style->eraseRequestHook(false), eObjectCanTBeErased) << "un-erasing is not refused";
+}
+
+// One accessor pair of each kind: what the setter stores the getter gives back, booleans as 0 or
+// 1, and every call counts as a change of the style; a refused value changes nothing.
+TEST_F(DimStyleRecordTest, AccessorsOfEachKind) {
+  OdDbDimStyleTableRecordPtr style = addStyle(OD_T("Accessors"));
+  OdCmColor green;
+  green.setColorIndexValue(3);
+  const OdDbObjectId continuous = m_db->idOfContinuousLinetype();
+  const OdDbObjectId space = m_db->idOfModelSpace();
+  const struct {
+    const char* kind;
+    std::function<void(OdDbDimStyleTableRecord*)> assign;
+    std::function<bool(const OdDbDimStyleTableRecord*)> holds;
+  } cases[] = {
+      {"Int16", [](OdDbDimStyleTableRecord* s) { s->assignDimadec(6); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimadec() == 6; }},
+      {"Bool", [](OdDbDimStyleTableRecord* s) { s->assignDimse1(true); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimse1() && Impl::getImpl(s)->m_DIMSE1 == 1; }},
+      {"Byte", [](OdDbDimStyleTableRecord* s) { s->assignDimzin(12); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimzin() == 12; }},
+      {"Char", [](OdDbDimStyleTableRecord* s) { s->assignDimdsep(u','); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimdsep() == u','; }},
+      {"Int32", [](OdDbDimStyleTableRecord* s) { s->assignDimlwe(50); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimlwe() == 50; }},
+      {"Double", [](OdDbDimStyleTableRecord* s) { s->assignDimaltmzf(25.4); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimaltmzf() == 25.4; }},
+      {"String", [](OdDbDimStyleTableRecord* s) { s->assignDimaltmzs(OdString(OD_T("cm"))); },
+       [](const OdDbDimStyleTableRecord* s) { return s->fetchDimaltmzs() == OdString(OD_T("cm")); }},
+      {"Color", [&](OdDbDimStyleTableRecord* s) { s->assignDimtfillclr(green); },
+       [&](const OdDbDimStyleTableRecord* s) { return s->fetchDimtfillclr() == green; }},
+      {"linetype Id", [&](OdDbDimStyleTableRecord* s) { s->assignDimltex1(continuous); },
+       [&](const OdDbDimStyleTableRecord* s) { return s->fetchDimltex1() == continuous; }},
+      {"block Id", [&](OdDbDimStyleTableRecord* s) { s->assignDimblk1(space); },
+       [&](const OdDbDimStyleTableRecord* s) { return s->fetchDimblk1() == space; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const OdUInt32 before = impl(style.get())->m_modificationCount;
+    impl(style.get())->m_styleModified = false;
+    c.assign(style.get());
+    EXPECT_TRUE(c.holds(style.get()));
+    EXPECT_EQ(impl(style.get())->m_modificationCount, before + 1);
+    EXPECT_TRUE(impl(style.get())->m_styleModified);
+  }
+
+  const OdUInt32 before = impl(style.get())->m_modificationCount;
+  EXPECT_NE(dbtest::codeOf([&] { style->assignDimadec(9); }), eOk);
+  EXPECT_NE(dbtest::codeOf([&] { style->assignDimltype(m_db->idOfLayerZero()); }), eOk) << "not a linetype";
+  EXPECT_EQ(style->fetchDimadec(), 6);
+  EXPECT_TRUE(style->fetchDimltype().isNull());
+  EXPECT_EQ(impl(style.get())->m_modificationCount, before);
+}
+
+// The arrow blocks of round-trip data come by handle: a known handle gives its id, an unknown one
+// the null id without a new stub; neither counts as a change.
+TEST_F(DimStyleRecordTest, ArrowBlocksByHandle) {
+  OdDbDimStyleTableRecordPtr style = addStyle(OD_T("Handles"));
+  Impl* d = impl(style.get());
+  const OdDbObjectId space = m_db->idOfModelSpace();
+  const OdDbObjectId paper = m_db->idOfPaperSpace();
+  const OdUInt64 known = OdUInt64(space.handleValue());
+  const OdUInt64 other = OdUInt64(paper.handleValue());
+  const OdUInt64 unknown = 0xFFFFF0;
+  ASSERT_TRUE(m_db->idFromHandle(OdObjectHandle(unknown)).isNull());
+  const struct {
+    const char* name;
+    void (Impl::*set)(OdUInt64);
+    const OdDbObjectId Impl::*field;
+  } cases[] = {
+      {"DIMBLK", &Impl::setDimblkFromHandle, &Impl::m_DIMBLK},
+      {"DIMBLK1", &Impl::setDimblk1FromHandle, &Impl::m_DIMBLK1},
+      {"DIMBLK2", &Impl::setDimblk2FromHandle, &Impl::m_DIMBLK2},
+      {"DIMLDRBLK", &Impl::setDimldrblkFromHandle, &Impl::m_DIMLDRBLK},
+  };
+  const OdUInt32 count = d->m_modificationCount;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (d->*c.set)(known);
+    EXPECT_TRUE(d->*c.field == space);
+    (d->*c.set)(other);
+    EXPECT_TRUE(d->*c.field == paper);
+    (d->*c.set)(unknown);
+    EXPECT_TRUE((d->*c.field).isNull());
+  }
+  EXPECT_TRUE(m_db->idFromHandle(OdObjectHandle(unknown)).isNull()) << "no stub was made";
+  EXPECT_EQ(d->m_modificationCount, count);
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ class DimJournalReactor : public OdDbDatabaseReactor {
   }
   void onWillChange_DIMADEC(const OdDbDatabase*) override { journal->push_back("ownWill:DIMADEC"); }
   void onChanged_DIMADEC(const OdDbDatabase*) override { journal->push_back("ownChanged:DIMADEC"); }
+  void onWillChange_DIMTFILLCLR(const OdDbDatabase*) override { journal->push_back("ownWill:DIMTFILLCLR"); }
+  void onChanged_DIMTFILLCLR(const OdDbDatabase*) override { journal->push_back("ownChanged:DIMTFILLCLR"); }
+  void onWillChange_DIMALTMZS(const OdDbDatabase*) override { journal->push_back("ownWill:DIMALTMZS"); }
+  void onChanged_DIMALTMZS(const OdDbDatabase*) override { journal->push_back("ownChanged:DIMALTMZS"); }
   void onWillChange_TEXTSTYLE(const OdDbDatabase*) override { journal->push_back("ownWill:TEXTSTYLE"); }
   void onChanged_TEXTSTYLE(const OdDbDatabase*) override { journal->push_back("ownChanged:TEXTSTYLE"); }
 };
@@ -280,6 +284,33 @@ TEST_F(DimVarTest, WriteCheckAndUndoComeBeforeTheNotices) {
   m_db->setDIMPOST(OdString(OD_T("MM")));
   EXPECT_EQ(m_journal, (Journal{"will:DIMPOST", "event.will:DIMPOST", "changed:DIMPOST", "event.changed:DIMPOST"}));
   EXPECT_EQ(m_db->getDIMADEC(), 3);
+}
+
+// Each setter reaches its own variable's notices and no other's: a middle and the last name of the
+// list, and one whose notices this reactor does not take.
+TEST_F(DimVarTest, EachSetterSendsItsOwnVariablesNotices) {
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  const struct {
+    const char* name;
+    std::function<void(OdDbDatabase*)> set;
+    Journal expected;
+  } cases[] = {
+      {"DIMTFILLCLR", [&](OdDbDatabase* d) { d->setDIMTFILLCLR(red); },
+       {"will:DIMTFILLCLR", "ownWill:DIMTFILLCLR", "event.will:DIMTFILLCLR", "changed:DIMTFILLCLR",
+        "ownChanged:DIMTFILLCLR", "event.changed:DIMTFILLCLR"}},
+      {"DIMALTMZS", [](OdDbDatabase* d) { d->setDIMALTMZS(OdString(OD_T("cm"))); },
+       {"will:DIMALTMZS", "ownWill:DIMALTMZS", "event.will:DIMALTMZS", "changed:DIMALTMZS", "ownChanged:DIMALTMZS",
+        "event.changed:DIMALTMZS"}},
+      {"DIMALTMZF", [](OdDbDatabase* d) { d->setDIMALTMZF(25.0); },
+       {"will:DIMALTMZF", "event.will:DIMALTMZF", "changed:DIMALTMZF", "event.changed:DIMALTMZF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_journal.clear();
+    c.set(m_db);
+    EXPECT_EQ(m_journal, c.expected);
+  }
 }
 
 TEST_F(DimVarTest, UndoReplaysTheOldValueOfEachKind) {

@@ -196,6 +196,27 @@ TEST_F(EventTest, SysvarNoticesReachEditorReactorsOnly) {
   EXPECT_EQ(joined(m_journal), "e.will:LTSCALE plain.created e.created e.changed:LTSCALE plain.destroyed");
 }
 
+// Sysvar notices skip the broadcaster while no editor reactor is attached: attaching twice,
+// detaching, attaching again and a plain reactor left behind keep that count right.
+TEST_F(EventTest, SysvarNoticesFollowTheEditorReactorsAttachedNow) {
+  OdSmartPtr<PlainRecorder> plain = OdRxObjectImpl<PlainRecorder>::createObject();
+  plain->journal = &m_journal;
+  OdSmartPtr<EditorRecorder> e = editor("e");
+  m_event->addReactor(plain);
+  m_event->addReactor(e);
+  m_event->addReactor(e);
+  m_event->removeReactor(e);
+  m_event->notifySysvarChanged(nullptr, OdString(OD_T("ORTHOMODE")));
+  EXPECT_EQ(joined(m_journal), "");
+  m_event->addReactor(e);
+  m_event->notifySysvarChanged(nullptr, OdString(OD_T("ORTHOMODE")));
+  m_event->removeReactor(plain);
+  m_event->notifySysvarAboutToChange(nullptr, OdString(OD_T("GRIDMODE")));
+  m_event->removeReactor(e);
+  m_event->notifySysvarChanged(nullptr, OdString(OD_T("GRIDMODE")));
+  EXPECT_EQ(joined(m_journal), "e.changed:ORTHOMODE e.will:GRIDMODE");
+}
+
 TEST_F(EventTest, NoticesRunUnderTheBroadcasterLock) {
   OdSmartPtr<ProbedBroadcaster> broadcaster = OdRxObjectImpl<ProbedBroadcaster>::createObject();
   OdSmartPtr<EditorRecorder> r = editor("r");

@@ -175,6 +175,24 @@ TEST_F(FieldValueTest, RealsPointsTextsAndIds) {
   }
 }
 
+// The chaining setter stores a real over whatever the value held and answers the value itself.
+TEST_F(FieldValueTest, AssignRealReplacesAnyDatumAndChains) {
+  OdValue text;
+  text.setText(OdString(OD_T("abc")));
+  OdValue id;
+  id.assignObjectId(OdDbObjectId());
+  OdValue empty;
+  OdValue* values[] = {&text, &id, &empty};
+  for (OdValue* v : values) {
+    OdValue& answer = v->assignReal(0.75);
+    EXPECT_EQ(&answer, v);
+    EXPECT_EQ(v->dataType(), OdValue::kDouble);
+    EXPECT_EQ(v->flags() & 1, 0);
+    EXPECT_EQ(v->realValue(), 0.75);
+    EXPECT_EQ(narrow(v->formatToText(OdString(), 0)), "0.75");
+  }
+}
+
 TEST_F(FieldValueTest, ValuesWithoutADatumDoNotFormat) {
   OdValue empty;
   EXPECT_FALSE(empty.isValid());

@@ -1,6 +1,8 @@
 // The current annotation scale at the database level: notices on every change, even to the scale
 // already held; null accepted; the undo record names the old scale; the fallbacks of the getter.
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,41 @@ TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) 
     EXPECT_EQ(db->impl()->m_header.CANNOSCALE.isNull(), scale.isNull());
     db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:100"))));
     EXPECT_EQ(nameOf(db->getCANNOSCALE()), "1:100");
+  }
+}
+
+// The unit setters of an annotation scale change only its own copies: an unlinked scale reads them
+// back, a linked one keeps answering from its scale object. Values not above zero are refused.
+TEST_F(HeaderVariableAnnotationScaleTest, UnitSettersChangeOnlyTheLocalCopies) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* label;
+    double value;
+    bool refused;
+  } cases[] = {{"zero", 0.0, true}, {"negative", -2.0, true}, {"positive", 4.0, false}, {"NaN is stored", nan, false}};
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(50.0);
+  const OdDbObjectId objectId = m_db->addObjectToDatabase(object, m_db->idOfNamedObjectsDictionary());
+  object = nullptr;  // closed, so that the linked scales can read it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdDbAnnotationScalePtr unlinked = OdDbAnnotationScale::createScale(OdString(OD_T("1:2")));
+    EXPECT_EQ(unlinked->assignPaperUnits(c.value), c.refused ? eInvalidInput : eOk);
+    EXPECT_EQ(unlinked->assignDrawingUnits(c.value), c.refused ? eInvalidInput : eOk);
+    const double kept = c.refused ? 1.0 : c.value;
+    EXPECT_EQ(std::isnan(unlinked->paperUnitsValue()), std::isnan(kept));
+    if (!std::isnan(kept)) {
+      EXPECT_EQ(unlinked->paperUnitsValue(), kept);
+      EXPECT_EQ(unlinked->drawingUnitsValue(), kept);
+    }
+
+    OdDbAnnotationScalePtr linked = OdDbAnnotationScale::createScale(OdString(OD_T("1:50")));
+    linked->setScaleId(objectId);
+    linked->assignPaperUnits(c.value);
+    linked->assignDrawingUnits(c.value);
+    EXPECT_EQ(linked->paperUnitsValue(), 1.0);
+    EXPECT_EQ(linked->drawingUnitsValue(), 50.0);
   }
 }
 

@@ -328,6 +328,38 @@ TEST(ProxyGraphicsTest, TrueColorWords) {
   }
 }
 
+// The array readers copy count items out of unaligned bytes and advance past them; an array that
+// runs past the end throws 46 and leaves the position.
+TEST(ProxyGraphicsTest, ArrayReadersOfRealsAndMatrices) {
+  const OdGeMatrix3d shift = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1.0, 2.0, 3.0));
+  const OdGeMatrix3d identity;
+  std::vector<OdUInt8> bytes(1);  // one byte first, so that nothing after it is aligned
+  auto append = [&](const void* p, std::size_t n) {
+    const OdUInt8* b = static_cast<const OdUInt8*>(p);
+    bytes.insert(bytes.end(), b, b + n);
+  };
+  const double reals[] = {0.5, -2.0, 1e300};
+  append(reals, sizeof(reals));
+  append(&shift.entry[0][0], 128);
+  append(&identity.entry[0][0], 128);
+
+  GrDataDrawer player(bytes.data(), static_cast<OdUInt32>(bytes.size()), nullptr);
+  player.skipBytes(1);
+  EXPECT_EQ(player.takeDoubles(0).size(), 0u);
+  const OdArray<double> read = player.takeDoubles(3);
+  ASSERT_EQ(read.size(), 3u);
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(read[i], reals[i]);
+  EXPECT_EQ(player.position(), 25u);
+  EXPECT_EQ(dbtest::codeOf([&] { player.takeMatrices(3); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(player.position(), 25u);
+  const OdArray<OdGeMatrix3d> matrices = player.takeMatrices(2);
+  ASSERT_EQ(matrices.size(), 2u);
+  EXPECT_TRUE(matrices[0] == shift);
+  EXPECT_TRUE(matrices[1] == identity);
+  EXPECT_EQ(player.remaining(), 0u);
+  EXPECT_EQ(dbtest::codeOf([&] { player.takeDoubles(1); }), eUnexpectedEndOfFile);
+}
+
 TEST(ProxyGraphicsTest, TextRecords) {
   Recording rec;
   rec.begin(10).pt(0, 0, 0).pt(0, 0, 2).pt(3, 0, 0).f64(2.5).f64(1).f64(0).ansi("abcd").end();

@@ -13,6 +13,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/object/OdDbIdStub.h"
 
 namespace database_symbol_table_test {
 
@@ -421,6 +422,53 @@ class SymbolTableFilingTest : public SymbolTableFixture {
   OdDbSymbolTablePtr m_table;
   OdDbObjectId m_a, m_b;
 };
+
+// Before a save to an older version, the xref blocks of dependent records with names of 32 or more
+// characters are marked and listed once each.
+TEST_F(SymbolTableFilingTest, XrefBlocksOfLongDependentNamesAreListedOnce) {
+  const std::string longName = "XREF|" + std::string(27, 'N');  // 32 characters
+  const struct {
+    const char* name;
+    bool dependent;
+  } records[] = {{"first long", true}, {"second long", true}, {"short", true}, {"long, not dependent", false}};
+  const std::string names[] = {longName, longName + "2", "XREF|S", longName + "3"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    OdDbSymbolTableRecordPtr record = newPlainRecord((std::string("R") + std::to_string(i)).c_str());
+    m_table->addRecord(record);
+    OdDbSymbolTableRecordImpl* impl = OdDbSymbolTableRecordImpl::getImpl(record);
+    impl->storeName(wide(names[i].c_str()));
+    if (records[i].dependent) impl->assignXrefBlockId(m_b, record);
+  }
+  std::vector<OdDbObjectId> listed;
+  OdDbSymbolTableImpl::getImpl(m_table)->collectXrefBlocksOfLongNames(listed);
+  EXPECT_EQ(listed, std::vector<OdDbObjectId>{m_b});
+  EXPECT_TRUE(m_b.stub()->flagSet(OdDbSymbolTableRecordImpl::kStubLongDependentNames));
+  // Once marked, the block is not listed again.
+  OdDbSymbolTableImpl::getImpl(m_table)->collectXrefBlocksOfLongNames(listed);
+  EXPECT_EQ(listed.size(), 1u);
+  m_b.stub()->setFlags(OdDbSymbolTableRecordImpl::kStubLongDependentNames, false);
+}
+
+// A reader drops the dependence of a record whose name has no bar; the answer is the bar's index.
+TEST_F(SymbolTableFilingTest, DependenceWithoutABarIsDropped) {
+  const struct {
+    const char* name;
+    bool dependent;
+    int answer;
+    bool stillDependent;
+  } cases[] = {{"Plain", false, 0, false}, {"X|Y", true, 1, true}, {"NoBar", true, -1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbSymbolTableRecordPtr record = m_a.fetchObject(OdDb::kForWrite);
+    OdDbSymbolTableRecordImpl* impl = OdDbSymbolTableRecordImpl::getImpl(record);
+    impl->storeName(wide(c.name));
+    impl->assignXrefBlockId(c.dependent ? m_b : OdDbObjectId(), record);
+    impl->setFlagBit(OdDbSymbolTableRecordImpl::kResolved, c.dependent);
+    EXPECT_EQ(impl->dropDependenceWithoutBar(), c.answer);
+    EXPECT_EQ(impl->flagBit(OdDbSymbolTableRecordImpl::kDependent), c.stillDependent);
+    EXPECT_EQ(impl->flagBit(OdDbSymbolTableRecordImpl::kResolved), c.stillDependent);
+  }
+}
 
 TEST_F(SymbolTableFilingTest, TableDwgFieldsListTheItemsInItemOrder) {
   for (OdDb::DwgVersion version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {

@@ -6,6 +6,8 @@
 #include "database/filers/OdDbUndoXlateFiler.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/xdata/OdResBuf.h"
+#include "tests/support/TestText.h"
 
 namespace database_undo_test {
 
@@ -268,6 +270,30 @@ TEST_F(UndoTest, ReferenceTranslationMapsEveryReferenceAndUndoesBack) {
   ProbeObjectPtr object = open(id, OdDb::kForRead);
   ASSERT_EQ(object->persistentReactorIds().length(), 1u);
   EXPECT_EQ(object->persistentReactorIds()[0], a);
+}
+
+// Rewriting the extended data through a translation filer gives the same data back, and the
+// changed mark stays as it was either way.
+TEST_F(UndoTest, ExtendedDataRewrittenThroughATranslationFilerStaysTheSame) {
+  m_db->createDefaultContents(0);
+  const OdDbObjectId id = addProbe();
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    ProbeObjectPtr object = open(id, OdDb::kForWrite);
+    OdResBufPtr chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+    chain->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))))->linkNext(OdResBuf::newWithInt16(1070, 7));
+    object->replaceXData(chain);
+    Impl::getImpl(object)->setFlags(Impl::kGraphicsChanged, changed);
+    OdSmartPtr<OdDbUndoXlateFiler> filer = OdRxObjectImpl<OdDbUndoXlateFiler>::createObject(m_db.heldObject());
+    object->rewriteXDataThroughFiler(filer);
+    OdResBufPtr back = object->xDataFor(OdString(OD_T("ACAD")));
+    ASSERT_FALSE(back.isNull());
+    ASSERT_FALSE(back->next().isNull());
+    EXPECT_EQ(dbtest::narrow(back->next()->stringValue()), "kept");
+    ASSERT_FALSE(back->next()->next().isNull());
+    EXPECT_EQ(back->next()->next()->int16Value(), 7);
+    EXPECT_EQ(Impl::getImpl(object)->flagSet(Impl::kGraphicsChanged), changed);
+  }
 }
 
 TEST_F(UndoTest, UndoGroupState) {

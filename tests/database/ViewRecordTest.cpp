@@ -179,6 +179,37 @@ TEST_F(ViewRecordTest, DwgFieldOrderBeforeAndFrom2007) {
   EXPECT_GT(lengths[2], 20u);
 }
 
+// The background, ambient light colour and live section that the setters store go through a DWG
+// file from version 2007 on; an older one carries none of them.
+TEST_F(ViewRecordTest, LightingAndLiveSectionThroughDwg) {
+  OdDbViewTableRecordPtr view = addView("Lit");
+  OdCmColor amber;
+  amber.setColorIndexValue(30);
+  const OdDbObjectId background = m_views->ownId();  // any ids tell the two apart
+  const OdDbObjectId section = view->ownId();
+  ASSERT_FALSE(background.isNull());
+  ASSERT_FALSE(section.isNull());
+  view->setBackgroundId(background);
+  view->setAmbientLightColor(amber);
+  view->setLiveSectionId(section);
+  EXPECT_TRUE(view->fetchBackgroundId() == background);
+  EXPECT_TRUE(view->fetchAmbientLightColor() == amber);
+  EXPECT_TRUE(view->fetchLiveSectionId() == section);
+  for (int version : {int(OdDb::kDwgVersionR2004), int(OdDb::kDwgVersionR2007)}) {
+    SCOPED_TRACE(version);
+    const bool carried = version > OdDb::kDwgVersionR2004;
+    OdSmartPtr<OdDbRecordingDwgFiler> filer = dwgFiler(version);
+    view->writeDwgFields(filer);
+    filer->rewind();
+    OdDbViewTableRecordPtr copy = OdDbViewTableRecord::newInstance();
+    m_db->addObjectToDatabase(copy, m_views->ownId());
+    ASSERT_EQ(copy->readDwgFields(filer), eOk);
+    EXPECT_EQ(copy->fetchBackgroundId() == background, carried);
+    EXPECT_EQ(copy->fetchAmbientLightColor() == amber, carried);
+    EXPECT_EQ(copy->fetchLiveSectionId() == section, carried);
+  }
+}
+
 TEST_F(ViewRecordTest, RoundTripHoldsTheUcsBlockOnlyForVersion21AndBelow) {
   OdDbViewTableRecordPtr view = addView("Kept");
   view->setUcsAxes(OdGePoint3d(3, 2, 1), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0));

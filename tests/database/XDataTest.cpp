@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ResBufTestSupport.h"
@@ -209,6 +211,67 @@ TEST_F(XDataTest, StringsFromFilesAreCheckedAgainstTheEnd) {
     OdXDataIteratorPtr it = newXDataIterator(data, c.preR21, 1);
     EXPECT_EQ(codeOf([&] { it->currentResBuf(); }), eObjectImproperlyRead) << c.name;
     EXPECT_EQ(codeOf([&] { it->next(); }), eObjectImproperlyRead) << c.name;
+  }
+}
+
+// The one-byte and eight-byte writers: the code byte, then the value's own width in little-endian
+// order, in either layout. A one-byte value is what a brace item holds; eight bytes are read back
+// as the real of those bits.
+TEST_F(XDataTest, OneAndEightByteWriters) {
+  double half = 0.5;
+  OdInt64 halfBits = 0;
+  std::memcpy(&halfBits, &half, sizeof(half));
+  for (bool preR21 : {true, false}) {
+    SCOPED_TRACE(preR21 ? "before 2007" : "from 2007");
+    OdBinaryData data;
+    OdXDataIteratorPtr it = newXDataIterator(data, preR21, 1);
+    it->writeInt8(1002, OdInt8(1));
+    it->next();
+    it->writeInt64(1040, halfBits);
+    it->next();
+    EXPECT_TRUE(it->atEnd());
+    EXPECT_EQ(bytesOf(data), expand(cat({{0x02, 0x01, 0x28}, doubleBytes(0.5)})));
+    it->restart();
+    EXPECT_EQ(narrow(it->readString()), "}");
+    it->next();
+    EXPECT_EQ(it->readDouble(), 0.5);
+  }
+}
+
+// A writer given a code outside extended data's range refuses it before touching the bytes: the
+// item in hand and what follows stay as they were.
+TEST_F(XDataTest, ARefusedCodeLeavesTheBytesAsTheyWere) {
+  struct Writer {
+    const char* name;
+    std::function<void(OdXDataIterator&, int)> write;
+  };
+  const Writer writers[] = {
+      {"int8", [](OdXDataIterator& it, int code) { it.writeInt8(code, 1); }},
+      {"int16", [](OdXDataIterator& it, int code) { it.writeInt16(code, 1); }},
+      {"int32", [](OdXDataIterator& it, int code) { it.writeInt32(code, 1); }},
+      {"int64", [](OdXDataIterator& it, int code) { it.writeInt64(code, 1); }},
+      {"double", [](OdXDataIterator& it, int code) { it.writeDouble(code, 1.0); }},
+      {"point", [](OdXDataIterator& it, int code) { it.writePoint(code, OdGePoint3d(1, 2, 3)); }},
+      {"chunk", [](OdXDataIterator& it, int code) { it.writeBinaryChunk(code, OdBinaryData()); }},
+  };
+  for (bool preR21 : {true, false}) {
+    for (const Writer& w : writers) {
+      for (int code : {999, 1072, -1}) {
+        SCOPED_TRACE(std::string(w.name) + " " + std::to_string(code) + (preR21 ? " before 2007" : " from 2007"));
+        OdBinaryData data;
+        OdXDataIteratorPtr it = newXDataIterator(data, preR21, 1);
+        it->writeResBuf(OdResBuf::newWithInt16(1070, 1));
+        it->writeResBuf(OdResBuf::newWithInt16(1070, 2));
+        const auto before = bytesOf(data);
+        it->restart();
+        EXPECT_EQ(codeOf([&] { w.write(*it, code); }), eInvalidGroupCode);
+        EXPECT_EQ(bytesOf(data), before);
+        it->restart();
+        EXPECT_EQ(it->currentResBuf()->int16Value(), 1);
+        EXPECT_EQ(it->currentResBuf()->int16Value(), 2);
+        EXPECT_TRUE(it->atEnd());
+      }
+    }
   }
 }
 

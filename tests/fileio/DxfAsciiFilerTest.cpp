@@ -686,6 +686,35 @@ TEST_F(DxfAsciiFilerTest, WrittenLines) {
             "310\r\n\r\n");
 }
 
+// Narrow texts: caret escapes undone on the bytes of a pure-ASCII value (any version) or of any value
+// before version 2007; written escaped, a code line then the text line.
+TEST_F(DxfAsciiFilerTest, NarrowTextsReadAndWritten) {
+  const struct {
+    int version;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {OdDb::kDwgVersionR2000, "a^ b", "a^b"},
+      {OdDb::kDwgVersionR2007, "x^Jy", "x\ny"},
+      {OdDb::kDwgVersionR2000, "\xE9t^I", "\xE9t\t"},
+      {OdDb::kDwgVersionR2007, "end^", "end^"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string bytes = "  1\n" + c.text + "\n";
+    Ascii h(c.version);
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    OdAnsiString value;
+    h.filer->readAnsiString(value);
+    EXPECT_EQ(std::string(value.c_str(), static_cast<std::size_t>(value.length())), c.expected);
+  }
+  Ascii w;
+  w.writeToMemory();
+  w.filer->writeAnsiString(1, OdAnsiString("a\tb^\nc"));
+  EXPECT_EQ(w.written(), "  1\r\na^Ib^ ^Jc\r\n");
+}
+
 TEST_F(DxfAsciiFilerTest, WrittenItemsReadBack) {
   Ascii w(OdDb::kDwgVersionR12);
   w.writeToMemory();

@@ -245,10 +245,10 @@ int OdShxFont::definedCodes(OdArray<OdUInt16>& codes) const {
   return static_cast<int>(m_table.size());
 }
 
-bool OdShxFont::definesCharacter(OdUInt16 code) const {
-  std::lock_guard<OdMutex> guard(m_lock);
-  return findEntry(code) != nullptr;
-}
+// Without the lock: the codes of the table are fixed once its file is read, before the font is
+// handed out (only the glyph records of its entries change later), and every character of every
+// text asks this, on each thread that draws with the font.
+bool OdShxFont::definesCharacter(OdUInt16 code) const { return findEntry(code) != nullptr; }
 
 OdString OdShxFont::sourceFileName() const {
   std::lock_guard<OdMutex> guard(m_nameLock);

@@ -81,7 +81,12 @@ OdShxFont* asShxFont(OdFont* font) {
 
 bool isBigFont(OdFont* font) { return font && (font->kindFlags() & OdFont::kBigFont) != 0; }
 
+OdFontTable& table();
+
+// The table's lock guards the fonts it shares as well: a cached font may be named while another
+// drawing's style takes it.
 void nameFont(OdFont* font, const OdString& name) {
+  std::lock_guard<OdFontTable> guard(table());
   if (OdShxFont* shx = asShxFont(font)) {
     shx->setSourceFileName(name);
   } else if (font && OdTrueTypeFontWin::desc()) {
@@ -352,9 +357,12 @@ OdString OdDbFontServices::bigFontFilePath(const OdGiTextStyle& style, OdDbDatab
   return path;
 }
 
+// Not under one lock: the file lookups of a style (the drawing's folder, the font folders, the
+// installed fonts) are the long part, and drawings converted side by side each look for the fonts of
+// all their styles, missing ones again every time. Each step on the table takes its lock; two
+// styles loading one font at once load it twice, and the table keeps one.
 void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* database) {
   OdFontTable& fonts = table();
-  std::lock_guard<OdFontTable> guard(fonts);
   const OdFontDescription description = descriptionOf(style);
   const OdString key = fontCacheKey(description);
   bool found = false;
@@ -393,7 +401,10 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
       fonts.addFont(key, font, path);
     else
       fonts.replaceFont(key, font, path);
-    if (OdShxFont* shx = asShxFont(font)) shx->setSourceFileName(path);
+    if (OdShxFont* shx = asShxFont(font)) {
+      std::lock_guard<OdFontTable> guard(fonts);
+      shx->setSourceFileName(path);
+    }
     return;
   } else {
     OdDbHostAppServices* host = hostServicesOf(database);
@@ -559,6 +570,7 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     }
     OdShxBigFontPtr big = queryShxBigFont(obtained.get());
     if (!big.isNull()) {
+      std::lock_guard<OdFontTable> guard(fonts);
       big->setSourceFileName(bigName);
       if (OdShxFont* main = asShxFont(style.font())) big->setCompanionFont(main);
     }
@@ -641,9 +653,9 @@ OdFontPtr trueTypeFontFor(OdUInt16 code) {
   utf8ToWide(face->filePath().c_str(), static_cast<int>(face->filePath().size()), units);
   const OdString path(units.data());
   const OdString key = path + OD_T("_Substitute");
-  std::lock_guard<OdFontTable> guard(*fonts);
   OdString cachedPath;
   if (fonts->isCached(key)) return fonts->findFont(key, cachedPath);
+  // Made outside the table's lock; two threads making the face at once keep the first one made.
   OdFontDescription description;
   description.typeface = family;
   OdFontPtr font;
@@ -654,7 +666,7 @@ OdFontPtr trueTypeFontFor(OdUInt16 code) {
   }
   // A font that cannot be made is remembered too, so it is not tried for every character.
   fonts->addFont(key, font.get(), path);
-  return font;
+  return fonts->findFont(key, cachedPath);
 }
 
 }  // namespace

@@ -81,13 +81,13 @@ OdFontPtr OdFontTable::extraCharacterFont(const OdFont* forFont) const {
 }
 
 OdFontPtr OdFontTable::loadFontFile(const OdString& path) {
-  std::lock_guard<OdMutex> guard(m_lock);
   if (hasShxExtension(path)) return loadShxFile(path);
   return createTrueTypeFont(OdFontDescription(), path);
 }
 
+// Without the table's lock: a file is read into a font of its own, and drawings converted side by
+// side read theirs at once.
 OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
-  std::lock_guard<OdMutex> guard(m_lock);
   OdFontPtr font;
   try {
     OdRxSystemServices* services = systemServices();
@@ -106,7 +106,7 @@ OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
 }
 
 OdFontPtr OdFontTable::createTrueTypeFont(const OdFontDescription& description, const OdString& path) {
-  std::lock_guard<OdMutex> guard(m_lock);
+  std::lock_guard<OdMutex> guard(m_engineLock);
   const OdFontDescription copy = description;
   OdRxObjectPtr service = systemRegistry()->itemByKey(OdString(OD_T("TT_FONT_ENGINE")));
   if (service.isNull()) return OdFontPtr();

@@ -38,7 +38,8 @@ class OdFontTable : public OdRxObject {
   OdFontPtr loadFontFile(const OdString& path);
   // The SHX or big font of the file; the default text font when it is missing or unreadable.
   OdFontPtr loadShxFile(const OdString& path);
-  // Through the "TT_FONT_ENGINE" service; null without it or when nothing matches.
+  // Through the "TT_FONT_ENGINE" service; null without it or when nothing matches. Made one at a
+  // time, under a lock of their own: the cache's lookups do not wait while a face is read.
   OdFontPtr createTrueTypeFont(const OdFontDescription& description, const OdString& path);
 
  protected:
@@ -54,6 +55,7 @@ class OdFontTable : public OdRxObject {
   OdFontPtr builtinFont(int which) const;
 
   mutable OdMutex m_lock;
+  OdMutex m_engineLock;
   mutable OdFontPtr m_builtin[6];
   std::map<OdString, Entry> m_cache;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/errors/OdError.h"
@@ -190,6 +192,47 @@ TEST_F(DictionaryTest, ValuesAreHeldByReference) {
   EXPECT_EQ(value->referenceCount(), 2);
   d->removeByKey(key("held"));
   EXPECT_EQ(value->referenceCount(), 1);
+}
+
+// Lookups of a shared dictionary run side by side with changes on another thread: a key that stays
+// is always found with its value, keys that come and go are found or not but never half-stored,
+// and the thread that holds the dictionary through an iterator looks up and stores within it.
+TEST(DictionaryThreadsTest, LookupsBesideChangesAndWithinAnIterator) {
+  OdRxDictionaryPtr d = makeDictionary(OdRxDictionaryImpl::kCaseInsensitive);
+  std::vector<OdRxObjectPtr> kept;
+  for (int i = 0; i < 64; ++i) {
+    kept.push_back(newValue());
+    d->storeByKey(key(("kept" + std::to_string(i)).c_str()), kept.back());
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&, t] {
+      for (int round = 0; !done.load() || round < 200; ++round) {
+        const int i = (round * 7 + t) % 64;
+        if (d->itemByKey(key(("KEPT" + std::to_string(i)).c_str())) != kept[std::size_t(i)]) ++wrong;
+        if (!d->hasKey(key(("kept" + std::to_string(i)).c_str()))) ++wrong;
+        OdRxObjectPtr passing = d->itemByKey(key(("passing" + std::to_string(round % 16)).c_str()));
+        if (!passing.isNull() && passing->referenceCount() < 1) ++wrong;
+      }
+    });
+  for (int round = 0; round < 300; ++round) {
+    const std::string name = "passing" + std::to_string(round % 16);
+    d->storeByKey(key(name.c_str()), newValue());
+    if (round % 3 == 0) d->removeByKey(key(name.c_str()));
+    if (round % 50 == 0) {
+      // Holding the dictionary's lock through an iterator, this thread still looks up and stores.
+      OdRxDictionaryIteratorPtr it = d->createIterator(kRxIterByKey);
+      EXPECT_EQ(d->itemByKey(key("kept1")), kept[1]);
+      d->storeByKey(key("inside"), newValue());
+      EXPECT_TRUE(d->hasKey(key("inside")));
+      EXPECT_FALSE(it->isDone());
+    }
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // Growing moves the items to new storage (stores one by one, and a reserve in between): every key,
