@@ -5,8 +5,6 @@
 // drawing then fails its password check). A program that exports its symbols must not export these
 // (the library's own calls to its functions would reach them): app/CMakeLists.txt keeps them out.
 
-#include <dlfcn.h>
-
 #include <nettle/aes.h>
 #include <nettle/ctr.h>
 #include <nettle/hmac.h>
@@ -14,17 +12,13 @@
 
 #include <cstring>
 
+#include "platform/OpenedLibrary.h"
+
 namespace {
 
-void* library() {
-  static void* const handle = dlopen("libnettle.so.8", RTLD_NOW | RTLD_LOCAL);
-  return handle;
-}
-
-template <typename Function>
-Function resolve(const char* name) {
-  void* handle = library();
-  return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+const OpenedLibrary& library() {
+  static const OpenedLibrary opened{"libnettle.so.8"};
+  return opened;
 }
 
 // Without the library nothing is computed: what the call would have written is left zero.
@@ -51,7 +45,7 @@ void clearOutput(void* out, size_t size) {
 
 #define RASTOVA_FORWARD_VOID(name, parameters, arguments, cleared, size)                    \
   extern "C" void name parameters {                                                         \
-    static const auto forward = resolve<void(*) parameters>(RASTOVA_NETTLE_TEXT(name));     \
+    static const auto forward = library().resolve<void(*) parameters>(RASTOVA_NETTLE_TEXT(name));     \
     if (forward) {                                                                          \
       forward arguments;                                                                    \
     } else {                                                                                \

@@ -6,27 +6,15 @@
 // program that exports its symbols must not export these (the library's own calls to its functions,
 // its start-up among them, would reach them): app/CMakeLists.txt keeps them out.
 
-#include <dlfcn.h>
-
 #include <FreeImage.h>
+
+#include "platform/OpenedLibrary.h"
 
 namespace {
 
-constexpr const char* kLibraryNames[] = {"libfreeimage.so.3", "libfreeimage.so"};
-
-void* library() {
-  static void* const handle = [] {
-    for (const char* name : kLibraryNames)
-      if (void* opened = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return opened;
-    return static_cast<void*>(nullptr);
-  }();
-  return handle;
-}
-
-template <typename Function>
-Function resolve(const char* name) {
-  void* handle = library();
-  return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+const OpenedLibrary& library() {
+  static const OpenedLibrary opened{"libfreeimage.so.3", "libfreeimage.so"};
+  return opened;
 }
 
 }  // namespace
@@ -82,12 +70,12 @@ Function resolve(const char* name) {
 
 #define RASTOVA_FORWARD(result, name, parameters, arguments, fallback)  \
   extern "C" result DLL_CALLCONV name parameters {         \
-    static const auto target = resolve<decltype(&name)>(#name);         \
+    static const auto target = library().resolve<decltype(&name)>(#name);         \
     return target ? target arguments : fallback;                        \
   }
 #define RASTOVA_FORWARD_VOID(name, parameters, arguments)   \
   extern "C" void DLL_CALLCONV name parameters { \
-    static const auto target = resolve<decltype(&name)>(#name); \
+    static const auto target = library().resolve<decltype(&name)>(#name); \
     if (target) target arguments;                           \
   }
 RASTOVA_FREEIMAGE_FUNCTIONS(RASTOVA_FORWARD, RASTOVA_FORWARD_VOID)

@@ -5,23 +5,17 @@
 // for a picture it cannot write (null, 0, -1). A program that exports its symbols must not export
 // these (the library's own calls to its functions would reach them): app/CMakeLists.txt keeps them out.
 
-#include <dlfcn.h>
-
 #include <cstdarg>
 
 #include <tiffio.h>
 
+#include "platform/OpenedLibrary.h"
+
 namespace {
 
-void* library() {
-  static void* const handle = dlopen("libtiff.so.6", RTLD_NOW | RTLD_LOCAL);
-  return handle;
-}
-
-template <typename Function>
-Function resolve(const char* name) {
-  void* handle = library();
-  return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+const OpenedLibrary& library() {
+  static const OpenedLibrary opened{"libtiff.so.6"};
+  return opened;
 }
 
 }  // namespace
@@ -39,18 +33,7 @@ Function resolve(const char* name) {
   R(int, TIFFWriteDirectory, (TIFF* tif), (tif), 0) \
   R(int, TIFFWriteScanline, (TIFF* tif, void* buffer, uint32_t row, uint16_t sample), (tif, buffer, row, sample), -1)
 
-#define RASTOVA_FORWARD_RESULT(result, name, parameters, arguments, fallback) \
-  extern "C" result name parameters {                                       \
-    static const auto forward = resolve<result(*) parameters>(#name);        \
-    return forward ? forward arguments : fallback;                          \
-  }
-#define RASTOVA_FORWARD_VOID(name, parameters, arguments)              \
-  extern "C" void name parameters {                                   \
-    static const auto forward = resolve<void(*) parameters>(#name);    \
-    if (forward) forward arguments;                                   \
-  }
-
-RASTOVA_TIFF_FUNCTIONS(RASTOVA_FORWARD_RESULT, RASTOVA_FORWARD_VOID)
+RASTOVA_TIFF_FUNCTIONS(RASTOVA_OPENED_RESULT, RASTOVA_OPENED_VOID)
 
 // The one call with a variable list of arguments goes through the library's va_list form.
 extern "C" int TIFFSetField(TIFF* tif, uint32_t tag, ...) {

@@ -115,11 +115,14 @@ TEST_F(FileBufServicesTest, AFileThatCannotBeOpenedIsNamedInTheError) {
 
 // With every descriptor taken, an open fails like any other: its error is built and names the file.
 // The sanitizer's own check of an object's type needs a descriptor the first time it meets the
-// type, so the same failure is met once before the descriptors are taken.
+// type, so the same failure is met and read once before the descriptors are taken (whatever ran
+// before this test in its process).
 TEST_F(FileBufServicesTest, AnOpenWithoutFreeDescriptorsFailsWithItsError) {
   try {
     create(m_path + ".missing", kOdGenericRead, kOpenExisting);
-  } catch (const OdError_FileException&) {
+  } catch (const OdError_FileException& e) {
+    EXPECT_EQ(e.code(), eCanTOpenFile);
+    EXPECT_FALSE(e.fullDescription().isEmpty());
   }
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

@@ -4,21 +4,15 @@
 // parser is made, and the reader reports that. A program that exports its symbols must not export
 // these (the library's own calls to its functions would reach them): app/CMakeLists.txt keeps them out.
 
-#include <dlfcn.h>
-
 #include <expat.h>
+
+#include "platform/OpenedLibrary.h"
 
 namespace {
 
-void* library() {
-  static void* const handle = dlopen("libexpat.so.1", RTLD_NOW | RTLD_LOCAL);
-  return handle;
-}
-
-template <typename Function>
-Function resolve(const char* name) {
-  void* handle = library();
-  return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+const OpenedLibrary& library() {
+  static const OpenedLibrary opened{"libexpat.so.1"};
+  return opened;
 }
 
 }  // namespace
@@ -37,15 +31,4 @@ Function resolve(const char* name) {
   R(enum XML_Error, XML_GetErrorCode, (XML_Parser parser), (parser), XML_ERROR_NO_MEMORY) \
   R(const XML_LChar*, XML_ErrorString, (enum XML_Error code), (code), "the XML library is not installed")
 
-#define RASTOVA_FORWARD_RESULT(result, name, parameters, arguments, fallback) \
-  extern "C" result name parameters {                                       \
-    static const auto forward = resolve<result(*) parameters>(#name);        \
-    return forward ? forward arguments : fallback;                          \
-  }
-#define RASTOVA_FORWARD_VOID(name, parameters, arguments)              \
-  extern "C" void name parameters {                                   \
-    static const auto forward = resolve<void(*) parameters>(#name);    \
-    if (forward) forward arguments;                                   \
-  }
-
-RASTOVA_EXPAT_FUNCTIONS(RASTOVA_FORWARD_RESULT, RASTOVA_FORWARD_VOID)
+RASTOVA_EXPAT_FUNCTIONS(RASTOVA_OPENED_RESULT, RASTOVA_OPENED_VOID)
