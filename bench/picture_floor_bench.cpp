@@ -256,7 +256,8 @@ void BM_FloorEncode(benchmark::State& state) {
   for (auto _ : state) encodePng(*d.canvas, true, bytes);
   state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_FloorEncode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+// The encoder may take spare cores: its CPU is the whole process's.
+BENCHMARK(BM_FloorEncode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The whole conversion in this process: open, draw, write the file.
 void BM_ConversionInProcess(benchmark::State& state) {
