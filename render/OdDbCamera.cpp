@@ -22,8 +22,6 @@ const OdChar* const kOdDbCameraLayerName = OD_T("*temporary_system_cameras_layer
 namespace {
 
 constexpr double kTolerance = 1e-10;
-// Bits of a view's view mode.
-constexpr OdUInt32 kViewRecordPaperSpace = 0x1;
 
 bool negligible(double v) { return std::fabs(v) <= kTolerance; }
 
