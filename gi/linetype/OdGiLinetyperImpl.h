@@ -82,10 +82,8 @@ public:
   OdGiConveyorGeometry& feedTarget();
   // What the stage does not change passes to the destination.
   OdGiConveyorGeometry& passTarget() override { return this->destination(); }
-  OdUInt32 nodeFlags() const { return m_nodeFlags; }
   double effectiveScale() const { return m_effectiveScale; }
   OdGiLinetypeApplier& applier() { return *m_applier; }
-  OdGiTextStyleTraits& textStyleTraits() { return m_textStyleFace; }
 
   // Geometry.
   void receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 firstSegment,

@@ -33,7 +33,6 @@ public:
   OdGiConveyorGeometry& feedTarget() {
     return m_enabled ? static_cast<OdGiConveyorGeometry&>(*this) : *this->m_destination;
   }
-  const OdGeMatrix3d& projectionMatrix() const { return m_matrix; }
 
   void receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 firstSegment,
                          OdUInt32 segmentCount) override;
