@@ -50,7 +50,7 @@ bench: deps
 # running. Long runs: fuzz/run-fuzzers.
 $(FUZZ)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
-	  -DRASTOVA_FUZZ=ON -DRASTOVA_TESTS=OFF
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_TESTS=OFF -DRASTOVA_WERROR=ON
 
 fuzz-smoke: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_HARNESSES)

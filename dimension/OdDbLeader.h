@@ -115,7 +115,15 @@ class OdDbLeader : public OdDbCurve {
   // Sub-entities are of kind 5, their index a selection marker of the drawing: 3 the arrowhead;
   // on a straight path 4 + i the segment from vertex i; on a spline path 4 the curve and 5 the
   // hook line. 189 for another kind, 5 for a marker naming nothing of this leader.
+  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   OdResult subentPathsAtMarker(OdInt32 kind, OdInt64 marker, OdDbFullSubentPathArray& paths) const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
 
   // Curve operations: a straight path is parameterised by vertex index, a spline path by length.

@@ -29,7 +29,6 @@ namespace {
 
 const OdChar* const kAcad = OD_T("ACAD");
 const OdChar* const kMview = OD_T("MVIEW");
-const OdChar* const kRoundTrip = OD_T("ACAD_XREC_ROUNDTRIP");
 constexpr OdUInt32 kMviewViewBits = 0x1F;
 // Upper bound of the items one MVIEW group may hold (frozen layers included).
 constexpr OdUInt32 kMaxMviewItems = 1u << 20;

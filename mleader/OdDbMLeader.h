@@ -89,13 +89,29 @@ class OdDbMLeader : public OdDbEntity {
   // Sub-entities are of kind 5, their index a selection marker of the drawing. A marker of 0
   // gives no path; 189 for another kind, 5 for a marker naming nothing drawn. The entity's own id
   // ends the path, after the insert stack when one is given.
+  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   OdResult subentPathsAtMarker(OdInt32 kind, OdInt64 marker, const OdArray<OdDbObjectId>* insertStack,
                                OdDbFullSubentPathArray& paths) const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   // The path's marker; 4 for a path without ids.
   OdResult markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
   // A stand-alone entity for the block content, the text, a leader line or a landing; null for
   // the other markers.
+  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   OdResult subentEntity(const OdDbFullSubentPath& path, OdDbEntityPtr& entity) const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   // Paths of leader lines of this entity remove the root whose index is the line's index
   // (OdError 28 when no root has it); other paths are ignored.
   OdResult deleteSubentPaths(const OdDbFullSubentPathArray& paths);

@@ -243,13 +243,13 @@ constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Whether the eight bytes of a word are all decimal digits.
-inline bool allDigits(OdUInt64 w) {
+[[maybe_unused]] inline bool allDigits(OdUInt64 w) {
   return ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
          0x3333333333333333ull;
 }
 
 // The value of eight digit bytes of a little-endian word, the first digit the lowest byte.
-inline OdUInt64 digitsValue(OdUInt64 w) {
+[[maybe_unused]] inline OdUInt64 digitsValue(OdUInt64 w) {
   w -= 0x3030303030303030ull;
   w = w * 10 + (w >> 8);
   return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +

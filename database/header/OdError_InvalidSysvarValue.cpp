@@ -17,8 +17,15 @@ OdString formatMessage(OdResult code, Args... args) {
   struct Holder {
     static OdString run(OdResult c, ...) {
       va_list list;
-      // NOLINTNEXTLINE(clang-diagnostic-varargs): OdResult's underlying type is int32_t, as the promoted argument's.
+      // Its underlying type is int32_t, the promoted argument's: va_start reads it as it was passed.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
       va_start(list, c);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
       OdString text = formatResultMessage(c, &list);
       va_end(list);
       return text;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
 const OdChar* const kRoundTripText = OD_T("AcadProxyRoundTripData");
 const OdChar* const kProxyDataName = OD_T("ACAD_PROXY_DATA");
 

@@ -71,8 +71,8 @@ class GrDataWorldDraw : public OdGiWorldDraw {
   ODRX_DECLARE_MEMBERS(GrDataWorldDraw);
 
   // Drawing context.
-  virtual OdInt32 regenerationKind() const;
-  virtual OdGiContext* drawContext() const;
+  OdInt32 regenerationKind() const override;
+  OdGiContext* drawContext() const override;
   // PROXYSHOW of the host: 0 nothing, 1 the graphics, 2 a bounding box. The host services do not
   // offer it yet, so the world draw answers it; 1 here.
   virtual OdInt32 proxyShowSetting() const;

@@ -17,7 +17,6 @@ OdInt32 roundPixelHalfUp(double value) {
 
 namespace {
 
-constexpr OdUInt32 kOpaque = 0xFF000000u;
 constexpr OdUInt32 kVisible = 0x01000000u;
 
 OdUInt8 channel(OdUInt32 color, int shift) { return OdUInt8(color >> shift); }

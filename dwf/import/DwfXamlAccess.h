@@ -18,7 +18,7 @@ public:
 
 private:
   DWFToolkit::DWFSection& m_section;
-  DWFToolkit::DWFResource& m_resource;
+  [[maybe_unused]] DWFToolkit::DWFResource& m_resource;
 };
 
 }  // namespace TD_DWF_IMPORT

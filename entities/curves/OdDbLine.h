@@ -16,8 +16,16 @@ class OdDbLine : public OdDbCurve {
   // A new line through the registered class (OdError 254 when it is not registered).
   static OdDbLinePtr createObject();
 
+  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   OdGePoint3d fetchStartPoint() const;
   OdGePoint3d fetchEndPoint() const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   void assignStartPoint(const OdGePoint3d& point);
   void assignEndPoint(const OdGePoint3d& point);
   double fetchThickness() const;

@@ -39,8 +39,6 @@ namespace {
 
 // The custom flag of a class whose objects the threads may read.
 constexpr OdUInt32 kLoadsInParallel = 0x80;
-// The stub mark of an id reached through a hard pointer (as the object streams set it).
-constexpr OdUInt32 kHardReferencedMark = 0x40;
 
 std::atomic<OdUInt64> g_threadedPasses{0};
 std::atomic<OdUInt64> g_givenBack{0};

@@ -15,7 +15,7 @@ class OdDwgR18FileWriter : public OdDwgFileWriter, public OdDwgR18FileController
   OdStreamBufPtr fileStream() override;
   // A password enciphers the file's pages (through the "OdCrypt" service; OdError 307 without
   // one).
-  void setPassword(const OdString& password) { m_password = password; }
+  void setPassword(const OdString& password) override { m_password = password; }
 
  protected:
   OdDwgR18FileWriter();

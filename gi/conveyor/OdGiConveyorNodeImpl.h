@@ -53,10 +53,16 @@ public:
   OdGiConveyorGeometry& routedTo() override { return *m_destination; }
 
   // Stores a destination without re-pointing the sources.
-  // NOLINTNEXTLINE(clang-diagnostic-inconsistent-missing-override): an override only where the interface declares it.
+  // An override only where the stage's interface declares them: the same template serves both kinds.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   virtual void storeDestination(OdGiConveyorGeometry& destination) { m_destination = &destination; }
-  // NOLINTNEXTLINE(clang-diagnostic-inconsistent-missing-override): an override only where the interface declares it.
   virtual void bindConveyorContext(OdGiConveyorContext* context) { m_context = context; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   // Routes every attached source to the receiver, in list order.
   void pointSourcesAt(OdGiConveyorGeometry& receiver) {

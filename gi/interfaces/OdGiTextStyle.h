@@ -129,7 +129,7 @@ class OdGiTextStyle {
   double m_slantAngle = 0.0;
   double m_tracking = 1.0;
   OdUInt32 m_flags = 0;
-  OdUInt32 m_spare = 0;
+  [[maybe_unused]] OdUInt32 m_spare = 0;
   OdString m_lastString;
   OdInt32 m_codePage = 0;
 };

@@ -36,8 +36,6 @@ OdRxObjectPtr OdGiLinetyperImpl::pseudoConstructor() {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 }  // namespace
 
 template <class I>

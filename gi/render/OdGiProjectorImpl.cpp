@@ -24,7 +24,6 @@ ODRX_DEFINE_MEMBERS(OdGiPlaneProjector, OdGiConveyorNode, OD_T("OdGiPlaneProject
 namespace {
 
 constexpr double kZeroTolerance = 1e-10;
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 }  // namespace
 

@@ -7,9 +7,6 @@ using FaceData = Container::OdGiFaceStyleDataContainer;
 using EdgeData = Container::OdGiEdgeStyleDataContainer;
 using DisplayData = Container::OdGiDisplayStyleDataContainer;
 
-namespace {
-constexpr OdInt32 kSet = OdGiVisualStyle::kSet;
-}
 
 Container::OdGiVisualStyleDataContainer() : m_face(*this), m_edge(*this), m_display(*this) {
   // Defaults; the three colours given as 0xC5 become index 7.

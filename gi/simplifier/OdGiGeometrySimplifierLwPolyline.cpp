@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kZero = 1e-10;
-
 OdGePoint3d onPlane(const OdGeMatrix3d& t, const OdGeFlatPoint& p, double elevation) {
   return OdGeMatrix3d::transformPoint(t, OdGePoint3d(p.x, p.y, elevation));
 }

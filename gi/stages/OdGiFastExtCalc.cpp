@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 }  // namespace
 
 void OdGiFastExtCalc::sweep(OdGeExtents3d& box, const OdGeVector3d& normal) const {

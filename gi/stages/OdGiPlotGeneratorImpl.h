@@ -115,7 +115,7 @@ private:
   PolylineOut* m_polylineOut = nullptr;
   double m_dotsPerInch = 48.0;
   OdPsPlotStyleValues m_values;
-  double m_unusedOne = 1.0;
+  [[maybe_unused]] double m_unusedOne = 1.0;
   double m_width = 0.0;
   bool m_adaptive = false;
   OdGePoint3dArray m_points;

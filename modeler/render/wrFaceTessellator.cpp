@@ -22,8 +22,6 @@
 #include "runtime/errors/OdError.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 // Grid lines one face may ask for in each direction.
 constexpr double kMaxLinesPerDirection = 4096.0;
 

@@ -27,8 +27,15 @@ OdString formatResultMessage(OdResult code, va_list* args) {
 
 OdString OdRxSystemServices::formatErrorMessageVarargs(OdResult code, ...) {
   va_list args;
-  // NOLINTNEXTLINE(clang-diagnostic-varargs): OdResult's underlying type is int32_t, as the promoted argument's.
+  // Its underlying type is int32_t, the promoted argument's: va_start reads it as it was passed.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
   va_start(args, code);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   OdString text;
   try {
     text = formatErrorMessage(code, &args);

@@ -33,7 +33,15 @@ class OdDbTextObjectContextData : public OdDbObjectContextData {
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
   // Takes the text's horizontal mode, rotation, alignment point and position.
+  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   virtual void copyContentsFrom(const OdDbText* text);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;

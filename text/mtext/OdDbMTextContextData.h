@@ -71,7 +71,15 @@ class OdDbMTextObjectContextData : public OdDbObjectContextData {
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
   // Takes the whole layout parameters and columns of the MText.
+  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   void copyContentsFrom(const OdDbMText* mtext);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;
