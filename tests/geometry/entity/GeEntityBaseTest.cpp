@@ -17,7 +17,12 @@
 #include "tests/geometry/GeTestSupport.h"
 #include "geometry/entity/OdGeEntity2d.h"
 #include "geometry/entity/OdGeEntity2dImpl.h"
+#include <algorithm>
+#include <latch>
+#include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace geometry_ge_entity_base_test {
 
@@ -229,6 +234,106 @@ TEST(GeImplPoolTest, RegistryHoldsManyPoolsAndExitReleaseEmptiesFreeLists) {
   OdGePlane again;  // pools keep working afterwards
   EXPECT_EQ(again.entityKind(), OdGe::kPlane);
   EXPECT_THROW(OdGeImplPool::instanceFor<PoolTag<0>>().takeBlock(64), std::bad_alloc);
+}
+}  // namespace
+
+namespace {
+struct CrossThreadImpl {
+  ODGE_POOLED_IMPL(CrossThreadImpl)
+ public:
+  double payload[3] = {};
+};
+
+// Takes every free block of the pool and more; true when all of `expected` are among them.
+template <class T>
+bool takesBackAll(const std::set<void*>& expected, std::vector<T*>& taken) {
+  const OdUInt32 freeBlocks = T::pool().freeCount();
+  for (OdUInt32 i = 0; i < freeBlocks; ++i) taken.push_back(new T());
+  const std::set<void*> got(taken.begin(), taken.end());
+  return std::includes(got.begin(), got.end(), expected.begin(), expected.end());
+}
+
+TEST(GeImplPoolTest, BlocksReleasedOnOtherThreadsKeepCountsExact) {
+  OdGeImplPool& pool = CrossThreadImpl::pool();
+  const OdUInt32 used = pool.usedCount(), freeBlocks = pool.freeCount();
+  constexpr OdUInt32 kThreads = 4, kEach = 150;  // more than a thread's own list holds
+  std::vector<std::vector<CrossThreadImpl*>> taken(kThreads);
+  std::latch tookAll(kThreads), counted(1), releasedAll(kThreads), finish(1);
+  std::vector<std::thread> threads;
+  for (OdUInt32 t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (OdUInt32 i = 0; i < kEach; ++i) taken[t].push_back(new CrossThreadImpl());
+      tookAll.count_down();
+      counted.wait();
+      for (CrossThreadImpl* object : taken[(t + 1) % kThreads]) delete object;  // another's blocks
+      releasedAll.count_down();
+      finish.wait();
+    });
+  }
+  tookAll.wait();
+  EXPECT_EQ(pool.usedCount(), used + kThreads * kEach);
+  counted.count_down();
+  releasedAll.wait();
+  // Live threads' own lists are part of the counts, ...
+  EXPECT_EQ(pool.usedCount(), used);
+  EXPECT_EQ(pool.freeCount(), freeBlocks + kThreads * kEach);
+  finish.count_down();
+  for (std::thread& thread : threads) thread.join();
+  // ... and what ended threads held is folded in.
+  EXPECT_EQ(pool.usedCount(), used);
+  EXPECT_EQ(pool.freeCount(), freeBlocks + kThreads * kEach);
+
+  std::set<void*> released;
+  for (const auto& list : taken) released.insert(list.begin(), list.end());
+  std::vector<CrossThreadImpl*> again;
+  EXPECT_TRUE(takesBackAll(released, again));
+  EXPECT_EQ(pool.freeCount(), 0u);
+  EXPECT_EQ(pool.usedCount(), used + freeBlocks + kThreads * kEach);
+  for (CrossThreadImpl* object : again) delete object;
+  EXPECT_EQ(pool.usedCount(), used);
+}
+
+struct EndingThreadImpl {
+  ODGE_POOLED_IMPL(EndingThreadImpl)
+ public:
+  double payload[5] = {};
+};
+
+// Constructed before the thread first uses a pool, so destroyed after its lists went back.
+struct LateRelease {
+  EndingThreadImpl* object = nullptr;
+  void** lateBlock = nullptr;
+  ~LateRelease() {
+    delete object;
+    EndingThreadImpl* late = new EndingThreadImpl();
+    *lateBlock = late;
+    delete late;
+  }
+};
+
+TEST(GeImplPoolTest, EndingThreadGivesItsBlocksBack) {
+  OdGeImplPool& pool = EndingThreadImpl::pool();
+  const OdUInt32 used = pool.usedCount(), freeBlocks = pool.freeCount();
+  std::vector<EndingThreadImpl*> objects;
+  void* lateBlock = nullptr;
+  std::thread([&] {
+    thread_local LateRelease late;
+    late.lateBlock = &lateBlock;
+    late.object = new EndingThreadImpl();
+    for (int i = 0; i < 64; ++i) objects.push_back(new EndingThreadImpl());  // fills its own list
+    for (EndingThreadImpl* object : objects) delete object;
+    objects.push_back(late.object);
+  }).join();
+  EXPECT_EQ(pool.usedCount(), used);
+  EXPECT_EQ(pool.freeCount(), freeBlocks + 65);
+  // Taken and released after the thread's lists went back: from and to the shared list.
+  EXPECT_NE(lateBlock, nullptr);
+
+  std::vector<EndingThreadImpl*> again;
+  EXPECT_TRUE(takesBackAll(std::set<void*>(objects.begin(), objects.end()), again));
+  EXPECT_EQ(pool.freeCount(), 0u);
+  for (EndingThreadImpl* object : again) delete object;
+  EXPECT_EQ(pool.usedCount(), used);
 }
 }  // namespace
 
