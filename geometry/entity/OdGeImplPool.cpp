@@ -158,7 +158,12 @@ void* OdGeImplPool::takeSlow() {
     OdUInt32 moved = 0;
     {
       std::lock_guard<std::mutex> guard(m_lock);
-      if (m_freeHead) {
+      if (m_batches) {
+        block = m_batches;
+        m_batches = block->previous;
+        moved = kCacheBatch;
+        m_freeCount -= moved;
+      } else if (m_freeHead) {
         Block* last = m_freeHead;
         for (moved = 1; moved < kCacheBatch && last->next; ++moved) last = last->next;
         block = m_freeHead;
@@ -175,6 +180,10 @@ void* OdGeImplPool::takeSlow() {
     }
   } else {
     std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_freeHead && m_batches) {
+      m_freeHead = m_batches;
+      m_batches = m_batches->previous;
+    }
     if (m_freeHead) {
       block = m_freeHead;
       m_freeHead = block->next;
@@ -236,8 +245,13 @@ void OdGeImplPool::releaseSlow(Block* block) {
     keep->next = nullptr;
     {
       std::lock_guard<std::mutex> guard(m_lock);
-      last->next = m_freeHead;
-      m_freeHead = first;
+      if (moved == kCacheBatch) {
+        first->previous = m_batches;
+        m_batches = first;
+      } else {
+        last->next = m_freeHead;
+        m_freeHead = first;
+      }
       m_freeCount += moved;
     }
     ownerAdd(cache->freeCount, -static_cast<std::int64_t>(moved));
@@ -268,6 +282,10 @@ void releaseAllImplPools() {
   std::lock_guard<std::mutex> registryGuard(registryLock());
   for (OdGeImplPool* pool = g_firstPool; pool; pool = pool->m_nextPool) {
     std::lock_guard<std::mutex> guard(pool->m_lock);
+    while (OdGeImplPool::Block* batch = pool->m_batches) {
+      pool->m_batches = batch->previous;
+      OdGeImplPoolCache::freeBlocks(batch);
+    }
     OdGeImplPoolCache::freeBlocks(pool->m_freeHead);
     pool->m_freeHead = nullptr;
     pool->m_freeCount = 0;

@@ -46,7 +46,7 @@ class OdGeImplPool {
   friend struct OdGeImplPoolCache;
 
   struct Block {
-    Block* previous;  // unused while free lists are single-linked; keeps objects 16 bytes in
+    Block* previous;  // on the shared list, the first block of a batch links the next batch
     Block* next;
   };
   static_assert(sizeof(Block) == 16, "objects start 16 bytes into their block");
@@ -63,8 +63,10 @@ class OdGeImplPool {
 
   // The rest is written under m_lock only, on its own cache line.
   alignas(64) mutable std::mutex m_lock;
+  // Free blocks: whole batches, each moved to or from a thread's list at once, and single blocks.
+  Block* m_batches = nullptr;
   Block* m_freeHead = nullptr;
-  OdUInt32 m_freeCount = 0;
+  OdUInt32 m_freeCount = 0;  // of both
   // Blocks in use less those the live lists count; a list's own count drops below zero when its
   // thread releases blocks another took.
   std::int64_t m_usedCount = 0;
