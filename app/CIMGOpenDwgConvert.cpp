@@ -173,17 +173,20 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
   // The TIFF compression of the output page's choice; the CCITT schemes take a one-bit picture,
   // which the black and white copy below makes.
   const TiffScheme scheme = OutputType == 4 ? tiffSchemeOf(OutOptions) : TiffScheme{};
-  GpEncoderParameters parameters;
-  parameters.hasCompression = scheme.encoderCompression != 0;
-  parameters.compression = scheme.encoderCompression;
-  const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, parameters.hasCompression ? &parameters : nullptr);
-  if (status != GpStatus::kOk) return int(status);
   const bool oneBitBmp = OutputType == 0 && BackMode != 0;
-  if (scheme.ccittOption != 0 || oneBitBmp) {
-    // The black and white copy replaces the first file; a step that fails fails the file.
+  if (scheme.ccittOption == 0 && !oneBitBmp) {
+    GpEncoderParameters parameters;
+    parameters.hasCompression = scheme.encoderCompression != 0;
+    parameters.compression = scheme.encoderCompression;
+    const GpStatus status =
+        GpImageCodecs::save(bitmap, path, encoder, parameters.hasCompression ? &parameters : nullptr);
+    if (status != GpStatus::kOk) return int(status);
+  } else {
+    // The black and white picture is made from the picture in memory (the colour file that it would
+    // replace is not written and read back); a step that fails fails the file.
     CxImage image;
     const CxImage::ImageFormat format = oneBitBmp ? CxImage::kFormatBmp : CxImage::kFormatTiff;
-    if (!image.load(path)) return int(GpStatus::kGenericError);
+    if (!image.assign(bitmap)) return int(GpStatus::kGenericError);
     // A coloured drawing keeps its lines in black and white: what differs from the background is
     // ink. The grey and white/black modes draw black on white already.
     const bool reduced = oneBitBmp ? image.decreaseToBlackAndWhite()

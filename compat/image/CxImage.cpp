@@ -7,16 +7,26 @@
 #include <FreeImage.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
-
+#include <utility>
 #include <vector>
 
-struct CxImage::Bitmap {
-  explicit Bitmap(FIBITMAP* dib) : handle(dib) {}
-  ~Bitmap() { FreeImage_Unload(handle); }
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  FIBITMAP* handle;
+#include "platform/FileWrite.h"
+#include "platform/gdiplus/GpBitmap.h"
+
+// The pixels as red, green and blue bytes, rows top down, whatever the file held; the bits a pixel
+// of the source (1 after a reduction, whose pixels are then 0 or 255).
+struct CxImagePixels {
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned bitsPerPixel = 0;
+  unsigned xPerMetre = 0;
+  unsigned yPerMetre = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* pixel(unsigned x, unsigned y) const { return rgb.data() + (std::size_t(y) * width + x) * 3; }
 };
 
 namespace {
@@ -37,42 +47,97 @@ FREE_IMAGE_FORMAT freeImageFormat(const std::string& path, CxImage::ImageFormat 
 // Pixels per inch of a resolution in pixels per metre.
 double perInch(unsigned perMetre) { return perMetre * 0.0254; }
 
-// A one-bit image as a TIFF strip compressed with a CCITT scheme: rows top down, 0 white.
-bool saveTiffCcitt(FIBITMAP* dib, const std::string& path, int compression) {
-  const unsigned width = FreeImage_GetWidth(dib);
-  const unsigned height = FreeImage_GetHeight(dib);
+// A one-bit row, first pixel in the high bit, 1 for white (a reduced pixel is 0 or 255).
+void packRow(const CxImagePixels& image, unsigned y, unsigned char* out) {
+  const unsigned rowBytes = (image.width + 7) / 8;
+  std::fill(out, out + rowBytes, 0);
+  for (unsigned x = 0; x < image.width; ++x)
+    if (image.pixel(x, y)[0] != 0) out[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+}
+
+// A TIFF of one strip: a one-bit image with a CCITT scheme (or none), rows top down, 0 white; or
+// red, green and blue with LZW.
+bool saveTiff(const CxImagePixels& image, const std::string& path, int compression) {
+  const bool oneBit = image.bitsPerPixel == 1;
   quietTiffLibrary();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (!tiff) return false;
-  bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
-            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+  bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) &&
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, oneBit ? 1 : 8) &&
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, oneBit ? 1 : 3) &&
             TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, oneBit ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB) &&
             TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
             TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, image.height);
   // Group 3 is written one-dimensional, as the output page names it.
   if (ok && compression == COMPRESSION_CCITTFAX3) ok = TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, 0);
-  const unsigned xPerMetre = FreeImage_GetDotsPerMeterX(dib);
-  const unsigned yPerMetre = FreeImage_GetDotsPerMeterY(dib);
-  if (ok && xPerMetre > 0 && yPerMetre > 0)
+  if (ok && image.xPerMetre > 0 && image.yPerMetre > 0)
     ok = TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
-         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(perInch(xPerMetre))) &&
-         TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(perInch(yPerMetre)));
-  // Palette entry 1 is white: the bits are inverted for "0 is white".
-  const unsigned rowBytes = (width + 7) / 8;
+         TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(perInch(image.xPerMetre))) &&
+         TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(perInch(image.yPerMetre)));
+  const unsigned rowBytes = oneBit ? (image.width + 7) / 8 : image.width * 3;
   std::vector<unsigned char> row(rowBytes);
-  const unsigned char lastMask = width % 8 == 0 ? 0xFF : static_cast<unsigned char>(0xFF << (8 - width % 8));
-  for (unsigned y = 0; ok && y < height; ++y) {
-    const BYTE* line = FreeImage_GetScanLine(dib, static_cast<int>(height - 1 - y));
-    for (unsigned i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(~line[i]);
-    if (rowBytes) row[rowBytes - 1] &= lastMask;
+  for (unsigned y = 0; ok && y < image.height; ++y) {
+    if (oneBit) {
+      // Stored 1 for white, written 0 for white.
+      packRow(image, y, row.data());
+      for (unsigned char& b : row) b = static_cast<unsigned char>(~b);
+      if (image.width % 8) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF << (8 - image.width % 8));
+    } else {
+      std::copy_n(image.pixel(0, y), rowBytes, row.data());
+    }
     ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
   }
   ok = ok && TIFFFlush(tiff) == 1;
   if (!ok) noteFileWriteFailure(errno);
   TIFFClose(tiff);
   return ok;
+}
+
+void putLittle(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// A BMP, rows bottom up: one bit a pixel with the palette black, white; or 24 (blue, green, red).
+bool saveBmp(const CxImagePixels& image, const std::string& path) {
+  const bool oneBit = image.bitsPerPixel == 1;
+  const std::uint64_t rowBytes = ((std::uint64_t(image.width) * (oneBit ? 1 : 24) + 31) / 32) * 4;
+  const std::uint32_t offset = oneBit ? 62 : 54;
+  const std::uint64_t size = offset + rowBytes * image.height;
+  if (size > 0xFFFFFFFFull) return false;
+  std::vector<unsigned char> out;
+  out.reserve(std::size_t(size));
+  out.push_back('B');
+  out.push_back('M');
+  putLittle(out, std::uint32_t(size), 4);
+  putLittle(out, 0, 4);
+  putLittle(out, offset, 4);
+  // BITMAPINFOHEADER: size, width, height, planes, bits, BI_RGB, image size 0, resolution, colours
+  // used and important (both the palette's).
+  const std::uint32_t colours = oneBit ? 2u : 0u;
+  for (const auto& [value, bytes] :
+       {std::pair{40u, 4}, std::pair{image.width, 4}, std::pair{image.height, 4}, std::pair{1u, 2},
+        std::pair{oneBit ? 1u : 24u, 2}, std::pair{0u, 4}, std::pair{0u, 4}, std::pair{image.xPerMetre, 4},
+        std::pair{image.yPerMetre, 4}, std::pair{colours, 4}, std::pair{colours, 4}})
+    putLittle(out, value, bytes);
+  if (oneBit) {
+    putLittle(out, 0x00000000u, 4);
+    putLittle(out, 0x00FFFFFFu, 4);
+  }
+  std::vector<unsigned char> row(std::size_t(rowBytes), 0);
+  for (unsigned y = image.height; y-- > 0;) {
+    if (oneBit) {
+      packRow(image, y, row.data());
+    } else {
+      for (unsigned x = 0; x < image.width; ++x) {
+        const unsigned char* p = image.pixel(x, y);
+        row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+      }
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return writeWholeFile(path, out.data(), out.size());
 }
 
 }  // namespace
@@ -95,38 +160,70 @@ bool CxImage::load(const std::string& path, ImageFormat format) {
   }
   FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), 0);
   if (!dib) return false;
-  m_bitmap = std::make_unique<Bitmap>(dib);
-  if (!FreeImage_HasPixels(dib) ||
-      static_cast<unsigned long long>(FreeImage_GetWidth(dib)) * FreeImage_GetHeight(dib) > kMaxPixels) {
-    m_bitmap.reset();
+  const unsigned width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
+  if (!FreeImage_HasPixels(dib) || static_cast<unsigned long long>(width) * height > kMaxPixels) {
+    FreeImage_Unload(dib);
     return false;
   }
+  auto image = std::make_unique<CxImagePixels>();
+  image->width = width;
+  image->height = height;
+  image->bitsPerPixel = FreeImage_GetBPP(dib);
+  image->xPerMetre = FreeImage_GetDotsPerMeterX(dib);
+  image->yPerMetre = FreeImage_GetDotsPerMeterY(dib);
+  FIBITMAP* rgb = FreeImage_ConvertTo24Bits(dib);
+  FreeImage_Unload(dib);
+  if (!rgb) return false;
+  image->rgb.resize(std::size_t(width) * height * 3);
+  for (unsigned y = 0; y < height; ++y) {
+    const BYTE* in = FreeImage_GetScanLine(rgb, static_cast<int>(height - 1 - y));
+    unsigned char* out = image->rgb.data() + std::size_t(y) * width * 3;
+    for (unsigned x = 0; x < width; ++x) {
+      out[3 * x] = in[3 * x + FI_RGBA_RED];
+      out[3 * x + 1] = in[3 * x + FI_RGBA_GREEN];
+      out[3 * x + 2] = in[3 * x + FI_RGBA_BLUE];
+    }
+  }
+  FreeImage_Unload(rgb);
+  m_bitmap = std::move(image);
   return true;
 }
 
-unsigned CxImage::width() const { return m_bitmap ? FreeImage_GetWidth(m_bitmap->handle) : 0; }
+bool CxImage::assign(const GpBitmap& picture) {
+  m_bitmap.reset();
+  if (!picture.ok()) return false;
+  auto image = std::make_unique<CxImagePixels>();
+  image->width = unsigned(picture.width());
+  image->height = unsigned(picture.height());
+  image->bitsPerPixel = 24;
+  image->xPerMetre = unsigned(std::lround(picture.horizontalResolution() / 0.0254));
+  image->yPerMetre = unsigned(std::lround(picture.verticalResolution() / 0.0254));
+  image->rgb.resize(std::size_t(image->width) * image->height * 3);
+  unsigned char* out = image->rgb.data();
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x, out += 3) {
+      const GpArgb p = picture.pixel(x, y);
+      out[0] = static_cast<unsigned char>(p >> 16);
+      out[1] = static_cast<unsigned char>(p >> 8);
+      out[2] = static_cast<unsigned char>(p);
+    }
+  m_bitmap = std::move(image);
+  return true;
+}
 
-unsigned CxImage::height() const { return m_bitmap ? FreeImage_GetHeight(m_bitmap->handle) : 0; }
+unsigned CxImage::width() const { return m_bitmap ? m_bitmap->width : 0; }
 
-unsigned CxImage::bitsPerPixel() const { return m_bitmap ? FreeImage_GetBPP(m_bitmap->handle) : 0; }
+unsigned CxImage::height() const { return m_bitmap ? m_bitmap->height : 0; }
+
+unsigned CxImage::bitsPerPixel() const { return m_bitmap ? m_bitmap->bitsPerPixel : 0; }
 
 bool CxImage::pixelColor(unsigned x, unsigned y, unsigned char& red, unsigned char& green,
                          unsigned char& blue) const {
   if (!m_bitmap || x >= width() || y >= height()) return false;
-  FIBITMAP* dib = m_bitmap->handle;
-  const unsigned row = height() - 1 - y;
-  RGBQUAD color;
-  if (FreeImage_GetPalette(dib)) {
-    BYTE index = 0;
-    if (!FreeImage_GetPixelIndex(dib, x, row, &index)) return false;
-    if (index >= FreeImage_GetColorsUsed(dib)) return false;
-    color = FreeImage_GetPalette(dib)[index];
-  } else if (!FreeImage_GetPixelColor(dib, x, row, &color)) {
-    return false;
-  }
-  red = color.rgbRed;
-  green = color.rgbGreen;
-  blue = color.rgbBlue;
+  const unsigned char* p = m_bitmap->pixel(x, y);
+  red = p[0];
+  green = p[1];
+  blue = p[2];
   return true;
 }
 
@@ -145,44 +242,22 @@ bool CxImage::decreaseToOneBit(const unsigned char* background) {
     const int r = background[0], g = background[1], b = background[2];
     backgroundWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b) < r * r + g * g + b * b;
   }
-  FIBITMAP* source = m_bitmap->handle;
-  const unsigned w = FreeImage_GetWidth(source);
-  const unsigned h = FreeImage_GetHeight(source);
-  Bitmap rgb(FreeImage_ConvertTo24Bits(source));
-  if (!rgb.handle) return false;
-  FIBITMAP* bw = FreeImage_Allocate(static_cast<int>(w), static_cast<int>(h), 1);
-  if (!bw) return false;
-  auto result = std::make_unique<Bitmap>(bw);
-  RGBQUAD* palette = FreeImage_GetPalette(bw);
-  palette[0] = RGBQUAD{0, 0, 0, 0};
-  palette[1] = RGBQUAD{255, 255, 255, 0};
-  for (unsigned y = 0; y < h; ++y) {
-    const BYTE* in = FreeImage_GetScanLine(rgb.handle, static_cast<int>(y));
-    BYTE* out = FreeImage_GetScanLine(bw, static_cast<int>(y));
-    for (unsigned x = 0; x < w; ++x) {
-      const int r = in[3 * x + FI_RGBA_RED];
-      const int g = in[3 * x + FI_RGBA_GREEN];
-      const int b = in[3 * x + FI_RGBA_BLUE];
-      bool white = false;
-      if (background) {
-        const bool nearBackground = std::abs(r - background[0]) < 64 && std::abs(g - background[1]) < 64 &&
-                                    std::abs(b - background[2]) < 64;
-        white = nearBackground == backgroundWhite;
-      } else {
-        const int toBlack = r * r + g * g + b * b;
-        const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
-        white = toWhite < toBlack;
-      }
-      const BYTE bit = static_cast<BYTE>(0x80u >> (x % 8));
-      if (white)
-        out[x / 8] |= bit;
-      else
-        out[x / 8] &= static_cast<BYTE>(~bit);
+  for (std::size_t at = 0; at < m_bitmap->rgb.size(); at += 3) {
+    unsigned char* p = m_bitmap->rgb.data() + at;
+    const int r = p[0], g = p[1], b = p[2];
+    bool white = false;
+    if (background) {
+      const bool nearBackground =
+          std::abs(r - background[0]) < 64 && std::abs(g - background[1]) < 64 && std::abs(b - background[2]) < 64;
+      white = nearBackground == backgroundWhite;
+    } else {
+      const int toBlack = r * r + g * g + b * b;
+      const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+      white = toWhite < toBlack;
     }
+    p[0] = p[1] = p[2] = white ? 255 : 0;
   }
-  FreeImage_SetDotsPerMeterX(bw, FreeImage_GetDotsPerMeterX(source));
-  FreeImage_SetDotsPerMeterY(bw, FreeImage_GetDotsPerMeterY(source));
-  m_bitmap = std::move(result);
+  m_bitmap->bitsPerPixel = 1;
   return true;
 }
 
@@ -192,13 +267,13 @@ void CxImage::setCodecOption(int option, ImageFormat format) {
 
 bool CxImage::save(const std::string& path, ImageFormat format) const {
   if (!m_bitmap) return false;
-  FIBITMAP* dib = m_bitmap->handle;
   if (format == kFormatTiff && (m_tiffOption == kTiffEncodeCcittGroup4 || m_tiffOption == kTiffEncodeCcittGroup3 ||
                                 m_tiffOption == kTiffEncodeCcittHuffman)) {
-    if (FreeImage_GetBPP(dib) != 1) return false;
-    return saveTiffCcitt(dib, path, m_tiffOption);
+    if (m_bitmap->bitsPerPixel != 1) return false;
+    return saveTiff(*m_bitmap, path, m_tiffOption);
   }
-  if (format == kFormatTiff) return saveFreeImageChecked(FIF_TIFF, dib, path, TIFF_DEFAULT);
-  if (format == kFormatBmp) return saveFreeImageChecked(FIF_BMP, dib, path, BMP_DEFAULT);
+  if (format == kFormatTiff)
+    return saveTiff(*m_bitmap, path, m_bitmap->bitsPerPixel == 1 ? COMPRESSION_NONE : COMPRESSION_LZW);
+  if (format == kFormatBmp) return saveBmp(*m_bitmap, path);
   return false;
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The three uses the converter makes of CxImage, which Debian does not package: reload an image file
-// it wrote, reduce it to one bit per pixel (black and white), and save it again as TIFF with CCITT
-// Group 4 or as BMP. Loading and BMP saving go through FreeImage, the Group 4 TIFF through libtiff.
+// The three uses the converter makes of CxImage, which Debian does not package: take a picture (an
+// image file, or the converter's picture in memory), reduce it to one bit per pixel (black and
+// white), and save it as TIFF with a CCITT scheme or as BMP. Only loading a file goes through
+// FreeImage; the TIFF goes through libtiff and the BMP is written here, so a one-bit picture of the
+// converter's needs no image library beyond libtiff.
 //
 // Paths are UTF-8 with "/" separators.
 
 #include <memory>
 #include <string>
+
+class GpBitmap;
+struct CxImagePixels;
 
 class CxImage {
  public:
@@ -27,6 +32,8 @@ class CxImage {
   // Loads the file; kFormatUnknown detects the format from the file's contents. False (and no
   // image) when it cannot be read.
   bool load(const std::string& path, ImageFormat format = kFormatUnknown);
+  // The picture's colours (not premultiplied; a transparent pixel is black) and resolution.
+  bool assign(const GpBitmap& picture);
   unsigned width() const;
   unsigned height() const;
   unsigned bitsPerPixel() const;
@@ -49,7 +56,6 @@ class CxImage {
  private:
   // Nearest of black and white without a background, else ink against it.
   bool decreaseToOneBit(const unsigned char* background);
-  struct Bitmap;
-  std::unique_ptr<Bitmap> m_bitmap;
+  std::unique_ptr<CxImagePixels> m_bitmap;
   int m_tiffOption = 0;
 };

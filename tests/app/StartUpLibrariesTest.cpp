@@ -73,7 +73,7 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
   const std::string data = RASTOVA_TESTDATA_DIR;
   const std::string fonts = data + "/fonts";
   // The libraries a job may need or not; each case names those it loads.
-  const char* const watched[] = {"libfontconfig", "libfreetype", "libtiff", "libexpat", "libnettle"};
+  const char* const watched[] = {"libfontconfig", "libfreetype", "libtiff", "libexpat", "libnettle", "libfreeimage"};
   struct Case {
     const char* what;
     const char* drawing;     // "" for the usage text, "*" for a line and a text in fontFile, else a shared file
@@ -81,11 +81,16 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
     const char* format;      // the picture's extension and its OutputType
     int outputType;
     std::vector<std::string> loaded;
+    const char* settings = "";  // more lines of the output page
   };
   const Case cases[] = {
       {"the usage text", "", "", "", 0, {}},
       {"a drawing without text", "*", "", "png", 3, {}},
+      // The default TIFF is one bit a pixel with a CCITT scheme, made from the picture in memory.
       {"a drawing without text as TIFF", "*", "", "tif", 4, {"libtiff"}},
+      {"a drawing without text as a black and white BMP", "*", "", "bmp", 0, {}, "BackMode :1\n"},
+      // The GIF's palette is the image library's (which brings libtiff with it).
+      {"a drawing without text as GIF", "*", "", "gif", 2, {"libfreeimage", "libtiff"}},
       {"a text whose font is in the font folder", "*", "iso3098.shx", "png", 3, {}},
       // fontconfig reads its set-up with expat.
       {"a text in a TrueType font looked up by its family", "*", "arial.ttf", "bmp", 0,
@@ -112,7 +117,7 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
       }
       apptest::writeFile(folder / "job.qcf",
                          "Begin OutputFormatSetPage\nOutputType :" + std::to_string(c.outputType) +
-                             "\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                             "\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n" + c.settings +
                              "End OutputFormatSetPage\nBegin FontPathPage\nUse True Type:1\n" +
                              fonts + "\nEnd FontPathPage\n");
       fs::create_directories(folder / "out");

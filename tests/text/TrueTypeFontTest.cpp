@@ -146,9 +146,14 @@ TEST_F(TrueTypeFontTest, AGlyphIsReusedWithinItsDeviationWindow) {
     cache.build(*face, 1.0, u'S', textQualityDeviation(quality, false), false, glyph);
     EXPECT_DOUBLE_EQ(glyph->deviation, 1.0) << quality;
   }
+  const TtfGlyph* coarse = glyph;
   cache.build(*face, 1.0, u'S', textQualityDeviation(100, false), false, glyph);
   EXPECT_DOUBLE_EQ(glyph->deviation, 0.02);
   EXPECT_GT(glyph->points.length(), fine);
+  // Another thread may still be drawing the record it was given: the new state is a record of its own.
+  EXPECT_NE(glyph, coarse);
+  EXPECT_EQ(coarse->points.length(), fine);
+  EXPECT_EQ(cache.find(u'S'), glyph);
   // The other fill state is rebuilt as a filled path with its point kinds.
   cache.build(*face, 1.0, u'S', textQualityDeviation(50, true), true, glyph);
   EXPECT_TRUE(glyph->isFilledPath());

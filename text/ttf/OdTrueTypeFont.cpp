@@ -343,13 +343,20 @@ OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt16 code, const OdTextCharPropertie
 OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector& advance,
                                                   OdGiConveyorGeometry* geometry,
                                                   const OdTextCharProperties& properties) {
-  std::lock_guard<OdMutex> guard(m_lock);
-  TtfGlyph* glyph = nullptr;
-  const OdResult result = glyphToDraw(code, properties, advance, glyph);
-  if (!glyph || !geometry) return glyph ? eOk : result;
+  const TtfGlyph* glyph = nullptr;
+  bool contours = false;
+  {
+    // Only finding the glyph needs the lock: its contours are not changed once made, and what they
+    // go through downstream (the drawing) must not hold up the other threads that share the font.
+    std::lock_guard<OdMutex> guard(m_lock);
+    TtfGlyph* found = nullptr;
+    const OdResult result = glyphToDraw(code, properties, advance, found);
+    if (!found || !geometry) return found ? eOk : result;
+    contours = found->hasContours();
+    if (contours) glyph = found;
+  }
   bool taken = false;
-  if (glyph->hasContours()) TtfGlyphCache::buildFaces(*glyph);
-  if (const OdInt32 answer = glyph->hasContours() ? geometry->queryDownstream() : 0) {
+  if (const OdInt32 answer = contours ? geometry->queryDownstream() : 0) {
     // A receiver may take the character whole (with a box of all it draws) instead of its outline.
     try {
       taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &glyph->drawnBox : nullptr);
@@ -358,7 +365,7 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
       taken = false;
     }
   }
-  if (!taken && glyph->hasContours()) {
+  if (!taken && contours) {
     std::vector<OdGeVector3d> normals(glyph->counts.size(), kNormal);
     OdGiFaceData faceData;
     faceData.normals = normals.data();
@@ -379,23 +386,33 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
 
 OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& advance, OdGiCommonDraw* draw,
                                                  const OdTextCharProperties& properties) {
-  std::lock_guard<OdMutex> guard(m_lock);
-  TtfGlyph* glyph = nullptr;
-  const OdResult result = glyphToDraw(code, properties, advance, glyph);
+  const TtfGlyph* glyph = nullptr;
+  bool contours = false;
+  double advanceX = 0.0, advanceY = 0.0;
+  OdResult result = eOk;
   OdGiGeometry* geometry = draw ? draw->baseGeometry() : nullptr;
-  if (!glyph || !geometry) return result;
+  {
+    // As for the outline above: the lock covers finding the glyph, not drawing it.
+    std::lock_guard<OdMutex> guard(m_lock);
+    TtfGlyph* found = nullptr;
+    result = glyphToDraw(code, properties, advance, found);
+    if (!found || !geometry) return result;
+    contours = found->hasContours();
+    advanceX = found->advanceX;
+    advanceY = found->advanceY;
+    if (contours) glyph = found;
+  }
   if (draw->regenerationKind() == kGiRegenForExtents) {
-    if (glyph->hasContours()) {
+    if (contours) {
       const OdGePoint3d diagonal[2] = {glyph->extents.minPoint(), glyph->extents.maxPoint()};
       geometry->drawPolylinePoints(2, diagonal, nullptr, -1);
-    } else if (std::fabs(glyph->advanceX) > 1e-10 || std::fabs(glyph->advanceY) > 1e-10) {
-      const OdGePoint3d diagonal[2] = {OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(glyph->advanceX, glyph->advanceY, 0.0)};
+    } else if (std::fabs(advanceX) > 1e-10 || std::fabs(advanceY) > 1e-10) {
+      const OdGePoint3d diagonal[2] = {OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(advanceX, advanceY, 0.0)};
       geometry->drawPolylinePoints(2, diagonal, nullptr, -1);
     }
     return result;
   }
-  if (glyph->hasContours()) {
-    TtfGlyphCache::buildFaces(*glyph);
+  if (contours) {
     OdGiSubEntityTraits* traits = draw->entityTraits();
     const OdInt32 previous = traits ? traits->currentFillMode() : 0;
     if (traits) traits->assignFillMode(kGiFillAlways);
@@ -403,7 +420,7 @@ OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& 
                              glyph->faceList.data(), nullptr, nullptr, nullptr);
     if (traits) traits->assignFillMode(previous);
   }
-  decorate(properties, glyph->advanceX, [geometry](const OdGePoint3d* segment) {
+  decorate(properties, advanceX, [geometry](const OdGePoint3d* segment) {
     geometry->drawPolylinePoints(2, segment, nullptr, -1);
   });
   return result;

@@ -179,17 +179,29 @@ double textQualityDeviation(int quality, bool fill) {
 
 TtfGlyph* TtfGlyphCache::find(OdUInt16 code) {
   auto it = m_glyphs.find(code);
-  return it == m_glyphs.end() ? nullptr : &it->second;
+  return it == m_glyphs.end() ? nullptr : it->second.get();
 }
 
 OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt16 code, double deviation, bool fill,
                               TtfGlyph*& out) {
-  TtfGlyph& glyph = m_glyphs[code];
-  out = &glyph;
-  const bool nonZero = std::fabs(glyph.advanceX) > kTol || std::fabs(glyph.advanceY) > kTol || glyph.hasContours();
+  std::unique_ptr<TtfGlyph>& slot = m_glyphs[code];
+  if (!slot) slot = std::make_unique<TtfGlyph>();
+  out = slot.get();
+  const TtfGlyph& current = *slot;
+  const bool nonZero =
+      std::fabs(current.advanceX) > kTol || std::fabs(current.advanceY) > kTol || current.hasContours();
+  if (nonZero && current.isFilledPath() == fill && deviation >= current.deviation &&
+      current.deviation >= 0.1 * deviation)
+    return eOk;
+  if (current.hasContours()) {
+    // Contours handed out are drawn outside the font's lock: the new state goes into a record of its
+    // own, and the old one stays until the cache goes.
+    m_retired.push_back(std::move(slot));
+    slot = std::make_unique<TtfGlyph>(*m_retired.back());
+    out = slot.get();
+  }
+  TtfGlyph& glyph = *slot;
   if (nonZero) {
-    if (glyph.isFilledPath() == fill && deviation >= glyph.deviation && glyph.deviation >= 0.1 * deviation)
-      return eOk;
     if (glyph.isFilledPath() != fill) {
       glyph.storedOutline.reset();
       clearContours(glyph);
