@@ -1,8 +1,7 @@
 #include "platform/gdiplus/GpImageCodecs.h"
 
-#include "platform/gdiplus/FreeImageSave.h"
+#include "platform/gdiplus/TiffQuiet.h"
 
-#include <FreeImage.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/CoreBudget.h"
+#include "platform/FileWrite.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpJpegEncoder.h"
 #include "platform/gdiplus/GpGifEncoder.h"
@@ -19,16 +19,18 @@
 
 namespace {
 
+enum class Format { kBmp, kJpeg, kGif, kTiff, kPng };
+
 struct Encoder {
   const char16_t* mime;
-  FREE_IMAGE_FORMAT format;
+  Format format;
 };
 constexpr Encoder kEncoders[] = {
-    {u"image/bmp", FIF_BMP},
-    {u"image/jpeg", FIF_JPEG},
-    {u"image/gif", FIF_GIF},
-    {u"image/tiff", FIF_TIFF},
-    {u"image/png", FIF_PNG},
+    {u"image/bmp", Format::kBmp},
+    {u"image/jpeg", Format::kJpeg},
+    {u"image/gif", Format::kGif},
+    {u"image/tiff", Format::kTiff},
+    {u"image/png", Format::kPng},
 };
 constexpr int kEncoderCount = sizeof(kEncoders) / sizeof(kEncoders[0]);
 
@@ -182,23 +184,23 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
                              const GpEncoderParameters* parameters) {
   if (encoder < 0 || encoder >= kEncoderCount || !bitmap.ok() || path.empty())
     return GpStatus::kInvalidParameter;
-  const FREE_IMAGE_FORMAT format = kEncoders[encoder].format;
+  const Format format = kEncoders[encoder].format;
   const bool compressionChosen = parameters && parameters->hasCompression;
   if (compressionChosen &&
-      (format != FIF_TIFF || (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
+      (format != Format::kTiff || (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
                               parameters->compression != kCompressionNone)))
     return GpStatus::kInvalidParameter;
 
   // Each format has a writer of its own: none opens the image library and the codecs it brings.
-  if (format == FIF_BMP) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
-  if (format == FIF_TIFF)
+  if (format == Format::kBmp) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
+  if (format == Format::kTiff)
     return writeTiff(bitmap, path, compressionChosen ? parameters->compression : kCompressionLzw) ? GpStatus::kOk
                                                                                                   : GpStatus::kWin32Error;
   // The others are made in memory and written whole. An opaque picture goes to PNG as RGB whatever it
   // is given in (same pixels, a quarter fewer bytes).
   std::vector<std::uint8_t> bytes;
-  const bool encoded = format == FIF_PNG   ? encodePng(bitmap, isOpaque(bitmap), bytes)
-                       : format == FIF_GIF ? encodeGif(bitmap, bytes)
+  const bool encoded = format == Format::kPng   ? encodePng(bitmap, isOpaque(bitmap), bytes)
+                       : format == Format::kGif ? encodeGif(bitmap, bytes)
                                            : encodeJpeg(bitmap, bytes);
   if (!encoded) return GpStatus::kOutOfMemory;
   return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
