@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/gdiplus/FreeImageSave.h"
+#include "platform/gdiplus/TiffQuiet.h"
 
 #include <FreeImage.h>
 #include <tiffio.h>

@@ -1,8 +1,7 @@
 #include "platform/gdiplus/GpImageCodecs.h"
 
-#include "platform/gdiplus/FreeImageSave.h"
+#include "platform/gdiplus/TiffQuiet.h"
 
-#include <FreeImage.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,29 +11,28 @@
 #include <vector>
 
 #include "platform/CoreBudget.h"
+#include "platform/FileWrite.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpJpegEncoder.h"
+#include "platform/gdiplus/GpGifEncoder.h"
 #include "platform/gdiplus/GpPngEncoder.h"
 
 namespace {
 
+enum class Format { kBmp, kJpeg, kGif, kTiff, kPng };
+
 struct Encoder {
   const char16_t* mime;
-  FREE_IMAGE_FORMAT format;
+  Format format;
 };
 constexpr Encoder kEncoders[] = {
-    {u"image/bmp", FIF_BMP},
-    {u"image/jpeg", FIF_JPEG},
-    {u"image/gif", FIF_GIF},
-    {u"image/tiff", FIF_TIFF},
-    {u"image/png", FIF_PNG},
+    {u"image/bmp", Format::kBmp},
+    {u"image/jpeg", Format::kJpeg},
+    {u"image/gif", Format::kGif},
+    {u"image/tiff", Format::kTiff},
+    {u"image/png", Format::kPng},
 };
 constexpr int kEncoderCount = sizeof(kEncoders) / sizeof(kEncoders[0]);
-
-void setResolution(FIBITMAP* dib, const GpBitmap& bitmap) {
-  FreeImage_SetDotsPerMeterX(dib, static_cast<unsigned>(std::lround(bitmap.horizontalResolution() / 0.0254)));
-  FreeImage_SetDotsPerMeterY(dib, static_cast<unsigned>(std::lround(bitmap.verticalResolution() / 0.0254)));
-}
 
 // Opaque pixels are the same premultiplied or not, so these two read the stored words.
 bool isOpaque(const GpBitmap& bitmap) {
@@ -43,26 +41,6 @@ bool isOpaque(const GpBitmap& bitmap) {
   std::uint32_t all = 0xFF000000u;
   for (std::size_t i = 0; i < count; ++i) all &= p[i];
   return (all >> 24) == 0xFF;
-}
-
-// The bitmap as a 32-bit FreeImage picture, not premultiplied.
-FIBITMAP* toFreeImage(const GpBitmap& bitmap) {
-  const int width = bitmap.width(), height = bitmap.height();
-  FIBITMAP* dib = FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                     FI_RGBA_BLUE_MASK);
-  if (!dib) return nullptr;
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = FreeImage_GetScanLine(dib, height - 1 - y);
-    for (int x = 0; x < width; ++x) {
-      const GpArgb p = bitmap.pixel(x, y);
-      row[4 * x + FI_RGBA_BLUE] = static_cast<BYTE>(p & 0xFF);
-      row[4 * x + FI_RGBA_GREEN] = static_cast<BYTE>((p >> 8) & 0xFF);
-      row[4 * x + FI_RGBA_RED] = static_cast<BYTE>((p >> 16) & 0xFF);
-      row[4 * x + FI_RGBA_ALPHA] = static_cast<BYTE>(p >> 24);
-    }
-  }
-  setResolution(dib, bitmap);
-  return dib;
 }
 
 std::uint32_t dotsPerMeter(float dpi) { return static_cast<std::uint32_t>(std::lround(dpi / 0.0254)); }
@@ -206,51 +184,24 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
                              const GpEncoderParameters* parameters) {
   if (encoder < 0 || encoder >= kEncoderCount || !bitmap.ok() || path.empty())
     return GpStatus::kInvalidParameter;
-  const FREE_IMAGE_FORMAT format = kEncoders[encoder].format;
+  const Format format = kEncoders[encoder].format;
   const bool compressionChosen = parameters && parameters->hasCompression;
   if (compressionChosen &&
-      (format != FIF_TIFF || (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
+      (format != Format::kTiff || (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
                               parameters->compression != kCompressionNone)))
     return GpStatus::kInvalidParameter;
 
-  // BMP and TIFF are written here and PNG and JPEG by their own writers: only GIF opens the image
-  // library and the codecs it brings.
-  if (format == FIF_BMP) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
-  if (format == FIF_TIFF)
+  // Each format has a writer of its own: none opens the image library and the codecs it brings.
+  if (format == Format::kBmp) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
+  if (format == Format::kTiff)
     return writeTiff(bitmap, path, compressionChosen ? parameters->compression : kCompressionLzw) ? GpStatus::kOk
                                                                                                   : GpStatus::kWin32Error;
-  // An opaque picture is written as RGB whatever it is given in (same pixels, a quarter fewer bytes).
-  if (format == FIF_PNG) {
-    std::vector<std::uint8_t> bytes;
-    if (!encodePng(bitmap, isOpaque(bitmap), bytes)) return GpStatus::kOutOfMemory;
-    return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
-  }
-  if (format == FIF_JPEG) {
-    std::vector<std::uint8_t> bytes;
-    if (!encodeJpeg(bitmap, bytes)) return GpStatus::kOutOfMemory;
-    return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
-  }
-  FIBITMAP* argb = toFreeImage(bitmap);
-  if (!argb) return GpStatus::kOutOfMemory;
-  FIBITMAP* output = argb;
-  int flags = 0;
-  switch (format) {
-    case FIF_GIF: {
-      FIBITMAP* rgb = FreeImage_ConvertTo24Bits(argb);
-      output = rgb ? FreeImage_ColorQuantize(rgb, FIQ_WUQUANT) : nullptr;
-      if (rgb) FreeImage_Unload(rgb);
-      break;
-    }
-    default:
-      break;
-  }
-  if (!output) {
-    FreeImage_Unload(argb);
-    return GpStatus::kOutOfMemory;
-  }
-  if (output != argb) setResolution(output, bitmap);
-  const bool written = saveFreeImageChecked(format, output, path, flags);
-  if (output != argb) FreeImage_Unload(output);
-  FreeImage_Unload(argb);
-  return written ? GpStatus::kOk : GpStatus::kWin32Error;
+  // The others are made in memory and written whole. An opaque picture goes to PNG as RGB whatever it
+  // is given in (same pixels, a quarter fewer bytes).
+  std::vector<std::uint8_t> bytes;
+  const bool encoded = format == Format::kPng   ? encodePng(bitmap, isOpaque(bitmap), bytes)
+                       : format == Format::kGif ? encodeGif(bitmap, bytes)
+                                           : encodeJpeg(bitmap, bytes);
+  if (!encoded) return GpStatus::kOutOfMemory;
+  return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
 }

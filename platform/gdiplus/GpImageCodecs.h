@@ -1,7 +1,7 @@
 #pragma once
 // The image encoders by MIME type (stands in for GdipGetImageEncodersSize, GdipGetImageEncoders
-// and Gdiplus::Image::Save with encoder parameters): BMP, PNG and TIFF written here, JPEG through
-// libjpeg, GIF through FreeImage.
+// and Gdiplus::Image::Save with encoder parameters): BMP, PNG, GIF and TIFF written here (TIFF
+// through libtiff), JPEG through libjpeg.
 //
 // Encoders, in their index order: "image/bmp", "image/jpeg", "image/gif", "image/tiff",
 // "image/png". BMP, PNG and TIFF keep the 32-bit ARGB pixels; JPEG is written as 24 bits and GIF

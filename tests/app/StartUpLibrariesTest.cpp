@@ -89,8 +89,8 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
       // The default TIFF is one bit a pixel with a CCITT scheme, made from the picture in memory.
       {"a drawing without text as TIFF", "*", "", "tif", 4, {"libtiff"}},
       {"a drawing without text as a black and white BMP", "*", "", "bmp", 0, {}, "BackMode :1\n"},
-      // The GIF's palette is the image library's (which brings libtiff with it).
-      {"a drawing without text as GIF", "*", "", "gif", 2, {"libfreeimage", "libtiff"}},
+      {"a drawing without text as GIF", "*", "", "gif", 2, {}},
+      {"a drawing without text as JPEG", "*", "", "jpg", 1, {}},
       {"a text whose font is in the font folder", "*", "iso3098.shx", "png", 3, {}},
       // fontconfig reads its set-up with expat.
       {"a text in a TrueType font looked up by its family", "*", "arial.ttf", "bmp", 0,
