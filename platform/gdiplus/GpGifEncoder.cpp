@@ -162,76 +162,109 @@ class LzwWriter {
   int m_blockSize = 0;
 };
 
-void compress(const std::vector<std::uint8_t>& indices, std::vector<std::uint8_t>& out) {
-  constexpr int kMinimumBits = 8;
-  constexpr int kClear = 1 << kMinimumBits, kEnd = kClear + 1, kMostCodes = 4096;
-  out.push_back(kMinimumBits);
-  LzwWriter writer(out);
-  // The code of (prefix code, next byte), 0 for none: a table of 4096 x 256 entries.
-  std::vector<std::uint16_t> next(std::size_t(kMostCodes) * 256, 0);
-  int bits = kMinimumBits + 1;
-  int nextCode = kEnd + 1;
+// The image's entries as LZW codes, fed a row at a time. Strings are found in a hashed table of
+// (prefix code, next entry) pairs, small enough to stay in the cache and to clear at each reset.
+class LzwCoder {
+ public:
+  explicit LzwCoder(std::vector<std::uint8_t>& out) : m_writer(out) {
+    out.push_back(kMinimumBits);
+    clearTable();
+    emit(kClear);
+  }
+  void add(const std::uint8_t* entries, std::size_t count) {
+    std::size_t i = 0;
+    if (m_prefix < 0 && count > 0) m_prefix = entries[i++];
+    for (; i < count; ++i) {
+      const std::uint8_t c = entries[i];
+      const std::uint32_t key = (std::uint32_t(m_prefix) << 8) | c;
+      std::size_t at = slotOf(key);
+      while (m_codes[at] != 0 && m_keys[at] != key) at = (at + 1) & (kSlots - 1);
+      if (m_codes[at] != 0) {
+        m_prefix = m_codes[at];
+        continue;
+      }
+      emit(m_prefix);
+      if (m_nextCode < kMostCodes) {
+        m_keys[at] = key;
+        m_codes[at] = std::uint16_t(m_nextCode++);
+      } else {
+        // The table is full: start again.
+        emit(kClear);
+        clearTable();
+      }
+      m_prefix = c;
+    }
+  }
+  void finish() {
+    if (m_prefix >= 0) emit(m_prefix);
+    m_writer.code(kEnd, m_bits);
+    m_writer.finish();
+  }
+
+ private:
+  static constexpr int kMinimumBits = 8;
+  static constexpr int kClear = 1 << kMinimumBits, kEnd = kClear + 1, kMostCodes = 4096;
+  // Twice the codes, a power of two: probes stay short.
+  static constexpr std::size_t kSlots = 8192;
+  static std::size_t slotOf(std::uint32_t key) { return (key * 2654435761u) >> (32 - 13); }
+  void clearTable() {
+    m_codes.fill(0);
+    m_bits = kMinimumBits + 1;
+    m_nextCode = kEnd + 1;
+  }
   // A reader adds each entry one code later than it is made here, and widens its codes once its
   // next entry no longer fits: so the width grows after a code is written, by the entries made.
-  auto emit = [&](int value) {
-    writer.code(value, bits);
-    if (nextCode >= (1 << bits) && bits < 12) ++bits;
-  };
-  emit(kClear);
-  if (indices.empty()) {
-    writer.code(kEnd, bits);
-    writer.finish();
-    return;
+  void emit(int value) {
+    m_writer.code(value, m_bits);
+    if (m_nextCode >= (1 << m_bits) && m_bits < 12) ++m_bits;
   }
-  int prefix = indices[0];
-  for (std::size_t i = 1; i < indices.size(); ++i) {
-    const std::uint8_t c = indices[i];
-    std::uint16_t& entry = next[std::size_t(prefix) * 256 + c];
-    if (entry != 0) {
-      prefix = entry;
-      continue;
-    }
-    emit(prefix);
-    if (nextCode < kMostCodes) {
-      entry = std::uint16_t(nextCode++);
-    } else {
-      // The table is full: start again.
-      emit(kClear);
-      std::fill(next.begin(), next.end(), 0);
-      bits = kMinimumBits + 1;
-      nextCode = kEnd + 1;
-    }
-    prefix = c;
-  }
-  emit(prefix);
-  writer.code(kEnd, bits);
-  writer.finish();
-}
+  LzwWriter m_writer;
+  std::array<std::uint32_t, kSlots> m_keys{};
+  std::array<std::uint16_t, kSlots> m_codes{};  // 0 for an empty slot (no string has code 0 here)
+  int m_bits = kMinimumBits + 1;
+  int m_nextCode = kEnd + 1;
+  int m_prefix = -1;
+};
 
 void putLittle16(std::vector<std::uint8_t>& out, unsigned value) {
   out.push_back(std::uint8_t(value));
   out.push_back(std::uint8_t(value >> 8));
 }
 
-}  // namespace
+// A pixel's colour not premultiplied: an opaque one is its stored word.
+inline GpArgb colourAt(const GpBitmap& bitmap, int x, int y) {
+  const std::uint32_t word = bitmap.premultipliedData()[std::size_t(y) * std::size_t(bitmap.width()) + std::size_t(x)];
+  return (word >> 24) == 0xFF ? word : bitmap.pixel(x, y);
+}
 
-bool quantizeForGif(const GpBitmap& bitmap, GifPicture& picture) {
-  if (!bitmap.ok()) return false;
+// The entries of a row of pixels; a run of one colour is looked up once.
+void rowEntries(const GpBitmap& bitmap, int y, const std::vector<std::uint8_t>& entryOfCell, std::uint8_t* out);
+
+int cellOf(GpArgb p) { return cell(int((p >> 19) & 0x1F) + 1, int((p >> 11) & 0x1F) + 1, int((p >> 3) & 0x1F) + 1); }
+
+// The palette of the bitmap's colours and the entry of each histogram cell.
+void cutPalette(const GpBitmap& bitmap, std::vector<std::uint8_t>& palette, std::vector<std::uint8_t>& entryOfCell) {
   const int width = bitmap.width(), height = bitmap.height();
-  try {
+  {
     Moments m;
-    std::vector<std::uint16_t> cells(std::size_t(width) * std::size_t(height));
+    // A drawing is long runs of one colour: a run's sums are made once, but its squares are still
+    // added one pixel at a time (single precision rounds differently otherwise).
     for (int y = height - 1; y >= 0; --y)
-      for (int x = 0; x < width; ++x) {
-        const GpArgb p = bitmap.pixel(x, y);
+      for (int x = 0; x < width;) {
+        const GpArgb p = colourAt(bitmap, x, y);
+        int end = x + 1;
+        while (end < width && colourAt(bitmap, end, y) == p) ++end;
+        const std::int64_t n = end - x;
         const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-        const int at = cell((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
-        cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint16_t(at);
-        ++m.weight[std::size_t(at)];
-        m.red[std::size_t(at)] += r;
-        m.green[std::size_t(at)] += g;
-        m.blue[std::size_t(at)] += b;
-        m.squares[std::size_t(at)] += float(r * r + g * g + b * b);
+        const std::size_t at = std::size_t(cellOf(p));
+        m.weight[at] += n;
+        m.red[at] += r * n;
+        m.green[at] += g * n;
+        m.blue[at] += b * n;
+        const float square = float(r * r + g * g + b * b);
+        float& squares = m.squares[at];
+        for (std::int64_t k = 0; k < n; ++k) squares += square;
+        x = end;
       }
     // Cumulative moments: each cell holds the sums of the box from the origin to it.
     for (int r = 1; r < kSide; ++r) {
@@ -279,8 +312,8 @@ bool quantizeForGif(const GpBitmap& bitmap, GifPicture& picture) {
       }
     }
     // Each box's mean is its entry; each cell takes its box's.
-    std::vector<std::uint8_t> entryOfCell(kCells, 0);
-    picture.palette.assign(std::size_t(count) * 3, 0);
+    entryOfCell.assign(kCells, 0);
+    palette.assign(std::size_t(count) * 3, 0);
     for (int k = 0; k < count; ++k) {
       const Box& c = boxes[std::size_t(k)];
       for (int r = c.r0 + 1; r <= c.r1; ++r)
@@ -288,13 +321,34 @@ bool quantizeForGif(const GpBitmap& bitmap, GifPicture& picture) {
           for (int b = c.b0 + 1; b <= c.b1; ++b) entryOfCell[std::size_t(cell(r, g, b))] = std::uint8_t(k);
       const std::int64_t w = volume(c, m.weight);
       if (w != 0) {
-        picture.palette[std::size_t(k) * 3] = std::uint8_t(float(volume(c, m.red)) / float(w) + 0.5f);
-        picture.palette[std::size_t(k) * 3 + 1] = std::uint8_t(float(volume(c, m.green)) / float(w) + 0.5f);
-        picture.palette[std::size_t(k) * 3 + 2] = std::uint8_t(float(volume(c, m.blue)) / float(w) + 0.5f);
+        palette[std::size_t(k) * 3] = std::uint8_t(float(volume(c, m.red)) / float(w) + 0.5f);
+        palette[std::size_t(k) * 3 + 1] = std::uint8_t(float(volume(c, m.green)) / float(w) + 0.5f);
+        palette[std::size_t(k) * 3 + 2] = std::uint8_t(float(volume(c, m.blue)) / float(w) + 0.5f);
       }
     }
-    picture.indices.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) picture.indices[i] = entryOfCell[cells[i]];
+  }
+}
+
+void rowEntries(const GpBitmap& bitmap, int y, const std::vector<std::uint8_t>& entryOfCell, std::uint8_t* out) {
+  GpArgb last = 0;
+  std::uint8_t entry = entryOfCell[std::size_t(cellOf(last))];
+  for (int x = 0; x < bitmap.width(); ++x) {
+    const GpArgb p = colourAt(bitmap, x, y);
+    if (p != last) last = p, entry = entryOfCell[std::size_t(cellOf(p))];
+    out[x] = entry;
+  }
+}
+
+}  // namespace
+
+bool quantizeForGif(const GpBitmap& bitmap, GifPicture& picture) {
+  if (!bitmap.ok()) return false;
+  try {
+    std::vector<std::uint8_t> entryOfCell;
+    cutPalette(bitmap, picture.palette, entryOfCell);
+    picture.indices.resize(std::size_t(bitmap.width()) * std::size_t(bitmap.height()));
+    for (int y = 0; y < bitmap.height(); ++y)
+      rowEntries(bitmap, y, entryOfCell, picture.indices.data() + std::size_t(y) * std::size_t(bitmap.width()));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -303,9 +357,9 @@ bool quantizeForGif(const GpBitmap& bitmap, GifPicture& picture) {
 
 bool encodeGif(const GpBitmap& bitmap, std::vector<std::uint8_t>& out) {
   if (!bitmap.ok() || bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF) return false;
-  GifPicture picture;
-  if (!quantizeForGif(bitmap, picture)) return false;
   try {
+    std::vector<std::uint8_t> palette, entryOfCell;
+    cutPalette(bitmap, palette, entryOfCell);
     out.assign({'G', 'I', 'F', '8', '9', 'a'});
     putLittle16(out, unsigned(bitmap.width()));
     putLittle16(out, unsigned(bitmap.height()));
@@ -313,17 +367,24 @@ bool encodeGif(const GpBitmap& bitmap, std::vector<std::uint8_t>& out) {
     out.push_back(0xF7);
     out.push_back(0);
     out.push_back(0);
-    std::vector<std::uint8_t> table(kMostColours * 3, 0);
-    std::memcpy(table.data(), picture.palette.data(), picture.palette.size());
-    out.insert(out.end(), table.begin(), table.end());
-    // One image over the whole screen, not interlaced, no table of its own.
+    const std::size_t tableAt = out.size();
+    out.resize(tableAt + kMostColours * 3, 0);
+    std::memcpy(out.data() + tableAt, palette.data(), palette.size());
+    // One image over the whole screen, not interlaced, no table of its own; its entries go to the
+    // coder a row at a time, so no copy of the picture is made.
     out.push_back(0x2C);
     putLittle16(out, 0);
     putLittle16(out, 0);
     putLittle16(out, unsigned(bitmap.width()));
     putLittle16(out, unsigned(bitmap.height()));
     out.push_back(0);
-    compress(picture.indices, out);
+    LzwCoder coder(out);
+    std::vector<std::uint8_t> row(std::size_t(bitmap.width()));
+    for (int y = 0; y < bitmap.height(); ++y) {
+      rowEntries(bitmap, y, entryOfCell, row.data());
+      coder.add(row.data(), row.size());
+    }
+    coder.finish();
     out.push_back(0x3B);
   } catch (const std::bad_alloc&) {
     return false;
