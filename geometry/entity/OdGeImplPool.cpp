@@ -1,7 +1,7 @@
 #include "geometry/entity/OdGeImplPool.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <new>
 
 #include "runtime/memory/OdAlloc.h"
@@ -77,7 +77,7 @@ OdGeImplPoolCache* OdGeImplPoolCache::ofCallingThread(OdGeImplPool& pool) {
     while (slots <= pool.m_index) slots *= 2;
     OdGeImplPoolCache** table = new (std::nothrow) OdGeImplPoolCache*[slots]();
     if (!table) return nullptr;
-    if (t_cacheSlots) std::memcpy(table, t_caches, t_cacheSlots * sizeof(*table));
+    std::copy_n(t_caches, t_cacheSlots, table);
     delete[] t_caches;
     t_caches = table;
     t_cacheSlots = slots;

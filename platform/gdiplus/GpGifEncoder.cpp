@@ -321,9 +321,13 @@ void cutPalette(const GpBitmap& bitmap, std::vector<std::uint8_t>& palette, std:
           for (int b = c.b0 + 1; b <= c.b1; ++b) entryOfCell[std::size_t(cell(r, g, b))] = std::uint8_t(k);
       const std::int64_t w = volume(c, m.weight);
       if (w != 0) {
-        palette[std::size_t(k) * 3] = std::uint8_t(float(volume(c, m.red)) / float(w) + 0.5f);
-        palette[std::size_t(k) * 3 + 1] = std::uint8_t(float(volume(c, m.green)) / float(w) + 0.5f);
-        palette[std::size_t(k) * 3 + 2] = std::uint8_t(float(volume(c, m.blue)) / float(w) + 0.5f);
+        // The mean rounded as single precision plus a half, cut: the palette earlier pictures had.
+        const auto mean = [w](std::int64_t sum) {
+          return std::uint8_t(float(sum) / float(w) + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+        };
+        palette[std::size_t(k) * 3] = mean(volume(c, m.red));
+        palette[std::size_t(k) * 3 + 1] = mean(volume(c, m.green));
+        palette[std::size_t(k) * 3 + 2] = mean(volume(c, m.blue));
       }
     }
   }
