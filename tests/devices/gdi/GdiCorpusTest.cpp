@@ -50,9 +50,18 @@ class GdiCorpusTest : public corpus::DrawingTest {
 protected:
   void SetUp() override {
     corpus::DrawingTest::SetUp();
-    if (!IsSkipped() && !HasFatalFailure()) loadGiModule();
+    if (!IsSkipped() && !HasFatalFailure()) {
+      loadGiModule();
+      m_loaded = true;
+    }
   }
-  void TearDown() override { releaseGiModule(); }
+  // A skipped case (no shared drawings) loaded nothing to release.
+  void TearDown() override {
+    if (m_loaded) releaseGiModule();
+  }
+
+ private:
+  bool m_loaded = false;
 };
 
 std::string narrow(const OdString& text) {
