@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -107,7 +108,11 @@ bool saveBmp(const CxImagePixels& image, const std::string& path) {
   const std::uint64_t size = offset + rowBytes * image.height;
   if (size > 0xFFFFFFFFull) return false;
   std::vector<unsigned char> out;
-  out.reserve(std::size_t(size));
+  try {
+    out.reserve(std::size_t(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   out.push_back('B');
   out.push_back('M');
   putLittle(out, std::uint32_t(size), 4);
@@ -174,7 +179,12 @@ bool CxImage::load(const std::string& path, ImageFormat format) {
   FIBITMAP* rgb = FreeImage_ConvertTo24Bits(dib);
   FreeImage_Unload(dib);
   if (!rgb) return false;
-  image->rgb.resize(std::size_t(width) * height * 3);
+  try {
+    image->rgb.resize(std::size_t(width) * height * 3);
+  } catch (const std::bad_alloc&) {
+    FreeImage_Unload(rgb);
+    return false;
+  }
   for (unsigned y = 0; y < height; ++y) {
     const BYTE* in = FreeImage_GetScanLine(rgb, static_cast<int>(height - 1 - y));
     unsigned char* out = image->rgb.data() + std::size_t(y) * width * 3;
@@ -198,7 +208,11 @@ bool CxImage::assign(const GpBitmap& picture) {
   image->bitsPerPixel = 24;
   image->xPerMetre = unsigned(std::lround(picture.horizontalResolution() / 0.0254));
   image->yPerMetre = unsigned(std::lround(picture.verticalResolution() / 0.0254));
-  image->rgb.resize(std::size_t(image->width) * image->height * 3);
+  try {
+    image->rgb.resize(std::size_t(image->width) * image->height * 3);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   unsigned char* out = image->rgb.data();
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x, out += 3) {
