@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/FileWrite.h"
+#include "platform/gdiplus/BmpHeaders.h"
 #include "platform/gdiplus/GpBitmap.h"
 
 // The pixels as red, green and blue bytes, rows top down, whatever the file held; the bits a pixel
@@ -56,18 +57,15 @@ void packRow(const CxImagePixels& image, unsigned y, unsigned char* out) {
     if (image.pixel(x, y)[0] != 0) out[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
 }
 
-// A TIFF of one strip: a one-bit image with a CCITT scheme (or none), rows top down, 0 white; or
-// red, green and blue with LZW.
+// A one-bit TIFF of one strip with a CCITT scheme (or none): rows top down, 0 white.
 bool saveTiff(const CxImagePixels& image, const std::string& path, int compression) {
-  const bool oneBit = image.bitsPerPixel == 1;
   quietTiffLibrary();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (!tiff) return false;
   bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) &&
-            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, oneBit ? 1 : 8) &&
-            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, oneBit ? 1 : 3) &&
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
             TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, oneBit ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB) &&
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
             TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
             TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, image.height);
@@ -77,17 +75,13 @@ bool saveTiff(const CxImagePixels& image, const std::string& path, int compressi
     ok = TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
          TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(perInch(image.xPerMetre))) &&
          TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(perInch(image.yPerMetre)));
-  const unsigned rowBytes = oneBit ? (image.width + 7) / 8 : image.width * 3;
+  const unsigned rowBytes = (image.width + 7) / 8;
   std::vector<unsigned char> row(rowBytes);
   for (unsigned y = 0; ok && y < image.height; ++y) {
-    if (oneBit) {
-      // Stored 1 for white, written 0 for white.
-      packRow(image, y, row.data());
-      for (unsigned char& b : row) b = static_cast<unsigned char>(~b);
-      if (image.width % 8) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF << (8 - image.width % 8));
-    } else {
-      std::copy_n(image.pixel(0, y), rowBytes, row.data());
-    }
+    // Stored 1 for white, written 0 for white.
+    packRow(image, y, row.data());
+    for (unsigned char& b : row) b = static_cast<unsigned char>(~b);
+    if (image.width % 8) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF << (8 - image.width % 8));
     ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
   }
   ok = ok && TIFFFlush(tiff) == 1;
@@ -96,16 +90,10 @@ bool saveTiff(const CxImagePixels& image, const std::string& path, int compressi
   return ok;
 }
 
-void putLittle(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-// A BMP, rows bottom up: one bit a pixel with the palette black, white; or 24 (blue, green, red).
+// A one-bit BMP with the palette black, white; rows bottom up.
 bool saveBmp(const CxImagePixels& image, const std::string& path) {
-  const bool oneBit = image.bitsPerPixel == 1;
-  const std::uint64_t rowBytes = ((std::uint64_t(image.width) * (oneBit ? 1 : 24) + 31) / 32) * 4;
-  const std::uint32_t offset = oneBit ? 62 : 54;
-  const std::uint64_t size = offset + rowBytes * image.height;
+  const std::uint64_t rowBytes = ((std::uint64_t(image.width) + 31) / 32) * 4;
+  const std::uint64_t size = 62 + rowBytes * image.height;
   if (size > 0xFFFFFFFFull) return false;
   std::vector<unsigned char> out;
   try {
@@ -113,33 +101,12 @@ bool saveBmp(const CxImagePixels& image, const std::string& path) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  out.push_back('B');
-  out.push_back('M');
-  putLittle(out, std::uint32_t(size), 4);
-  putLittle(out, 0, 4);
-  putLittle(out, offset, 4);
-  // BITMAPINFOHEADER: size, width, height, planes, bits, BI_RGB, image size 0, resolution, colours
-  // used and important (both the palette's).
-  const std::uint32_t colours = oneBit ? 2u : 0u;
-  for (const auto& [value, bytes] :
-       {std::pair{40u, 4}, std::pair{image.width, 4}, std::pair{image.height, 4}, std::pair{1u, 2},
-        std::pair{oneBit ? 1u : 24u, 2}, std::pair{0u, 4}, std::pair{0u, 4}, std::pair{image.xPerMetre, 4},
-        std::pair{image.yPerMetre, 4}, std::pair{colours, 4}, std::pair{colours, 4}})
-    putLittle(out, value, bytes);
-  if (oneBit) {
-    putLittle(out, 0x00000000u, 4);
-    putLittle(out, 0x00FFFFFFu, 4);
-  }
+  appendBmpHeaders(out, image.width, image.height, 1, 2, std::uint32_t(rowBytes), image.xPerMetre, image.yPerMetre);
+  putLittleEndian(out, 0x00000000u, 4);
+  putLittleEndian(out, 0x00FFFFFFu, 4);
   std::vector<unsigned char> row(std::size_t(rowBytes), 0);
   for (unsigned y = image.height; y-- > 0;) {
-    if (oneBit) {
-      packRow(image, y, row.data());
-    } else {
-      for (unsigned x = 0; x < image.width; ++x) {
-        const unsigned char* p = image.pixel(x, y);
-        row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
-      }
-    }
+    packRow(image, y, row.data());
     out.insert(out.end(), row.begin(), row.end());
   }
   return writeWholeFile(path, out.data(), out.size());
@@ -280,14 +247,13 @@ void CxImage::setCodecOption(int option, ImageFormat format) {
 }
 
 bool CxImage::save(const std::string& path, ImageFormat format) const {
-  if (!m_bitmap) return false;
-  if (format == kFormatTiff && (m_tiffOption == kTiffEncodeCcittGroup4 || m_tiffOption == kTiffEncodeCcittGroup3 ||
-                                m_tiffOption == kTiffEncodeCcittHuffman)) {
-    if (m_bitmap->bitsPerPixel != 1) return false;
-    return saveTiff(*m_bitmap, path, m_tiffOption);
+  // Only a one-bit picture is written (what the converter saves after a reduction).
+  if (!m_bitmap || m_bitmap->bitsPerPixel != 1) return false;
+  if (format == kFormatTiff) {
+    const bool ccitt = m_tiffOption == kTiffEncodeCcittGroup4 || m_tiffOption == kTiffEncodeCcittGroup3 ||
+                       m_tiffOption == kTiffEncodeCcittHuffman;
+    return saveTiff(*m_bitmap, path, ccitt ? m_tiffOption : COMPRESSION_NONE);
   }
-  if (format == kFormatTiff)
-    return saveTiff(*m_bitmap, path, m_bitmap->bitsPerPixel == 1 ? COMPRESSION_NONE : COMPRESSION_LZW);
   if (format == kFormatBmp) return saveBmp(*m_bitmap, path);
   return false;
 }

@@ -50,7 +50,8 @@ class CxImage {
   bool decreaseToInkOnBackground(unsigned char red, unsigned char green, unsigned char blue);
   // The encode option of a format's saves; TIFF knows the three CCITT options (one-bit images only).
   void setCodecOption(int option, ImageFormat format);
-  // False when the file could not be written whole.
+  // Writes the one-bit picture a reduction made; false for any other, or when the file could not be
+  // written whole.
   bool save(const std::string& path, ImageFormat format) const;
 
  private:

@@ -12,6 +12,7 @@
 
 #include "platform/CoreBudget.h"
 #include "platform/FileWrite.h"
+#include "platform/gdiplus/BmpHeaders.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpJpegEncoder.h"
 #include "platform/gdiplus/GpGifEncoder.h"
@@ -45,10 +46,6 @@ bool isOpaque(const GpBitmap& bitmap) {
 
 std::uint32_t dotsPerMeter(float dpi) { return static_cast<std::uint32_t>(std::lround(dpi / 0.0254)); }
 
-void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A BMP of 32 bits a pixel (blue, green, red, alpha, not premultiplied; rows bottom up), written
 // here: a picture needs no image library for it.
 bool writeBmp(const GpBitmap& bitmap, const std::string& path) {
@@ -61,18 +58,8 @@ bool writeBmp(const GpBitmap& bitmap, const std::string& path) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  out.push_back('B');
-  out.push_back('M');
-  putLittle(out, std::uint32_t(54 + pixels), 4);
-  putLittle(out, 0, 4);
-  putLittle(out, 54, 4);
-  // BITMAPINFOHEADER: size, width, height, planes, bits, BI_RGB, image size 0, resolution, colours.
-  for (const auto& [value, bytes] : {std::pair{40u, 4}, std::pair{width, 4}, std::pair{height, 4}, std::pair{1u, 2},
-                                     std::pair{32u, 2}, std::pair{0u, 4}, std::pair{0u, 4},
-                                     std::pair{dotsPerMeter(bitmap.horizontalResolution()), 4},
-                                     std::pair{dotsPerMeter(bitmap.verticalResolution()), 4}, std::pair{0u, 4},
-                                     std::pair{0u, 4}})
-    putLittle(out, value, bytes);
+  appendBmpHeaders(out, width, height, 32, 0, width * 4, dotsPerMeter(bitmap.horizontalResolution()),
+                   dotsPerMeter(bitmap.verticalResolution()));
   // Rows bottom up, in bands of rows on the spare cores; opaque pixels are their stored words.
   out.resize(std::size_t(54 + pixels));
   constexpr std::uint32_t kBandRows = 256;
