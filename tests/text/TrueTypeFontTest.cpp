@@ -158,6 +158,17 @@ TEST_F(TrueTypeFontTest, AGlyphIsReusedWithinItsDeviationWindow) {
   cache.build(*face, 1.0, u'S', textQualityDeviation(50, true), true, glyph);
   EXPECT_TRUE(glyph->isFilledPath());
   EXPECT_EQ(glyph->pointKinds.size(), glyph->points.length());
+  // Asked again for a state it had, the code gets that record back: switching between states (a
+  // batch's drawings with different text qualities) neither rebuilds nor piles up records.
+  for (int round = 0; round < 3; ++round) {
+    cache.build(*face, 1.0, u'S', textQualityDeviation(75, false), false, glyph);
+    EXPECT_EQ(glyph, coarse);
+    const TtfGlyph* filled = nullptr;
+    cache.build(*face, 1.0, u'S', textQualityDeviation(50, true), true, glyph);
+    filled = glyph;
+    cache.build(*face, 1.0, u'S', textQualityDeviation(50, true), true, glyph);
+    EXPECT_EQ(glyph, filled);
+  }
 }
 
 TEST_F(TrueTypeFontTest, DrawingThroughAContextFillsAndRestores) {

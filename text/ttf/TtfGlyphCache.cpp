@@ -179,28 +179,33 @@ double textQualityDeviation(int quality, bool fill) {
 
 TtfGlyph* TtfGlyphCache::find(OdUInt16 code) {
   auto it = m_glyphs.find(code);
-  return it == m_glyphs.end() ? nullptr : it->second.get();
+  return it == m_glyphs.end() || it->second.empty() ? nullptr : it->second.back().get();
 }
 
 OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt16 code, double deviation, bool fill,
                               TtfGlyph*& out) {
-  std::unique_ptr<TtfGlyph>& slot = m_glyphs[code];
-  if (!slot) slot = std::make_unique<TtfGlyph>();
-  out = slot.get();
-  const TtfGlyph& current = *slot;
+  std::vector<std::unique_ptr<TtfGlyph>>& records = m_glyphs[code];
+  const auto serves = [&](const TtfGlyph& g) {
+    const bool nonZero = std::fabs(g.advanceX) > kTol || std::fabs(g.advanceY) > kTol || g.hasContours();
+    return nonZero && g.isFilledPath() == fill && deviation >= g.deviation && g.deviation >= 0.1 * deviation;
+  };
+  // A record made for another request may serve this one; it becomes the code's current one.
+  for (std::size_t i = records.size(); i-- > 0;) {
+    if (!serves(*records[i])) continue;
+    std::rotate(records.begin() + std::ptrdiff_t(i), records.begin() + std::ptrdiff_t(i) + 1, records.end());
+    out = records.back().get();
+    return eOk;
+  }
+  // Contours handed out are drawn outside the font's lock, so a record with contours is not changed:
+  // the new state goes into a record of its own (which starts from the current one, its exact outline
+  // included). A code keeps one record per state it was asked for.
+  if (records.empty() || records.back()->hasContours())
+    records.push_back(records.empty() ? std::make_unique<TtfGlyph>() : std::make_unique<TtfGlyph>(*records.back()));
+  out = records.back().get();
+  const TtfGlyph& current = *records.back();
   const bool nonZero =
       std::fabs(current.advanceX) > kTol || std::fabs(current.advanceY) > kTol || current.hasContours();
-  if (nonZero && current.isFilledPath() == fill && deviation >= current.deviation &&
-      current.deviation >= 0.1 * deviation)
-    return eOk;
-  if (current.hasContours()) {
-    // Contours handed out are drawn outside the font's lock: the new state goes into a record of its
-    // own, and the old one stays until the cache goes.
-    m_retired.push_back(std::move(slot));
-    slot = std::make_unique<TtfGlyph>(*m_retired.back());
-    out = slot.get();
-  }
-  TtfGlyph& glyph = *slot;
+  TtfGlyph& glyph = *records.back();
   if (nonZero) {
     if (glyph.isFilledPath() != fill) {
       glyph.storedOutline.reset();

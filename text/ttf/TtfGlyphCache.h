@@ -2,8 +2,8 @@
 // TrueType glyphs as drawing geometry: the outline the font gives becomes closed contours of
 // points, flattened at the deviation the text quality asks for, sorted into outer boundaries and
 // holes, and kept per character code until a request wants another flatness or fill state. A record
-// with contours is not changed once made (another state gets a record of its own), so a caller may
-// draw it after leaving the font's lock.
+// with contours is not changed once made (another state gets a record of its own, kept beside it),
+// so a caller may draw it after leaving the font's lock.
 
 #include <map>
 #include <memory>
@@ -58,7 +58,6 @@ class TtfGlyphCache {
   static void buildFaces(TtfGlyph& glyph);
 
  private:
-  std::map<OdUInt16, std::unique_ptr<TtfGlyph>> m_glyphs;
-  // Records replaced by another state while their contours may still be read.
-  std::vector<std::unique_ptr<TtfGlyph>> m_retired;
+  // Each code's records, one per state asked for, the current one last.
+  std::map<OdUInt16, std::vector<std::unique_ptr<TtfGlyph>>> m_glyphs;
 };
