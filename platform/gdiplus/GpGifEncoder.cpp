@@ -245,90 +245,88 @@ int cellOf(GpArgb p) { return cell(int((p >> 19) & 0x1F) + 1, int((p >> 11) & 0x
 // The palette of the bitmap's colours and the entry of each histogram cell.
 void cutPalette(const GpBitmap& bitmap, std::vector<std::uint8_t>& palette, std::vector<std::uint8_t>& entryOfCell) {
   const int width = bitmap.width(), height = bitmap.height();
-  {
-    Moments m;
-    // A drawing is long runs of one colour: a run's sums are made once, but its squares are still
-    // added one pixel at a time (single precision rounds differently otherwise).
-    for (int y = height - 1; y >= 0; --y)
-      for (int x = 0; x < width;) {
-        const GpArgb p = colourAt(bitmap, x, y);
-        int end = x + 1;
-        while (end < width && colourAt(bitmap, end, y) == p) ++end;
-        const std::int64_t n = end - x;
-        const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-        const std::size_t at = std::size_t(cellOf(p));
-        m.weight[at] += n;
-        m.red[at] += r * n;
-        m.green[at] += g * n;
-        m.blue[at] += b * n;
-        const float square = float(r * r + g * g + b * b);
-        float& squares = m.squares[at];
-        for (std::int64_t k = 0; k < n; ++k) squares += square;
-        x = end;
-      }
-    // Cumulative moments: each cell holds the sums of the box from the origin to it.
-    for (int r = 1; r < kSide; ++r) {
-      std::array<std::int64_t, kSide> area{}, areaR{}, areaG{}, areaB{};
-      std::array<float, kSide> areaSquares{};
-      for (int g = 1; g < kSide; ++g) {
-        std::int64_t line = 0, lineR = 0, lineG = 0, lineB = 0;
-        float lineSquares = 0.0f;
-        for (int b = 1; b < kSide; ++b) {
-          const std::size_t here = std::size_t(cell(r, g, b)), below = here - kSide * kSide;
-          line += m.weight[here], lineR += m.red[here], lineG += m.green[here], lineB += m.blue[here];
-          lineSquares += m.squares[here];
-          area[std::size_t(b)] += line, areaR[std::size_t(b)] += lineR, areaG[std::size_t(b)] += lineG;
-          areaB[std::size_t(b)] += lineB;
-          areaSquares[std::size_t(b)] += lineSquares;
-          m.weight[here] = m.weight[below] + area[std::size_t(b)];
-          m.red[here] = m.red[below] + areaR[std::size_t(b)];
-          m.green[here] = m.green[below] + areaG[std::size_t(b)];
-          m.blue[here] = m.blue[below] + areaB[std::size_t(b)];
-          m.squares[here] = m.squares[below] + areaSquares[std::size_t(b)];
-        }
+  Moments m;
+  // A drawing is long runs of one colour: a run's sums are made once, but its squares are still
+  // added one pixel at a time (single precision rounds differently otherwise).
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width;) {
+      const GpArgb p = colourAt(bitmap, x, y);
+      int end = x + 1;
+      while (end < width && colourAt(bitmap, end, y) == p) ++end;
+      const std::int64_t n = end - x;
+      const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+      const std::size_t at = std::size_t(cellOf(p));
+      m.weight[at] += n;
+      m.red[at] += r * n;
+      m.green[at] += g * n;
+      m.blue[at] += b * n;
+      const float square = float(r * r + g * g + b * b);
+      float& squares = m.squares[at];
+      for (std::int64_t k = 0; k < n; ++k) squares += square;
+      x = end;
+    }
+  // Cumulative moments: each cell holds the sums of the box from the origin to it.
+  for (int r = 1; r < kSide; ++r) {
+    std::array<std::int64_t, kSide> area{}, areaR{}, areaG{}, areaB{};
+    std::array<float, kSide> areaSquares{};
+    for (int g = 1; g < kSide; ++g) {
+      std::int64_t line = 0, lineR = 0, lineG = 0, lineB = 0;
+      float lineSquares = 0.0f;
+      for (int b = 1; b < kSide; ++b) {
+        const std::size_t here = std::size_t(cell(r, g, b)), below = here - kSide * kSide;
+        line += m.weight[here], lineR += m.red[here], lineG += m.green[here], lineB += m.blue[here];
+        lineSquares += m.squares[here];
+        area[std::size_t(b)] += line, areaR[std::size_t(b)] += lineR, areaG[std::size_t(b)] += lineG;
+        areaB[std::size_t(b)] += lineB;
+        areaSquares[std::size_t(b)] += lineSquares;
+        m.weight[here] = m.weight[below] + area[std::size_t(b)];
+        m.red[here] = m.red[below] + areaR[std::size_t(b)];
+        m.green[here] = m.green[below] + areaG[std::size_t(b)];
+        m.blue[here] = m.blue[below] + areaB[std::size_t(b)];
+        m.squares[here] = m.squares[below] + areaSquares[std::size_t(b)];
       }
     }
-    // Split the box of largest variance until there are enough, or none can be split.
-    std::array<Box, kMostColours> boxes{};
-    std::array<float, kMostColours> variances{};
-    boxes[0] = Box{0, kSide - 1, 0, kSide - 1, 0, kSide - 1, 0};
-    int count = kMostColours;
-    int next = 0;
-    for (int i = 1; i < count; ++i) {
-      if (split(boxes[std::size_t(next)], boxes[std::size_t(i)], m)) {
-        variances[std::size_t(next)] = boxes[std::size_t(next)].volume > 1 ? variance(boxes[std::size_t(next)], m) : 0.0f;
-        variances[std::size_t(i)] = boxes[std::size_t(i)].volume > 1 ? variance(boxes[std::size_t(i)], m) : 0.0f;
-      } else {
-        variances[std::size_t(next)] = 0.0f;
-        --i;
-      }
-      next = 0;
-      float largest = variances[0];
-      for (int k = 1; k <= i; ++k)
-        if (variances[std::size_t(k)] > largest) largest = variances[std::size_t(k)], next = k;
-      if (largest <= 0.0f) {
-        count = i + 1;
-        break;
-      }
+  }
+  // Split the box of largest variance until there are enough, or none can be split.
+  std::array<Box, kMostColours> boxes{};
+  std::array<float, kMostColours> variances{};
+  boxes[0] = Box{0, kSide - 1, 0, kSide - 1, 0, kSide - 1, 0};
+  int count = kMostColours;
+  int next = 0;
+  for (int i = 1; i < count; ++i) {
+    if (split(boxes[std::size_t(next)], boxes[std::size_t(i)], m)) {
+      variances[std::size_t(next)] = boxes[std::size_t(next)].volume > 1 ? variance(boxes[std::size_t(next)], m) : 0.0f;
+      variances[std::size_t(i)] = boxes[std::size_t(i)].volume > 1 ? variance(boxes[std::size_t(i)], m) : 0.0f;
+    } else {
+      variances[std::size_t(next)] = 0.0f;
+      --i;
     }
-    // Each box's mean is its entry; each cell takes its box's.
-    entryOfCell.assign(kCells, 0);
-    palette.assign(std::size_t(count) * 3, 0);
-    for (int k = 0; k < count; ++k) {
-      const Box& c = boxes[std::size_t(k)];
-      for (int r = c.r0 + 1; r <= c.r1; ++r)
-        for (int g = c.g0 + 1; g <= c.g1; ++g)
-          for (int b = c.b0 + 1; b <= c.b1; ++b) entryOfCell[std::size_t(cell(r, g, b))] = std::uint8_t(k);
-      const std::int64_t w = volume(c, m.weight);
-      if (w != 0) {
-        // The mean rounded as single precision plus a half, cut: the palette earlier pictures had.
-        const auto mean = [w](std::int64_t sum) {
-          return std::uint8_t(float(sum) / float(w) + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
-        };
-        palette[std::size_t(k) * 3] = mean(volume(c, m.red));
-        palette[std::size_t(k) * 3 + 1] = mean(volume(c, m.green));
-        palette[std::size_t(k) * 3 + 2] = mean(volume(c, m.blue));
-      }
+    next = 0;
+    float largest = variances[0];
+    for (int k = 1; k <= i; ++k)
+      if (variances[std::size_t(k)] > largest) largest = variances[std::size_t(k)], next = k;
+    if (largest <= 0.0f) {
+      count = i + 1;
+      break;
+    }
+  }
+  // Each box's mean is its entry; each cell takes its box's.
+  entryOfCell.assign(kCells, 0);
+  palette.assign(std::size_t(count) * 3, 0);
+  for (int k = 0; k < count; ++k) {
+    const Box& c = boxes[std::size_t(k)];
+    for (int r = c.r0 + 1; r <= c.r1; ++r)
+      for (int g = c.g0 + 1; g <= c.g1; ++g)
+        for (int b = c.b0 + 1; b <= c.b1; ++b) entryOfCell[std::size_t(cell(r, g, b))] = std::uint8_t(k);
+    const std::int64_t w = volume(c, m.weight);
+    if (w != 0) {
+      // The mean rounded as single precision plus a half, cut: the palette earlier pictures had.
+      const auto mean = [w](std::int64_t sum) {
+        return std::uint8_t(float(sum) / float(w) + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+      };
+      palette[std::size_t(k) * 3] = mean(volume(c, m.red));
+      palette[std::size_t(k) * 3 + 1] = mean(volume(c, m.green));
+      palette[std::size_t(k) * 3 + 2] = mean(volume(c, m.blue));
     }
   }
 }
