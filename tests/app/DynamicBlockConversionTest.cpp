@@ -125,7 +125,7 @@ int visibilityStatesOf(OdDbDatabase* database, int& notAllowed) {
 }  // namespace
 
 TEST(DynamicBlockConversion, GraphsLoadAsThemselvesAndTheDrawingsConvert) {
-  const std::vector<std::string> files = {"aspose-cad_DWGDrawings_sample_file.dwg", "qcad_examples_oda_conversion.dwg"};
+  const std::vector<std::string> files = {"aspose-cad_DWGDrawings_sample_file.dwg", "qcad_examples_conversion.dwg"};
   std::vector<std::string> paths;
   for (const std::string& file : files)
     if (const std::string path = drawingOfThirdFolder(file); !path.empty()) paths.push_back(path);

@@ -55,7 +55,7 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
       {"aspose-cad_DWGDrawings_Line.dwg", "PlotStyleName Id ("},
       {"aspose-cad_DWGDrawings_visualization_-_conference_room.dwg", "PlotStyleName Id ("},
       {"aspose-cad_DWGDrawings_SimpleEntites.dwg", "hasAttributeDefinitions flag is"},
-      {"qcad_examples_oda_conversion.dwg", "hasAttributeDefinitions flag is"},
+      {"qcad_examples_conversion.dwg", "hasAttributeDefinitions flag is"},
   };
   for (const auto& known : kKnownOfFile)
     if (drawing.file == known[0] && finding.find(known[1]) != std::string::npos) return true;
