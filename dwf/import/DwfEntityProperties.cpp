@@ -162,11 +162,16 @@ OdDbLayoutPtr DwfEntitySink::openCurrentLayout(OdDb::OpenMode mode) const {
 }
 
 OdInt32 DwfEntitySink::lineweightForRendition(WT_File& file) const {
-  // A W2D line weight is a logical length: it is as wide on paper as the page's mapping makes it.
-  // Only a model space under the stream's own units has no paper; there the weight is taken in
-  // the common resolution of 1/1200 inch per unit.
+  // A W2D line weight is a logical length: as wide on paper as the stream's plot info makes a unit,
+  // else as the page's mapping does. Only a model space under the stream's own units has no paper;
+  // there the weight is taken in the common resolution of 1/1200 inch per unit.
   const DwfCoordinateMapper& mapper = importer->mapper;
   const OdInt32 weight = file.rendition().m_line_weight;
+  // The stream's plot info says how large a unit is on its paper.
+  const WT_Plot_Info& plot = file.rendition().m_plot_info;
+  const double unit = std::hypot(plot.m_transform[0], plot.m_transform[1]) * (plot.m_units == 1 ? 1.0 : 25.4);
+  if (plot.m_width > 0.0 && plot.m_height > 0.0 && unit > 0.0 && std::isfinite(unit))
+    return nearestLineweight(weight * unit * 100.0);
   const bool onPaper = !mapper.useUnitsMatrix || targetBlock.isNull() ||
                        targetBlock->ownId() != importer->database->idOfModelSpace();
   if (onPaper && mapper.scale > 0.0) {
