@@ -76,6 +76,8 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::ve
   // The import clips a page's viewports by filters on their block references; their frames are
   // no part of the page.
   database->setXCLIPFRAME(0);
+  // Fills in a page's paper colour come as masks; their frames are no part of the page either.
+  database->setWIPEOUTFRAME(0);
   for (const OdString& name : layoutsInTabOrder(database.get())) {
     const bool startedWith = std::find(starting.begin(), starting.end(), name) != starting.end();
     if (!startedWith || layoutDrawsSomething(database.get(), name)) pages.push_back(narrowText(name));

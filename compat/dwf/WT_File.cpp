@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "compat/dwf/DWFXml.h"
-#include "runtime/base/ColorIndexPalette.h"
 
 using DWFCore::DWFException;
 
@@ -26,12 +25,31 @@ const char* const kFillPatternNames[] = {"",           "Solid",      "Checkerboa
                                          "Diamonds",   "Horizontal_Bars", "Slant_Left", "Slant_Right",
                                          "Square_Dots", "Vertical_Bars",  "User_Defined"};
 
+// What a colour index means in a stream that sets no map of its own: ten fixed colours, a cube of
+// six levels (0, 51, ... 255) of red, green and blue with blue counting fastest, twenty greys
+// between the cube's levels, and ten fixed colours again. The drawing's own index table plays no
+// part: streams index this map.
 std::vector<uint32_t> defaultColorMap() {
-  std::vector<uint32_t> map(256);
-  for (int i = 0; i < 256; ++i) {
-    const OdUInt8* rgb = ColorIndexPalette::rgbRow(i);
-    map[size_t(i)] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
-  }
+  static const uint8_t kFirst[10][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
+                                        {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {192, 192, 192},
+                                        {192, 220, 192}, {166, 202, 240}};
+  static const uint8_t kLast[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
+                                       {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
+                                       {0, 255, 255},   {255, 255, 255}};
+  auto rgb = [](unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; };
+  std::vector<uint32_t> map;
+  map.reserve(256);
+  for (const auto& c : kFirst) map.push_back(rgb(c[0], c[1], c[2]));
+  for (unsigned r = 0; r < 6; ++r)
+    for (unsigned g = 0; g < 6; ++g)
+      for (unsigned b = 0; b < 6; ++b) map.push_back(rgb(r * 51, g * 51, b * 51));
+  // Four greys in each step of the cube, evenly between its levels.
+  for (unsigned step = 0; step < 5; ++step)
+    for (unsigned k = 1; k <= 4; ++k) {
+      const unsigned grey = step * 51 + (k * 51 + 2) / 5;
+      map.push_back(rgb(grey, grey, grey));
+    }
+  for (const auto& c : kLast) map.push_back(rgb(c[0], c[1], c[2]));
   return map;
 }
 
@@ -671,6 +689,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedBinary() {
     for (size_t i = 0; i < colors; ++i) map.push_back(uint32_t(i32()));
     map.resize(256, 0xFF000000u);
     m_file.rendition().m_color_map = map;
+    object = std::make_unique<WT_Object>(WT_Type::Color_Map);
   } else if (id >= 0x0012 && id <= 0x0160) {
     // A block reference: its format says what the following graphics are (0x152 a thumbnail).
     m_file.rendition().m_block_ref_format = id;
@@ -819,6 +838,25 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
     else color = std::make_unique<WT_Background>();
     if (!items.empty()) color->m_rgba = toColor(items[0], color->m_index, r.m_color_map);
     return color;
+  }
+  if (name == "ColorMap") {
+    // The count of colours, then the colours; the entries past them are black.
+    const int64_t n = items.empty() ? 0 : toInteger(items[0]);
+    if (n < 0 || n > 256 || uint64_t(n) > items.size() - 1) throw DWFException("W2D colour map beyond its data");
+    std::vector<uint32_t> map;
+    map.reserve(256);
+    for (int64_t i = 1; i <= n; ++i) {
+      int index = -1;
+      map.push_back(toColor(items[size_t(i)], index, r.m_color_map));
+    }
+    map.resize(256, 0xFF000000u);
+    r.m_color_map = std::move(map);
+    return std::make_unique<WT_Object>(WT_Type::Color_Map);
+  }
+  if (name == "Contour") {
+    auto set = std::make_unique<WT_Contour_Set>();
+    readContour(items, 0, *set);
+    return set;
   }
   if (name == "LineWeight") {
     if (!items.empty()) r.m_line_weight = clampToInt32(toInteger(items[0]));

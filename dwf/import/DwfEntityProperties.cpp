@@ -16,6 +16,7 @@
 #include "dwf/import/DwfImporter.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "layouts/OdDbLayout.h"
+#include "runtime/base/ColorIndexPalette.h"
 #include "runtime/errors/OdError.h"
 
 namespace TD_DWF_IMPORT {
@@ -69,6 +70,15 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode) {
   OdSmartPtr<T> object = OdSmartPtr<T>::cast(id.fetchObjectOrThrow(mode).get());
   if (object.isNull()) throw OdError(eNotThatKindOfClass);
   return object;
+}
+
+// An index of the stream's colour map is the drawing's colour index of the same number only when
+// both mean the same colour; otherwise the colour is kept as the stream gives it.
+bool keepsIndex(const WT_Rendition& r) {
+  const int index = r.m_color_index;
+  if (index < 1 || index >= ColorIndexPalette::kRowCount) return false;
+  const OdUInt8* rgb = ColorIndexPalette::rgbRow(index);
+  return rgb[0] == OdUInt8(r.m_color >> 16) && rgb[1] == OdUInt8(r.m_color >> 8) && rgb[2] == OdUInt8(r.m_color);
 }
 
 }  // namespace
@@ -152,7 +162,23 @@ OdDbLayoutPtr DwfEntitySink::openCurrentLayout(OdDb::OpenMode mode) const {
 }
 
 OdInt32 DwfEntitySink::lineweightForRendition(WT_File& file) const {
-  return nearestLineweight(file.rendition().m_line_weight * 2.11);
+  // A W2D line weight is a logical length: as wide on paper as the stream's plot info makes a unit,
+  // else as the page's mapping does. Only a model space under the stream's own units has no paper;
+  // there the weight is taken in the common resolution of 1/1200 inch per unit.
+  const DwfCoordinateMapper& mapper = importer->mapper;
+  const OdInt32 weight = file.rendition().m_line_weight;
+  // The stream's plot info says how large a unit is on its paper.
+  const WT_Plot_Info& plot = file.rendition().m_plot_info;
+  const double unit = std::hypot(plot.m_transform[0], plot.m_transform[1]) * (plot.m_units == 1 ? 1.0 : 25.4);
+  if (plot.m_width > 0.0 && plot.m_height > 0.0 && unit > 0.0 && std::isfinite(unit))
+    return nearestLineweight(weight * unit * 100.0);
+  const bool onPaper = !mapper.useUnitsMatrix || targetBlock.isNull() ||
+                       targetBlock->ownId() != importer->database->idOfModelSpace();
+  if (onPaper && mapper.scale > 0.0) {
+    const double hundredths = importer->database->getMEASUREMENT() ? 100.0 : 2540.0;
+    return nearestLineweight(mapper.mapLength(weight) * hundredths);
+  }
+  return nearestLineweight(weight * 2.11);
 }
 
 void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition) {
@@ -206,7 +232,7 @@ void DwfEntitySink::addWithRendition(OdDbEntity* entity, WT_File& file) {
   OdCmColor color;
   if (!r.m_color_from_stream) {
     color.setColorIndexValue(256);
-  } else if (importer->boolProperty(OD_T("PreserveColorIndices")) && r.m_color_index != -1 && r.m_color_index < 258) {
+  } else if (importer->boolProperty(OD_T("PreserveColorIndices")) && keepsIndex(r)) {
     color.setColorIndexValue(OdInt16(r.m_color_index));
   } else {
     color.setTrueColorRgb(OdUInt8(r.m_color >> 16), OdUInt8(r.m_color >> 8), OdUInt8(r.m_color));

@@ -1,10 +1,12 @@
 // W2D fills: filled polygons, contour sets, polytriangles, filled ellipses and Gouraud shapes.
 
+#include <algorithm>
 #include <cmath>
 
 #include "dwf/import/DwfImporter.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "entities/wipeout/OdDbWipeout.h"
 #include "hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 
@@ -31,6 +33,38 @@ void appendPolylineLoop(OdDbHatch* hatch, const OdGeFlatPointArray& loop) {
   hatch->addPolylineLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, loop, OdGeDoubleArray());
 }
 
+// A fill in the page's paper colour is the paper showing through (a label's box, a cleared area):
+// a mask that takes the picture's background, which a hatch of that colour would not.
+bool paperColoured(WT_File& file) {
+  const WT_Rendition& r = file.rendition();
+  return r.m_color_from_stream && (r.m_color & 0xFFFFFF) == importerOf(file).pageColor && OdDbWipeout::desc();
+}
+
+void addPaperMask(WT_File& file, const OdGeFlatPointArray& loop) {
+  double x0 = loop[0].x, y0 = loop[0].y, x1 = x0, y1 = y0;
+  for (const OdGeFlatPoint& p : loop) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const double w = x1 - x0, h = y1 - y0;
+  if (!(w > 1e-10) || !(h > 1e-10)) return;
+  OdDbWipeoutPtr mask = OdDbWipeout::createObject();
+  importerOf(file).sink.addWithRendition(mask.get(), file);
+  mask->assignOrientation(OdGePoint3d(x0, y0, 0.0), OdGeVector3d(w, 0.0, 0.0), OdGeVector3d(0.0, h, 0.0));
+  // The outline in the mask's one pixel: its centre is the origin and its rows run down.
+  OdArray<OdGeFlatPoint> clip;
+  for (const OdGeFlatPoint& p : loop) clip.push_back(OdGeFlatPoint((p.x - x0) / w - 0.5, 0.5 - (p.y - y0) / h));
+  clip.push_back(clip.first());
+  mask->assignClipBoundary(clip);
+}
+
+// One filled loop: a mask in the paper's colour, else a hatch.
+void fillLoop(WT_File& file, const OdGeFlatPointArray& loop) {
+  if (paperColoured(file)) return addPaperMask(file, loop);
+  OdDbHatchPtr hatch = hatchForRendition(file);
+  if (!hatch.isNull()) appendPolylineLoop(hatch.get(), loop);
+}
+
 bool measured(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
   if (importer.measuring) importer.mapper.addToExtents(object, file);
@@ -40,13 +74,10 @@ bool measured(WT_Object& object, WT_File& file) {
 WT_Result onW2dPolygon(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
   DwfImporter& importer = importerOf(file);
-  const auto& set = static_cast<const WT_Point_Set&>(object);
+  const auto& set = static_cast<const WT_Polygon&>(object);
   if (set.m_points.size() > 2 && file.rendition().m_fill) {
     const OdGeFlatPointArray loop = mappedLoop(importer.mapper, set.m_points.data(), set.m_points.size());
-    if (loop.size() > 2) {
-      OdDbHatchPtr hatch = hatchForRendition(file);
-      if (!hatch.isNull()) appendPolylineLoop(hatch.get(), loop);
-    }
+    if (loop.size() > 2) fillLoop(file, loop);
     return WT_Result::Success;
   }
   importer.sink.polylineFromPoints(set.m_points, file);
@@ -56,6 +87,13 @@ WT_Result onW2dPolygon(WT_Object& object, WT_File& file) {
 WT_Result onW2dContourSet(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
   const auto& set = static_cast<const WT_Contour_Set&>(object);
+  // One outline in the paper's colour is a mask; outlines with holes stay a hatch.
+  if (set.m_counts.size() == 1 && set.m_counts[0] > 0 && size_t(set.m_counts[0]) <= set.m_points.size() &&
+      paperColoured(file)) {
+    const OdGeFlatPointArray loop = mappedLoop(importerOf(file).mapper, set.m_points.data(), size_t(set.m_counts[0]));
+    if (loop.size() > 2) addPaperMask(file, loop);
+    return WT_Result::Success;
+  }
   OdDbHatchPtr hatch = hatchForRendition(file);
   if (hatch.isNull()) return WT_Result::Success;
   size_t at = 0;
@@ -70,18 +108,16 @@ WT_Result onW2dContourSet(WT_Object& object, WT_File& file) {
 
 WT_Result onW2dPolytriangle(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
-  const std::vector<WT_Logical_Point>& points = static_cast<const WT_Point_Set&>(object).m_points;
+  const std::vector<WT_Logical_Point>& points = static_cast<const WT_Polytriangle&>(object).m_points;
   std::vector<WT_Logical_Point> outline = stripOutline(points);
   const OdGeFlatPointArray loop = mappedLoop(importerOf(file).mapper, outline.data(), outline.size());
-  if (loop.size() <= 2) return WT_Result::Success;
-  OdDbHatchPtr hatch = hatchForRendition(file);
-  if (!hatch.isNull()) appendPolylineLoop(hatch.get(), loop);
+  if (loop.size() > 2) fillLoop(file, loop);
   return WT_Result::Success;
 }
 
 WT_Result onW2dFilledEllipse(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
-  const auto& e = static_cast<const WT_Ellipse&>(object);
+  const auto& e = static_cast<const WT_Filled_Ellipse&>(object);
   const DwfCoordinateMapper& mapper = importerOf(file).mapper;
   const double major = std::fabs(mapper.mapLength(e.m_major)), minor = std::fabs(mapper.mapLength(e.m_minor));
   // A flat ellipse has no area to fill.
@@ -112,7 +148,7 @@ bool colorBefore(OdUInt32 a, OdUInt32 b) {
 WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
   DwfImporter& importer = importerOf(file);
-  const auto& set = static_cast<const WT_Gouraud_Point_Set&>(object);
+  const auto& set = static_cast<const WT_Gouraud_Polytriangle&>(object);
   if (!importer.boolProperty(OD_T("ProcessGradients")) || set.m_points.size() != 3 || set.m_colors.size() != 3)
     return WT_Result::Success;
   // The corners where the page puts them, ordered by colour.
@@ -178,7 +214,7 @@ WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
 WT_Result onW2dGouraudPolyline(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
   DwfImporter& importer = importerOf(file);
-  const auto& set = static_cast<const WT_Gouraud_Point_Set&>(object);
+  const auto& set = static_cast<const WT_Gouraud_Polyline&>(object);
   if (importer.boolProperty(OD_T("ProcessGradients")) || set.m_points.empty()) return WT_Result::Success;
   OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
   importer.sink.addWithRendition(polyline.get(), file);

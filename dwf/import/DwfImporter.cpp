@@ -110,6 +110,7 @@ bool DwfImporter::boolProperty(const OdChar* name) const { return variantOf(prop
 OdInt32 DwfImporter::int32Property(const OdChar* name) const { return variantOf(property(name)).int32Value(); }
 
 void DwfImporter::storeBackground(OdUInt32 windowsColor) {
+  pageColor = exchangeRedBlue(windowsColor & 0xFFFFFF);
   OdRxVariantPtr value;
   value.initInt32(OdInt32(windowsColor));
   properties->storeByKey(OdString(OD_T("Background")), value.get());

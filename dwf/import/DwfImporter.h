@@ -187,6 +187,8 @@ public:
   DwfImageCache images;
   DwfLinetypeCache linetypes;
   bool suppressMetadata = true;
+  // The page's paper colour (red in byte 2, blue in byte 0), as the last Background stored says.
+  OdUInt32 pageColor = 0xFFFFFF;
   std::map<OdString, W3dSegmentState> w3dSegments;
   W3dSegmentState* currentW3dSegment = nullptr;
   // The blocks each W3D segment block inserts.

@@ -1,8 +1,11 @@
 // W2D fonts become text styles; W2D texts become MText with the font's look as format codes.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "dwf/import/DwfImporter.h"
@@ -30,6 +33,58 @@ OdFont* styleFont(OdDbTextStyleTableRecord* record, OdGiTextStyle& style) {
 }
 
 OdString prefixed(const OdString& code, const OdString& contents) { return code + contents; }
+
+enum class FaceKind { Sans, Serif, Mono };
+
+bool sameNameIgnoringCase(const std::u16string& name, const char* generic) {
+  size_t i = 0;
+  for (; generic[i] && i < name.size(); ++i) {
+    const char16_t c = name[i] < 0x80 ? char16_t(std::tolower(int(name[i]))) : name[i];
+    if (c != char16_t(generic[i])) return false;
+  }
+  return !generic[i] && i == name.size();
+}
+
+// The kind of face a request names by a generic family, or else by its family and pitch bytes.
+FaceKind faceKindOf(const WT_Font& font, const std::u16string& name) {
+  static const struct {
+    const char* name;
+    FaceKind kind;
+  } kGeneric[] = {{"sansserif", FaceKind::Sans},  {"sans serif", FaceKind::Sans}, {"sans-serif", FaceKind::Sans},
+                  {"sans", FaceKind::Sans},       {"dialog", FaceKind::Sans},     {"serif", FaceKind::Serif},
+                  {"roman", FaceKind::Serif},     {"monospaced", FaceKind::Mono}, {"monospace", FaceKind::Mono},
+                  {"mono", FaceKind::Mono},       {"dialoginput", FaceKind::Mono}};
+  for (const auto& g : kGeneric)
+    if (sameNameIgnoringCase(name, g.name)) return g.kind;
+  // The pitch and family bytes of the request: fixed pitch, or the roman and modern families.
+  const int family = (font.m_pitch | font.m_family) & 0xF0;
+  if ((font.m_pitch & 3) == 1 || family == 0x30) return FaceKind::Mono;
+  if (family == 0x10) return FaceKind::Serif;
+  return FaceKind::Sans;
+}
+
+// The typeface a W2D font request is drawn in: the family it names when this machine has it, else
+// the common face of its kind that this machine has. A name written for vertical text ("@Arial")
+// names the same family.
+OdString installedTypeface(OdDbDatabase* database, const WT_Font& font) {
+  std::u16string name = font.m_name;
+  while (!name.empty() && (name.front() == u'@' || name.front() == u' ')) name.erase(name.begin());
+  OdDbHostAppServices* host = &hostServicesFor(database);
+  const bool bold = font.m_bold != 0, italic = font.m_italic != 0;
+  const auto installed = [&](const OdString& face) {
+    return !face.isEmpty() && !host->trueTypeFontFile(face, bold, italic).isEmpty();
+  };
+  const OdString asked = w2dString(name);
+  if (installed(asked)) return asked;
+  static const OdChar* const kSans[] = {OD_T("Arial"), OD_T("Liberation Sans"), OD_T("DejaVu Sans")};
+  static const OdChar* const kSerif[] = {OD_T("Times New Roman"), OD_T("Liberation Serif"), OD_T("DejaVu Serif")};
+  static const OdChar* const kMono[] = {OD_T("Courier New"), OD_T("Liberation Mono"), OD_T("DejaVu Sans Mono")};
+  const FaceKind kind = faceKindOf(font, name);
+  const auto& faces = kind == FaceKind::Serif ? kSerif : kind == FaceKind::Mono ? kMono : kSans;
+  for (const OdChar* face : faces)
+    if (installed(OdString(face))) return OdString(face);
+  return asked;
+}
 
 OdString trackingCode(const WT_Font& font) {
   if (font.m_spacing == 1024) return OdString();
@@ -118,6 +173,8 @@ WT_Result onW2dText(WT_Object& object, WT_File& file) {
   }
   const auto& text = static_cast<const WT_Text&>(object);
   const WT_Font& font = file.rendition().m_font;
+  // A text before the page's first font opcode is in the stream's starting font.
+  if (importer.textStyles.current < 0) importer.textStyles.selectW2dFont(font);
   const OdString string = w2dString(text.m_string);
   const OdGePoint3d position = importer.mapper.mapPoint(text.m_position);
   OdDbMTextPtr mtext = OdDbMText::createObject();
@@ -177,8 +234,11 @@ void DwfTextStyleList::selectW2dFont(const WT_Font& font) {
   entry.record = record;
   entries.append(entry);
   current = int(entries.length()) - 1;
-  record->setFontDescription(w2dString(font.m_name), font.m_bold != 0, font.m_italic != 0, font.m_charset,
-                             font.m_pitch | font.m_family);
+  const OdString typeface = installedTypeface(database, font);
+  // A stand-in face does not share a symbol font's own encoding: it draws the text as letters.
+  const bool standIn = typeface != w2dString(font.m_name);
+  record->setFontDescription(typeface, font.m_bold != 0, font.m_italic != 0,
+                             standIn && font.m_charset == 2 ? 0 : font.m_charset, font.m_pitch | font.m_family);
   measureHeightFactor(entries[OdUInt32(current)]);
   if (!(font.m_flags & 0x2000)) {
     record->setWidthFactor(font.m_width_scale / 1024.0);

@@ -66,7 +66,7 @@ WT_Result onW2dNamedView(WT_Object& object, WT_File& file) {
   object.process(file);
   DwfImporter& importer = importerOf(file);
   if (importer.measuring) return WT_Result::Success;
-  const auto& view = static_cast<const WT_View&>(object);
+  const auto& view = static_cast<const WT_Named_View&>(object);
   const OdGePoint3d a = importer.mapper.mapPoint(view.m_view.m_min);
   const OdGePoint3d b = importer.mapper.mapPoint(view.m_view.m_max);
   OdDbDatabase* database = importer.database.get();
@@ -173,7 +173,7 @@ WT_Result onW2dViewport(WT_Object& object, WT_File& file) {
 WT_Result onW2dBackground(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
   if (!importer.measuring)
-    importer.storeBackground(exchangeRedBlue(static_cast<const WT_Color&>(object).m_rgba & 0xFFFFFF));
+    importer.storeBackground(exchangeRedBlue(static_cast<const WT_Background&>(object).m_rgba & 0xFFFFFF));
   return WT_Result::Success;
 }
 
@@ -182,28 +182,34 @@ struct MetadataTarget {
   WT_Type type;
   void (OdDbDatabaseSummaryInfo::*setter)(const OdString&);
   const OdChar* customKey;
+  WT_Result (*action)(WT_Object& object, WT_File& file);
 };
+
+template <class Opcode>
+WT_Result onW2dMetadata(WT_Object& object, WT_File& file);
 
 const MetadataTarget kMetadata[] = {
-    {WT_Type::Author, &OdDbDatabaseSummaryInfo::setAuthor, nullptr},
-    {WT_Type::Creator, &OdDbDatabaseSummaryInfo::setLastSavedBy, nullptr},
-    {WT_Type::Keywords, &OdDbDatabaseSummaryInfo::setKeywords, nullptr},
-    {WT_Type::Subject, &OdDbDatabaseSummaryInfo::setSubject, nullptr},
-    {WT_Type::Title, &OdDbDatabaseSummaryInfo::setTitle, nullptr},
-    {WT_Type::Comments, &OdDbDatabaseSummaryInfo::setComments, nullptr},
-    {WT_Type::Description, nullptr, OD_T("Description")},
-    {WT_Type::Copyright, nullptr, OD_T("Copyright")},
-    {WT_Type::Source_Filename, nullptr, OD_T("Source file name")},
-    {WT_Type::Creation_Time, nullptr, OD_T("Creation time")},
-    {WT_Type::Modification_Time, nullptr, OD_T("Modification time")},
-    {WT_Type::Source_Creation_Time, nullptr, OD_T("Source creation time")},
-    {WT_Type::Source_Modification_Time, nullptr, OD_T("Source modification time")},
+    {WT_Type::Author, &OdDbDatabaseSummaryInfo::setAuthor, nullptr, onW2dMetadata<WT_Author>},
+    {WT_Type::Creator, &OdDbDatabaseSummaryInfo::setLastSavedBy, nullptr, onW2dMetadata<WT_Creator>},
+    {WT_Type::Keywords, &OdDbDatabaseSummaryInfo::setKeywords, nullptr, onW2dMetadata<WT_Keywords>},
+    {WT_Type::Subject, &OdDbDatabaseSummaryInfo::setSubject, nullptr, onW2dMetadata<WT_Subject>},
+    {WT_Type::Title, &OdDbDatabaseSummaryInfo::setTitle, nullptr, onW2dMetadata<WT_Title>},
+    {WT_Type::Comments, &OdDbDatabaseSummaryInfo::setComments, nullptr, onW2dMetadata<WT_Comments>},
+    {WT_Type::Description, nullptr, OD_T("Description"), onW2dMetadata<WT_Description>},
+    {WT_Type::Copyright, nullptr, OD_T("Copyright"), onW2dMetadata<WT_Copyright>},
+    {WT_Type::Source_Filename, nullptr, OD_T("Source file name"), onW2dMetadata<WT_Source_Filename>},
+    {WT_Type::Creation_Time, nullptr, OD_T("Creation time"), onW2dMetadata<WT_Creation_Time>},
+    {WT_Type::Modification_Time, nullptr, OD_T("Modification time"), onW2dMetadata<WT_Modification_Time>},
+    {WT_Type::Source_Creation_Time, nullptr, OD_T("Source creation time"), onW2dMetadata<WT_Source_Creation_Time>},
+    {WT_Type::Source_Modification_Time, nullptr, OD_T("Source modification time"),
+     onW2dMetadata<WT_Source_Modification_Time>},
 };
 
+template <class Opcode>
 WT_Result onW2dMetadata(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
-  if (importer.suppressMetadata) return WT_Result::Success;
-  const OdString text = w2dString(static_cast<const WT_Informational&>(object).m_string);
+  if (importer.suppressMetadata || object.object_type() != Opcode().object_type()) return WT_Result::Success;
+  const OdString text = w2dString(static_cast<const Opcode&>(object).m_string);
   for (const auto& target : kMetadata) {
     if (target.type != object.object_type()) continue;
     OdDbDatabaseSummaryInfoPtr info = fetchSummaryInfo(importer.database.get());
@@ -221,7 +227,7 @@ void installViewActions(WT_File& file) {
   file.set_action(WT_Type::Named_View, onW2dNamedView);
   file.set_action(WT_Type::Viewport, onW2dViewport);
   file.set_action(WT_Type::Background, onW2dBackground);
-  for (const auto& target : kMetadata) file.set_action(target.type, onW2dMetadata);
+  for (const auto& target : kMetadata) file.set_action(target.type, target.action);
 }
 
 }  // namespace TD_DWF_IMPORT

@@ -209,8 +209,18 @@ void OdGiGeometrySimplifier::emitPolygonPoints(OdInt32 count, const OdGePoint3d*
   faces.normals = normal;
   // The points may live in a scratch array that the shell output reuses.
   const std::vector<OdGePoint3d> copy(points, points + count);
-  DepthGuard guard(m_polygonDepth);
-  receiveShell(count, copy.data(), count + 1, faceList.data(), nullptr, normal ? &faces : nullptr, nullptr);
+  // A shell being triangulated may be what emitted this polygon: its vertex arrays are its own
+  // again afterwards, not the copy that goes out of scope.
+  const OdInt32 outerCount = m_vertexCount;
+  const OdGePoint3d* const outerVertices = m_vertices;
+  const OdGiVertexData* const outerData = m_vertexData;
+  {
+    DepthGuard guard(m_polygonDepth);
+    receiveShell(count, copy.data(), count + 1, faceList.data(), nullptr, normal ? &faces : nullptr, nullptr);
+  }
+  m_vertexCount = outerCount;
+  m_vertices = outerVertices;
+  m_vertexData = outerData;
 }
 
 void OdGiGeometrySimplifier::emitTriangle(const OdInt32* indices, const OdGeVector3d* normal) {
