@@ -1,5 +1,5 @@
-// Our picture of each shared package beside the preview the package carries for the sheet the
-// converter shows (its last page): our ink box fitted onto the preview's, the ink of each must lie
+// Our picture of each sheet of each shared package beside the preview the package carries for
+// that sheet: our ink box fitted onto the preview's, the ink of each must lie
 // near the other's, and our ink must be the preview's greys and black, not colours the preview
 // lacks (the fault of reading a stream's colour indices as the drawing's, which filled label boxes
 // mauve).
@@ -106,34 +106,34 @@ Comparison compare(const Ink& ours, const Ink& preview) {
   return result;
 }
 
-// The preview of the package's last page, written to a file of the folder.
-std::string lastPreview(const std::string& package, const std::string& folder) {
+// Each sheet's preview with its section's title, in the sections' order, written to files of the
+// folder. A DWFx package names its pages' previews in its page parts: its pictures in order.
+std::vector<std::pair<std::string, std::string>> sheetPreviews(const std::string& package, const std::string& folder) {
   std::ifstream in(package, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   DWFCore::DWFBufferInputStream stream(std::move(bytes));
   DWFToolkit::DWFPackageReader reader(stream, std::string());
-  const DWFToolkit::DWFResource* thumbnail = nullptr;
+  std::vector<std::pair<std::string, std::string>> previews;
+  const auto keep = [&](const std::string& title, const std::string& png) {
+    const std::string path = folder + "/preview" + std::to_string(previews.size()) + ".png";
+    apptest::writeFile(path, png);
+    previews.emplace_back(title, path);
+  };
   for (const auto& section : reader.sections()) {
     const std::vector<DWFToolkit::DWFResource*> found = section->findResourcesByRole(DWFToolkit::kRoleThumbnail);
-    if (!found.empty()) thumbnail = found.front();
-  }
-  std::string png;
-  if (thumbnail) {
-    std::unique_ptr<DWFCore::DWFInputStream> data = reader.extract(*thumbnail);
-    png.assign(data->available(), '\0');
+    if (found.empty()) continue;
+    std::unique_ptr<DWFCore::DWFInputStream> data = reader.extract(*found.front());
+    std::string png(data->available(), '\0');
     png.resize(data->read(png.data(), png.size()));
-  } else {
-    // A DWFx package names its pages' previews in its page parts: the last picture of the package.
-    const DWFCore::DWFZipArchive::Entry* last = nullptr;
-    for (const auto& entry : reader.archive().entries())
-      if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".png") == 0) last = &entry;
-    if (!last) return std::string();
-    const std::vector<std::uint8_t> bytes = reader.archive().extract(*last);
-    png.assign(bytes.begin(), bytes.end());
+    keep(section->title(), png);
   }
-  const std::string path = folder + "/preview.png";
-  apptest::writeFile(path, png);
-  return path;
+  if (previews.empty())
+    for (const auto& entry : reader.archive().entries())
+      if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".png") == 0) {
+        const std::vector<std::uint8_t> picture = reader.archive().extract(entry);
+        keep(std::string(), std::string(picture.begin(), picture.end()));
+      }
+  return previews;
 }
 
 TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
@@ -141,21 +141,24 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
   if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "the shared DWF packages are absent";
   struct Expected {
     const char* file;
-    double overlap;  // the least share of each side's ink near the other's
+    std::vector<double> overlap;  // by sheet: the least share of each side's ink near the other's
   };
   // The fitted box is only as good as the thinnest strokes a 240-pixel preview keeps: the
-  // skeleton's many small parts overlap less than a plan's long lines.
-  const Expected expected[] = {
-      {"aspose_site.dwf", 0.90}, {"aspose_for_layers_test.dwf", 0.95}, {"aspose_Tyrannosaurus.dwfx", 0.75}};
+  // skeleton's many small parts overlap less than a plan's long lines. The second sheet of the
+  // layers test draws its paper's edge across our picture, which the fit takes for ink.
+  const Expected expected[] = {{"aspose_site.dwf", {0.90}},
+                               {"aspose_for_layers_test.dwf", {0.95, 0.55, 0.95}},
+                               {"aspose_Tyrannosaurus.dwfx", {0.75}}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.file);
     const std::string source = root + "/" + e.file;
     if (!std::ifstream(source)) continue;
     apptest::ScratchFolder folder;
-    const std::string previewPath = lastPreview(source, folder.path());
-    ASSERT_FALSE(previewPath.empty());
+    const std::vector<std::pair<std::string, std::string>> previews = sheetPreviews(source, folder.path());
+    ASSERT_FALSE(previews.empty());
+    // Every layout a picture of its own: each sheet is compared with its own preview.
     const std::string settings = folder / "job.qcf";
-    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\n"
+    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
                                  "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
                                  "OutPutPx :1\nOutPixWidth :640\nOutPixHeight :480\nEnd OutputFormatSetPage\n");
     CRastovaApp app;
@@ -166,22 +169,39 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
     app.runCommandLine({"/F", source, "/O", folder.path(), "/C", settings}, status);
     app.settings.stopKit();
     ASSERT_EQ(status, 0) << out.str() << err.str();
-    const std::string stem = std::string(e.file).substr(0, std::string(e.file).rfind('.'));
-    std::unique_ptr<GpImage> ours = GpImage::load(folder / (stem + ".png"));
-    std::unique_ptr<GpImage> preview = GpImage::load(previewPath);
-    ASSERT_TRUE(ours && preview);
-    // The preview draws thin lines in light grey; its sheet edge lies in the outer pixels.
-    const Ink ourInk = inkOf(*ours, 160.0, 0);
-    const Ink previewInk = inkOf(*preview, 175.0, 4);
-    ASSERT_GT(ourInk.count, 0);
-    ASSERT_GT(previewInk.count, 0);
-    const Comparison c = compare(ourInk, previewInk);
-    EXPECT_GE(c.previewInkMatched, e.overlap);
-    EXPECT_GE(c.ourInkMatched, e.overlap);
-    // The previews are grey: colours of our own there are ink the page does not have.
-    EXPECT_LE(c.ourInkColoured, 0.02);
-    std::cout << e.file << ": preview ink matched " << c.previewInkMatched << ", our ink matched " << c.ourInkMatched
-              << ", our ink coloured " << c.ourInkColoured << "\n";
+    // The pictures in the order the log names them, the layouts' tab order, which is the order
+    // of the package's sections.
+    std::vector<std::string> pictures;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("\tfile ");
+      if (at == std::string::npos) continue;
+      const size_t end = line.find('\t', at + 6);
+      pictures.push_back(line.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6));
+    }
+    ASSERT_EQ(pictures.size(), previews.size()) << out.str();
+    ASSERT_EQ(e.overlap.size(), previews.size());
+    for (size_t i = 0; i < previews.size(); ++i) {
+      const auto& [title, previewPath] = previews[i];
+      const std::string& picture = pictures[i];
+      SCOPED_TRACE(title + " " + picture);
+      std::unique_ptr<GpImage> ours = GpImage::load(picture);
+      std::unique_ptr<GpImage> preview = GpImage::load(previewPath);
+      ASSERT_TRUE(ours) << picture << "\n" << out.str();
+      ASSERT_TRUE(preview);
+      // The preview draws thin lines in light grey; its sheet edge lies in the outer pixels.
+      const Ink ourInk = inkOf(*ours, 160.0, 0);
+      const Ink previewInk = inkOf(*preview, 175.0, 4);
+      ASSERT_GT(ourInk.count, 0);
+      ASSERT_GT(previewInk.count, 0);
+      const Comparison c = compare(ourInk, previewInk);
+      EXPECT_GE(c.previewInkMatched, e.overlap[i]);
+      EXPECT_GE(c.ourInkMatched, e.overlap[i]);
+      // The previews are grey: colours of our own there are ink the page does not have.
+      EXPECT_LE(c.ourInkColoured, 0.02);
+      std::cout << picture << ": preview ink matched " << c.previewInkMatched
+                << ", our ink matched " << c.ourInkMatched << ", our ink coloured " << c.ourInkColoured << "\n";
+    }
   }
 }
 
