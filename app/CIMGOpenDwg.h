@@ -172,8 +172,11 @@ class CIMGOpenDwg {
   // layout choice out of range (or a background colour outside the palette) refuses the file.
   bool readSettingsFile(const std::string& path, std::string& message);
   std::vector<std::string> settingsWarnings;
-  // False when the file cannot be written.
+  // False when the file cannot be written. A file there already is rewritten keeping every line it
+  // holds; only the values that differ from what it gives change, and the keys and sections it
+  // lacks are added. The message says why a file was not written.
   bool writeSettingsFile(const std::string& path) const;
+  bool writeSettingsFile(const std::string& path, std::string& message) const;
   // The six sections the file holds, in its order, each appended to the text as lines.
   void writeInputSection(std::string& text) const;
   void writeInputAreaSection(std::string& text) const;

@@ -1,6 +1,11 @@
 // The settings file (.qcf): six sections, one per wizard page, each a "Begin" line, lines of a key,
 // a colon and a value, and an "End" line.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -9,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <limits>
 #include <locale.h>
@@ -110,14 +116,15 @@ bool isMarkerLine(const std::string& line, const char* marker) { return trimmed(
 
 // The line (leading blanks removed) starts with the key, and blanks and a colon follow it: the
 // value is the text after the colon, trimmed. Keys are matched only there, so a value holding a
-// key's name is not misread.
-bool keyValue(const std::string& line, const char* key, std::string& value) {
+// key's name is not misread. The colon's place is set too.
+bool keyValue(const std::string& line, const char* key, std::string& value, std::size_t& colon) {
   const std::size_t length = std::strlen(key);
   if (line.compare(0, length, key) != 0) return false;
   std::size_t i = length;
   while (i < line.size() && isSpaceOrTab(line[i])) ++i;
   if (i >= line.size() || line[i] != ':') return false;
   value = trimmed(line.substr(i + 1));
+  colon = i;
   return true;
 }
 
@@ -209,26 +216,53 @@ constexpr KeySpec kKeys[] = {
     {Section::kOutputFileName, "OutputFileType", &Values::OutputFileType, nullptr, nullptr, 0, 1, Range::kWarn},
 };
 
-// The reading of one file: the values, the warnings, and the first reason to refuse them.
+// What a line of the file was to its reader, for a rewrite that changes only values.
+struct LineRole {
+  enum class Kind { kOther, kBegin, kEnd, kKey, kPenWidths, kFontFolder };
+  Kind kind = Kind::kOther;
+  Section section = Section::kNone;
+  const KeySpec* key = nullptr;
+  // Of a key line: where the text after its colon begins in the line as the file holds it.
+  std::size_t valueStart = 0;
+};
+
+// The reading of one file: the values, the warnings, and the first reason to refuse them; and,
+// when asked, what each line was.
 class SettingsReader {
  public:
-  SettingsReader(Values& values, const std::string& path, std::vector<std::string>& warnings)
-      : m_values(values), m_path(path), m_warnings(warnings) {}
+  SettingsReader(Values& values, const std::string& path, std::vector<std::string>& warnings,
+                 std::vector<LineRole>* roles = nullptr)
+      : m_values(values), m_path(path), m_warnings(warnings), m_roles(roles) {}
 
   void line(std::string text, std::size_t number) {
     m_lineNumber = number;
+    if (m_roles) m_roles->emplace_back();
+    // A zero byte cuts what the C library reads of a line: the rest of a value, a path, would be
+    // lost unseen, so the line is not read at all.
+    if (text.find('\0') != std::string::npos) {
+      warn("the line holds a NUL byte; the line is ignored");
+      return;
+    }
+    std::size_t skipped = 0;
     // A byte-order mark some editors put before the first line.
-    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      text.erase(0, 3);
+      skipped = 3;
+    }
     std::size_t indent = 0;
     while (indent < text.size() && isSpaceOrTab(text[indent])) ++indent;
     text.erase(0, indent);
+    skipped += indent;
     if (m_section == Section::kNone) {
       for (const SectionName& name : kSections) {
         if (!isMarkerLine(text, name.begin)) continue;
         m_section = name.section;
+        m_sectionLine = number;
         m_penIndex = 0;
+        m_penListTooLong = false;
         if (m_section == Section::kFontPath) m_values.fontFolders.clear();
         if (m_section == Section::kOutputFormat) m_formatSeen = true;
+        role(LineRole::Kind::kBegin);
         return;
       }
       headerLookalike(trimmed(text));
@@ -237,27 +271,40 @@ class SettingsReader {
     for (const SectionName& name : kSections) {
       if (name.section != m_section || !isMarkerLine(text, name.end)) continue;
       if (m_section == Section::kOutputFormat) endOutputFormat();
+      role(LineRole::Kind::kEnd);
       m_section = Section::kNone;
       return;
     }
     for (const KeySpec& entry : kKeys) {
       std::string value;
-      if (entry.section != m_section || !keyValue(text, entry.key, value)) continue;
+      std::size_t colon = 0;
+      if (entry.section != m_section || !keyValue(text, entry.key, value, colon)) continue;
+      role(LineRole::Kind::kKey, &entry, skipped + colon + 1);
       keyLine(entry, value);
       return;
     }
     if (m_section == Section::kPenWidth) {
-      penWidthLine(text);
+      if (penWidthLine(text)) role(LineRole::Kind::kPenWidths);
       return;
     }
     if (m_section == Section::kFontPath) {
       m_values.fontFolders.push_back(trimmed(text));
+      role(LineRole::Kind::kFontFolder);
       return;
     }
     if (trimmed(text).empty()) return;
     const std::size_t colon = text.find(':');
     const std::string key = trimmed(colon == std::string::npos ? text : text.substr(0, colon));
     warn("unknown key \"" + key + "\" in section " + sectionTitle(m_section) + "; the line is ignored");
+  }
+
+  // After the last line: a section that is still open lacks its end line.
+  void finish() {
+    if (m_section == Section::kNone) return;
+    m_lineNumber = m_sectionLine;
+    const std::string title = sectionTitle(m_section);
+    warn("section " + title + " has no \"End " + title + "\" line; the lines after it up to the end of the file are "
+         "read as its own");
   }
 
   // The first reason to refuse the file, or empty. The output format is checked when the file
@@ -277,6 +324,15 @@ class SettingsReader {
 
   void warn(const std::string& text) {
     m_warnings.push_back(m_path + ":" + std::to_string(m_lineNumber) + ": " + text);
+  }
+
+  void role(LineRole::Kind kind, const KeySpec* key = nullptr, std::size_t valueStart = 0) {
+    if (!m_roles) return;
+    LineRole& r = m_roles->back();
+    r.kind = kind;
+    r.section = m_section;
+    r.key = key;
+    r.valueStart = valueStart;
   }
 
   void keyLine(const KeySpec& entry, const std::string& value) {
@@ -334,19 +390,23 @@ class SettingsReader {
     warn("\"" + text + "\" is not a section's first line" + hint + "; the lines up to the next section are not read");
   }
 
-  // Each piece before a comma is the next width, and so is one after the last comma.
-  void penWidthLine(const std::string& text) {
-    if (trimmed(text).empty()) return;
+  // Each piece before a comma is the next width, and so is one after the last comma. False for a
+  // line that holds no widths.
+  bool penWidthLine(const std::string& text) {
+    if (trimmed(text).empty()) return false;
     if (text.find(',') == std::string::npos) {
       warn("\"" + trimmed(text) + "\" in section PenWidthPage is neither a key nor a line of pen widths; "
            "the line is ignored");
-      return;
+      return false;
     }
     std::size_t start = 0;
     for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
       const std::string piece = trimmed(text.substr(start, comma - start));
       start = comma + 1;
-      if (m_penIndex >= m_values.penWidths.size()) continue;
+      if (m_penIndex >= m_values.penWidths.size()) {
+        if (!piece.empty()) penListTooLong();
+        continue;
+      }
       double width = 0.0;
       if (!realValue(piece, width) || width < 0.0) {
         warn("pen width " + std::to_string(m_penIndex) + ": \"" + piece + "\" is not a width; the value is ignored");
@@ -357,21 +417,38 @@ class SettingsReader {
     }
     // A list that does not end in a comma keeps its last width.
     const std::string last = trimmed(text.substr(start));
-    if (last.empty() || m_penIndex >= m_values.penWidths.size()) return;
+    if (last.empty()) return true;
+    if (m_penIndex >= m_values.penWidths.size()) {
+      penListTooLong();
+      return true;
+    }
     double width = 0.0;
     if (!realValue(last, width) || width < 0.0) {
       warn("pen width " + std::to_string(m_penIndex) + ": \"" + last + "\" is not a width; the value is ignored");
       ++m_penIndex;
-      return;
+      return true;
     }
     m_values.penWidths[m_penIndex++] = width;
+    return true;
+  }
+
+  // Said once a section, on the line of the first width past the palette.
+  void penListTooLong() {
+    if (m_penListTooLong) return;
+    m_penListTooLong = true;
+    warn("the pen list holds more than " + std::to_string(m_values.penWidths.size()) +
+         " widths, one for each colour index; the widths after the " + std::to_string(m_values.penWidths.size()) +
+         "th are ignored");
   }
 
   Values& m_values;
   const std::string& m_path;
   std::vector<std::string>& m_warnings;
+  std::vector<LineRole>* m_roles;
   Section m_section = Section::kNone;
+  std::size_t m_sectionLine = 0;
   std::size_t m_penIndex = 0;
+  bool m_penListTooLong = false;
   std::size_t m_lineNumber = 0;
   bool m_formatSeen = false;
   std::string m_refusal;
@@ -494,19 +571,25 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     message = "The settings file " + path + " is refused: " + problem + ".";
     return false;
   }
-  std::vector<std::string> lines;
+  TextFileLines file;
   int error = 0;
   // A file of another system's line ends (CR alone) has its lines too.
   // Whole lines: a list of pen widths on one line is longer than a line buffer, and a cut inside a
-  // number would change it (the file's size is bounded above).
-  if (!readTextFilePieces(path, lines, error, TextLineEnds::kAlsoLoneReturn, 0)) {
+  // number would change it.
+  if (!readTextFileLines(path, file, error, kMaxSettingsFileBytes)) {
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }
   Values values = captureSettings();
   settingsWarnings.clear();
+  // Some editors save "Unicode" text as UTF-16: read as bytes, nothing of it would be found.
+  if (file.encoding != TextFileLines::Encoding::kBytes)
+    settingsWarnings.push_back(path + ":1: the file is UTF-16 text (" +
+                               (file.encoding == TextFileLines::Encoding::kUtf16LittleEndian ? "little" : "big") +
+                               "-endian), not UTF-8; it is read converted");
   SettingsReader reader(values, path, settingsWarnings);
-  for (std::size_t i = 0; i < lines.size(); ++i) reader.line(lines[i], i + 1);
+  for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
+  reader.finish();
   const std::string refusal = reader.refusal();
   if (!refusal.empty()) {
     message = "The settings file " + path + " is refused: " + refusal + ".";
@@ -587,19 +670,249 @@ void CIMGOpenDwg::writeOutputFileNameSection(std::string& text) const {
   appendLine(text, "End OutputFileNamePage");
 }
 
-bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
-  std::string text;
-  writeInputSection(text);
-  writeInputAreaSection(text);
-  writeOutputFormatSection(text);
-  writePenWidthSection(text);
-  writeFontPathSection(text);
-  writeOutputFileNameSection(text);
+namespace {
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return std::fclose(file.release()) == 0 && written;
+bool sameValue(const KeySpec& key, const Values& a, const Values& b) {
+  if (key.text) return a.*key.text == b.*key.text;
+  if (key.real) return a.*key.real == b.*key.real;
+  return a.*key.integer == b.*key.integer;
+}
+
+std::string valueText(const KeySpec& key, const Values& v) {
+  if (key.text) return v.*key.text;
+  if (key.real) return fixedText(v.*key.real, 4);
+  return integerText(v.*key.integer);
+}
+
+// As the section writers write the key: the two check boxes without a blank before the colon.
+std::string keyLineText(const KeySpec& key, const Values& v) {
+  const bool noBlank = key.section == Section::kPenWidth || key.section == Section::kFontPath;
+  return std::string(key.key) + (noBlank ? ":" : " :") + valueText(key, v);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A text value that holds a line end or a zero byte would end its line: what follows would be read
+// as lines of its own.
+std::string unwritableText(const Values& v) {
+  const auto breaks = [](const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; };
+  if (breaks(v.ConverFolder)) return "the input path";
+  if (breaks(v.SpaceName)) return "the layout name";
+  if (breaks(v.OutputFolder)) return "the output folder";
+  for (const std::string& folder : v.fontFolders)
+    if (breaks(folder)) return "the font folder " + folder.substr(0, folder.find_first_of(std::string("\r\n\0", 3)));
+  return std::string();
+}
+
+// Writes the bytes in place of the file, through a temporary file beside it, so that a write that
+// fails half-way (a full disk) leaves the file as it was. The file keeps its permissions; a link is
+// followed.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
+  std::string target = path;
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    target = resolved;
+    std::free(resolved);
+  }
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = folder + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  auto writeAll = [&bytes](int out) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  if (fd >= 0) {
+    mode_t mode = 0;
+    if (exists) {
+      mode = existing.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) == 0 && written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    reason = std::strerror(written ? errno : writeError);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // A folder that takes no new file may still hold a file that can be written.
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const bool written = writeAll(out);
+  const int writeError = errno;
+  if (::close(out) == 0 && written) return true;
+  reason = std::strerror(written ? errno : writeError);
+  return false;
+}
+
+}  // namespace
+
+bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
+  std::string message;
+  return writeSettingsFile(path, message);
+}
+
+// A file that is there already keeps every line it holds (comments, lines it does not know, keys
+// the wizard does not show, their order and its line ends); only a value that differs from what the
+// file gives is changed, on its own line, and a key or section it lacks is added.
+bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& message) const {
+  const Values now = captureSettings();
+  if (const std::string what = unwritableText(now); !what.empty()) {
+    message = "The settings cannot be written to " + path + ": " + what + " holds a line break, which a settings file cannot hold.";
+    return false;
+  }
+  TextFileLines file;
+  std::error_code existsError;
+  if (std::filesystem::exists(path, existsError)) {
+    int error = 0;
+    if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
+      message = "The settings cannot be written to " + path + ": " + problem + ".";
+      return false;
+    }
+    if (!readTextFileLines(path, file, error, kMaxSettingsFileBytes)) {
+      message = "The settings cannot be written to " + path + ", which cannot be read: " + std::strerror(error) + ".";
+      return false;
+    }
+  }
+  // What the file gives a job that reads it: the defaults, then its lines.
+  CIMGOpenDwg fresh;
+  Values given = fresh.captureSettings();
+  std::vector<std::string> ignored;
+  std::vector<LineRole> roles;
+  SettingsReader reader(given, path, ignored, &roles);
+  for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
+  fresh.applySettings(given);
+  given = fresh.captureSettings();
+
+  const std::size_t count = file.lines.size();
+  std::vector<std::string> replaced(file.lines);
+  std::vector<bool> dropped(count, false);
+  // Lines put before line i; index count is the end of the file.
+  std::vector<std::vector<std::string>> before(count + 1);
+
+  // The last occurrence of each section: its first line, and its end line (count when the file
+  // ends inside it).
+  struct Place {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool found = false;
+  };
+  std::array<Place, std::size(kSections) + 1> places{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const LineRole& r = roles[i];
+    if (r.kind == LineRole::Kind::kBegin) places[static_cast<std::size_t>(r.section)] = {i, count, true};
+    if (r.kind == LineRole::Kind::kEnd) places[static_cast<std::size_t>(r.section)].end = i;
+  }
+  std::array<bool, std::size(kSections) + 1> appended{};
+  const auto place = [&places](Section section) -> Place& { return places[static_cast<std::size_t>(section)]; };
+
+  for (const KeySpec& key : kKeys) {
+    if (sameValue(key, now, given)) continue;
+    // The line whose value a reader takes last.
+    std::size_t line = count;
+    for (std::size_t i = 0; i < count; ++i)
+      if (roles[i].kind == LineRole::Kind::kKey && roles[i].key == &key) line = i;
+    if (line < count) {
+      const std::string& old = file.lines[line];
+      std::size_t value = roles[line].valueStart;
+      while (value < old.size() && isSpaceOrTab(old[value])) ++value;
+      replaced[line] = old.substr(0, value) + valueText(key, now);
+    } else if (place(key.section).found) {
+      before[place(key.section).end].push_back(keyLineText(key, now));
+    } else {
+      appended[static_cast<std::size_t>(key.section)] = true;
+    }
+  }
+
+  // The widths and the folders are lists: one that changed replaces the lines of the last section
+  // that holds it (a reader starts each such section anew), where its first line was.
+  const auto replaceList = [&](Section section, LineRole::Kind kind, const std::vector<std::string>& lines) {
+    if (!place(section).found) {
+      appended[static_cast<std::size_t>(section)] = true;
+      return;
+    }
+    std::size_t at = place(section).end;
+    for (std::size_t i = place(section).end; i-- > place(section).begin;)
+      if (roles[i].kind == kind) {
+        dropped[i] = true;
+        at = i;
+      }
+    before[at].insert(before[at].end(), lines.begin(), lines.end());
+  };
+  if (now.penWidths != given.penWidths) {
+    std::string text;
+    writePenWidthSection(text);
+    std::vector<std::string> lines = linesOf(text);
+    replaceList(Section::kPenWidth, LineRole::Kind::kPenWidths, {lines.begin() + 2, lines.end() - 1});
+  }
+  if (now.fontFolders != given.fontFolders) replaceList(Section::kFontPath, LineRole::Kind::kFontFolder, now.fontFolders);
+
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i <= count; ++i) {
+    lines.insert(lines.end(), before[i].begin(), before[i].end());
+    if (i < count && !dropped[i]) lines.push_back(replaced[i]);
+  }
+  const bool anyAppended = std::find(appended.begin(), appended.end(), true) != appended.end();
+  // A section the file leaves open would take in the sections added after it.
+  for (const SectionName& name : kSections)
+    if (anyAppended && place(name.section).found && place(name.section).end == count) lines.push_back(name.end);
+  using SectionWriter = void (CIMGOpenDwg::*)(std::string&) const;
+  const std::pair<Section, SectionWriter> writers[] = {
+      {Section::kInput, &CIMGOpenDwg::writeInputSection},
+      {Section::kInputArea, &CIMGOpenDwg::writeInputAreaSection},
+      {Section::kOutputFormat, &CIMGOpenDwg::writeOutputFormatSection},
+      {Section::kPenWidth, &CIMGOpenDwg::writePenWidthSection},
+      {Section::kFontPath, &CIMGOpenDwg::writeFontPathSection},
+      {Section::kOutputFileName, &CIMGOpenDwg::writeOutputFileNameSection},
+  };
+  for (const auto& [section, writer] : writers) {
+    if (!appended[static_cast<std::size_t>(section)]) continue;
+    std::string text;
+    (this->*writer)(text);
+    std::vector<std::string> added = linesOf(text);
+    // Keys the section writer leaves out (the limits) go in when they are not what a reader assumes.
+    for (const KeySpec& key : kKeys) {
+      if (key.section != section || sameValue(key, now, given)) continue;
+      bool written = false;
+      for (const std::string& line : added) {
+        std::string value;
+        std::size_t colon = 0;
+        written = written || keyValue(line, key.key, value, colon);
+      }
+      if (!written) added.insert(added.end() - 1, keyLineText(key, now));
+    }
+    lines.insert(lines.end(), added.begin(), added.end());
+  }
+  file.lines = std::move(lines);
+  std::string reason;
+  if (!replaceFile(path, textFileBytes(file), reason)) {
+    message = "The settings could not be written to " + path + ": " + reason + ".";
+    return false;
+  }
+  message.clear();
+  return true;
 }
 
 std::unique_ptr<CIMGOpenDwg> CIMGOpenDwg::makeBatchWorker() const {

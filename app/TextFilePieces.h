@@ -17,3 +17,22 @@ enum class TextLineEnds { kNewLine, kAlsoLoneReturn };
 bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
                         TextLineEnds lineEnds = TextLineEnds::kNewLine,
                         std::size_t pieceCharacters = kTextPieceCharacters);
+
+// A whole text file as its lines, kept so that it can be written back as it was: zero bytes stay in
+// the lines; UTF-16 text (with or without a byte-order mark) is converted to UTF-8 and written back
+// as UTF-16; the line end of the file's first line is the one lines written back get.
+struct TextFileLines {
+  enum class Encoding { kBytes, kUtf16LittleEndian, kUtf16BigEndian };
+  std::vector<std::string> lines;
+  Encoding encoding = Encoding::kBytes;
+  bool utf16ByteOrderMark = false;
+  // "\n", "\r\n" or "\r".
+  std::string lineEnd = "\n";
+};
+// The file's bytes split into lines (a CR LF, a LF and a lone CR each end one). False, with the
+// errno value, when the file cannot be opened or read, or holds more than maxBytes (EFBIG).
+bool readTextFileLines(const std::string& path, TextFileLines& text, int& error, std::size_t maxBytes);
+// The same from bytes in memory.
+TextFileLines textFileLinesOf(const std::string& bytes);
+// The lines as the file's bytes: each line followed by the line end, in the file's encoding.
+std::string textFileBytes(const TextFileLines& text);

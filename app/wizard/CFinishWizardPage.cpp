@@ -4,6 +4,7 @@
 // repaints between drawings and as the load goes on; Cancel stops the batch after the drawing in
 // hand, and the end says how many converted and how many failed.
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/CFinishPage.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/WaitCursor.h"
@@ -83,7 +85,19 @@ void CFinishWizardPage::appendLines(const std::string& text, const std::string& 
 }
 
 void CFinishWizardPage::onOpenOutputFolder() {
-  ui::shellOpen(m_wizard.outputFileNamePage().outputFolder, "explore");
+  const std::string folder = m_settings.OutputFolder;
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+    ui::messageBox(this,
+                   folder.empty() ? std::string("No output folder is chosen yet.")
+                                  : "The output folder " + folder + " does not exist yet: it is made when the drawings "
+                                    "are converted.",
+                   "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!ui::shellOpen(folder, "explore"))
+    ui::messageBox(this, "The output folder " + folder + " could not be opened: no program to show it was started (xdg-open).",
+                   "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 void CFinishWizardPage::onConvertNow() {

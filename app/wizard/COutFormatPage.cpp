@@ -60,6 +60,7 @@ void COutFormatPage::readSettings() {
   m_settings.getOutputFormat(tiffOption, outputType, dpi, widthMm, heightMm, pixelMode, pixWidth, pixHeight);
   backgroundIndex = clampedPaletteIndex(backgroundIndex);
   if (m_areaPage.layoutChoice > 0) backgroundIndex = kWhite;
+  m_blackWhiteForced = false;
 }
 
 void COutFormatPage::selectCombos() {
@@ -80,6 +81,7 @@ void COutFormatPage::applyFormatRules(int type) {
     return;
   }
   options->enable(false);
+  releaseBlackWhite();
   depth->enable(true);
   background->enable(true);
   if (type == 5 || type == 6) {
@@ -88,16 +90,23 @@ void COutFormatPage::applyFormatRules(int type) {
   }
 }
 
-// Every compression but LZW writes one bit per pixel: white and black on white, whether the user
-// chose it now or the page shows it again.
+// The CCITT compressions write one bit per pixel: white and black on white, whether the user chose
+// them now or the page shows them again. LZW, PackBits and the encoder's own write every colour
+// depth, and give back the one the user had before a CCITT compression took it.
 void COutFormatPage::applyTiffOption(int option) {
   ui::ComboBox* depth = comboBox(1005);
   ui::ComboBox* background = comboBox(1019);
   if (!depth || !background) return;
-  if (option == 0) {
+  if (option < 1 || option > 3) {
+    releaseBlackWhite();
     depth->enable(true);
     background->enable(true);
     return;
+  }
+  if (!m_blackWhiteForced) {
+    m_blackWhiteForced = true;
+    m_depthBeforeBlackWhite = depth->curSel() >= 0 ? depth->curSel() : colourDepth;
+    m_backgroundBeforeBlackWhite = background->curSel() >= 0 ? background->curSel() : backgroundIndex;
   }
   colourDepth = 2;
   backgroundIndex = kWhite;
@@ -105,6 +114,17 @@ void COutFormatPage::applyTiffOption(int option) {
   background->setCurSel(kWhite);
   depth->enable(false);
   background->enable(false);
+}
+
+// White and black only because a compression needed it: the depth before it comes back, or true
+// colours when that was white and black already.
+void COutFormatPage::releaseBlackWhite() {
+  if (!m_blackWhiteForced) return;
+  m_blackWhiteForced = false;
+  colourDepth = m_depthBeforeBlackWhite == 2 ? 0 : std::max(m_depthBeforeBlackWhite, 0);
+  backgroundIndex = clampedPaletteIndex(m_backgroundBeforeBlackWhite);
+  if (ui::ComboBox* depth = comboBox(1005)) depth->setCurSel(colourDepth);
+  if (ui::ComboBox* background = comboBox(1019)) background->setCurSel(backgroundIndex);
 }
 
 void COutFormatPage::applyPixelMode() {

@@ -1,5 +1,7 @@
 #include "app/wizard/CWizardDialogs.h"
 
+#include <filesystem>
+
 #include "app/AppText.h"
 #include "app/wizard/WizardResources.h"
 #include "platform/ui/Application.h"
@@ -53,6 +55,19 @@ bool CAboutDlg::onInitDialog() {
 
 // ---- CFolderDialog ----
 
+std::string startFolderOf(const std::string& path) {
+  if (path.empty()) return std::string();
+  std::filesystem::path folder(path);
+  std::error_code error;
+  // Each step takes one name off the path, which ends at its root.
+  for (int guard = 0; guard < 4096 && !folder.empty(); ++guard) {
+    if (std::filesystem::is_directory(folder, error)) return folder.string();
+    if (folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+  }
+  return std::string();
+}
+
 CFolderDialog::CFolderDialog(std::string title, std::string initialFolder, ui::Window* owner, std::uint32_t flags)
     : m_title(std::move(title)), m_initial(std::move(initialFolder)), m_owner(owner), m_flags(flags) {}
 
@@ -61,17 +76,21 @@ int CFolderDialog::doModal() {
   info.owner = m_owner;
   info.title = m_title;
   info.flags = m_flags;
-  info.callback = [this](ui::FolderBrowser& browser, int event, const std::string&) {
+  std::string confirmed;
+  info.callback = [this, &confirmed](ui::FolderBrowser& browser, int event, const std::string& path) {
     if (event == ui::BFFM_INITIALIZED && !m_initial.empty()) browser.setSelection(m_initial);
     if (event == ui::BFFM_VALIDATEFAILED) {
       const int answer = ui::messageBox(m_owner, ui::loadString(wizres::kPathNotValidText), ui::applicationName(),
                                         ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2);
-      return answer == ui::IDYES ? 0 : 1;
+      if (answer != ui::IDYES) return 1;
+      // "Continue" with the path typed: it is what the field gets.
+      confirmed = path;
+      return 0;
     }
     return 0;
   };
   const std::optional<std::string> chosen = ui::browseForFolder(info);
-  if (!chosen) return kCancelled;
-  m_selected = *chosen;
+  if (!chosen && confirmed.empty()) return kCancelled;
+  m_selected = chosen ? *chosen : confirmed;
   return kChosen;
 }

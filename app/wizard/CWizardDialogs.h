@@ -43,11 +43,16 @@ class CAboutDlg : public ui::Dialog {
   CLabel m_web;
 };
 
+// The folder a dialog for a field opens in: the field's folder, or the nearest folder above it that
+// exists (a file's own folder); empty when there is none.
+std::string startFolderOf(const std::string& path);
+
 class CFolderDialog {
  public:
   enum Result { kChosen = 1, kNoPath = 2, kCancelled = -1 };
   CFolderDialog(std::string title, std::string initialFolder, ui::Window* owner, std::uint32_t flags);
-  // 1 when a folder was chosen, -1 when the user cancelled.
+  // 1 when a folder was chosen, or a typed path that is no folder was confirmed with Yes (the
+  // conversion makes an output folder that is missing); -1 when the user cancelled.
   int doModal();
   const std::string& selectedPath() const { return m_selected; }
 

@@ -58,6 +58,8 @@ bool CWizardSheetEx::onInitDialog() {
 
 int CWizardSheetEx::askSaveSettings() {
   if (m_settings.finishPageReached == 0) return 1;
+  // What is written is what the pages show, the page on view included.
+  storeAllPages();
   // Written without asking only to the file read on the welcome page (or a new one named there):
   // a file the user neither loaded nor chose is never overwritten unasked.
   std::string target = m_welcome.mayWriteSettingsFile() ? m_welcome.settingsFilePath : std::string();
@@ -71,8 +73,9 @@ int CWizardSheetEx::askSaveSettings() {
     target = dialog.pathName();
   }
   // A file that could not be written keeps the wizard open, so the settings are not lost unseen.
-  if (!m_settings.writeSettingsFile(target)) {
-    ui::messageBox(this, "The settings could not be written to " + target + ".", "Rastova", ui::MB_OK);
+  std::string message;
+  if (!m_settings.writeSettingsFile(target, message)) {
+    ui::messageBox(this, message, "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;

@@ -25,6 +25,18 @@ void CBandPage::updateStepTexts() {
   setStepHint(m_hint);
 }
 
+int CBandPage::backPressed() {
+  if (!updateData(true)) return -1;
+  storeSettings();
+  return 0;
+}
+
+int CBandPage::nextPressed() {
+  if (!updateData(true)) return -1;
+  storeSettings();
+  return 0;
+}
+
 bool CBandPage::initPage() {
   setCaptionBand(1);
   setCaptionBitmap(wizres::kCaptionBitmap);
@@ -50,6 +62,7 @@ void CWelcomePage::doDataExchange(ui::DataExchange& dx) { dx.text(1003, settings
 void CWelcomePage::onBrowseSettingsFile() {
   ui::FileDialog dialog(true, "qcf", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, wizres::kSettingsFileFilter,
                         this);
+  dialog.setInitialFolder(startFolderOf(itemText(1003)));
   if (dialog.doModal() != ui::IDOK) return;
   settingsFilePath = dialog.pathName();
   setItemText(1003, settingsFilePath);
@@ -147,12 +160,15 @@ void CInputFilePage::onSingleFile() {
 }
 
 void CInputFilePage::onBrowse() {
+  // The dialogs open where the path typed so far leads.
+  inputPath = itemText(1017);
   if (singleFile) {
-    ui::FileDialog dialog(true, "dwg", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
-                          "AutoCAD Files (*.dwg;*.dxf;*.dwf)|*.dwg;*.dxf;*.dwf|(*.*)|*.*||", this);
+    ui::FileDialog dialog(true, "dwg", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, kDrawingFileFilter, this);
+    dialog.setInitialFolder(startFolderOf(inputPath));
     if (dialog.doModal() == ui::IDOK) inputPath = dialog.pathName();
   } else {
-    CFolderDialog dialog("Select the folder you want convert to:", inputPath, this, ui::BIF_RETURNONLYFSDIRS);
+    CFolderDialog dialog("Select the folder you want convert to:", startFolderOf(inputPath), this,
+                         ui::BIF_RETURNONLYFSDIRS);
     if (dialog.doModal() == CFolderDialog::kChosen) inputPath = dialog.selectedPath();
   }
   setItemText(1017, inputPath);
@@ -160,9 +176,12 @@ void CInputFilePage::onBrowse() {
 
 int CInputFilePage::nextPressed() {
   if (!updateData(true)) return -1;
-  if (!inputPath.empty()) return 0;
-  ui::appMessageBox(wizres::kNoInputPathText, ui::MB_OK);
-  return -1;
+  if (inputPath.empty()) {
+    ui::appMessageBox(wizres::kNoInputPathText, ui::MB_OK);
+    return -1;
+  }
+  storeSettings();
+  return 0;
 }
 
 void CInputFilePage::storeSettings() {
@@ -235,6 +254,7 @@ int CInputAreaPage::nextPressed() {
     ui::appMessageBox(wizres::kLayoutNameEmptyText, ui::MB_OK);
     return -1;
   }
+  storeSettings();
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // The pen width page, the SHX font folders page and the output folder page.
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <clocale>
@@ -24,13 +26,16 @@ namespace {
 
 const char* const kPenNames[] = {"Black", "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "White"};
 
-std::string twoDecimals(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
-}
-
 }  // namespace
+
+std::string CPenSettingPage::textOfWidth(double width) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", width);
+  if (widthOfText(buffer) == width || !std::isfinite(width)) return buffer;
+  // A width of a settings file with more decimals: shown cut, it would be stored cut.
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, width, std::chars_format::fixed);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string(buffer);
+}
 
 // ---- CPenSettingPage ----
 
@@ -72,7 +77,7 @@ double CPenSettingPage::widthOfText(const std::string& text) {
 
 void CPenSettingPage::loadPenWidths() {
   if (ui::ListView* list = listView(1025))
-    for (int index = 0; index < kRows; ++index) list->setItemText(index, 1, twoDecimals(m_settings.penWidth(index)));
+    for (int index = 0; index < kRows; ++index) list->setItemText(index, 1, textOfWidth(m_settings.penWidth(index)));
   useDefaultWidth = m_settings.getUseDefaultWidth();
 }
 
@@ -173,7 +178,11 @@ void CFontSettingPage::pageShown() {
 }
 
 void CFontSettingPage::onAddFolder() {
-  CFolderDialog dialog(ui::loadString(wizres::kShxFoldersText), "", this, ui::BIF_RETURNONLYFSDIRS);
+  // It opens at the folder selected in the list, or the first one.
+  std::string start;
+  if (ui::ListView* list = listView(1029); list && list->itemCount() > 0)
+    start = startFolderOf(list->itemText(std::max(list->nextSelected(-1), 0), 0));
+  CFolderDialog dialog(ui::loadString(wizres::kShxFoldersText), start, this, ui::BIF_RETURNONLYFSDIRS);
   if (dialog.doModal() != CFolderDialog::kChosen) return;
   std::string folder = dialog.selectedPath();
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
@@ -226,7 +235,8 @@ void COutputFileNamePage::pageShown() {
 }
 
 void COutputFileNamePage::onBrowse() {
-  CFolderDialog dialog("Output directories:", outputFolder, this, ui::BIF_RETURNONLYFSDIRS);
+  outputFolder = itemText(1003);
+  CFolderDialog dialog("Output directories:", startFolderOf(outputFolder), this, ui::BIF_RETURNONLYFSDIRS);
   if (dialog.doModal() != CFolderDialog::kChosen) return;
   outputFolder = dialog.selectedPath();
   setItemText(1003, outputFolder);
@@ -234,9 +244,12 @@ void COutputFileNamePage::onBrowse() {
 
 int COutputFileNamePage::nextPressed() {
   if (!updateData(true)) return -1;
-  if (!outputFolder.empty()) return 0;
-  ui::appMessageBox(wizres::kNoOutputFolderText, ui::MB_OK);
-  return -1;
+  if (outputFolder.empty()) {
+    ui::appMessageBox(wizres::kNoOutputFolderText, ui::MB_OK);
+    return -1;
+  }
+  storeSettings();
+  return 0;
 }
 
 void COutputFileNamePage::storeSettings() {

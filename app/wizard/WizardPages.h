@@ -1,7 +1,7 @@
 #pragma once
-// The wizard's pages. Each reads the settings whenever it is shown and writes them back when the
-// last page collects the wizard before a batch (storeSettings); the output format page also
-// writes them on Next.
+// The wizard's pages. Each reads the settings whenever it is shown and writes them back when it is
+// left, by Next or by Back, and when the last page collects the wizard before a batch
+// (storeSettings).
 
 #include <string>
 #include <vector>
@@ -17,6 +17,12 @@ class CBandPage : public CWizardPage {
  public:
   CBandPage(int resourceId, CIMGOpenDwg& settings, const char* caption, const char* hint);
   void updateStepTexts() override;
+  // The page's values into the settings.
+  virtual void storeSettings() {}
+  // Leaving the page either way keeps what was typed on it; a value its checks refuse keeps the
+  // page on view.
+  int backPressed() override;
+  int nextPressed() override;
 
  protected:
   bool initPage() override;
@@ -57,10 +63,13 @@ class CWelcomePage : public CWizardPage {
 
 class CInputFilePage : public CBandPage {
  public:
+  // The drawings the converter reads: DWG, DXF, and the DWF family (DWFx packages, bare W2D streams).
+  static constexpr const char* kDrawingFileFilter =
+      "AutoCAD Files (*.dwg;*.dxf;*.dwf;*.dwfx;*.w2d)|*.dwg;*.dxf;*.dwf;*.dwfx;*.w2d|(*.*)|*.*||";
   explicit CInputFilePage(CIMGOpenDwg& settings);
   void pageShown() override;
   int nextPressed() override;
-  void storeSettings();
+  void storeSettings() override;
   void onSingleFile();
   void onBrowse();
 
@@ -85,7 +94,7 @@ class CInputAreaPage : public CBandPage {
   explicit CInputAreaPage(CIMGOpenDwg& settings);
   void pageShown() override;
   int nextPressed() override;
-  void storeSettings();
+  void storeSettings() override;
   void onAreaChanged();
   void onLayoutChanged();
 
@@ -112,7 +121,7 @@ class COutFormatPage : public CBandPage {
   COutFormatPage(CIMGOpenDwg& settings, const CInputAreaPage& areaPage);
   void pageShown() override;
   int nextPressed() override;
-  void storeSettings();
+  void storeSettings() override;
 
   void onWidthMmChanged();
   void onHeightMmChanged();
@@ -143,6 +152,7 @@ class COutFormatPage : public CBandPage {
   void selectCombos();
   void applyFormatRules(int type);
   void applyTiffOption(int option);
+  void releaseBlackWhite();
   void applyPixelMode();
   void onEditChanged(bool width, bool height);
   void showMembers();
@@ -152,6 +162,10 @@ class COutFormatPage : public CBandPage {
   CComColor256Box m_backgroundBox;
   // Our own loading of the edits changes their texts: those changes are not the user's.
   bool m_loading = false;
+  // A CCITT compression took the colour depth and background; what they were before it.
+  bool m_blackWhiteForced = false;
+  int m_depthBeforeBlackWhite = 0;
+  int m_backgroundBeforeBlackWhite = 0;
 };
 
 class CPenSettingPage : public CBandPage {
@@ -159,13 +173,15 @@ class CPenSettingPage : public CBandPage {
   static constexpr int kRows = 256;
   explicit CPenSettingPage(CIMGOpenDwg& settings);
   void pageShown() override;
-  void storeSettings();
+  void storeSettings() override;
   void onSelectionChanged();
   void onModify();
   void onWidthListClosed();
   void onUseDefaultLineweight();
   // A width text read as a decimal number from its leading characters; 0 when there is none.
   static double widthOfText(const std::string& text);
+  // A width as the list shows it: two decimals, or as many as it takes to keep the width given.
+  static std::string textOfWidth(double width);
 
   int useDefaultWidth = 0;
   CColorStatic& swatch() { return m_swatch; }
@@ -182,7 +198,7 @@ class CFontSettingPage : public CBandPage {
  public:
   explicit CFontSettingPage(CIMGOpenDwg& settings);
   void pageShown() override;
-  void storeSettings();
+  void storeSettings() override;
   void onAddFolder();
   void onRemoveFolder();
 
@@ -200,7 +216,7 @@ class COutputFileNamePage : public CBandPage {
   explicit COutputFileNamePage(CIMGOpenDwg& settings);
   void pageShown() override;
   int nextPressed() override;
-  void storeSettings();
+  void storeSettings() override;
   void onBrowse();
 
   std::string outputFolder;

@@ -147,7 +147,7 @@ void registerDialogs() {
   {
     DialogTemplate d = pageTemplate();
     d.ltext("Output Folder:", IDC_STATIC, 20, 8, 200, 8);
-    d.editText(1003, 20, 20, 250, 12, ES_AUTOHSCROLL | ES_READONLY);
+    d.editText(1003, 20, 20, 250, 12, ES_AUTOHSCROLL);
     d.pushButton("&Browse", 1018, 276, 19, 50, 14);
     d.ltext("Output File Name:", IDC_STATIC, 20, 42, 200, 8);
     d.autoRadioButton("Same as the drawing name with diffrent extension name\n e.g.  drawing1.dwg -->drawing1.jpg",

@@ -32,6 +32,9 @@ int CWizardPage::setCaptionBand(int on) {
 std::string CWizardPage::setStepCaption(const std::string& text) { return std::exchange(m_stepCaption, text); }
 std::string CWizardPage::setStepHint(const std::string& text) { return std::exchange(m_stepHint, text); }
 
+std::string CWizardPage::setStepCaptionFromResource(int stringId) { return setStepCaption(ui::loadString(stringId)); }
+std::string CWizardPage::setStepHintFromResource(int stringId) { return setStepHint(ui::loadString(stringId)); }
+
 int CWizardPage::setCaptionBitmap(int bitmapId) { return std::exchange(m_captionBitmap, bitmapId); }
 
 bool CWizardPage::onInitDialog() { return initPage(); }

@@ -40,6 +40,9 @@ class CWizardPage : public ui::Dialog {
   // splits it into two lines.
   std::string setStepCaption(const std::string& text);
   std::string setStepHint(const std::string& text);
+  // The same with the text of a string resource.
+  std::string setStepCaptionFromResource(int stringId);
+  std::string setStepHintFromResource(int stringId);
   const std::string& stepCaption() const { return m_stepCaption; }
   const std::string& stepHint() const { return m_stepHint; }
   // The bitmap resource drawn at the right of the band, 0 for none; answers the previous one.

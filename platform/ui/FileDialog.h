@@ -31,6 +31,9 @@ class FileDialog {
   int doModal();
   // GetPathName: the chosen file's full path.
   const std::string& pathName() const { return m_path; }
+  // lpstrInitialDir: the folder the dialog opens in; empty for the system's choice.
+  void setInitialFolder(const std::string& folder) { m_initialFolder = folder; }
+  const std::string& initialFolder() const { return m_initialFolder; }
 
   bool isOpenDialog() const { return m_open; }
   const std::string& defaultExt() const { return m_defaultExt; }
@@ -46,6 +49,7 @@ class FileDialog {
   std::uint32_t m_flags;
   std::vector<Filter> m_filters;
   Window* m_owner;
+  std::string m_initialFolder;
   std::string m_path;
   void accept(std::string path);
 };

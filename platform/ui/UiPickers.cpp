@@ -93,6 +93,7 @@ int FileDialog::doModal() {
   QStringList filters;
   for (const Filter& filter : m_filters) filters << nameFilter(filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!m_initialFolder.empty()) dialog.setDirectory(detail::qs(m_initialFolder));
   if (!m_fileName.empty()) dialog.selectFile(detail::qs(m_fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   accept(detail::us(dialog.selectedFiles().first()));

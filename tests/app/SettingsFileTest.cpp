@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,22 @@
 namespace app_settings_file_test {
 
 namespace {
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// ASCII text as UTF-16, as some editors save "Unicode" text.
+std::string utf16(const std::string& ascii, bool littleEndian, bool byteOrderMark) {
+  std::string out = byteOrderMark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (const char c : ascii) {
+    out += littleEndian ? c : '\0';
+    out += littleEndian ? '\0' : c;
+  }
+  return out;
+}
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -276,6 +294,15 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
       // A comment after a value is part of it, as the README says.
       {"comment after a number", "Begin InPutPage\nDWG :0 # no DWG\nEnd InPutPage\n", true,
        path + ":2: DWG: \"0 # no DWG\" is not a whole number"},
+      // Read as the C library reads it, the value would end at the zero byte, unseen.
+      {"NUL byte inside a value", std::string("Begin InPutPage\nDWG :0") + '\0' + " 1\nEnd InPutPage\n", true,
+       path + ":2: the line holds a NUL byte; the line is ignored"},
+      {"section without its end", "Begin InPutAreaPage\nSpaceName :Open\n", true,
+       path + ":1: section InPutAreaPage has no \"End InPutAreaPage\" line"},
+      {"pen list of 10,000 values", "Begin PenWidthPage\n0.5," + repeated("0.02,", 9999) + "\nEnd PenWidthPage\n", true,
+       path + ":2: the pen list holds more than 256 widths"},
+      {"UTF-16 text", utf16("Begin InPutAreaPage\nSpaceName :Wide\nEnd InPutAreaPage\n", true, true), true,
+       path + ":1: the file is UTF-16 text (little-endian)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -306,12 +333,156 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
     EXPECT_EQ(m_settings.AreaType, 0);
     EXPECT_EQ(m_settings.BackMode, 0);
     EXPECT_DOUBLE_EQ(m_settings.AreaWidth, 297.0);
-    EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0], c.said.find("pen width") != std::string::npos ? 0.5 : kDefaultPenWidthMm);
+    EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0], c.said.find(": pen ") != std::string::npos ||
+                                                       c.said.find("the pen list") != std::string::npos
+                                                   ? 0.5
+                                                   : kDefaultPenWidthMm);
     EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], kDefaultPenWidthMm);
   }
   std::string message;
   ASSERT_TRUE(read("\xEF\xBB\xBF" "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n", message));
   EXPECT_EQ(m_settings.SpaceName, "Layout2");
+}
+
+// The wizard rewrites the file it opened: only the values that changed change, on their own lines;
+// comments, lines it does not know, keys it does not show, the order and the line ends stay, and
+// what the file lacks is added where a reader finds it.
+TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
+  struct Case {
+    const char* label;
+    std::string before;
+    std::function<void(CIMGOpenDwg&)> change;
+    std::string after;
+  };
+  const std::string area = "Begin InPutAreaPage\nAreaType :0\nEnd InPutAreaPage\n";
+  const Case cases[] = {
+      {"nothing changed", "note\nBegin OutputFormatSetPage\n  DPI : 100 \nMemoryLimitMB :512\nEnd OutputFormatSetPage\n",
+       [](CIMGOpenDwg&) {},
+       "note\nBegin OutputFormatSetPage\n  DPI : 100 \nMemoryLimitMB :512\nEnd OutputFormatSetPage\n"},
+      {"a value in place, its blanks kept",
+       "note\nBegin OutputFormatSetPage\n  DPI : 100 \nSomething :else\nMemoryLimitMB :512\nEnd OutputFormatSetPage\n",
+       [](CIMGOpenDwg& s) { s.DPI = 300; },
+       "note\nBegin OutputFormatSetPage\n  DPI : 300\nSomething :else\nMemoryLimitMB :512\nEnd OutputFormatSetPage\n"},
+      {"a key the section lacks goes before its end", area, [](CIMGOpenDwg& s) { s.SpaceName = "Plan A"; },
+       "Begin InPutAreaPage\nAreaType :0\nSpaceName :Plan A\nEnd InPutAreaPage\n"},
+      {"a section the file lacks goes at its end", area, [](CIMGOpenDwg& s) { s.OutputFolder = "/pictures/"; },
+       area + "Begin OutputFileNamePage\nOutputFolder :/pictures/\nOutputFileType :0\nEnd OutputFileNamePage\n"},
+      {"CR LF line ends stay", "Begin InPutPage\r\nDWG :1\r\nEnd InPutPage\r\n", [](CIMGOpenDwg& s) {
+         s.DWG = 0;
+         s.DXF = 1;
+       },
+       "Begin InPutPage\r\nDWG :0\r\nDXF :1\r\nEnd InPutPage\r\n"},
+      {"the value a reader takes last", "Begin InPutPage\nDWG :1\nDWG :0\nEnd InPutPage\nBegin InPutPage\nEnd InPutPage\n",
+       [](CIMGOpenDwg& s) { s.DWG = 1; }, "Begin InPutPage\nDWG :1\nDWG :1\nEnd InPutPage\nBegin InPutPage\nEnd InPutPage\n"},
+      {"an open section is closed before one is added", "Begin InPutAreaPage\nAreaType :0\n",
+       [](CIMGOpenDwg& s) {
+         s.AreaType = 2;
+         s.DXF = 1;
+       },
+       "Begin InPutAreaPage\nAreaType :2\nEnd InPutAreaPage\nBegin InPutPage\nConvertType :0\nSubFolder :1\n"
+       "ConverFolder :\nDWG :1\nDXF :1\nDWF :0\nEnd InPutPage\n"},
+      {"a font folder list in place of the old one",
+       "Begin FontPathPage\nUse True Type:0\n/old/\nEnd FontPathPage\nafter\n",
+       [](CIMGOpenDwg& s) { s.setShxFontFolders({"/new/", "/other/"}); },
+       "Begin FontPathPage\nUse True Type:0\n/new/\n/other/\nEnd FontPathPage\nafter\n"},
+      {"a limit given elsewhere goes into a new section", area,
+       [](CIMGOpenDwg& s) { s.BatchWorkers = 3; },
+       area + "Begin OutputFormatSetPage\nOutputType :2\nDPI :100\nAreaWidth :297.0000\nAreaHeight :210.0000\n"
+              "BackMode :0\nBackColor :0\nOutOptions :2\nOutPutPx :0\nOutPixWidth :0\nOutPixHeight :0\n"
+              "BatchWorkers :3\nEnd OutputFormatSetPage\n"},
+      {"UTF-16 stays UTF-16", utf16("Begin InPutPage\r\nDXF :0\r\nEnd InPutPage\r\n", true, true),
+       [](CIMGOpenDwg& s) { s.DXF = 1; }, utf16("Begin InPutPage\r\nDXF :1\r\nEnd InPutPage\r\n", true, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = m_folder / "rewritten.qcf";
+    apptest::writeFile(path, c.before);
+    CIMGOpenDwg settings;
+    std::string message;
+    ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+    c.change(settings);
+    ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+    EXPECT_EQ(apptest::readFile(path), c.after);
+  }
+}
+
+// The annotated sample through a wizard session that changes the output folder, the resolution, a
+// pen and the font folders: every note and the limits the wizard does not show stay, and a job
+// reading it gets the session's values.
+TEST_F(SettingsFileTest, TheAnnotatedSampleKeepsItsNotesAndLimits) {
+  const std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  const std::string path = m_folder / "annotated.qcf";
+  apptest::writeFile(path, sample);
+  const auto linesOf = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  };
+  CIMGOpenDwg settings;
+  std::string message;
+  ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+  settings.ExpansionLimit = 750000;
+  settings.MemoryLimitMB = 256;
+  settings.BatchWorkers = 2;
+  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  const std::string limits = apptest::readFile(path);
+  settings.OutputFolder = "/srv/pictures/";
+  settings.DPI = 300;
+  settings.penWidthTable[3] = 0.7;
+  settings.setShxFontFolders({"/usr/share/shx/"});
+  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  const std::vector<std::string> was = linesOf(limits);
+  const std::vector<std::string> now = linesOf(apptest::readFile(path));
+  // The one pen line becomes the sixteen lines of the full list, and the folder one line more.
+  ASSERT_EQ(was.size(), 78u);
+  ASSERT_EQ(now.size(), 78u - 1 + 16 + 1);
+  std::vector<std::string> changed;
+  for (const std::string& line : now)
+    if (std::find(was.begin(), was.end(), line) == was.end()) changed.push_back(line);
+  EXPECT_EQ(changed.size(), 3u + 16);
+  for (const char* line : {"DPI :300", "OutputFolder :/srv/pictures/", "/usr/share/shx/", "ExpansionLimit :750000",
+                           "MemoryLimitMB :256", "BatchWorkers :2", "Begin PenWidthPage"})
+    EXPECT_NE(std::find(now.begin(), now.end(), line), now.end()) << line;
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(now[i], was[i]);
+
+  CIMGOpenDwg job;
+  ASSERT_TRUE(job.readSettingsFile(path, message)) << message;
+  EXPECT_TRUE(job.settingsWarnings.empty()) << job.settingsWarnings.front();
+  EXPECT_EQ(job.ExpansionLimit, 750000);
+  EXPECT_EQ(job.MemoryLimitMB, 256);
+  EXPECT_EQ(job.BatchWorkers, 2);
+  EXPECT_EQ(job.DPI, 300);
+  EXPECT_EQ(job.OutputFolder, "/srv/pictures/");
+  EXPECT_DOUBLE_EQ(job.penWidthTable[3], 0.7);
+  EXPECT_DOUBLE_EQ(job.penWidthTable[2], 0.25);
+  EXPECT_DOUBLE_EQ(job.penWidthTable[20], kDefaultPenWidthMm);
+  EXPECT_EQ(job.shxFontFolders(), std::vector<std::string>{"/usr/share/shx/"});
+  EXPECT_EQ(job.UseDefaultWidth, 1);
+}
+
+// What a settings file cannot hold, or a file that cannot be written, is said and leaves the file
+// as it was.
+TEST_F(SettingsFileTest, ARewriteThatCannotBeDoneLeavesTheFile) {
+  const std::string path = m_folder / "kept.qcf";
+  const std::string before = "Begin OutputFileNamePage\nOutputFolder :/out/\nEnd OutputFileNamePage\n";
+  apptest::writeFile(path, before);
+  CIMGOpenDwg settings;
+  std::string message;
+  ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+  settings.OutputFolder = "/out/\nBegin OutputFormatSetPage";
+  EXPECT_FALSE(settings.writeSettingsFile(path, message));
+  EXPECT_NE(message.find("the output folder holds a line break"), std::string::npos) << message;
+  EXPECT_EQ(apptest::readFile(path), before);
+  settings.OutputFolder = "/pictures/";
+  EXPECT_FALSE(settings.writeSettingsFile(m_folder.path(), message));
+  EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  // A rewrite keeps the file's permissions.
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read);
+  EXPECT_NE(apptest::readFile(path).find("OutputFolder :/pictures/"), std::string::npos);
 }
 
 TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {

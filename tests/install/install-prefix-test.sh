@@ -10,10 +10,24 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for f in bin/rastova lib/rastova/librastova_wizard.so share/doc/rastova/rastova.html share/man/man1/rastova.1; do
+for f in bin/rastova lib/rastova/librastova_wizard.so share/doc/rastova/rastova.html share/doc/rastova/example.qcf \
+         share/man/man1/rastova.1; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; cat "$work/install.log"; exit 1; }
 done
 grep -q "The settings file" "$prefix/share/doc/rastova/rastova.html" || { echo "the help page lacks the settings"; exit 1; }
+grep -q 'href="example.qcf"' "$prefix/share/doc/rastova/rastova.html" || { echo "the help page does not lead to the example"; exit 1; }
+# The man page names the files where they went, and has its examples.
+man=$prefix/share/man/man1/rastova.1
+grep -q "PREFIX" "$man" && { echo "the man page names PREFIX:"; grep PREFIX "$man"; exit 1; }
+grep -q "^.I $prefix/share/doc/rastova/example.qcf" "$man" || { echo "the man page does not name the installed files"; exit 1; }
+for section in EXAMPLES "SEE ALSO"; do
+  grep -q "^.SH $section" "$man" || { echo "the man page has no $section"; exit 1; }
+done
+# The example settings converts as it is, with its folders replaced.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/rastova" /F "$source/samples/house.dxf" /O "$work/example" \
+   /C "$prefix/share/doc/rastova/example.qcf" >"$work/example.out" 2>"$work/example.err") || {
+  echo "the example settings failed the job"; cat "$work/example.out" "$work/example.err"; exit 1; }
+[ -s "$work/example/house.png" ] || { echo "no picture with the example settings"; exit 1; }
 
 # A job, run from elsewhere: the installed program alone.
 mkdir -p "$work/out"

@@ -193,6 +193,19 @@ TEST_F(WizardSheetTest, DirectMovesAndTexts) {
   EXPECT_EQ(sheet.text(), "Title");
   sheet.setTitleFromResource(9902);
   EXPECT_EQ(sheet.text(), "Converter");
+
+  // A page's step texts from the string table; each answers the text it replaces.
+  setStringResource(9903, "Output Options (Step 3/7)");
+  setStringResource(9904, "Please select\nthe image size");
+  CWizardPage& page = sheet.page(2);
+  page.setStepCaption("Before");
+  page.setStepHint("Old hint");
+  EXPECT_EQ(page.setStepCaptionFromResource(9903), "Before");
+  EXPECT_EQ(page.stepCaption(), "Output Options (Step 3/7)");
+  EXPECT_EQ(page.setStepHintFromResource(9904), "Old hint");
+  EXPECT_EQ(page.stepHint(), "Please select\nthe image size");
+  EXPECT_EQ(page.setStepHintFromResource(9999), "Please select\nthe image size");
+  EXPECT_EQ(page.stepHint(), "");
 }
 
 TEST_F(WizardSheetTest, PagesSitUnderTheBandAndKeepWhatWasTyped) {

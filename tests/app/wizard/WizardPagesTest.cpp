@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/FolderBrowser.h"
 #include "platform/ui/ListView.h"
 #include "tests/app/AppTestFolder.h"
@@ -153,7 +157,13 @@ TEST(WizardPagesTest, OutputFormatPageRules) {
       {1022, 0, "White", true, false, true, "256 Colors/True Colors"},   // BMP frees the background
       {1022, 4, "White", true, true, true, "256 Colors/True Colors"},    // TIFF with LZW... no: option 2
       {1002, 1, "White", false, true, false, "White/Black"},             // CCITT Group 4
-      {1002, 0, "White", true, true, true, "White/Black"},               // LZW frees them
+      // LZW frees them, and gives back the depth the user had before Group 4 took it.
+      {1002, 0, "White", true, true, true, "256 Colors/True Colors"},
+      {1002, 2, "White", false, true, false, "White/Black"},             // CCITT Group 3
+      {1002, 4, "White", true, true, true, "256 Colors/True Colors"},    // PackBits holds every depth
+      {1002, 3, "White", false, true, false, "White/Black"},             // modified Huffman
+      {1022, 3, "White", true, false, true, "256 Colors/True Colors"},   // PNG frees them as well
+      {1022, 4, "White", false, true, false, "White/Black"},             // TIFF again, modified Huffman
   };
   // TIFF comes with the option shown (Group 3), which is one bit per pixel too.
   options->setCurSel(0);
@@ -259,10 +269,237 @@ TEST(WizardPagesTest, FontFoldersAreAddedOnTopAndRemovedBySelection) {
   list->setItemSelected(1, true);
   page.button(1028)->click();
   ASSERT_EQ(list->itemCount(), 1);
-  // Leaving and coming back shows the list as the settings hold it.
+  // Leaving and coming back, by Back or by Next, shows the list as it was left.
   w.sheet.onBack();
   w.next();
-  EXPECT_EQ(list->itemCount(), 0);
+  ASSERT_EQ(list->itemCount(), 1);
+  EXPECT_EQ(list->itemText(0, 0), folder.path() + "/");
+  w.next();
+  w.sheet.onBack();
+  EXPECT_EQ(list->itemCount(), 1);
+}
+
+}  // namespace app_wizard_pages_test
+
+namespace app_wizard_pages_test {
+
+namespace {
+
+using wizardtest::RecordingDriver;
+using wizardtest::Wizard;
+
+// A user's edits on one page, and what the page and the settings hold afterwards.
+struct Edit {
+  const char* label;
+  int page;
+  std::function<void(Wizard&)> edit;
+  std::function<void(Wizard&)> check;
+};
+
+}  // namespace
+
+// What the user typed or chose on a page is kept when the page is left by Back as by Next: the page
+// shows it again and the settings (and so the conversion and the settings file) hold it.
+TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
+  const Edit edits[] = {
+      {"input path and type", 1,
+       [](Wizard& w) {
+         w.sheet.inputFilePage().edit(1017)->setText("/typed/drawings");
+         w.sheet.inputFilePage().button(1011)->click();
+       },
+       [](Wizard& w) {
+         EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), "/typed/drawings");
+         EXPECT_EQ(w.sheet.inputFilePage().button(1011)->check(), ui::BST_CHECKED);
+         EXPECT_EQ(w.settings.ConverFolder, "/typed/drawings");
+         EXPECT_EQ(w.settings.DXF, 1);
+       }},
+      {"layout by name", 2,
+       [](Wizard& w) {
+         select(w.sheet.inputAreaPage(), 1067, 3, ui::CBN_SELENDOK);
+         w.sheet.inputAreaPage().edit(1037)->setText("Plan A");
+       },
+       [](Wizard& w) {
+         EXPECT_EQ(comboText(w.sheet.inputAreaPage().comboBox(1067)), "Output by Layout Name");
+         EXPECT_EQ(w.sheet.inputAreaPage().edit(1037)->text(), "Plan A");
+         EXPECT_EQ(w.settings.SpaceType, 3);
+         EXPECT_EQ(w.settings.SpaceName, "Plan A");
+       }},
+      {"output type and width", 3,
+       [](Wizard& w) {
+         select(w.sheet.outFormatPage(), 1022, 3, ui::CBN_SELCHANGE);
+         w.sheet.outFormatPage().edit(1003)->setText("150");
+       },
+       [](Wizard& w) {
+         EXPECT_EQ(comboText(w.sheet.outFormatPage().comboBox(1022)), "PNG (*.png)");
+         EXPECT_EQ(w.sheet.outFormatPage().edit(1003)->text(), "150");
+         EXPECT_EQ(w.settings.OutputType, 3);
+         EXPECT_DOUBLE_EQ(w.settings.AreaWidth, 150.0);
+         EXPECT_EQ(w.settings.OutPixWidth, 590);
+       }},
+      {"a pen width", 4,
+       [](Wizard& w) {
+         CPenSettingPage& pens = w.sheet.penSettingPage();
+         pens.listView(1025)->setItemSelected(3, true);
+         pens.comboBox(1005)->setText("0.7");
+         pens.button(1023)->click();
+       },
+       [](Wizard& w) {
+         EXPECT_EQ(w.sheet.penSettingPage().listView(1025)->itemText(3, 1), "0.70");
+         EXPECT_DOUBLE_EQ(w.settings.penWidth(3), 0.7);
+       }},
+      {"output folder and postfix", 6,
+       [](Wizard& w) {
+         w.sheet.outputFileNamePage().edit(1003)->setText("/typed/pictures");
+         w.sheet.outputFileNamePage().button(1009)->click();
+       },
+       [](Wizard& w) {
+         EXPECT_EQ(w.sheet.outputFileNamePage().edit(1003)->text(), "/typed/pictures");
+         EXPECT_EQ(w.sheet.outputFileNamePage().button(1009)->check(), ui::BST_CHECKED);
+         EXPECT_EQ(w.settings.OutputFolder, "/typed/pictures");
+         EXPECT_EQ(w.settings.OutputFileType, 1);
+       }},
+  };
+  for (const Edit& e : edits) {
+    for (const bool back : {true, false}) {
+      SCOPED_TRACE(std::string(e.label) + (back ? ", Back" : ", Next"));
+      RecordingDriver driver;
+      uitest::DriverScope scope(driver);
+      Wizard w;
+      w.settings.ConverFolder = "/in";
+      w.settings.OutputFolder = "/out";
+      w.settings.OutputFileType = 0;
+      w.nextUntil(e.page);
+      ASSERT_EQ(w.sheet.currentIndex(), e.page);
+      e.edit(w);
+      if (back) {
+        w.sheet.onBack();
+        ASSERT_EQ(w.sheet.currentIndex(), e.page - 1);
+        w.next();
+      } else {
+        w.next();
+        ASSERT_EQ(w.sheet.currentIndex(), e.page + 1);
+        w.sheet.onBack();
+      }
+      ASSERT_EQ(w.sheet.currentIndex(), e.page);
+      e.check(w);
+      EXPECT_TRUE(driver.messages.empty()) << driver.messages.front();
+    }
+  }
+}
+
+// Back with a value the page refuses keeps the page, with the framework's range message.
+TEST(WizardPagesTest, BackWithARefusedValueStays) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.settings.ConverFolder = "/in";
+  w.nextUntil(3);
+  w.sheet.outFormatPage().edit(1030)->setText("0");
+  driver.messages.clear();
+  w.sheet.onBack();
+  EXPECT_EQ(w.sheet.currentIndex(), 3);
+  ASSERT_FALSE(driver.messages.empty());
+  EXPECT_EQ(w.settings.DPI, 100);
+}
+
+// The output folder can be typed; in the folder picker a typed path that is no folder yet, confirmed
+// with Yes, is what the field gets (the conversion makes it); No keeps the picker open.
+TEST(WizardPagesTest, TheOutputFolderIsTypedOrConfirmedInThePicker) {
+  apptest::ScratchFolder folder;
+  const std::string missing = folder / "new/pictures";
+  struct Case {
+    const char* label;
+    int answer;
+    std::string field;
+    int asked;
+  };
+  const Case cases[] = {
+      {"Yes takes the typed path", ui::IDYES, missing, 1},
+      {"No asks again, then cancelled", ui::IDNO, folder / "typed", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordingDriver driver;
+    driver.answers = {c.answer};
+    int asked = 0;
+    std::string startedAt;
+    driver.folder = [&](const ui::FolderBrowser& browser) -> std::optional<std::string> {
+      EXPECT_EQ(browser.title(), "Output directories:");
+      startedAt = browser.selection();
+      return ++asked == 1 ? std::optional<std::string>(missing) : std::nullopt;
+    };
+    uitest::DriverScope scope(driver);
+    Wizard w;
+    w.settings.ConverFolder = "/in";
+    w.nextUntil(6);
+    COutputFileNamePage& page = w.sheet.outputFileNamePage();
+    EXPECT_FALSE(page.edit(1003)->isReadOnly());
+    page.edit(1003)->setText(folder / "typed");
+    page.button(1018)->click();
+    // The picker opens where the typed folder leads: the folder above it, which exists.
+    EXPECT_EQ(startedAt, folder.path());
+    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0], "The path entered is not valid! Continue ?");
+    EXPECT_EQ(page.edit(1003)->text(), c.field);
+    EXPECT_EQ(w.next(), 7);
+    EXPECT_EQ(w.settings.OutputFolder, c.field);
+  }
+}
+
+// Each file dialog and picker opens in the folder of the field it fills, and the drawing dialog
+// lists every kind of drawing the converter reads.
+TEST(WizardPagesTest, DialogsOpenInTheFolderOfTheirField) {
+  apptest::ScratchFolder folder;
+  std::filesystem::create_directories(folder / "plans");
+  std::filesystem::create_directories(folder / "fonts");
+  RecordingDriver driver;
+  std::vector<std::string> fileDialogs;
+  std::vector<std::string> patterns;
+  driver.file = [&](const ui::FileDialog& dialog) -> std::optional<std::string> {
+    fileDialogs.push_back(dialog.initialFolder());
+    if (dialog.defaultExt() == "dwg")
+      for (const std::string& pattern : dialog.filters().front().patterns) patterns.push_back(pattern);
+    return std::nullopt;
+  };
+  std::vector<std::string> pickers;
+  driver.folder = [&](const ui::FolderBrowser& browser) -> std::optional<std::string> {
+    pickers.push_back(browser.selection());
+    return std::nullopt;
+  };
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.sheet.welcomePage().edit(1003)->setText(folder / "plans/mine.qcf");
+  w.sheet.welcomePage().button(1004)->click();
+  w.settings.ConverFolder = folder / "plans/house.dwg";
+  w.next();
+  CInputFilePage& input = w.sheet.inputFilePage();
+  input.button(1018)->click();  // a folder job: the picker
+  input.button(1013)->click();
+  input.button(1018)->click();  // one drawing: the file dialog
+  w.nextUntil(5);
+  w.sheet.fontSettingPage().listView(1029)->insertItem(0, folder / "fonts/");
+  w.sheet.fontSettingPage().button(1027)->click();
+  EXPECT_EQ(fileDialogs, (std::vector<std::string>{folder / "plans", folder / "plans"}));
+  EXPECT_EQ(pickers, (std::vector<std::string>{folder / "plans", folder / "fonts/"}));
+  EXPECT_EQ(patterns, (std::vector<std::string>{"*.dwg", "*.dxf", "*.dwf", "*.dwfx", "*.w2d"}));
+}
+
+// A width the list cannot show in two decimals is shown whole, and stays as it was.
+TEST(WizardPagesTest, APenWidthWithMoreDecimalsIsKept) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.settings.ConverFolder = "/in";
+  w.settings.setPenWidth(7, 0.125);
+  w.settings.setPenWidth(8, 0.35);
+  w.nextUntil(4);
+  ui::ListView* list = w.sheet.penSettingPage().listView(1025);
+  EXPECT_EQ(list->itemText(7, 1), "0.125");
+  EXPECT_EQ(list->itemText(8, 1), "0.35");
+  w.next();
+  EXPECT_DOUBLE_EQ(w.settings.penWidth(7), 0.125);
+  EXPECT_DOUBLE_EQ(w.settings.penWidth(8), 0.35);
 }
 
 }  // namespace app_wizard_pages_test

@@ -281,15 +281,87 @@ TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
   EXPECT_EQ(driver.messages[0], "Save the configuration file?");
 }
 
-// Help opens the page made from the README (beside the program, or installed) with the desktop's
-// opener; a page that is missing or that nothing opens is said so in a message box.
+// The annotated sample opened on the welcome page: a session that changes nothing leaves it as it
+// was; one that types another output folder changes that line alone, and its notes and the limits
+// no page shows stay.
+TEST(WizardSheetExTest, TheOpenedFileIsRewrittenKeepingWhatItHeld) {
+  apptest::ScratchFolder folder;
+  const std::string path = folder / "annotated.qcf";
+  const std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  apptest::writeFile(path, sample);
+  RecordingDriver driver;
+  driver.file = [&](const ui::FileDialog&) -> std::optional<std::string> { return path; };
+  uitest::DriverScope scope(driver);
+  for (const bool typeFolder : {false, true}) {
+    SCOPED_TRACE(typeFolder ? "a folder typed" : "nothing changed");
+    Wizard w;
+    w.sheet.welcomePage().button(1004)->click();
+    w.nextUntil(6);
+    if (typeFolder) w.sheet.outputFileNamePage().edit(1003)->setText("/srv/pictures/");
+    w.next();
+    ASSERT_EQ(w.sheet.currentIndex(), 7);
+    w.sheet.button(ui::IDCANCEL)->click();
+    EXPECT_EQ(w.sheet.result(), ui::IDCANCEL);
+    EXPECT_TRUE(driver.messages.empty()) << driver.messages.front();
+    std::string expected = sample;
+    if (typeFolder) expected.replace(expected.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :/srv/pictures/");
+    EXPECT_EQ(apptest::readFile(path), expected);
+  }
+}
+
+// "Open Output Folder" shows the folder, or says why it cannot.
+TEST(WizardSheetExTest, OpenOutputFolderSaysWhenItCannot) {
+  apptest::ScratchFolder folder;
+  struct Case {
+    const char* label;
+    std::string outputFolder;
+    bool opener;
+    const char* said;  // null: opened, nothing said
+  };
+  const Case cases[] = {
+      {"opened", folder.path(), true, nullptr},
+      {"no opener", folder.path(), false, "could not be opened: no program to show it was started"},
+      {"not made yet", folder / "later", true, "does not exist yet: it is made when the drawings are converted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordingDriver driver;
+    std::vector<std::string> opened;
+    driver.shell = [&](const std::string& target, const std::string& verb) {
+      EXPECT_EQ(verb, "explore");
+      opened.push_back(target);
+      return c.opener;
+    };
+    uitest::DriverScope scope(driver);
+    Wizard w;
+    fillRequired(w, "/in", c.outputFolder);
+    w.nextUntil(7);
+    w.sheet.finishPage().button(1034)->click();
+    if (!c.said) {
+      EXPECT_TRUE(driver.messages.empty());
+      EXPECT_EQ(opened, std::vector<std::string>{c.outputFolder});
+      continue;
+    }
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_NE(driver.messages[0].find(c.said), std::string::npos) << driver.messages[0];
+  }
+}
+
+// Help opens the help page (beside the program, or installed) with the desktop's opener: it
+// explains each page of the wizard and every settings key, and leads to the example settings file beside it. A page that is missing or that nothing opens is
+// said so in a message box.
 TEST(WizardSheetExTest, HelpOpensThePageOrSaysWhyNot) {
   const std::string page = std::string(RASTOVA_PROGRAM_FOLDER) + "/rastova.html";
   ASSERT_TRUE(std::filesystem::exists(page)) << page;
   const std::string html = apptest::readFile(page);
-  for (const char* part : {"<h2>Run</h2>", "<h2>Install</h2>", "<h2>The settings file</h2>", "<code>OutPixWidth</code>",
-                           "<td><code>ConverFolder</code></td>"})
+  EXPECT_EQ(html.find("make run"), std::string::npos);
+  for (const char* part : {"<h3>Welcome</h3>", "<h3>Step 1: Input Files</h3>", "<h3>Step 2: Input options</h3>",
+                           "<h3>Step 3: Output Options</h3>", "<h3>Step 4: Pen Width</h3>", "<h3>Step 5: Font Path</h3>",
+                           "<h3>Step 6: Output Folder</h3>", "<h3>Step 7: Build</h3>", "<h2>The settings file</h2>",
+                           "<code>OutPixWidth</code>", "<td><code>ConverFolder</code></td>", "<code>MemoryLimitMB</code>",
+                           "<a href=\"example.qcf\">"})
     EXPECT_NE(html.find(part), std::string::npos) << part;
+  EXPECT_TRUE(std::filesystem::exists(std::string(RASTOVA_PROGRAM_FOLDER) + "/example.qcf"));
   struct Case {
     const char* label;
     std::string page;

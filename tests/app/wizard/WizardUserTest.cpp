@@ -103,7 +103,35 @@ TEST_F(WizardUser, ATypedSettingsPathIsReadWithItsWarnings) {
   EXPECT_EQ(sheet().result(), CWizardSheet::kFinishId);
   const std::string written = apptest::readFile(path);
   EXPECT_NE(written.find("ConverFolder :" + (folder / "in")), std::string::npos) << written;
-  EXPECT_EQ(written.find("SpaceTyp :"), std::string::npos) << written;
+  // The line it did not know stays in the file, where it was.
+  EXPECT_NE(written.find("Begin InPutAreaPage\nSpaceTyp :1\n"), std::string::npos) << written;
+}
+
+// The user opens the annotated sample, types another output folder, goes Back and on again, and
+// cancels at the end: the folder typed is kept through Back, and the file is rewritten with that
+// one line changed, its notes and limits kept.
+TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
+  const std::string path = folder / "annotated.qcf";
+  std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  apptest::writeFile(path, sample);
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  nextUntil(6);
+  const std::string typed = folder / "pictures";
+  usertest::typeInto(sheet().outputFileNamePage().edit(1003), typed);
+  click(sheet().button(CWizardSheet::kBackId));
+  usertest::settle(20);
+  ASSERT_EQ(sheet().currentIndex(), 5);
+  nextUntil(6);
+  EXPECT_EQ(sheet().outputFileNamePage().edit(1003)->text(), typed);
+  nextUntil(7);
+  ModalAnswers answers;
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  EXPECT_TRUE(answers.seen().empty());
+  EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+  sample.replace(sample.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :" + typed);
+  EXPECT_EQ(apptest::readFile(path), sample);
 }
 
 // Forty drawings, four of them broken: the status line counts, the log keeps its latest line in
