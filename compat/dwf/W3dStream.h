@@ -452,8 +452,9 @@ public:
   const W3dStop* Stopped() const { return m_final == TK_Error ? &m_stop : nullptr; }
   // The parts skipped so that the stream could go on, in plain words, each with how often.
   const std::map<std::string, size_t>& LeftOut() const { return m_leftOut; }
-  // Whether what arrived ends inside an opcode or a deflated run: a stream cut short.
-  bool Pending() const { return !m_data.empty() || m_inflating; }
+  // Whether what arrived ends inside an opcode: a stream cut short. A deflated run that stops
+  // without its end after a whole opcode has lost nothing that can be told.
+  bool Pending() const { return !m_data.empty(); }
   // The version of the header comment (1155 for "V11.55"), 0 before it or when it gave none.
   int GetVersion() const { return m_version; }
   // What the opcode stands for, in plain words ("shells").

@@ -181,6 +181,21 @@ std::string zlibDeflate(const std::string& data) {
   return out;
 }
 
+// Deflated and flushed, but without the end of the zlib stream.
+std::string zlibFlushedWithoutEnd(const std::string& data) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string out(compressBound(uLong(data.size())) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_SYNC_FLUSH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
 enum class Packing { kZlib, kRawDeflate, kNone };
 
 // The stream around the body as a publisher writes it: the header comment with the version, the
@@ -233,6 +248,7 @@ struct Parsed {
   W3dStop stop;
   bool stopped = false;
   std::map<std::string, size_t> leftOut;
+  bool pending = false;
 };
 
 Parsed parse(const std::string& bytes, size_t chunk, size_t inflateLimit = BStreamFileToolkit::kMaxInflated) {
@@ -249,6 +265,7 @@ Parsed parse(const std::string& bytes, size_t chunk, size_t inflateLimit = BStre
   out.version = tk.GetVersion();
   if (const W3dStop* stop = tk.Stopped()) out.stop = *stop, out.stopped = true;
   out.leftOut = tk.LeftOut();
+  out.pending = tk.Pending();
   return out;
 }
 
@@ -275,6 +292,16 @@ TEST(W3dStreamTest, StreamsAreReadAsPublishersWriteThemWhateverTheBuffers) {
   EXPECT_EQ(p.last, TK_Complete);
   EXPECT_EQ(p.executed, "(l)");
   EXPECT_EQ(p.version, 1200);
+  // A deflated run flushed without its end has lost nothing: the stream is not cut short; one cut
+  // inside an opcode is.
+  const std::string flushed = ";; W3D V11.55 \nZ" + zlibFlushedWithoutEnd(W3d().open("A").line({0, 0, 0, 1, 1, 1}).bytes());
+  const std::string cut = ";; W3D V11.55 \nZ" + zlibFlushedWithoutEnd(W3d().open("A").line({0, 0, 0, 1}).bytes());
+  for (const auto& [bytes, pending] : {std::make_pair(flushed, false), std::make_pair(cut, true)}) {
+    const Parsed q = parse(bytes, 16384);
+    EXPECT_EQ(q.last, TK_Normal);
+    EXPECT_EQ(q.executed, pending ? "(" : "(l");
+    EXPECT_EQ(q.pending, pending);
+  }
 }
 
 // Each attribute's form takes exactly its bytes: the line after it starts where it was written.

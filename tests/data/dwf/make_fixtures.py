@@ -141,7 +141,7 @@ with zipfile.ZipFile(os.path.join(HERE, 'pages.dwfx'), 'w', zipfile.ZIP_DEFLATED
 # compression, then the end mark. Every segment is tagged and boxed.
 class W3d:
     def __init__(self):
-        self.b = b''
+        self.b = bytearray()
     def op(self, c):
         self.b += c.encode('latin-1'); return self
     def u8(self, v):
@@ -162,7 +162,7 @@ class W3d:
     def shell(self, pts, flist, bits, strips=False, normals=False):
         box = [min(p[i] for p in pts) for i in range(3)] + [max(p[i] for p in pts) for i in range(3)]
         top = (1 << bits) - 1
-        held, held_bits, packed = 0, 0, b''
+        held, held_bits, packed = 0, 0, bytearray()
         for p in pts:
             for i in range(3):
                 span = box[3 + i] - box[i]
@@ -170,6 +170,7 @@ class W3d:
                 held_bits += bits
                 while held_bits >= 8:
                     packed += bytes([(held >> (held_bits - 8)) & 0xFF]); held_bits -= 8
+                held &= (1 << held_bits) - 1
         if held_bits:
             packed += bytes([(held << (8 - held_bits)) & 0xFF])
         self.op('S').u8(0x10 | 0x01 | (0x04 if strips else 0) | (0x08 if normals else 0)).u8(0).i32(len(pts))
