@@ -332,8 +332,9 @@ public:
     record->setTargetValue(target);
     record->setViewDirectionValue(direction);
     record->setCenterPointValue(OdGeFlatPoint(0.0, 0.0));
-    if (m_settings[9] > 0) record->setWidthValue(m_settings[9]);
-    if (m_settings[10] > 0) record->setHeightValue(m_settings[10]);
+    // A field no view can have (a view refuses 1e-10 and less) keeps the view's own.
+    if (m_settings[9] > 1e-10) record->setWidthValue(m_settings[9]);
+    if (m_settings[10] > 1e-10) record->setHeightValue(m_settings[10]);
     // The projection's low bits: 1 perspective (0 parallel, 2 stretched).
     record->setPerspectiveOn((m_projection & 0x3) == 1);
     // The twist turns the plane frame's y axis onto the camera's up vector.

@@ -827,6 +827,28 @@ TEST_F(W3dImportTest, ShellsOfMorePointsThanAMeshNumbersAreSplit) {
   EXPECT_TRUE(extents.maxPoint().isEqualTo(OdGePoint3d(columns - 1, rows - 1, 0), OdGeTolerance(1e-3, 1e-3)));
 }
 
+// A package may name the stream only in the section's descriptor, beside the model's preview.
+TEST_F(W3dImportTest, TheStreamIsFoundThroughTheSectionsDescriptor) {
+  const std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\">"
+      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.eModel\" name=\"model\" title=\"Model\" version=\"1.0\">"
+      "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"model/descriptor.xml\"/></dwf:Toc>"
+      "</dwf:Section></dwf:Sections></dwf:Manifest>";
+  const std::string descriptor =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<eModel:Space xmlns:eModel=\"DWF-eModel:6.0\" "
+      "xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\" name=\"Model\"><eModel:Resources>"
+      "<dwf:ImageResource role=\"thumbnail\" mime=\"image/png\" href=\"model/preview.png\"/>"
+      "<dwf:GraphicResource role=\"3d streaming graphics\" mime=\"application/x-w3d\" href=\"model/model.w3d\"/>"
+      "</eModel:Resources></eModel:Space>";
+  const std::string w3d = stream(W3d().open("A").line({0, 0, 0, 1, 1, 1}).close());
+  ASSERT_EQ(importBytes("(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manifest},
+                                                             {"model/descriptor.xml", descriptor},
+                                                             {"model/preview.png", "not read"},
+                                                             {"model/model.w3d", w3d}})),
+            0u);
+  EXPECT_EQ(entitiesByBlock()["A"], (std::vector<std::string>{"AcDbLine"}));
+}
+
 OdDbViewportTableRecordPtr activeViewport(OdDbDatabase* db) {
   OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(db->idOfViewportTable().fetchObject());
   if (table.isNull()) return OdDbViewportTableRecordPtr();
@@ -855,6 +877,9 @@ TEST_F(W3dImportTest, TheStoredCameraGivesTheView) {
        W3d().open("M").camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 60, 45}).raw(line.bytes()).close()
            .camera('}', 1 | 0x10, {10, 10, 10, 1, 1, 1, 0, 0, 1, 6, 4}, "default"),
        {1, 1, 1}, {1, 1, 1}, true},
+      // A field of 1e-20 is none a view can have: the view keeps its own.
+      {"a camera of a field too small", W3d().open("M").camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 1e-20f, 1e-20f}).raw(line.bytes()).close(),
+       {0, -1, 0}, {0, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
