@@ -1,66 +1,102 @@
 #pragma once
-// The W3D stream reader: a 3D stream is a sequence of one-byte opcodes, each followed by its data
-// (little-endian integers, 32-bit floats), read by one handler object per opcode. The reader takes
-// the stream in buffers of any size; an opcode whose data has not all arrived waits for the next
-// buffer. A comment (';' to the end of the line) opens the stream; 'Z' starts a deflated run that
-// lasts to the end of its zlib stream; 0x00 ends the stream. Counts are checked against the
-// reader's limits, deflated data against its inflated-size limit; an unknown opcode or a damaged
-// record ends the stream with an error.
+// The W3D stream reader. A stream is a sequence of one-byte opcodes, each followed by its data
+// (little-endian integers, 32-bit floats), read by one handler object per opcode. It opens with a
+// comment that carries the stream's version ("V11.55" is 1155), usually followed by the file
+// information and 'Z', after which the rest is one zlib stream (with or without its header)
+// until that stream ends; 'z' inside it marks the end of compression and 0x00 ends the stream.
+// The reader takes the stream in buffers of any size; an opcode whose data has not all arrived
+// waits for the next buffer, so nothing is allocated for data the stream does not hold.
 //
-// The forms read (n a 32-bit count, f a float, s8 a name of a one-byte length):
-//   '(' '<' '{' s8 name        ')' nothing          's' i32 key          'I' i32 flags
-//   '~' i32 mask, 3 bytes rgb  '"' i32 mask, s8     'V' i32 mask, i32 value
-//   '%' 16 f                   '>' '}' byte projection, 11 f (position, target, up, width, height), s8
-//   'P' 'p' '@' '*' '#' 'h' byte                    0x0E '=' '+' ' ' f, byte units
-//   'F' i32 mask, i32 value, then by mask: 0x1 n + names, 0x2 f + byte, 0x10 f, 0x40 f, 0x100 f + byte
-//   'U' n + text               '&' i32 index        'o' byte, 4 f        'O' byte, n, 3n f
-//   'l' 6 f                    'L' 'G' n, 3n f      'C' 'c' '\\' 'w' 9 f (start, middle, end)
-//   'E' 9 f (centre, major, minor), 'e' also 2 f (start, end as fractions of a turn)
-//   'N' byte options, byte degree, n, 3n f; n f weights (options 1); n+degree+1 f knots (options 2);
-//       2 f (options 4)
-//   'A' byte options, byte u and v degree, nu, nv, 3 nu nv f; weights (1); knots (2)
+// Opcodes carry no length of their own: an opcode this reader has no form for stops the stream
+// (what came before it stays read), and so does damage (a count past the reader's limits, a bad
+// deflated run). A part of an opcode that is kept aside by its length (a shell coded by its
+// connectivity) is skipped and counted, and the stream goes on.
+//
+// The forms read (n a 32-bit count, f a float, s8 a text of a one-byte length, s16 one of a
+// two-byte length, mask a geometry mask: a byte, two more bytes when it has bit 0x80 and one more
+// when it then has bit 0x800000):
+//   ';' text to '\n'         'I' i32 flags            'Z' 'z' 0x01 0x00 ')' 'q' nothing
+//   '(' s8 name              's' i32 index            '<' '{' s8 name, from version 1150 s8 condition
+//   'K' 'k' i32 key          '0' i32 priority         'b' 'B' byte kind, 6 f (a box) or 4 f (a sphere)
+//   '%' '$' 12 f: the rows of a 4x4 matrix without its last column (0, 0, 0, 1)
+//   '~' mask, 3 bytes rgb    'V' mask, then the value in as many bytes as the mask
+//   'h' 'P' 'p' '@' '*' '#' byte          0x0E '=' '+' ' ' f, a negative one followed by a byte of units
+//   'F' mask and value (a byte, one more with bit 0x80, two more with bit 0x8000), then by the mask:
+//       0x1 s8 names, 0x2 f + byte, 0x4 f + byte, 0x10 f, 0x20 f, 0x40 f, 0x100 f + byte, 0x200 f,
+//       0x8 byte; bits 0x400 0x800 0x1000 0x2000 0x4000 carry no data
+//   'U' s16 text             'n' n, then n indices and n values (i32)        'v' i32
+//   '[' n, n bytes, ']'      0x18 n, n bytes (XML)    'W' 4 f                 'o' byte, 4 f
+//   'O' byte, n, 3n f        '>' byte projection, 11 f (position, target, up vector, field width and
+//       height), f with projection 0x4, f with 0x8, f with 0x10; '}' the same and s8 name
+//   'd' '.' 3 f (lights)     'X' 3 f                  'l' '`' 0x11 6 f        'L' 'G' n, 3n f
+//   'C' 'c' '\\' 'w' 9 f (start, middle, end)         'E' 9 f (centre, major, minor), 'e' also 2 f
+//   'N' byte options, byte degree, n, 3n f; n f weights (0x1); n+degree+1 f knots (0x2); f start
+//       (0x4); f end (0x8)
+//   'A' byte options, byte u and v degree, nu, nv, 3 nu nv f; nu nv f weights (0x1); knots (0x2)
 //   'M' rows, columns, 3 rows columns f
-//   'S' byte options, n, points, face list length, i32 face list, then with options 1 one byte of
-//       flags per face entry, followed by 3 bytes rgb when the flags have bit 1. The points are 3n f,
-//       or with options 2 quantized: 6 f (the box's low and high corners), a byte of bits b (1 to 31)
-//       and the 3n coordinates as b-bit samples packed most significant bit first (a sample s is
-//       low + s / (2^b - 1) * (high - low)). With options 4 the face list holds triangle strips, each
-//       a count k >= 3 and k point indices giving k - 2 triangles; the flags are then one per strip.
-//   'T' 3 f, n + bytes         'x' 3 f, byte encoding, n + bytes
+//   'T' 3 f, n + bytes       'x' 3 f, byte encoding, n + bytes
+//   'S' byte options, a u16 of more options with 0x80, i32 index of the shell refined without 0x10,
+//       byte level of detail; then 6 f only (0x20, a box standing for the shell); or n + n bytes of
+//       points and faces coded by their connectivity (0x2, skipped); or the points, n and either 3n f
+//       or (0x1, quantized) byte scheme, 6 f (the box's low and high corners), byte bits b (1 to 31),
+//       n bytes of the 3n samples packed most significant bit first (a sample s is
+//       low + s / (2^b - 1) * (high - low)); then the face list, n and n i32, each face a count and
+//       its point indices, a negative count a hole of the face before, or with 0x4 triangle strips
+//       (a count k >= 3 and k indices, k - 2 triangles; a negative count -k a fan); then with 0x8
+//       attributes, each a byte code and its data, to code 0: 17 3n f normals, 19 2n f normals by
+//       two angles, 18 and 20 the same for a list of points (n, then each point's number in a byte,
+//       u16 or i32 as the point count needs), 33 3 f per face colour, 34 the same for a list of faces.
+//       A face colour is per face (a hole is no face), per strip for strips.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "compat/dwf/DWFCore.h"
 
-enum TK_Status { TK_Normal = 0, TK_Complete = 1, TK_Error = 2, TK_Pending = 3 };
+enum TK_Status : int { TK_Normal = 0, TK_Complete = 1, TK_Error = 2, TK_Pending = 3 };
 
 class BStreamFileToolkit;
 
 // The data of one opcode as it arrives; reads past what arrived raise BStreamShortData.
 class BStreamCursor {
 public:
-  BStreamCursor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  BStreamCursor(const uint8_t* data, size_t size, int version = 0) : m_data(data), m_size(size), m_version(version) {}
   uint8_t u8();
+  uint16_t u16();
   int32_t i32();
   float f32();
   void floats(float* out, size_t count);
   std::vector<float> floatArray(size_t count);
   std::string bytes(size_t count);
+  void skip(size_t count);
   std::string shortName();
+  // A geometry mask: a byte, then two bytes with bit 0x80 and one more with bit 0x800000.
+  uint32_t mask();
+  // A value of as many bytes as the mask took.
+  uint32_t maskedValue(uint32_t mask);
   // A count of at most `limit`; a negative or larger one is damage.
   size_t count(size_t limit);
   size_t position() const { return m_pos; }
+  // The stream's version from its header comment (1155 for "V11.55"), 0 when it gave none.
+  int version() const { return m_version; }
 
 private:
   void need(size_t bytes) const;
   const uint8_t* m_data;
   size_t m_size;
   size_t m_pos = 0;
+  int m_version;
 };
 
 struct BStreamShortData {};
+
+// Raised by a handler for a form of its opcode that this reader does not read; `what` says it in
+// plain words ("shells with compressed normals").
+struct BStreamNotRead {
+  std::string what;
+};
 
 class BBaseOpcodeHandler {
 public:
@@ -74,8 +110,17 @@ public:
     (void)tk;
     return TK_Normal;
   }
+  // After a Read: what of the opcode was skipped, in plain words (empty when nothing), and what of
+  // the stream cannot be read after it (empty when the stream goes on).
+  const std::string& LeftOut() const { return m_left_out; }
+  const std::string& StopsAfter() const { return m_stops_after; }
+
+protected:
+  std::string m_left_out;
+  std::string m_stops_after;
 
 private:
+  friend class BStreamFileToolkit;
   unsigned char m_opcode;
 };
 
@@ -95,6 +140,21 @@ public:
   TK_File_Info() : BBaseOpcodeHandler('I') {}
   void Read(BStreamCursor& data) override { m_flags = data.i32(); }
   int32_t m_flags = 0;
+};
+
+// Opcodes that carry no data: tags, pauses, the end of compression.
+class TK_Nothing : public BBaseOpcodeHandler {
+public:
+  explicit TK_Nothing(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
+  void Read(BStreamCursor&) override {}
+};
+
+// Opcodes of one 32-bit value: keys, priorities, user values.
+class TK_Int : public BBaseOpcodeHandler {
+public:
+  explicit TK_Int(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
+  void Read(BStreamCursor& data) override { m_value = data.i32(); }
+  int32_t m_value = 0;
 };
 
 class TK_Open_Segment : public BBaseOpcodeHandler {
@@ -121,15 +181,24 @@ public:
 class TK_Referenced_Segment : public BBaseOpcodeHandler {
 public:
   explicit TK_Referenced_Segment(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
-  void Read(BStreamCursor& data) override { m_string = data.shortName(); }
+  void Read(BStreamCursor& data) override;
   std::string m_string;
+  std::string m_condition;
 };
 
 class TK_Instance : public BBaseOpcodeHandler {
 public:
   TK_Instance() : BBaseOpcodeHandler('&') {}
-  void Read(BStreamCursor& data) override { m_index = data.i32(); }
-  int32_t m_index = 0;
+  void Read(BStreamCursor&) override { throw BStreamNotRead{"repeated objects"}; }
+};
+
+// Bounding 'b' and Bounding_Info 'B': a box or a sphere.
+class TK_Bounding : public BBaseOpcodeHandler {
+public:
+  explicit TK_Bounding(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
+  void Read(BStreamCursor& data) override;
+  int m_type = 0;  // 0 a box, 1 a sphere
+  float m_values[6] = {};
 };
 
 class TK_Clip_Rectangle : public BBaseOpcodeHandler {
@@ -146,7 +215,14 @@ public:
   std::vector<float> m_points;
 };
 
-// Camera '>' (a named view) and View '}' (the model's view).
+class TK_Window : public BBaseOpcodeHandler {
+public:
+  TK_Window() : BBaseOpcodeHandler('W') {}
+  void Read(BStreamCursor& data) override { data.floats(m_window, 4); }
+  float m_window[4] = {};
+};
+
+// Camera '>' (a segment's camera) and View '}' (a named view).
 class TK_Camera : public BBaseOpcodeHandler {
 public:
   explicit TK_Camera(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
@@ -166,9 +242,7 @@ public:
 class TK_Color : public BBaseOpcodeHandler {
 public:
   TK_Color() : BBaseOpcodeHandler('"') {}
-  void Read(BStreamCursor& data) override;
-  uint32_t m_mask = 0;
-  std::string m_name;
+  void Read(BStreamCursor&) override { throw BStreamNotRead{"material colours"}; }
 };
 
 class TK_Color_RGB : public BBaseOpcodeHandler {
@@ -179,10 +253,11 @@ public:
   float m_rgb[3] = {0, 0, 0};  // channels in [0, 1]
 };
 
+// Modelling_Matrix '%' and Texture_Matrix '$'; the values in stream order, the last column filled.
 class TK_Matrix : public BBaseOpcodeHandler {
 public:
   explicit TK_Matrix(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
-  void Read(BStreamCursor& data) override { data.floats(m_matrix, 16); }
+  void Read(BStreamCursor& data) override;
   float m_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
@@ -198,21 +273,23 @@ public:
   explicit TK_Size(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   float m_value = 0;
-  int m_units = 0;
+  int m_units = 0;  // 0 when the stream gave none
 };
 
 class TK_Text_Font : public BBaseOpcodeHandler {
 public:
   enum : uint32_t {
-    Names = 0x1, Size = 0x2, Rotation = 0x10, Width_Scale = 0x40, Extra_Space = 0x100, Transforms = 0x400,
-    Underline = 0x800, Overline = 0x2000
+    Names = 0x1, Size = 0x2, Size_Tolerance = 0x4, Transforms = 0x8, Rotation = 0x10, Slant = 0x20,
+    Width_Scale = 0x40, Extended = 0x80, Extra_Space = 0x100, Line_Spacing = 0x200, Outline = 0x400,
+    Underline = 0x800, Strikethrough = 0x1000, Overline = 0x2000, Uniform_Spacing = 0x4000, Extended2 = 0x8000
   };
   TK_Text_Font() : BBaseOpcodeHandler('F') {}
   void Read(BStreamCursor& data) override;
   uint32_t m_mask = 0, m_value = 0;
   std::string m_names;
-  float m_size = 0, m_rotation = 0, m_width_scale = 1, m_extra_space = 0;
-  int m_size_units = 0, m_space_units = 0;
+  float m_size = 0, m_tolerance = 0, m_rotation = 0, m_slant = 0, m_width_scale = 1, m_extra_space = 0,
+        m_line_spacing = 1;
+  int m_size_units = 0, m_tolerance_units = 0, m_space_units = 0, m_transforms = 0;
 };
 
 class TK_User_Options : public BBaseOpcodeHandler {
@@ -222,9 +299,33 @@ public:
   std::string m_string;
 };
 
+class TK_User_Index : public BBaseOpcodeHandler {
+public:
+  TK_User_Index() : BBaseOpcodeHandler('n') {}
+  void Read(BStreamCursor& data) override;
+  std::vector<int32_t> m_indices, m_values;
+};
+
+// User_Data '[' and XML 0x18: bytes of a stated size for another program.
+class TK_User_Data : public BBaseOpcodeHandler {
+public:
+  explicit TK_User_Data(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
+  void Read(BStreamCursor& data) override;
+  size_t m_size = 0;
+};
+
+// Markers 'X' and the distant and local lights 'd' '.': one point.
+class TK_Point : public BBaseOpcodeHandler {
+public:
+  explicit TK_Point(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
+  void Read(BStreamCursor& data) override { data.floats(&m_point.x, 3); }
+  TK_Point3 m_point;
+};
+
+// Line 'l', Infinite_Line '`' and Infinite_Ray 0x11: two points.
 class TK_Line : public BBaseOpcodeHandler {
 public:
-  TK_Line() : BBaseOpcodeHandler('l') {}
+  explicit TK_Line(unsigned char opcode = 'l') : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override { data.floats(&m_points[0].x, 6); }
   TK_Point3 m_points[2];
 };
@@ -281,9 +382,16 @@ public:
 
 class TK_Shell : public BBaseOpcodeHandler {
 public:
-  enum : int { Face_Colors = 0x1, Quantized_Points = 0x2, Triangle_Strips = 0x4 };
+  enum : int {
+    Compressed_Points = 0x01, Connectivity_Coded = 0x02, Triangle_Strips = 0x04, Has_Optionals = 0x08,
+    First_Pass = 0x10, Bounding_Only = 0x20, Extended = 0x80
+  };
   TK_Shell() : BBaseOpcodeHandler('S') {}
   void Read(BStreamCursor& data) override;
+  int m_options = 0;
+  // Whether the points and faces below are the shell's: not for a box standing in for it, a later
+  // pass over an earlier shell or points and faces in a coded form this reader skips.
+  bool m_has_geometry = false;
   std::vector<TK_Point3> m_points;
   // Faces and holes as counts and point indices, whatever form the stream gave them in.
   std::vector<int32_t> m_faces;
@@ -292,6 +400,9 @@ public:
   std::vector<TK_Point3> m_face_colors;
   // The number of entries of the face list.
   size_t face_entries() const;
+
+private:
+  void readOptionals(BStreamCursor& data, size_t points, size_t strips, const std::vector<size_t>& stripOfFace);
 };
 
 // Text 'T' and Text_With_Encoding 'x'.
@@ -302,6 +413,16 @@ public:
   TK_Point3 m_position;
   int m_encoding = 0;
   std::string m_string;
+};
+
+// Why a stream stopped before its end: a part this reader does not read, or damage.
+struct W3dStop {
+  bool damaged = false;
+  // In plain words: "display heuristics" (what is not read), or what is wrong.
+  std::string what;
+  // The opcode (as "0x48") and the byte of the stream at which it stands.
+  std::string opcode;
+  uint64_t offset = 0;
 };
 
 class BStreamFileToolkit {
@@ -317,7 +438,7 @@ public:
   // The toolkit owns the handler and drops the one it had for the opcode.
   void SetOpcodeHandler(int opcode, BBaseOpcodeHandler* handler);
   // Reads what the buffer adds to the stream: TK_Complete once the stream's end was read,
-  // TK_Error (for this and every later call) on damage, TK_Normal otherwise.
+  // TK_Error (for this and every later call) when it stopped, TK_Normal otherwise.
   TK_Status ParseBuffer(const char* buffer, int size);
   // Inflated bytes the stream may produce at most (kMaxInflated unless set).
   void SetInflateLimit(size_t bytes) { m_inflateLimit = bytes; }
@@ -325,14 +446,24 @@ public:
   DWFCore::DWFInputStream* GetReadStream() const { return m_stream; }
   void LogEntry(const std::string& text);
   const std::vector<std::string>& Log() const { return m_log; }
-  // Why the stream ended in TK_Error; empty before that.
+  // Why the stream ended in TK_Error, as one line; empty before that.
   const std::string& Error() const { return m_error; }
-  // Whether what arrived ends inside an opcode or a deflated run: a stream cut short.
-  bool Pending() const { return !m_data.empty() || m_inflating; }
+  // The same in parts; null before that.
+  const W3dStop* Stopped() const { return m_final == TK_Error ? &m_stop : nullptr; }
+  // The parts skipped so that the stream could go on, in plain words, each with how often.
+  const std::map<std::string, size_t>& LeftOut() const { return m_leftOut; }
+  // Whether what arrived ends inside an opcode: a stream cut short. A deflated run that stops
+  // without its end after a whole opcode has lost nothing that can be told.
+  bool Pending() const { return !m_data.empty(); }
+  // The version of the header comment (1155 for "V11.55"), 0 before it or when it gave none.
+  int GetVersion() const { return m_version; }
+  // What the opcode stands for, in plain words ("shells").
+  static std::string OpcodeName(unsigned char opcode);
 
 private:
   TK_Status parsePending();
   void inflateInput(const uint8_t* data, size_t size);
+  void stop(bool damaged, const std::string& what, unsigned char opcode, uint64_t offset);
 
   std::unique_ptr<BBaseOpcodeHandler> m_handlers[256];
   std::vector<uint8_t> m_data;  // opcodes not yet read
@@ -343,9 +474,12 @@ private:
   size_t m_inflated = 0;
   size_t m_inflateLimit = kMaxInflated;
   bool m_started = false;
+  int m_version = 0;
   TK_Status m_final = TK_Normal;
   DWFCore::DWFInputStream* m_stream = nullptr;
   std::vector<std::string> m_log;
   std::string m_error;
+  W3dStop m_stop;
+  std::map<std::string, size_t> m_leftOut;
   uint64_t m_consumed = 0;  // bytes of opcodes read, after inflation
 };

@@ -26,6 +26,8 @@ class OdDbHostAppProgressMeter;
 class OdStreamBuf;
 class OdDbBlockReference;
 class TK_Text_Font;
+class BStreamFileToolkit;
+enum TK_Status : int;
 
 namespace TD_DWF_IMPORT {
 
@@ -117,6 +119,8 @@ struct W3dSegmentState {
   OdString name;
   OdDbObjectId blockId;
   int depth = 0;
+  // The segment's place in the tree ("include library/part"), as included segments name it.
+  OdString path;
 };
 
 // The progress of one resource read, as a share of the whole import.
@@ -160,6 +164,9 @@ public:
                              const char* role, double width, double height, OdInt32 units,
                              OdDbHostAppProgressMeter* meter, int pageCount, bool measuring);
   OdUInt32 importW3dSection(DWFToolkit::DWFSection& section, OdDbHostAppProgressMeter* meter, int pageCount);
+  // What of the W3D stream just read was left out: a warning when the model is drawn in part, an
+  // OdError naming what it uses when nothing of it could be drawn.
+  void reportW3dReading(const BStreamFileToolkit& tk, TK_Status status, const std::string& title);
   void importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section);
   void resetState();
   OdUInt32 runW2dReader(DWFCore::DWFInputStream* stream, WT_File& file);
@@ -193,6 +200,11 @@ public:
   W3dSegmentState* currentW3dSegment = nullptr;
   // The blocks each W3D segment block inserts.
   std::map<OdDbObjectId, std::set<OdDbObjectId>> w3dIncludes;
+  // The segment blocks by their place in the tree; the source of the model space view (0 none
+  // yet, 1 a camera, 2 a view); the entities the model being read drew.
+  std::map<OdString, OdDbObjectId> w3dSegmentPaths;
+  int w3dViewSource = 0;
+  size_t w3dDrawn = 0;
 };
 
 // The importer an action's reader carries.

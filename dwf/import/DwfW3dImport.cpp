@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "compat/dwf/W3dStream.h"
 #include "database/blocks/OdDbBlockTable.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
@@ -48,6 +50,40 @@ OdGePoint3d point(const TK_Point3& p) { return OdGePoint3d(double(p.x), double(p
 OdGeVector3d vector(const TK_Point3& p) { return OdGeVector3d(double(p.x), double(p.y), double(p.z)); }
 
 OdString w3dName(const std::string& text) { return OdString::fromAnsiText(text.c_str(), 45); }
+
+// A segment name as a path of the tree: the same in any letter case, without the blanks around
+// its '/' nor the '?' of the library names ("?Include Library/Bolt" is "include library/bolt").
+std::string normalizedPath(const std::string& name) {
+  std::string out, piece;
+  auto flush = [&] {
+    const size_t first = piece.find_first_not_of(" \t?");
+    const size_t last = piece.find_last_not_of(" \t");
+    if (first != std::string::npos && last >= first) out += (out.empty() ? "" : "/") + piece.substr(first, last - first + 1);
+    piece.clear();
+  };
+  for (char c : name) {
+    if (c == '/') flush();
+    else piece += char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  flush();
+  return out;
+}
+
+// Whether the name is a path from the top of the tree rather than from the open segment.
+bool absolutePath(const std::string& name) {
+  const size_t first = name.find_first_not_of(" \t");
+  return first != std::string::npos && (name[first] == '/' || name[first] == '?');
+}
+
+// Segments that only hold definitions for includes and styles are not drawn where they stand.
+bool librarySegment(const OdString& blockName) {
+  for (const OdChar* library : {OD_T("_Include Library"), OD_T("_Style Library")}) {
+    const int n = OdString(library).getLength();
+    if (blockName.leading(n).compareIgnoringCase(library) != 0) continue;
+    if (blockName.getLength() == n || blockName.codeUnitAt(n) == u'_') return true;
+  }
+  return false;
+}
 
 // Channels come from bytes: the small allowance keeps 127/255 at 127 rather than 126.
 OdUInt8 channel(float c) { return OdUInt8(OdInt64(double(c) * 255.0 + 1e-3) & 0xFF); }
@@ -98,11 +134,22 @@ public:
     W3dSegmentState state;
     initW3dSegmentState(state, converted, parent);
     state.blockId = blockId;
+    if (!m_string.empty()) {
+      const std::string piece = normalizedPath(m_string);
+      const std::string path = absolutePath(m_string) || !parent || parent->path.isEmpty()
+                                   ? piece
+                                   : std::string(parent->path.ansiChars()) + "/" + piece;
+      state.path = w3dName(path);
+      im.w3dSegmentPaths[state.path] = blockId;
+    }
     W3dSegmentState& stored = im.w3dSegments[key];
     stored = state;
     im.currentW3dSegment = &stored;
-    const bool library = converted.leading(17) == OD_T("_Include Library_") || converted.leading(15) == OD_T("_Style Library_");
-    if (!library) {
+    // The library segments are named "?Include Library/..." in streams, which the block name
+    // spells with '_'.
+    OdString libraryName = converted;
+    for (const OdChar c : {u'/', u'\\', u'?'}) libraryName.substituteChar(c, u'_');
+    if (!librarySegment(libraryName)) {
       OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
       reference->assignBlockRecord(blockId);
       openBlock(parent ? parent->blockId : db->idOfModelSpace())->addEntity(reference.get());
@@ -134,9 +181,8 @@ public:
   TK_Status Execute(BStreamFileToolkit& tk) override {
     tk.LogEntry(m_string);
     DwfImporter& im = *m_importer;
-    const auto it = im.w3dSegments.find(w3dName(m_string));
-    if (it == im.w3dSegments.end()) return TK_Normal;
-    const OdDbObjectId target = it->second.blockId;
+    const OdDbObjectId target = referencedBlock(im);
+    if (target.isNull()) return TK_Normal;
     const OdDbObjectId host = im.currentW3dSegment ? im.currentW3dSegment->blockId : im.database->idOfModelSpace();
     // A block that would contain itself cannot be drawn.
     if (im.w3dBlockReaches(target, host)) return TK_Normal;
@@ -149,6 +195,20 @@ public:
   }
 
 private:
+  // The segment by its name as the state's key, else by its path from the top of the tree or
+  // from the open segment.
+  OdDbObjectId referencedBlock(const DwfImporter& im) const {
+    if (const auto it = im.w3dSegments.find(w3dName(m_string)); it != im.w3dSegments.end()) return it->second.blockId;
+    const std::string path = normalizedPath(m_string);
+    std::vector<std::string> candidates;
+    if (!absolutePath(m_string) && im.currentW3dSegment && !im.currentW3dSegment->path.isEmpty())
+      candidates.push_back(std::string(im.currentW3dSegment->path.ansiChars()) + "/" + path);
+    candidates.push_back(path);
+    for (const std::string& candidate : candidates)
+      if (const auto it = im.w3dSegmentPaths.find(w3dName(candidate)); it != im.w3dSegmentPaths.end()) return it->second;
+    return OdDbObjectId();
+  }
+
   DwfImporter* m_importer;
 };
 
@@ -238,7 +298,11 @@ public:
     for (float v : m_settings)
       if (!std::isfinite(v)) return TK_Normal;
     OdSmartPtr<OdDbAbstractViewTableRecord> record;
-    if (Opcode() == '}') {
+    // A segment's camera has no name: the first one, when no view came before it, is the
+    // model's stored camera and gives the model space its view.
+    const bool modelView = Opcode() == '}' || (m_name.empty() && m_importer->w3dViewSource == 0);
+    if (modelView) {
+      m_importer->w3dViewSource = Opcode() == '}' ? 2 : 1;
       OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(db->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead).get());
       if (table.isNull() || table->activeRecordId().isNull()) return TK_Normal;
       record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(table->activeRecordId().fetchObjectOrThrow(OdDb::kForWrite).get());
@@ -269,9 +333,11 @@ public:
     record->setTargetValue(target);
     record->setViewDirectionValue(direction);
     record->setCenterPointValue(OdGeFlatPoint(0.0, 0.0));
-    if (m_settings[9] > 0) record->setWidthValue(m_settings[9]);
-    if (m_settings[10] > 0) record->setHeightValue(m_settings[10]);
-    record->setPerspectiveOn(m_projection == 1);
+    // A field no view can have (a view refuses 1e-10 and less) keeps the view's own.
+    if (m_settings[9] > 1e-10) record->setWidthValue(m_settings[9]);
+    if (m_settings[10] > 1e-10) record->setHeightValue(m_settings[10]);
+    // The projection's low bits: 1 perspective (0 parallel, 2 stretched).
+    record->setPerspectiveOn((m_projection & 0x3) == 1);
     // The twist turns the plane frame's y axis onto the camera's up vector.
     const OdGePoint3d u = OdGePoint3d(up.x, up.y, up.z).transformBy(OdGeMatrix3d::worldToNormalFrame(direction.normal()));
     if (std::hypot(u.x, u.y) > 1e-10) record->setViewTwistValue(std::atan2(-u.x, u.y));
@@ -473,7 +539,7 @@ class DD_TK_Shell : public TK_Shell {
 public:
   explicit DD_TK_Shell(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
-    if (m_points.empty()) return TK_Normal;
+    if (!m_has_geometry || m_points.empty()) return TK_Normal;
     std::vector<OdGePoint3d> points;
     points.reserve(m_points.size());
     for (const TK_Point3& p : m_points) points.push_back(point(p));
@@ -771,6 +837,7 @@ OdResult DwfImporter::addW3dEntity(OdDbEntity* entity, OdUInt32 kindBits) {
   // Geometry before the first segment goes to model space as it stands.
   const OdDbObjectId blockId = s ? s->blockId : database->idOfModelSpace();
   const OdDbObjectId id = openBlock(blockId)->addEntity(entity);
+  if (kindBits) ++w3dDrawn;
   if (!s) return eOk;
   s->entityIds.append(id);
   if (kindBits & s->colorMask) entity->setColorFrom(s->color, true);
@@ -796,9 +863,9 @@ void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
     w2d.m_spacing = uint16_t(std::clamp(double(font.m_extra_space) * 1024.0 + 1.0, 0.0, 65535.0));
     w2d.m_fields_defined |= kFontSpacing;
   }
-  if (font.m_mask & (TK_Text_Font::Underline | TK_Text_Font::Transforms | TK_Text_Font::Overline)) {
+  if (font.m_mask & (TK_Text_Font::Underline | TK_Text_Font::Outline | TK_Text_Font::Overline)) {
     if (font.m_mask & TK_Text_Font::Underline) w2d.m_flags |= 0x8;
-    if (font.m_mask & TK_Text_Font::Transforms) w2d.m_flags |= 0x4000;
+    if (font.m_mask & TK_Text_Font::Outline) w2d.m_flags |= 0x4000;
     if (font.m_mask & TK_Text_Font::Overline) w2d.m_flags |= 0x10;
     w2d.m_fields_defined |= kFontFlags;
   }
@@ -823,6 +890,7 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
   }
   BStreamFileToolkit tk;
   registerHandlers(tk, this);
+  w3dDrawn = 0;
   ProgressMonitor monitor(input->available(), meter, pageCount);
   DWFCore::DWFMonitoredInputStream monitored(input.get(), false, &monitor);
   tk.SetReadStream(&monitored);
@@ -845,16 +913,48 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
   }
   std::fesetenv(&environment);
   tk.SetReadStream(nullptr);
-  // A model read only in part would be drawn as if whole: the file fails and says why.
-  std::string problem;
-  if (status == TK_Error) problem = tk.Error();
-  else if (status != TK_Complete && tk.Pending()) problem = "the stream ends inside an opcode";
-  if (!problem.empty()) {
-    const std::string title = section.title().empty() ? section.name() : section.title();
-    throw OdError::fromMessage(
-        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be read: " + problem)));
-  }
+  reportW3dReading(tk, status, section.title().empty() ? section.name() : section.title());
   return 0;
+}
+
+void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status status, const std::string& title) {
+  const W3dStop* stop = tk.Stopped();
+  const bool cutShort = !stop && status != TK_Complete && tk.Pending();
+  // The names the reader gives are plural ("shells", "display heuristics") but for a few
+  // ("compression"); what it skipped always is.
+  auto notRead = [](const std::string& what, bool plural) {
+    if (what.rfind("an opcode", 0) == 0) return what;
+    const std::string noun = what.back() == ')' && what.rfind(" (") != std::string::npos ? what.substr(0, what.rfind(" (")) : what;
+    return what + (plural || noun.back() == 's' ? ", which are not read" : ", which is not read");
+  };
+  std::string skipped;
+  for (const auto& [what, count] : tk.LeftOut())
+    skipped += (skipped.empty() ? "" : ", ") + notRead(what, true) + " (" + std::to_string(count) + ")";
+  if (!stop && !cutShort && skipped.empty()) return;
+  const std::string model = "The 3D model \"" + title + "\" of the DWF package";
+  const std::string where = stop ? "W3D opcode " + stop->opcode + " at byte " + std::to_string(stop->offset) : "";
+  if (w3dDrawn == 0) {
+    // Nothing of it could be drawn: a blank picture would pass for the model.
+    std::string why;
+    if (stop && stop->damaged) why = "its W3D stream is damaged: " + stop->what + " (" + where + ")";
+    else if (stop) why = "this 3D model uses " + notRead(stop->what, false) + " (" + where + ")";
+    else if (cutShort) why = "its W3D stream ends inside an opcode";
+    else why = "this 3D model uses only " + notRead(tk.LeftOut().begin()->first, true);
+    if (stop && !skipped.empty()) why += "; it also uses " + skipped;
+    throw OdError::fromMessage(w2dString(widenW2dText(model + " cannot be drawn: " + why)));
+  }
+  std::string without = skipped;
+  auto add = [&without](const std::string& part) { without += (without.empty() ? "" : "; ") + part; };
+  if (stop && stop->damaged)
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, which is damaged (" + stop->what +
+        ", W3D opcode " + stop->opcode + ")");
+  else if (stop)
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it uses " + notRead(stop->what, false) +
+        " (W3D opcode " + stop->opcode + ")");
+  else if (cutShort)
+    add("the end of its W3D stream, which is cut short inside an opcode");
+  if (OdDbHostAppServices* host = database->appServices())
+    host->warnWithCode(w2dString(widenW2dText(model + " is drawn without " + without)), eSomeInputDataLeftUnread);
 }
 
 }  // namespace TD_DWF_IMPORT

@@ -3,7 +3,8 @@
 polygons, a polygon with a hole, text in two fonts, an image), clips.dwfx (one page: geometry
 and an image under a triangular and an L-shaped clip, a translucent fill over lines), image_clips.dwfx
 (one page: an image under each of four clips of several figures, the clips outlined in red) and model.dwf (an eModel section
-whose W3D stream holds nested segments, shells plain and compressed, a mesh, a polygon, circles and text)."""
+whose W3D stream holds nested segments, quantized shells in face lists and strips, a mesh, a polygon, circles,
+text and the camera the model is seen from)."""
 import struct, zipfile, zlib, os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -135,68 +136,95 @@ with zipfile.ZipFile(os.path.join(HERE, 'pages.dwfx'), 'w', zipfile.ZIP_DEFLATED
     z.writestr('Documents/1/Pages/2.fpage', page2)
     z.writestr('Documents/1/Resources/checks.png', checks)
 
-# The W3D stream, in the forms the reader documents.
+# The W3D stream as a publisher writes it (the forms compat/dwf/W3dStream.h lists): a header
+# comment with the version, the file information, then the body deflated up to the end of
+# compression, then the end mark. Every segment is tagged and boxed.
 class W3d:
     def __init__(self):
-        self.b = b';; W3D V16.00 \n'
+        self.b = bytearray()
     def op(self, c):
         self.b += c.encode('latin-1'); return self
     def u8(self, v):
         self.b += bytes([v]); return self
+    def u16(self, v):
+        self.b += struct.pack('<H', v); return self
     def i32(self, v):
         self.b += struct.pack('<i', v); return self
     def f(self, *vs):
         self.b += struct.pack('<%df' % len(vs), *vs); return self
     def name(self, s):
         s = s.encode('latin-1'); self.b += bytes([len(s)]) + s; return self
+    def open(self, s, box):
+        return self.op('(').name(s).op('q').op('B').u8(0).f(*box)
+    def colour(self, mask, r, g, b):
+        return self.op('~').u8(mask).u8(r).u8(g).u8(b)
+    # A shell of points as samples of `bits` bits over their box, faces as a face list or strips.
+    def shell(self, pts, flist, bits, strips=False, normals=False):
+        box = [min(p[i] for p in pts) for i in range(3)] + [max(p[i] for p in pts) for i in range(3)]
+        top = (1 << bits) - 1
+        held, held_bits, packed = 0, 0, bytearray()
+        for p in pts:
+            for i in range(3):
+                span = box[3 + i] - box[i]
+                held = (held << bits) | (round((p[i] - box[i]) / span * top) if span else 0)
+                held_bits += bits
+                while held_bits >= 8:
+                    packed += bytes([(held >> (held_bits - 8)) & 0xFF]); held_bits -= 8
+                held &= (1 << held_bits) - 1
+        if held_bits:
+            packed += bytes([(held << (8 - held_bits)) & 0xFF])
+        self.op('S').u8(0x10 | 0x01 | (0x04 if strips else 0) | (0x08 if normals else 0)).u8(0).i32(len(pts))
+        self.u8(1).f(*box).u8(bits).i32(len(packed)).b += packed
+        self.i32(len(flist))
+        for v in flist:
+            self.i32(v)
+        if normals:
+            self.u8(17)
+            for p in pts:
+                self.f(0, 0, 1)
+            self.u8(0)
+        return self.op('q')
 
 w = W3d()
-w.op('(').name('house')
-w.op('~').i32(1).u8(200).u8(180).u8(140)
-# A box as a shell of six quadrilaterals.
+w.open('house', (0, 0, 0, 40, 30, 32))
+# Seen from the south-west, above the garden.
+w.op('>').u8(0).f(-60, -90, 80, 45, 15, 5, 0, 0, 1, 120, 90)
+w.colour(1, 200, 180, 140)
+# A box as a shell of six quadrilaterals, its corners as 8-bit samples.
 pts = [(0, 0, 0), (40, 0, 0), (40, 30, 0), (0, 30, 0), (0, 0, 20), (40, 0, 20), (40, 30, 20), (0, 30, 20)]
 faces = [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]]
-w.op('S').u8(0).i32(len(pts))
-for p in pts:
-    w.f(*p)
-flist = [v for face in faces for v in [4] + face]
-w.i32(len(flist))
-for v in flist:
-    w.i32(v)
-w.op('(').name('roof')
-w.op('%').f(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 20, 1)
-w.op('~').i32(1 | 4).u8(180).u8(40).u8(30)
+w.shell(pts, [v for face in faces for v in [4] + face], 8, normals=True)
+w.open('roof', (0, 0, 20, 40, 30, 32))
+# The matrix by rows, without its last column.
+w.op('%').f(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 20)
+w.colour(1 | 4, 180, 40, 30)
 w.op('G').i32(4).f(0, 0, 0, 40, 0, 0, 40, 15, 12, 0, 15, 12)
 w.op('G').i32(4).f(0, 30, 0, 40, 30, 0, 40, 15, 12, 0, 15, 12)
 w.op(')')
-w.op('(').name('garden')
-w.op('~').i32(4).u8(0).u8(140).u8(0)
+w.open('garden', (-10, -20, 0, 90, 40, 0))
+w.colour(4 | 16, 0, 140, 0)
 w.op('C').f(60, 15, 0, 70, 25, 0, 80, 15, 0)
 w.op('c').f(50, -10, 0, 60, -20, 0, 70, -10, 0)
 w.op('L').i32(4).f(-10, -10, 0, 90, -10, 0, 90, 40, 0, -10, 40, 0)
-w.op('F').i32(2).i32(0).f(4.0).u8(0)
+# A font of a size: the mask and the value, then the size and its units.
+w.op('F').u8(2).u8(0).f(4.0).u8(0)
 w.op('T').f(0, -8, 0).i32(5).b += b'House'
 w.op(')')
 w.op(')')
-# A blue shell in its compressed forms: points as 4-bit samples over their box, faces as one
-# triangle strip.
-w.op('(').name('pond')
-w.op('~').i32(1).u8(0).u8(0).u8(255)
-w.op('S').u8(2 | 4).i32(4).f(45, 28, 0, 57, 38, 0).u8(4)
-samples = [0, 0, 0, 15, 0, 0, 0, 15, 0, 15, 15, 0]
-w.b += bytes((samples[i] << 4) | samples[i + 1] for i in range(0, len(samples), 2))
-w.i32(5).i32(4).i32(0).i32(1).i32(2).i32(3)
+# A blue shell of 4-bit points and one triangle strip.
+w.open('pond', (45, 28, 0, 57, 38, 0))
+w.colour(1, 0, 0, 255)
+w.shell([(45, 28, 0), (57, 28, 0), (45, 38, 0), (57, 38, 0)], [4, 0, 1, 2, 3], 4, strips=True)
 w.op(')')
 # A mesh of 3 by 3 points, purple.
-w.op('(').name('terrain')
-w.op('~').i32(1).u8(150).u8(0).u8(150)
+w.open('terrain', (82, 0, 0, 88, 6, 1))
+w.colour(1, 150, 0, 150)
 w.op('M').i32(3).i32(3)
 for y in range(3):
     for x in range(3):
         w.f(82 + 3 * x, 3 * y, (x + y) % 2)
 w.op(')')
-w.u8(0)
-stream = w.b
+stream = b';; W3D V11.55 \n' + b'I' + struct.pack('<i', 0) + b'Z' + zlib.compress(w.b + b'z') + b'\x00'
 
 manifest = ('<?xml version="1.0" encoding="UTF-8"?>\n<dwf:Manifest xmlns:dwf="DWF-Manifest:6.0" version="6.0">'
             '<dwf:Sections><dwf:Section type="com.autodesk.dwf.eModel" name="model" title="Model" version="1.0">'
