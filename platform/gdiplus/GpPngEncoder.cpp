@@ -17,8 +17,9 @@ namespace {
 
 // Rows go out unfiltered, and the deflate stream is made here: a drawing is long runs of one colour
 // and rows that repeat the one above, which become back-references to the pixel before and to the
-// row above found by comparing words, so encoding follows the drawn pixels rather than the picture's
-// size; a general compressor would search every byte for them.
+// row above found by comparing words four at a time, so encoding follows the drawn pixels rather
+// than the picture's size; a general compressor would search every byte for them. A pixel is taken
+// apart into its bytes only where it goes out as itself.
 
 constexpr int kMaxMatch = 258;
 constexpr int kMaxDistance = 32768;
@@ -238,47 +239,83 @@ void writeBlock(BitWriter& bits, const std::vector<Token>& tokens, bool last) {
   bits.put(literalCodes[256], literalLengths[256]);
 }
 
-// Adler-32 of the bytes, 16 at a time: byte sums by SAD and the weighted sums by multiply-add, reduced
-// modulo 65521 before the sums could overflow (as zlib's adler32).
-std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* data, std::size_t n) {
-  constexpr std::uint32_t kBase = 65521;
-  constexpr std::size_t kBlock = 5552 / 16 * 16;
-  std::uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-  const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
-  while (n >= 16) {
-    const std::size_t block = std::min(n / 16 * 16, kBlock);
-    __m128i sums = zero, previous = zero, weighted = zero;
-    for (std::size_t i = 0; i < block; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      previous = _mm_add_epi32(previous, sums);
-      sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsHigh));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsLow));
+// A pixel word 0xAARRGGBB's bytes as the rows hold them: R, G, B, then A for a picture with alpha.
+inline std::uint8_t pixelByte(std::uint32_t word, std::size_t k) {
+  return std::uint8_t(k < 3 ? word >> (16 - 8 * k) : word >> 24);
+}
+
+// The words of a and b in common from the start, of at most n; four at a time.
+std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 4)));
+    const unsigned mask = unsigned(_mm_movemask_epi8(low)) | (unsigned(_mm_movemask_epi8(high)) << 16);
+    if (mask != 0xFFFFFFFFu) return i + std::size_t(__builtin_ctz(~mask)) / 4;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The words from the start equal to the word, of at most n; four at a time.
+std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
+  const __m128i wanted = _mm_set1_epi32(int(word));
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), wanted);
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4)), wanted);
+    const unsigned mask = unsigned(_mm_movemask_epi8(low)) | (unsigned(_mm_movemask_epi8(high)) << 16);
+    if (mask != 0xFFFFFFFFu) return i + std::size_t(__builtin_ctz(~mask)) / 4;
+  }
+  while (i < n && a[i] == word) ++i;
+  return i;
+}
+
+// Adler-32 of a row's bytes, its filter byte 0 and then its pixels' bytes, made from its words: a
+// run of one pixel adds in closed form, so a run of background costs no more than finding it, and
+// the other pixels add byte by byte (the sums stay far below 2^64 between reductions).
+std::uint32_t rowAdler(const std::uint32_t* pixels, std::size_t width, std::size_t bpp) {
+  constexpr std::uint64_t kBase = 65521;
+  std::uint64_t s1 = 1, s2 = 1;  // the filter byte added
+  std::size_t unreduced = 0;
+  for (std::size_t x = 0; x < width;) {
+    const std::uint32_t word = pixels[x];
+    const std::size_t run = repeats(pixels + x, word, width - x);
+    if (run >= 4) {
+      // Each byte c of the k pixels adds p[c] to s1 and to s2 once for every byte from it on.
+      const std::uint64_t k = run, length = k * bpp;
+      std::uint64_t sum = 0, weighted = 0;
+      for (std::size_t c = 0; c < bpp; ++c) {
+        const std::uint64_t p = pixelByte(word, c);
+        sum += p;
+        weighted += p * (k * length - bpp * k * (k - 1) / 2 - k * c);
+      }
+      s2 = (s2 + length % kBase * s1 + weighted % kBase) % kBase;
+      s1 = (s1 + k * sum) % kBase;
+      unreduced = 0;
+      x += run;
+      continue;
     }
-    alignas(16) std::uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
-    const std::uint64_t byteSum = std::uint64_t(lanes[0]) + lanes[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), previous);
-    const std::uint64_t previousSum = std::uint64_t(lanes[0]) + lanes[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), weighted);
-    const std::uint64_t weightedSum = std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
-    s2 = std::uint32_t((s2 + std::uint64_t(s1) * block + 16 * previousSum + weightedSum) % kBase);
-    s1 = std::uint32_t((s1 + byteSum) % kBase);
-    data += block;
-    n -= block;
+    for (std::size_t i = 0; i < run; ++i, ++x)
+      for (std::size_t c = 0; c < bpp; ++c) {
+        s1 += pixelByte(word, c);
+        s2 += s1;
+      }
+    if ((unreduced += run) >= 4096) {
+      s1 %= kBase;
+      s2 %= kBase;
+      unreduced = 0;
+    }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    s1 += data[i];
-    s2 += s1;
-  }
-  return ((s2 % kBase) << 16) | (s1 % kBase);
+  return std::uint32_t(((s2 % kBase) << 16) | (s1 % kBase));
 }
 
 // The deflate blocks of a band of rows, each a filter byte and the bytes of its pixels. A band's
 // blocks may refer back to the bands before it (the row above its first row among them), so that
-// bands made side by side, put one after the other, are one stream.
+// bands made side by side, put one after the other, are one stream. Rows are read as their pixel
+// words: only the pixels that go out as literals are taken apart into bytes.
 class RowDeflater {
  public:
   RowDeflater(std::vector<std::uint8_t>& out, std::size_t width, int pixelBytes)
@@ -286,9 +323,9 @@ class RowDeflater {
     m_tokens.reserve(kBlockTokens + kMaxMatch);
   }
 
-  // A row: its pixels as words (equal words, equal bytes) and its bytes (filter byte first), with
-  // the words of the row above (null for the first row); `sameAsAbove` when they are those.
-  void addRow(const std::uint32_t* pixels, const std::uint8_t* bytes, const std::uint32_t* above, bool sameAsAbove) {
+  // A row as its pixels' words (equal words, equal bytes), with the words of the row above (null
+  // for the first row); `sameAsAbove` when they are those.
+  void addRow(const std::uint32_t* pixels, const std::uint32_t* above, bool sameAsAbove) {
     const std::size_t n = m_rowBytes;
     const bool reachesAbove = above && n + std::size_t(m_pixelBytes) <= std::size_t(kMaxDistance);
     if (sameAsAbove) {
@@ -300,16 +337,16 @@ class RowDeflater {
       } else if (reachesAbove) {
         matches(n, n);
       } else {
-        literalRow(bytes);
+        literalRow(pixels);
       }
       flushFullBlocks();
       return;
     }
-    m_lastRowAdler = adler32Of(1, bytes, n);
+    m_lastRowAdler = rowAdler(pixels, m_width, std::size_t(m_pixelBytes));
     m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     const std::size_t rowStart = m_tokens.size();
     m_lastRowReplays = true;
-    scanRow(pixels, bytes, reachesAbove ? above : nullptr);
+    scanRow(pixels, reachesAbove ? above : nullptr);
     m_lastRow.assign(m_tokens.begin() + std::ptrdiff_t(rowStart), m_tokens.end());
     flushFullBlocks();
   }
@@ -338,12 +375,16 @@ class RowDeflater {
   static constexpr double kLiteralBits = 4.0;
   static constexpr std::size_t kCompared = 96;
 
+  void literalPixel(std::uint32_t word) {
+    for (std::size_t k = 0; k < std::size_t(m_pixelBytes); ++k) m_tokens.push_back({0, pixelByte(word, k)});
+  }
+
   // The tokens of one row, greedily: at each pixel the way that costs the fewest bits a pixel among
   // a run of the pixel before, the pixels above, above and left or right (a slanted line), or the
   // pixel's bytes.
-  void scanRow(const std::uint32_t* pixels, const std::uint8_t* bytes, const std::uint32_t* above) {
+  void scanRow(const std::uint32_t* pixels, const std::uint32_t* above) {
     const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
-    const double literalPixel = kLiteralBits * double(bpp);
+    const double literalBits = kLiteralBits * double(bpp);
     const double upBits = matchBits(n), leftBits = matchBits(n + bpp), rightBits = matchBits(n - bpp),
                  runBits = matchBits(bpp);
     auto perPixel = [bpp](std::size_t pixels, double bits) {
@@ -355,11 +396,11 @@ class RowDeflater {
     std::size_t x = above ? common(pixels, above, width) : 0;
     if (x > 0) {
       const std::size_t run = repeats(pixels + 1, pixels[0], width - 1);
-      const double alone = (kLiteralBits + literalPixel + perPixel(run, runBits) * double(run)) / double(run + 1);
+      const double alone = (kLiteralBits + literalBits + perPixel(run, runBits) * double(run)) / double(run + 1);
       if (perPixel(x, upBits) * double(x) / double(x) > alone) x = 0;
     }
     if (x > 0) matches(1 + bpp * x, n);
-    else m_tokens.push_back({0, bytes[0]});
+    else m_tokens.push_back({0, 0});
     while (x < width) {
       const std::uint32_t word = pixels[x];
       const std::size_t rest = width - x;
@@ -367,7 +408,7 @@ class RowDeflater {
       // have settled; the one taken then runs as far as it goes.
       const std::size_t cap = std::min(rest, kCompared);
       std::size_t best = 0, bestDistance = 0;
-      double bestCost = literalPixel;
+      double bestCost = literalBits;
       int bestKind = 0;  // 1 run, 2 up, 3 left, 4 right, 5 the pixel's bytes then a run of it
       auto consider = [&](std::size_t length, std::size_t distance, double bits, int kind) {
         if (length == 0) return;
@@ -385,13 +426,12 @@ class RowDeflater {
         }
         if (rest > 1 && pixels[x + 1] == word) {
           const std::size_t run = repeats(pixels + x + 1, word, std::min(cap, rest - 1));
-          const double cost = (literalPixel + perPixel(run, runBits) * double(run)) / double(run + 1);
+          const double cost = (literalBits + perPixel(run, runBits) * double(run)) / double(run + 1);
           if (cost < bestCost) best = run, bestDistance = bpp, bestCost = cost, bestKind = 5;
         }
       }
       if (bestKind == 0 || bestKind == 5) {
-        const std::uint8_t* p = bytes + 1 + bpp * x;
-        for (std::size_t k = 0; k < bpp; ++k) m_tokens.push_back({0, p[k]});
+        literalPixel(word);
         ++x;
         if (bestKind == 0) continue;
       }
@@ -411,34 +451,11 @@ class RowDeflater {
     }
   }
 
-  void literalRow(const std::uint8_t* bytes) {
-    for (std::size_t i = 0; i < m_rowBytes; ++i) m_tokens.push_back({0, bytes[i]});
+  void literalRow(const std::uint32_t* pixels) {
+    m_tokens.push_back({0, 0});
+    for (std::size_t x = 0; x < m_width; ++x) literalPixel(pixels[x]);
   }
 
-  // The words a and b have in common from the start, of at most n.
-  static std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
-    std::size_t i = 0;
-    while (i + 2 <= n) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) return i + ((x ^ y) & 0xFFFFFFFFu ? 0 : 1);
-      i += 2;
-    }
-    return i < n && a[i] == b[i] ? i + 1 : i;
-  }
-  // The words from the start equal to the word, of at most n.
-  static std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
-    const std::uint64_t pair = word | (std::uint64_t(word) << 32);
-    std::size_t i = 0;
-    while (i + 2 <= n) {
-      std::uint64_t x;
-      std::memcpy(&x, a + i, 8);
-      if (x != pair) return i + ((x ^ pair) & 0xFFFFFFFFu ? 0 : 1);
-      i += 2;
-    }
-    return i < n && a[i] == word ? i + 1 : i;
-  }
   // A match of `length` bytes at `distance`, as tokens of at most 258 bytes; a tail shorter than 3
   // goes as a shorter last match.
   void matches(std::size_t length, std::size_t distance) {
@@ -503,7 +520,6 @@ void deflateBand(const GpBitmap& bitmap, bool opaque, std::size_t first, std::si
   try {
     band.bytes.reserve((end - first) * rowBytes / 64 + 4096);
     RowDeflater deflater(band.bytes, width, channels);
-    std::vector<std::uint8_t> row(rowBytes + 1, 0);
     // Opaque rows are compared by their stored words; others by their words not premultiplied.
     std::vector<std::uint32_t> words(opaque ? 0 : width), aboveWords(opaque ? 0 : width);
     const std::uint32_t* pixels = bitmap.premultipliedData();
@@ -520,22 +536,9 @@ void deflateBand(const GpBitmap& bitmap, bool opaque, std::size_t first, std::si
         source = words.data();
         above = y > 0 ? aboveWords.data() : nullptr;
       }
-      // The band's first row is scanned (and its bytes made) even when it repeats the row above.
+      // The band's first row is scanned even when it repeats the row above.
       const bool same = y > first && std::memcmp(source, above, width * 4) == 0;
-      if (!same) {
-        // Each pixel's bytes stored as one word, red first; the next pixel's overwrites the fourth
-        // byte of an opaque one (the row has a byte to spare for the last).
-        std::uint8_t* p = row.data() + 1;
-        const std::size_t step = std::size_t(channels);
-        for (std::size_t x = 0; x < width; ++x, p += step) {
-          const std::uint32_t argb = source[x];
-          // 0xAARRGGBB to the bytes R, G, B, A.
-          const std::uint32_t swapped = __builtin_bswap32(argb);
-          const std::uint32_t bytes = (swapped >> 8) | (swapped << 24);
-          std::memcpy(p, &bytes, 4);
-        }
-      }
-      deflater.addRow(source, row.data(), above, same);
+      deflater.addRow(source, above, same);
       if (opaque) above = source;
     }
     deflater.finish(last);

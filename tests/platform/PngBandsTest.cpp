@@ -38,7 +38,8 @@ std::vector<std::uint8_t> inflatedRows(const std::vector<std::uint8_t>& png, std
   return rows;
 }
 
-// Bands of runs, noise, rows that repeat the one above (across a band's edge too) and slanted lines.
+// Bands of runs (of colours whose bytes differ too, translucent ones among them), noise, rows that
+// repeat the one above (across a band's edge too) and slanted lines.
 void paint(GpBitmap& bitmap, bool opaque) {
   std::uint32_t* p = bitmap.premultipliedData();
   const int w = bitmap.width(), h = bitmap.height();
@@ -50,8 +51,10 @@ void paint(GpBitmap& bitmap, bool opaque) {
       if (y % 50 < 5) argb = 0xFF000000u | (seed >> 8);
       else if ((x + y) % 37 == 0) argb = 0xFF2040C0u;
       else if (x == y % w) argb = 0xFFFF0000u;
-      // Premultiplied: a half-covered black pixel.
+      else if (y % 50 < 8 && x > w / 3) argb = 0xFF123456u;
+      // Premultiplied: a half-covered black pixel, and a row of one translucent colour.
       if (!opaque && (x * 7 + y) % 11 == 0) argb = 0x80000000u;
+      if (!opaque && y % 50 == 9) argb = 0x80102030u;
       p[std::size_t(y) * std::size_t(w) + std::size_t(x)] = argb;
     }
     // A row that repeats the one above at y = 128 (a band's first row) and elsewhere.
