@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <queue>
 
 #include "platform/CoreBudget.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -72,27 +71,42 @@ int distanceCode(int distance) {
 class BitWriter {
  public:
   explicit BitWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
-  // At most 32 bits at a time.
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+  // At most 32 bits at a time. Whole words gather in a chunk of the writer's own, which goes to the
+  // output when full and at each flush: appending to the output word by word costs more than the
+  // codes.
   void put(std::uint32_t bits, int count) {
     m_buffer |= std::uint64_t(bits) << m_count;
     m_count += count;
     if (m_count < 32) return;
-    const std::uint8_t word[4] = {std::uint8_t(m_buffer), std::uint8_t(m_buffer >> 8), std::uint8_t(m_buffer >> 16),
-                                  std::uint8_t(m_buffer >> 24)};
-    m_out.insert(m_out.end(), word, word + 4);
+    if (m_used + 4 > kChunk) drain();
+    for (int k = 0; k < 4; ++k) m_chunk[m_used++] = std::uint8_t(m_buffer >> (8 * k));
     m_buffer >>= 32;
     m_count -= 32;
   }
+  // To a byte boundary, everything into the output.
   void flush() {
-    for (; m_count > 0; m_count -= 8, m_buffer >>= 8) m_out.push_back(std::uint8_t(m_buffer));
+    for (; m_count > 0; m_count -= 8, m_buffer >>= 8) {
+      if (m_used == kChunk) drain();
+      m_chunk[m_used++] = std::uint8_t(m_buffer);
+    }
     m_buffer = 0;
     m_count = 0;
+    drain();
   }
 
  private:
+  static constexpr std::size_t kChunk = 4096;
+  void drain() {
+    m_out.insert(m_out.end(), m_chunk, m_chunk + m_used);
+    m_used = 0;
+  }
   std::vector<std::uint8_t>& m_out;
   std::uint64_t m_buffer = 0;
   int m_count = 0;
+  std::size_t m_used = 0;
+  std::uint8_t m_chunk[kChunk];
 };
 
 // Code lengths of a Huffman code for the frequencies, none longer than the limit; unused symbols
@@ -104,35 +118,50 @@ std::vector<std::uint8_t> codeLengths(std::vector<std::uint32_t> frequencies, in
   for (std::size_t i = 0; used < 2 && i < n; ++i)
     if (!frequencies[i]) frequencies[i] = 1, ++used;
   std::vector<std::uint8_t> lengths(n, 0);
+  std::vector<int> leaves;
   for (;;) {
-    // Nodes: leaves first, then the merged ones; each knows its parent.
-    struct Node {
-      std::uint64_t weight;
-      int index;
-      bool operator>(const Node& other) const {
-        return weight != other.weight ? weight > other.weight : index > other.index;
-      }
-    };
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> heap;
-    std::vector<int> parent(2 * n, -1);
+    // Two queues, each in order of (weight, index): the leaves sorted, and the merged nodes as they
+    // are made (each weighs at least as much as the one before). The lightest two of their fronts
+    // merge, the leaf first among equals, as a heap of all nodes in that order would merge them.
+    leaves.clear();
     for (std::size_t i = 0; i < n; ++i)
-      if (frequencies[i]) heap.push({frequencies[i], int(i)});
-    int next = int(n);
-    while (heap.size() > 1) {
-      const Node a = heap.top();
-      heap.pop();
-      const Node b = heap.top();
-      heap.pop();
-      parent[std::size_t(a.index)] = parent[std::size_t(b.index)] = next;
-      heap.push({a.weight + b.weight, next++});
+      if (frequencies[i]) leaves.push_back(int(i));
+    std::sort(leaves.begin(), leaves.end(), [&](int a, int b) {
+      return frequencies[std::size_t(a)] != frequencies[std::size_t(b)]
+                 ? frequencies[std::size_t(a)] < frequencies[std::size_t(b)]
+                 : a < b;
+    });
+    const std::size_t merges = leaves.size() - 1;
+    std::vector<std::uint64_t> weight(merges);
+    // Parents by node: the leaves by their symbol, merged node k as n + k.
+    std::vector<std::size_t> parent(n + merges, 0);
+    std::size_t nextLeaf = 0, nextMerged = 0;
+    for (std::size_t made = 0; made < merges; ++made) {
+      // The lighter front: a leaf while no merged node made so far is lighter.
+      const auto lightest = [&]() {
+        const bool leaf = nextLeaf < leaves.size() &&
+                          (nextMerged >= made || frequencies[std::size_t(leaves[nextLeaf])] <= weight[nextMerged]);
+        if (leaf) {
+          const std::size_t symbol = std::size_t(leaves[nextLeaf++]);
+          return std::pair<std::size_t, std::uint64_t>(symbol, frequencies[symbol]);
+        }
+        const std::size_t k = nextMerged++;
+        return std::pair<std::size_t, std::uint64_t>(n + k, weight[k]);
+      };
+      const auto a = lightest();
+      const auto b = lightest();
+      weight[made] = a.second + b.second;
+      parent[a.first] = parent[b.first] = n + made;
     }
+    // Depths from the root (the last merged node) down: each merged node after its parent.
+    std::vector<int> depth(merges, 0);
+    for (std::size_t k = merges; k-- > 0;)
+      if (k + 1 < merges) depth[k] = depth[parent[n + k] - n] + 1;
     int longest = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!frequencies[i]) continue;
-      int depth = 0;
-      for (int at = int(i); parent[std::size_t(at)] >= 0; at = parent[std::size_t(at)]) ++depth;
-      lengths[i] = std::uint8_t(depth);
-      longest = std::max(longest, depth);
+    for (const int leaf : leaves) {
+      const int d = depth[parent[std::size_t(leaf)] - n] + 1;
+      lengths[std::size_t(leaf)] = std::uint8_t(d);
+      longest = std::max(longest, d);
     }
     if (longest <= limit) return lengths;
     // Too deep: flatten the frequencies and build again.
@@ -230,11 +259,14 @@ void writeBlock(BitWriter& bits, const std::vector<Token>& tokens, bool last) {
       bits.put(literalCodes[t.value], literalLengths[t.value]);
       continue;
     }
+    // Each code with its extra bits in one put: at most 15 + 5 and 15 + 13 bits.
     const int lc = lengthCode(t.length), dc = distanceCode(t.value);
-    bits.put(literalCodes[std::size_t(257 + lc)], literalLengths[std::size_t(257 + lc)]);
-    bits.put(std::uint32_t(t.length - kLengthBase[std::size_t(lc)]), kLengthExtra[std::size_t(lc)]);
-    bits.put(distanceCodes[std::size_t(dc)], distanceLengths[std::size_t(dc)]);
-    bits.put(std::uint32_t(t.value - kDistanceBase[std::size_t(dc)]), kDistanceExtra[std::size_t(dc)]);
+    const int lengthBits = literalLengths[std::size_t(257 + lc)], distanceBits = distanceLengths[std::size_t(dc)];
+    bits.put(literalCodes[std::size_t(257 + lc)] |
+                 (std::uint32_t(t.length - kLengthBase[std::size_t(lc)]) << lengthBits),
+             lengthBits + kLengthExtra[std::size_t(lc)]);
+    bits.put(distanceCodes[std::size_t(dc)] | (std::uint32_t(t.value - kDistanceBase[std::size_t(dc)]) << distanceBits),
+             distanceBits + kDistanceExtra[std::size_t(dc)]);
   }
   bits.put(literalCodes[256], literalLengths[256]);
 }
@@ -273,44 +305,95 @@ std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
   return i;
 }
 
-// Adler-32 of a row's bytes, its filter byte 0 and then its pixels' bytes, made from its words: a
-// run of one pixel adds in closed form, so a run of background costs no more than finding it, and
-// the other pixels add byte by byte (the sums stay far below 2^64 between reductions).
-std::uint32_t rowAdler(const std::uint32_t* pixels, std::size_t width, std::size_t bpp) {
-  constexpr std::uint64_t kBase = 65521;
-  std::uint64_t s1 = 1, s2 = 1;  // the filter byte added
-  std::size_t unreduced = 0;
-  for (std::size_t x = 0; x < width;) {
-    const std::uint32_t word = pixels[x];
-    const std::size_t run = repeats(pixels + x, word, width - x);
-    if (run >= 4) {
-      // Each byte c of the k pixels adds p[c] to s1 and to s2 once for every byte from it on.
-      const std::uint64_t k = run, length = k * bpp;
-      std::uint64_t sum = 0, weighted = 0;
-      for (std::size_t c = 0; c < bpp; ++c) {
-        const std::uint64_t p = pixelByte(word, c);
-        sum += p;
-        weighted += p * (k * length - bpp * k * (k - 1) / 2 - k * c);
-      }
-      s2 = (s2 + length % kBase * s1 + weighted % kBase) % kBase;
-      s1 = (s1 + k * sum) % kBase;
-      unreduced = 0;
-      x += run;
-      continue;
+// Adler-32 of the bytes, 16 at a time: byte sums by SAD and the weighted sums by multiply-add, reduced
+// modulo 65521 before the sums could overflow (as zlib's adler32).
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* data, std::size_t n) {
+  constexpr std::uint32_t kBase = 65521;
+  constexpr std::size_t kBlock = 5552 / 16 * 16;
+  std::uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const std::size_t block = std::min(n / 16 * 16, kBlock);
+    __m128i sums = zero, previous = zero, weighted = zero;
+    for (std::size_t i = 0; i < block; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      previous = _mm_add_epi32(previous, sums);
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsHigh));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsLow));
     }
-    for (std::size_t i = 0; i < run; ++i, ++x)
-      for (std::size_t c = 0; c < bpp; ++c) {
-        s1 += pixelByte(word, c);
-        s2 += s1;
-      }
-    if ((unreduced += run) >= 4096) {
-      s1 %= kBase;
-      s2 %= kBase;
-      unreduced = 0;
-    }
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    const std::uint64_t byteSum = std::uint64_t(lanes[0]) + lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), previous);
+    const std::uint64_t previousSum = std::uint64_t(lanes[0]) + lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), weighted);
+    const std::uint64_t weightedSum = std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    s2 = std::uint32_t((s2 + std::uint64_t(s1) * block + 16 * previousSum + weightedSum) % kBase);
+    s1 = std::uint32_t((s1 + byteSum) % kBase);
+    data += block;
+    n -= block;
   }
-  return std::uint32_t(((s2 % kBase) << 16) | (s1 % kBase));
+  for (std::size_t i = 0; i < n; ++i) {
+    s1 += data[i];
+    s2 += s1;
+  }
+  return ((s2 % kBase) << 16) | (s1 % kBase);
 }
+
+// Adler-32 of a row's bytes, its filter byte 0 and then its pixels' bytes, made from its words: a
+// run of one pixel adds in closed form, so a run of background costs no more than finding it; the
+// pixels between runs are taken apart into bytes, a stretch at a time, for the sums above.
+class RowAdler {
+ public:
+  explicit RowAdler(std::size_t width) : m_bytes(width * 4 + 4) {}
+
+  std::uint32_t of(const std::uint32_t* pixels, std::size_t width, std::size_t bpp) {
+    std::uint32_t adler = (1u << 16) | 1u;  // of the filter byte 0
+    std::size_t stretch = 0;
+    for (std::size_t x = 0; x < width;) {
+      const std::uint32_t word = pixels[x];
+      if (x + kShortestRun > width || pixels[x + 1] != word || pixels[x + 2] != word || pixels[x + 3] != word) {
+        ++x;
+        continue;
+      }
+      adler = bytesOf(adler, pixels + stretch, x - stretch, bpp);
+      const std::size_t run = repeats(pixels + x, word, width - x);
+      adler = runOf(adler, word, run, bpp);
+      x += run;
+      stretch = x;
+    }
+    return bytesOf(adler, pixels + stretch, width - stretch, bpp);
+  }
+
+ private:
+  static constexpr std::size_t kShortestRun = 4;
+
+  std::uint32_t bytesOf(std::uint32_t adler, const std::uint32_t* pixels, std::size_t count, std::size_t bpp) {
+    std::uint8_t* p = m_bytes.data();
+    for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t k = 0; k < bpp; ++k) *p++ = pixelByte(pixels[i], k);
+    return adler32Of(adler, m_bytes.data(), count * bpp);
+  }
+
+  // Each byte c of the k pixels adds p[c] to s1, and to s2 once for every byte from it on.
+  static std::uint32_t runOf(std::uint32_t adler, std::uint32_t word, std::size_t run, std::size_t bpp) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16, k = run, length = k * bpp;
+    std::uint64_t sum = 0, weighted = 0;
+    for (std::size_t c = 0; c < bpp; ++c) {
+      const std::uint64_t p = pixelByte(word, c);
+      sum += p;
+      weighted += p * (k * length - bpp * k * (k - 1) / 2 - k * c);
+    }
+    const std::uint64_t high = (s2 + length % kBase * s1 + weighted % kBase) % kBase;
+    return std::uint32_t((high << 16) | ((s1 + k * sum) % kBase));
+  }
+
+  std::vector<std::uint8_t> m_bytes;
+};
 
 // The deflate blocks of a band of rows, each a filter byte and the bytes of its pixels. A band's
 // blocks may refer back to the bands before it (the row above its first row among them), so that
@@ -319,7 +402,8 @@ std::uint32_t rowAdler(const std::uint32_t* pixels, std::size_t width, std::size
 class RowDeflater {
  public:
   RowDeflater(std::vector<std::uint8_t>& out, std::size_t width, int pixelBytes)
-      : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes) {
+      : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes),
+        m_rowAdler(width) {
     m_tokens.reserve(kBlockTokens + kMaxMatch);
   }
 
@@ -342,7 +426,7 @@ class RowDeflater {
       flushFullBlocks();
       return;
     }
-    m_lastRowAdler = rowAdler(pixels, m_width, std::size_t(m_pixelBytes));
+    m_lastRowAdler = m_rowAdler.of(pixels, m_width, std::size_t(m_pixelBytes));
     m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     const std::size_t rowStart = m_tokens.size();
     m_lastRowReplays = true;
@@ -482,6 +566,7 @@ class RowDeflater {
   // row that repeats it.
   std::vector<Token> m_lastRow;
   bool m_lastRowReplays = false;
+  RowAdler m_rowAdler;
 };
 
 void putUint32(std::vector<std::uint8_t>& out, std::uint32_t v) {
