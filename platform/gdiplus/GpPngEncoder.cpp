@@ -343,45 +343,39 @@ std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* data, std::size
   return ((s2 % kBase) << 16) | (s1 % kBase);
 }
 
-// Adler-32 of a row's bytes, its filter byte 0 and then its pixels' bytes, made from its words: a
-// run of one pixel adds in closed form, so a run of background costs no more than finding it; the
-// pixels between runs are taken apart into bytes, a stretch at a time, for the sums above.
+// Adler-32 of a row's bytes, its filter byte 0 and then its pixels' bytes, made from its words as the
+// row is scanned: a run of one pixel adds in closed form, so a run of background costs no more than
+// finding it; the pixels between runs are taken apart into bytes, a stretch at a time, for the sums
+// above.
 class RowAdler {
  public:
   explicit RowAdler(std::size_t width) : m_bytes(width * 4 + 4) {}
+  // Of the filter byte alone.
+  static constexpr std::uint32_t kStart = (1u << 16) | 1u;
 
-  std::uint32_t of(const std::uint32_t* pixels, std::size_t width, std::size_t bpp) {
-    std::uint32_t adler = (1u << 16) | 1u;  // of the filter byte 0
+  // The pixels [0, count) added, their runs in closed form.
+  std::uint32_t pixels(std::uint32_t adler, const std::uint32_t* pixels, std::size_t count, std::size_t bpp) {
     std::size_t stretch = 0;
-    for (std::size_t x = 0; x < width;) {
+    for (std::size_t x = 0; x < count;) {
       const std::uint32_t word = pixels[x];
-      if (x + kShortestRun > width || pixels[x + 1] != word || pixels[x + 2] != word || pixels[x + 3] != word) {
+      if (x + kShortestRun > count || pixels[x + 1] != word || pixels[x + 2] != word || pixels[x + 3] != word) {
         ++x;
         continue;
       }
       adler = bytesOf(adler, pixels + stretch, x - stretch, bpp);
-      const std::size_t run = repeats(pixels + x, word, width - x);
-      adler = runOf(adler, word, run, bpp);
-      x += run;
+      const std::size_t length = repeats(pixels + x, word, count - x);
+      adler = run(adler, word, length, bpp);
+      x += length;
       stretch = x;
     }
-    return bytesOf(adler, pixels + stretch, width - stretch, bpp);
+    return bytesOf(adler, pixels + stretch, count - stretch, bpp);
   }
 
- private:
-  static constexpr std::size_t kShortestRun = 4;
-
-  std::uint32_t bytesOf(std::uint32_t adler, const std::uint32_t* pixels, std::size_t count, std::size_t bpp) {
-    std::uint8_t* p = m_bytes.data();
-    for (std::size_t i = 0; i < count; ++i)
-      for (std::size_t k = 0; k < bpp; ++k) *p++ = pixelByte(pixels[i], k);
-    return adler32Of(adler, m_bytes.data(), count * bpp);
-  }
-
-  // Each byte c of the k pixels adds p[c] to s1, and to s2 once for every byte from it on.
-  static std::uint32_t runOf(std::uint32_t adler, std::uint32_t word, std::size_t run, std::size_t bpp) {
+  // A run of `count` pixels of the word added: each byte c of the k pixels adds p[c] to s1, and to
+  // s2 once for every byte from it on.
+  static std::uint32_t run(std::uint32_t adler, std::uint32_t word, std::size_t count, std::size_t bpp) {
     constexpr std::uint64_t kBase = 65521;
-    const std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16, k = run, length = k * bpp;
+    const std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16, k = count, length = k * bpp;
     std::uint64_t sum = 0, weighted = 0;
     for (std::size_t c = 0; c < bpp; ++c) {
       const std::uint64_t p = pixelByte(word, c);
@@ -390,6 +384,16 @@ class RowAdler {
     }
     const std::uint64_t high = (s2 + length % kBase * s1 + weighted % kBase) % kBase;
     return std::uint32_t((high << 16) | ((s1 + k * sum) % kBase));
+  }
+
+  static constexpr std::size_t kShortestRun = 4;
+
+ private:
+  std::uint32_t bytesOf(std::uint32_t adler, const std::uint32_t* pixels, std::size_t count, std::size_t bpp) {
+    std::uint8_t* p = m_bytes.data();
+    for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t k = 0; k < bpp; ++k) *p++ = pixelByte(pixels[i], k);
+    return adler32Of(adler, m_bytes.data(), count * bpp);
   }
 
   std::vector<std::uint8_t> m_bytes;
@@ -408,11 +412,13 @@ class RowDeflater {
   }
 
   // A row as its pixels' words (equal words, equal bytes), with the words of the row above (null
-  // for the first row); `sameAsAbove` when they are those.
-  void addRow(const std::uint32_t* pixels, const std::uint32_t* above, bool sameAsAbove) {
+  // for the first row); `mayRepeat` when a row equal to the one above may go as its repeat.
+  void addRow(const std::uint32_t* pixels, const std::uint32_t* above, bool mayRepeat) {
     const std::size_t n = m_rowBytes;
     const bool reachesAbove = above && n + std::size_t(m_pixelBytes) <= std::size_t(kMaxDistance);
-    if (sameAsAbove) {
+    // The pixels that start as the row above's, compared once for both uses.
+    const std::size_t prefix = above ? common(pixels, above, m_width) : 0;
+    if (mayRepeat && prefix == m_width) {
       m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
       // The row above's tokens make this row too, unless they take pixels from beside the pixel
       // above (which this row's above need not repeat).
@@ -426,11 +432,13 @@ class RowDeflater {
       flushFullBlocks();
       return;
     }
-    m_lastRowAdler = m_rowAdler.of(pixels, m_width, std::size_t(m_pixelBytes));
-    m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     const std::size_t rowStart = m_tokens.size();
     m_lastRowReplays = true;
-    scanRow(pixels, reachesAbove ? above : nullptr);
+    m_rowSum = RowAdler::kStart;
+    m_rowSummed = 0;
+    scanRow(pixels, reachesAbove ? above : nullptr, prefix);
+    m_lastRowAdler = m_rowAdler.pixels(m_rowSum, pixels + m_rowSummed, m_width - m_rowSummed, std::size_t(m_pixelBytes));
+    m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     m_lastRow.assign(m_tokens.begin() + std::ptrdiff_t(rowStart), m_tokens.end());
     flushFullBlocks();
   }
@@ -449,6 +457,9 @@ class RowDeflater {
   }
   // The Adler-32 of the band's bytes.
   uLong adler() const { return m_adler; }
+  // The alpha bits of every pixel that went out as itself, ANDed: every other pixel equals one of
+  // those (of this band or the row above it), so all are opaque when these are.
+  std::uint32_t alpha() const { return m_alpha; }
 
  private:
   // A match's cost in bits, roughly: its codes and the distance's extra bits; a literal byte's.
@@ -460,13 +471,24 @@ class RowDeflater {
   static constexpr std::size_t kCompared = 96;
 
   void literalPixel(std::uint32_t word) {
+    m_alpha &= word;
     for (std::size_t k = 0; k < std::size_t(m_pixelBytes); ++k) m_tokens.push_back({0, pixelByte(word, k)});
   }
 
   // The tokens of one row, greedily: at each pixel the way that costs the fewest bits a pixel among
   // a run of the pixel before, the pixels above, above and left or right (a slanted line), or the
   // pixel's bytes.
-  void scanRow(const std::uint32_t* pixels, const std::uint32_t* above) {
+  // A run of the scan, [at, at + count) of the word: the row's Adler-32 takes the pixels before it
+  // and the run itself, so that the scan's runs are not looked for again.
+  void summedRun(const std::uint32_t* pixels, std::size_t at, std::size_t count, std::uint32_t word) {
+    if (count < RowAdler::kShortestRun) return;
+    const std::size_t bpp = std::size_t(m_pixelBytes);
+    m_rowSum = m_rowAdler.pixels(m_rowSum, pixels + m_rowSummed, at - m_rowSummed, bpp);
+    m_rowSum = RowAdler::run(m_rowSum, word, count, bpp);
+    m_rowSummed = at + count;
+  }
+
+  void scanRow(const std::uint32_t* pixels, const std::uint32_t* above, std::size_t prefix) {
     const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
     const double literalBits = kLiteralBits * double(bpp);
     const double upBits = matchBits(n), leftBits = matchBits(n + bpp), rightBits = matchBits(n - bpp),
@@ -477,7 +499,7 @@ class RowDeflater {
     };
     // The filter byte with the pixels that start as the row above's, or alone (when the first
     // pixel and its run cost less).
-    std::size_t x = above ? common(pixels, above, width) : 0;
+    std::size_t x = above ? prefix : 0;
     if (x > 0) {
       const std::size_t run = repeats(pixels + 1, pixels[0], width - 1);
       const double alone = (kLiteralBits + literalBits + perPixel(run, runBits) * double(run)) / double(run + 1);
@@ -530,6 +552,7 @@ class RowDeflater {
         }
       }
       if (bestKind == 3 || bestKind == 4) m_lastRowReplays = false;
+      if (bestKind == 1 || bestKind == 5) summedRun(pixels, x, best, word);
       matches(bpp * best, bestDistance);
       x += best;
     }
@@ -566,7 +589,11 @@ class RowDeflater {
   // row that repeats it.
   std::vector<Token> m_lastRow;
   bool m_lastRowReplays = false;
+  // The Adler-32 of the row being scanned, of its pixels [0, m_rowSummed).
   RowAdler m_rowAdler;
+  std::uint32_t m_rowSum = RowAdler::kStart;
+  std::size_t m_rowSummed = 0;
+  std::uint32_t m_alpha = 0xFF000000u;
 };
 
 void putUint32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -594,6 +621,7 @@ constexpr int kMostBandThreads = 8;
 struct Band {
   std::vector<std::uint8_t> bytes;
   uLong adler = 1;
+  std::uint32_t alpha = 0xFF000000u;
   bool ok = false;
 };
 
@@ -622,21 +650,21 @@ void deflateBand(const GpBitmap& bitmap, bool opaque, std::size_t first, std::si
         above = y > 0 ? aboveWords.data() : nullptr;
       }
       // The band's first row is scanned even when it repeats the row above.
-      const bool same = y > first && std::memcmp(source, above, width * 4) == 0;
-      deflater.addRow(source, above, same);
+      deflater.addRow(source, above, y > first);
       if (opaque) above = source;
     }
     deflater.finish(last);
     band.adler = deflater.adler();
+    band.alpha = deflater.alpha();
     band.ok = true;
   } catch (const std::bad_alloc&) {
     band.ok = false;
   }
 }
 
-}  // namespace
-
-bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
+// The PNG of the bitmap as RGB (`opaque`) or RGBA; with `translucent`, RGB is tried and a pixel
+// found not opaque sets it and stops, the bytes unmade.
+bool encodeAs(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out, bool* translucent) {
   if (!bitmap.ok() || bitmap.width() <= 0 || bitmap.height() <= 0) return false;
   const std::size_t width = std::size_t(bitmap.width()), height = std::size_t(bitmap.height());
   const std::size_t rowBytes = 1 + width * std::size_t(opaque ? 3 : 4);
@@ -651,7 +679,9 @@ bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& o
     for (const Band& band : bands) {
       if (!band.ok) return false;
       streamSize += band.bytes.size();
+      if (translucent && (band.alpha >> 24) != 0xFF) *translucent = true;
     }
+    if (translucent && *translucent) return true;
 
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.assign(kSignature, kSignature + 8);
@@ -689,4 +719,16 @@ bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& o
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
+  return encodeAs(bitmap, opaque, out, nullptr);
+}
+
+bool encodePng(const GpBitmap& bitmap, std::vector<std::uint8_t>& out) {
+  bool translucent = false;
+  if (!encodeAs(bitmap, true, out, &translucent)) return false;
+  return !translucent || encodeAs(bitmap, false, out, nullptr);
 }

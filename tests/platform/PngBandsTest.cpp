@@ -99,6 +99,35 @@ TEST(PngBands, EveryHeightAboutABandsEdgeInflatesToItsRows) {
   }
 }
 
+// Whether every pixel is opaque is found while encoding: one translucent pixel anywhere (in a run,
+// a row that repeats the one above, a band's first row, the last pixel) makes the picture RGBA.
+TEST(PngBands, APictureIsRgbUnlessSomePixelIsTranslucent) {
+  struct Case {
+    const char* what;
+    int x, y;  // the translucent pixel; x < 0 for none
+  };
+  const Case cases[] = {{"all opaque", -1, 0},      {"the first pixel", 0, 0},       {"within a run", 150, 20},
+                        {"in a repeated row", 40, 64}, {"a band's first row", 7, 128}, {"the last pixel", 299, 299}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GpBitmap bitmap(300, 300);
+    paint(bitmap, true);
+    // A row of one colour, repeated below, so that the pixel lies in a run and in a repeat.
+    std::uint32_t* p = bitmap.premultipliedData();
+    for (int y = 63; y <= 64; ++y)
+      for (int x = 0; x < 300; ++x) p[y * 300 + x] = 0xFF336699u;
+    if (c.x >= 0) p[c.y * 300 + c.x] = 0x80102030u;
+    if (c.y == 64 && c.x >= 0) p[63 * 300 + c.x] = 0x80102030u;
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(bitmap, png));
+    ASSERT_GT(png.size(), 26u);
+    const bool opaque = c.x < 0;
+    EXPECT_EQ(png[25], opaque ? 2 : 6) << "the colour type";
+    const std::vector<std::uint8_t> expected = expectedRows(bitmap, opaque);
+    EXPECT_EQ(inflatedRows(png, expected.size()), expected);
+  }
+}
+
 TEST(PngBands, TheBytesDoNotDependOnTheCoresThatHelped) {
   GpBitmap bitmap(500, 900);
   paint(bitmap, true);
