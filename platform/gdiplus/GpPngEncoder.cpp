@@ -276,7 +276,7 @@ inline std::uint8_t pixelByte(std::uint32_t word, std::size_t k) {
   return std::uint8_t(k < 3 ? word >> (16 - 8 * k) : word >> 24);
 }
 
-// The words of a and b in common from the start, of at most n; four at a time.
+// The words of a and b in common from the start, of at most n; eight at a time.
 std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -291,7 +291,7 @@ std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n
   return i;
 }
 
-// The words from the start equal to the word, of at most n; four at a time.
+// The words from the start equal to the word, of at most n; eight at a time.
 std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
   const __m128i wanted = _mm_set1_epi32(int(word));
   std::size_t i = 0;
@@ -375,6 +375,9 @@ class RowAdler {
   // s2 once for every byte from it on.
   static std::uint32_t run(std::uint32_t adler, std::uint32_t word, std::size_t count, std::size_t bpp) {
     constexpr std::uint64_t kBase = 65521;
+    // A part at a time, so that the weighted sum stays far below 2^64.
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    for (; count > kPart; count -= kPart) adler = run(adler, word, kPart, bpp);
     const std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16, k = count, length = k * bpp;
     std::uint64_t sum = 0, weighted = 0;
     for (std::size_t c = 0; c < bpp; ++c) {

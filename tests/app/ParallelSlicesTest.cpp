@@ -71,7 +71,8 @@ TEST(ParallelSlices, ThreeSlicesOfAFolderGiveTheSingleJobsPictures) {
   // slice for each of three job slots, each slice converted by a job of its own.
   fs::create_directories(shared + "/pictures");
   const std::string sliced = "cd " + quoted(shared) + " && ls drawings/* > list.txt && parallel --will-cite -S : --jobs 3 "
-                             "-a list.txt --pipe-part --block -1 \"xargs -d '\\n' -I@ " + quoted(converter) +
+                             "--workdir " + quoted(shared) + " -a list.txt --pipe-part --block -1 \"xargs -d '\\n' -I@ " +
+                             quoted(converter) +
                              " /F @ /O pictures /C job.qcf && echo {#} >> slices.txt\"";
   ASSERT_EQ(runShell(sliced), 0);
   EXPECT_EQ(apptest::readFile(shared + "/slices.txt").size(), std::string("1\n2\n3\n").size()) << "not three slices";
