@@ -410,7 +410,7 @@ class RowDeflater {
  public:
   RowDeflater(std::vector<std::uint8_t>& out, std::size_t width, int pixelBytes)
       : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes),
-        m_rowAdler(width) {
+        m_costs(costsOf(m_rowBytes, std::size_t(pixelBytes))), m_rowAdler(width) {
     m_tokens.reserve(kBlockTokens + kMaxMatch);
   }
 
@@ -491,22 +491,46 @@ class RowDeflater {
     m_rowSummed = at + count;
   }
 
-  void scanRow(const std::uint32_t* pixels, const std::uint32_t* above, std::size_t prefix) {
-    const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
+  // The bits a pixel of a match of so many pixels.
+  static double perPixel(std::size_t pixels, std::size_t bpp, double bits) {
+    // NOLINTNEXTLINE(bugprone-integer-division): whole matches, a part-filled one counted whole.
+    return double((pixels * bpp + kMaxMatch - 1) / kMaxMatch) * bits / double(pixels);
+  }
+
+  // The costs a pixel of each candidate for the lengths the scan compares, made once for the band:
+  // the very numbers the scan would work out at every pixel.
+  struct Costs {
+    std::array<double, kCompared + 1> run, up, left, right, literalThenRun;
+  };
+  static Costs costsOf(std::size_t n, std::size_t bpp) {
     const double literalBits = kLiteralBits * double(bpp);
     const double upBits = matchBits(n), leftBits = matchBits(n + bpp), rightBits = matchBits(n - bpp),
                  runBits = matchBits(bpp);
-    auto perPixel = [bpp](std::size_t pixels, double bits) {
-      // NOLINTNEXTLINE(bugprone-integer-division): whole matches, a part-filled one counted whole.
-      return double((pixels * bpp + kMaxMatch - 1) / kMaxMatch) * bits / double(pixels);
-    };
+    Costs costs{};
+    for (std::size_t length = 1; length <= kCompared; ++length) {
+      costs.run[length] = perPixel(length, bpp, runBits);
+      costs.up[length] = perPixel(length, bpp, upBits);
+      costs.left[length] = perPixel(length, bpp, leftBits);
+      costs.right[length] = perPixel(length, bpp, rightBits);
+      costs.literalThenRun[length] =
+          (literalBits + perPixel(length, bpp, runBits) * double(length)) / double(length + 1);
+    }
+    return costs;
+  }
+
+  void scanRow(const std::uint32_t* pixels, const std::uint32_t* above, std::size_t prefix) {
+    const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
+    const double literalBits = kLiteralBits * double(bpp);
+    const double upBits = matchBits(n), runBits = matchBits(bpp);
+    const Costs& costs = m_costs;
     // The filter byte with the pixels that start as the row above's, or alone (when the first
     // pixel and its run cost less).
     std::size_t x = above ? prefix : 0;
     if (x > 0) {
       const std::size_t run = repeats(pixels + 1, pixels[0], width - 1);
-      const double alone = (kLiteralBits + literalBits + perPixel(run, runBits) * double(run)) / double(run + 1);
-      if (perPixel(x, upBits) * double(x) / double(x) > alone) x = 0;
+      const double alone =
+          (kLiteralBits + literalBits + perPixel(run, bpp, runBits) * double(run)) / double(run + 1);
+      if (perPixel(x, bpp, upBits) * double(x) / double(x) > alone) x = 0;
     }
     if (x > 0) matches(1 + bpp * x, n);
     else m_tokens.push_back({0, 0});
@@ -519,23 +543,25 @@ class RowDeflater {
       std::size_t best = 0, bestDistance = 0;
       double bestCost = literalBits;
       int bestKind = 0;  // 1 run, 2 up, 3 left, 4 right, 5 the pixel's bytes then a run of it
-      auto consider = [&](std::size_t length, std::size_t distance, double bits, int kind) {
+      // Lengths are at most `cap`, within the tables.
+      auto consider = [&](std::size_t length, std::size_t distance, const std::array<double, kCompared + 1>& perLength,
+                          int kind) {
         if (length == 0) return;
-        const double cost = perPixel(length, bits);
+        const double cost = perLength[length];
         if (cost < bestCost) best = length, bestDistance = distance, bestCost = cost, bestKind = kind;
       };
-      if (x > 0 && word == pixels[x - 1]) consider(repeats(pixels + x, word, cap), bpp, runBits, 1);
+      if (x > 0 && word == pixels[x - 1]) consider(repeats(pixels + x, word, cap), bpp, costs.run, 1);
       // A run of a token's length is as cheap as anything.
       if (best < cap) {
         if (above) {
-          if (word == above[x]) consider(common(pixels + x, above + x, cap), n, upBits, 2);
-          if (x > 0 && word == above[x - 1]) consider(common(pixels + x, above + x - 1, cap), n + bpp, leftBits, 3);
+          if (word == above[x]) consider(common(pixels + x, above + x, cap), n, costs.up, 2);
+          if (x > 0 && word == above[x - 1]) consider(common(pixels + x, above + x - 1, cap), n + bpp, costs.left, 3);
           if (rest > 1 && word == above[x + 1])
-            consider(common(pixels + x, above + x + 1, std::min(cap, rest - 1)), n - bpp, rightBits, 4);
+            consider(common(pixels + x, above + x + 1, std::min(cap, rest - 1)), n - bpp, costs.right, 4);
         }
         if (rest > 1 && pixels[x + 1] == word) {
           const std::size_t run = repeats(pixels + x + 1, word, std::min(cap, rest - 1));
-          const double cost = (literalBits + perPixel(run, runBits) * double(run)) / double(run + 1);
+          const double cost = costs.literalThenRun[run];
           if (cost < bestCost) best = run, bestDistance = bpp, bestCost = cost, bestKind = 5;
         }
       }
@@ -585,6 +611,7 @@ class RowDeflater {
   BitWriter m_bits;
   std::size_t m_width, m_rowBytes;
   int m_pixelBytes;
+  Costs m_costs;
   std::vector<Token> m_tokens;
   uLong m_adler = 1;
   uLong m_lastRowAdler = 1;
