@@ -92,8 +92,10 @@ CIMGOpenDwg::CIMGOpenDwg() { loadOffLayers(); }
 CIMGOpenDwg::~CIMGOpenDwg() { closeMetafileDc(); }
 
 int CIMGOpenDwg::startKit() {
+  if (m_kitStarted) return 1;
   registerStaticModuleTable(engineStaticModules());
   startEngine(static_cast<ExSystemServices*>(&services));
+  m_kitStarted = true;
   // Password-protected drawings open in every job: the engine's own decryption service.
   odDwgInstallPasswordCrypt();
   // The pattern manager's class belongs to the converter, above the database module that would
@@ -107,6 +109,8 @@ int CIMGOpenDwg::startKit() {
 }
 
 void CIMGOpenDwg::stopKit() {
+  if (!m_kitStarted) return;
+  m_kitStarted = false;
   if (m_registeredPatternManager) {
     OdHatchPatternManager::rxUninit();
     m_registeredPatternManager = false;

@@ -28,9 +28,9 @@ class CIMGOpenDwg {
   CIMGOpenDwg& operator=(const CIMGOpenDwg&) = delete;
 
   // Registers the converter's module table with the run time and starts the engine with the
-  // services; returns 1. Errors of the start pass on.
+  // services, once; returns 1. Errors of the start pass on.
   int startKit();
-  // Stops the engine (and with it the modules the table made).
+  // Stops the engine (and with it the modules the table made), when it was started.
   void stopKit();
 
   // The one-drawing conversion as the batch calls it. The output name comes as the output base
@@ -273,4 +273,5 @@ class CIMGOpenDwg {
   void applySettings(const SettingsFileValues& values);
 
   bool m_registeredPatternManager = false;
+  bool m_kitStarted = false;
 };

@@ -93,10 +93,12 @@ void CRastovaApp::setOutputStreams(std::ostream& messages, std::ostream& errors)
   m_errors = &errors;
 }
 
+// The engine starts when a job first needs it: the usage text and a job refused for its arguments
+// or its settings never start it.
 int CRastovaApp::InitInstance(const std::vector<std::string>& arguments) {
-  settings.startKit();
   int exitStatus = 0;
   if (!runCommandLine(arguments, exitStatus)) {
+    settings.startKit();
     const WizardRunner& runner = wizardRunner();
     if (!runner || !runner(*this, exitStatus)) {
       *m_errors << usageText(programName) << '\n' << kWizardNeedsDisplayText << '\n';
@@ -161,6 +163,7 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
     return true;
   }
   commandLineMode = 1;
+  settings.startKit();
   CFinishPage page(settings, *m_messages, *m_errors);
   exitStatus = page.runBatchSilently().allConverted() ? 0 : 1;
   return true;

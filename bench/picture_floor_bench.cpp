@@ -5,7 +5,9 @@
 // primitives are taken from one conversion beforehand, where the image device hands them on.
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -258,6 +260,42 @@ void BM_FloorEncode(benchmark::State& state) {
 }
 // The encoder may take spare cores: its CPU is the whole process's.
 BENCHMARK(BM_FloorEncode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The white picture of the floor, from this encoder and from libpng at level 1 on unfiltered rows
+// (as bench/floor/white-png.cpp writes it): background costs this encoder next to nothing.
+void BM_EncodeWhite(benchmark::State& state) {
+  GpBitmap white(kWidth, kHeight);
+  std::fill_n(white.premultipliedData(), std::size_t(kWidth) * kHeight, 0xFFFFFFFFu);
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) encodePng(white, true, bytes);
+  state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_EncodeWhite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_LibpngLevel1White(benchmark::State& state) {
+  const std::vector<png_byte> row(std::size_t(kWidth) * 3, 0xFF);
+  std::vector<std::uint8_t> bytes;
+  const auto write = [](png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+  };
+  for (auto _ : state) {
+    bytes.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, write, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kHeight; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+  }
+  state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_LibpngLevel1White)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The whole conversion in this process: open, draw, write the file.
 void BM_ConversionInProcess(benchmark::State& state) {

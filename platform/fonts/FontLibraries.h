@@ -32,9 +32,8 @@ struct FreeTypeCalls {
 };
 
 struct FontConfigCalls {
-  decltype(&::FcInit) init;
-  decltype(&::FcFini) fini;
-  decltype(&::FcConfigGetCurrent) configGetCurrent;
+  decltype(&::FcInitLoadConfigAndFonts) initLoadConfigAndFonts;
+  decltype(&::FcConfigDestroy) configDestroy;
   decltype(&::FcConfigSubstitute) configSubstitute;
   decltype(&::FcPatternCreate) patternCreate;
   decltype(&::FcPatternDestroy) patternDestroy;

@@ -22,9 +22,8 @@ const FreeTypeCalls* freeType() {
 
 const FontConfigCalls* fontConfig() {
   static constexpr FontConfigCalls kCalls{
-      .init = &::FcInit,
-      .fini = &::FcFini,
-      .configGetCurrent = &::FcConfigGetCurrent,
+      .initLoadConfigAndFonts = &::FcInitLoadConfigAndFonts,
+      .configDestroy = &::FcConfigDestroy,
       .configSubstitute = &::FcConfigSubstitute,
       .patternCreate = &::FcPatternCreate,
       .patternDestroy = &::FcPatternDestroy,

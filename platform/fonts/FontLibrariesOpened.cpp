@@ -61,9 +61,8 @@ const FreeTypeCalls* freeType() {
 
 const FontConfigCalls* fontConfig() {
   return openLibrary<FontConfigCalls>("libfontconfig.so.1", [](Resolver& resolve, FontConfigCalls& calls) {
-    resolve(calls.init, "FcInit");
-    resolve(calls.fini, "FcFini");
-    resolve(calls.configGetCurrent, "FcConfigGetCurrent");
+    resolve(calls.initLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+    resolve(calls.configDestroy, "FcConfigDestroy");
     resolve(calls.configSubstitute, "FcConfigSubstitute");
     resolve(calls.patternCreate, "FcPatternCreate");
     resolve(calls.patternDestroy, "FcPatternDestroy");

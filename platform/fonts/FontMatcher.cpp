@@ -48,16 +48,34 @@ std::string requestedFamily(const std::u16string& faceName) {
   return toUtf8(name);
 }
 
+// The matcher's own set-up, not the process's current one: a dialog toolkit in the same process
+// keeps using that one to its end, so releasing ours at exit takes nothing from it.
 FcConfig* config() {
   static std::once_flag once;
-  static FcConfig* current = nullptr;
+  static FcConfig* own = nullptr;
   std::call_once(once, [] {
-    fc().init();
-    current = fc().configGetCurrent();
-    // fontconfig keeps its set-up until FcFini; releasing it at exit keeps leak checks clean.
-    std::atexit(fc().fini);
+    own = fc().initLoadConfigAndFonts();
+    if (own) std::atexit([] { fc().configDestroy(own); });
   });
-  return current;
+  return own;
+}
+
+// The SHX fonts the drawing program ships: a style names them as files, never as a family
+// installed here, so asking for them need not start fontconfig (its start costs more than a
+// small drawing's whole conversion).
+bool namesShippedShapeFont(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".shx") == 0) name.resize(name.size() - 4);
+  static const char* const kShipped[] = {
+      "aehalf",   "amgdt",    "bigfont",  "chineset", "complex",  "cyrillic", "cyriltlc", "extfont",
+      "extfont2", "gbcbig",   "gbeitc",   "gbenor",   "gdt",      "gothice",  "gothicg",  "gothici",
+      "greekc",   "greeks",   "hztxt",    "isocp",    "isocp2",   "isocp3",   "isoct",    "isoct2",
+      "isoct3",   "italic",   "italicc",  "italict",  "ltypeshp", "monotxt",  "romanc",   "romand",
+      "romans",   "romant",   "scriptc",  "scripts",  "simplex",  "syastro",  "symap",    "symath",
+      "symeteo",  "symusic",  "txt",      "whgdtxt",  "whgtxt",   "whtgtxt",  "whtmtxt"};
+  for (const char* shipped : kShipped)
+    if (name == shipped) return true;
+  return false;
 }
 
 // The request and the families fontconfig's set-up binds to it (strong or same binding);
@@ -139,7 +157,7 @@ std::vector<Candidate> facesOf(const std::vector<std::string>& families) {
 std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet,
                                              int weight, bool italic) {
   const std::string family = requestedFamily(faceName);
-  if (family.empty() || !fontConfig()) return nullptr;
+  if (family.empty() || namesShippedShapeFont(family) || !fontConfig() || !config()) return nullptr;
   // Weights run to 1000; a larger one (from a damaged record) is the heaviest.
   const int wanted = weight <= 0 ? 400 : std::min(weight, 1000);
   // The faces are looked at one at a time, in the order they are listed, and only the best so far
@@ -167,7 +185,7 @@ std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string&
                                                            std::uint8_t charSet) {
   std::vector<FontFamilyMember> members;
   const std::string family = requestedFamily(faceName);
-  if (family.empty() || !fontConfig()) return members;
+  if (family.empty() || namesShippedShapeFont(family) || !fontConfig() || !config()) return members;
   // Each face is open only while it is read: the caller opens the one it chooses.
   for (const Candidate& c : facesOf(acceptedFamilies(family))) {
     const std::shared_ptr<FontFace> face = FontFace::open(c.path, c.index, false);
@@ -231,7 +249,7 @@ std::vector<std::shared_ptr<FontFace>> facesWithCharacter(char32_t code) {
 }  // namespace
 
 std::shared_ptr<FontFace> FontMatcher::faceCovering(char32_t code) {
-  if (!fontConfig()) return nullptr;
+  if (!fontConfig() || !config()) return nullptr;
   static std::mutex lock;
   static std::map<char32_t, std::shared_ptr<FontFace>> answers;
   std::lock_guard<std::mutex> guard(lock);

@@ -28,7 +28,8 @@ class FontMatcher {
  public:
   // The face of the family (or of a configured alias of it) closest to the weight and italic
   // asked for; charSet 1 (DEFAULT_CHARSET) takes any, another value only faces that cover it.
-  // The face name ends at its first " &" when it lists several families. Null when not found.
+  // The face name ends at its first " &" when it lists several families. Null when not found, and
+  // at once, without starting fontconfig, for the name of an SHX font the drawing program ships.
   static std::shared_ptr<FontFace> match(const std::u16string& faceName, std::uint8_t charSet,
                                          int weight, bool italic);
 

@@ -186,7 +186,7 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
   // The others are made in memory and written whole. An opaque picture goes to PNG as RGB whatever it
   // is given in (same pixels, a quarter fewer bytes).
   std::vector<std::uint8_t> bytes;
-  const bool encoded = format == Format::kPng   ? encodePng(bitmap, isOpaque(bitmap), bytes)
+  const bool encoded = format == Format::kPng   ? encodePng(bitmap, bytes)
                        : format == Format::kGif ? encodeGif(bitmap, bytes)
                                            : encodeJpeg(bitmap, bytes);
   if (!encoded) return GpStatus::kOutOfMemory;

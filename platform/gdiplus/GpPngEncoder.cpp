@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <queue>
 
 #include "platform/CoreBudget.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -17,8 +16,9 @@ namespace {
 
 // Rows go out unfiltered, and the deflate stream is made here: a drawing is long runs of one colour
 // and rows that repeat the one above, which become back-references to the pixel before and to the
-// row above found by comparing words, so encoding follows the drawn pixels rather than the picture's
-// size; a general compressor would search every byte for them.
+// row above found by comparing words four at a time, so encoding follows the drawn pixels rather
+// than the picture's size; a general compressor would search every byte for them. A pixel is taken
+// apart into its bytes only where it goes out as itself.
 
 constexpr int kMaxMatch = 258;
 constexpr int kMaxDistance = 32768;
@@ -71,27 +71,42 @@ int distanceCode(int distance) {
 class BitWriter {
  public:
   explicit BitWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
-  // At most 32 bits at a time.
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+  // At most 32 bits at a time. Whole words gather in a chunk of the writer's own, which goes to the
+  // output when full and at each flush: appending to the output word by word costs more than the
+  // codes.
   void put(std::uint32_t bits, int count) {
     m_buffer |= std::uint64_t(bits) << m_count;
     m_count += count;
     if (m_count < 32) return;
-    const std::uint8_t word[4] = {std::uint8_t(m_buffer), std::uint8_t(m_buffer >> 8), std::uint8_t(m_buffer >> 16),
-                                  std::uint8_t(m_buffer >> 24)};
-    m_out.insert(m_out.end(), word, word + 4);
+    if (m_used + 4 > kChunk) drain();
+    for (int k = 0; k < 4; ++k) m_chunk[m_used++] = std::uint8_t(m_buffer >> (8 * k));
     m_buffer >>= 32;
     m_count -= 32;
   }
+  // To a byte boundary, everything into the output.
   void flush() {
-    for (; m_count > 0; m_count -= 8, m_buffer >>= 8) m_out.push_back(std::uint8_t(m_buffer));
+    for (; m_count > 0; m_count -= 8, m_buffer >>= 8) {
+      if (m_used == kChunk) drain();
+      m_chunk[m_used++] = std::uint8_t(m_buffer);
+    }
     m_buffer = 0;
     m_count = 0;
+    drain();
   }
 
  private:
+  static constexpr std::size_t kChunk = 4096;
+  void drain() {
+    m_out.insert(m_out.end(), m_chunk, m_chunk + m_used);
+    m_used = 0;
+  }
   std::vector<std::uint8_t>& m_out;
   std::uint64_t m_buffer = 0;
   int m_count = 0;
+  std::size_t m_used = 0;
+  std::uint8_t m_chunk[kChunk];
 };
 
 // Code lengths of a Huffman code for the frequencies, none longer than the limit; unused symbols
@@ -103,35 +118,50 @@ std::vector<std::uint8_t> codeLengths(std::vector<std::uint32_t> frequencies, in
   for (std::size_t i = 0; used < 2 && i < n; ++i)
     if (!frequencies[i]) frequencies[i] = 1, ++used;
   std::vector<std::uint8_t> lengths(n, 0);
+  std::vector<int> leaves;
   for (;;) {
-    // Nodes: leaves first, then the merged ones; each knows its parent.
-    struct Node {
-      std::uint64_t weight;
-      int index;
-      bool operator>(const Node& other) const {
-        return weight != other.weight ? weight > other.weight : index > other.index;
-      }
-    };
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> heap;
-    std::vector<int> parent(2 * n, -1);
+    // Two queues, each in order of (weight, index): the leaves sorted, and the merged nodes as they
+    // are made (each weighs at least as much as the one before). The lightest two of their fronts
+    // merge, the leaf first among equals, as a heap of all nodes in that order would merge them.
+    leaves.clear();
     for (std::size_t i = 0; i < n; ++i)
-      if (frequencies[i]) heap.push({frequencies[i], int(i)});
-    int next = int(n);
-    while (heap.size() > 1) {
-      const Node a = heap.top();
-      heap.pop();
-      const Node b = heap.top();
-      heap.pop();
-      parent[std::size_t(a.index)] = parent[std::size_t(b.index)] = next;
-      heap.push({a.weight + b.weight, next++});
+      if (frequencies[i]) leaves.push_back(int(i));
+    std::sort(leaves.begin(), leaves.end(), [&](int a, int b) {
+      return frequencies[std::size_t(a)] != frequencies[std::size_t(b)]
+                 ? frequencies[std::size_t(a)] < frequencies[std::size_t(b)]
+                 : a < b;
+    });
+    const std::size_t merges = leaves.size() - 1;
+    std::vector<std::uint64_t> weight(merges);
+    // Parents by node: the leaves by their symbol, merged node k as n + k.
+    std::vector<std::size_t> parent(n + merges, 0);
+    std::size_t nextLeaf = 0, nextMerged = 0;
+    for (std::size_t made = 0; made < merges; ++made) {
+      // The lighter front: a leaf while no merged node made so far is lighter.
+      const auto lightest = [&]() {
+        const bool leaf = nextLeaf < leaves.size() &&
+                          (nextMerged >= made || frequencies[std::size_t(leaves[nextLeaf])] <= weight[nextMerged]);
+        if (leaf) {
+          const std::size_t symbol = std::size_t(leaves[nextLeaf++]);
+          return std::pair<std::size_t, std::uint64_t>(symbol, frequencies[symbol]);
+        }
+        const std::size_t k = nextMerged++;
+        return std::pair<std::size_t, std::uint64_t>(n + k, weight[k]);
+      };
+      const auto a = lightest();
+      const auto b = lightest();
+      weight[made] = a.second + b.second;
+      parent[a.first] = parent[b.first] = n + made;
     }
+    // Depths from the root (the last merged node) down: each merged node after its parent.
+    std::vector<int> depth(merges, 0);
+    for (std::size_t k = merges; k-- > 0;)
+      if (k + 1 < merges) depth[k] = depth[parent[n + k] - n] + 1;
     int longest = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!frequencies[i]) continue;
-      int depth = 0;
-      for (int at = int(i); parent[std::size_t(at)] >= 0; at = parent[std::size_t(at)]) ++depth;
-      lengths[i] = std::uint8_t(depth);
-      longest = std::max(longest, depth);
+    for (const int leaf : leaves) {
+      const int d = depth[parent[std::size_t(leaf)] - n] + 1;
+      lengths[std::size_t(leaf)] = std::uint8_t(d);
+      longest = std::max(longest, d);
     }
     if (longest <= limit) return lengths;
     // Too deep: flatten the frequencies and build again.
@@ -229,13 +259,50 @@ void writeBlock(BitWriter& bits, const std::vector<Token>& tokens, bool last) {
       bits.put(literalCodes[t.value], literalLengths[t.value]);
       continue;
     }
+    // Each code with its extra bits in one put: at most 15 + 5 and 15 + 13 bits.
     const int lc = lengthCode(t.length), dc = distanceCode(t.value);
-    bits.put(literalCodes[std::size_t(257 + lc)], literalLengths[std::size_t(257 + lc)]);
-    bits.put(std::uint32_t(t.length - kLengthBase[std::size_t(lc)]), kLengthExtra[std::size_t(lc)]);
-    bits.put(distanceCodes[std::size_t(dc)], distanceLengths[std::size_t(dc)]);
-    bits.put(std::uint32_t(t.value - kDistanceBase[std::size_t(dc)]), kDistanceExtra[std::size_t(dc)]);
+    const int lengthBits = literalLengths[std::size_t(257 + lc)], distanceBits = distanceLengths[std::size_t(dc)];
+    bits.put(literalCodes[std::size_t(257 + lc)] |
+                 (std::uint32_t(t.length - kLengthBase[std::size_t(lc)]) << lengthBits),
+             lengthBits + kLengthExtra[std::size_t(lc)]);
+    bits.put(distanceCodes[std::size_t(dc)] | (std::uint32_t(t.value - kDistanceBase[std::size_t(dc)]) << distanceBits),
+             distanceBits + kDistanceExtra[std::size_t(dc)]);
   }
   bits.put(literalCodes[256], literalLengths[256]);
+}
+
+// A pixel word 0xAARRGGBB's bytes as the rows hold them: R, G, B, then A for a picture with alpha.
+inline std::uint8_t pixelByte(std::uint32_t word, std::size_t k) {
+  return std::uint8_t(k < 3 ? word >> (16 - 8 * k) : word >> 24);
+}
+
+// The words of a and b in common from the start, of at most n; eight at a time.
+std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 4)));
+    const unsigned mask = unsigned(_mm_movemask_epi8(low)) | (unsigned(_mm_movemask_epi8(high)) << 16);
+    if (mask != 0xFFFFFFFFu) return i + std::size_t(__builtin_ctz(~mask)) / 4;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The words from the start equal to the word, of at most n; eight at a time.
+std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
+  const __m128i wanted = _mm_set1_epi32(int(word));
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), wanted);
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4)), wanted);
+    const unsigned mask = unsigned(_mm_movemask_epi8(low)) | (unsigned(_mm_movemask_epi8(high)) << 16);
+    if (mask != 0xFFFFFFFFu) return i + std::size_t(__builtin_ctz(~mask)) / 4;
+  }
+  while (i < n && a[i] == word) ++i;
+  return i;
 }
 
 // Adler-32 of the bytes, 16 at a time: byte sums by SAD and the weighted sums by multiply-add, reduced
@@ -276,22 +343,85 @@ std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* data, std::size
   return ((s2 % kBase) << 16) | (s1 % kBase);
 }
 
+// Adler-32 of a row's bytes, its filter byte 0 and then its pixels' bytes, made from its words as the
+// row is scanned: a run of one pixel adds in closed form, so a run of background costs no more than
+// finding it; the pixels between runs are taken apart into bytes, a stretch at a time, for the sums
+// above.
+class RowAdler {
+ public:
+  explicit RowAdler(std::size_t width) : m_bytes(width * 4 + 4) {}
+  // Of the filter byte alone.
+  static constexpr std::uint32_t kStart = (1u << 16) | 1u;
+
+  // The pixels [0, count) added, their runs in closed form.
+  std::uint32_t pixels(std::uint32_t adler, const std::uint32_t* pixels, std::size_t count, std::size_t bpp) {
+    std::size_t stretch = 0;
+    for (std::size_t x = 0; x < count;) {
+      const std::uint32_t word = pixels[x];
+      if (x + kShortestRun > count || pixels[x + 1] != word || pixels[x + 2] != word || pixels[x + 3] != word) {
+        ++x;
+        continue;
+      }
+      adler = bytesOf(adler, pixels + stretch, x - stretch, bpp);
+      const std::size_t length = repeats(pixels + x, word, count - x);
+      adler = run(adler, word, length, bpp);
+      x += length;
+      stretch = x;
+    }
+    return bytesOf(adler, pixels + stretch, count - stretch, bpp);
+  }
+
+  // A run of `count` pixels of the word added: each byte c of the k pixels adds p[c] to s1, and to
+  // s2 once for every byte from it on.
+  static std::uint32_t run(std::uint32_t adler, std::uint32_t word, std::size_t count, std::size_t bpp) {
+    constexpr std::uint64_t kBase = 65521;
+    // A part at a time, so that the weighted sum stays far below 2^64.
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    for (; count > kPart; count -= kPart) adler = run(adler, word, kPart, bpp);
+    const std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16, k = count, length = k * bpp;
+    std::uint64_t sum = 0, weighted = 0;
+    for (std::size_t c = 0; c < bpp; ++c) {
+      const std::uint64_t p = pixelByte(word, c);
+      sum += p;
+      weighted += p * (k * length - bpp * k * (k - 1) / 2 - k * c);
+    }
+    const std::uint64_t high = (s2 + length % kBase * s1 + weighted % kBase) % kBase;
+    return std::uint32_t((high << 16) | ((s1 + k * sum) % kBase));
+  }
+
+  static constexpr std::size_t kShortestRun = 4;
+
+ private:
+  std::uint32_t bytesOf(std::uint32_t adler, const std::uint32_t* pixels, std::size_t count, std::size_t bpp) {
+    std::uint8_t* p = m_bytes.data();
+    for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t k = 0; k < bpp; ++k) *p++ = pixelByte(pixels[i], k);
+    return adler32Of(adler, m_bytes.data(), count * bpp);
+  }
+
+  std::vector<std::uint8_t> m_bytes;
+};
+
 // The deflate blocks of a band of rows, each a filter byte and the bytes of its pixels. A band's
 // blocks may refer back to the bands before it (the row above its first row among them), so that
-// bands made side by side, put one after the other, are one stream.
+// bands made side by side, put one after the other, are one stream. Rows are read as their pixel
+// words: only the pixels that go out as literals are taken apart into bytes.
 class RowDeflater {
  public:
   RowDeflater(std::vector<std::uint8_t>& out, std::size_t width, int pixelBytes)
-      : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes) {
+      : m_bits(out), m_width(width), m_rowBytes(1 + width * std::size_t(pixelBytes)), m_pixelBytes(pixelBytes),
+        m_costs(costsOf(m_rowBytes, std::size_t(pixelBytes))), m_rowAdler(width) {
     m_tokens.reserve(kBlockTokens + kMaxMatch);
   }
 
-  // A row: its pixels as words (equal words, equal bytes) and its bytes (filter byte first), with
-  // the words of the row above (null for the first row); `sameAsAbove` when they are those.
-  void addRow(const std::uint32_t* pixels, const std::uint8_t* bytes, const std::uint32_t* above, bool sameAsAbove) {
+  // A row as its pixels' words (equal words, equal bytes), with the words of the row above (null
+  // for the first row); `mayRepeat` when a row equal to the one above may go as its repeat.
+  void addRow(const std::uint32_t* pixels, const std::uint32_t* above, bool mayRepeat) {
     const std::size_t n = m_rowBytes;
     const bool reachesAbove = above && n + std::size_t(m_pixelBytes) <= std::size_t(kMaxDistance);
-    if (sameAsAbove) {
+    // The pixels that start as the row above's, compared once for both uses.
+    const std::size_t prefix = above ? common(pixels, above, m_width) : 0;
+    if (mayRepeat && prefix == m_width) {
       m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
       // The row above's tokens make this row too, unless they take pixels from beside the pixel
       // above (which this row's above need not repeat).
@@ -300,16 +430,18 @@ class RowDeflater {
       } else if (reachesAbove) {
         matches(n, n);
       } else {
-        literalRow(bytes);
+        literalRow(pixels);
       }
       flushFullBlocks();
       return;
     }
-    m_lastRowAdler = adler32Of(1, bytes, n);
-    m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     const std::size_t rowStart = m_tokens.size();
     m_lastRowReplays = true;
-    scanRow(pixels, bytes, reachesAbove ? above : nullptr);
+    m_rowSum = RowAdler::kStart;
+    m_rowSummed = 0;
+    scanRow(pixels, reachesAbove ? above : nullptr, prefix);
+    m_lastRowAdler = m_rowAdler.pixels(m_rowSum, pixels + m_rowSummed, m_width - m_rowSummed, std::size_t(m_pixelBytes));
+    m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     m_lastRow.assign(m_tokens.begin() + std::ptrdiff_t(rowStart), m_tokens.end());
     flushFullBlocks();
   }
@@ -328,6 +460,9 @@ class RowDeflater {
   }
   // The Adler-32 of the band's bytes.
   uLong adler() const { return m_adler; }
+  // The alpha bits of every pixel that went out as itself, ANDed: every other pixel equals one of
+  // those (of this band or the row above it), so all are opaque when these are.
+  std::uint32_t alpha() const { return m_alpha; }
 
  private:
   // A match's cost in bits, roughly: its codes and the distance's extra bits; a literal byte's.
@@ -338,28 +473,67 @@ class RowDeflater {
   static constexpr double kLiteralBits = 4.0;
   static constexpr std::size_t kCompared = 96;
 
+  void literalPixel(std::uint32_t word) {
+    m_alpha &= word;
+    for (std::size_t k = 0; k < std::size_t(m_pixelBytes); ++k) m_tokens.push_back({0, pixelByte(word, k)});
+  }
+
   // The tokens of one row, greedily: at each pixel the way that costs the fewest bits a pixel among
   // a run of the pixel before, the pixels above, above and left or right (a slanted line), or the
   // pixel's bytes.
-  void scanRow(const std::uint32_t* pixels, const std::uint8_t* bytes, const std::uint32_t* above) {
-    const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
-    const double literalPixel = kLiteralBits * double(bpp);
+  // A run of the scan, [at, at + count) of the word: the row's Adler-32 takes the pixels before it
+  // and the run itself, so that the scan's runs are not looked for again.
+  void summedRun(const std::uint32_t* pixels, std::size_t at, std::size_t count, std::uint32_t word) {
+    if (count < RowAdler::kShortestRun) return;
+    const std::size_t bpp = std::size_t(m_pixelBytes);
+    m_rowSum = m_rowAdler.pixels(m_rowSum, pixels + m_rowSummed, at - m_rowSummed, bpp);
+    m_rowSum = RowAdler::run(m_rowSum, word, count, bpp);
+    m_rowSummed = at + count;
+  }
+
+  // The bits a pixel of a match of so many pixels.
+  static double perPixel(std::size_t pixels, std::size_t bpp, double bits) {
+    // NOLINTNEXTLINE(bugprone-integer-division): whole matches, a part-filled one counted whole.
+    return double((pixels * bpp + kMaxMatch - 1) / kMaxMatch) * bits / double(pixels);
+  }
+
+  // The costs a pixel of each candidate for the lengths the scan compares, made once for the band:
+  // the very numbers the scan would work out at every pixel.
+  struct Costs {
+    std::array<double, kCompared + 1> run, up, left, right, literalThenRun;
+  };
+  static Costs costsOf(std::size_t n, std::size_t bpp) {
+    const double literalBits = kLiteralBits * double(bpp);
     const double upBits = matchBits(n), leftBits = matchBits(n + bpp), rightBits = matchBits(n - bpp),
                  runBits = matchBits(bpp);
-    auto perPixel = [bpp](std::size_t pixels, double bits) {
-      // NOLINTNEXTLINE(bugprone-integer-division): whole matches, a part-filled one counted whole.
-      return double((pixels * bpp + kMaxMatch - 1) / kMaxMatch) * bits / double(pixels);
-    };
+    Costs costs{};
+    for (std::size_t length = 1; length <= kCompared; ++length) {
+      costs.run[length] = perPixel(length, bpp, runBits);
+      costs.up[length] = perPixel(length, bpp, upBits);
+      costs.left[length] = perPixel(length, bpp, leftBits);
+      costs.right[length] = perPixel(length, bpp, rightBits);
+      costs.literalThenRun[length] =
+          (literalBits + perPixel(length, bpp, runBits) * double(length)) / double(length + 1);
+    }
+    return costs;
+  }
+
+  void scanRow(const std::uint32_t* pixels, const std::uint32_t* above, std::size_t prefix) {
+    const std::size_t n = m_rowBytes, bpp = std::size_t(m_pixelBytes), width = m_width;
+    const double literalBits = kLiteralBits * double(bpp);
+    const double upBits = matchBits(n), runBits = matchBits(bpp);
+    const Costs& costs = m_costs;
     // The filter byte with the pixels that start as the row above's, or alone (when the first
     // pixel and its run cost less).
-    std::size_t x = above ? common(pixels, above, width) : 0;
+    std::size_t x = above ? prefix : 0;
     if (x > 0) {
       const std::size_t run = repeats(pixels + 1, pixels[0], width - 1);
-      const double alone = (kLiteralBits + literalPixel + perPixel(run, runBits) * double(run)) / double(run + 1);
-      if (perPixel(x, upBits) * double(x) / double(x) > alone) x = 0;
+      const double alone =
+          (kLiteralBits + literalBits + perPixel(run, bpp, runBits) * double(run)) / double(run + 1);
+      if (perPixel(x, bpp, upBits) * double(x) / double(x) > alone) x = 0;
     }
     if (x > 0) matches(1 + bpp * x, n);
-    else m_tokens.push_back({0, bytes[0]});
+    else m_tokens.push_back({0, 0});
     while (x < width) {
       const std::uint32_t word = pixels[x];
       const std::size_t rest = width - x;
@@ -367,31 +541,32 @@ class RowDeflater {
       // have settled; the one taken then runs as far as it goes.
       const std::size_t cap = std::min(rest, kCompared);
       std::size_t best = 0, bestDistance = 0;
-      double bestCost = literalPixel;
+      double bestCost = literalBits;
       int bestKind = 0;  // 1 run, 2 up, 3 left, 4 right, 5 the pixel's bytes then a run of it
-      auto consider = [&](std::size_t length, std::size_t distance, double bits, int kind) {
+      // Lengths are at most `cap`, within the tables.
+      auto consider = [&](std::size_t length, std::size_t distance, const std::array<double, kCompared + 1>& perLength,
+                          int kind) {
         if (length == 0) return;
-        const double cost = perPixel(length, bits);
+        const double cost = perLength[length];
         if (cost < bestCost) best = length, bestDistance = distance, bestCost = cost, bestKind = kind;
       };
-      if (x > 0 && word == pixels[x - 1]) consider(repeats(pixels + x, word, cap), bpp, runBits, 1);
+      if (x > 0 && word == pixels[x - 1]) consider(repeats(pixels + x, word, cap), bpp, costs.run, 1);
       // A run of a token's length is as cheap as anything.
       if (best < cap) {
         if (above) {
-          if (word == above[x]) consider(common(pixels + x, above + x, cap), n, upBits, 2);
-          if (x > 0 && word == above[x - 1]) consider(common(pixels + x, above + x - 1, cap), n + bpp, leftBits, 3);
+          if (word == above[x]) consider(common(pixels + x, above + x, cap), n, costs.up, 2);
+          if (x > 0 && word == above[x - 1]) consider(common(pixels + x, above + x - 1, cap), n + bpp, costs.left, 3);
           if (rest > 1 && word == above[x + 1])
-            consider(common(pixels + x, above + x + 1, std::min(cap, rest - 1)), n - bpp, rightBits, 4);
+            consider(common(pixels + x, above + x + 1, std::min(cap, rest - 1)), n - bpp, costs.right, 4);
         }
         if (rest > 1 && pixels[x + 1] == word) {
           const std::size_t run = repeats(pixels + x + 1, word, std::min(cap, rest - 1));
-          const double cost = (literalPixel + perPixel(run, runBits) * double(run)) / double(run + 1);
+          const double cost = costs.literalThenRun[run];
           if (cost < bestCost) best = run, bestDistance = bpp, bestCost = cost, bestKind = 5;
         }
       }
       if (bestKind == 0 || bestKind == 5) {
-        const std::uint8_t* p = bytes + 1 + bpp * x;
-        for (std::size_t k = 0; k < bpp; ++k) m_tokens.push_back({0, p[k]});
+        literalPixel(word);
         ++x;
         if (bestKind == 0) continue;
       }
@@ -406,39 +581,17 @@ class RowDeflater {
         }
       }
       if (bestKind == 3 || bestKind == 4) m_lastRowReplays = false;
+      if (bestKind == 1 || bestKind == 5) summedRun(pixels, x, best, word);
       matches(bpp * best, bestDistance);
       x += best;
     }
   }
 
-  void literalRow(const std::uint8_t* bytes) {
-    for (std::size_t i = 0; i < m_rowBytes; ++i) m_tokens.push_back({0, bytes[i]});
+  void literalRow(const std::uint32_t* pixels) {
+    m_tokens.push_back({0, 0});
+    for (std::size_t x = 0; x < m_width; ++x) literalPixel(pixels[x]);
   }
 
-  // The words a and b have in common from the start, of at most n.
-  static std::size_t common(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
-    std::size_t i = 0;
-    while (i + 2 <= n) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) return i + ((x ^ y) & 0xFFFFFFFFu ? 0 : 1);
-      i += 2;
-    }
-    return i < n && a[i] == b[i] ? i + 1 : i;
-  }
-  // The words from the start equal to the word, of at most n.
-  static std::size_t repeats(const std::uint32_t* a, std::uint32_t word, std::size_t n) {
-    const std::uint64_t pair = word | (std::uint64_t(word) << 32);
-    std::size_t i = 0;
-    while (i + 2 <= n) {
-      std::uint64_t x;
-      std::memcpy(&x, a + i, 8);
-      if (x != pair) return i + ((x ^ pair) & 0xFFFFFFFFu ? 0 : 1);
-      i += 2;
-    }
-    return i < n && a[i] == word ? i + 1 : i;
-  }
   // A match of `length` bytes at `distance`, as tokens of at most 258 bytes; a tail shorter than 3
   // goes as a shorter last match.
   void matches(std::size_t length, std::size_t distance) {
@@ -458,6 +611,7 @@ class RowDeflater {
   BitWriter m_bits;
   std::size_t m_width, m_rowBytes;
   int m_pixelBytes;
+  Costs m_costs;
   std::vector<Token> m_tokens;
   uLong m_adler = 1;
   uLong m_lastRowAdler = 1;
@@ -465,6 +619,11 @@ class RowDeflater {
   // row that repeats it.
   std::vector<Token> m_lastRow;
   bool m_lastRowReplays = false;
+  // The Adler-32 of the row being scanned, of its pixels [0, m_rowSummed).
+  RowAdler m_rowAdler;
+  std::uint32_t m_rowSum = RowAdler::kStart;
+  std::size_t m_rowSummed = 0;
+  std::uint32_t m_alpha = 0xFF000000u;
 };
 
 void putUint32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -492,6 +651,7 @@ constexpr int kMostBandThreads = 8;
 struct Band {
   std::vector<std::uint8_t> bytes;
   uLong adler = 1;
+  std::uint32_t alpha = 0xFF000000u;
   bool ok = false;
 };
 
@@ -503,7 +663,6 @@ void deflateBand(const GpBitmap& bitmap, bool opaque, std::size_t first, std::si
   try {
     band.bytes.reserve((end - first) * rowBytes / 64 + 4096);
     RowDeflater deflater(band.bytes, width, channels);
-    std::vector<std::uint8_t> row(rowBytes + 1, 0);
     // Opaque rows are compared by their stored words; others by their words not premultiplied.
     std::vector<std::uint32_t> words(opaque ? 0 : width), aboveWords(opaque ? 0 : width);
     const std::uint32_t* pixels = bitmap.premultipliedData();
@@ -520,35 +679,22 @@ void deflateBand(const GpBitmap& bitmap, bool opaque, std::size_t first, std::si
         source = words.data();
         above = y > 0 ? aboveWords.data() : nullptr;
       }
-      // The band's first row is scanned (and its bytes made) even when it repeats the row above.
-      const bool same = y > first && std::memcmp(source, above, width * 4) == 0;
-      if (!same) {
-        // Each pixel's bytes stored as one word, red first; the next pixel's overwrites the fourth
-        // byte of an opaque one (the row has a byte to spare for the last).
-        std::uint8_t* p = row.data() + 1;
-        const std::size_t step = std::size_t(channels);
-        for (std::size_t x = 0; x < width; ++x, p += step) {
-          const std::uint32_t argb = source[x];
-          // 0xAARRGGBB to the bytes R, G, B, A.
-          const std::uint32_t swapped = __builtin_bswap32(argb);
-          const std::uint32_t bytes = (swapped >> 8) | (swapped << 24);
-          std::memcpy(p, &bytes, 4);
-        }
-      }
-      deflater.addRow(source, row.data(), above, same);
+      // The band's first row is scanned even when it repeats the row above.
+      deflater.addRow(source, above, y > first);
       if (opaque) above = source;
     }
     deflater.finish(last);
     band.adler = deflater.adler();
+    band.alpha = deflater.alpha();
     band.ok = true;
   } catch (const std::bad_alloc&) {
     band.ok = false;
   }
 }
 
-}  // namespace
-
-bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
+// The PNG of the bitmap as RGB (`opaque`) or RGBA; with `translucent`, RGB is tried and a pixel
+// found not opaque sets it and stops, the bytes unmade.
+bool encodeAs(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out, bool* translucent) {
   if (!bitmap.ok() || bitmap.width() <= 0 || bitmap.height() <= 0) return false;
   const std::size_t width = std::size_t(bitmap.width()), height = std::size_t(bitmap.height());
   const std::size_t rowBytes = 1 + width * std::size_t(opaque ? 3 : 4);
@@ -563,7 +709,9 @@ bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& o
     for (const Band& band : bands) {
       if (!band.ok) return false;
       streamSize += band.bytes.size();
+      if (translucent && (band.alpha >> 24) != 0xFF) *translucent = true;
     }
+    if (translucent && *translucent) return true;
 
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.assign(kSignature, kSignature + 8);
@@ -601,4 +749,16 @@ bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& o
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out) {
+  return encodeAs(bitmap, opaque, out, nullptr);
+}
+
+bool encodePng(const GpBitmap& bitmap, std::vector<std::uint8_t>& out) {
+  bool translucent = false;
+  if (!encodeAs(bitmap, true, out, &translucent)) return false;
+  return !translucent || encodeAs(bitmap, false, out, nullptr);
 }

@@ -8,5 +8,8 @@
 
 class GpBitmap;
 
-// Encodes the bitmap (RGB when every pixel is opaque, else RGBA not premultiplied) into `out`.
+// Encodes the bitmap into `out`: RGB when `opaque` (every pixel is), else RGBA not premultiplied.
 bool encodePng(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& out);
+// The same, RGB when every pixel is opaque: found while encoding, so the picture is not read once
+// more to know it; one that is not is encoded again as RGBA.
+bool encodePng(const GpBitmap& bitmap, std::vector<std::uint8_t>& out);

@@ -1,7 +1,7 @@
 // What the converter's process loads of the libraries that only some jobs need, as the dynamic
 // loader reports it: none at start; the font libraries neither for a drawing without text nor for
 // one whose texts' fonts are found in the font folders, only when a font is looked up among the
-// installed ones; libtiff only for a TIFF picture; expat only for XML (a DWF package, fontconfig's
+// installed ones (never for the drawing program's own SHX names); libtiff only for a TIFF picture; expat only for XML (a DWF package, fontconfig's
 // set-up).
 
 #include <gtest/gtest.h>
@@ -92,6 +92,10 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
       {"a drawing without text as GIF", "*", "", "gif", 2, {}},
       {"a drawing without text as JPEG", "*", "", "jpg", 1, {}},
       {"a text whose font is in the font folder", "*", "iso3098.shx", "png", 3, {}},
+      // The folders lack these; as the drawing program's own SHX names they are no installed family.
+      {"a text in the shipped SHX font txt, named without its extension", "*", "txt", "png", 3, {}},
+      {"a text in the shipped SHX font GDT, named without its extension", "*", "GDT", "png", 3, {}},
+      {"a text in the shipped SHX font simplex.shx", "*", "simplex.shx", "png", 3, {}},
       // fontconfig reads its set-up with expat.
       {"a text in a TrueType font looked up by its family", "*", "arial.ttf", "bmp", 0,
        {"libfontconfig", "libfreetype", "libexpat"}},

@@ -38,7 +38,8 @@ std::vector<std::uint8_t> inflatedRows(const std::vector<std::uint8_t>& png, std
   return rows;
 }
 
-// Bands of runs, noise, rows that repeat the one above (across a band's edge too) and slanted lines.
+// Bands of runs (of colours whose bytes differ too, translucent ones among them), noise, rows that
+// repeat the one above (across a band's edge too) and slanted lines.
 void paint(GpBitmap& bitmap, bool opaque) {
   std::uint32_t* p = bitmap.premultipliedData();
   const int w = bitmap.width(), h = bitmap.height();
@@ -50,8 +51,10 @@ void paint(GpBitmap& bitmap, bool opaque) {
       if (y % 50 < 5) argb = 0xFF000000u | (seed >> 8);
       else if ((x + y) % 37 == 0) argb = 0xFF2040C0u;
       else if (x == y % w) argb = 0xFFFF0000u;
-      // Premultiplied: a half-covered black pixel.
+      else if (y % 50 < 8 && x > w / 3) argb = 0xFF123456u;
+      // Premultiplied: a half-covered black pixel, and a row of one translucent colour.
       if (!opaque && (x * 7 + y) % 11 == 0) argb = 0x80000000u;
+      if (!opaque && y % 50 == 9) argb = 0x80102030u;
       p[std::size_t(y) * std::size_t(w) + std::size_t(x)] = argb;
     }
     // A row that repeats the one above at y = 128 (a band's first row) and elsewhere.
@@ -92,6 +95,35 @@ TEST(PngBands, EveryHeightAboutABandsEdgeInflatesToItsRows) {
     std::vector<std::uint8_t> png;
     ASSERT_TRUE(encodePng(bitmap, c.opaque, png));
     const std::vector<std::uint8_t> expected = expectedRows(bitmap, c.opaque);
+    EXPECT_EQ(inflatedRows(png, expected.size()), expected);
+  }
+}
+
+// Whether every pixel is opaque is found while encoding: one translucent pixel anywhere (in a run,
+// a row that repeats the one above, a band's first row, the last pixel) makes the picture RGBA.
+TEST(PngBands, APictureIsRgbUnlessSomePixelIsTranslucent) {
+  struct Case {
+    const char* what;
+    int x, y;  // the translucent pixel; x < 0 for none
+  };
+  const Case cases[] = {{"all opaque", -1, 0},      {"the first pixel", 0, 0},       {"within a run", 150, 20},
+                        {"in a repeated row", 40, 64}, {"a band's first row", 7, 128}, {"the last pixel", 299, 299}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GpBitmap bitmap(300, 300);
+    paint(bitmap, true);
+    // A row of one colour, repeated below, so that the pixel lies in a run and in a repeat.
+    std::uint32_t* p = bitmap.premultipliedData();
+    for (int y = 63; y <= 64; ++y)
+      for (int x = 0; x < 300; ++x) p[y * 300 + x] = 0xFF336699u;
+    if (c.x >= 0) p[c.y * 300 + c.x] = 0x80102030u;
+    if (c.y == 64 && c.x >= 0) p[63 * 300 + c.x] = 0x80102030u;
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(bitmap, png));
+    ASSERT_GT(png.size(), 26u);
+    const bool opaque = c.x < 0;
+    EXPECT_EQ(png[25], opaque ? 2 : 6) << "the colour type";
+    const std::vector<std::uint8_t> expected = expectedRows(bitmap, opaque);
     EXPECT_EQ(inflatedRows(png, expected.size()), expected);
   }
 }
