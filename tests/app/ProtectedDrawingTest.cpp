@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -211,11 +212,17 @@ TEST_F(ProtectedDrawings, AFolderBatchOfWorkersAsksOnThePromptsThread) {
   EXPECT_TRUE(fs::exists(folder / "out/plain.png"));
 }
 
-// The program itself, with no display: the message, the status, and nothing of the meters.
+// The program itself, with no display or one that cannot be opened: the message, the status, and
+// nothing of the meters.
 TEST_F(ProtectedDrawings, TheProgramWithoutADisplaySaysSo) {
+ for (const char* display : {"", ":4711"}) {
+  SCOPED_TRACE(display);
+  fs::remove_all(folder / "out");
   std::vector<std::string> environment;
+  if (*display) environment.push_back(std::string("DISPLAY=") + display);
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+        std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
       environment.push_back(*e);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
@@ -252,6 +259,23 @@ TEST_F(ProtectedDrawings, TheProgramWithoutADisplaySaysSo) {
     EXPECT_EQ(line.rfind("Convert file ", 0), 0u) << line;
   }
   EXPECT_EQ(count, static_cast<int>(drawings.size()) + 1) << out;
+ }
+}
+
+// The summary tool reads no protected drawing, and says that it is one.
+TEST_F(ProtectedDrawings, TheSummaryToolSaysADrawingIsProtected) {
+  const std::string result = folder / "summary.txt";
+  const std::string command = std::string("'") + RASTOVA_SUMMARY_TOOL + "' '" + drawings.front().first + "' > '" +
+                              result + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = apptest::readFile(result);
+  // The tool has no decryption service: the reader says so.
+  EXPECT_NE(said.find("\"error\": 307"), std::string::npos) << said;
+  EXPECT_NE(said.find("the drawing is password-protected; this tool reads no password-protected drawing"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace app_protected_drawing_test
