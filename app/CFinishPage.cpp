@@ -538,7 +538,16 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       waiting.pop_front();
       changed.notify_all();
       lock.unlock();
-      DrawingReport drawing = describe(next.second);
+      DrawingReport drawing;
+      try {
+        drawing = describe(next.second);
+      } catch (const std::exception& error) {
+        // Out of memory while saying what it did: the drawing fails, the batch goes on.
+        drawing = DrawingReport();
+        drawing.failed = 1;
+        drawing.log = "Convert file " + next.second.drawingPath + " failed!\n";
+        drawing.errors = next.second.drawingPath + ": " + error.what() + "\n";
+      }
       // Drawings on several workers finish out of list order: their place leads their lines.
       if (!converters.empty()) {
         drawing.place = next.first + 1;

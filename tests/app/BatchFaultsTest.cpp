@@ -263,7 +263,10 @@ TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
   std::size_t pictures = 0;
   for (const std::string& name : entriesOf(out)) pictures += name[0] != '.' ? 1 : 0;
-  std::istringstream lines(apptest::readFile(folder / "out.txt"));
+  // A line the signal cut short is no line.
+  std::string printed = apptest::readFile(folder / "out.txt");
+  printed.erase(printed.rfind('\n') + 1);
+  std::istringstream lines(printed);
   int said = 0;
   for (std::string line; std::getline(lines, line);) {
     const std::size_t file = line.find("\tfile ");
