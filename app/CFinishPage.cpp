@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
@@ -25,8 +27,10 @@
 #include "app/InputChecks.h"
 #include "app/OutputFolder.h"
 #include "app/OutputNaming.h"
+#include "app/SignalExit.h"
 #include "platform/CoreBudget.h"
 #include "platform/DirectorySearch.h"
+#include "platform/FileWrite.h"
 #include "platform/PathLookup.h"
 #include "platform/PosixFile.h"
 #include "runtime/errors/OdError.h"
@@ -72,12 +76,17 @@ void CFinishPage::collectSettingsFromConverter() {
 
 void CFinishPage::reportSearchFailure(const std::string& folder, int error) {
   m_outcome.searchFailed = true;
+  // Each pattern searches the folder again: one line for the folder.
+  if (!m_failedFolders.insert(folder).second) return;
   m_errors << "Cannot search the folder " << folder << ": " << std::strerror(error) << '\n';
 }
 
 void CFinishPage::buildFileList() {
   m_fileList.clear();
   m_inputIsNoFolder = false;
+  m_rootUnsearchable = false;
+  m_failedFolders.clear();
+  m_skipped = {};
   m_visited.clear();
   m_relativeFolderOf.clear();
   m_rootRealPath.clear();
@@ -96,6 +105,7 @@ void CFinishPage::buildFileList() {
   FileStatus status;
   if (!queryFileStatus(folder, status) || !status.isDirectory) {
     m_outcome.searchFailed = true;
+    m_rootUnsearchable = true;
     FileStatus given;
     std::string plain = m_settings.ConverFolder;
     stripTrailingWhiteSpace(plain);
@@ -110,7 +120,8 @@ void CFinishPage::buildFileList() {
   m_rootRealPath = realPathOf(folder);
   // Entered as the folder's text as stored, a separator and the name.
   addFilesByPatternIn(folder, m_settings.ConverFolder + "/", std::string());
-  if (m_settings.SubFolder == 0) return;
+  m_rootUnsearchable = m_failedFolders.count(folder) != 0;
+  if (m_rootUnsearchable || m_settings.SubFolder == 0) return;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   if (fileIdentity(folder, device, inode)) m_visited.insert({device, inode});
@@ -138,6 +149,36 @@ void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::stri
       m_relativeFolderOf[m_fileList.back()] = relative;
     }
   }
+  countSkippedIn(folder);
+}
+
+void CFinishPage::countSkippedIn(const std::string& folder) {
+  const std::tuple<int, const char*, std::size_t> patterns[] = {{m_settings.DWG, "*.dwg", 0},
+                                                                {m_settings.DXF, "*.dxf", 1},
+                                                                {m_settings.DWF, "*.dwf", 2},
+                                                                {m_settings.DWF, "*.dwfx", 2},
+                                                                {m_settings.DWF, "*.w2d", 2}};
+  for (const auto& [enabled, pattern, type] : patterns) {
+    if (enabled != 0 || m_failedFolders.count(folder)) continue;
+    std::vector<DirectoryEntry> entries;
+    if (searchDirectory(folder, pattern, entries) != 0) continue;
+    for (const DirectoryEntry& entry : entries)
+      if (entry.isRegularFile) ++m_skipped[type];
+  }
+}
+
+std::string CFinishPage::skippedText(int count, const char* type) {
+  if (count <= 0) return std::string();
+  return std::to_string(count) + " " + type + (count == 1 ? " file" : " files") + " skipped: " + type +
+         " :0 in the settings";
+}
+
+std::string CFinishPage::summaryText(const BatchOutcome& outcome, bool layouts) {
+  auto counted = [layouts](int n) {
+    return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
+  };
+  return "Conversion done: " + counted(outcome.converted) + " converted, " + std::to_string(outcome.failed) +
+         " failed, " + std::to_string(outcome.skipped) + " skipped.";
 }
 
 void CFinishPage::scanSubfolders(const std::string& folder, const std::string& relative, int depth) {
@@ -188,10 +229,12 @@ std::string CFinishPage::outputBaseOf(const std::string& drawingPath) {
   return given;
 }
 
-std::string CFinishPage::passwordFailureText(int code, bool couldNotAsk) {
+std::string CFinishPage::passwordFailureText(int code, bool couldNotAsk, bool cancelledAfterWrong) {
   if (code == eDwgFileIsEncrypted && couldNotAsk)
-    return "the drawing is password-protected, and this job cannot ask for its password (it has no display): "
-           "convert it in the wizard, which asks for the password";
+    return "the drawing is password-protected, and this job cannot ask for its password (no display can be "
+           "opened): convert it in the wizard, which asks for the password";
+  if (code == eDwgFileIsEncrypted && cancelledAfterWrong)
+    return "the drawing is password-protected, and the password was cancelled after a wrong one";
   if (code == eDwgFileIsEncrypted) return "the drawing is password-protected, and no password was given";
   if (code == eThePasswordIsIncorrect) return "the drawing is password-protected, and the password given is wrong";
   return std::string();
@@ -243,19 +286,22 @@ std::string CFinishPage::recoveredNote(bool recovered, const std::string& normal
          (normalOpenError.empty() ? std::string("the normal open failed") : normalOpenError) + ")";
 }
 
-CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, const std::string& drawingPath,
-                                                    std::string outputName) {
-  DrawingReport result;
-  std::ostringstream log;
-  std::ostringstream errors;
+CFinishPage::DrawingRun CFinishPage::runDrawing(CIMGOpenDwg& converter, const std::string& drawingPath,
+                                                std::string outputName) {
+  DrawingRun run;
+  run.drawingPath = drawingPath;
   converter.services.clearMissingFonts();
   converter.services.clearWarnings();
+  converter.services.startDrawingPasswords();
   converter.layoutOutcomes.clear();
   converter.lastOpenRecovered = false;
   converter.lastOpenError.clear();
   converter.layoutNote.clear();
   converter.outputNames = &m_names;
   converter.services.setReferenceRoot(m_rootRealPath);
+  // The pictures are committed by describe, which a folder batch runs while this worker goes on.
+  converter.deferredCommits = &run.commits;
+  deferFileFlushes(true);
   std::string failure;
   bool converted = false;
   try {
@@ -268,22 +314,17 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
       failure = prepareOutputSubfolders(m_outputFolder, relative->second);
     }
     if (failure.empty()) converted = converter.convertOneDrawing(drawingPath, outputName, failure) != 0;
-    FileStatus status;
-    if (converted && converter.layoutOutcomes.empty() && !(queryFileStatus(outputName, status) && status.isRegularFile)) {
-      // Success is only reported for a file that is there.
-      converted = false;
-      failure = "the conversion reported the file " + outputName + ", which was not written";
-    }
   } catch (const std::bad_alloc&) {
     failure = outOfMemoryText(converter.MemoryLimitMB);
-    result.outOfMemory = true;
+    run.outOfMemory = true;
   } catch (const MyServices::PromptOnOtherThread& error) {
     failure = error.what();
-    result.needsPromptThread = true;
+    run.needsPromptThread = true;
   } catch (const OdError& error) {
-    result.outOfMemory = error.code() == eOutOfMemory;
-    failure = result.outOfMemory ? outOfMemoryText(converter.MemoryLimitMB)
-                                 : passwordFailureText(error.code(), converter.services.passwordCouldNotBeAsked());
+    run.outOfMemory = error.code() == eOutOfMemory;
+    failure = run.outOfMemory ? outOfMemoryText(converter.MemoryLimitMB)
+                              : passwordFailureText(error.code(), converter.services.passwordCouldNotBeAsked(),
+                                                    converter.services.passwordCancelledAfterWrong());
     if (failure.empty()) failure = narrowText(error.fullDescription()) + openFailureNote(error.code(), drawingPath);
   } catch (const std::exception& error) {
     failure = error.what();
@@ -291,25 +332,75 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
     failure = "an unknown error";
   }
   converter.outputNames = nullptr;
-  converter.services.forgetPasswords();
-  const std::string recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
-                                missingReferencesNote(converter.services.missingReferences());
+  converter.deferredCommits = nullptr;
+  deferFileFlushes(false);
+  run.outputName = outputName;
+  run.converted = converted;
+  run.failure = failure;
+  run.recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
+                  missingReferencesNote(converter.services.missingReferences());
+  run.missingFonts = converter.services.missingFonts();
+  run.layoutNote = converter.layoutNote;
+  run.failedPrimitives = converter.failedPrimitives;
+  run.firstPrimitiveFailure = converter.firstPrimitiveFailure;
+  run.warnings = converter.services.warnings();
+  run.layouts = converter.layoutOutcomes;
+  return run;
+}
+
+CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
+  // The pictures left waiting are flushed and put under their names first: the line says what
+  // stands on the disk. Those of a drawing that failed are dropped.
+  if (!run.converted) run.commits.clear();
+  for (std::unique_ptr<OutputFileCommit>& file : run.commits) {
+    std::string reason;
+    if (!file->commit(reason)) run.commitFailures.emplace_back(file->finalPath(), reason);
+  }
+  run.commits.clear();
+  auto commitFailure = [&run](const std::string& name) {
+    for (const auto& [file, reason] : run.commitFailures)
+      if (file == name) return "the picture could not be written to " + name + ": " + reason;
+    return std::string();
+  };
+  DrawingReport result;
+  std::ostringstream log;
+  std::ostringstream errors;
+  const std::string& drawingPath = run.drawingPath;
+  const std::string& outputName = run.outputName;
+  bool converted = run.converted;
+  std::string failure = run.failure;
+  if (converted && run.layouts.empty()) {
+    FileStatus status;
+    if (const std::string why = commitFailure(outputName); !why.empty()) {
+      converted = false;
+      failure = why;
+    } else if (!(queryFileStatus(outputName, status) && status.isRegularFile)) {
+      // Success is only reported for a file that is there.
+      converted = false;
+      failure = "the conversion reported the file " + outputName + ", which was not written";
+    }
+  }
+  const std::string& recovered = run.recovered;
   // The fonts a drawing lacks come before its line, so that a reader knows whose they are.
-  const std::string& missing = converter.services.missingFonts();
-  if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
+  if (!run.missingFonts.empty()) log << "Can not find font " << run.missingFonts << " in font path.\n";
   const auto renamed = m_renamed.find(drawingPath);
   const std::string renamedText = renamed == m_renamed.end() ? std::string() : renamed->second;
-  if (converted && !converter.layoutOutcomes.empty()) {
+  if (converted && !run.layouts.empty()) {
     // One line per layout: a layout that fails fails its own picture only.
     bool all = true;
-    for (const CIMGOpenDwg::LayoutOutcome& layout : converter.layoutOutcomes) {
+    for (const CIMGOpenDwg::LayoutOutcome& layout : run.layouts) {
       const std::string lost = lostPrimitivesNote(layout.failedPrimitives, layout.firstPrimitiveFailure);
       FileStatus status;
       std::string layoutFailure = layout.failure;
       bool written = layout.written;
-      if (written && !(queryFileStatus(layout.outputName, status) && status.isRegularFile)) {
-        written = false;
-        layoutFailure = "the conversion reported the file " + layout.outputName + ", which was not written";
+      if (written) {
+        if (const std::string why = commitFailure(layout.outputName); !why.empty()) {
+          written = false;
+          layoutFailure = why;
+        } else if (!(queryFileStatus(layout.outputName, status) && status.isRegularFile)) {
+          written = false;
+          layoutFailure = "the conversion reported the file " + layout.outputName + ", which was not written";
+        }
       }
       if (written) {
         ++result.converted;
@@ -325,36 +416,65 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
     }
     converted = all;
   } else {
-    const std::string lost = lostPrimitivesNote(converter.failedPrimitives, converter.firstPrimitiveFailure);
+    const std::string lost = lostPrimitivesNote(run.failedPrimitives, run.firstPrimitiveFailure);
     if (converted) {
       ++result.converted;
       log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered
-          << converter.layoutNote << lost << '\n';
+          << run.layoutNote << lost << '\n';
     } else {
       ++result.failed;
       log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
       errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
     }
   }
-  for (const std::string& warning : converter.services.warnings()) log << "Warning: " << warning << '\n';
+  for (const std::string& warning : run.warnings) log << "Warning: " << warning << '\n';
   result.log = log.str();
   result.errors = errors.str();
   result.allConverted = converted;
+  result.outOfMemory = run.outOfMemory;
+  result.needsPromptThread = run.needsPromptThread;
   return result;
 }
 
+CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, const std::string& drawingPath,
+                                                    std::string outputName) {
+  DrawingRun run = runDrawing(converter, drawingPath, std::move(outputName));
+  return describe(run);
+}
+
 bool CFinishPage::report(const DrawingReport& drawing) {
+  const std::lock_guard<std::mutex> guard(m_reportMutex);
   m_outcome.converted += drawing.converted;
   m_outcome.failed += drawing.failed;
-  m_log << drawing.log;
-  m_errors << drawing.errors;
+  noteBatchDrawingDone(drawing.converted, drawing.failed);
+  if (drawing.place == 0) {
+    m_log << drawing.log;
+  } else {
+    // Each line led by the drawing's place, so that the list's order can be rebuilt from lines
+    // that come as drawings finish.
+    const std::string place = "[" + std::to_string(drawing.place) + "/" + std::to_string(drawing.listed) + "] ";
+    std::size_t from = 0;
+    while (from < drawing.log.size()) {
+      const std::size_t end = drawing.log.find('\n', from);
+      const std::size_t stop = end == std::string::npos ? drawing.log.size() : end + 1;
+      m_log << place;
+      m_log.write(drawing.log.data() + from, static_cast<std::streamsize>(stop - from));
+      from = stop;
+    }
+  }
   m_log.flush();
+  m_errors << drawing.errors;
+  m_errors.flush();
   return drawing.allConverted;
 }
 
 bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
   return report(convertWith(m_settings, drawingPath, std::move(outputName)));
 }
+
+void CFinishPage::endBatch() { m_settings.services.forgetPasswords(); }
+
+CFinishPage::~CFinishPage() { endBatch(); }
 
 int CFinishPage::batchWorkerCount(std::size_t drawings) const {
   if (drawings < 2 || m_settings.SpaceType == 4 || m_settings.MemoryLimitMB > 0) return 1;
@@ -380,27 +500,114 @@ std::vector<std::size_t> CFinishPage::batchSchedule(const std::vector<std::strin
   return order;
 }
 
+namespace {
+
+// Pictures written whole that wait for their flush and rename, for each worker at most; a worker
+// that would add one more waits (the disk is then slower than every worker together). Each holds
+// its file open until committed.
+constexpr std::size_t kWaitingCommitsPerWorker = 2;
+// Threads that flush and rename at most: each spends its time waiting on the disk.
+constexpr int kMostCommitThreads = 8;
+
+}  // namespace
+
 void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std::string>>& jobs, int workers) {
   std::vector<std::unique_ptr<CIMGOpenDwg>> converters;
-  for (int i = 0; i < workers; ++i) {
+  for (int i = 0; workers > 1 && i < workers; ++i) {
     std::unique_ptr<CIMGOpenDwg> converter = m_settings.makeBatchWorker();
     if (!converter) break;
+    // One password cache for the run: a password typed once opens every drawing that shares it.
+    converter->services.sharePasswordCache(m_settings.services);
     converters.push_back(std::move(converter));
   }
-  if (converters.size() < 2) {
-    for (const auto& [drawing, base] : jobs) convertOne(drawing, base);
-    return;
-  }
+  if (converters.size() < 2) converters.clear();
+
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::optional<DrawingReport>> reports(jobs.size());
-  std::vector<std::string> drawings;
-  drawings.reserve(jobs.size());
-  for (const auto& job : jobs) drawings.push_back(job.first);
+  // The commits: each finished drawing's pictures are flushed and renamed here, and its lines
+  // said, while its worker converts the next drawing.
+  std::deque<std::pair<std::size_t, DrawingRun>> waiting;
+  const std::size_t mostWaiting = kWaitingCommitsPerWorker * std::max<std::size_t>(converters.size(), 1);
+  bool noMore = false;
+  auto commitWork = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return noMore || !waiting.empty(); });
+      if (waiting.empty()) return;
+      std::pair<std::size_t, DrawingRun> next = std::move(waiting.front());
+      waiting.pop_front();
+      changed.notify_all();
+      lock.unlock();
+      DrawingReport drawing;
+      try {
+        drawing = describe(next.second);
+      } catch (const std::exception& error) {
+        // Out of memory while saying what it did: the drawing fails, the batch goes on.
+        drawing = DrawingReport();
+        drawing.failed = 1;
+        drawing.log = "Convert file " + next.second.drawingPath + " failed!\n";
+        drawing.errors = next.second.drawingPath + ": " + error.what() + "\n";
+      }
+      // Drawings on several workers finish out of list order: their place leads their lines.
+      if (!converters.empty()) {
+        drawing.place = next.first + 1;
+        drawing.listed = jobs.size();
+      }
+      report(drawing);
+      lock.lock();
+    }
+  };
+  auto submit = [&](std::unique_lock<std::mutex>& lock, std::size_t index, DrawingRun run) {
+    changed.wait(lock, [&] { return waiting.size() < mostWaiting; });
+    waiting.emplace_back(index, std::move(run));
+    changed.notify_all();
+  };
+  std::vector<std::thread> committers;
+  const int commitThreads = std::clamp(static_cast<int>(converters.size()), 1, kMostCommitThreads);
+  for (int i = 0; i < commitThreads; ++i) committers.emplace_back(commitWork);
+  struct JoinCommitters {
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& noMore;
+    std::vector<std::thread>& threads;
+    ~JoinCommitters() {
+      {
+        const std::lock_guard<std::mutex> guard(mutex);
+        noMore = true;
+      }
+      changed.notify_all();
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joinCommitters{mutex, changed, noMore, committers};
+
+  if (converters.empty()) {
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+      DrawingRun run = runDrawing(m_settings, jobs[index].first, jobs[index].second);
+      // A memory limit holds the whole process while a drawing converts: nothing else may
+      // allocate beside it, so its commit comes before the next drawing.
+      if (m_settings.MemoryLimitMB > 0) {
+        report(describe(run));
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(mutex);
+      submit(lock, index, std::move(run));
+    }
+    return;
+  }
+
+  const std::vector<std::string> drawings = [&] {
+    std::vector<std::string> paths;
+    paths.reserve(jobs.size());
+    for (const auto& job : jobs) paths.push_back(job.first);
+    return paths;
+  }();
   const std::vector<std::size_t> schedule = batchSchedule(drawings);
   std::size_t next = 0;
   int busy = 0;
-  // Set while a drawing that ran out of memory converts again on its own.
+  // Drawings to convert again on this thread: alone (memory ran out while others were in flight),
+  // or where the password prompt runs.
+  std::deque<std::size_t> again;
+  // Set while such a drawing converts.
   bool paused = false;
   auto work = [&](CIMGOpenDwg& converter) {
     std::unique_lock<std::mutex> lock(mutex);
@@ -410,13 +617,20 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       const std::size_t index = schedule[next++];
       ++busy;
       lock.unlock();
-      // Counted busy, so that a picture's encoder takes only the cores no drawing holds.
-      const BusyCore core;
-      DrawingReport drawing = convertWith(converter, jobs[index].first, jobs[index].second);
+      DrawingRun run;
+      {
+        // Counted busy, so that a picture's encoder takes only the cores no drawing holds.
+        const BusyCore core;
+        run = runDrawing(converter, jobs[index].first, jobs[index].second);
+      }
       lock.lock();
       --busy;
-      reports[index] = std::move(drawing);
-      changed.notify_all();
+      if (run.outOfMemory || run.needsPromptThread) {
+        again.push_back(index);
+        changed.notify_all();
+      } else {
+        submit(lock, index, std::move(run));
+      }
     }
   };
   // The engine locks its shared structures while more than one thread uses it.
@@ -426,24 +640,21 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   } running;
   std::vector<std::thread> threads;
   for (const auto& converter : converters) threads.emplace_back(work, std::ref(*converter));
-  // This thread logs the drawings in list order as they come, and converts again alone what
-  // failed for memory that the other drawings in flight held.
-  for (std::size_t index = 0; index < jobs.size(); ++index) {
+  {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return reports[index].has_value(); });
-    DrawingReport drawing = std::move(*reports[index]);
-    // A drawing that needs the password prompt converts again here, on the prompt's thread.
-    if (drawing.outOfMemory || drawing.needsPromptThread) {
+    for (;;) {
+      changed.wait(lock, [&] { return !again.empty() || (next >= jobs.size() && busy == 0); });
+      if (again.empty()) break;
+      const std::size_t index = again.front();
+      again.pop_front();
       paused = true;
       changed.wait(lock, [&] { return busy == 0; });
       lock.unlock();
-      drawing = convertWith(*converters[0], jobs[index].first, jobs[index].second);
+      DrawingRun run = runDrawing(*converters[0], jobs[index].first, jobs[index].second);
       lock.lock();
       paused = false;
-      changed.notify_all();
+      submit(lock, index, std::move(run));
     }
-    lock.unlock();
-    report(drawing);
   }
   for (std::thread& thread : threads) thread.join();
 }
@@ -453,21 +664,39 @@ BatchOutcome CFinishPage::runBatchSilently() {
   m_names.clear();
   m_renamed.clear();
   collectSettingsFromConverter();
-  // An input that is no folder said so already.
-  if (m_fileList.empty() && !m_inputIsNoFolder) m_errors << "No files to convert!\n";
-  if (m_settings.ConvertType != 0) {
-    if (!m_fileList.empty()) convertOne(m_fileList.front(), m_outputFolder);
-  } else {
-    stripTrailingWhiteSpace(m_outputFolder);
-    m_outputFolder = withFinalSlash(m_outputFolder);
-    // Every base is claimed in list order before any drawing converts, so names do not depend on
-    // which worker finishes first.
-    std::vector<std::pair<std::string, std::string>> jobs;
-    jobs.reserve(m_fileList.size());
-    for (const std::string& drawing : m_fileList) jobs.emplace_back(drawing, outputBaseOf(drawing));
-    convertOnWorkers(jobs, batchWorkerCount(jobs.size()));
+  static const char* const kTypes[] = {"DWG", "DXF", "DWF"};
+  for (std::size_t type = 0; type < m_skipped.size(); ++type) m_outcome.skipped += m_skipped[type];
+  // An input that is no folder, or that cannot be searched, said so already: one message.
+  if (m_fileList.empty() && !m_inputIsNoFolder && !m_rootUnsearchable)
+    m_errors << "No files to convert!\n";
+  for (std::size_t type = 0; type < m_skipped.size(); ++type)
+    if (const std::string text = skippedText(m_skipped[type], kTypes[type]); !text.empty()) m_errors << text << '\n';
+  // A job that writes nothing makes no output folder.
+  std::string folderProblem;
+  if (!m_fileList.empty()) folderProblem = prepareOutputFolder(m_outputFolder);
+  if (!folderProblem.empty()) {
+    m_errors << folderProblem << ".\n";
+    m_outcome.notStarted = true;
+  } else if (!m_fileList.empty()) {
+    const bool layouts = m_settings.SpaceType == 4;
+    noteBatchStarted(static_cast<int>(m_fileList.size()), layouts);
+    if (m_settings.ConvertType != 0) {
+      convertOne(m_fileList.front(), m_outputFolder);
+    } else {
+      stripTrailingWhiteSpace(m_outputFolder);
+      m_outputFolder = withFinalSlash(m_outputFolder);
+      // Every base is claimed in list order before any drawing converts, so names do not depend on
+      // which worker finishes first.
+      std::vector<std::pair<std::string, std::string>> jobs;
+      jobs.reserve(m_fileList.size());
+      for (const std::string& drawing : m_fileList) jobs.emplace_back(drawing, outputBaseOf(drawing));
+      convertOnWorkers(jobs, batchWorkerCount(jobs.size()));
+    }
+    noteBatchEnded();
+    m_errors << summaryText(m_outcome, layouts) << '\n';
   }
   m_settings.closeMetafileDc();
   m_fileList.clear();
+  endBatch();
   return m_outcome;
 }

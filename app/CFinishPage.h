@@ -4,25 +4,34 @@
 // page runs it behind its "Convert Now!" button; the command line runs it without a window
 // (runBatchSilently). The page's window parts come with the wizard.
 
+#include <array>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/CIMGOpenDwg.h"
+#include "app/OutputFileCommit.h"
 #include "app/OutputNaming.h"
-
-class CIMGOpenDwg;
 
 // What a batch did.
 struct BatchOutcome {
   int converted = 0;
   int failed = 0;
+  // Drawings of the folder whose type the settings do not take.
+  int skipped = 0;
   // The input folder could not be searched, or a folder of it could not: drawings may be missing.
   bool searchFailed = false;
-  bool allConverted() const { return failed == 0 && !searchFailed; }
+  // The job could not start (the output folder cannot be made): nothing was converted.
+  bool notStarted = false;
+  // Every listed drawing converted, and a folder that held drawings gave at least one picture.
+  bool allConverted() const {
+    return failed == 0 && !searchFailed && !notStarted && !(converted == 0 && skipped > 0);
+  }
 };
 
 class CFinishPage {
@@ -47,9 +56,16 @@ class CFinishPage {
   std::string outputBaseOf(const std::string& drawingPath);
   // What a drawing's log line adds when only recovery opened it.
   static std::string recoveredNote(bool recovered, const std::string& normalOpenError);
-  // Why a drawing failed when its password is the reason (an OdResult code, and whether no prompt
-  // could ask for it); empty for other codes.
-  static std::string passwordFailureText(int code, bool couldNotAsk);
+  // Why a drawing failed when its password is the reason (an OdResult code, whether no prompt
+  // could ask for it, and whether the prompt was cancelled after a wrong password); empty for other
+  // codes.
+  static std::string passwordFailureText(int code, bool couldNotAsk, bool cancelledAfterWrong = false);
+  // The line that says how many drawings of a type the settings left out ("37 DXF files skipped:
+  // DXF :0 in the settings"); empty for none.
+  static std::string skippedText(int count, const char* type);
+  // The job's last line: "Conversion done: 3 drawings converted, 1 failed, 37 skipped." (layouts
+  // when each layout is a picture).
+  static std::string summaryText(const BatchOutcome& outcome, bool layouts);
   // What the failure of a drawing that did not open adds to the engine's text: the system's reason
   // for "Can't open file", and for "Invalid file version" that the drawing's format is newer than
   // this program reads. Empty otherwise.
@@ -62,6 +78,10 @@ class CFinishPage {
   static std::string lostPrimitivesNote(int count, const std::string& firstError);
   // Converts one drawing and logs its line; any exception fails that drawing only.
   bool convertOne(const std::string& drawingPath, std::string outputName);
+  // Wipes the passwords the batch's drawings were opened with (the run's cache); the driver's end
+  // does it too.
+  void endBatch();
+  ~CFinishPage();
   // How many drawings a folder batch of this many converts at once: BatchWorkers, or one per core
   // the process may run on; one when the drawings share something while they convert (all layouts
   // claim their names as they go, an explicit memory limit bounds the one drawing in flight) or the
@@ -72,12 +92,17 @@ class CFinishPage {
   static std::vector<std::size_t> batchSchedule(const std::vector<std::string>& drawings);
 
   const std::vector<std::string>& fileList() const { return m_fileList; }
+  // The drawings of each type (DWG, DXF, DWF) the settings left out of the list.
+  const std::array<int, 3>& skippedByType() const { return m_skipped; }
   const std::string& postfix() const { return m_postfix; }
   const BatchOutcome& outcome() const { return m_outcome; }
 
  private:
   // What one drawing's conversion logged and counted, kept until its turn in the log comes.
   struct DrawingReport {
+    // The drawing's place in the list (from 1), and the list's length; 0 outside a folder batch.
+    std::size_t place = 0;
+    std::size_t listed = 0;
     std::string log;
     std::string errors;
     int converted = 0;
@@ -88,9 +113,31 @@ class CFinishPage {
     // A worker thread met a password-protected drawing: converted again on the prompt's thread.
     bool needsPromptThread = false;
   };
+  // What a conversion left, before its pictures are committed.
+  struct DrawingRun {
+    std::string drawingPath;
+    std::string outputName;
+    bool converted = false;
+    std::string failure;
+    bool outOfMemory = false;
+    bool needsPromptThread = false;
+    std::string recovered;
+    std::string missingFonts;
+    std::string layoutNote;
+    int failedPrimitives = 0;
+    std::string firstPrimitiveFailure;
+    std::vector<std::string> warnings;
+    std::vector<std::pair<std::string, std::string>> commitFailures;  // file, reason
+    std::vector<std::unique_ptr<OutputFileCommit>> commits;
+    std::vector<CIMGOpenDwg::LayoutOutcome> layouts;
+  };
+  DrawingRun runDrawing(CIMGOpenDwg& converter, const std::string& drawingPath, std::string outputName);
+  // Commits what the run left waiting, then says what the drawing did.
+  DrawingReport describe(DrawingRun& run);
   DrawingReport convertWith(CIMGOpenDwg& converter, const std::string& drawingPath, std::string outputName);
   bool report(const DrawingReport& drawing);
-  // The drawings with their output bases on the given number of workers, logged in list order.
+  // The drawings with their output bases on the given number of workers; each drawing's lines come
+  // out once its pictures are committed, on several workers led by its place in the list.
   void convertOnWorkers(const std::vector<std::pair<std::string, std::string>>& jobs, int workers);
 
   // The matches of the enabled types in one folder, entered as the prefix and the file name.
@@ -98,6 +145,8 @@ class CFinishPage {
   // Depth first through the subfolders; folders already walked (by device and inode) are skipped.
   void scanSubfolders(const std::string& folder, const std::string& relative, int depth);
   void reportSearchFailure(const std::string& folder, int error);
+  // Counts the files of the types the settings leave out in one folder.
+  void countSkippedIn(const std::string& folder);
 
   CIMGOpenDwg& m_settings;
   std::ostream& m_log;
@@ -107,6 +156,11 @@ class CFinishPage {
   std::vector<std::string> m_fileList;
   std::string m_postfix;
   std::set<std::pair<unsigned long long, unsigned long long>> m_visited;
+  // Folders whose search failed, each said once.
+  std::set<std::string> m_failedFolders;
+  // The input folder itself could not be searched.
+  bool m_rootUnsearchable = false;
+  std::array<int, 3> m_skipped{};
   // The input folder with every link resolved: subfolders and files whose own resolve outside it
   // are not taken, and the files drawings name are found only inside it.
   std::string m_rootRealPath;
@@ -119,4 +173,6 @@ class CFinishPage {
   std::map<std::string, std::string> m_renamed;
   // Output subfolders are made by one worker at a time.
   std::mutex m_folderMutex;
+  // The lines of one drawing come out whole, and the counts grow, one drawing at a time.
+  std::mutex m_reportMutex;
 };

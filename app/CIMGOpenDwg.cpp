@@ -132,9 +132,10 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {
-    // A protected drawing is not damaged: recovery would only ask for its password again.
+    // A protected drawing is not damaged: recovery would only ask for its password again. Nor is
+    // one that needed more memory than it may take: recovery would make a picture of a part of it.
     if (error.code() == eDwgFileIsEncrypted || error.code() == eThePasswordIsIncorrect ||
-        error.code() == eHostAppCannotDecryptData)
+        error.code() == eHostAppCannotDecryptData || error.code() == eOutOfMemory)
       throw;
     // A damaged drawing gets a second chance through recovery; when that fails too, the first
     // error says more about the file than the recovery's.

@@ -18,6 +18,7 @@ class OdDbDatabase;
 class GdiMetafileDC;
 class GpBitmap;
 class BatchOutputNames;
+class OutputFileCommit;
 
 class CIMGOpenDwg {
  public:
@@ -69,6 +70,11 @@ class CIMGOpenDwg {
   static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);
   // The names a batch has written, so that no file is written twice (null outside a batch).
   BatchOutputNames* outputNames = nullptr;
+  // When set, a picture written whole is handed over here instead of being committed: the batch
+  // flushes and renames it while the next drawing converts. Null: committed before the save returns.
+  std::vector<std::unique_ptr<OutputFileCommit>>* deferredCommits = nullptr;
+  // Commits the written file, or hands it to deferredCommits; false when the commit failed.
+  bool finishOutputFile(std::unique_ptr<OutputFileCommit> file);
   // The last drawing opened only through recovery, and why the normal open failed.
   bool lastOpenRecovered = false;
   std::string lastOpenError;

@@ -166,9 +166,9 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
   outputName += kExtensions[OutputType];
   outputFilePath = outputName;
   // Written under a temporary name, renamed into place when whole.
-  OutputFileCommit file(outputName);
-  if (file.failed()) return int(GpStatus::kWin32Error);
-  const std::string& path = file.temporaryPath();
+  auto file = std::make_unique<OutputFileCommit>(outputName);
+  if (file->failed()) return int(GpStatus::kWin32Error);
+  const std::string path = file->temporaryPath();
   const int encoder = GpImageCodecs::findEncoder(kMimeTypes[OutputType]);
   // The TIFF compression of the output page's choice; the CCITT schemes take a one-bit picture,
   // which the black and white copy below makes.
@@ -197,8 +197,17 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
     if (!oneBitBmp) image.setCodecOption(scheme.ccittOption, format);
     if (!image.save(path, format)) return int(GpStatus::kGenericError);
   }
+  return finishOutputFile(std::move(file)) ? 0 : int(GpStatus::kWin32Error);
+}
+
+bool CIMGOpenDwg::finishOutputFile(std::unique_ptr<OutputFileCommit> file) {
+  if (!file || file->failed()) return false;
+  if (deferredCommits) {
+    deferredCommits->push_back(std::move(file));
+    return true;
+  }
   std::string reason;
-  return file.commit(reason) ? 0 : int(GpStatus::kWin32Error);
+  return file->commit(reason);
 }
 
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
@@ -213,8 +222,17 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   }
   // Only a one-file command-line job hands over the output folder alone; the wizard's base is whole.
   const CRastovaApp* app = currentApp();
-  outputName = completedOutputName(drawingPath, outputName, ConvertType != 0 && app && app->commandLineMode != 0);
-  applyMemoryLimit(MemoryLimitMB);
+  const bool oneFileCommandLineJob = ConvertType != 0 && app && app->commandLineMode != 0;
+  outputName = completedOutputName(drawingPath, outputName, oneFileCommandLineJob);
+  // Named as the wizard names it: with the picture's size when that naming is chosen.
+  if (oneFileCommandLineJob && OutputFileType == 1) {
+    int width = 0;
+    int height = 0;
+    outputPixelSize(width, height);
+    outputName += std::to_string(width) + "X" + std::to_string(height);
+  }
+  // What the drawing's work may take; the picture is not counted.
+  const DrawingMemoryLimit memoryLimit(MemoryLimitMB);
   if (SpaceType == 4) return convertAllLayouts(drawingPath, outputName, failureText);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
@@ -255,6 +273,7 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
   } else {
     if (!canvas || canvas->width() != OutPixWidth || canvas->height() != OutPixHeight) {
+      const MemoryLimitLifted picture;
       canvas.reset();
       canvas = std::make_unique<GpBitmap>(OutPixWidth, OutPixHeight);
     }
@@ -348,7 +367,12 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     }
     return 1;
   }
-  const int status = saveByOutputType(*canvas, outputName);
+  int status = 0;
+  {
+    // The encoding's copies and helper threads belong to the picture.
+    const MemoryLimitLifted picture;
+    status = saveByOutputType(*canvas, outputName);
+  }
   if (status != 0) {
     failureText = "the picture could not be written to " + outputName + ": " +
                   OutputFileCommit::writeFailure("the encoder failed");

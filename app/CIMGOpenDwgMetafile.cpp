@@ -18,7 +18,6 @@ bool CIMGOpenDwg::saveMetafileOutput(std::string& outputName) {
   std::shared_ptr<GdiMetafile> written = OutputType == 5 ? recorded : recorded->toEnhanced(nullptr);
   if (!written) return false;
   // Written under a temporary name, renamed into place when whole.
-  OutputFileCommit file(outputName);
-  std::string reason;
-  return !file.failed() && written->copyToFile(file.temporaryPath()) && file.commit(reason);
+  auto file = std::make_unique<OutputFileCommit>(outputName);
+  return !file->failed() && written->copyToFile(file->temporaryPath()) && finishOutputFile(std::move(file));
 }

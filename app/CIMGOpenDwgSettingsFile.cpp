@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/ConversionLimits.h"
 #include "app/InputChecks.h"
 #include "app/TextFilePieces.h"
 
@@ -361,6 +362,16 @@ class SettingsReader {
       else warn(text + "; the value is ignored");
       return;
     }
+    // The bounds of a conversion: a negative one means nothing.
+    const bool bound = entry.integer == &Values::BatchWorkers || entry.integer == &Values::ExpansionLimit ||
+                       entry.integer == &Values::MemoryLimitMB;
+    if (bound && number < 0) {
+      warn(std::string(entry.key) + " " + integerText(number) + " is negative; the value is ignored");
+      return;
+    }
+    if (entry.integer == &Values::MemoryLimitMB && number > 0 && number < kLeastMemoryLimitMB)
+      warn("MemoryLimitMB " + integerText(number) + " is below " + integerText(kLeastMemoryLimitMB) +
+           " MB: most drawings need more for their work and will fail for memory");
     m_values.*entry.integer = number;
     if (entry.integer == &Values::BackColor) m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(number);
   }

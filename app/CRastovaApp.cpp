@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "app/CFinishPage.h"
-#include "app/OutputFolder.h"
 
 namespace {
 
@@ -25,15 +24,23 @@ std::string upperAscii(std::string text) {
 std::string CRastovaApp::usageText(const std::string& programName) {
   const std::string name = programName.empty() ? std::string("rastova") : programName;
   return name +
-         "  [/F filename] [/O output filename(do not include file extension), or folder] \n"
-         "[/D Folder]  [/C configuration file]  [ /?]\n"
+         "  [/F filename] [/D folder] [/O output folder] [/C configuration file] [/?] [-V]\n"
+         "Without arguments, where there is a display, the wizard opens.\n"
          "\n"
          "/F Input file name, eg. /home/me/drawings/test.dwg\n"
-         "/O Output folder, eg. /home/me/pictures\n"
-         "/D Input folder, eg. /home/me/drawings\n"
+         "/D Input folder, eg. /home/me/drawings (its subfolders too when the settings say so)\n"
+         "/O Output folder: each picture is written into it under its drawing's name (made when\n"
+         "   missing), eg. /home/me/pictures\n"
          "/C Input configuration file, eg. /home/me/settings.qcf\n"
-         "/? Help (also -h and --help).";
+         "/? Help (also -h and --help).\n"
+         "-V The version (also --version).\n"
+         "\n"
+         "Exit status: 0 every drawing converted; 1 a drawing failed, a folder's drawings gave no\n"
+         "picture, or the settings file or output folder refused the job; 2 bad parameters;\n"
+         "128 and the signal's number when a signal ended the job (130 SIGINT, 143 SIGTERM, 129 SIGHUP).";
 }
+
+const char CRastovaApp::kVersionText[] = "Rastova Converter Version 3.87";
 
 const char CRastovaApp::kInvalidParameterText[] = "Invalid command's parameter";
 
@@ -50,6 +57,11 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens) {
   for (const std::string& token : tokens)
     if (token == "/?" || token == "-h" || token == "--help") {
       job.kind = CommandLineJob::Kind::kUsage;
+      return job;
+    }
+  for (const std::string& token : tokens)
+    if (token == "-V" || token == "--version") {
+      job.kind = CommandLineJob::Kind::kVersion;
       return job;
     }
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -122,6 +134,10 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
       *m_messages << usageText(programName) << '\n';
       exitStatus = 0;
       return true;
+    case CommandLineJob::Kind::kVersion:
+      *m_messages << kVersionText << '\n';
+      exitStatus = 0;
+      return true;
     case CommandLineJob::Kind::kIncomplete:
       // The token the parser did not know is named; a job missing a part says so too.
       if (!job.unknownToken.empty())
@@ -155,13 +171,7 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
     exitStatus = 1;
     return true;
   }
-  // A job that would write nothing makes no folder.
-  const std::string folderProblem = prepareOutputFolder(outputFolder);
-  if (!folderProblem.empty()) {
-    *m_errors << folderProblem << ".\n";
-    exitStatus = 1;
-    return true;
-  }
+  // The batch makes the output folder once it has drawings to write.
   commandLineMode = 1;
   settings.startKit();
   CFinishPage page(settings, *m_messages, *m_errors);

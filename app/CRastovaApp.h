@@ -17,6 +17,7 @@ struct CommandLineJob {
   enum class Kind {
     kWizard,      // no arguments
     kUsage,       // "/?", "-h" or "--help" anywhere
+    kVersion,     // "-V" or "--version" anywhere (and no request for the usage)
     kIncomplete,  // input, output folder or settings file missing, or a token not known
     kRun,         // a complete job
   };
@@ -41,6 +42,8 @@ class CRastovaApp {
   // without a final one.
   static std::string usageText(const std::string& programName);
   static const char kInvalidParameterText[];
+  // What "-V" and "--version" print.
+  static const char kVersionText[];
 
   // Becomes the current application until destroyed.
   CRastovaApp();
@@ -49,8 +52,8 @@ class CRastovaApp {
   CRastovaApp& operator=(const CRastovaApp&) = delete;
 
   // Start-up: the engine, then the command line or the wizard. Returns the exit status: 0 when
-  // every drawing converted (or the usage text was asked for), 1 when any failed, 2 for bad
-  // parameters and when the wizard cannot be shown.
+  // every drawing converted (or the usage text or version was asked for), 1 when any failed or a
+  // folder's drawings gave no picture, 2 for bad parameters and when the wizard cannot be shown.
   int InitInstance(const std::vector<std::string>& arguments);
   // Shutdown: stops the engine. Returns 0.
   int ExitInstance();

@@ -2,9 +2,15 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <cstdio>
 #include <limits>
+#include <mutex>
 
+#include "platform/ProcessHeap.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -42,6 +48,94 @@ void applyMemoryLimit(int megabytes) {
   if (limit.rlim_max != RLIM_INFINITY && bytes > limit.rlim_max) bytes = limit.rlim_max;
   limit.rlim_cur = static_cast<rlim_t>(bytes);
   setrlimit(RLIMIT_AS, &limit);
+}
+
+std::uint64_t addressSpaceInUse() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "re");
+  if (!statm) return 0;
+  unsigned long long pages = 0;
+  const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+  std::fclose(statm);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  return read && pageSize > 0 ? pages * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
+namespace {
+
+// The limit is the process's: one drawing at a time sets it (a limit given converts one at a time).
+struct LimitState {
+  std::mutex lock;
+  int depth = 0;
+  bool active = false;
+  bool heldHeap = false;
+  rlimit saved{};
+};
+LimitState& limitState() {
+  static LimitState state;
+  return state;
+}
+
+bool setAddressLimit(std::uint64_t bytes, const rlimit& saved) {
+  rlimit limit = saved;
+  if (saved.rlim_max != RLIM_INFINITY && bytes > saved.rlim_max) bytes = saved.rlim_max;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+}  // namespace
+
+DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.depth++ > 0 || kSanitized || megabytes < 0) return;
+  if (getrlimit(RLIMIT_AS, &state.saved) != 0) return;
+  if (megabytes == 0) {
+    applyMemoryLimit(0);
+    state.active = true;
+    return;
+  }
+  // The heap's free reserve would let the drawing take that much more than it may, and a growth
+  // with a reserve on top would fail where the drawing itself fits: the reserve goes back first,
+  // so that what the process holds is what it uses, and the heap grows by what is asked.
+  holdHeapGrowthToNeed(true);
+  state.heldHeap = true;
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  const std::uint64_t held = addressSpaceInUse();
+  if (held == 0) return;
+  state.active = setAddressLimit(held + (static_cast<std::uint64_t>(megabytes) << 20), state.saved);
+}
+
+DrawingMemoryLimit::~DrawingMemoryLimit() {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (--state.depth > 0) return;
+  if (state.heldHeap) holdHeapGrowthToNeed(false);
+  state.heldHeap = false;
+  if (!state.active) return;
+  setrlimit(RLIMIT_AS, &state.saved);
+  state.active = false;
+}
+
+MemoryLimitLifted::MemoryLimitLifted() {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  rlimit current{};
+  if (!state.active || getrlimit(RLIMIT_AS, &current) != 0 || current.rlim_cur == RLIM_INFINITY) return;
+  m_limit = current.rlim_cur;
+  m_held = addressSpaceInUse();
+  m_lifted = setrlimit(RLIMIT_AS, &state.saved) == 0;
+}
+
+MemoryLimitLifted::~MemoryLimitLifted() {
+  if (!m_lifted) return;
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (!state.active) return;
+  const std::uint64_t held = addressSpaceInUse();
+  const std::uint64_t grown = held > m_held ? held - m_held : 0;
+  setAddressLimit(m_limit + grown, state.saved);
 }
 
 std::uint64_t listedEntityCount(OdDbDatabase* database) {

@@ -22,6 +22,40 @@ std::uint64_t passExpansionBudget(int limit, std::uint64_t listedEntities);
 // sanitizer builds, whose shadow memory is far larger than what they use.
 void applyMemoryLimit(int megabytes);
 
+// The memory limit of one drawing's work while it lives: with MemoryLimitMB above 0, what the
+// process holds when the drawing starts (the program, its libraries and threads) and that many
+// megabytes on top; 0 is half of the machine's memory for the whole process, and below 0 nothing.
+// The limit the process had comes back at its end.
+class DrawingMemoryLimit {
+ public:
+  explicit DrawingMemoryLimit(int megabytes);
+  ~DrawingMemoryLimit();
+  DrawingMemoryLimit(const DrawingMemoryLimit&) = delete;
+  DrawingMemoryLimit& operator=(const DrawingMemoryLimit&) = delete;
+};
+
+// While it lives, the drawing's limit is lifted for what it does not count: the picture the
+// settings ask for and its encoding. What stays taken afterwards (the picture) is added to it.
+class MemoryLimitLifted {
+ public:
+  MemoryLimitLifted();
+  ~MemoryLimitLifted();
+  MemoryLimitLifted(const MemoryLimitLifted&) = delete;
+  MemoryLimitLifted& operator=(const MemoryLimitLifted&) = delete;
+
+ private:
+  bool m_lifted = false;
+  std::uint64_t m_limit = 0;
+  std::uint64_t m_held = 0;
+};
+
+// The address space the process holds now, in bytes (0 when it cannot be read).
+std::uint64_t addressSpaceInUse();
+
+// Below this many megabytes most drawings' work does not fit (a drawing file of 1 MB takes about
+// 6 MB); the settings file warns of a MemoryLimitMB under it.
+constexpr int kLeastMemoryLimitMB = 8;
+
 // The failure text of a drawing that expanded past its budget by more than the limit.
 std::string expansionCutText(std::uint64_t limit);
 

@@ -305,6 +305,13 @@ OdRxObjectPtr ExHostAppServices::knownPasswordCache() {
   return cache;
 }
 
+void ExHostAppServices::sharePasswordCache(ExHostAppServices& other) {
+  OdRxObjectPtr cache = other.knownPasswordCache();
+  m_passwordCacheLock.lock();
+  m_passwordCache = cache;
+  m_passwordCacheLock.unlock();
+}
+
 void ExHostAppServices::forgetKnownPasswords() {
   m_passwordCacheLock.lock();
   OdRxObjectPtr cache = m_passwordCache;

@@ -31,9 +31,12 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
                                     const OdString& password) override;
   // Fix mode is switched on in the audit information (a plain one is made when none is given).
   OdDbDatabasePtr recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo, const OdString& password) override;
-  // An OdPwdCache, made on first use and kept until forgetKnownPasswords.
+  // The run's OdPwdCache, made on first use and kept until forgetKnownPasswords.
   OdRxObjectPtr knownPasswordCache() override;
-  // Lets the cache go (its passwords are wiped with it): no password outlives its drawing.
+  // Takes the other services' cache as its own (the batch's workers share the run's passwords).
+  void sharePasswordCache(ExHostAppServices& other);
+  // Lets the cache go (its passwords are wiped with it once no one holds it): no password
+  // outlives its job.
   void forgetKnownPasswords();
   // The hatch pattern manager, made on first use through its registered class and handed these
   // services for its file search.

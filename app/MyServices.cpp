@@ -146,6 +146,7 @@ bool MyServices::askDrawingPassword(const OdString& drawingName, bool, OdString&
   const PromptAnswer answer = prompt(drawingName, wrongBefore, typed);
   if (answer != PromptAnswer::kGiven) {
     m_passwordNotAsked = answer == PromptAnswer::kCannotAsk;
+    m_cancelledAfterWrong = answer == PromptAnswer::kCancelled && wrongBefore;
     wipeSecretText(typed);
     return false;
   }
@@ -154,8 +155,13 @@ bool MyServices::askDrawingPassword(const OdString& drawingName, bool, OdString&
   return true;
 }
 
-void MyServices::forgetPasswords() {
-  forgetKnownPasswords();
+void MyServices::startDrawingPasswords() {
   m_lastAskedDrawing = OdString();
   m_passwordNotAsked = false;
+  m_cancelledAfterWrong = false;
+}
+
+void MyServices::forgetPasswords() {
+  forgetKnownPasswords();
+  startDrawingPasswords();
 }

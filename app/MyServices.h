@@ -44,7 +44,11 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   };
   // Whether the last drawing's password could not be asked (no prompt, or no display for it).
   bool passwordCouldNotBeAsked() const { return m_passwordNotAsked; }
-  // Forgets every password of the drawing just closed: the cache and what the prompt knew.
+  // Whether the prompt was cancelled after a password given for the drawing was wrong.
+  bool passwordCancelledAfterWrong() const { return m_cancelledAfterWrong; }
+  // Before the next drawing: what the prompt knew of the last one. The run's cache stays.
+  void startDrawingPasswords();
+  // At the end of a job: the run's cache (its passwords wiped) and what the prompt knew.
   void forgetPasswords();
 
   // The SHX font folders of the settings, in order (set by the settings object).
@@ -82,4 +86,5 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   std::vector<std::string> m_warnings;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
+  bool m_cancelledAfterWrong = false;
 };

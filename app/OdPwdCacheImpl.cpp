@@ -26,7 +26,23 @@ OdPwdCacheImpl::~OdPwdCacheImpl() {
   for (OdArray<OdString>::size_type i = 0; i < m_passwords.length(); ++i) wipeSecretText(m_passwords[i]);
 }
 
-void OdPwdCacheImpl::add(const OdString& password) { m_passwords.append(privateCopy(password)); }
+void OdPwdCacheImpl::add(const OdString& password) {
+  OdString copy = privateCopy(password);
+  const std::lock_guard<std::mutex> guard(m_lock);
+  m_passwords.append(copy);
+}
+
+OdArray<OdString>::size_type OdPwdCacheImpl::count() const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_passwords.length();
+}
+
+bool OdPwdCacheImpl::copyAt(OdInt32 index, OdString& password) const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  if (index < 0 || static_cast<OdArray<OdString>::size_type>(index) >= m_passwords.length()) return false;
+  password = privateCopy(m_passwords[static_cast<OdArray<OdString>::size_type>(index)]);
+  return true;
+}
 
 OdPwdIteratorPtr OdPwdCacheImpl::newIterator() {
   return OdRxObjectImpl<OdPwdIteratorImpl, OdPwdIterator>::createObject(this);
@@ -35,7 +51,7 @@ OdPwdIteratorPtr OdPwdCacheImpl::newIterator() {
 OdPwdIteratorImpl::OdPwdIteratorImpl(OdPwdCacheImpl* cache) : m_cache(cache) {}
 
 bool OdPwdIteratorImpl::done() const {
-  return m_index < 0 || static_cast<OdArray<OdString>::size_type>(m_index) >= m_cache->passwords().length();
+  return m_index < 0 || static_cast<OdArray<OdString>::size_type>(m_index) >= m_cache->count();
 }
 
 void OdPwdIteratorImpl::next() {
@@ -44,6 +60,6 @@ void OdPwdIteratorImpl::next() {
 }
 
 void OdPwdIteratorImpl::get(OdString& password) const {
-  if (done()) return;
-  password = privateCopy(m_cache->passwords()[static_cast<OdArray<OdString>::size_type>(m_index)]);
+  OdString copy;
+  if (m_cache->copyAt(m_index, copy)) password = copy;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The password cache and its iterator.
 
+#include <mutex>
+
 #include "app/OdPwdCache.h"
 #include "runtime/containers/OdArray.h"
 
@@ -17,12 +19,17 @@ class OdPwdCacheImpl : public OdPwdCache {
 
   // The cache's own list, in the order of adding.
   const OdArray<OdString>& passwords() const { return m_passwords; }
+  // How many passwords it holds, and a copy of one (false past the end); safe while other
+  // threads add (a batch's workers share the run's cache).
+  OdArray<OdString>::size_type count() const;
+  bool copyAt(OdInt32 index, OdString& password) const;
 
  protected:
   // Overwrites every password before its memory is given back.
   ~OdPwdCacheImpl() override;
 
  private:
+  mutable std::mutex m_lock;
   OdArray<OdString> m_passwords;
 };
 

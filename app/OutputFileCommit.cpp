@@ -22,8 +22,9 @@
 namespace {
 
 // Read by the signal handler: a path is published whole before its slot's flag says so. One slot
-// for each picture a batch may write at once (one per worker).
-constexpr std::size_t kPendingSlots = 64;
+// for each picture a batch may write at once (one per worker) and each written one that waits for
+// its flush and rename.
+constexpr std::size_t kPendingSlots = 256;
 constexpr std::size_t kPendingPathSize = 4096;
 struct PendingSlot {
   char path[kPendingPathSize];

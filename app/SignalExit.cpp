@@ -3,29 +3,67 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "app/OutputFileCommit.h"
 
 namespace {
 
-void writeText(const char* text) {
+// Read by the handler: plain atomics, no locks.
+std::atomic<bool> g_batchRunning{false};
+std::atomic<bool> g_batchLayouts{false};
+std::atomic<int> g_listed{0};
+std::atomic<int> g_done{0};
+std::atomic<int> g_converted{0};
+std::atomic<int> g_failed{0};
+
+void writeText(int fd, const char* text) {
   // Only async-signal-safe calls in here.
   std::size_t left = std::strlen(text);
   while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, text, left);
+    const ssize_t n = ::write(fd, text, left);
     if (n <= 0) return;
     text += n;
     left -= static_cast<std::size_t>(n);
   }
 }
 
+void writeNumber(int fd, int value) {
+  char digits[16];
+  char* at = digits + sizeof digits;
+  *--at = '\0';
+  unsigned n = value < 0 ? 0u : static_cast<unsigned>(value);
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 && at > digits);
+  writeText(fd, at);
+}
+
+void writeCount(int fd, int value, const char* what) {
+  writeNumber(fd, value);
+  writeText(fd, what);
+}
+
 extern "C" void endBatch(int signal) {
   bool removed = false;
   OutputFileCommit::removePendingFiles(removed);
-  writeText(signal == SIGINT ? "Conversion stopped by SIGINT" : signal == SIGTERM ? "Conversion stopped by SIGTERM"
-                                                                                  : "Conversion stopped by SIGHUP");
-  writeText(removed ? "; the picture being written was removed.\n" : ".\n");
+  writeText(STDOUT_FILENO, signal == SIGINT    ? "Conversion stopped by SIGINT"
+                           : signal == SIGTERM ? "Conversion stopped by SIGTERM"
+                                               : "Conversion stopped by SIGHUP");
+  writeText(STDOUT_FILENO, removed ? "; the picture being written was removed.\n" : ".\n");
+  if (g_batchRunning.load()) {
+    const bool layouts = g_batchLayouts.load();
+    const int converted = g_converted.load();
+    const int left = g_listed.load() - g_done.load();
+    writeText(STDERR_FILENO, "Conversion stopped: ");
+    writeCount(STDERR_FILENO, converted,
+               layouts ? (converted == 1 ? " layout converted, " : " layouts converted, ")
+                       : (converted == 1 ? " drawing converted, " : " drawings converted, "));
+    writeCount(STDERR_FILENO, g_failed.load(), " failed, ");
+    writeCount(STDERR_FILENO, left < 0 ? 0 : left, " not converted.\n");
+  }
   // As shells report a process ended by the signal: 128 and its number.
   ::_exit(128 + signal);
 }
@@ -37,5 +75,27 @@ void installBatchSignalHandlers() {
   action.sa_handler = endBatch;
   sigemptyset(&action.sa_mask);
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    // nohup, or a shell's background job without job control, asked for the signal to be ignored.
+    struct sigaction current {};
+    if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
 }
+
+void noteBatchStarted(int listed, bool layouts) {
+  g_listed.store(listed);
+  g_done.store(0);
+  g_converted.store(0);
+  g_failed.store(0);
+  g_batchLayouts.store(layouts);
+  g_batchRunning.store(true);
+}
+
+void noteBatchDrawingDone(int converted, int failed) {
+  g_converted.fetch_add(converted);
+  g_failed.fetch_add(failed);
+  g_done.fetch_add(1);
+}
+
+void noteBatchEnded() { g_batchRunning.store(false); }

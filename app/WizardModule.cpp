@@ -1,10 +1,20 @@
 #include "app/WizardModule.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
@@ -26,6 +36,141 @@ bool displayNamed() {
   if (platform == "offscreen" || platform == "minimal") return false;
   return !environmentValue("DISPLAY").empty() || !environmentValue("WAYLAND_DISPLAY").empty();
 }
+
+// Connects within the time, or says why not.
+bool connectWithin(int fd, const sockaddr* address, socklen_t length, int milliseconds, std::string& reason) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  if (::connect(fd, address, length) == 0) return true;
+  if (errno != EINPROGRESS) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  pollfd waiting{fd, POLLOUT, 0};
+  if (::poll(&waiting, 1, milliseconds) != 1) {
+    reason = "no answer";
+    return false;
+  }
+  int error = 0;
+  socklen_t size = sizeof error;
+  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+  if (error != 0) reason = std::strerror(error);
+  return error == 0;
+}
+
+bool unixSocketAnswers(const std::string& path, bool abstract, std::string& reason) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::size_t offset = abstract ? 1 : 0;
+  if (path.size() + offset >= sizeof address.sun_path) {
+    reason = "the socket's name is too long";
+    return false;
+  }
+  std::memcpy(address.sun_path + offset, path.data(), path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+  const bool answered = connectWithin(fd, reinterpret_cast<const sockaddr*>(&address), length, 2000, reason);
+  ::close(fd);
+  return answered;
+}
+
+// An X display "[host]:number[.screen]": its socket answers. No host (or "unix") is the local
+// socket, else the TCP port 6000 + number (an ssh forwarding is "localhost:10").
+bool xSocketAnswers(const std::string& display, std::string& reason) {
+  const std::size_t colon = display.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= display.size()) {
+    reason = "it is no display name";
+    return false;
+  }
+  const std::string host = display.substr(0, colon);
+  const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+  if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) {
+    reason = "it is no display name";
+    return false;
+  }
+  if (host.empty() || host == "unix") {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    std::string abstractReason;
+    return unixSocketAnswers(path, true, abstractReason) || unixSocketAnswers(path, false, reason);
+  }
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(6000 + std::stoi(number));
+  if (const int error = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found)) {
+    reason = ::gai_strerror(error);
+    return false;
+  }
+  bool answered = false;
+  for (addrinfo* at = found; at && !answered; at = at->ai_next) {
+    const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+    if (fd < 0) continue;
+    answered = connectWithin(fd, at->ai_addr, at->ai_addrlen, 2000, reason);
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  return answered;
+}
+
+// The X server takes a client: its socket answers and, where the X client library is there, the
+// connection's handshake succeeds (a stale forwarding accepts the socket and then closes it).
+bool xDisplayOpens(const std::string& display, std::string& reason) {
+  if (!xSocketAnswers(display, reason)) return false;
+  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!xcb) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  const auto connectTo = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+  const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+  bool opened = true;
+  if (connectTo && hasError && disconnect) {
+    void* connection = connectTo(display.c_str(), nullptr);
+    opened = connection && hasError(connection) == 0;
+    if (!opened) reason = "the server refused the connection";
+    if (connection) disconnect(connection);
+  }
+  dlclose(xcb);
+  return opened;
+}
+
+}  // namespace
+
+bool displayCanBeOpened(std::string& reason) {
+  reason.clear();
+  if (!displayNamed()) {
+    reason = "no display is named (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return false;
+  }
+  // Asked once: the answer does not change within a run, and the probe takes time.
+  static const std::pair<bool, std::string> answer = [] {
+    std::string why;
+    const std::string wayland = environmentValue("WAYLAND_DISPLAY");
+    const std::string platform = environmentValue("QT_QPA_PLATFORM");
+    if (!wayland.empty() && platform.rfind("xcb", 0) != 0) {
+      const std::string runtime = environmentValue("XDG_RUNTIME_DIR");
+      const std::string path = wayland[0] == '/' ? wayland : runtime + "/" + wayland;
+      if ((wayland[0] == '/' || !runtime.empty()) && unixSocketAnswers(path, false, why)) return std::pair(true, std::string());
+      why = "the Wayland display " + wayland + " cannot be opened: " + (why.empty() ? "XDG_RUNTIME_DIR is unset" : why);
+    }
+    const std::string x = environmentValue("DISPLAY");
+    if (!x.empty()) {
+      std::string xWhy;
+      if (xDisplayOpens(x, xWhy)) return std::pair(true, std::string());
+      why = "the display " + x + " cannot be opened: " + xWhy;
+    }
+    return std::pair(false, why);
+  }();
+  reason = answer.second;
+  return answer.first;
+}
+
+namespace {
 
 // The module, loaded once and kept to the end of the process (the toolkit does not unload
 // cleanly); null with the reason said once on standard error when it cannot be loaded.
@@ -66,11 +211,19 @@ bool runWizardFromModule(CRastovaApp& app, int& exitStatus) {
     exitStatus = 2;
     return true;
   }
+  // The toolkit ends the process when its display does not open: a display that cannot be opened
+  // counts as none.
+  std::string reason;
+  if (!displayCanBeOpened(reason)) {
+    std::cerr << "rastova: " << reason << '\n';
+    return false;
+  }
   return entry(app, exitStatus);
 }
 
 MyServices::PromptAnswer askPasswordThroughModule(const OdString& drawingName, bool wrongBefore, OdString& password) {
-  if (!displayNamed()) return MyServices::PromptAnswer::kCannotAsk;
+  std::string reason;
+  if (!displayCanBeOpened(reason)) return MyServices::PromptAnswer::kCannotAsk;
   const auto entry = moduleEntry<PasswordEntry>(kPasswordEntry);
   if (!entry) return MyServices::PromptAnswer::kCannotAsk;
   return static_cast<MyServices::PromptAnswer>(entry(drawingName, wrongBefore, password));

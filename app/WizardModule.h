@@ -8,6 +8,12 @@ constexpr const char kWizardModuleEntry[] = "rastovaRunWizard";
 // The module's password dialog for a command-line job on a display: a MyServices::PromptAnswer.
 constexpr const char kPasswordEntry[] = "rastovaAskPassword";
 
+#include <string>
+
+// Whether the display the environment names can be opened now (probed without the toolkit, which
+// ends the process when it cannot open one); false with the reason when not. Asked once per run.
+bool displayCanBeOpened(std::string& reason);
+
 // Makes the application's wizard runner load the module (beside the program, or installed in
 // lib/rastova beside its folder) and run its wizard, and makes the module's password dialog the
 // prompt of a command-line job where there is a display.

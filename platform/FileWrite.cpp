@@ -10,6 +10,7 @@ namespace {
 
 thread_local std::string t_lastFailure;
 thread_local std::string t_lastFlushed;
+thread_local bool t_deferFlushes = false;
 
 }  // namespace
 
@@ -18,6 +19,8 @@ void noteFileWriteFailure(int error) { t_lastFailure = std::strerror(error ? err
 const std::string& lastFileWriteFailure() { return t_lastFailure; }
 
 void clearFileWriteFailure() { t_lastFailure.clear(); }
+
+void deferFileFlushes(bool deferred) { t_deferFlushes = deferred; }
 
 bool lastWriteFlushed(const std::string& path) { return !path.empty() && path == t_lastFlushed; }
 
@@ -42,7 +45,7 @@ bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size
     left -= static_cast<std::size_t>(n);
   }
   // Data a full disk could not take shows here at the latest.
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+  if (!t_deferFlushes && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
     noteFileWriteFailure(errno);
     ::close(fd);
     return false;
@@ -51,6 +54,6 @@ bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size
     noteFileWriteFailure(errno);
     return false;
   }
-  t_lastFlushed = path;
+  if (!t_deferFlushes) t_lastFlushed = path;
   return true;
 }

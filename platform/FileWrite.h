@@ -9,6 +9,11 @@
 // False, with lastFileWriteFailure() set, when any step fails; the file may then be cut short.
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
+// While set on this thread, writeWholeFile writes and closes without the flush to the disk: the
+// file is flushed later by whoever commits it (a batch worker goes on with its next drawing
+// meanwhile). A full disk then shows at that flush.
+void deferFileFlushes(bool deferred);
+
 // Whether this thread's last writeWholeFile wrote, flushed and closed the file of this path: a
 // caller that would flush it once more by its name can leave that.
 bool lastWriteFlushed(const std::string& path);

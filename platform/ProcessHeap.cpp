@@ -57,3 +57,11 @@ void prepareProcessHeap() {
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
 }
+
+void holdHeapGrowthToNeed(bool held) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  mallopt(M_TOP_PAD, held ? 0 : static_cast<int>(kReserve));
+#else
+  static_cast<void>(held);
+#endif
+}

@@ -7,3 +7,7 @@
 // own. Call once at the start of main, before the engine starts; a system without large pages
 // keeps small ones.
 void prepareProcessHeap();
+
+// While a memory limit bounds what the process may map, the heap grows by what it needs and no
+// reserve on top (a reserve would fail a growth the limit allows); false brings the reserve back.
+void holdHeapGrowthToNeed(bool held);

@@ -21,6 +21,40 @@ CPasswordDlg::CPasswordDlg(ui::Window* parent) : ui::Dialog(wizres::kPasswordDia
 // The password stays no longer than the dialog.
 CPasswordDlg::~CPasswordDlg() { drawingPassword = OdString(); }
 
+namespace {
+
+// Characters, not bytes: a UTF-8 continuation byte starts none.
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+}  // namespace
+
+std::string CPasswordDlg::shownDrawingName(const std::string& path) {
+  if (characterCount(path) <= kShownNameLength) return path;
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return path;
+  static const std::string kLeftOut = "\xE2\x80\xA6/";
+  // The first folder ("/home/") tells where the path starts, when there is room for it.
+  const std::size_t firstEnd = path.find('/', path[0] == '/' ? 1 : 0);
+  const std::string head = firstEnd != std::string::npos && firstEnd < slash ? path.substr(0, firstEnd + 1) : std::string();
+  std::string tail = path.substr(slash + 1);
+  std::size_t at = slash;
+  // Whole folders from the last one up, while they fit beside the head.
+  while (at > 0) {
+    const std::size_t previous = path.rfind('/', at - 1);
+    const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+    const std::string longer = path.substr(start, at - start + 1) + tail;
+    if (start <= head.size() || characterCount(head + kLeftOut + longer) > kShownNameLength) break;
+    tail = longer;
+    at = previous == std::string::npos ? 0 : previous;
+  }
+  if (characterCount(head + kLeftOut + tail) <= kShownNameLength) return head + kLeftOut + tail;
+  return kLeftOut + tail;
+}
+
 bool CPasswordDlg::onInitDialog() {
   ui::Dialog::onInitDialog();
   if (ui::Edit* edit = this->edit(1064)) edit->setLimitText(kMaxPasswordLength);

@@ -2,6 +2,7 @@
 // The wizard's small dialogs: the password of an encrypted drawing, the about box, and the
 // folder picker over the shell's folder browser.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,15 @@ class CPasswordDlg : public ui::Dialog {
   // Under the drawing's name when the password typed before did not open it.
   static constexpr const char* kWrongPasswordText = "The password is incorrect: type it again.";
 
+  // The characters of a drawing's name the prompt shows on one line.
+  static constexpr std::size_t kShownNameLength = 48;
+
   explicit CPasswordDlg(ui::Window* parent = nullptr);
   ~CPasswordDlg() override;
+
+  // The drawing's path as the prompt shows it: whole when it fits, else its file name whole with as
+  // many of its last folders as fit, the others left out ("/home/…/plans/secret.dwg").
+  static std::string shownDrawingName(const std::string& path);
 
   // Shown under "Enter password for the drawing:".
   std::string passwordPrompt;

@@ -140,7 +140,8 @@ void CWizardSheetEx::storeAllPages() {
 
 MyServices::PromptAnswer askPasswordWithDialog(const OdString& drawingName, bool wrongBefore, OdString& password) {
   CPasswordDlg dialog;
-  dialog.passwordPrompt = narrowText(drawingName);
+  // A long path shows its file name whole.
+  dialog.passwordPrompt = CPasswordDlg::shownDrawingName(narrowText(drawingName));
   // The prompt comes back for the same drawing only after a password that did not open it.
   if (wrongBefore) dialog.passwordPrompt += "\n" + std::string(CPasswordDlg::kWrongPasswordText);
   const int result = dialog.doModal();

@@ -4,11 +4,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace apptest {
@@ -53,6 +56,39 @@ inline std::vector<std::string> filesUnder(const std::string& folder) {
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     if (it->is_regular_file()) files.push_back(std::filesystem::relative(it->path(), folder).string());
   return files;
+}
+
+// A folder batch's lines as one worker prints them. On several workers each drawing's lines come
+// as it finishes, led by its place in the list ("[3/8] "): sorted by that place (a drawing's own
+// lines keep their order) and without it. Lines without a place stay first, in their order.
+inline std::string inListOrder(const std::string& log) {
+  std::vector<std::pair<long, std::string>> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    long place = 0;
+    const std::size_t slash = line.find('/'), close = line.find("] ");
+    if (!line.empty() && line[0] == '[' && slash != std::string::npos && close != std::string::npos && slash < close) {
+      place = std::stol(line.substr(1, slash - 1));
+      line.erase(0, close + 2);
+    }
+    lines.emplace_back(place, line + "\n");
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (const auto& line : lines) text += line.second;
+  return text;
+}
+
+// The lines of a text in sorted order: for what a batch on workers says as drawings finish, with
+// no place to sort by (its errors).
+inline std::string sortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line;
+  return sorted;
 }
 
 // An R2000 drawing's bytes with the CRC of the first object of its object map made wrong, so that a

@@ -282,8 +282,8 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   const BatchOutcome outcome = page.runBatchSilently();
   EXPECT_TRUE(outcome.searchFailed);
   EXPECT_FALSE(outcome.allConverted());
-  EXPECT_NE(m_errors.str().find("Get The folder failed!"), std::string::npos);
-  EXPECT_NE(m_errors.str().find("No files to convert!"), std::string::npos);
+  // One message: the folder's.
+  EXPECT_EQ(m_errors.str(), "Get The folder failed! (" + (m_folder / "absent") + ")\n");
 
   // A file named as the folder is said to be no folder, once.
   apptest::writeFile(m_folder / "plan.dwg", "a drawing, not a folder");

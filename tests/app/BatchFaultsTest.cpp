@@ -174,6 +174,138 @@ TEST(BatchFaults, ASignalWhileAPictureIsWrittenRemovesItAndEndsTheBatch) {
   }
 }
 
+// The converter as a child process with its standard output and error in files; started with
+// SIGHUP ignored when asked, as nohup starts it.
+pid_t startConverterLogged(const std::vector<std::string>& arguments, const std::string& out, const std::string& err,
+                           bool hangUpIgnored) {
+  std::vector<std::string> all = {RASTOVA_CONVERTER};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // An ignored signal stays ignored across exec.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (hangUpIgnored) sigaction(SIGHUP, &ignore, &saved);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (hangUpIgnored) sigaction(SIGHUP, &saved, nullptr);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
+// Waits until the folder holds at least `count` entries that pass the test, or the child ended.
+bool waitForEntries(const std::string& folder, std::size_t count, pid_t child, bool (*wanted)(const std::string&)) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::size_t seen = 0;
+    for (const std::string& name : entriesOf(folder)) seen += wanted(name) ? 1 : 0;
+    if (seen >= count) return true;
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+// A job started with SIGHUP ignored (nohup) outlives the hang-up and writes its picture; one started
+// without it ends as a hang-up ends it.
+TEST(BatchFaults, AHangUpEndsOnlyAJobThatListensForIt) {
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "started with SIGHUP ignored" : "started listening");
+    apptest::ScratchFolder folder;
+    const std::string settings = folder / "job.qcf", out = folder / "out";
+    apptest::writeFile(settings, settingsText(0, 4000, 3000));
+    fs::create_directories(out);
+    const pid_t child =
+        startConverterLogged({"/F", kHouse, "/O", out, "/C", settings}, folder / "out.txt", folder / "err.txt", ignored);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(waitForEntries(out, 1, child, [](const std::string& name) { return name.rfind(".house.bmp.", 0) == 0; }))
+        << "the picture was written before the hang-up could be sent";
+    kill(child, SIGHUP);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (ignored) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << apptest::readFile(folder / "err.txt");
+      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"house.bmp"});
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 129);
+      EXPECT_TRUE(entriesOf(out).empty());
+    }
+  }
+}
+
+// A folder batch on workers stopped by a signal has said the line of every drawing it finished:
+// each line's picture is there, and at most the pictures being put in place have no line yet; the
+// counts of what was done go to standard error.
+TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
+  apptest::ScratchFolder folder;
+  constexpr int kDrawings = 60, kWorkers = 4;
+  fs::create_directories(folder / "in");
+  for (int i = 0; i < kDrawings; ++i) fs::copy_file(kHouse, folder / ("in/h" + std::to_string(i) + ".dxf"));
+  const std::string settings = folder / "job.qcf", out = folder / "out";
+  apptest::writeFile(settings, settingsText(3, 1600, 1200, "BatchWorkers :" + std::to_string(kWorkers) + "\n"));
+  const pid_t child =
+      startConverterLogged({"/D", folder / "in", "/O", out, "/C", settings}, folder / "out.txt", folder / "err.txt", false);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(waitForEntries(out, 6, child, [](const std::string& name) { return name[0] != '.'; }))
+      << "the batch ended before it could be stopped";
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  std::size_t pictures = 0;
+  for (const std::string& name : entriesOf(out)) pictures += name[0] != '.' ? 1 : 0;
+  // A line the signal cut short is no line.
+  std::string printed = apptest::readFile(folder / "out.txt");
+  printed.erase(printed.rfind('\n') + 1);
+  std::istringstream lines(printed);
+  int said = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t file = line.find("\tfile ");
+    if (file == std::string::npos) continue;
+    ++said;
+    EXPECT_TRUE(fs::exists(line.substr(file + 6))) << line;
+  }
+  EXPECT_GE(said, 1);
+  EXPECT_LE(pictures - static_cast<std::size_t>(said), static_cast<std::size_t>(kWorkers));
+  const std::string err = apptest::readFile(folder / "err.txt");
+  EXPECT_NE(err.find("Conversion stopped: " + std::to_string(said) + " drawings converted, 0 failed, " +
+                     std::to_string(kDrawings - said) + " not converted.\n"),
+            std::string::npos)
+      << err;
+}
+
+// A picture written whole that cannot be put under its name (a folder stands there) fails its
+// drawing with the system's reason, on a batch of workers as alone; nothing half-done is left.
+TEST(BatchFaults, APictureThatCannotBePutInPlaceFailsItsDrawing) {
+  for (const int workers : {1, 2}) {
+    SCOPED_TRACE(workers);
+    apptest::ScratchFolder folder;
+    fs::create_directories(folder / "in");
+    for (const char* name : {"d1", "d2", "d3", "d4"}) fs::copy_file(kHouse, folder / ("in/" + std::string(name) + ".dxf"));
+    const std::string out = folder / "out";
+    fs::create_directories(out + "/d2.png");
+    apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "BatchWorkers :" + std::to_string(workers) + "\n"));
+    const Job job = runJob({"/D", folder / "in", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 1);
+    EXPECT_NE(job.err.find((folder / "in/d2.dxf") + ": the picture could not be written to " + out +
+                           "/d2.png: Is a directory"),
+              std::string::npos)
+        << job.err;
+    EXPECT_NE(job.out.find("Convert file " + (folder / "in/d2.dxf") + " failed!"), std::string::npos) << job.out;
+    EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"d1.png", "d2.png", "d3.png", "d4.png"}));
+    EXPECT_TRUE(fs::is_empty(out + "/d2.png"));
+  }
+}
+
 // Workers of a folder batch write several pictures at once: what a signal removes is every one of
 // them, and a picture committed or given up is no longer among them.
 TEST(BatchFaults, EveryPictureBeingWrittenIsKnownToTheSignalHandler) {
@@ -567,7 +699,42 @@ TEST(BatchFaults, StaleTemporariesFoundAtTheFirstPictureGoWithTheirOwn) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{".c.png.q1W2e3", "a.png", "b.png"}));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)
+// The memory limit bounds a drawing's work on top of what the program holds, not the program nor
+// the picture: a small limit converts the sample at its size, and a drawing whose work needs more
+// fails naming the limit (not opened through recovery, which would draw a part of it).
+TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
+  apptest::ScratchFolder folder;
+  std::ostringstream large;
+  large << "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 100000; ++i)
+    large << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
+  large << "0\nENDSEC\n0\nEOF\n";
+  apptest::writeFile(folder / "in/large.dxf", large.str());
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 640, 480, "MemoryLimitMB :8\n"));
+  const struct {
+    std::string drawing;
+    int status;
+  } cases[] = {{kHouse, 0}, {folder / "in/large.dxf", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    const std::string out = folder / "out";
+    fs::remove_all(out);
+    const std::string log = folder / "err.txt";
+    EXPECT_EQ(runConverterWithin({"/F", c.drawing, "/O", out, "/C", folder / "job.qcf"}, 300, {}, log), c.status);
+    const std::string err = apptest::readFile(log);
+    if (c.status == 0) {
+      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"house.png"}) << err;
+    } else {
+      EXPECT_NE(err.find("large.dxf: the drawing needs more memory than the memory limit of 8 MB (MemoryLimitMB)"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(err.find("recover"), std::string::npos) << err;
+      EXPECT_TRUE(entriesOf(out).empty());
+    }
+  }
+}
+#else
 // A drawing that needs more memory than it may have fails with a message that names the limit,
 // whatever part of it ran out (here a solid fill's storage): it is not written without the part.
 // The sanitizer build takes no memory limit; its allocator refuses large blocks instead.

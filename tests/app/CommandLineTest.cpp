@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -52,12 +55,15 @@ TEST(CommandLineTokens, OptionsValuesAndKinds) {
       {"a bare name beside a whole job", {"/F", "a.dwg", "/O", "o", "/C", "s", "b.dwg"}, Kind::kIncomplete, "a.dwg",
        "o", "s", 0, true},
       {"help by dash", {"-h"}, Kind::kUsage, "", "", "", 0, false},
+      {"version", {"-V"}, Kind::kVersion, "", "", "", 0, false},
+      {"version beside a job", {"/F", "a.dwg", "--version"}, Kind::kVersion, "", "", "", 0, false},
+      {"help wins over the version", {"--version", "-h"}, Kind::kUsage, "", "", "", 0, false},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.label);
     const CommandLineJob job = readCommandTokens(c.tokens);
     EXPECT_EQ(job.kind, c.kind);
-    if (c.kind == Kind::kUsage) continue;
+    if (c.kind == Kind::kUsage || c.kind == Kind::kVersion) continue;
     EXPECT_EQ(job.inputPath, c.input);
     EXPECT_EQ(job.outputFolder, c.output);
     EXPECT_EQ(job.settingsPath, c.settings);
@@ -97,6 +103,20 @@ TEST(CommandLineRun, UsageAndBadParameters) {
     EXPECT_EQ(usage.out.rfind("/opt/bin/rastova  [/F filename]", 0), 0u);
     EXPECT_EQ(usage.out.find("C:\\"), std::string::npos) << usage.out;
     EXPECT_TRUE(usage.err.empty());
+  }
+  // What /O is, and the statuses a script can test.
+  const std::string usage = CRastovaApp::usageText("rastova");
+  EXPECT_EQ(usage.find("output filename"), std::string::npos) << usage;
+  for (const char* said : {"/O Output folder", "Exit status: 0", "1 a drawing failed", "2 bad parameters", "130 SIGINT",
+                           "-V The version"})
+    EXPECT_NE(usage.find(said), std::string::npos) << said;
+  for (const char* version : {"-V", "--version"}) {
+    SCOPED_TRACE(version);
+    const RunResult shown = run(app, {version});
+    EXPECT_TRUE(shown.handled);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, std::string(CRastovaApp::kVersionText) + "\n");
+    EXPECT_NE(shown.out.find("3.87"), std::string::npos);
   }
 
   const RunResult bad = run(app, {"/f", "a.dwg", "/c", "s.qcf"});
@@ -238,6 +258,76 @@ TEST(CommandLineRun, LayoutByNameMustExist) {
     }
   }
   app.settings.stopKit();
+}
+
+const std::string kHouse = fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.dxf";
+const std::string kHouseSettings =
+    fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.qcf";
+
+// A folder job that converts nothing says why in one message and makes no output folder; a folder
+// of drawings the settings leave out fails, naming how many and the key that left them out.
+TEST(CommandLineRun, AFolderThatGivesNoPictureSaysWhyOnce) {
+  apptest::ScratchFolder folder;
+  for (const char* name : {"a.dxf", "b.DXF", "sub/c.dxf", "d.dwf", "notes.txt"})
+    apptest::writeFile(folder / (std::string("plans/") + name), "0\nEOF\n");
+  fs::create_directories(folder / "empty");
+  fs::create_directories(folder / "locked");
+  chmod((folder / "locked").c_str(), 0);
+  struct Case {
+    const char* label;
+    std::string input;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"the README's settings over DXF files", folder / "plans", 1,
+       "No files to convert!\n3 DXF files skipped: DXF :0 in the settings\n1 DWF file skipped: DWF :0 in the settings\n"},
+      {"a missing folder", folder / "missing", 1, "Get The folder failed! (" + (folder / "missing") + ")\n"},
+      {"an empty folder", folder / "empty", 0, "No files to convert!\n"},
+      {"an unreadable folder", folder / "locked", 1,
+       "Cannot search the folder " + (folder / "locked") + "/: Permission denied\n"},
+  };
+  CRastovaApp app;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The superuser reads any folder.
+    if (c.input == folder / "locked" && geteuid() == 0) continue;
+    const std::string output = folder / "out";
+    const RunResult result = run(app, {"/D", c.input, "/O", output, "/C", kHouseSettings});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    EXPECT_FALSE(fs::exists(output));
+  }
+  chmod((folder / "locked").c_str(), 0700);
+}
+
+// Every job ends with one line of counts on standard error; a one-file job named with the size
+// postfix names its picture as the wizard does.
+TEST(CommandLineRun, AJobEndsWithItsCountsAndNamesAsTheWizard) {
+  apptest::ScratchFolder folder;
+  fs::create_directories(folder / "in/sub");
+  fs::copy_file(kHouse, folder / "in/house.dxf");
+  fs::copy_file(kHouse, folder / "in/sub/plan.dxf");
+  apptest::writeFile(folder / "in/broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\nabc\n0\nENDSEC\n0\nEOF\n");
+  apptest::writeFile(folder / "in/left.dwf", "not read");
+  const std::string settings = folder / "s.qcf";
+  apptest::writeFile(settings, apptest::readFile(kHouseSettings) +
+                                   "Begin InPutPage\nSubFolder :1\nDXF :1\nEnd InPutPage\nBegin OutputFileNamePage\n"
+                                   "OutputFileType :1\nEnd OutputFileNamePage\n");
+  CRastovaApp app;
+  app.settings.startKit();
+  const RunResult batch = run(app, {"/D", folder / "in", "/O", folder / "out", "/C", settings});
+  const RunResult one = run(app, {"/F", folder / "in/house.dxf", "/O", folder / "one", "/C", settings});
+  app.settings.stopKit();
+  EXPECT_EQ(batch.status, 1);
+  const std::string last = "Conversion done: 2 drawings converted, 1 failed, 1 skipped.\n";
+  ASSERT_GE(batch.err.size(), last.size());
+  EXPECT_EQ(batch.err.substr(batch.err.size() - last.size()), last) << batch.err;
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "Conversion done: 1 drawing converted, 0 failed, 0 skipped.\n");
+  EXPECT_EQ(apptest::filesUnder(folder / "one"), std::vector<std::string>{"house800X600.png"});
+  EXPECT_TRUE(fs::exists(folder / "out/house800X600.png"));
 }
 
 }  // namespace

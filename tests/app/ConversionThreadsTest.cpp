@@ -153,8 +153,8 @@ BatchRun runFolderBatch(CIMGOpenDwg& settings, int workers, const std::string& o
 }
 
 // Drawings of both kinds, two of one name, one in a subfolder and one that is no drawing: every
-// worker count gives the same pictures byte for byte, the same lines in the same order and the
-// same outcome as one worker.
+// worker count gives the same pictures byte for byte, the same lines (in list order once sorted by
+// the places that lead them) and the same outcome as one worker.
 TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker) {
   const std::pair<const char*, const char*> inputs[] = {
       {"drawings/2000_Leader.dwg", "2000_Leader.dwg"},  {"drawings/2000_Leader.dxf", "2000_Leader.dxf"},
@@ -185,8 +185,8 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
     SCOPED_TRACE(workers);
     const std::string folder = m_folder / ("out" + std::to_string(workers));
     const BatchRun together = runFolderBatch(settings, workers, folder);
-    EXPECT_EQ(together.log, alone.log);
-    EXPECT_EQ(together.errors, alone.errors);
+    EXPECT_EQ(apptest::inListOrder(together.log), alone.log);
+    EXPECT_EQ(apptest::sortedLines(together.errors), apptest::sortedLines(alone.errors));
     EXPECT_EQ(together.outcome.converted, alone.outcome.converted);
     EXPECT_EQ(together.outcome.failed, alone.outcome.failed);
     std::vector<std::string> written = apptest::filesUnder(folder);
@@ -208,8 +208,9 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
       << alone.log;
 }
 
-// A batch's standard output is its drawings' lines in the order of one worker, however many convert
-// side by side; the meters of the loads (the progress of a DWF import) print nothing there.
+// A batch's standard output is its drawings' lines, those of one worker however many convert side
+// by side (sorted by their places); the meters of the loads (the progress of a DWF import) print
+// nothing there.
 TEST_F(ConversionThreadsTest, TheOutputIsTheDrawingsLinesAlone) {
   const std::pair<const char*, const char*> inputs[] = {
       {"drawings/2000_Leader.dwg", "a.dwg"}, {"drawings/2000_Text.dwg", "b.dwg"}, {"drawings/2000_circle.dwg", "c.dwg"},
@@ -246,7 +247,7 @@ TEST_F(ConversionThreadsTest, TheOutputIsTheDrawingsLinesAlone) {
   for (const char* noise : {"Progress: ", "Meter Limit", "------- Started", "------- Stopped"})
     EXPECT_EQ(printed[0].find(noise), std::string::npos) << printed[0];
   EXPECT_NE(printed[0].find("OUT/d.png"), std::string::npos) << printed[0];
-  EXPECT_EQ(printed[1], printed[0]);
+  EXPECT_EQ(apptest::inListOrder(printed[1]), printed[0]);
 }
 
 // Drawings converted side by side take and give back the graphics module, each for itself: one

@@ -1,7 +1,8 @@
 // Password-protected drawings written by the engine (DWG R2004 to R2013, a mixed-case and a
 // non-ASCII password) in command-line jobs: with a prompt they open with the password as it was
-// written, and a batch of workers asks on its own thread; without one each fails on its own with a
-// message that says what to do, and the batch goes on. No password outlives its drawing.
+// written, a password that opened one drawing opens the others of the job without a question, and
+// a batch of workers asks on the prompt's thread; without one each fails on its own with a message
+// that says what to do, and the batch goes on. No password outlives its job.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -113,8 +115,8 @@ TEST_F(ProtectedDrawings, WithoutAPromptEachFailsAloneWithWhatToDo) {
 }
 
 // Each drawing opens with its password typed as written; typed in upper case it is wrong, the
-// prompt comes again saying so, and a cancel then fails that drawing only.
-TEST_F(ProtectedDrawings, ThePasswordOpensAsWrittenAndIsForgottenWithItsDrawing) {
+// prompt comes again saying so, and a cancel then fails that drawing only, saying it was cancelled.
+TEST_F(ProtectedDrawings, ThePasswordOpensAsWrittenAndIsForgottenWithItsJob) {
   for (const auto& [path, password] : drawings) {
     SCOPED_TRACE(path);
     std::string upper = password;
@@ -132,7 +134,7 @@ TEST_F(ProtectedDrawings, ThePasswordOpensAsWrittenAndIsForgottenWithItsDrawing)
     EXPECT_EQ(prompt.asked[1], std::pair(path, true));
     // Nothing of the password is left in the services once the drawing is closed.
     OdRxObjectPtr cache = app.settings.services.knownPasswordCache();
-    EXPECT_EQ(static_cast<OdPwdCacheImpl*>(cache.get())->passwords().length(), 0u);
+    EXPECT_EQ(static_cast<OdPwdCacheImpl*>(cache.get())->count(), 0u);
     EXPECT_EQ(job.out.find(password), std::string::npos);
 
     ScriptedPrompt cancelled;
@@ -140,14 +142,53 @@ TEST_F(ProtectedDrawings, ThePasswordOpensAsWrittenAndIsForgottenWithItsDrawing)
     PromptScope cancelScope(cancelled);
     const Job refused = runJob(app, {"/F", path, "/O", folder / "cancelled", "/C", folder / "job.qcf"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find(path + ": the drawing is password-protected, and no password was given"),
+    EXPECT_NE(refused.err.find(path + ": the drawing is password-protected, and the password was cancelled after a "
+                                      "wrong one"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(cancelled.asked.size(), 2u);
+    // A cancel at the first question gave no password.
+    ScriptedPrompt none;
+    PromptScope noneScope(none);
+    const Job unanswered = runJob(app, {"/F", path, "/O", folder / "cancelled", "/C", folder / "job.qcf"});
+    EXPECT_NE(unanswered.err.find(path + ": the drawing is password-protected, and no password was given"),
+              std::string::npos)
+        << unanswered.err;
   }
 }
 
-// A folder batch on several workers asks every question on the prompt's thread, once per drawing,
+// A folder of drawings that share two passwords asks twice, once for each, on one worker and on
+// several: a password that opened a drawing is tried first for the next. The passwords go with the
+// job: none is printed, and the next job asks again.
+TEST_F(ProtectedDrawings, AJobAsksOncePerPassword) {
+  for (const char* settings : {"job.qcf", "workers.qcf"}) {
+    SCOPED_TRACE(settings);
+    std::vector<std::string> asked;
+    MyServices::setPasswordPrompt([&](const OdString& drawing, bool, OdString& password) {
+      asked.push_back(narrowText(drawing));
+      for (const auto& [path, secret] : drawings)
+        if (path == narrowText(drawing)) password = wideText(secret);
+      return MyServices::PromptAnswer::kGiven;
+    });
+    const std::string out = folder / (std::string("out-") + settings);
+    const Job job = runJob(app, {"/D", folder / "in", "/O", out, "/C", folder / settings});
+    EXPECT_EQ(job.status, 0) << job.err;
+    EXPECT_EQ(asked.size(), 2u);
+    for (const auto& [path, password] : drawings) {
+      EXPECT_TRUE(fs::exists(out + "/" + fs::path(path).stem().string() + ".png")) << path;
+      EXPECT_EQ(job.out.find(password), std::string::npos);
+      EXPECT_EQ(job.err.find(password), std::string::npos);
+    }
+    OdRxObjectPtr cache = app.settings.services.knownPasswordCache();
+    EXPECT_EQ(static_cast<OdPwdCacheImpl*>(cache.get())->count(), 0u);
+    const Job again = runJob(app, {"/F", drawings.front().first, "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(asked.size(), 3u);
+    MyServices::setPasswordPrompt(nullptr);
+  }
+}
+
+// A folder batch on several workers asks every question on the prompt's thread, once per password,
 // and converts all; the plain drawing is not held up.
 TEST_F(ProtectedDrawings, AFolderBatchOfWorkersAsksOnThePromptsThread) {
   ScriptedPrompt prompt;
@@ -164,18 +205,24 @@ TEST_F(ProtectedDrawings, AFolderBatchOfWorkersAsksOnThePromptsThread) {
   const Job job = runJob(app, {"/D", folder / "in", "/O", folder / "out", "/C", folder / "workers.qcf"});
   MyServices::setPasswordPrompt(nullptr);
   EXPECT_EQ(job.status, 0) << job.err;
-  EXPECT_EQ(prompt.asked.size(), drawings.size());
+  EXPECT_EQ(prompt.asked.size(), 2u);
   for (const std::thread::id id : prompt.threads) EXPECT_EQ(id, std::this_thread::get_id());
   for (const auto& [path, password] : drawings)
     EXPECT_TRUE(fs::exists(folder / ("out/" + fs::path(path).stem().string() + ".png"))) << path;
   EXPECT_TRUE(fs::exists(folder / "out/plain.png"));
 }
 
-// The program itself, with no display: the message, the status, and nothing of the meters.
+// The program itself, with no display or one that cannot be opened: the message, the status, and
+// nothing of the meters.
 TEST_F(ProtectedDrawings, TheProgramWithoutADisplaySaysSo) {
+ for (const char* display : {"", ":4711"}) {
+  SCOPED_TRACE(display);
+  fs::remove_all(folder / "out");
   std::vector<std::string> environment;
+  if (*display) environment.push_back(std::string("DISPLAY=") + display);
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+        std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
       environment.push_back(*e);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
@@ -204,7 +251,7 @@ TEST_F(ProtectedDrawings, TheProgramWithoutADisplaySaysSo) {
         << err;
   EXPECT_TRUE(fs::exists(folder / "out/plain.png"));
   // One line per drawing and nothing else.
-  std::istringstream lines(out);
+  std::istringstream lines(apptest::inListOrder(out));
   std::string line;
   int count = 0;
   while (std::getline(lines, line)) {
@@ -212,6 +259,23 @@ TEST_F(ProtectedDrawings, TheProgramWithoutADisplaySaysSo) {
     EXPECT_EQ(line.rfind("Convert file ", 0), 0u) << line;
   }
   EXPECT_EQ(count, static_cast<int>(drawings.size()) + 1) << out;
+ }
+}
+
+// The summary tool reads no protected drawing, and says that it is one.
+TEST_F(ProtectedDrawings, TheSummaryToolSaysADrawingIsProtected) {
+  const std::string result = folder / "summary.txt";
+  const std::string command = std::string("'") + RASTOVA_SUMMARY_TOOL + "' '" + drawings.front().first + "' > '" +
+                              result + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = apptest::readFile(result);
+  // The tool has no decryption service: the reader says so.
+  EXPECT_NE(said.find("\"error\": 307"), std::string::npos) << said;
+  EXPECT_NE(said.find("the drawing is password-protected; this tool reads no password-protected drawing"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace app_protected_drawing_test

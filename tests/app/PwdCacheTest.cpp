@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/OdPwdCache.h"
@@ -123,6 +124,25 @@ TEST(PwdCacheTest, WipingZeroesOnlyUnsharedText) {
   OdString empty;
   wipeSecretText(empty);
   EXPECT_TRUE(empty.isEmpty());
+}
+
+// The run's cache is shared by a batch's workers: passwords added on some threads while others walk
+// it all arrive, each whole.
+TEST(PwdCacheTest, WorkersAddAndWalkAtOnce) {
+  OdPwdCachePtr cache = OdPwdCache::createObject();
+  constexpr int kThreads = 4, kEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&cache, t] {
+      for (int i = 0; i < kEach; ++i) cache->add(OdString(OD_T("PASSWORD-")) + OdChar(OD_T('A') + t));
+    });
+    threads.emplace_back([&cache] {
+      for (int i = 0; i < kEach; ++i)
+        for (const OdString& seen : walk(cache.get())) { ASSERT_EQ(seen.getLength(), 10); }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(walk(cache.get()).size(), std::size_t(kThreads * kEach));
 }
 
 // A decryption service for the tests: it accepts one password.

@@ -485,6 +485,41 @@ TEST_F(SettingsFileTest, ARewriteThatCannotBeDoneLeavesTheFile) {
   EXPECT_NE(apptest::readFile(path).find("OutputFolder :/pictures/"), std::string::npos);
 }
 
+// The bounds of a conversion: a negative one is warned of and left as it was; a memory limit too
+// small for most drawings' work is kept and warned of.
+TEST_F(SettingsFileTest, BoundsOfAConversionAreWarnedOf) {
+  struct Case {
+    const char* line;
+    int workers, expansion, memory;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"BatchWorkers :-2", 0, 2000000, 0, "BatchWorkers -2 is negative; the value is ignored"},
+      {"ExpansionLimit :-1", 0, 2000000, 0, "ExpansionLimit -1 is negative; the value is ignored"},
+      {"MemoryLimitMB :-64", 0, 2000000, 0, "MemoryLimitMB -64 is negative; the value is ignored"},
+      {"MemoryLimitMB :4", 0, 2000000, 4, "MemoryLimitMB 4 is below 8 MB: most drawings need more"},
+      {"MemoryLimitMB :8", 0, 2000000, 8, nullptr},
+      {"BatchWorkers :3", 3, 2000000, 0, nullptr},
+  };
+  const std::string path = m_folder / "s.qcf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CIMGOpenDwg settings;
+    apptest::writeFile(path, std::string("Begin OutputFormatSetPage\n") + c.line + "\nEnd OutputFormatSetPage\n");
+    std::string message;
+    ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+    EXPECT_EQ(settings.BatchWorkers, c.workers);
+    EXPECT_EQ(settings.ExpansionLimit, c.expansion);
+    EXPECT_EQ(settings.MemoryLimitMB, c.memory);
+    if (!c.said) {
+      EXPECT_TRUE(settings.settingsWarnings.empty()) << settings.settingsWarnings.front();
+      continue;
+    }
+    ASSERT_EQ(settings.settingsWarnings.size(), 1u);
+    EXPECT_EQ(settings.settingsWarnings.front().rfind(path + ":2: " + c.said, 0), 0u) << settings.settingsWarnings.front();
+  }
+}
+
 TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {
   apptest::ScratchFolder folder;
   const std::string path = folder / "OffLayers.txt";

@@ -50,7 +50,7 @@ TEST_P(SharedDwgLog, NoDrawingOpensOnlyThroughRecovery) {
   app.settings.startKit();
   app.runCommandLine({"/D", folder, "/O", scratch / "out", "/C", settings}, status);
   app.settings.stopKit();
-  std::istringstream log(out.str());
+  std::istringstream log(apptest::inListOrder(out.str()));
   std::set<std::string> converted, failed;
   for (std::string line; std::getline(log, line);) {
     if (line.rfind("Convert file ", 0) != 0) continue;

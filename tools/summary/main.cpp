@@ -92,7 +92,11 @@ int summarize(const char* path) {
       }
       out = summarizeDrawing(db.get(), version ? version : "").write();
     } catch (const OdError& e) {
-      out = summarizeLoadError(e.code(), summaryText(e.fullDescription())).write();
+      std::string message = summaryText(e.fullDescription());
+      // The tool asks for no password: a protected drawing is not a damaged one, and is said to be so.
+      if (e.code() == eDwgFileIsEncrypted || e.code() == eThePasswordIsIncorrect || e.code() == eHostAppCannotDecryptData)
+        message = "the drawing is password-protected; this tool reads no password-protected drawing (" + message + ")";
+      out = summarizeLoadError(e.code(), message).write();
       status = 1;
     }
     // A summary that did not reach its reader is no success (a full disk, a closed pipe).

@@ -123,6 +123,33 @@ TEST_F(PasswordPromptTest, CancelFailsTheDrawing) {
   MyServices::setPasswordPrompt(nullptr);
 }
 
+// A long path shows its file name whole in the dialog, with the folders that fit beside it.
+TEST_F(PasswordPromptTest, ALongPathShowsItsWholeFileName) {
+  const std::string deep = "/home/surveyor/projects/2024/harbour-extension/phase-two/drawings/";
+  const struct {
+    std::string path;
+    std::string shown;
+  } cases[] = {
+      {"/drawings/secret.dwg", "/drawings/secret.dwg"},
+      {deep + "secret.dwg", "/home/\xE2\x80\xA6/phase-two/drawings/secret.dwg"},
+      {deep + "quay-wall-sections-and-elevations-sheet-12.dwg",
+       "\xE2\x80\xA6/quay-wall-sections-and-elevations-sheet-12.dwg"},
+      {deep + "b\xC3\xA4ume-\xE6\xB8\xAF.dwg", "/home/\xE2\x80\xA6/phase-two/drawings/b\xC3\xA4ume-\xE6\xB8\xAF.dwg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(CPasswordDlg::shownDrawingName(c.path), c.shown);
+  }
+  TypingDriver driver;
+  driver.typed = {"RIGHT"};
+  uitest::DriverScope scope(driver);
+  MyServices::setPasswordPrompt(&askPasswordWithDialog);
+  EXPECT_EQ(openEncrypted(settings.services, wideText(deep + "secret.dwg")), eOk);
+  ASSERT_EQ(driver.prompts.size(), 1u);
+  EXPECT_EQ(driver.prompts[0], cases[1].shown);
+  MyServices::setPasswordPrompt(nullptr);
+}
+
 TEST_F(PasswordPromptTest, ACommandLineJobShowsNoDialog) {
   TypingDriver driver;
   driver.typed = {"RIGHT"};

@@ -79,7 +79,9 @@ TEST(WizardScreenshotTest, EveryPageAndDialog) {
   EXPECT_TRUE(screen->grabWindow(0).copy(0, 0, 900, 700).save(QString::fromStdString(out + "/page3-background-list.png")));
   background->showDropDown(false);
   CPasswordDlg password;
-  password.passwordPrompt = "/home/user/drawings/secret.dwg";
+  // A long path, as the prompt shows it.
+  password.passwordPrompt =
+      CPasswordDlg::shownDrawingName("/home/user/projects/2024/harbour-extension/phase-two/drawings/quay-wall.dwg");
   ASSERT_TRUE(password.create(nullptr));
   password.show(true);
   for (int i = 0; i < 5; ++i) ui::processPendingEvents();

@@ -192,13 +192,15 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
 
 // Drawings the engine wrote with a password (DWG R2004 to R2013, mixed case and beyond ASCII)
 // open once it is typed into the dialog; after a wrong one the dialog comes again and says so;
-// Cancel fails that drawing alone. No password reaches the log.
+// Cancel fails that drawing alone. No password reaches the log. Each has a password of its own: one
+// typed for a drawing is tried first for the others of the batch, and would open them unasked.
 TEST_F(WizardUser, ProtectedDrawingsOpenWhenThePasswordIsTyped) {
   std::vector<std::pair<std::string, std::string>> drawings;
   for (const apptest::ProtectedVersion& v : apptest::kProtectedVersions)
-    for (const auto& [tag, secret] :
+    for (const auto& [tag, common] :
          {std::pair{"intl", apptest::kNonAsciiPassword}, std::pair{"mixed", apptest::kMixedCasePassword}}) {
       const std::string path = folder / (std::string("in/") + tag + "_" + v.name + ".dwg");
+      const std::string secret = std::string(common) + "-" + v.name;
       ASSERT_EQ(apptest::writeProtectedHouse(wizard->settings, path, v.version, secret), "");
       drawings.emplace_back(path, secret);
     }
