@@ -89,7 +89,12 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::ve
 
 CIMGOpenDwg::CIMGOpenDwg() { loadOffLayers(); }
 
-CIMGOpenDwg::~CIMGOpenDwg() { closeMetafileDc(); }
+// A settings object that started the engine (a job starts it on demand) stops it, so that no
+// engine outlives the services it was started with.
+CIMGOpenDwg::~CIMGOpenDwg() {
+  closeMetafileDc();
+  stopKit();
+}
 
 int CIMGOpenDwg::startKit() {
   if (m_kitStarted) return 1;
