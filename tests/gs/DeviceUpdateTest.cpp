@@ -347,6 +347,39 @@ TEST_F(DeviceUpdateTest, ExtentsInvalidateTheirDeviceRegionWithAMargin) {
   EXPECT_FALSE(view->isUpToDate());
 }
 
+// A rectangle given to a view is put in order and cut to the view before the device hears of it.
+TEST_F(DeviceUpdateTest, AViewRectangleReachesTheDeviceOrderedAndCutToTheView) {
+  device->ownLoop = true;
+  device->setOutputRect({0, 0, 1000, 1000});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 0.5));
+  device->setValid(true);
+  view->setStateFlags(OdGsViewImpl::kInvalid, false);
+  const OdGsDCRect v = view->deviceBoundingRect();
+  ASSERT_LT(v.maxX, 1000);
+  // Corners swapped, reaching past the view on every side.
+  view->invalidateViewRect({v.maxX + 50, v.maxY + 50, v.minX - 50, v.minY - 50});
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  OdGsDCRect r = device->invalidRects()[0];
+  EXPECT_EQ(r.minX, v.minX);
+  EXPECT_EQ(r.minY, v.minY);
+  EXPECT_EQ(r.maxX, v.maxX);
+  EXPECT_EQ(r.maxY, v.maxY);
+  // The view itself stays valid: only the region is redrawn.
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
+
+  // A view already invalid passes nothing on.
+  device->setValid(true);
+  view->setStateFlags(OdGsViewImpl::kInvalid, true);
+  view->invalidateViewRect({v.minX, v.minY, v.minX + 5, v.minY + 5});
+  EXPECT_TRUE(device->invalidRects().empty());
+
+  // Without a device the view becomes invalid as a whole.
+  OdGsViewImplPtr alone = OdRxObjectImpl<OdGsViewImpl>::createObject();
+  alone->setStateFlags(OdGsViewImpl::kInvalid, false);
+  alone->invalidateViewRect({0, 0, 5, 5});
+  EXPECT_TRUE(alone->stateFlags() & OdGsViewImpl::kInvalid);
+}
+
 TEST_F(DeviceUpdateTest, ViewportIdsAreReused) {
   OdGsViewPtr first = device->makeView(nullptr, nullptr);
   OdGsViewPtr second = device->makeView(nullptr, nullptr);
