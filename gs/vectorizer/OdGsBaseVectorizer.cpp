@@ -90,7 +90,7 @@ OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
   return layerId;
 }
 
-bool OdGsBaseVectorizer::showsChunk(const OdGsRecordedChunk& chunk) const {
+bool OdGsBaseVectorizer::showsChunk(const OdGsMetafileChain& chunk) const {
   if (!chunk.layerNode) return true;
   const OdInt32 id = (m_view && chunk.layerNode->model()) ? chunk.layerNode->model()->localViewportId(m_view) + 1 : 0;
   return !(chunk.layerNode->stateForViewport(id).layerFlags & kGiLayerOff);
@@ -117,6 +117,8 @@ double OdGsBaseVectorizer::toleranceFor(OdUInt32 kind, const OdGePoint3d& point)
   // A parallel view has one deviation everywhere; a perspective one depends on the depth.
   return m_view->deviationFor(static_cast<int>(kind), point, m_view->usesPerspective());
 }
+
+OdGsBaseVectorizer::OdGsBaseVectorizer() : m_nodeExtents(odGiCreateStage<OdGsExtAccum>()) {}
 
 OdGsBaseVectorizer::~OdGsBaseVectorizer() {
   if (!m_lineClipper.isNull()) m_lineClipper->inputSide().detachSource(m_lineEntry);
@@ -470,11 +472,14 @@ void OdGsBaseVectorizer::beginRecording() {
   // again.
   m_switchesBeforeRecording = m_switches;
   m_switches |= kDrawOffLayers;
-  startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
+  m_metafilerFeed = &m_output.geometry();
   m_lineweights.reset();
-  m_lineweights.bind(this, &m_output.geometry());
+  m_lineweights.bind(this, m_metafilerFeed);
   m_output.routeTo(m_lineweights);
+  m_inChain = true;
+  m_chunk = OdGsMetafileChain();
+  startLayerMetafile(nullptr);
 }
 
 OdGsLayerNode* OdGsBaseVectorizer::layerNodeOf(OdDbIdStub* layer) const {
@@ -492,17 +497,78 @@ bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
   return true;
 }
 
-void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
-  m_chunk.layer = layer;
-  m_chunk.layerNode = layerNodeOf(layer);
-  m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();
-  m_metafiler->setMetafile(m_chunk.geometry.get());
+OdGiGeometryMetafile* OdGsMetafileChain::geometry() const {
+  return OdGiGeometryMetafilePtr::cast(metafile.get()).get();
 }
 
-void OdGsBaseVectorizer::closeChunk() {
-  m_metafiler->setMetafile(nullptr);
-  if (!m_chunk.geometry.isNull() && !m_chunk.geometry->isEmpty()) m_chunks.push_back(m_chunk);
-  m_chunk = OdGsRecordedChunk();
+OdGsNestedMetafile* OdGsMetafileChain::nested() const { return OdGsNestedMetafilePtr::cast(metafile.get()).get(); }
+
+OdRxObjectPtr OdGsBaseVectorizer::makeMetafile() { return OdRxObjectPtr(odGiCreateStage<OdGiGeometryMetafile>()); }
+
+void OdGsBaseVectorizer::beginMetafile(OdRxObject* metafile) {
+  m_metafileEmpty = false;
+  OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(metafile).get();
+  if (recording && !m_metafiler.isNull()) m_metafiler->setMetafile(recording);
+  // A metafile of the device's own kind takes what is recorded from the device's receiver.
+  if (m_recording) m_lineweights.bind(this, recording ? m_metafilerFeed : m_deviceGeometry);
+}
+
+void OdGsBaseVectorizer::endMetafile(OdRxObject* metafile) {
+  OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(metafile).get();
+  if (!recording) return;
+  if (!m_metafiler.isNull() && m_metafiler->metafile() == recording) {
+    m_metafiler->flushBuffers(false);
+    m_metafiler->setMetafile(nullptr);
+  }
+  m_metafileEmpty = recording->isEmpty();
+}
+
+void OdGsBaseVectorizer::playMetafile(const OdRxObject* metafile) {
+  if (const OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(const_cast<OdRxObject*>(metafile)).get())
+    playRecording(*recording);
+}
+
+void OdGsBaseVectorizer::startNodeMetafile(OdDbIdStub* layer) {
+  const bool closing = m_inChain && !m_chunk.metafile.isNull();
+  OdGsLayerNode* previousNode = m_chunk.layerNode;
+  if (closing) endNodeMetafile();
+  OdGsMetafileChain entry;
+  entry.metafile = odGiCreateThroughClass(OdGsNestedMetafile::desc());
+  if (!entry.isNestedMarker()) throw OdError_NotThatKindOfClass(entry.metafile->classDescriptor(), OdGsNestedMetafile::desc());
+  entry.layer = layer;
+  entry.layerNode = closing ? previousNode : layerNodeOf(layer);
+  m_chunk = std::move(entry);
+  m_inChain = true;
+}
+
+void OdGsBaseVectorizer::startLayerMetafile(OdDbIdStub* layer) {
+  if (!m_inChain) return;
+  if (!m_chunk.metafile.isNull()) {
+    if (m_chunk.layer == layer) return;
+    endMetafile(m_chunk.metafile.get());
+    if (m_metafileEmpty && !m_chunk.isNestedMarker()) {
+      // Nothing was recorded on the previous layer: the entry serves the new one.
+      m_chunk.metafile.releaseHeld();
+    } else {
+      m_chunks.push_back(std::move(m_chunk));
+      m_chunk = OdGsMetafileChain();
+    }
+  }
+  m_chunk.metafile = makeMetafile();
+  m_chunk.layer = layer;
+  m_chunk.layerNode = layerNodeOf(layer);
+  if (!m_chunk.metafile.isNull()) beginMetafile(m_chunk.metafile.get());
+}
+
+void OdGsBaseVectorizer::endNodeMetafile() {
+  if (!m_inChain) return;
+  if (!m_chunk.metafile.isNull() && !m_chunk.isNestedMarker()) {
+    endMetafile(m_chunk.metafile.get());
+    if (m_metafileEmpty) m_chunk.metafile.releaseHeld();
+  }
+  if (!m_chunk.metafile.isNull()) m_chunks.push_back(std::move(m_chunk));
+  m_chunk = OdGsMetafileChain();
+  m_inChain = false;
 }
 
 void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
@@ -514,7 +580,7 @@ void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* p
   if (record.layer && record.layer != given) m_layersSeen.push_back(record.layer);
 }
 
-void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers) {
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers) {
   endRecording(chunks);
   std::sort(m_layersSeen.begin(), m_layersSeen.end(), std::less<OdDbIdStub*>());
   m_layersSeen.erase(std::unique(m_layersSeen.begin(), m_layersSeen.end()), m_layersSeen.end());
@@ -522,15 +588,16 @@ void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks, st
   m_layersSeen.clear();
 }
 
-void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsMetafileChain>& chunks) {
   if (!m_recording) return;
-  closeChunk();
+  endNodeMetafile();
   m_metafiler->inputSide().detachSource(m_output);
   m_output.routeTo(*m_deviceGeometry);
   modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
   m_switches = m_switchesBeforeRecording;
   m_recording = false;
   m_deviceGeometry = nullptr;
+  m_metafilerFeed = nullptr;
   chunks.swap(m_chunks);
   m_chunks.clear();
 }
@@ -539,14 +606,14 @@ void OdGsBaseVectorizer::playRecording(const OdGiGeometryMetafile& metafile) {
   metafile.play(m_deviceEntry.geometry(), this);
 }
 
-bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents) {
-  if (m_extAccum.isNull()) {
-    m_extAccum = odGiCreateStage<OdGiExtAccum>();
-    m_extAccum->bindConveyorContext(this);
-  }
-  m_extAccum->assignAccumulatedExtents(OdGeExtents3d());
-  for (const OdGsRecordedChunk& chunk : chunks) chunk.geometry->play(m_extAccum->accumulatorGeometry(), nullptr);
-  return m_extAccum->accumulatedExtents(extents);
+bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsMetafileChain>& chunks, OdGeExtents3d& extents) {
+  OdGsExtAccum& accumulator = *m_nodeExtents;
+  accumulator.bindConveyorContext(this);
+  accumulator.assignAccumulatedExtents(OdGeExtents3d());
+  for (const OdGsMetafileChain& chunk : chunks)
+    if (const OdGiGeometryMetafile* recording = chunk.geometry())
+      recording->play(accumulator.accumulatorGeometry(), nullptr);
+  return accumulator.accumulatedExtents(extents);
 }
 
 double OdGsBaseVectorizer::linetypeDensityThreshold() const {
@@ -564,17 +631,8 @@ double OdGsBaseVectorizer::viewLinetypeScale() const {
 
 void OdGsBaseVectorizer::traitsChangedNotice() {
   if (m_recording) {
-    OdDbIdStub* layer = resolvedTraitsRecord().layer;
-    if (layer != m_chunk.layer) {
-      m_metafiler->flushBuffers(false);
-      if (m_chunk.geometry->isEmpty()) {
-        m_chunk.layer = layer;
-        m_chunk.layerNode = layerNodeOf(layer);
-      } else {
-        closeChunk();
-        startChunk(layer);
-      }
-    }
+    // A layer change starts a new run of the chain.
+    startLayerMetafile(resolvedTraitsRecord().layer);
     m_metafiler->takeContextTraits();
     return;
   }

@@ -2,6 +2,7 @@
 // The vectorizer the graphics system lends to a view for one pass: it draws the view's root
 // drawables and answers per-view layer visibility from the view's frozen layers.
 
+#include "gs/cache/OdGsExtAccum.h"
 #include "gs/cache/OdGsNestedMetafile.h"
 #include <memory>
 
@@ -29,19 +30,23 @@ class OdGsLayerNode;
 class OdGsBaseModel;
 class OdGiSelectProc;
 
-// One run of a recording drawn on one layer (null: no layer), with the layer's node in the model
-// when it has one: a chunk on a layer that is off is recorded but not played.
-struct OdGsRecordedChunk {
+// One entry of a node's metafile chain: a run of what the node drew on one layer (null: no layer),
+// with the layer's node in the model when it has one, so that a run on a layer turned off is kept
+// but not played. An entry whose metafile is a nested metafile marks where nested contents (a
+// block reference's block and attributes) play. A node keeps its chain in drawing order.
+struct OdGsMetafileChain {
   OdDbIdStub* layer = nullptr;
   OdGsLayerNode* layerNode = nullptr;
-  OdGiGeometryMetafilePtr geometry;
-  // Set instead of the geometry where nested contents play.
-  OdGsNestedMetafilePtr nested;
-  bool isNestedMarker() const { return !nested.isNull(); }
+  OdRxObjectPtr metafile;
+  // The metafile as the vectorizer's own recording, or null for another kind.
+  OdGiGeometryMetafile* geometry() const;
+  OdGsNestedMetafile* nested() const;
+  bool isNestedMarker() const { return nested() != nullptr; }
 };
 
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
 public:
+  OdGsBaseVectorizer();
   ~OdGsBaseVectorizer() override;
   // The live section that cuts the sectionable drawables of the regeneration (null: none): each is
   // drawn as what the section makes of it, which the drawing's entity accessor answers.
@@ -52,12 +57,14 @@ public:
   bool drawSectioned(const OdGiDrawable* drawable);
   // Draws the record's lists, whose pieces lie in world coordinates.
   bool drawSectionGeometry(const OdGsSectionGeometry& record);
-  // Binding a view starts afresh: no view dependency noted, no plot style remembered.
+  // Binding a view starts afresh: no view dependency noted, no plot style remembered, no
+  // metafile known to be empty.
   void attachView(OdGsViewImpl* view) {
     m_view = view;
     m_awareness = 0;
     m_plotStyleId = nullptr;
     m_plotStyleIndex = -1;
+    m_metafileEmpty = false;
   }
   OdGsViewImpl* view() const { return m_view; }
   // The conveyor's stages ask these for the viewport being drawn: the view bound for the pass,
@@ -94,7 +101,7 @@ public:
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }
   OdGsBaseModel* currentModel() const { return m_model; }
   // Whether a recorded chunk is shown in the view now.
-  bool showsChunk(const OdGsRecordedChunk& chunk) const;
+  bool showsChunk(const OdGsMetafileChain& chunk) const;
   // While recording, also notes the layers the drawing consulted.
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // Also forgets the plot style asked last: a pass may draw with another context.
@@ -130,9 +137,35 @@ public:
   void beginRecording();
   // The chunks that received geometry, in drawing order, and the layers the drawing consulted
   // (also those whose geometry was not drawn), sorted.
-  void endRecording(std::vector<OdGsRecordedChunk>& chunks);
-  void endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers);
+  void endRecording(std::vector<OdGsMetafileChain>& chunks);
+  void endRecording(std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers);
   bool isRecording() const { return m_recording; }
+
+  // The metafiles of the node cache. This class records a geometry metafile in eye coordinates
+  // through its metafiler and plays it through the eye-to-device transform; a device that keeps
+  // metafiles of its own kind overrides the four together. endMetafile tells whether anything was
+  // recorded through the metafile-empty flag, which beginMetafile clears. While a node records, a
+  // device's beginMetafile calls this one first: what is recorded then reaches the device's own
+  // receiver, in eye coordinates, instead of the metafiler.
+  virtual OdRxObjectPtr makeMetafile();
+  virtual void beginMetafile(OdRxObject* metafile);
+  virtual void endMetafile(OdRxObject* metafile);
+  virtual void playMetafile(const OdRxObject* metafile);
+  bool isMetafileEmpty() const { return m_metafileEmpty; }
+  void setMetafileEmpty(bool empty) { m_metafileEmpty = empty; }
+  // The chain being recorded. startNodeMetafile opens a new entry marked by a nested metafile
+  // (closing the current one); startLayerMetafile starts a run for the layer unless the current
+  // entry records that layer already, dropping a run that recorded nothing; endNodeMetafile ends
+  // the current entry, which leaves the chain when it recorded nothing.
+  void startNodeMetafile(OdDbIdStub* layer);
+  void startLayerMetafile(OdDbIdStub* layer);
+  void endNodeMetafile();
+  // The entry being recorded; null outside a chain.
+  const OdGsMetafileChain* currentChainEntry() const { return m_inChain ? &m_chunk : nullptr; }
+  // The entries closed so far in the chain being recorded.
+  const std::vector<OdGsMetafileChain>& closedChainEntries() const { return m_chunks; }
+  // Collects the extents of what one node draws.
+  OdGsExtAccum& nodeExtentsAccumulator() { return *m_nodeExtents; }
   // A device's own record after everything buffered so far; the recording takes it over. False,
   // and the record deleted, when nothing records.
   bool appendOwnRecord(OdGiGeometryMetafile::Record* record);
@@ -140,8 +173,9 @@ public:
   OdUInt32 recordedLineweightIndex() const { return m_lineweights.maxLineweightIndex(); }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
-  // The eye-coordinate extents of a recording's chunks; false when they have none.
-  bool recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents);
+  // The eye-coordinate extents of a recording's chunks (those of the vectorizer's own kind);
+  // false when they have none.
+  bool recordingExtents(const std::vector<OdGsMetafileChain>& chunks, OdGeExtents3d& extents);
   // The view properties the drawing depended on since the last reset.
   OdUInt32 awareness() const { return m_awareness; }
   void resetAwareness() { m_awareness = 0; }
@@ -247,16 +281,17 @@ private:
   bool m_highlighting = false;
   OdGsHighlightBranch* m_highlightBranch = nullptr;
   OdSmartPtr<OdGiMetafiler> m_metafiler;
-  OdSmartPtr<OdGiExtAccum> m_extAccum;
-  void startChunk(OdDbIdStub* layer);
-  void closeChunk();
+  OdGsExtAccumPtr m_nodeExtents;
+  bool m_metafileEmpty = false;
+  bool m_inChain = false;
 
   bool m_recording = false;
   OdGsLineweightTracker m_lineweights;
-  std::vector<OdGsRecordedChunk> m_chunks;
+  std::vector<OdGsMetafileChain> m_chunks;
   std::vector<OdDbIdStub*> m_layersSeen;
-  OdGsRecordedChunk m_chunk;
+  OdGsMetafileChain m_chunk;
   OdGiConveyorGeometry* m_deviceGeometry = nullptr;
+  OdGiConveyorGeometry* m_metafilerFeed = nullptr;
   OdGeMatrix3d m_savedEyeToOutput;
   OdUInt32 m_awareness = 0;
   // One root drawable entry of the view: regenerated and (or) played; false on abort.
