@@ -32,21 +32,12 @@ namespace {
 
 constexpr OdInt32 kNoModelRenderMode = 7;
 
-// Device palette entries keep red in the low byte; output colours are true-colour words.
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb fromPaletteEntry(OdUInt32 entry) { return Rgb{int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)}; }
-Rgb fromTrueColor(OdUInt32 word) { return Rgb{int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF)}; }
-OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b); }
-
 }  // namespace
 
 bool OdGsBaseVectorizer::drawSectioned(const OdGiDrawable* drawable) {
-  if (!m_model || !m_liveSection || !drawable || isAbortRequested()) return false;
+  if (!m_model || !liveSection() || !drawable || isAbortRequested()) return false;
   OdGsSectionGeometry record;
-  if (!m_model->entityAccessor().makeSectionGeometry(m_liveSection.get(), drawable, stackedModelMatrix(), record,
+  if (!m_model->entityAccessor().makeSectionGeometry(liveSection(), drawable, stackedModelMatrix(), record,
                                                      nullptr))
     return false;
   return drawSectionGeometry(record);
@@ -70,17 +61,6 @@ bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) 
   return true;
 }
 
-const OdGiViewport* OdGsBaseVectorizer::activeViewportInterface() const { return m_view ? &m_viewportDraw : nullptr; }
-
-OdGsView* OdGsBaseVectorizer::activeGsView() const { return m_view; }
-
-bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
-  if (!m_view) return true;
-  // What is drawn now depends on the layers frozen in this view.
-  const_cast<OdGsBaseVectorizer*>(this)->m_awareness |= kVpFrozenLayers;
-  return m_view->isLayerNotFrozen(layerId);
-}
-
 OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
   m_currentLayerNode = nullptr;
   OdGsLayerNode* node = (m_model && layerId) ? m_model->layerNodeFor(layerId, *this) : nullptr;
@@ -96,60 +76,14 @@ bool OdGsBaseVectorizer::showsChunk(const OdGsMetafileChain& chunk) const {
   return !(chunk.layerNode->stateForViewport(id).layerFlags & kGiLayerOff);
 }
 
-void OdGsBaseVectorizer::startViewPass() {
-  OdGiBaseVectorizer::startViewPass();
-  if (m_view) {
-    modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
-    // Eye geometry and played recordings end in the same device space.
-    setOutputTransform(m_view->eyeToDeviceTransform());
-    // Curves tessellated before they reach the device (under a linetype pattern) follow the view's
-    // resolution as those the device tessellates do.
-    m_view->computeDeviations();
-    modelToView().setDeviationSource(this);
-  }
-  m_plotStyle = OdPsPlotStyleValues();
-  m_plotStyleId = nullptr;
-  m_plotStyleIndex = -1;
-}
-
-double OdGsBaseVectorizer::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
-  if (!m_view || kind > 4) return OdGiBaseVectorizer::toleranceFor(kind, point);
-  // A parallel view has one deviation everywhere; a perspective one depends on the depth.
-  return m_view->deviationFor(static_cast<int>(kind), point, m_view->usesPerspective());
-}
-
 OdGsBaseVectorizer::OdGsBaseVectorizer() : m_nodeExtents(odGiCreateStage<OdGsExtAccum>()) {}
 
-OdGsBaseVectorizer::~OdGsBaseVectorizer() {
-  if (!m_lineClipper.isNull()) m_lineClipper->inputSide().detachSource(m_lineEntry);
-}
-
-void OdGsBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
-  if (!m_view) {
-    OdGiBaseVectorizer::drawInfiniteLine(first, second);
-    return;
-  }
-  sendUnbounded(first, second - first, false);
-}
-
-void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
-  if (!m_view) {
-    OdGiBaseVectorizer::drawRayLine(origin, through);
-    return;
-  }
-  sendUnbounded(origin, through - origin, true);
-}
-
-OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
-  // Before the drawable sets its traits, so that a fill it asks for there holds.
-  if (m_view) assignFillMode(kGiFillNever);
-  return OdGiBaseVectorizer::beginDrawable(drawable);
-}
+OdGsBaseVectorizer::~OdGsBaseVectorizer() = default;
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
   // Refused by the drawing context: neither its world nor its viewport drawing.
   if (refusedByFilter(drawable)) return false;
-  if (m_liveSection && !m_sectioning && currentSectionable()) {
+  if (liveSection() && !m_sectioning && currentSectionable()) {
     m_sectioning = true;
     bool handled = false;
     try {
@@ -163,7 +97,7 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
   }
   const auto draw = [&] {
     const bool done = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
-    if (!done) drawable->produceViewportGeometry(&m_viewportDraw);
+    if (!done) drawable->produceViewportGeometry(viewportDraw());
     return done;
   };
   bool drawn = true;
@@ -199,29 +133,6 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
 }
 
 void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) { reportDrawableError(id, error.code()); }
-
-void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
-  if (!beforePrimitive()) return;
-  ++m_unboundedLines;
-  // What is kept of the line depends on the field and on the eye frame it was cut in.
-  addAwareness(kVpVisibleWindow | kVpWorldToEye);
-  if (m_lineClipper.isNull()) {
-    m_lineClipper = odGiCreateStage<OdGiOrthoClipper>();
-    m_lineClipper->inputSide().attachSource(m_lineEntry);
-  }
-  // The visible field, centred on the eye origin.
-  const double w = m_view->effectiveFieldWidth() / 2.0, h = m_view->effectiveFieldHeight() / 2.0;
-  const OdGeFlatPoint corners[2] = {OdGeFlatPoint(-w, -h), OdGeFlatPoint(w, h)};
-  m_lineClipper->setBoundary(2, corners, false, 0.0, false, 0.0);
-  m_lineClipper->outputSide().routeTo(eyeGeometry());
-  const OdGeMatrix3d& toEye = modelToView().modelToEyeTransform();
-  const OdGePoint3d eyeBase = OdGeMatrix3d::transformPoint(toEye, base);
-  const OdGeVector3d eyeDirection = OdGeMatrix3d::transformVector(toEye, direction);
-  if (ray)
-    m_lineEntry.geometry().receiveRayByDirection(eyeBase, eyeDirection);
-  else
-    m_lineEntry.geometry().receiveInfiniteLineByDirection(eyeBase, eyeDirection);
-}
 
 bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
   if (!m_view) return false;
@@ -616,19 +527,6 @@ bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsMetafileChain>& 
   return accumulator.accumulatedExtents(extents);
 }
 
-double OdGsBaseVectorizer::linetypeDensityThreshold() const {
-  if (!m_view) return -1.0;
-  const double halfPixel = m_view->deviationFor(1, OdGePoint3d(0, 0, 0), true);
-  return std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99 ? 2.0 * halfPixel : -1.0;
-}
-
-void OdGsBaseVectorizer::linetypeDecidedByView() { m_awareness |= kVpDeviation; }
-
-double OdGsBaseVectorizer::viewLinetypeScale() const {
-  const double factor = m_view ? m_view->linetypeScaleFactor() : 1.0;
-  return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;
-}
-
 void OdGsBaseVectorizer::traitsChangedNotice() {
   if (m_recording) {
     // A layer change starts a new run of the chain.
@@ -639,83 +537,3 @@ void OdGsBaseVectorizer::traitsChangedNotice() {
   deviceTraitsChanged();
 }
 
-const OdPsPlotStyleValues& OdGsBaseVectorizer::plotStyleForTraits() {
-  if (m_view && m_view->renderingStyle() != 0) return m_plotStyle;
-  const OdGiEffectiveTraitsData& traits = effectiveTraits();
-  const OdUInt32 kind = m_context->plotStyleModeSetting();
-  const OdUInt32 method = traits.color.colorMethod();
-  if (kind == 2 && !(traits.drawFlags & 0x80)) {
-    if (traits.plotStyleId != m_plotStyleId || m_plotStyleIndex != -2) {
-      m_plotStyle = OdPsPlotStyleValues();
-      m_context->plotStyleDataByName(traits.plotStyleId, m_plotStyle);
-      m_plotStyleId = traits.plotStyleId;
-      m_plotStyleIndex = -2;
-    }
-  } else if (kind == 1 && !(traits.drawFlags & 0x80) && method == OdCmRawColor::kColorIndex) {
-    const OdInt32 index = traits.color.colorIndex();
-    if (index != m_plotStyleIndex) {
-      m_plotStyle = OdPsPlotStyleValues();
-      m_context->plotStyleDataByColor(index, m_plotStyle);
-      m_plotStyleIndex = index;
-    }
-  } else {
-    m_plotStyle = OdPsPlotStyleValues();
-    m_plotStyleIndex = -1;
-  }
-  return m_plotStyle;
-}
-
-OdPsPlotStyleValues OdGsBaseVectorizer::outputPlotStyleValues() {
-  OdPsPlotStyleValues out = plotStyleForTraits();
-  const std::vector<OdUInt32>* palette = (m_view && m_view->owningDevice()) ? &m_view->owningDevice()->palette() : nullptr;
-  if (!palette || palette->empty()) {
-    out.m_color = OdPsPlotStyleValues().m_color;
-    return out;
-  }
-  const OdGiEffectiveTraitsData& traits = effectiveTraits();
-  auto resolve = [palette](OdUInt32 word) {
-    const OdUInt32 method = word >> 24;
-    if (method == OdCmRawColor::kColorIndex || method == OdCmRawColor::kIndexedKeepsIndex) {
-      const std::size_t index = word & 0xFFFF;
-      if (index >= palette->size()) throw OdError_InvalidIndex();
-      return fromPaletteEntry((*palette)[index]);
-    }
-    return fromTrueColor(word);
-  };
-  const Rgb background = fromPaletteEntry(palette->front());
-  Rgb c;
-  if (out.m_color == 0xC2FFFFFFu) {
-    c = resolve(traits.color.rawValue());
-  } else {
-    c = resolve(out.m_color);
-    if (c.r == background.r && c.g == background.g && c.b == background.b) {
-      if (background.r == 255 && background.g == 255 && background.b == 255)
-        c = Rgb{0, 0, 0};
-      else if (background.r == 0 && background.g == 0 && background.b == 0)
-        c = Rgb{255, 255, 255};
-    }
-  }
-  const int s = out.m_screen;
-  if (s >= 1 && s <= 99) {
-    auto screen = [s](int comp, int bg) {
-      const int scaled = (comp - bg) * s;
-      // Rounded half up, also for negative differences.
-      return bg + int(std::floor(scaled / 100.0 + 0.5));
-    };
-    c = Rgb{screen(c.r, background.r), screen(c.g, background.g), screen(c.b, background.b)};
-  } else if (s == 0) {
-    c = background;
-  }
-  if (out.m_colorPolicy & 0x2) {
-    const int gray = (30 * c.r + 59 * c.g + 11 * c.b) / 100;
-    c = Rgb{gray, gray, gray};
-  }
-  if (!(c.r == 255 && c.g == 255 && c.b == 255)) out.m_colorPolicy |= 0x4;
-  out.m_color = toTrueColor(c);
-  if (out.m_lineweight < 0.0) out.m_lineweight = traits.lineweight / 100.0;
-  if (traits.fillType != kGiFillAlways)
-    out.m_fillStyle = 73;
-  else if (out.m_fillStyle == 73)
-    out.m_fillStyle = 64;
-  return out;
-}

@@ -962,3 +962,30 @@ TEST_F(DeviceUpdateTest, AViewportAnswersItsViewsTransformsBetweenWorldAndEye) {
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// The view-bound base alone, without the node cache: it answers the bound view to the stages and
+// notes the frozen-layer question until the next binding.
+TEST_F(DeviceUpdateTest, TheViewBoundBaseAnswersItsViewAndNotesWhatItWasAsked) {
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  EXPECT_EQ(v.activeGsView(), nullptr);
+  EXPECT_EQ(v.activeViewportInterface(), nullptr);
+  EXPECT_TRUE(v.isLayerVisibleInView(gstest::fakeId(3)));
+  v.attachView(view);
+  EXPECT_EQ(v.activeGsView(), view);
+  EXPECT_NE(v.activeViewportInterface(), nullptr);
+  view->hideLayerInView(gstest::fakeId(3));
+  EXPECT_FALSE(v.isLayerVisibleInView(gstest::fakeId(3)));
+  EXPECT_TRUE(v.isLayerVisibleInView(gstest::fakeId(4)));
+  EXPECT_EQ(v.awareness(), OdUInt32(kVpFrozenLayers));
+  v.attachView(view);
+  EXPECT_EQ(v.awareness(), 0u);
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
