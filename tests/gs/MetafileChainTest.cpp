@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gi/metafile/OdGiGeometryMetafile.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_metafile_chain_test {
@@ -222,6 +223,19 @@ TEST_F(MetafileChainTest, TheExtentsAccumulatorNotesTheWidestLineweightOnlyWhile
   drawWith(18, 5.0);
   EXPECT_EQ(accumulator->maxLineweightIndex(), 5u);
   accumulator->bindConveyorContext(nullptr);
+}
+
+TEST_F(MetafileChainTest, AVectorizerNeedsTheRegisteredExtentsAccumulator) {
+  OdGsExtAccum::rxUninit();
+  try {
+    OdStaticRxObject<OdGsBaseVectorizer> v;
+    ADD_FAILURE() << "made without the accumulator class";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNotInitializedYet);
+  }
+  OdGsExtAccum::rxInit();
+  OdStaticRxObject<OdGsBaseVectorizer> v;
+  EXPECT_EQ(v.nodeExtentsAccumulator().classDescriptor(), OdGsExtAccum::desc());
 }
 
 }  // namespace
