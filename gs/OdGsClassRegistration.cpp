@@ -10,6 +10,7 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsExtAccum.h"
 #include "gs/cache/OdGsNestedMetafile.h"
 #include "gs/OdGsDevice.h"
 #include "gs/OdGsLight.h"
@@ -37,6 +38,7 @@ void odGsRegisterLibrary() {
   OdGsLightNode::rxInit();
   OdGsMaterialNode::rxInit();
   OdGsNestedMetafile::rxInit();
+  OdGsExtAccum::rxInit();
   OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
@@ -64,6 +66,7 @@ void odGsUnregisterLibrary() {
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
   OdGsLayerNode::rxUninit();
+  OdGsExtAccum::rxUninit();
   OdGsNestedMetafile::rxUninit();
   OdGsMaterialNode::rxUninit();
   OdGsLightNode::rxUninit();

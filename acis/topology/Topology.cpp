@@ -136,6 +136,8 @@ void Body::resolveReferences(bool collect) {
 Lump* Body::firstLump() const { return m_firstLump.as<Lump>(); }
 Wire* Body::firstWire() const { return m_firstWire.as<Wire>(); }
 Transform* Body::transform() const { return m_transform.as<Transform>(); }
+void Body::setFirstWire(Wire* wire) { m_firstWire.set(wire); }
+void Body::setTransformRecord(Transform* transform) { m_transform.set(transform); }
 void Body::setFirstLump(Lump* lump) { m_firstLump.set(lump); }
 
 void Body::setTransform(const OdGeMatrix3d& matrix) {
@@ -710,6 +712,8 @@ bool Coedge::pcurveAsNurbs(OdGeNurbCurve2d& target) const {
 OdIBrFile* Coedge::brepFile() const { return fileInterface(this); }
 OdIBrEdge* Coedge::edge() const { return edgeRecord(); }
 OdIBrLoop* Coedge::loop() const { return loopRecord(); }
+Wire* Coedge::wire() const { return m_wire.as<Wire>(); }
+void Coedge::setWire(Wire* wire) { m_wire.set(wire); }
 
 OdIBrCoedge* Coedge::nextPartner(OdIBrCoedge* first, OdIBrCoedge*& cursor) {
   if (!first) {

@@ -68,6 +68,8 @@ class Body : public ENTITYPatTemplate, public OdIBrBrep {
   Wire* firstWire() const;
   Transform* transform() const;
   void setFirstLump(Lump* lump);
+  void setFirstWire(Wire* wire);
+  void setTransformRecord(Transform* transform);
   AUXPointer& firstLumpPointer() { return m_firstLump; }
   AUXPointer& firstWirePointer() { return m_firstWire; }
   AUXPointer& transformPointer() { return m_transform; }
@@ -292,12 +294,15 @@ class Coedge : public ENTITYPatTemplate, public OdIBrCoedge {
   Coedge* partner() const { return m_partnerCoedge.as<Coedge>(); }
   Edge* edgeRecord() const;
   Loop* loopRecord() const { return m_loop.as<Loop>(); }
+  // The wire that owns the coedge when it lies in no loop.
+  Wire* wire() const;
   PCurve* pcurve() const;
   void setNext(Coedge* coedge) { m_nextCoedge.set(coedge); }
   void setPrevious(Coedge* coedge) { m_previousCoedge.set(coedge); }
   void setPartner(Coedge* coedge) { m_partnerCoedge.set(coedge); }
   // Returns the previous loop.
   Loop* setLoop(Loop* loop);
+  void setWire(Wire* wire);
   void insertAfter(Coedge* other);
   AUXPointer& nextPointer() { return m_nextCoedge; }
   AUXPointer& previousPointer() { return m_previousCoedge; }

@@ -1158,6 +1158,17 @@ OdResult OdDwgFileLoader::readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitS
   return object->readDwgFields(stream);
 }
 
+void OdDwgFileLoader::setQueueDisabled(bool disabled) {
+  if (disabled) {
+    while (!isLoadQueueEmpty()) takeNextFromQueue();
+  }
+  OdDbFilerController::setQueueDisabled(disabled);
+  if (disabled)
+    setRestoresWait(true);
+  else if (restoresWait())
+    restoreQueuedProxies();
+}
+
 void OdDwgFileLoader::loadQueuedUntilOwnerKnown(const OdDbObjectId& id) {
   OdDbIdStub* target = id.stub();
   for (OdUInt64 guard = 0; target && target->ownerId().isNull() && !isLoadQueueEmpty() && guard < 0xFFFFFFFFu; ++guard) {

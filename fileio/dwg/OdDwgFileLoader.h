@@ -134,6 +134,9 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDbObjectPtr newObjectOfType(OdUInt16 type, OdRxClass*& cls, OdRxClass*& realClass);
   // Loads queued ids until the given id's stub has an owner or the queue is empty.
   void loadQueuedUntilOwnerKnown(const OdDbObjectId& id);
+  // On: the queue of ids to load is emptied and takes no more, and restoring proxies waits (other
+  // threads read the drawing); off: ids are queued again and the waiting proxies are restored.
+  void setQueueDisabled(bool disabled);
 
   // Classes.
   // The class for an object type number (OdError 5 for 0, 169 for unknown types).

@@ -72,7 +72,7 @@ bool WorldDrawBlockRef::ownGeometryAllowed() {
 
 void WorldDrawBlockRef::pauseOwn() {
   if (!m_v.isRecording()) return;
-  std::vector<OdGsRecordedChunk> part;
+  std::vector<OdGsMetafileChain> part;
   std::vector<OdDbIdStub*> layers;
   m_v.endRecording(part, layers);
   m_chunks.insert(m_chunks.end(), part.begin(), part.end());
@@ -182,9 +182,9 @@ void WorldDrawBlockRef::afterNested() {
   m_mode &= ~OdUInt32(kBlockDiverted);
   // One marker, at the place of the first block draw: every cell's content is played there.
   if (!m_markerPlaced) {
-    OdGsRecordedChunk marker;
+    OdGsMetafileChain marker;
     marker.layer = m_node.currentDrawing() ? m_node.currentDrawing()->traits.layer : nullptr;
-    marker.nested = OdGsNestedMetafile::createObject();
+    marker.metafile = OdGsNestedMetafile::createObject();
     m_chunks.push_back(marker);
     m_markerPlaced = true;
   }
@@ -250,7 +250,7 @@ void WorldDrawBlockRef::drawAttribute(const OdGiDrawable* drawable) {
   }
 }
 
-void WorldDrawBlockRef::finishRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers,
+void WorldDrawBlockRef::finishRecording(std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers,
                                         OdUInt32& awareness) {
   pauseOwn();
   m_awareness |= m_v.awareness();
@@ -258,8 +258,8 @@ void WorldDrawBlockRef::finishRecording(std::vector<OdGsRecordedChunk>& chunks, 
   // Attributes are played where the content goes: a reference that drew no block (an unresolved
   // external reference) plays them after its own geometry.
   if (!m_markerPlaced) {
-    OdGsRecordedChunk marker;
-    marker.nested = OdGsNestedMetafile::createObject();
+    OdGsMetafileChain marker;
+    marker.metafile = OdGsNestedMetafile::createObject();
     m_chunks.push_back(marker);
     m_markerPlaced = true;
   }

@@ -97,7 +97,7 @@ public:
 
   // Ends the drawing: the reference's own chunks, in order, with a null-geometry chunk where the
   // block's content is played, and the layers the own drawing consulted.
-  void finishRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers, OdUInt32& awareness);
+  void finishRecording(std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers, OdUInt32& awareness);
 
   OdUInt32 modeFlags() const { return m_mode; }
   void requestStop() { m_mode |= kStop; }
@@ -129,7 +129,7 @@ private:
   bool m_markerPlaced = false;
   const OdGiDrawable* m_firstAttribute = nullptr;
   OdDbIdStub* m_firstAttributeId = nullptr;
-  std::vector<OdGsRecordedChunk> m_chunks;
+  std::vector<OdGsMetafileChain> m_chunks;
   std::vector<OdDbIdStub*> m_layers;
   OdUInt32 m_awareness = 0;
 };

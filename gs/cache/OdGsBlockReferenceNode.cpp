@@ -29,7 +29,7 @@ namespace {
 class BlockReferenceDrawable : public OdGsDrawableWrapper {
 public:
   BlockReferenceDrawable(const OdGiDrawable* reference, OdGsBlockReferenceNode& node, OdGsRegenContext& context,
-                         std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers,
+                         std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers,
                          OdUInt32& awareness)
       : OdGsDrawableWrapper(reference), m_node(node), m_context(context), m_chunks(chunks), m_layers(layers),
         m_awareness(awareness) {}
@@ -51,7 +51,7 @@ public:
 private:
   OdGsBlockReferenceNode& m_node;
   OdGsRegenContext& m_context;
-  std::vector<OdGsRecordedChunk>& m_chunks;
+  std::vector<OdGsMetafileChain>& m_chunks;
   std::vector<OdDbIdStub*>& m_layers;
   OdUInt32& m_awareness;
 };
@@ -348,7 +348,7 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
   Drawing drawing;
   Drawing* outer = m_drawing;
   m_drawing = &drawing;
-  std::vector<OdGsRecordedChunk> chunks;
+  std::vector<OdGsMetafileChain> chunks;
   std::vector<OdDbIdStub*> layers;
   OdUInt32 own = 0;
   v.resetAwareness();
@@ -365,7 +365,7 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
     }
   } catch (...) {
     if (v.isRecording()) {
-      std::vector<OdGsRecordedChunk> dropped;
+      std::vector<OdGsMetafileChain> dropped;
       v.endRecording(dropped);
     }
     m_drawing = outer;
@@ -397,10 +397,10 @@ void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
   if (!m) return;
   // The reference's branch leads to what is highlighted inside its block.
   OdGsHighlightScope scope(*this, context.vectorizer);
-  for (const OdGsRecordedChunk& chunk : m->chunks) {
+  for (const OdGsMetafileChain& chunk : m->chunks) {
     if (chunk.isNestedMarker())
-      context.displayNestedMetafile(this, chunk.nested.get());
-    else if (!chunk.geometry.isNull())
+      context.displayNestedMetafile(this, chunk.nested());
+    else if (!chunk.metafile.isNull())
       playChunk(context.vectorizer, chunk);
   }
   ++context.model.counters().played;

@@ -105,11 +105,11 @@ public:
       : OdGsDrawableWrapper(drawable), m_node(node), m_reference(reference), m_v(v), m_viewIndex(viewIndex) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
     if (const OdGsEntityNode::MetafilePtr m = m_node.metafileForView(m_viewIndex)) {
-      for (const OdGsRecordedChunk& chunk : m->chunks) {
+      for (const OdGsMetafileChain& chunk : m->chunks) {
         if (chunk.isNestedMarker()) {
           if (m_reference) selectContent(*m_reference);
         } else if (m_v.showsChunk(chunk)) {
-          m_v.playRecording(*chunk.geometry);
+          m_v.playMetafile(chunk.metafile.get());
         }
       }
     }

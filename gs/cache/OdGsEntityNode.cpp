@@ -261,7 +261,7 @@ OdGsEntityNode::MetafilePtr OdGsEntityNode::dropFrozenLayerChunks(const OdGsRege
   adapted->awareness = m->awareness;
   adapted->frozenLayers = frozen;
   adapted->layers = m->layers;
-  for (const OdGsRecordedChunk& chunk : m->chunks)
+  for (const OdGsMetafileChain& chunk : m->chunks)
     if (!chunk.layer || !std::binary_search(frozen.begin(), frozen.end(), chunk.layer)) adapted->chunks.push_back(chunk);
   // Extents stay those of the whole drawing when chunks were dropped: they only ever widen.
   adapted->extents = adapted->chunks.empty() ? OdGeExtents3d() : m->extents;
@@ -410,7 +410,7 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
   if (drawable.isNull()) return;
 
-  std::vector<OdGsRecordedChunk> chunks;
+  std::vector<OdGsMetafileChain> chunks;
   v.resetAwareness();
   v.beginRecording();
   try {
@@ -433,17 +433,17 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
 std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const OdGsRegenContext& context,
                                                                           OdUInt32 awareness,
                                                                           std::vector<OdDbIdStub*>& layers,
-                                                                          std::vector<OdGsRecordedChunk>& chunks) {
+                                                                          std::vector<OdGsMetafileChain>& chunks) {
   if (static_cast<const OdGiCommonDraw&>(context.vectorizer).isAbortRequested()) return nullptr;
   auto made = std::make_shared<Metafile>();
   made->awareness = awareness | kVpRegenKind;
   made->frozenLayers = context.view.frozenLayersInView();
   made->layers.swap(layers);
-  const auto marker = [](const OdGsRecordedChunk& chunk) { return chunk.isNestedMarker(); };
+  const auto marker = [](const OdGsMetafileChain& chunk) { return chunk.isNestedMarker(); };
   if (std::none_of(chunks.begin(), chunks.end(), marker)) {
     noteEyeRecording(context, chunks, *made);
   } else {
-    std::vector<OdGsRecordedChunk> drawn;
+    std::vector<OdGsMetafileChain> drawn;
     std::remove_copy_if(chunks.begin(), chunks.end(), std::back_inserter(drawn), marker);
     noteEyeRecording(context, drawn, *made);
   }
@@ -451,7 +451,7 @@ std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const
   return made;
 }
 
-void OdGsEntityNode::noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,
+void OdGsEntityNode::noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsMetafileChain>& chunks,
                                       Metafile& made) {
   if (chunks.empty()) return;
   // Recorded in eye coordinates: valid while the world-to-eye transform holds.
@@ -507,14 +507,14 @@ OdGsHighlightScope::~OdGsHighlightScope() {
   m_v.setCurrentHighlightBranch(m_saved);
 }
 
-void OdGsEntityNode::playChunk(OdGsBaseVectorizer& v, const OdGsRecordedChunk& chunk) {
+void OdGsEntityNode::playChunk(OdGsBaseVectorizer& v, const OdGsMetafileChain& chunk) {
   // While a branch with children is current, the nested drawables' branches decide.
   OdGsHighlightBranch* branch = v.currentHighlightBranch();
   if (v.isHighlighting() && branch && !branch->children().empty()) {
     OdGsHighlightingFlagScope off(v, false);
-    v.playRecording(*chunk.geometry);
+    v.playMetafile(chunk.metafile.get());
   } else {
-    v.playRecording(*chunk.geometry);
+    v.playMetafile(chunk.metafile.get());
   }
 }
 
@@ -524,7 +524,7 @@ void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (!m || m->chunks.empty()) return;
   OdGsBaseVectorizer& v = context.vectorizer;
   OdGsHighlightScope scope(*this, v);
-  for (const OdGsRecordedChunk& chunk : m->chunks)
+  for (const OdGsMetafileChain& chunk : m->chunks)
     if (v.showsChunk(chunk)) playChunk(v, chunk);
   ++context.model.counters().played;
 }

@@ -34,7 +34,7 @@ public:
 
   // What one drawing of the entity recorded. Never changed once made; shared between views.
   struct Metafile {
-    std::vector<OdGsRecordedChunk> chunks;  // empty when nothing was drawn
+    std::vector<OdGsMetafileChain> chunks;  // empty when nothing was drawn
     OdUInt32 awareness = 0;
     OdGeExtents3d extents;  // world
     std::vector<OdDbIdStub*> frozenLayers;  // of the view it was drawn for, sorted
@@ -174,7 +174,7 @@ protected:
   MetafilePtr dropFrozenLayerChunks(const OdGsRegenContext& context) const;
   // Plays one recorded chunk; while the current highlight branch has children, their drawables
   // decide what is highlighted, not this node's own geometry.
-  static void playChunk(OdGsBaseVectorizer& v, const OdGsRecordedChunk& chunk);
+  static void playChunk(OdGsBaseVectorizer& v, const OdGsMetafileChain& chunk);
   void storeMetafile(const OdGsRegenContext& context, const MetafilePtr& metafile);
   // Adopts a spare metafile drawn for a view record that matches the context's view in every
   // property the metafile depends on, under the device class it was drawn for; false when none.
@@ -185,7 +185,7 @@ protected:
   int kindOfView(OdInt32 viewIndex, const OdGsViewImpl* view) const;
   // A drawing recorded in eye coordinates depends on the world-to-eye transform; its extents are
   // those of the chunks, in world coordinates.
-  static void noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,
+  static void noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsMetafileChain>& chunks,
                                Metafile& made);
   // The drawing a regeneration recorded, not kept yet: its awareness with the regeneration kind,
   // the view's frozen layers, the layers it consulted (taken) and its chunks (taken; a chunk
@@ -193,7 +193,7 @@ protected:
   // drawing was interrupted: the previous one stays.
   static std::shared_ptr<Metafile> recordedMetafile(const OdGsRegenContext& context, OdUInt32 awareness,
                                                     std::vector<OdDbIdStub*>& layers,
-                                                    std::vector<OdGsRecordedChunk>& chunks);
+                                                    std::vector<OdGsMetafileChain>& chunks);
   // Keeps a new drawing for the context's view: extents, widest lineweight and the device areas of
   // the old and the new drawing to repaint.
   void keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex);

@@ -202,6 +202,18 @@ void OdGsBaseModel::invalidateViewCaches(const OdGsViewImpl* view, OdUInt32 mask
   }
 }
 
+void OdGsBaseModel::invalidateForView(OdGsView* view) {
+  if (view) {
+    const OdGsViewImpl* impl = OdGsViewImplPtr::cast(view).get();
+    if (!impl) throw OdError_NotThatKindOfClass(view->classDescriptor(), OdGsViewImpl::desc());
+    invalidateViewCaches(impl, kEverything);
+    return;
+  }
+  // Invalidating everything may drop a view's record: walk a copy of the list.
+  const std::vector<Counted> views = m_views;
+  for (const Counted& c : views) invalidateViewCaches(c.view, kEverything);
+}
+
 void OdGsBaseModel::invalidateByScope(int scope) {
   switch (scope) {
     case 0:

@@ -13,6 +13,7 @@
 #include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/model/OdGsBaseModelLocalIds.h"
 
+class OdGsView;
 class OdGsViewImpl;
 class OdGsBaseVectorizeDevice;
 class OdGiDrawable;
@@ -63,6 +64,8 @@ public:
   bool isViewRecordInvalid(const OdGsViewImpl* view);
   void clearViewRecordMark(const OdGsViewImpl* view);
   void invalidateViewCaches(const OdGsViewImpl* view, OdUInt32 mask);
+  // Everything cached for the view, or (null) for every view of the model, is drawn again.
+  void invalidateForView(OdGsView* view);
   void invalidateByScope(int scope);
 
   // The view's record (null when the view has none yet) and its changed mask: what differs

@@ -32,21 +32,12 @@ namespace {
 
 constexpr OdInt32 kNoModelRenderMode = 7;
 
-// Device palette entries keep red in the low byte; output colours are true-colour words.
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb fromPaletteEntry(OdUInt32 entry) { return Rgb{int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)}; }
-Rgb fromTrueColor(OdUInt32 word) { return Rgb{int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF)}; }
-OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b); }
-
 }  // namespace
 
 bool OdGsBaseVectorizer::drawSectioned(const OdGiDrawable* drawable) {
-  if (!m_model || !m_liveSection || !drawable || isAbortRequested()) return false;
+  if (!m_model || !liveSection() || !drawable || isAbortRequested()) return false;
   OdGsSectionGeometry record;
-  if (!m_model->entityAccessor().makeSectionGeometry(m_liveSection.get(), drawable, stackedModelMatrix(), record,
+  if (!m_model->entityAccessor().makeSectionGeometry(liveSection(), drawable, stackedModelMatrix(), record,
                                                      nullptr))
     return false;
   return drawSectionGeometry(record);
@@ -70,17 +61,6 @@ bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) 
   return true;
 }
 
-const OdGiViewport* OdGsBaseVectorizer::activeViewportInterface() const { return m_view ? &m_viewportDraw : nullptr; }
-
-OdGsView* OdGsBaseVectorizer::activeGsView() const { return m_view; }
-
-bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
-  if (!m_view) return true;
-  // What is drawn now depends on the layers frozen in this view.
-  const_cast<OdGsBaseVectorizer*>(this)->m_awareness |= kVpFrozenLayers;
-  return m_view->isLayerNotFrozen(layerId);
-}
-
 OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
   m_currentLayerNode = nullptr;
   OdGsLayerNode* node = (m_model && layerId) ? m_model->layerNodeFor(layerId, *this) : nullptr;
@@ -90,64 +70,20 @@ OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
   return layerId;
 }
 
-bool OdGsBaseVectorizer::showsChunk(const OdGsRecordedChunk& chunk) const {
+bool OdGsBaseVectorizer::showsChunk(const OdGsMetafileChain& chunk) const {
   if (!chunk.layerNode) return true;
   const OdInt32 id = (m_view && chunk.layerNode->model()) ? chunk.layerNode->model()->localViewportId(m_view) + 1 : 0;
   return !(chunk.layerNode->stateForViewport(id).layerFlags & kGiLayerOff);
 }
 
-void OdGsBaseVectorizer::startViewPass() {
-  OdGiBaseVectorizer::startViewPass();
-  if (m_view) {
-    modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
-    // Eye geometry and played recordings end in the same device space.
-    setOutputTransform(m_view->eyeToDeviceTransform());
-    // Curves tessellated before they reach the device (under a linetype pattern) follow the view's
-    // resolution as those the device tessellates do.
-    m_view->computeDeviations();
-    modelToView().setDeviationSource(this);
-  }
-  m_plotStyle = OdPsPlotStyleValues();
-  m_plotStyleId = nullptr;
-  m_plotStyleIndex = -1;
-}
+OdGsBaseVectorizer::OdGsBaseVectorizer() : m_nodeExtents(odGiCreateStage<OdGsExtAccum>()) {}
 
-double OdGsBaseVectorizer::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
-  if (!m_view || kind > 4) return OdGiBaseVectorizer::toleranceFor(kind, point);
-  // A parallel view has one deviation everywhere; a perspective one depends on the depth.
-  return m_view->deviationFor(static_cast<int>(kind), point, m_view->usesPerspective());
-}
-
-OdGsBaseVectorizer::~OdGsBaseVectorizer() {
-  if (!m_lineClipper.isNull()) m_lineClipper->inputSide().detachSource(m_lineEntry);
-}
-
-void OdGsBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
-  if (!m_view) {
-    OdGiBaseVectorizer::drawInfiniteLine(first, second);
-    return;
-  }
-  sendUnbounded(first, second - first, false);
-}
-
-void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
-  if (!m_view) {
-    OdGiBaseVectorizer::drawRayLine(origin, through);
-    return;
-  }
-  sendUnbounded(origin, through - origin, true);
-}
-
-OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
-  // Before the drawable sets its traits, so that a fill it asks for there holds.
-  if (m_view) assignFillMode(kGiFillNever);
-  return OdGiBaseVectorizer::beginDrawable(drawable);
-}
+OdGsBaseVectorizer::~OdGsBaseVectorizer() = default;
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
   // Refused by the drawing context: neither its world nor its viewport drawing.
   if (refusedByFilter(drawable)) return false;
-  if (m_liveSection && !m_sectioning && currentSectionable()) {
+  if (liveSection() && !m_sectioning && currentSectionable()) {
     m_sectioning = true;
     bool handled = false;
     try {
@@ -161,7 +97,7 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
   }
   const auto draw = [&] {
     const bool done = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
-    if (!done) drawable->produceViewportGeometry(&m_viewportDraw);
+    if (!done) drawable->produceViewportGeometry(viewportDraw());
     return done;
   };
   bool drawn = true;
@@ -197,29 +133,6 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
 }
 
 void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) { reportDrawableError(id, error.code()); }
-
-void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
-  if (!beforePrimitive()) return;
-  ++m_unboundedLines;
-  // What is kept of the line depends on the field and on the eye frame it was cut in.
-  addAwareness(kVpVisibleWindow | kVpWorldToEye);
-  if (m_lineClipper.isNull()) {
-    m_lineClipper = odGiCreateStage<OdGiOrthoClipper>();
-    m_lineClipper->inputSide().attachSource(m_lineEntry);
-  }
-  // The visible field, centred on the eye origin.
-  const double w = m_view->effectiveFieldWidth() / 2.0, h = m_view->effectiveFieldHeight() / 2.0;
-  const OdGeFlatPoint corners[2] = {OdGeFlatPoint(-w, -h), OdGeFlatPoint(w, h)};
-  m_lineClipper->setBoundary(2, corners, false, 0.0, false, 0.0);
-  m_lineClipper->outputSide().routeTo(eyeGeometry());
-  const OdGeMatrix3d& toEye = modelToView().modelToEyeTransform();
-  const OdGePoint3d eyeBase = OdGeMatrix3d::transformPoint(toEye, base);
-  const OdGeVector3d eyeDirection = OdGeMatrix3d::transformVector(toEye, direction);
-  if (ray)
-    m_lineEntry.geometry().receiveRayByDirection(eyeBase, eyeDirection);
-  else
-    m_lineEntry.geometry().receiveInfiniteLineByDirection(eyeBase, eyeDirection);
-}
 
 bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
   if (!m_view) return false;
@@ -470,11 +383,14 @@ void OdGsBaseVectorizer::beginRecording() {
   // again.
   m_switchesBeforeRecording = m_switches;
   m_switches |= kDrawOffLayers;
-  startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
+  m_metafilerFeed = &m_output.geometry();
   m_lineweights.reset();
-  m_lineweights.bind(this, &m_output.geometry());
+  m_lineweights.bind(this, m_metafilerFeed);
   m_output.routeTo(m_lineweights);
+  m_inChain = true;
+  m_chunk = OdGsMetafileChain();
+  startLayerMetafile(nullptr);
 }
 
 OdGsLayerNode* OdGsBaseVectorizer::layerNodeOf(OdDbIdStub* layer) const {
@@ -492,17 +408,78 @@ bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
   return true;
 }
 
-void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
-  m_chunk.layer = layer;
-  m_chunk.layerNode = layerNodeOf(layer);
-  m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();
-  m_metafiler->setMetafile(m_chunk.geometry.get());
+OdGiGeometryMetafile* OdGsMetafileChain::geometry() const {
+  return OdGiGeometryMetafilePtr::cast(metafile.get()).get();
 }
 
-void OdGsBaseVectorizer::closeChunk() {
-  m_metafiler->setMetafile(nullptr);
-  if (!m_chunk.geometry.isNull() && !m_chunk.geometry->isEmpty()) m_chunks.push_back(m_chunk);
-  m_chunk = OdGsRecordedChunk();
+OdGsNestedMetafile* OdGsMetafileChain::nested() const { return OdGsNestedMetafilePtr::cast(metafile.get()).get(); }
+
+OdRxObjectPtr OdGsBaseVectorizer::makeMetafile() { return OdRxObjectPtr(odGiCreateStage<OdGiGeometryMetafile>()); }
+
+void OdGsBaseVectorizer::beginMetafile(OdRxObject* metafile) {
+  m_metafileEmpty = false;
+  OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(metafile).get();
+  if (recording && !m_metafiler.isNull()) m_metafiler->setMetafile(recording);
+  // A metafile of the device's own kind takes what is recorded from the device's receiver.
+  if (m_recording) m_lineweights.bind(this, recording ? m_metafilerFeed : m_deviceGeometry);
+}
+
+void OdGsBaseVectorizer::endMetafile(OdRxObject* metafile) {
+  OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(metafile).get();
+  if (!recording) return;
+  if (!m_metafiler.isNull() && m_metafiler->metafile() == recording) {
+    m_metafiler->flushBuffers(false);
+    m_metafiler->setMetafile(nullptr);
+  }
+  m_metafileEmpty = recording->isEmpty();
+}
+
+void OdGsBaseVectorizer::playMetafile(const OdRxObject* metafile) {
+  if (const OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(const_cast<OdRxObject*>(metafile)).get())
+    playRecording(*recording);
+}
+
+void OdGsBaseVectorizer::startNodeMetafile(OdDbIdStub* layer) {
+  const bool closing = m_inChain && !m_chunk.metafile.isNull();
+  OdGsLayerNode* previousNode = m_chunk.layerNode;
+  if (closing) endNodeMetafile();
+  OdGsMetafileChain entry;
+  entry.metafile = odGiCreateThroughClass(OdGsNestedMetafile::desc());
+  if (!entry.isNestedMarker()) throw OdError_NotThatKindOfClass(entry.metafile->classDescriptor(), OdGsNestedMetafile::desc());
+  entry.layer = layer;
+  entry.layerNode = closing ? previousNode : layerNodeOf(layer);
+  m_chunk = std::move(entry);
+  m_inChain = true;
+}
+
+void OdGsBaseVectorizer::startLayerMetafile(OdDbIdStub* layer) {
+  if (!m_inChain) return;
+  if (!m_chunk.metafile.isNull()) {
+    if (m_chunk.layer == layer) return;
+    endMetafile(m_chunk.metafile.get());
+    if (m_metafileEmpty && !m_chunk.isNestedMarker()) {
+      // Nothing was recorded on the previous layer: the entry serves the new one.
+      m_chunk.metafile.releaseHeld();
+    } else {
+      m_chunks.push_back(std::move(m_chunk));
+      m_chunk = OdGsMetafileChain();
+    }
+  }
+  m_chunk.metafile = makeMetafile();
+  m_chunk.layer = layer;
+  m_chunk.layerNode = layerNodeOf(layer);
+  if (!m_chunk.metafile.isNull()) beginMetafile(m_chunk.metafile.get());
+}
+
+void OdGsBaseVectorizer::endNodeMetafile() {
+  if (!m_inChain) return;
+  if (!m_chunk.metafile.isNull() && !m_chunk.isNestedMarker()) {
+    endMetafile(m_chunk.metafile.get());
+    if (m_metafileEmpty) m_chunk.metafile.releaseHeld();
+  }
+  if (!m_chunk.metafile.isNull()) m_chunks.push_back(std::move(m_chunk));
+  m_chunk = OdGsMetafileChain();
+  m_inChain = false;
 }
 
 void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
@@ -514,7 +491,7 @@ void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* p
   if (record.layer && record.layer != given) m_layersSeen.push_back(record.layer);
 }
 
-void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers) {
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers) {
   endRecording(chunks);
   std::sort(m_layersSeen.begin(), m_layersSeen.end(), std::less<OdDbIdStub*>());
   m_layersSeen.erase(std::unique(m_layersSeen.begin(), m_layersSeen.end()), m_layersSeen.end());
@@ -522,15 +499,16 @@ void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks, st
   m_layersSeen.clear();
 }
 
-void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsMetafileChain>& chunks) {
   if (!m_recording) return;
-  closeChunk();
+  endNodeMetafile();
   m_metafiler->inputSide().detachSource(m_output);
   m_output.routeTo(*m_deviceGeometry);
   modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
   m_switches = m_switchesBeforeRecording;
   m_recording = false;
   m_deviceGeometry = nullptr;
+  m_metafilerFeed = nullptr;
   chunks.swap(m_chunks);
   m_chunks.clear();
 }
@@ -539,125 +517,23 @@ void OdGsBaseVectorizer::playRecording(const OdGiGeometryMetafile& metafile) {
   metafile.play(m_deviceEntry.geometry(), this);
 }
 
-bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents) {
-  if (m_extAccum.isNull()) {
-    m_extAccum = odGiCreateStage<OdGiExtAccum>();
-    m_extAccum->bindConveyorContext(this);
-  }
-  m_extAccum->assignAccumulatedExtents(OdGeExtents3d());
-  for (const OdGsRecordedChunk& chunk : chunks) chunk.geometry->play(m_extAccum->accumulatorGeometry(), nullptr);
-  return m_extAccum->accumulatedExtents(extents);
-}
-
-double OdGsBaseVectorizer::linetypeDensityThreshold() const {
-  if (!m_view) return -1.0;
-  const double halfPixel = m_view->deviationFor(1, OdGePoint3d(0, 0, 0), true);
-  return std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99 ? 2.0 * halfPixel : -1.0;
-}
-
-void OdGsBaseVectorizer::linetypeDecidedByView() { m_awareness |= kVpDeviation; }
-
-double OdGsBaseVectorizer::viewLinetypeScale() const {
-  const double factor = m_view ? m_view->linetypeScaleFactor() : 1.0;
-  return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;
+bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsMetafileChain>& chunks, OdGeExtents3d& extents) {
+  OdGsExtAccum& accumulator = *m_nodeExtents;
+  accumulator.bindConveyorContext(this);
+  accumulator.assignAccumulatedExtents(OdGeExtents3d());
+  for (const OdGsMetafileChain& chunk : chunks)
+    if (const OdGiGeometryMetafile* recording = chunk.geometry())
+      recording->play(accumulator.accumulatorGeometry(), nullptr);
+  return accumulator.accumulatedExtents(extents);
 }
 
 void OdGsBaseVectorizer::traitsChangedNotice() {
   if (m_recording) {
-    OdDbIdStub* layer = resolvedTraitsRecord().layer;
-    if (layer != m_chunk.layer) {
-      m_metafiler->flushBuffers(false);
-      if (m_chunk.geometry->isEmpty()) {
-        m_chunk.layer = layer;
-        m_chunk.layerNode = layerNodeOf(layer);
-      } else {
-        closeChunk();
-        startChunk(layer);
-      }
-    }
+    // A layer change starts a new run of the chain.
+    startLayerMetafile(resolvedTraitsRecord().layer);
     m_metafiler->takeContextTraits();
     return;
   }
   deviceTraitsChanged();
 }
 
-const OdPsPlotStyleValues& OdGsBaseVectorizer::plotStyleForTraits() {
-  if (m_view && m_view->renderingStyle() != 0) return m_plotStyle;
-  const OdGiEffectiveTraitsData& traits = effectiveTraits();
-  const OdUInt32 kind = m_context->plotStyleModeSetting();
-  const OdUInt32 method = traits.color.colorMethod();
-  if (kind == 2 && !(traits.drawFlags & 0x80)) {
-    if (traits.plotStyleId != m_plotStyleId || m_plotStyleIndex != -2) {
-      m_plotStyle = OdPsPlotStyleValues();
-      m_context->plotStyleDataByName(traits.plotStyleId, m_plotStyle);
-      m_plotStyleId = traits.plotStyleId;
-      m_plotStyleIndex = -2;
-    }
-  } else if (kind == 1 && !(traits.drawFlags & 0x80) && method == OdCmRawColor::kColorIndex) {
-    const OdInt32 index = traits.color.colorIndex();
-    if (index != m_plotStyleIndex) {
-      m_plotStyle = OdPsPlotStyleValues();
-      m_context->plotStyleDataByColor(index, m_plotStyle);
-      m_plotStyleIndex = index;
-    }
-  } else {
-    m_plotStyle = OdPsPlotStyleValues();
-    m_plotStyleIndex = -1;
-  }
-  return m_plotStyle;
-}
-
-OdPsPlotStyleValues OdGsBaseVectorizer::outputPlotStyleValues() {
-  OdPsPlotStyleValues out = plotStyleForTraits();
-  const std::vector<OdUInt32>* palette = (m_view && m_view->owningDevice()) ? &m_view->owningDevice()->palette() : nullptr;
-  if (!palette || palette->empty()) {
-    out.m_color = OdPsPlotStyleValues().m_color;
-    return out;
-  }
-  const OdGiEffectiveTraitsData& traits = effectiveTraits();
-  auto resolve = [palette](OdUInt32 word) {
-    const OdUInt32 method = word >> 24;
-    if (method == OdCmRawColor::kColorIndex || method == OdCmRawColor::kIndexedKeepsIndex) {
-      const std::size_t index = word & 0xFFFF;
-      if (index >= palette->size()) throw OdError_InvalidIndex();
-      return fromPaletteEntry((*palette)[index]);
-    }
-    return fromTrueColor(word);
-  };
-  const Rgb background = fromPaletteEntry(palette->front());
-  Rgb c;
-  if (out.m_color == 0xC2FFFFFFu) {
-    c = resolve(traits.color.rawValue());
-  } else {
-    c = resolve(out.m_color);
-    if (c.r == background.r && c.g == background.g && c.b == background.b) {
-      if (background.r == 255 && background.g == 255 && background.b == 255)
-        c = Rgb{0, 0, 0};
-      else if (background.r == 0 && background.g == 0 && background.b == 0)
-        c = Rgb{255, 255, 255};
-    }
-  }
-  const int s = out.m_screen;
-  if (s >= 1 && s <= 99) {
-    auto screen = [s](int comp, int bg) {
-      const int scaled = (comp - bg) * s;
-      // Rounded half up, also for negative differences.
-      return bg + int(std::floor(scaled / 100.0 + 0.5));
-    };
-    c = Rgb{screen(c.r, background.r), screen(c.g, background.g), screen(c.b, background.b)};
-  } else if (s == 0) {
-    c = background;
-  }
-  if (out.m_colorPolicy & 0x2) {
-    const int gray = (30 * c.r + 59 * c.g + 11 * c.b) / 100;
-    c = Rgb{gray, gray, gray};
-  }
-  if (!(c.r == 255 && c.g == 255 && c.b == 255)) out.m_colorPolicy |= 0x4;
-  out.m_color = toTrueColor(c);
-  if (out.m_lineweight < 0.0) out.m_lineweight = traits.lineweight / 100.0;
-  if (traits.fillType != kGiFillAlways)
-    out.m_fillStyle = 73;
-  else if (out.m_fillStyle == 73)
-    out.m_fillStyle = 64;
-  return out;
-}

@@ -1,7 +1,9 @@
 #pragma once
 // The vectorizer the graphics system lends to a view for one pass: it draws the view's root
-// drawables and answers per-view layer visibility from the view's frozen layers.
+// drawables, through the node cache where they have a model, recording each node as a chain of
+// metafiles.
 
+#include "gs/cache/OdGsExtAccum.h"
 #include "gs/cache/OdGsNestedMetafile.h"
 #include <memory>
 
@@ -14,8 +16,7 @@
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
-#include "gs/vectorizer/OdGiBaseVectorizer.h"
-#include "gs/vectorizer/OdGsViewportDrawAdapter.h"
+#include "gs/vectorizer/OdGiBaseVectorizerImpl.h"
 
 class OdError;
 class OdGsViewImpl;
@@ -29,50 +30,38 @@ class OdGsLayerNode;
 class OdGsBaseModel;
 class OdGiSelectProc;
 
-// One run of a recording drawn on one layer (null: no layer), with the layer's node in the model
-// when it has one: a chunk on a layer that is off is recorded but not played.
-struct OdGsRecordedChunk {
+// One entry of a node's metafile chain: a run of what the node drew on one layer (null: no layer),
+// with the layer's node in the model when it has one, so that a run on a layer turned off is kept
+// but not played. An entry whose metafile is a nested metafile marks where nested contents (a
+// block reference's block and attributes) play. A node keeps its chain in drawing order.
+struct OdGsMetafileChain {
   OdDbIdStub* layer = nullptr;
   OdGsLayerNode* layerNode = nullptr;
-  OdGiGeometryMetafilePtr geometry;
-  // Set instead of the geometry where nested contents play.
-  OdGsNestedMetafilePtr nested;
-  bool isNestedMarker() const { return !nested.isNull(); }
+  OdRxObjectPtr metafile;
+  // The metafile as the vectorizer's own recording, or null for another kind.
+  OdGiGeometryMetafile* geometry() const;
+  OdGsNestedMetafile* nested() const;
+  bool isNestedMarker() const { return nested() != nullptr; }
 };
 
-class OdGsBaseVectorizer : public OdGiBaseVectorizer {
+class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
 public:
+  OdGsBaseVectorizer();
   ~OdGsBaseVectorizer() override;
-  // The live section that cuts the sectionable drawables of the regeneration (null: none): each is
-  // drawn as what the section makes of it, which the drawing's entity accessor answers.
-  void attachSectionObject(const OdSmartPtr<OdGiDrawable>& section) { m_liveSection = section; }
-  const OdGiDrawable* liveSection() const { return m_liveSection.get(); }
   // Draws the section geometry of the drawable under the current model transform; false when
   // the accessor declines (the drawable is then drawn as it is).
   bool drawSectioned(const OdGiDrawable* drawable);
   // Draws the record's lists, whose pieces lie in world coordinates.
   bool drawSectionGeometry(const OdGsSectionGeometry& record);
-  // Binding a view starts afresh: no view dependency noted, no plot style remembered.
-  void attachView(OdGsViewImpl* view) {
-    m_view = view;
-    m_awareness = 0;
-    m_plotStyleId = nullptr;
-    m_plotStyleIndex = -1;
+  // Binds the view as the base does; no metafile is then known to be empty.
+  void attachView(OdGsViewImpl* view) override {
+    OdGiBaseVectorizerImpl::attachView(view);
+    m_metafileEmpty = false;
   }
-  OdGsViewImpl* view() const { return m_view; }
-  // The conveyor's stages ask these for the viewport being drawn: the view bound for the pass,
-  // none while no view is bound.
-  const OdGiViewport* activeViewportInterface() const override;
-  OdGsView* activeGsView() const override;
   // The place of this vectorizer among those lent for updates in the current pass.
   OdInt32 workerIndex() const { return m_workerIndex; }
   void setWorkerIndex(OdInt32 index) { m_workerIndex = index; }
 
-  bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
-  // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
-  // devices receive segments.
-  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
-  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
   // A drawable whose world drawing answers false draws again for this view, through the viewport
   // drawing interface.
   bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) override;
@@ -80,28 +69,14 @@ public:
   // the current one: inside modes judge nested drawables (a block's entities) as well.
   void setSelectionEnds(OdGiSelectProc* select) { m_selectionEnds = select; }
   OdGiSelectProc* selectionEnds() const { return m_selectionEnds; }
-  // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
-  // (otherwise a solid's fill carried over to the faces drawn after it).
-  OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
-  // How many infinite lines and rays were cut to the visible field so far.
-  OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
-  // Lines another vectorizer drew for this one's drawing.
-  void addUnboundedLines(OdUInt32 count) { m_unboundedLines += count; }
-  // Lines this one drew for another vectorizer's drawing.
-  void removeUnboundedLines(OdUInt32 count) { m_unboundedLines -= count < m_unboundedLines ? count : m_unboundedLines; }
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }
   OdGsBaseModel* currentModel() const { return m_model; }
   // Whether a recorded chunk is shown in the view now.
-  bool showsChunk(const OdGsRecordedChunk& chunk) const;
+  bool showsChunk(const OdGsMetafileChain& chunk) const;
   // While recording, also notes the layers the drawing consulted.
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
-  // Also forgets the plot style asked last: a pass may draw with another context.
-  void startViewPass() override;
-  // The view's deviation in world units, which the model-to-view stage hands on to the stages in
-  // model space (the linetyper tessellates the curves it applies a pattern to).
-  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
   // Draws every root drawable of the view in order; stops between drawables on abort. A root
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.
@@ -130,9 +105,35 @@ public:
   void beginRecording();
   // The chunks that received geometry, in drawing order, and the layers the drawing consulted
   // (also those whose geometry was not drawn), sorted.
-  void endRecording(std::vector<OdGsRecordedChunk>& chunks);
-  void endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers);
+  void endRecording(std::vector<OdGsMetafileChain>& chunks);
+  void endRecording(std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers);
   bool isRecording() const { return m_recording; }
+
+  // The metafiles of the node cache. This class records a geometry metafile in eye coordinates
+  // through its metafiler and plays it through the eye-to-device transform; a device that keeps
+  // metafiles of its own kind overrides the four together. endMetafile tells whether anything was
+  // recorded through the metafile-empty flag, which beginMetafile clears. While a node records, a
+  // device's beginMetafile calls this one first: what is recorded then reaches the device's own
+  // receiver, in eye coordinates, instead of the metafiler.
+  virtual OdRxObjectPtr makeMetafile();
+  virtual void beginMetafile(OdRxObject* metafile);
+  virtual void endMetafile(OdRxObject* metafile);
+  virtual void playMetafile(const OdRxObject* metafile);
+  bool isMetafileEmpty() const { return m_metafileEmpty; }
+  void setMetafileEmpty(bool empty) { m_metafileEmpty = empty; }
+  // The chain being recorded. startNodeMetafile opens a new entry marked by a nested metafile
+  // (closing the current one); startLayerMetafile starts a run for the layer unless the current
+  // entry records that layer already, dropping a run that recorded nothing; endNodeMetafile ends
+  // the current entry, which leaves the chain when it recorded nothing.
+  void startNodeMetafile(OdDbIdStub* layer);
+  void startLayerMetafile(OdDbIdStub* layer);
+  void endNodeMetafile();
+  // The entry being recorded; null outside a chain.
+  const OdGsMetafileChain* currentChainEntry() const { return m_inChain ? &m_chunk : nullptr; }
+  // The entries closed so far in the chain being recorded.
+  const std::vector<OdGsMetafileChain>& closedChainEntries() const { return m_chunks; }
+  // Collects the extents of what one node draws.
+  OdGsExtAccum& nodeExtentsAccumulator() { return *m_nodeExtents; }
   // A device's own record after everything buffered so far; the recording takes it over. False,
   // and the record deleted, when nothing records.
   bool appendOwnRecord(OdGiGeometryMetafile::Record* record);
@@ -140,30 +141,15 @@ public:
   OdUInt32 recordedLineweightIndex() const { return m_lineweights.maxLineweightIndex(); }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
-  // The eye-coordinate extents of a recording's chunks; false when they have none.
-  bool recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents);
-  // The view properties the drawing depended on since the last reset.
-  OdUInt32 awareness() const { return m_awareness; }
-  void resetAwareness() { m_awareness = 0; }
-  void addAwareness(OdUInt32 bits) { m_awareness |= bits; }
+  // The eye-coordinate extents of a recording's chunks (those of the vectorizer's own kind);
+  // false when they have none.
+  bool recordingExtents(const std::vector<OdGsMetafileChain>& chunks, OdGeExtents3d& extents);
 
   // Traits changes go into the recording while one records, else to deviceTraitsChanged. A
   // derived device that overrides this calls it first and does nothing more while recording.
   void traitsChangedNotice() override;
-  // About a pixel of the view: finer patterns would only grey the line.
-  double linetypeDensityThreshold() const override;
-  // A recording with dashes is made again when the view's deviation changes.
-  void linetypeDecidedByView() override;
-  double viewLinetypeScale() const override;
   virtual void deviceTraitsChanged() {}
 
-  // The plot style values of the effective traits, asked of the context only when the style
-  // (named id or colour index) changes.
-  const OdPsPlotStyleValues& plotStyleForTraits();
-  // The values the device draws with: colours resolved through the device palette, screening,
-  // grayscale, lineweight and fill style applied. Until the device has a palette there is no
-  // background to resolve against: the default colour is answered with the style's other values.
-  OdPsPlotStyleValues outputPlotStyleValues();
 
   // Model transforms and clips also go into the saved state record while the recording mark is
   // set, so that a branch handed elsewhere can be brought back into the same state.
@@ -218,18 +204,11 @@ public:
   void setCurrentHighlightBranch(OdGsHighlightBranch* branch) { m_highlightBranch = branch; }
 
 private:
-  void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);
 
-  OdGiOrthoClipperPtr m_lineClipper;
-  OdGsViewportDrawAdapter m_viewportDraw{*this};
   OdGiSelectProc* m_selectionEnds = nullptr;
-  OdUInt32 m_unboundedLines = 0;
-  OdGiConveyorEntryPoint m_lineEntry;
   OdGsGeometryStateStack* stateRecordTarget();
   // The node of the layer whose traits are in force, when it is that layer's.
   OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;
-  OdGsViewImpl* m_view = nullptr;
-  OdSmartPtr<OdGiDrawable> m_liveSection;
   bool m_sectioning = false;  // a sectioned drawing is in progress
   OdInt32 m_workerIndex = 0;
   // Model transforms and clips pushed through this vectorizer and not yet popped.
@@ -247,27 +226,24 @@ private:
   bool m_highlighting = false;
   OdGsHighlightBranch* m_highlightBranch = nullptr;
   OdSmartPtr<OdGiMetafiler> m_metafiler;
-  OdSmartPtr<OdGiExtAccum> m_extAccum;
-  void startChunk(OdDbIdStub* layer);
-  void closeChunk();
+  OdGsExtAccumPtr m_nodeExtents;
+  bool m_metafileEmpty = false;
+  bool m_inChain = false;
 
   bool m_recording = false;
   OdGsLineweightTracker m_lineweights;
-  std::vector<OdGsRecordedChunk> m_chunks;
+  std::vector<OdGsMetafileChain> m_chunks;
   std::vector<OdDbIdStub*> m_layersSeen;
-  OdGsRecordedChunk m_chunk;
+  OdGsMetafileChain m_chunk;
   OdGiConveyorGeometry* m_deviceGeometry = nullptr;
+  OdGiConveyorGeometry* m_metafilerFeed = nullptr;
   OdGeMatrix3d m_savedEyeToOutput;
-  OdUInt32 m_awareness = 0;
   // One root drawable entry of the view: regenerated and (or) played; false on abort.
   bool passEntry(const OdGsViewDrawableEntry& entry, bool regenerate, bool play);
   // Adds the world extents of a root drawable entry: those of its root node, or measured.
   void collectEntryExtents(const OdGsViewDrawableEntry& entry, bool updated, OdGeExtents3d& collected);
   // Whether the entry is drawn without the graphics cache (measured by drawing it again).
   bool drawsDirectly(const OdGsViewDrawableEntry& entry) const;
-  OdPsPlotStyleValues m_plotStyle;
-  OdDbIdStub* m_plotStyleId = nullptr;
-  OdInt32 m_plotStyleIndex = -1;
 };
 
 // Sets the vectorizer's highlighting flag for a scope and puts the previous value back at its end,

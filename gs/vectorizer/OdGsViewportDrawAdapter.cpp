@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
-#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/vectorizer/OdGiBaseVectorizerImpl.h"
 #include "gs/view/OdGsViewImpl.h"
 
 OdGiWorldGeometry& OdGsViewportDrawAdapter::geometry() const { return static_cast<OdGiWorldGeometry&>(m_g); }

@@ -7,12 +7,12 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 
-class OdGsBaseVectorizer;
+class OdGiBaseVectorizerImpl;
 class OdGiWorldGeometry;
 
 class OdGsViewportDrawAdapter : public OdGiViewportDraw, public OdGiViewportGeometry, public OdGiViewport {
 public:
-  explicit OdGsViewportDrawAdapter(OdGsBaseVectorizer& vectorizer) : m_g(vectorizer) {}
+  explicit OdGsViewportDrawAdapter(OdGiBaseVectorizerImpl& vectorizer) : m_g(vectorizer) {}
 
   void addReference() override {}
   void releaseReference() override {}
@@ -95,5 +95,5 @@ public:
 
 private:
   OdGiWorldGeometry& geometry() const;
-  OdGsBaseVectorizer& m_g;
+  OdGiBaseVectorizerImpl& m_g;
 };

@@ -290,6 +290,13 @@ double OdGsViewImpl::visibleHeight() const {
   return (r == 90 || r == 270) ? effectiveFieldWidth() : effectiveFieldHeight();
 }
 
+void OdGsViewImpl::moveCamera(double dx, double dy, double dz) {
+  const OdGeVector3d d = m_xAxis * dx + m_up * dy + m_direction * dz;
+  m_position += d;
+  m_target += d;
+  cameraChanged(kEyeToWorldCached | kWorldToEyeCached | kWorldToDeviceCached);
+}
+
 void OdGsViewImpl::turnAboutViewAxis(double angle) {
   m_up.rotateAbout(angle, m_direction);
   m_xAxis.rotateAbout(angle, m_direction);
@@ -327,6 +334,8 @@ void OdGsViewImpl::rotateCamera(double aboutX, double aboutUp, bool moveTarget) 
 }
 
 void OdGsViewImpl::orbitCamera(double aboutX, double aboutUp) { rotateCamera(aboutX, aboutUp, false); }
+
+void OdGsViewImpl::pivotCamera(double aboutX, double aboutUp) { rotateCamera(aboutX, aboutUp, true); }
 
 void OdGsViewImpl::zoomBy(double factor) {
   if (!(factor > 0.0)) return;
@@ -820,6 +829,18 @@ void OdGsViewImpl::invalidateWholeView() {
   if (m_flags & kInvalid) return;
   if (m_device) m_device->invalidateRegion(deviceBoundingRect());
   m_flags |= kInvalid;
+}
+
+void OdGsViewImpl::invalidateViewRect(const OdGsDCRect& rect) {
+  if (m_flags & kInvalid) return;
+  if (!m_device) {
+    m_flags |= kInvalid;
+    return;
+  }
+  const OdGsDCRect v = deviceBoundingRect();
+  const OdGsDCRect r{std::max(std::min(rect.minX, rect.maxX), v.minX), std::max(std::min(rect.minY, rect.maxY), v.minY),
+                     std::min(std::max(rect.minX, rect.maxX), v.maxX), std::min(std::max(rect.minY, rect.maxY), v.maxY)};
+  m_device->invalidateRegion(r);
 }
 
 void OdGsViewImpl::invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight) {

@@ -177,8 +177,13 @@ public:
   bool usesPerspective() const { return (m_flags & kPerspective) != 0; }
   double visibleWidth() const;
   double visibleHeight() const;
+  // Moves position and target together along the camera's x axis, up vector and view direction.
+  void moveCamera(double dx, double dy, double dz);
+  void moveCameraByVector(const OdGeVector3d& offset) { moveCamera(offset.x, offset.y, offset.z); }
   void turnAboutViewAxis(double angle);
   void orbitCamera(double aboutX, double aboutUp);
+  // As orbitCamera, but the position stays and the target turns about it.
+  void pivotCamera(double aboutX, double aboutUp);
   void zoomBy(double factor);
 
   // Clipping planes.
@@ -274,6 +279,8 @@ public:
 
   // Validity.
   void invalidateWholeView();
+  // Only the part of the rectangle inside the view reaches the device.
+  void invalidateViewRect(const OdGsDCRect& rect);
   void invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight);
   virtual bool isUpToDate() const;
   void clearInvalidMarks();

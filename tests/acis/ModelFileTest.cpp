@@ -131,6 +131,40 @@ TEST(ModelFile, ReferencesOutsideTheModelResolveToNothing) {
   EXPECT_EQ(recordLine(writeModel(model, textVersion(700)), "body"), "body $-1 -1 $-1 $-1 $-1 $-1 #");
 }
 
+// A body's wire and transform and a coedge's owning wire are references with a getter and a
+// setter: set in memory, they are written and read back as references.
+TEST(ModelFile, WireAndTransformReferencesAreSetAndReadBack) {
+  ACIS::File model;
+  auto* body = new ACIS::Body(&model);
+  auto* wire = new ACIS::Wire(&model);
+  auto* coedge = new ACIS::Coedge(&model);
+  auto* transform = new ACIS::Transform(&model);
+  EXPECT_EQ(body->firstWire(), nullptr);
+  EXPECT_EQ(coedge->wire(), nullptr);
+  body->setFirstWire(wire);
+  body->setTransformRecord(transform);
+  coedge->setWire(wire);
+  wire->coedgePointer().set(coedge);
+  wire->ownerPointer().set(body);
+  EXPECT_EQ(body->firstWire(), wire);
+  EXPECT_EQ(body->transform(), transform);
+  EXPECT_EQ(coedge->wire(), wire);
+  EXPECT_EQ(coedge->loopRecord(), nullptr);
+
+  const std::string written = writeModel(model, textVersion(700));
+  ACIS::File back;
+  ASSERT_TRUE(readModel(back, written)) << written;
+  ACIS::Body* readBody = back.firstBody();
+  ASSERT_NE(readBody, nullptr);
+  ASSERT_NE(readBody->firstWire(), nullptr);
+  EXPECT_NE(readBody->transform(), nullptr);
+  ACIS::Coedge* readCoedge = readBody->firstWire()->coedge();
+  ASSERT_NE(readCoedge, nullptr);
+  // The owner written for a coedge without a loop is its wire, which takes it again.
+  EXPECT_EQ(readCoedge->wire(), readBody->firstWire());
+  EXPECT_EQ(readCoedge->loopRecord(), nullptr);
+}
+
 TEST(ModelFile, AttributeChainsLinkAndUnlink) {
   ACIS::File model;
   ASSERT_TRUE(readModel(model, satText(700, {kBody700})));

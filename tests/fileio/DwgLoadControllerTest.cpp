@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "database/filers/OdDbFiler.h"
+#include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
@@ -108,6 +110,34 @@ TEST(DwgLoadControllerTest, PreviewDirectory) {
       EXPECT_EQ(loader->previewBmp()[2], 3);
     }
   }
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_load_controller_test
+
+
+namespace fileio_dwg_load_controller_test {
+
+namespace {
+
+// Turning the loader's queue off drops what it holds and keeps it empty while other threads read
+// the drawing, with proxy restores waiting; turning it on again lets both go on.
+TEST(DwgLoadControllerTest, TheQueueTurnedOffIsEmptiedAndRestoresWait) {
+  OdDwgFileLoaderPtr loader = OdDwgFileLoader::createObject();
+  OdStubBTree tree;
+  for (OdUInt64 handle : {0x10u, 0x11u, 0x12u})
+    loader->queueForLoading(OdDbObjectId(tree.addStub(nullptr, handle)), OdDb::kHardOwnerRef);
+  ASSERT_EQ(loader->loadQueueLength(), 3u);
+  loader->setQueueDisabled(true);
+  EXPECT_TRUE(loader->isLoadQueueEmpty());
+  EXPECT_TRUE(loader->isQueueDisabled());
+  EXPECT_TRUE(loader->restoresWait());
+  loader->setQueueDisabled(false);
+  EXPECT_FALSE(loader->isQueueDisabled());
+  EXPECT_FALSE(loader->restoresWait());
+  loader->queueForLoading(OdDbObjectId(tree.addStub(nullptr, 0x13)), OdDb::kHardOwnerRef);
+  EXPECT_EQ(loader->loadQueueLength(), 1u);
 }
 
 }  // namespace

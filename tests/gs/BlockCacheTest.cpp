@@ -639,11 +639,11 @@ TEST_F(BlockCacheTest, AReferenceRecordsANestedMetafileWhereItsContentPlays) {
   const OdGsEntityNode::MetafilePtr m = node->metafileForView(i);
   ASSERT_NE(m, nullptr);
   int markers = 0;
-  for (const OdGsRecordedChunk& chunk : m->chunks)
+  for (const OdGsMetafileChain& chunk : m->chunks)
     if (chunk.isNestedMarker()) {
       ++markers;
-      EXPECT_TRUE(chunk.geometry.isNull());
-      EXPECT_EQ(chunk.nested->classDescriptor(), OdGsNestedMetafile::desc());
+      EXPECT_TRUE(chunk.geometry() == nullptr);
+      EXPECT_EQ(chunk.metafile->classDescriptor(), OdGsNestedMetafile::desc());
     }
   EXPECT_EQ(markers, 1);
 

@@ -347,6 +347,39 @@ TEST_F(DeviceUpdateTest, ExtentsInvalidateTheirDeviceRegionWithAMargin) {
   EXPECT_FALSE(view->isUpToDate());
 }
 
+// A rectangle given to a view is put in order and cut to the view before the device hears of it.
+TEST_F(DeviceUpdateTest, AViewRectangleReachesTheDeviceOrderedAndCutToTheView) {
+  device->ownLoop = true;
+  device->setOutputRect({0, 0, 1000, 1000});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 0.5));
+  device->setValid(true);
+  view->setStateFlags(OdGsViewImpl::kInvalid, false);
+  const OdGsDCRect v = view->deviceBoundingRect();
+  ASSERT_LT(v.maxX, 1000);
+  // Corners swapped, reaching past the view on every side.
+  view->invalidateViewRect({v.maxX + 50, v.maxY + 50, v.minX - 50, v.minY - 50});
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  OdGsDCRect r = device->invalidRects()[0];
+  EXPECT_EQ(r.minX, v.minX);
+  EXPECT_EQ(r.minY, v.minY);
+  EXPECT_EQ(r.maxX, v.maxX);
+  EXPECT_EQ(r.maxY, v.maxY);
+  // The view itself stays valid: only the region is redrawn.
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
+
+  // A view already invalid passes nothing on.
+  device->setValid(true);
+  view->setStateFlags(OdGsViewImpl::kInvalid, true);
+  view->invalidateViewRect({v.minX, v.minY, v.minX + 5, v.minY + 5});
+  EXPECT_TRUE(device->invalidRects().empty());
+
+  // Without a device the view becomes invalid as a whole.
+  OdGsViewImplPtr alone = OdRxObjectImpl<OdGsViewImpl>::createObject();
+  alone->setStateFlags(OdGsViewImpl::kInvalid, false);
+  alone->invalidateViewRect({0, 0, 5, 5});
+  EXPECT_TRUE(alone->stateFlags() & OdGsViewImpl::kInvalid);
+}
+
 TEST_F(DeviceUpdateTest, ViewportIdsAreReused) {
   OdGsViewPtr first = device->makeView(nullptr, nullptr);
   OdGsViewPtr second = device->makeView(nullptr, nullptr);
@@ -924,6 +957,33 @@ TEST_F(DeviceUpdateTest, AViewportAnswersItsViewsTransformsBetweenWorldAndEye) {
   OdGePoint3d target(1, 2, 3);
   target.transformBy(entity->toEye);
   EXPECT_TRUE(target.isEqualTo(OdGePoint3d(0, 0, 0)));
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// The view-bound base alone, without the node cache: it answers the bound view to the stages and
+// notes the frozen-layer question until the next binding.
+TEST_F(DeviceUpdateTest, TheViewBoundBaseAnswersItsViewAndNotesWhatItWasAsked) {
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  EXPECT_EQ(v.activeGsView(), nullptr);
+  EXPECT_EQ(v.activeViewportInterface(), nullptr);
+  EXPECT_TRUE(v.isLayerVisibleInView(gstest::fakeId(3)));
+  v.attachView(view);
+  EXPECT_EQ(v.activeGsView(), view);
+  EXPECT_NE(v.activeViewportInterface(), nullptr);
+  view->hideLayerInView(gstest::fakeId(3));
+  EXPECT_FALSE(v.isLayerVisibleInView(gstest::fakeId(3)));
+  EXPECT_TRUE(v.isLayerVisibleInView(gstest::fakeId(4)));
+  EXPECT_EQ(v.awareness(), OdUInt32(kVpFrozenLayers));
+  v.attachView(view);
+  EXPECT_EQ(v.awareness(), 0u);
 }
 
 }  // namespace

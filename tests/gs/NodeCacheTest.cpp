@@ -259,6 +259,43 @@ TEST_F(NodeCacheTest, TheStagesAskTheViewportOfTheViewBeingDrawn) {
   EXPECT_EQ(static_cast<OdGiConveyorContext&>(unbound).activeGsView(), nullptr);
 }
 
+// Invalidating a model for one view redraws what that view shows and leaves the other view's
+// recordings alone; without a view every view draws again.
+TEST_F(NodeCacheTest, InvalidatingForAViewRedrawsOnlyThatView) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);
+  PrimitiveLog a, b;
+  OdGsBaseViewVectorizer* first = addView(a);
+  OdGsBaseViewVectorizer* second = addView(b, 10.0, 5.0, 0.0);
+  first->attachDrawable(space.get(), model.get());
+  second->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const OdUInt32 once = model->counters().regenerated;
+  ASSERT_EQ(once, 6u);
+
+  struct Step {
+    OdGsView* view;
+    OdUInt32 regenerated;
+  } steps[] = {{first, 3u}, {second, 3u}, {nullptr, 6u}};
+  for (const Step& step : steps) {
+    const OdUInt32 before = model->counters().regenerated;
+    a.lines.clear();
+    b.lines.clear();
+    model->invalidateForView(step.view);
+    redisplay();
+    EXPECT_EQ(model->counters().regenerated - before, step.regenerated);
+    EXPECT_EQ(a.lines.size(), 3u);
+    EXPECT_EQ(b.lines.size(), 3u);
+  }
+
+  // A view of another kind is refused; a model without views has nothing to invalidate.
+  OdGsViewPtr foreign = OdRxObjectImpl<OdGsView>::createObject();
+  EXPECT_THROW(model->invalidateForView(foreign.get()), OdError_NotThatKindOfClass);
+  OdSmartPtr<OdGsBaseModel> empty = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  EXPECT_NO_THROW(empty->invalidateForView(nullptr));
+  EXPECT_EQ(empty->viewRecordCount(), 0);
+}
+
 TEST_F(NodeCacheTest, SpareMetafilesServeTheMatchingViewsOfANewDevice) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   for (int i = 0; i < 3; ++i) space->add(3.0 * i, 0);

@@ -231,6 +231,65 @@ TEST_F(ViewCameraTest, RepeatedSettingsDoNotInvalidateAgain) {
   EXPECT_DOUBLE_EQ(view->visibleWidth(), 1.0);
 }
 
+// Moving keeps the direction and moves position and target along the camera's own axes; orbiting
+// turns the position about the target, pivoting the target about the position.
+TEST_F(ViewCameraTest, MovingOrbitingAndPivotingTheCamera) {
+  place({0, 0, 100, 100});
+  const auto reset = [&] {
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+    view->setStateFlags(OdGsViewImpl::kInvalid, false);
+  };
+  const auto expectPoint = [](const OdGePoint3d& got, double x, double y, double z) {
+    EXPECT_NEAR(got.x, x, 1e-9);
+    EXPECT_NEAR(got.y, y, 1e-9);
+    EXPECT_NEAR(got.z, z, 1e-9);
+  };
+  // Camera x axis (1, 0, 0), up (0, 1, 0), direction towards the eye (0, 0, 1).
+  reset();
+  view->moveCamera(1, 2, 3);
+  expectPoint(view->eyePoint(), 1, 2, 13);
+  expectPoint(view->lookAtPoint(), 1, 2, 3);
+  EXPECT_TRUE(view->stateFlags() & OdGsViewImpl::kInvalid);
+  EXPECT_FALSE(view->stateFlags() & (OdGsViewImpl::kEyeToWorldCached | OdGsViewImpl::kWorldToEyeCached |
+                                     OdGsViewImpl::kWorldToDeviceCached));
+  // The world moves the other way on the device.
+  const OdGePoint3d centre = toDevice(*view, OdGePoint3d(1, 2, 0));
+  EXPECT_NEAR(centre.x, 50.0, 1e-9);
+  EXPECT_NEAR(centre.y, 50.0, 1e-9);
+  reset();
+  view->moveCameraByVector(OdGeVector3d(-1, 0, 0));
+  expectPoint(view->eyePoint(), -1, 0, 10);
+  expectPoint(view->lookAtPoint(), -1, 0, 0);
+
+  struct Case {
+    double aboutX, aboutUp;
+    bool pivot;
+    OdGePoint3d eye, target;
+  } cases[] = {
+      {kPi / 2, 0, false, {0, -10, 0}, {0, 0, 0}},
+      {kPi / 2, 0, true, {0, 0, 10}, {0, 10, 10}},
+      {0, kPi / 2, false, {10, 0, 0}, {0, 0, 0}},
+      {0, kPi / 2, true, {0, 0, 10}, {-10, 0, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.aboutX << " " << c.aboutUp << (c.pivot ? " pivot" : " orbit"));
+    reset();
+    if (c.pivot)
+      view->pivotCamera(c.aboutX, c.aboutUp);
+    else
+      view->orbitCamera(c.aboutX, c.aboutUp);
+    expectPoint(view->eyePoint(), c.eye.x, c.eye.y, c.eye.z);
+    expectPoint(view->lookAtPoint(), c.target.x, c.target.y, c.target.z);
+    EXPECT_NEAR(view->eyePoint().distanceTo(view->lookAtPoint()), 10.0, 1e-9);
+    EXPECT_TRUE(view->stateFlags() & OdGsViewImpl::kInvalid);
+  }
+  // No angle changes nothing.
+  reset();
+  view->pivotCamera(0, 0);
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
+  expectPoint(view->lookAtPoint(), 0, 0, 0);
+}
+
 // Circles are tessellated at the viewport's circle zoom percent: 1000 makes their deviation a
 // tenth of the half pixel; other curves keep the half pixel, and a percent out of range counts as 100.
 TEST_F(ViewCameraTest, CircleDeviationFollowsTheCircleZoomPercent) {

@@ -1,0 +1,81 @@
+#pragma once
+// The base vectorizer bound to one view of the graphics system: it answers the viewport queries of
+// drawables from that view and notes which view properties they asked about, cuts infinite lines
+// and rays to the view's visible field, and gives the plot style values the device draws with.
+
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiOrthoClipper.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/stages/OdPsPlotStyleValues.h"
+#include "gs/vectorizer/OdGiBaseVectorizer.h"
+#include "gs/vectorizer/OdGsViewportDrawAdapter.h"
+
+class OdGsViewImpl;
+
+class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
+public:
+  ~OdGiBaseVectorizerImpl() override;
+  // Binding a view starts afresh: no view dependency noted, no plot style remembered.
+  virtual void attachView(OdGsViewImpl* view);
+  // The live section that cuts the sectionable drawables of the regeneration (null: none): each is
+  // drawn as what the section makes of it, which the drawing's entity accessor answers.
+  void attachSectionObject(const OdSmartPtr<OdGiDrawable>& section) { m_liveSection = section; }
+  const OdGiDrawable* liveSection() const { return m_liveSection.get(); }
+  OdGsViewImpl* view() const { return m_view; }
+  // The conveyor's stages ask these for the viewport being drawn: the view bound for the pass,
+  // none while no view is bound.
+  const OdGiViewport* activeViewportInterface() const override;
+  OdGsView* activeGsView() const override;
+  bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
+  // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
+  // devices receive segments.
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
+  // (otherwise a solid's fill carried over to the faces drawn after it).
+  OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
+  // How many infinite lines and rays were cut to the visible field so far.
+  OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
+  // Lines another vectorizer drew for this one's drawing.
+  void addUnboundedLines(OdUInt32 count) { m_unboundedLines += count; }
+  // Lines this one drew for another vectorizer's drawing.
+  void removeUnboundedLines(OdUInt32 count) { m_unboundedLines -= count < m_unboundedLines ? count : m_unboundedLines; }
+  // Also forgets the plot style asked last: a pass may draw with another context.
+  void startViewPass() override;
+  // The view's deviation in world units, which the model-to-view stage hands on to the stages in
+  // model space (the linetyper tessellates the curves it applies a pattern to).
+  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
+  // The view properties the drawing depended on since the last reset.
+  OdUInt32 awareness() const { return m_awareness; }
+  void resetAwareness() { m_awareness = 0; }
+  void addAwareness(OdUInt32 bits) { m_awareness |= bits; }
+  // About a pixel of the view: finer patterns would only grey the line.
+  double linetypeDensityThreshold() const override;
+  // A recording with dashes is made again when the view's deviation changes.
+  void linetypeDecidedByView() override;
+  double viewLinetypeScale() const override;
+  // The plot style values of the effective traits, asked of the context only when the style
+  // (named id or colour index) changes.
+  const OdPsPlotStyleValues& plotStyleForTraits();
+  // The values the device draws with: colours resolved through the device palette, screening,
+  // grayscale, lineweight and fill style applied. Until the device has a palette there is no
+  // background to resolve against: the default colour is answered with the style's other values.
+  OdPsPlotStyleValues outputPlotStyleValues();
+
+protected:
+  // The viewport drawing interface drawables draw into for this view.
+  OdGiViewportDraw* viewportDraw() { return &m_viewportDraw; }
+  OdGsViewImpl* m_view = nullptr;
+  OdUInt32 m_awareness = 0;
+
+private:
+  void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);
+  OdGiOrthoClipperPtr m_lineClipper;
+  OdGsViewportDrawAdapter m_viewportDraw{*this};
+  OdUInt32 m_unboundedLines = 0;
+  OdGiConveyorEntryPoint m_lineEntry;
+  OdSmartPtr<OdGiDrawable> m_liveSection;
+  OdPsPlotStyleValues m_plotStyle;
+  OdDbIdStub* m_plotStyleId = nullptr;
+  OdInt32 m_plotStyleIndex = -1;
+};
