@@ -5,14 +5,16 @@
 // rendition by default. Every count and length is checked against the bytes that remain; a damaged
 // stream ends with an error result, and stop() says where and why.
 //
-// The opcodes, by form (points of the binary forms are steps from the point before; a count is one
-// byte, or 0 and 16 bits plus 256):
+// The opcodes, by form (points of the binary forms are steps from the point before, in 16 or 32
+// bits; a count is one byte, or 0 and 16 bits plus 256). The stream begins with "(W2D V06.00)" or
+// an older "(DWF V0n.nn)", which open() checks:
 //   read, single byte:  drawing  L line, P polyline, Y polygon, T polytriangle, M polymarker, R circle,
 //                                E ellipse or arc, K contour set, G and Q Gouraud polytriangle and
 //                                polyline (ASCII); 0x0C/l line, 0x10/p polyline, 0x19/y polygon,
 //                                0x14/t polytriangle, 0x8D/m polymarker, 0x12/r circle, 0x92 arc,
 //                                e ellipse, 0x0B/k contour set, 0x07/g Gouraud polytriangle,
-//                                0x11/q Gouraud polyline, x and 0x18 text (16 and 32-bit steps)
+//                                0x11/q Gouraud polyline, x and 0x18 text (with its box and
+//                                its under- and overscore positions)
 //                       attributes  C/c/0x03 colour, 0x17 line weight, 0xCC line pattern, 0xAC layer,
 //                                0x06 font, F/f fill, V/v visibility, N/n/0x0E object node, O origin
 //   read, extended ASCII "(Name ...)": Color, ColorMap, Background, LineWeight, LinePattern,
@@ -21,8 +23,8 @@
 //                                Viewport, PlotInfo, the document texts (Author ... Title, times),
 //                                EndOfDWF
 //   read, extended binary "{" size id ... "}": 1 colour map, 2-9, 12, 13 images (PNG and group 4
-//                                among them), 0x11 zlib compression (the rest of its deflate stream
-//                                is read as opcodes)
+//                                among them), 0x11 zlib compression (what its data inflates to is
+//                                read as opcodes, then the stream goes on after it)
 //   skipped by their parentheses: every other extended ASCII opcode (line caps and joins inside
 //                                LineStyle, merge control, text alignment and background, overpost,
 //                                contrast colour, user fill and hatch patterns, pen patterns, marker
