@@ -8,6 +8,8 @@
 
 #include "compat/dwf/DWFXml.h"
 
+#include <zlib.h>
+
 using DWFCore::DWFException;
 
 namespace {
@@ -240,14 +242,18 @@ std::unique_ptr<WT_Gouraud_Point_Set> newGouraudPointSet(WT_Type type) {
 
 class WT_File::Parser {
 public:
-  Parser(WT_File& file, std::vector<uint8_t> data, size_t start) : m_file(file), m_data(std::move(data)), m_pos(start) {}
   // Bytes come from the file's read action as the objects need them.
-  explicit Parser(WT_File& file) : m_file(file), m_pos(0), m_streaming(true) {}
+  explicit Parser(WT_File& file) : m_file(file), m_pos(0) {}
+  ~Parser() {
+    if (m_inflating) inflateEnd(&m_z);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   // Makes at least n bytes past the position available; false when the stream ends first.
   bool fill(uint64_t n) {
     while (remaining() < n) {
-      if (!m_streaming || m_ended) return false;
+      if (m_ended) return false;
       // At most a megabyte a read: what a damaged count asks for is never taken before the
       // stream has it.
       const size_t chunk = size_t(std::min<uint64_t>(std::max<uint64_t>(kChunk, n - remaining()), kMaxRead));
@@ -256,14 +262,12 @@ public:
       m_data.resize(old + chunk);
       size_t got = 0;
       while (got < chunk) {
-        int piece = 0;
-        const int wanted = int(std::min<size_t>(chunk - got, size_t(1) << 30));
-        const WT_Result status = m_file.m_read(m_file, wanted, piece, m_data.data() + old + got);
-        if (status != WT_Result::Success || piece <= 0) {
+        const size_t piece = pull(m_data.data() + old + got, chunk - got);
+        if (piece == 0) {
           m_ended = true;
           break;
         }
-        got += size_t(piece);
+        got += piece;
       }
       m_data.resize(old + got);
       m_bytesRead += got;
@@ -274,8 +278,9 @@ public:
   bool more() { return m_pos < m_data.size() || fill(1); }
   // Drops the bytes read, between objects, so that the buffer holds only what the next ones need.
   void compact() {
-    if (!m_streaming || m_pos < kChunk) return;
+    if (m_pos < kChunk) return;
     m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(m_pos));
+    m_dropped += m_pos;
     m_pos = 0;
   }
   // The first bytes, for the header check.
@@ -290,9 +295,14 @@ private:
     enum Kind { Word, String, List } kind = Word;
     std::string text;
     std::vector<Token> items;
+    // A string of 16-bit characters.
+    std::u16string wide;
+    bool has_wide = false;
   };
 
   static constexpr size_t kChunk = size_t(1) << 16;
+  static constexpr uint16_t kLzCompression = 0x0010;
+  static constexpr uint16_t kZlibCompression = 0x0011;
   static constexpr size_t kMaxRead = size_t(1) << 20;
   size_t remaining() const { return m_data.size() - m_pos; }
   void need(uint64_t bytes) {
@@ -369,25 +379,127 @@ private:
   Token readToken(int depth);
   std::string asciiWord();
   int64_t asciiInteger();
+  int64_t asciiNumber();
+  bool asciiNumberFollows();
   WT_Logical_Point asciiPoint();
 
   static int64_t toInteger(const Token& t) { return std::strtoll(t.text.c_str(), nullptr, 10); }
   static double toDouble(const Token& t) { return std::strtod(t.text.c_str(), nullptr); }
   static WT_Logical_Point toPoint(const Token& t);
-  static std::u16string toText(const Token& t) { return widenW2dText(t.text); }
+  static std::u16string toText(const Token& t) { return t.has_wide ? t.wide : widenW2dText(t.text); }
   static const Token* sub(const std::vector<Token>& items, const char* name);
   static uint32_t toColor(const Token& t, int& index, const std::vector<uint32_t>& map);
   static void readMatrix(const Token& list, double* values, size_t rows, size_t columns);
   void readContour(const std::vector<Token>& items, size_t from, WT_Contour_Set& contour);
 
+  // The stream's own bytes, or what its compressed part inflates to; 0 at its end.
+  size_t pull(uint8_t* out, size_t n);
+  size_t pullRaw(uint8_t* out, size_t n);
+  // The rest of the stream from the position is deflated data up to the end of its deflate stream.
+  void startInflating();
+
   WT_File& m_file;
   std::vector<uint8_t> m_data;
   size_t m_pos;
-  bool m_streaming = false;
   bool m_ended = false;
   uint64_t m_bytesRead = 0;
+  // Bytes dropped from the front of m_data, so that a position is known in the whole stream.
+  uint64_t m_dropped = 0;
   WT_Logical_Point m_current;
+  // Raw bytes read ahead of what the parser has taken: the input of the inflater, and what
+  // follows a compressed part.
+  std::vector<uint8_t> m_raw;
+  size_t m_rawPos = 0;
+  bool m_rawEnded = false;
+  bool m_inflating = false;
+  // The brace that closes a compressed part is not an opcode.
+  bool m_dropBrace = false;
+  z_stream m_z{};
+
+public:
+  // Where the opcode being read began, and its first byte.
+  uint64_t m_opcodeStart = 0;
+  int m_opcode = -1;
 };
+
+size_t WT_File::Parser::pullRaw(uint8_t* out, size_t n) {
+  if (m_rawPos < m_raw.size()) {
+    const size_t k = std::min(n, m_raw.size() - m_rawPos);
+    std::memcpy(out, m_raw.data() + m_rawPos, k);
+    m_rawPos += k;
+    if (m_rawPos == m_raw.size()) m_raw.clear(), m_rawPos = 0;
+    return k;
+  }
+  if (m_rawEnded) return 0;
+  int piece = 0;
+  const int wanted = int(std::min<size_t>(n, size_t(1) << 30));
+  const WT_Result status = m_file.m_read(m_file, wanted, piece, out);
+  if (status != WT_Result::Success || piece <= 0 || size_t(piece) > n) {
+    m_rawEnded = true;
+    return 0;
+  }
+  return size_t(piece);
+}
+
+size_t WT_File::Parser::pull(uint8_t* out, size_t n) {
+  if (!m_inflating) {
+    if (m_dropBrace) {
+      uint8_t brace = 0;
+      if (pullRaw(&brace, 1) == 0) return 0;
+      m_dropBrace = false;
+      if (brace != '}') {
+        out[0] = brace;
+        return 1 + (n > 1 ? pullRaw(out + 1, n - 1) : 0);
+      }
+    }
+    return pullRaw(out, n);
+  }
+  size_t made = 0;
+  while (made == 0) {
+    if (m_rawPos >= m_raw.size()) {
+      m_raw.resize(kChunk);
+      m_rawPos = 0;
+      const size_t got = pullRaw(m_raw.data(), kChunk);
+      m_raw.resize(got);
+      // Deflated data that stops short ends the stream where it stops.
+      if (got == 0) {
+        inflateEnd(&m_z);
+        m_inflating = false;
+        return 0;
+      }
+    }
+    m_z.next_in = m_raw.data() + m_rawPos;
+    m_z.avail_in = uInt(m_raw.size() - m_rawPos);
+    m_z.next_out = out;
+    m_z.avail_out = uInt(std::min<size_t>(n, size_t(1) << 30));
+    const int status = inflate(&m_z, Z_NO_FLUSH);
+    m_rawPos = m_raw.size() - m_z.avail_in;
+    made = size_t(m_z.next_out - out);
+    if (status == Z_STREAM_END) {
+      inflateEnd(&m_z);
+      m_inflating = false;
+      m_dropBrace = true;
+      if (made == 0) return pull(out, n);
+      break;
+    }
+    if (status != Z_OK && status != Z_BUF_ERROR) throw DWFException("W2D compressed data is damaged");
+  }
+  return made;
+}
+
+void WT_File::Parser::startInflating() {
+  // What was read ahead past the marker is deflated: it goes back in front of the raw bytes.
+  std::vector<uint8_t> ahead(m_data.begin() + std::ptrdiff_t(m_pos), m_data.end());
+  ahead.insert(ahead.end(), m_raw.begin() + std::ptrdiff_t(m_rawPos), m_raw.end());
+  m_raw = std::move(ahead);
+  m_rawPos = 0;
+  m_bytesRead -= m_data.size() - m_pos;
+  m_data.resize(m_pos);
+  m_ended = false;
+  m_z = z_stream{};
+  if (inflateInit(&m_z) != Z_OK) throw DWFException("W2D compressed data cannot be inflated");
+  m_inflating = true;
+}
 
 WT_Logical_Point WT_File::Parser::toPoint(const Token& t) {
   const char* p = t.text.c_str();
@@ -472,6 +584,25 @@ WT_File::Parser::Token WT_File::Parser::readToken(int depth) {
     }
     return t;
   }
+  if (c == '{') {
+    // Binary data inside an ASCII opcode: a count, then either that many 16-bit characters and a
+    // closing brace, or that many bytes ending with the brace, as an extended binary opcode.
+    ++m_pos;
+    const int32_t n = i32();
+    if (n < 0) throw DWFException("W2D binary data of a negative length");
+    t.kind = Token::String;
+    if (fill(uint64_t(n) * 2 + 1) && m_data[m_pos + size_t(n) * 2] == '}') {
+      for (int32_t i = 0; i < n; ++i) t.wide.push_back(char16_t(u16()));
+      t.has_wide = true;
+    } else {
+      need(uint64_t(n));
+      if (n == 0 || m_data[m_pos + size_t(n) - 1] != '}') throw DWFException("W2D binary data not closed");
+      t.text.assign(reinterpret_cast<const char*>(m_data.data() + m_pos), size_t(n) - 1);
+      m_pos += size_t(n) - 1;
+    }
+    ++m_pos;
+    return t;
+  }
   if (c == '\'' || c == '"') {
     ++m_pos;
     t.kind = Token::String;
@@ -508,6 +639,26 @@ int64_t WT_File::Parser::asciiInteger() {
   const std::string word = asciiWord();
   if (word.empty()) throw DWFException("W2D number expected");
   return std::strtoll(word.c_str(), nullptr, 10);
+}
+
+int64_t WT_File::Parser::asciiNumber() {
+  // Numbers of the ASCII forms stand apart by blanks or a comma.
+  skipBlanks();
+  if (more() && m_data[m_pos] == ',') ++m_pos, skipBlanks();
+  std::string digits;
+  while (more() && (std::isdigit(m_data[m_pos]) || (digits.empty() && (m_data[m_pos] == '-' || m_data[m_pos] == '+'))) &&
+         digits.size() < 24)
+    digits.push_back(char(m_data[m_pos++]));
+  if (digits.empty() || !std::isdigit(uint8_t(digits.back()))) throw DWFException("W2D number expected");
+  return std::strtoll(digits.c_str(), nullptr, 10);
+}
+
+bool WT_File::Parser::asciiNumberFollows() {
+  // No opcode begins with a digit, a sign or a comma, so an optional number is known by them.
+  skipBlanks();
+  if (!more()) return false;
+  const uint8_t c = m_data[m_pos];
+  return std::isdigit(c) || c == '-' || c == '+' || c == ',';
 }
 
 WT_Logical_Point WT_File::Parser::asciiPoint() {
@@ -656,6 +807,17 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryFont() {
 
 std::unique_ptr<WT_Object> WT_File::Parser::extendedBinary() {
   const int32_t size = i32();
+  need(2);
+  const uint16_t kind = uint16_t(m_data[m_pos] | (m_data[m_pos + 1] << 8));
+  if (kind == kLzCompression || kind == kZlibCompression) {
+    // The size of a compressed part is not known before it is inflated: it ends where its data
+    // says, and the stream goes on after it.
+    m_pos += 2;
+    if (kind == kLzCompression) throw DWFException("W2D stream compressed with the LZ method, which is not read");
+    if (m_inflating) throw DWFException("W2D compressed part inside a compressed part");
+    startInflating();
+    return nullptr;
+  }
   if (size < 3) throw DWFException("W2D extended opcode too short");
   need(uint64_t(size));
   const size_t end = m_pos + size_t(size);
@@ -730,6 +892,46 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
       color->m_index = int(std::clamp<int64_t>(asciiInteger(), 0, 255));
       color->m_rgba = m_file.rendition().m_color_map[size_t(color->m_index)];
       return color;
+    }
+    case 'E': {
+      // Centre, major and minor radii, then the start and end angles and the tilt, which an
+      // ellipse that is whole and upright may leave out.
+      const WT_Logical_Point centre = asciiPoint();
+      const int32_t major = clampToInt32(asciiNumber());
+      const int32_t minor = clampToInt32(asciiNumber());
+      uint16_t angles[3] = {0, 0, 0};
+      for (uint16_t& a : angles) {
+        if (!asciiNumberFollows()) break;
+        a = uint16_t(uint32_t(asciiNumber()));
+      }
+      return fillOrOutline(centre, major, minor, angles[0], angles[1], angles[2]);
+    }
+    case 'K': {
+      auto set = std::make_unique<WT_Contour_Set>();
+      const int64_t contours = asciiInteger();
+      if (contours < 0 || uint64_t(contours) > kMaxPointsPerObject) throw DWFException("W2D contour count beyond the stream");
+      int64_t total = 0;
+      for (int64_t i = 0; i < contours; ++i) {
+        const int64_t n = asciiInteger();
+        total += n;
+        if (n < 0 || uint64_t(total) > kMaxPointsPerObject) throw DWFException("W2D contour point count beyond the stream");
+        set->m_counts.push_back(int32_t(n));
+      }
+      for (int64_t i = 0; i < total; ++i) set->m_points.push_back(asciiPoint());
+      return set;
+    }
+    case 'G': case 'Q': {
+      // Each point with its colour: red, green, blue and alpha.
+      auto set = newGouraudPointSet(opcode == 'G' ? WT_Type::Gouraud_Polytriangle : WT_Type::Gouraud_Polyline);
+      const int64_t n = asciiInteger();
+      if (n < 0 || uint64_t(n) > kMaxPointsPerObject) throw DWFException("W2D point count beyond the stream");
+      for (int64_t i = 0; i < n; ++i) {
+        set->m_points.push_back(asciiPoint());
+        uint32_t channels[4] = {0, 0, 0, 255};
+        for (uint32_t& c : channels) c = uint32_t(std::clamp<int64_t>(asciiNumber(), 0, 255));
+        set->m_colors.push_back((channels[3] << 24) | (channels[0] << 16) | (channels[1] << 8) | channels[2]);
+      }
+      return set;
     }
     default:
       break;
@@ -973,7 +1175,9 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
   for (;;) {
     compact();
     if (!more()) return false;
+    m_opcodeStart = m_dropped + m_pos;
     const uint8_t opcode = m_data[m_pos++];
+    m_opcode = opcode;
     switch (opcode) {
       case ' ': case '\t': case '\r': case '\n': case 0:
         continue;
@@ -983,7 +1187,11 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
         if (object->object_type() == WT_Type::End_Of_DWF) return false;
         return true;
       }
-      case '{': object = extendedBinary(); return true;
+      case '{':
+        object = extendedBinary();
+        // A compression marker has no object: the objects come from what it inflates.
+        if (!object) continue;
+        return true;
       case 0x03: {
         auto color = std::make_unique<WT_Color>();
         color->m_rgba = uint32_t(i32());
@@ -1016,11 +1224,12 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
         return true;
       }
       case 'N': case 'n': case 0x0E: {
+        // A node number in full, as a 16-bit step from the last, or the next one after it.
         auto node = std::make_unique<WT_Object_Node>();
         const int32_t last = r.m_node_number;
         if (opcode == 'N') node->m_number = i32();
         else if (opcode == 'n') node->m_number = int32_t(uint32_t(last) + uint32_t(int16_t(u16())));
-        else node->m_number = int32_t(uint32_t(last) + uint32_t(int8_t(u8())));
+        else node->m_number = int32_t(uint32_t(last) + 1u);
         object = std::move(node);
         return true;
       }
@@ -1043,10 +1252,12 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
       case 'x': object = binaryText(false); return true;
       case 0x18: object = binaryText(true); return true;
       case 0x06: object = binaryFont(); return true;
-      case 'L': case 'P': case 'Y': case 'T': case 'M': case 'R': case 'C':
+      case 'L': case 'P': case 'Y': case 'T': case 'M': case 'R': case 'C': case 'E': case 'K': case 'G': case 'Q':
         object = asciiDraw(opcode);
         return true;
       default:
+        // Its size is not known, so nothing after it can be found.
+        m_file.m_unknown_opcode = true;
         throw DWFException("unknown W2D opcode");
     }
   }
@@ -1108,11 +1319,18 @@ WT_Result WT_File::get_next_object() {
       m_ended = true;
       return WT_Result::End_Of_File_Error;
     }
-  } catch (const DWFException&) {
+  } catch (const DWFException& e) {
     m_ended = true;
+    m_stopped = true;
+    m_stop.m_what = e.what();
+    m_stop.m_unknown = m_unknown_opcode;
+    if (m_parser) m_stop.m_offset = m_parser->m_opcodeStart, m_stop.m_opcode = m_parser->m_opcode;
     return WT_Result::Corrupt_File_Error;
   } catch (const std::bad_alloc&) {
     m_ended = true;
+    m_stopped = true;
+    m_stop.m_what = "W2D object too large for the memory at hand";
+    if (m_parser) m_stop.m_offset = m_parser->m_opcodeStart, m_stop.m_opcode = m_parser->m_opcode;
     return WT_Result::Out_Of_Memory_Error;
   }
   m_current = std::move(object);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "dwf/import/DwfProperties.h"
+#include "layouts/OdDbLayout.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/services/OdRxSystemServices.h"
 #include "runtime/rx/OdRxVariant.h"
@@ -341,10 +344,28 @@ OdUInt32 DwfImporter::runW2dReader(DWFCore::DWFInputStream* stream, WT_File& fil
     installW2dActions(file);
     while (file.get_next_object() == WT_Result::Success) {
     }
+    if (!measuring) reportW2dStop(file);
   }
   file.close();
   for (OdInt32& v : mapper.clipBox) v = 0;
   return 0;
+}
+
+void DwfImporter::reportW2dStop(const WT_File& file) {
+  const WT_Stop* stop = file.stop();
+  OdDbHostAppServices* host = database.isNull() ? nullptr : database->appServices();
+  if (!stop || !host) return;
+  auto text = [](const std::string& ascii) { return w2dString(widenW2dText(ascii)); };
+  OdString page = text("A page of the DWF file");
+  if (OdDbLayoutPtr layout = sink.openCurrentLayout(OdDb::kForRead); !layout.isNull())
+    page = text("The page \"") + layout->fetchLayoutName() + text("\" of the DWF file");
+  char opcode[8] = "";
+  std::snprintf(opcode, sizeof opcode, "0x%02X", unsigned(stop->m_opcode & 0xFF));
+  const std::string where = "the rest of its W2D stream from byte " + std::to_string(stop->m_offset) + " on";
+  std::string why;
+  if (stop->m_unknown) why = "as it uses a W2D opcode this reader does not know (" + std::string(opcode) + ")";
+  else why = "which cannot be read: " + stop->m_what + " (W2D opcode " + opcode + ")";
+  host->warnWithCode(page + text(" is drawn without " + where + ", " + why), eSomeInputDataLeftUnread);
 }
 
 void DwfImporter::installW2dActions(WT_File& file) {

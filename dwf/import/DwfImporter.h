@@ -171,6 +171,8 @@ public:
   void resetState();
   OdUInt32 runW2dReader(DWFCore::DWFInputStream* stream, WT_File& file);
   void installW2dActions(WT_File& file);
+  // Says on the host's log what of a page's stream was not read, when an opcode ended it early.
+  void reportW2dStop(const WT_File& file);
 
   // Property reads.
   OdRxObjectPtr property(const OdChar* name) const;

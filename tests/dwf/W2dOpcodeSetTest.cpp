@@ -1,0 +1,437 @@
+// The W2D opcodes in each of their forms, read by the stream reader on its own, and what the import
+// makes of the forms that used to end a page: ASCII shapes, skipped opcodes, compressed parts and
+// opcodes whose size is unknown.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CRastovaApp.h"
+#include "compat/dwf/WT_File.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "entities/curves/OdDbEllipse.h"
+#include "platform/gdiplus/GpImage.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace w2d_opcode_set_test {
+
+using dwftest::i16;
+using dwftest::i32;
+using dwftest::u16;
+
+// ---------------------------------------------------------------------------------------------
+// The reader on its own: each object it reports, in words.
+
+struct Memory {
+  std::string bytes;
+  size_t at = 0;
+};
+
+WT_Result readMemory(WT_File& file, int desired, int& bytesRead, void* buffer) {
+  auto* memory = static_cast<Memory*>(file.stream_user_data());
+  const size_t n = std::min(size_t(desired), memory->bytes.size() - memory->at);
+  std::memcpy(buffer, memory->bytes.data() + memory->at, n);
+  memory->at += n;
+  bytesRead = int(n);
+  return WT_Result::Success;
+}
+
+std::string point(const WT_Logical_Point& p) { return std::to_string(p.m_x) + "," + std::to_string(p.m_y); }
+
+std::string hex(uint32_t v) {
+  char text[12];
+  std::snprintf(text, sizeof text, "#%06x", unsigned(v & 0xFFFFFF));
+  return text;
+}
+
+std::string describe(WT_Object& object) {
+  std::string out;
+  auto points = [&out](const std::vector<WT_Logical_Point>& list) {
+    for (const auto& p : list) out += " " + point(p);
+  };
+  switch (object.object_type()) {
+    case WT_Type::Polyline: out = "polyline"; break;
+    case WT_Type::Polygon: out = "polygon"; break;
+    case WT_Type::Polytriangle: out = "polytriangle"; break;
+    case WT_Type::Polymarker: out = "polymarker"; break;
+    case WT_Type::Gouraud_Polytriangle: out = "gouraud triangles"; break;
+    case WT_Type::Gouraud_Polyline: out = "gouraud polyline"; break;
+    case WT_Type::Contour_Set: out = "contours"; break;
+    case WT_Type::Outline_Ellipse: out = "ellipse"; break;
+    case WT_Type::Filled_Ellipse: out = "filled ellipse"; break;
+    case WT_Type::Color: out = "colour"; break;
+    case WT_Type::Object_Node: out = "node"; break;
+    case WT_Type::Text: out = "text"; break;
+    default: return std::string();
+  }
+  if (auto* g = dynamic_cast<WT_Gouraud_Point_Set*>(&object)) {
+    for (size_t i = 0; i < g->m_points.size(); ++i) out += " " + point(g->m_points[i]) + hex(g->m_colors[i]);
+  } else if (auto* set = dynamic_cast<WT_Point_Set*>(&object)) {
+    points(set->m_points);
+  } else if (auto* contours = dynamic_cast<WT_Contour_Set*>(&object)) {
+    out += " of";
+    for (int32_t n : contours->m_counts) out += " " + std::to_string(n);
+    out += ":";
+    points(contours->m_points);
+  } else if (auto* e = dynamic_cast<WT_Ellipse*>(&object)) {
+    out += " " + point(e->m_position) + " radii " + std::to_string(e->m_major) + "," + std::to_string(e->m_minor) +
+           " from " + std::to_string(e->m_start) + " to " + std::to_string(e->m_end) + " tilt " +
+           std::to_string(e->m_rotation);
+  } else if (auto* c = dynamic_cast<WT_Color*>(&object)) {
+    out += " " + hex(c->m_rgba) + (c->m_index >= 0 ? " index " + std::to_string(c->m_index) : "");
+  } else if (auto* node = dynamic_cast<WT_Object_Node*>(&object)) {
+    out += " " + std::to_string(node->m_number);
+  } else if (auto* text = dynamic_cast<WT_Text*>(&object)) {
+    out += " " + point(text->m_position) + " '" + dwftest::narrow(OdString(text->m_string.c_str())) + "'";
+  }
+  return out;
+}
+
+WT_Result record(WT_Object& object, WT_File& file) {
+  object.process(file);
+  const std::string words = describe(object);
+  if (!words.empty()) static_cast<std::vector<std::string>*>(file.user_data())->push_back(words);
+  return WT_Result::Success;
+}
+
+struct Reading {
+  std::vector<std::string> objects;
+  bool stopped = false;
+  WT_Stop stop;
+};
+
+Reading readW2d(const std::string& opcodes, bool withEnd = true) {
+  Memory memory{"(W2D V06.00)" + opcodes + (withEnd ? "(EndOfDWF)" : "")};
+  Reading reading;
+  WT_File file;
+  file.set_file_mode(WT_File::File_Read);
+  file.set_stream_user_data(&memory);
+  file.set_stream_read_action(readMemory);
+  if (file.open() != WT_Result::Success) {
+    ADD_FAILURE() << "the stream does not open";
+    return reading;
+  }
+  file.set_user_data(&reading.objects);
+  for (int type = 0; type < int(WT_Type::Count); ++type) file.set_action(WT_Type(type), record);
+  while (file.get_next_object() == WT_Result::Success) {
+  }
+  if (file.stop()) reading.stopped = true, reading.stop = *file.stop();
+  file.close();
+  return reading;
+}
+
+// Binary point lists: a count, then each point as a step from the one before.
+std::string steps16(const std::vector<std::pair<int, int>>& points, WT_Logical_Point from) {
+  std::string out;
+  for (const auto& [x, y] : points) out += i16(x - from.m_x) + i16(y - from.m_y), from = {x, y};
+  return out;
+}
+std::string steps32(const std::vector<std::pair<int, int>>& points, WT_Logical_Point from) {
+  std::string out;
+  for (const auto& [x, y] : points) out += i32(x - from.m_x) + i32(y - from.m_y), from = {x, y};
+  return out;
+}
+
+// The binary forms start from an origin, so that a wrong step shows in every point.
+const std::string kOrigin = "O" + i32(100) + i32(100);
+const WT_Logical_Point kFrom{100, 100};
+
+const std::vector<std::pair<int, int>> kThree = {{10, 20}, {300, 40}, {50, 600}};
+const std::string kThreeAscii = "3 10,20 300,40 50,600 ";
+const char* const kThreeWords = " 10,20 300,40 50,600";
+
+std::string zlibbed(const std::string& text) {
+  uLongf size = compressBound(uLong(text.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+TEST(W2dOpcodeFormsTest, EveryFormOfAnOpcodeGivesTheSameObject) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::vector<std::string> objects;
+  };
+  const std::string line = std::string("polyline 10,20 300,40");
+  const std::string three = std::string(kThreeWords);
+  const std::vector<std::pair<int, int>> two = {{10, 20}, {300, 40}};
+  const std::string gouraud3 = " 10,20#ff0000 300,40#00ff00 50,600#0000ff";
+  const std::string colours = i32(0xFFFF0000) + i32(0xFF00FF00) + i32(0xFF0000FF);
+  auto withColours = [&](const std::string& pointBytes, size_t each) {
+    std::string out;
+    for (size_t i = 0; i < 3; ++i) out += pointBytes.substr(i * each, each) + colours.substr(i * 4, 4);
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"line, ASCII", "L 10,20 300,40 ", {line}},
+      {"line, 16-bit steps", kOrigin + "\x0C" + steps16(two, kFrom), {line}},
+      {"line, 32-bit steps", kOrigin + "l" + steps32(two, kFrom), {line}},
+      {"polyline, ASCII", "P " + kThreeAscii, {"polyline" + three}},
+      {"polyline, 16-bit steps", kOrigin + "\x10\x03" + steps16(kThree, kFrom), {"polyline" + three}},
+      {"polyline, 32-bit steps", kOrigin + "p\x03" + steps32(kThree, kFrom), {"polyline" + three}},
+      {"polygon, ASCII", "Y " + kThreeAscii, {"polygon" + three}},
+      {"polygon, 16-bit steps", kOrigin + "\x19\x03" + steps16(kThree, kFrom), {"polygon" + three}},
+      {"polygon, 32-bit steps", kOrigin + "y\x03" + steps32(kThree, kFrom), {"polygon" + three}},
+      {"polytriangle, ASCII", "T " + kThreeAscii, {"polytriangle" + three}},
+      {"polytriangle, 16-bit steps", kOrigin + "\x14\x03" + steps16(kThree, kFrom), {"polytriangle" + three}},
+      {"polytriangle, 32-bit steps", kOrigin + "t\x03" + steps32(kThree, kFrom), {"polytriangle" + three}},
+      {"polymarker, ASCII", "M " + kThreeAscii, {"polymarker" + three}},
+      {"polymarker, 16-bit steps", kOrigin + "\x8D\x03" + steps16(kThree, kFrom), {"polymarker" + three}},
+      {"polymarker, 32-bit steps", kOrigin + "m\x03" + steps32(kThree, kFrom), {"polymarker" + three}},
+      {"contour set, ASCII", "K 2 1 2 " + kThreeAscii.substr(2), {"contours of 1 2:" + three}},
+      {"contour set, extended ASCII", "(Contour 2 1 2 10,20 300,40 50,600)", {"contours of 1 2:" + three}},
+      {"contour set, 16-bit steps", kOrigin + "\x0B\x02\x01\x02" + steps16(kThree, kFrom), {"contours of 1 2:" + three}},
+      {"contour set, 32-bit steps", kOrigin + "k\x02\x01\x02" + steps32(kThree, kFrom), {"contours of 1 2:" + three}},
+      {"gouraud triangles, ASCII", "G 3 10,20 255,0,0,255 300,40 0,255,0,255 50,600 0,0,255,255 ",
+       {"gouraud triangles" + gouraud3}},
+      {"gouraud triangles, 16-bit steps", kOrigin + "\x07\x03" + withColours(steps16(kThree, kFrom), 4),
+       {"gouraud triangles" + gouraud3}},
+      {"gouraud triangles, 32-bit steps", kOrigin + "g\x03" + withColours(steps32(kThree, kFrom), 8),
+       {"gouraud triangles" + gouraud3}},
+      {"gouraud polyline, ASCII", "Q 3 10,20 255,0,0,255 300,40 0,255,0,255 50,600 0,0,255,255 ",
+       {"gouraud polyline" + gouraud3}},
+      {"gouraud polyline, 16-bit steps", kOrigin + "\x11\x03" + withColours(steps16(kThree, kFrom), 4),
+       {"gouraud polyline" + gouraud3}},
+      {"gouraud polyline, 32-bit steps", kOrigin + "q\x03" + withColours(steps32(kThree, kFrom), 8),
+       {"gouraud polyline" + gouraud3}},
+      {"circle, ASCII", "R 500,600 70 ", {"ellipse 500,600 radii 70,70 from 0 to 0 tilt 0"}},
+      {"circle, 16-bit steps", kOrigin + "\x12" + i16(400) + i16(500) + u16(70),
+       {"ellipse 500,600 radii 70,70 from 0 to 0 tilt 0"}},
+      {"circle, 32-bit steps", kOrigin + "r" + i32(400) + i32(500) + i32(70),
+       {"ellipse 500,600 radii 70,70 from 0 to 0 tilt 0"}},
+      {"arc, 32-bit steps", kOrigin + "\x92" + i32(400) + i32(500) + i32(70) + u16(16384) + u16(32768),
+       {"ellipse 500,600 radii 70,70 from 16384 to 32768 tilt 0"}},
+      {"ellipse, ASCII", "E 500,600 200,100 16384,32768 8192 ",
+       {"ellipse 500,600 radii 200,100 from 16384 to 32768 tilt 8192"}},
+      {"whole ellipse, ASCII without its angles", "E 500,600 200,100 L 0,0 1,1 ",
+       {"ellipse 500,600 radii 200,100 from 0 to 0 tilt 0", "polyline 0,0 1,1"}},
+      {"ellipse, 32-bit steps", kOrigin + "e" + i32(400) + i32(500) + i32(200) + i32(100) + u16(16384) + u16(32768) +
+                                    u16(8192),
+       {"ellipse 500,600 radii 200,100 from 16384 to 32768 tilt 8192"}},
+      {"filled ellipse, ASCII", "F E 500,600 200,100 ", {"filled ellipse 500,600 radii 200,100 from 0 to 0 tilt 0"}},
+      {"colour, ASCII index", "C 3 ", {"colour #808000 index 3"}},
+      {"colour, binary index", "c\x03", {"colour #808000 index 3"}},
+      {"colour, binary value", "\x03" + i32(0xFF112233), {"colour #112233"}},
+      {"colour, extended ASCII", "(Color 17,34,51,255)", {"colour #112233"}},
+      // A node number in full, as a step from the last, and as the next one.
+      {"object nodes", "N" + i32(7) + "n" + i16(3) + "\x0E\x0E" + "(Node 40 'door')",
+       {"node 7", "node 10", "node 11", "node 12", "node 40"}},
+      {"text, extended ASCII", "(Text 500,600 'Hall')", {"text 500,600 'Hall'"}},
+      {"text, 32-bit step", kOrigin + "x" + i32(400) + i32(500) + "'Hall'", {"text 500,600 'Hall'"}},
+      // The deflated part holds opcodes; the stream goes on after it.
+      {"a compressed part", "{" + i32(2) + u16(0x0011) + zlibbed("L 10,20 300,40 C 3 (Text 500,600 'Hall')") + "}" +
+                                "L 1,2 3,4 ",
+       {line, "colour #808000 index 3", "text 500,600 'Hall'", "polyline 1,2 3,4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reading reading = readW2d(c.opcodes);
+    EXPECT_FALSE(reading.stopped) << reading.stop.m_what;
+    EXPECT_EQ(reading.objects, c.objects);
+  }
+}
+
+// Every opcode that the reader passes over, among lines: each line is still read.
+std::string skippedOpcodes() {
+  // Extended ASCII opcodes, with lists, quoted parentheses, and counted data holding parentheses.
+  std::string out =
+      "(LineStyle (LineJoin round) (LineStartCap round) (LineEndCap diamond) (MiterAngle 10))"
+      "(TextHAlign Center)(TextVAlign Baseline)(TextBackground Ghosted 5)(Overpost All true true)"
+      "(ContrastColor 255,255,255,255)(MarkerSize 100)(MarkerSymbol 3)(CodePage 1252)(InkedArea 0,0 1,1 2,2 3,3)"
+      "(PlotOptimized 1)(Comment 'a ) in words')(Embed 'image/vnd.dwg;' 'x' 'y' 'z')"
+      "(FontExtension 'Arial' 'arial.ttf')(UserFillPattern 3 (Size 8,8) (Scale 1))(Merge Transparent)"
+      "(PenPattern 4 (ScreeningPercentage 50))(Macro 2 100 (L 0,0 1,1))"
+      "(Guid 'x' {" +
+      i32(4) + "a)b}" + ")" + "(Title {" + i32(2) + u16(')') + u16('(') + "})";
+  // Extended binary opcodes with parentheses and opcodes in their data.
+  out += "{" + i32(8) + u16(0x0014) + std::string("(L)\x10\0", 5) + "}";
+  out += "{" + i32(3) + u16(0x0152) + "}";
+  return out;
+}
+
+TEST(W2dOpcodeFormsTest, OpcodesThatArePassedOverLeaveTheLinesAroundThem) {
+  const Reading reading = readW2d("L 1,1 2,2 " + skippedOpcodes() + "L 3,3 4,4 ");
+  EXPECT_FALSE(reading.stopped) << reading.stop.m_what;
+  EXPECT_EQ(reading.objects, (std::vector<std::string>{"polyline 1,1 2,2", "polyline 3,3 4,4"}));
+}
+
+TEST(W2dOpcodeFormsTest, StreamsThatCannotBeReadOnStopWhereAndSayWhy) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    bool withEnd;
+    std::vector<std::string> objects;
+    bool stopped;
+    bool unknown;
+    int opcode;
+    size_t offset;  // of the opcode, from the start of the stream
+    const char* words;
+  };
+  const std::string before = "L 1,1 2,2 ";
+  const size_t after = 12 + before.size();
+  const std::string damaged = zlibbed("L 5,5 6,6 ").substr(0, 2) + "\xFF\xFF\xFF\xFF\xFF\xFF";
+  const std::vector<Case> cases = {
+      {"an opcode whose size is not known", before + "\xF7" + "L 3,3 4,4 ", true, {"polyline 1,1 2,2"}, true, true, 0xF7,
+       after, "unknown W2D opcode"},
+      {"LZ compression", before + "{" + i32(2) + u16(0x0010) + "\x01\x02\x03", true, {"polyline 1,1 2,2"}, true, false,
+       '{', after, "LZ"},
+      {"damaged deflated data", before + "{" + i32(2) + u16(0x0011) + damaged, true, {"polyline 1,1 2,2"}, true, false,
+       '{', after, "damaged"},
+      {"an opcode cut short", before + "l" + i32(5), false, {"polyline 1,1 2,2"}, true, false, 'l', after,
+       "past the end"},
+      {"a polyline counting more points than the stream holds", before + "p" + std::string(1, '\0') + u16(60000) + i32(1),
+       false, {"polyline 1,1 2,2"}, true, false, 'p', after, "past the end"},
+      {"a stream that ends without its end marker is whole", before, false, {"polyline 1,1 2,2"}, false, false, -1, 0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reading reading = readW2d(c.opcodes, c.withEnd);
+    EXPECT_EQ(reading.objects, c.objects);
+    ASSERT_EQ(reading.stopped, c.stopped);
+    if (!c.stopped) continue;
+    EXPECT_EQ(reading.stop.m_unknown, c.unknown);
+    EXPECT_EQ(reading.stop.m_opcode, c.opcode);
+    EXPECT_EQ(reading.stop.m_offset, c.offset);
+    EXPECT_NE(reading.stop.m_what.find(c.words), std::string::npos) << reading.stop.m_what;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The import: what it draws of such streams, and what it says it left out.
+
+class WarningsHost : public OdDbHostAppServices {
+public:
+  void warnWithCode(const OdString& prefix, OdResult code) override {
+    warnings.push_back(dwftest::narrow(prefix) + " " + std::to_string(code));
+  }
+  std::vector<std::string> warnings;
+};
+
+class W2dOpcodeSetImportTest : public dwftest::DwfImportFixture {
+protected:
+  void SetUp() override {
+    DwfImportFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_host.warnings.clear();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
+  }
+  void TearDown() override {
+    if (!m_db.isNull()) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
+    DwfImportFixture::TearDown();
+  }
+  std::vector<std::string> model() { return entitiesByBlock()["*MODEL_SPACE"]; }
+  OdStaticRxObject<WarningsHost> m_host;
+};
+
+TEST_F(W2dOpcodeSetImportTest, ShapesOfTheAsciiFormsAndOfCompressedPartsAreDrawn) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::vector<std::string> added;  // after the frame's polyline
+  };
+  const std::string frame = "L 0,0 10000,10000 ";
+  const std::vector<Case> cases = {
+      {"an ellipse", "E 5000,5000 2000,1000 ", {"AcDbEllipse"}},
+      {"an arc of an ellipse", "E 5000,5000 2000,1000 0,16384 0 ", {"AcDbEllipse"}},
+      {"a circle's arc", "E 5000,5000 1000,1000 0,16384 0 ", {"AcDbArc"}},
+      {"a contour set", "K 1 4 1000,1000 9000,1000 9000,9000 1000,9000 ", {"AcDbHatch"}},
+      {"gouraud triangles", "G 3 1000,1000 255,0,0,255 9000,1000 0,255,0,255 5000,9000 0,0,255,255 ", {"AcDbHatch"}},
+      {"every opcode passed over, then a line", skippedOpcodes() + "L 100,100 200,200 ", {"AcDbPolyline"}},
+      {"a compressed part", "{" + i32(2) + u16(0x0011) + zlibbed("L 1,1 2,2 R 5000,5000 100 ") + "}L 3,3 4,4 ",
+       {"AcDbPolyline", "AcDbCircle", "AcDbPolyline"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(frame + c.opcodes)), 0u);
+    const std::vector<std::string> entities = model();
+    ASSERT_FALSE(entities.empty());
+    EXPECT_EQ(entities.front(), "AcDbPolyline");
+    EXPECT_EQ(std::vector<std::string>(entities.begin() + 1, entities.end()), c.added);
+    EXPECT_EQ(m_host.warnings, std::vector<std::string>());
+  }
+  // The ASCII ellipse keeps its radii and angles.
+  TearDown();
+  SetUp();
+  ASSERT_EQ(importBytes(dwftest::w2dStream(frame + "E 5000,5000 2000,1000 0,16384 0 ")), 0u);
+  int ellipses = 0;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(object.get());
+    if (ellipse.isNull()) return;
+    ++ellipses;
+    OdGePoint3d centre;
+    OdGeVector3d normal, major;
+    double ratio = 0, start = 0, end = 0;
+    ellipse->fetchDefinition(centre, normal, major, ratio, start, end);
+    EXPECT_NEAR(ratio, 0.5, 1e-9);
+    EXPECT_NEAR(end - start, 3.14159265358979 / 2, 1e-6);
+  });
+  EXPECT_EQ(ellipses, 1);
+}
+
+TEST_F(W2dOpcodeSetImportTest, APageEndedByAnUnknownOpcodeKeepsWhatCameBeforeAndSaysSo) {
+  const std::string stream = dwftest::w2dStream("L 0,0 10000,10000 L 0,10000 10000,0 \xF7 L 5,5 6,6 L 7,7 8,8 ");
+  ASSERT_EQ(importBytes(stream), 0u);
+  EXPECT_EQ(model(), (std::vector<std::string>{"AcDbPolyline", "AcDbPolyline"}));
+  // Said once, for the drawing pass, with the byte where the rest began.
+  const size_t at = stream.find('\xF7');
+  EXPECT_EQ(m_host.warnings,
+            std::vector<std::string>{"The page \"Model\" of the DWF file is drawn without the rest of its W2D stream from byte " +
+                                     std::to_string(at) +
+                                     " on, as it uses a W2D opcode this reader does not know (0xF7) " +
+                                     std::to_string(int(eSomeInputDataLeftUnread))});
+}
+
+// Through the converter: the picture shows what came before the opcode, and the log line says
+// the rest of the page was not read.
+TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "page.qcf";
+  apptest::writeFile(settings, "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
+                               "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                               "End OutputFormatSetPage\n");
+  // Red lines, then an opcode of unknown size, then blue ones.
+  const std::string red = "\x03" + i32(0xFFFF0000), blue = "\x03" + i32(0xFF0000FF);
+  const std::string body = "(LineWeight 60)" + red + "L 0,0 10000,10000 L 0,10000 10000,0 " + "\xF7" + blue +
+                           "L 0,5000 10000,5000 ";
+  apptest::writeFile(folder / "page.w2d", dwftest::w2dStream(body));
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/F", folder / "page.w2d", "/O", folder.path(), "/C", settings}, status);
+  app.settings.stopKit();
+  ASSERT_EQ(status, 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("is drawn without the rest of its W2D stream from byte"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("as it uses a W2D opcode this reader does not know (0xF7): Some input data left unread"),
+            std::string::npos)
+      << out.str();
+  std::unique_ptr<GpImage> image = GpImage::load(folder / "page.png");
+  ASSERT_TRUE(image);
+  size_t reddish = 0, bluish = 0;
+  for (int i = 0; i < image->width() * image->height(); ++i) {
+    const uint32_t rgb = image->premultipliedData()[size_t(i)] & 0xFFFFFF;
+    const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    if (r > 150 && g < 100 && b < 100) ++reddish;
+    if (b > 150 && r < 100 && g < 100) ++bluish;
+  }
+  EXPECT_GT(reddish, 100u);
+  EXPECT_EQ(bluish, 0u);
+}
+
+}  // namespace w2d_opcode_set_test
