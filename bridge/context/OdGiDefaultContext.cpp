@@ -176,10 +176,10 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
   }
 }
 
-// TrueType text of a vertical style goes down its column whatever the context asks: laid across,
-// an aligned text fitted to the column's length would run across the sheet.
-bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font) {
-  return style.isVertical() && font && !font->isShapeFont();
+// TrueType text of a vertical style goes down its column only when the context asks for vertical
+// glyphs; otherwise its line stays across, and a vertical MText stands such lines side by side.
+bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font, bool verticalGlyphs) {
+  return verticalGlyphs && style.isVertical() && font && !font->isShapeFont();
 }
 
 // Sources of a private conveyor are detached before its stages go.
@@ -324,7 +324,7 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
   matrices.font = frame * OdGeMatrix3d::makeUniformScaling(1.0 / h);
   matrices.bigFont = frame * OdGeMatrix3d::makeUniformScaling(1.0 / hb);
 
-  const bool vertical = verticalTrueTypeText(s, s.font());
+  const bool vertical = verticalTrueTypeText(s, s.font(), verticalGlyphQuery());
   const OdUInt16 flags = baseCharacterFlags(s, textFlagQueryB(), textFlagQueryA());
   walkText(s, text, length, raw, flags, static_cast<OdInt32>(textQualitySetting()), raw, vertical, matrices,
            [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
@@ -436,7 +436,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
       undecorated.switchStrikeThrough(false);
       walked = &undecorated;
     }
-    const bool vertical = verticalTrueTypeText(s, font);
+    const bool vertical = verticalTrueTypeText(s, font, verticalGlyphQuery());
     walkText(*walked, text, length, raw || shape, base, quality, styleDecorates, vertical, matrices, emit);
   }
   endPosition = OdGeMatrix3d::transformPoint(matrices.font, OdGePoint3d());

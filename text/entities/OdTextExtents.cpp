@@ -5,6 +5,7 @@
 
 #include "geometry/flat/OdGeFlatVector.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/services/OdFont.h"
 #include "runtime/strings/OdCodePage.h"
@@ -85,8 +86,10 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
   GlyphBox box;
   double penX = 0.0, penY = 0.0;
   // TrueType text of a vertical style goes down its column, a font height a character, each
-  // character in the middle of the column (as the drawing context lays it).
-  const bool column = style.isVertical() && !font->isShapeFont();
+  // character in the middle of the column, only where the drawing context asks for vertical glyphs
+  // (as the context lays it); every context here gives the shared context's answer, no, and the
+  // line stays across.
+  const bool column = style.isVertical() && !font->isShapeFont() && DummyContext::shared().verticalGlyphQuery();
   const double unitHeight = font->ascentHeight() > 1e-10 ? font->ascentHeight() : 1.0;
   bool firstInColumn = true;
   // A string cannot hold more characters than code units; the bound keeps a bad iterator finite.
