@@ -414,6 +414,11 @@ TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
   if (ownFieldClass) OdDbField::rxUninit();
 }
 
+// With the host's setting a justified text read from a DXF file is realigned, unless the first
+// point it held agrees with its alignment point: then the writer's own measure of the text stands,
+// though another face than ours may have given it (a wider face puts a right text's first point
+// further left). A first point off the text's baseline, beside the alignment point of a left text,
+// or on the alignment point itself is stale and moves.
 TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbHostAppServices* previousHost = OdDbDatabaseHostedState::of(m_db)->hostAppServices();
@@ -423,24 +428,35 @@ TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
     const char* name;
     bool setting;
     int format;  // 0 DWG, otherwise DXF
-    int horizontal;
-    double x;    // the position after the load
+    int horizontal, vertical;
+    OdGePoint3d stored;  // the first point as read; the alignment point is (10, 20)
+    OdGePoint3d after;
   };
+  const OdGePoint3d far(100, 100, 0);
+  OdDbTextPtr centre = newText(u"ABC", 1, 0, OdGePoint3d(10, 20, 0));
+  centre->recomputeAlignment(m_db);
   const Case cases[] = {
-      {"DXF, asked", true, 1, 2, 10 - width},
-      {"DXF, not asked", false, 1, 2, 100},
-      {"DWG", true, 0, 2, 100},
-      {"left baseline", true, 1, 0, 100},
+      {"DXF, asked", true, 1, 2, 0, far, OdGePoint3d(10 - width, 20, 0)},
+      {"DXF, not asked", false, 1, 2, 0, far, far},
+      {"DWG", true, 0, 2, 0, far, far},
+      {"left baseline", true, 1, 0, 0, far, far},
+      {"right, a wider face's", true, 1, 2, 0, OdGePoint3d(10 - 1.3 * width, 20, 0), OdGePoint3d(10 - 1.3 * width, 20, 0)},
+      {"right, off its baseline", true, 1, 2, 0, OdGePoint3d(10 - width, 21, 0), OdGePoint3d(10 - width, 20, 0)},
+      {"top left, on its top line", true, 1, 0, 3, OdGePoint3d(10, 17.5, 0), OdGePoint3d(10, 17.5, 0)},
+      {"top left, beside it", true, 1, 0, 3, OdGePoint3d(11, 17.5, 0), OdGePoint3d(10, 17.5, 0)},
+      {"centre, on the alignment point", true, 1, 1, 0, OdGePoint3d(10, 20, 0), centre->basePoint()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.setDxfTextAdjustAlignment(c.setting);
     OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(
         OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
-    OdDbTextPtr text = newText(u"ABC", c.horizontal, 0, OdGePoint3d(10, 20, 0));
+    OdDbTextPtr text = newText(u"ABC", c.horizontal, c.vertical, OdGePoint3d(10, 20, 0));
+    text->setBasePoint(c.stored);
     block->addEntity(text);
     OdDbTextImpl::getImpl(text.get())->upgradeAfterLoad(text.get(), c.format, OdDb::kDwgVersionR2013);
-    EXPECT_NEAR(text->basePoint().x, c.x, 1e-9);
+    EXPECT_NEAR(text->basePoint().x, c.after.x, 1e-9);
+    EXPECT_NEAR(text->basePoint().y, c.after.y, 1e-9);
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(previousHost);
 }
