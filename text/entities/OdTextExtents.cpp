@@ -100,12 +100,12 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
     OdFont* use = (it.isBigFontCode() && bigFont) ? bigFont : font;
     // Characters the font lacks are measured in the font that draws them, at this font's height.
     OdCharacterStandIn standIn;
-    double unit = 1.0;
+    bool standsIn = false;
     OdUInt16 drawn = code;
     if (use == font && !font->definesCharacter(code)) {
       standIn = standInForCharacter(font, it.unicodeCode());
       if (!standIn.font.isNull() && !(style.isVertical() && standIn.trueType)) {
-        unit = standIn.scale;
+        standsIn = true;
         use = standIn.font.get();
         drawn = it.unicodeCode();
       }
@@ -113,9 +113,12 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
     box.reset();
     OdGeFlatVector advance;
     use->emitCharacterGeometry(drawn, advance, &box, properties);
-    if (unit != 1.0) {
-      box.minX *= unit, box.minY *= unit, box.maxX *= unit, box.maxY *= unit;
+    if (standsIn) {
+      const double unit = standIn.scale, across = unit * standIn.widthScale;
+      box.minX = box.minX * across + standIn.shiftX, box.maxX = box.maxX * across + standIn.shiftX;
+      box.minY *= unit, box.maxY *= unit;
       advance.x *= unit, advance.y *= unit;
+      if (standIn.advance >= 0.0) advance.set(standIn.advance, 0.0);
     }
     if (column && !it.isBigFontCode()) {
       const double shift = (unitHeight - advance.x) / 2.0;
