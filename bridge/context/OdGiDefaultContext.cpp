@@ -378,9 +378,9 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
                // so that the line reads as one face; its decoration lines are the strokes' own,
                // at the shape font's places.
                OdTextCharProperties lines = properties;
-               lines.flags &= static_cast<OdUInt16>(~(OdTextCharProperties::kFill | OdTextCharProperties::kUnderline |
-                                                      OdTextCharProperties::kOverline |
-                                                      OdTextCharProperties::kStrikeThrough));
+               lines.flags &=
+                   static_cast<OdUInt16>(~(OdTextCharProperties::kFill | OdTextCharProperties::kUnderline |
+                                           OdTextCharProperties::kOverline | OdTextCharProperties::kStrikeThrough));
                conveyor.xform.loadMatrix(m);
                OutlineStrokes outline(conveyor.entry.geometry());
                font->emitCharacterGeometry(code, advance, &outline, lines);

@@ -283,8 +283,8 @@ TEST(DefaultContext, VerticalTrueTypeTextGoesDownItsColumnOnlyWhenTheContextAsks
     const OdGePoint3d second = k.column ? OdGePoint3d(0, -2, 0) : OdGePoint3d(1, 0, 0);
 
     RecordingGeometry out;
-    context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("AB"), -1,
-                        true, &style, nullptr);
+    context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("AB"), -1, true,
+                        &style, nullptr);
     ASSERT_EQ(out.polylines.size(), 2u);
     EXPECT_TRUE(near(out.polylines[0].points[0], k.column ? OdGePoint3d(0, -1, 0) : OdGePoint3d(0, 0, 0)));
     EXPECT_TRUE(near(out.polylines[1].points[0], second));
