@@ -111,7 +111,12 @@ OdRxModulePtr& keptModule() {
 
 }  // namespace
 
-ExHostAppServices::ExHostAppServices() { setFONTALT(OdString(OD_T("simplex.shx"))); }
+ExHostAppServices::ExHostAppServices() {
+  setFONTALT(OdString(OD_T("simplex.shx")));
+  // Other programs' DXF files may keep a stale first point in a justified text: the converter draws
+  // such texts at their alignment point, where the drawing program puts them.
+  setDxfTextAdjustAlignment(true);
+}
 
 ExHostAppServices::~ExHostAppServices() = default;
 

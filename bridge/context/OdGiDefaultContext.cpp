@@ -3,7 +3,9 @@
 #include "bridge/context/OdGiDefaultContext.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "bridge/context/AddExtrusion.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -14,6 +16,7 @@
 #include "geometry/flat/OdGeFlatVector.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
@@ -115,10 +118,18 @@ struct MatrixPair {
   }
 };
 
+// Where a TrueType glyph stands in for a character its font lacks: the font's matrix at the
+// character, the scale of the stand-in's units to the font's and the advance it takes in the
+// font's units (negative: its own, scaled).
+struct OutlineStandIn {
+  const OdGeMatrix3d& fontMatrix;
+  double scale;
+  double advance;
+};
+
 // Walks the text as the fonts draw it, calling emit(font, code, matrix, properties, advance,
-// standInScale) for each drawn character, and keeps the matrices in step; standInScale is the
-// scale of a TrueType stand-in's units to the font's, 0 for any other glyph. Iterations are
-// bounded by the text's units.
+// standIn) for each drawn character, and keeps the matrices in step; standIn is null for any glyph
+// but a TrueType stand-in. Iterations are bounded by the text's units.
 template <class Emit>
 void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bool raw, OdUInt16 baseFlags,
               OdInt32 quality, bool decorationFromStyle, bool verticalPlacement, MatrixPair& matrices,
@@ -148,10 +159,15 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
       const bool vertical = (baseFlags & OdTextCharProperties::kVertical) != 0;
       if (!standIn.font.isNull() && !(vertical && standIn.trueType)) {
         const double r = standIn.scale;
+        const OdGeMatrix3d placed = matrices.font *
+                                    OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(standIn.shiftX, 0.0, 0.0)) *
+                                    OdGeMatrix3d::makeAxisScaling(OdGeVector3d(r * standIn.widthScale, r, r));
+        const OdGeMatrix3d at = matrices.font;
+        const OutlineStandIn outline{at, r, standIn.advance};
         OdGeFlatVector advance;
-        emit(standIn.font.get(), it.unicodeCode(), matrices.font * OdGeMatrix3d::makeUniformScaling(r), properties,
-             advance, standIn.trueType ? r : 0.0);
-        matrices.advance(false, advance.x * r, advance.y * r);
+        emit(standIn.font.get(), it.unicodeCode(), placed, properties, advance, standIn.trueType ? &outline : nullptr);
+        if (standIn.advance >= 0.0) matrices.advance(false, standIn.advance, 0.0);
+        else matrices.advance(false, advance.x * r, advance.y * r);
         first = false;
         continue;
       }
@@ -166,7 +182,7 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
       matrices.advance(big, shift, first ? -h : 0.0);
     }
     OdGeFlatVector advance;
-    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance, 0.0);
+    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance, nullptr);
     if (verticalPlacement) {
       matrices.advance(big, -shift, 0.0);
       advance.set(0.0, -h);
@@ -176,11 +192,39 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
   }
 }
 
-// TrueType text of a vertical style goes down its column whatever the context asks: laid across,
-// an aligned text fitted to the column's length would run across the sheet.
-bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font) {
-  return style.isVertical() && font && !font->isShapeFont();
+// TrueType text of a vertical style goes down its column only when the context asks for vertical
+// glyphs; otherwise its line stays across, and a vertical MText stands such lines side by side.
+bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font, bool verticalGlyphs) {
+  return verticalGlyphs && style.isVertical() && font && !font->isShapeFont();
 }
+
+// The lines of a glyph's outline: each loop of the shells it is given goes on as a closed
+// polyline.
+class OutlineStrokes : public OdGiEmptyGeometry {
+public:
+  explicit OutlineStrokes(OdGiConveyorGeometry& destination) : m_destination(destination) {}
+  void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                    const OdGiEdgeData*, const OdGiFaceData*, const OdGiVertexData*) override {
+    if (!vertices || !faceList || vertexCount <= 0) return;
+    std::vector<OdGePoint3d> loop;
+    for (OdInt32 at = 0; at < faceListSize;) {
+      const OdInt64 count = std::llabs(static_cast<OdInt64>(faceList[at++]));
+      if (count > faceListSize - at) return;
+      loop.clear();
+      for (OdInt64 i = 0; i < count; ++i, ++at) {
+        const OdInt32 index = faceList[at];
+        if (index < 0 || index >= vertexCount) return;
+        loop.push_back(vertices[index]);
+      }
+      if (loop.size() < 2) continue;
+      if (!loop.front().isEqualTo(loop.back())) loop.push_back(loop.front());
+      m_destination.receivePolyline(static_cast<OdInt32>(loop.size()), loop.data(), nullptr, nullptr, -1);
+    }
+  }
+
+private:
+  OdGiConveyorGeometry& m_destination;
+};
 
 // Sources of a private conveyor are detached before its stages go.
 struct TextConveyor {
@@ -324,29 +368,26 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
   matrices.font = frame * OdGeMatrix3d::makeUniformScaling(1.0 / h);
   matrices.bigFont = frame * OdGeMatrix3d::makeUniformScaling(1.0 / hb);
 
-  const bool vertical = verticalTrueTypeText(s, s.font());
+  const bool vertical = verticalTrueTypeText(s, s.font(), verticalGlyphQuery());
   const OdUInt16 flags = baseCharacterFlags(s, textFlagQueryB(), textFlagQueryA());
   walkText(s, text, length, raw, flags, static_cast<OdInt32>(textQualitySetting()), raw, vertical, matrices,
            [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
-               OdGeFlatVector& advance, double standInScale) {
-             if (standInScale > 0.0 && s.isShapeFont()) {
-               // An outline glyph among strokes is drawn as TrueType text of its own, so that it is
-               // filled as TrueType text is.
-               font->emitCharacterGeometry(code, advance, nullptr, properties);
-               const double k = fontHeight(font);
-               const OdGePoint3d at = OdGeMatrix3d::transformPoint(m, OdGePoint3d());
-               const OdGeVector3d x = OdGeMatrix3d::transformPoint(m, OdGePoint3d(k, 0.0, 0.0)) - at;
-               const OdGeVector3d y = OdGeMatrix3d::transformPoint(m, OdGePoint3d(0.0, k, 0.0)) - at;
-               OdGiTextStyle outline;
-               outline.assignFonts(OdFontPtr(font), OdFontPtr());
-               outline.markFontsLoaded(true);
-               outline.assignTextHeight(y.length());
-               const OdChar one = static_cast<OdChar>(code);
-               destination->receiveText(at, x, y, &one, 1, true, &outline, nullptr);
-               // Its decoration lines are the strokes' own, at the shape font's places.
-               const double above = fontHeight(s.font()) / standInScale;
-               const double x0 = -0.15 * above, x1 = x0 + advance.x;
+               OdGeFlatVector& advance, const OutlineStandIn* standIn) {
+             if (standIn && s.isShapeFont()) {
+               // An outline glyph among strokes is drawn in their pen, as the lines of its outline,
+               // so that the line reads as one face; its decoration lines are the strokes' own,
+               // at the shape font's places.
+               OdTextCharProperties lines = properties;
+               lines.flags &=
+                   static_cast<OdUInt16>(~(OdTextCharProperties::kFill | OdTextCharProperties::kUnderline |
+                                           OdTextCharProperties::kOverline | OdTextCharProperties::kStrikeThrough));
                conveyor.xform.loadMatrix(m);
+               OutlineStrokes outline(conveyor.entry.geometry());
+               font->emitCharacterGeometry(code, advance, &outline, lines);
+               const double above = fontHeight(s.font());
+               const double along = standIn->advance >= 0.0 ? standIn->advance : advance.x * standIn->scale;
+               const double x0 = -0.15 * above, x1 = x0 + along;
+               conveyor.xform.loadMatrix(standIn->fontMatrix);
                const auto line = [&](double ly) {
                  const OdGePoint3d segment[2] = {OdGePoint3d(x0, ly, 0.0), OdGePoint3d(x1, ly, 0.0)};
                  conveyor.entry.geometry().receivePolyline(2, segment, nullptr, nullptr, -1);
@@ -411,7 +452,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
   const bool raw = (flags & 0x4) != 0;
 
   auto emit = [&](OdFont* used, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
-                  OdGeFlatVector& advance, double) {
+                  OdGeFlatVector& advance, const OutlineStandIn*) {
     entdraw::MatrixScope scope(geometry, m);
     used->emitCharacterVariant(code, advance, draw, properties);
   };
@@ -422,7 +463,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
     properties.tracking = s.trackingPercent();
     properties.quality = quality;
     OdGeFlatVector advance;
-    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance, 0.0);
+    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance, nullptr);
     matrices.advance(false, advance.x, advance.y);
   } else {
     // A single shape code takes its decoration from the style only in regeneration kind 7.
@@ -436,7 +477,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
       undecorated.switchStrikeThrough(false);
       walked = &undecorated;
     }
-    const bool vertical = verticalTrueTypeText(s, font);
+    const bool vertical = verticalTrueTypeText(s, font, verticalGlyphQuery());
     walkText(*walked, text, length, raw || shape, base, quality, styleDecorates, vertical, matrices, emit);
   }
   endPosition = OdGeMatrix3d::transformPoint(matrices.font, OdGePoint3d());

@@ -2,13 +2,47 @@
 
 #include "bridge/layout/OdLayoutZoom.h"
 
+#include <cmath>
+
 #include "bridge/view/OdAbstractViewPE.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/errors/OdError.h"
+
+namespace {
+
+// A paper layout's picture shows its whole sheet: the paper outline joins the box (in the view's eye
+// frame) of what the layout draws. A layout without a paper of its own adds nothing.
+bool includePaperOutline(const OdDbLayout* layout, const OdAbstractViewPE& pe, const OdRxObject* viewport,
+                         bool measured, OdGeBoundBlock3d& box) {
+  OdGeFlatPoint low(1e20, 1e20), high(-1e20, -1e20);
+  layoutPaperExtents(layout, low, high);
+  const double width = high.x - low.x, height = high.y - low.y;
+  if (!(width > 1e-10 && height > 1e-10) || !std::isfinite(width) || !std::isfinite(height)) return measured;
+  const OdGeMatrix3d toEye = pe.worldToEyeTransform(viewport);
+  OdGePoint3d lo, hi;
+  if (measured) box.getMinMaxPoints(lo, hi);
+  for (int i = 0; i < 4; ++i) {
+    const OdGePoint3d corner =
+        OdGeMatrix3d::transformPoint(toEye, OdGePoint3d((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, 0.0));
+    if (!measured) {
+      lo = hi = corner;
+      measured = true;
+      continue;
+    }
+    lo.set(std::fmin(lo.x, corner.x), std::fmin(lo.y, corner.y), std::fmin(lo.z, corner.z));
+    hi.set(std::fmax(hi.x, corner.x), std::fmax(hi.y, corner.y), std::fmax(hi.z, corner.z));
+  }
+  box.set(lo, hi);
+  return true;
+}
+
+}  // namespace
 
 void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbDatabase* database, bool exactFit) {
   if (!device || !database) throw OdError(eInvalidInput);
@@ -21,6 +55,7 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
   OdAbstractViewPEPtr viewPE = viewExtensionOf(view.get());
 
   OdDbObjectId viewportId;
+  OdDbLayoutPtr paperLayout;
   if (model) {
     OdDbObjectPtr tableObject = database->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead);
     OdSmartPtr<OdDbViewportTable> table = OdSmartPtr<OdDbViewportTable>::cast(tableObject);
@@ -31,6 +66,7 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
     OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutObject);
     if (layout.isNull()) throw OdError_NotThatKindOfClass(layoutObject->classDescriptor(), OdDbLayout::desc());
     viewportId = layout->fetchOverallViewportId();
+    paperLayout = layout;
   }
   if (viewportId.isNull()) throw OdError(eNullObjectId);
   OdDbObjectPtr viewport = viewportId.fetchObjectOrThrow(OdDb::kForRead);
@@ -39,6 +75,8 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
   viewPE->applyViewFrom(view.get(), viewport.get());
   if (model) viewPE->assignDeviceArea(view.get(), OdGeFlatPoint(0.0, 0.0), OdGeFlatPoint(1.0, 1.0));
   OdGeBoundBlock3d box;
-  if (viewportPE->computeExtentsWithViewports(viewport.get(), box))
-    viewPE->fitViewToExtents(view.get(), &box, exactFit ? 1.0 : 1.02);
+  bool measured = viewportPE->computeExtentsWithViewports(viewport.get(), box);
+  if (!paperLayout.isNull())
+    measured = includePaperOutline(paperLayout.get(), *viewportPE, viewport.get(), measured, box);
+  if (measured) viewPE->fitViewToExtents(view.get(), &box, exactFit ? 1.0 : 1.02);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/app/AppTestFolder.h"
 #include "runtime/errors/OdError.h"
@@ -31,6 +34,7 @@
 #include "runtime/rx/RxInit.h"
 #include "tests/support/TestText.h"
 #include "tests/support/SharedDrawings.h"
+#include "text/entities/OdDbText.h"
 
 namespace app_host_services_test {
 
@@ -339,6 +343,38 @@ TEST_F(HostServicesTest, NewDatabasesTakeTheConvertersSettings) {
   EXPECT_EQ(narrow(database->sysVarByName(wide("FONTALT"))->stringValue()), "simplex.shx");
   host().setOSMODE(5);
   EXPECT_EQ(database->sysVarByName(wide("OSMODE"))->int16Value(), 5);
+}
+
+// Other programs' DXF files may keep a stale first point in a justified text: the converter asks
+// for the realignment on reading, and the texts of the small file, whose first points all lie on
+// the lower guide line (y 0), stand at their alignment points on the upper one (y 100); the left
+// baseline text keeps its first point.
+TEST_F(HostServicesTest, JustifiedDxfTextsStandAtTheirAlignmentPoints) {
+  EXPECT_TRUE(host().getDxfTextAdjustAlignment());
+  const std::string path = std::string(RASTOVA_FIXTURE_DIR) + "/text/text_align_R2000.dxf";
+  OdDbDatabasePtr database = OdDbDatabasePtr::cast(host().readDrawingFile(wide(path), false, false, 0x40, OdString()));
+  ASSERT_FALSE(database.isNull());
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(database->idOfModelSpace().fetchObject());
+  ASSERT_FALSE(space.isNull());
+  int justified = 0;
+  for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbTextPtr text = OdDbTextPtr::cast(it->openCurrent());
+    if (text.isNull()) continue;
+    SCOPED_TRACE(narrow(text->plainString()));
+    const OdGePoint3d at = text->basePoint();
+    if (text->horizontalJustify() == 0 && text->verticalJustify() == 0) {
+      EXPECT_TRUE(at.isEqualTo(OdGePoint3d(160, 0, 0)));
+      continue;
+    }
+    ++justified;
+    // Within a text height (8) of the alignment point's line, and within the text's four
+    // characters of the point along it.
+    const OdGePoint3d alignment = text->justifyPoint();
+    EXPECT_NEAR(alignment.y, 100.0, 1e-9);
+    EXPECT_LE(std::fabs(at.y - alignment.y), 8.0);
+    EXPECT_LE(std::fabs(at.x - alignment.x), 32.0);
+  }
+  EXPECT_EQ(justified, 4);
 }
 
 TEST_F(HostServicesTest, LazyObjectsAndPasswords) {

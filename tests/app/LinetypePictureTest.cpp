@@ -186,9 +186,23 @@ std::unique_ptr<GpImage> convertLayout(const apptest::ScratchFolder& folder, con
 
 // The inked runs along each horizontal band of inked rows, top to bottom (the row of a band with
 // the most runs counts; a band of a few pixels is left out). The columns inked down most of a band
-// are a viewport's frame and do not count.
+// are a viewport's frame and do not count, nor do the sheet's own edges (its paper and printable
+// area), which run across most of the picture.
 std::vector<int> runsOfBands(const GpImage& image) {
-  auto inked = [&](int x, int y) { return (image.premultipliedData()[y * image.width() + x] & 0xFFFFFF) != 0xFFFFFF; };
+  const int width = image.width(), height = image.height();
+  auto ink = [&](int x, int y) { return (image.premultipliedData()[y * width + x] & 0xFFFFFF) != 0xFFFFFF; };
+  std::vector<bool> sheetColumn(std::size_t(width), false), sheetRow(std::size_t(height), false);
+  for (int x = 0; x < width; ++x) {
+    int count = 0;
+    for (int y = 0; y < height; ++y) count += ink(x, y);
+    sheetColumn[std::size_t(x)] = count * 100 >= height * 85;
+  }
+  for (int y = 0; y < height; ++y) {
+    int count = 0;
+    for (int x = 0; x < width; ++x) count += ink(x, y);
+    sheetRow[std::size_t(y)] = count * 100 >= width * 85;
+  }
+  auto inked = [&](int x, int y) { return ink(x, y) && !sheetColumn[std::size_t(x)] && !sheetRow[std::size_t(y)]; };
   auto rowInked = [&](int y) {
     for (int x = 0; x < image.width(); ++x)
       if (inked(x, y)) return true;

@@ -2,9 +2,11 @@
 // printable area, only through the drawing context of a database and only when the sheet shows;
 // an application's paper extension may take over each part.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bridge/layout/OdLayoutZoom.h"
 #include "layouts/OdDbLayoutPaperPE.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "tests/bridge/LayoutTestSupport.h"
@@ -207,6 +209,43 @@ TEST_F(PaperSheet, OverallViewShowsTheSheet) {
   ASSERT_EQ(m_device->viewCount(), 1);
   m_helper->updateDevice(nullptr);
   EXPECT_GE(recordingView(m_device->viewByIndex(0))->geometry.primitives, 3);
+}
+
+// Zoomed to its extents, a paper layout's picture holds its whole sheet as well as what it draws: a
+// drawing border inside the paper's lower left leaves the paper's right and top in view, and a line
+// beyond the paper stays in view too.
+TEST_F(PaperSheet, ZoomToExtentsHoldsTheWholePaper) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  a4(paperLayout(OdDb::kForWrite).get());
+  m_db->setTILEMODE(0);
+  struct Case {
+    const char* name;
+    OdGePoint3d from, to;  // a line in paper space
+    OdGePoint3d low, high;  // the box the view fits
+  };
+  const Case cases[] = {
+      {"inside the paper", OdGePoint3d(0, 0, 0), OdGePoint3d(200, 150, 0), OdGePoint3d(-7, -13, 0),
+       OdGePoint3d(290, 197, 0)},
+      {"beyond it", OdGePoint3d(0, 0, 0), OdGePoint3d(400, 150, 0), OdGePoint3d(-7, -13, 0), OdGePoint3d(400, 197, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId line = addLine(c.from, c.to, true);
+    m_device = newRecordingDevice();
+    m_helper = buildViewsForLayout(paperLayout()->ownId(), m_device.get(), &m_context);
+    ASSERT_GE(m_device->viewCount(), 1);
+    zoomLayoutToExtents(OdGsDCRect{0, 0, 800, 600}, m_helper.get(), m_db.get(), true);
+    OdGsViewImpl* view = m_device->viewByIndex(0);
+    const double width = c.high.x - c.low.x, height = c.high.y - c.low.y;
+    EXPECT_TRUE(
+        viewtest::nearPoint(view->lookAtPoint(), OdGePoint3d(c.low.x + width / 2, c.low.y + height / 2, 0), 1e-6));
+    // The picture is wider than high by 4 to 3: the wider of the two fits.
+    EXPECT_TRUE(
+        viewtest::near(viewExtensionOf(view)->fetchFieldWidth(view), std::max(width, height * 4.0 / 3.0), 1e-6));
+    m_helper = nullptr;
+    m_device = nullptr;
+    line.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+  }
 }
 
 }  // namespace bridge_paper_sheet_test

@@ -874,7 +874,7 @@ TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) 
   struct Case {
     const char* name;
     std::string clip;
-    std::vector<std::pair<double, double>> shown, hidden;  // fractions of the picture, from its top left
+    std::vector<std::pair<double, double>> shown, hidden;  // fractions of the page, from its top left
     std::string outer = {};
   };
   const std::vector<Case> cases = {
@@ -904,10 +904,22 @@ TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) 
     ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> picture = GpImage::load(folder / (std::string(c.name) + ".png"));
     ASSERT_TRUE(picture);
-    const auto red = [&](double fx, double fy) {
-      const int x = int(fx * (picture->width() - 1)), y = int(fy * (picture->height() - 1));
+    const auto redAt = [&](int x, int y) {
       const std::uint32_t rgb = picture->premultipliedData()[y * picture->width() + x] & 0xFFFFFF;
       return (rgb >> 16) > 160 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100;
+    };
+    // The page is where the image shows, wherever its sheet puts it in the picture.
+    int left = picture->width(), top = picture->height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture->height(); ++y)
+      for (int x = 0; x < picture->width(); ++x)
+        if (redAt(x, y)) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(right - left, 50);
+    ASSERT_GT(bottom - top, 50);
+    const auto red = [&](double fx, double fy) {
+      return redAt(left + int(fx * (right - left)), top + int(fy * (bottom - top)));
     };
     for (const auto& [fx, fy] : c.shown) EXPECT_TRUE(red(fx, fy)) << fx << "," << fy;
     for (const auto& [fx, fy] : c.hidden) EXPECT_FALSE(red(fx, fy)) << fx << "," << fy;

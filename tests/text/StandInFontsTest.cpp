@@ -193,4 +193,74 @@ TEST_F(StandInFonts, CharactersAFontLacksHaveOneStandIn) {
   }
 }
 
+namespace {
+
+// The ink of a glyph as a share of its capital height squared: the signed areas of its outline's
+// loops (holes count against), whatever the face's units.
+double inkOf(OdFont& font, OdUInt16 code) {
+  RecordingGeometry geometry;
+  OdGeFlatVector advance;
+  drawInto(font, code, geometry, advance);
+  double area = 0.0;
+  for (const Shell& shell : geometry.rec.shells)
+    for (std::size_t at = 0; at < shell.faces.size();) {
+      const std::size_t count = static_cast<std::size_t>(std::abs(shell.faces[at++]));
+      double twice = 0.0;
+      for (std::size_t i = 0; i < count && at + i < shell.faces.size(); ++i) {
+        const OdGePoint3d& a = shell.vertices[static_cast<std::size_t>(shell.faces[at + i])];
+        const OdGePoint3d& b = shell.vertices[static_cast<std::size_t>(shell.faces[at + (i + 1) % count])];
+        twice += a.x * b.y - b.x * a.y;
+      }
+      area += std::fabs(twice) / 2.0 * (shell.faces[at - 1] < 0 ? -1.0 : 1.0);
+      at += count;
+    }
+  const double cap = font.ascentHeight();
+  return cap > 0.0 ? area / (cap * cap) : 0.0;
+}
+
+}  // namespace
+
+// Beside the strokes of a missing shape font, a character they lack comes from a thin face (when
+// one is installed), drawn at the strokes' capital height; beside the standard text font's
+// letters it takes their cell: a letter at most four sixths of the capital height wide, advancing
+// six sixths, a narrow one its own width and two sixths.
+TEST_F(StandInFonts, CharactersBesideStrokesComeFromAThinFaceInTheLettersCell) {
+  const OdGiTextStyle txt = styleOf("txt");
+  const OdGiTextStyle romans = styleOf("romans");
+  const OdUInt16 zhe = 0x0416;
+  if (!FontMatcher::match(u"Cantarell Thin", 1, 400, false) || !FontMatcher::match(u"Cantarell", 1, 400, false)) {
+    GTEST_SKIP() << "the thin and regular Cantarell faces are not both installed";
+  }
+  OdFontDescription regularFace;
+  regularFace.typeface = OD_T("Cantarell");
+  OdFontPtr regular = fontTable()->createTrueTypeFont(regularFace, OdString());
+  ASSERT_FALSE(regular.isNull());
+  for (const OdGiTextStyle* style : {&txt, &romans}) {
+    const OdCharacterStandIn standIn = standInForCharacter(style->font(), zhe);
+    ASSERT_FALSE(standIn.font.isNull());
+    EXPECT_TRUE(standIn.trueType);
+    EXPECT_NEAR(standIn.scale, style->font()->ascentHeight() / standIn.font->ascentHeight(), 1e-12);
+    EXPECT_LT(inkOf(*standIn.font, zhe), 0.5 * inkOf(*regular, zhe));
+  }
+  struct Case {
+    const char16_t* text;
+    double end;  // capital heights
+  };
+  const OdCharacterStandIn slim = standInForCharacter(txt.font(), 0x0456);
+  ASSERT_FALSE(slim.font.isNull());
+  ASSERT_GE(slim.advance, 0.0);
+  const double i = slim.advance / txt.font()->ascentHeight();
+  EXPECT_LT(i, 2.0 / 3.0);
+  for (const Case& c : {Case{u"A\u0416A", 3.0}, Case{u"\u0416\u0428\u042B", 3.0}, Case{u"A\u0456A", 2.0 + i}}) {
+    SCOPED_TRACE(narrow(OdString(c.text)));
+    const OdTextExtents e = measureTextExtents(txt, OdString(c.text));
+    EXPECT_NEAR(e.endPosition.x, c.end, 1e-9);
+    EXPECT_LE(e.maxPoint.x, c.end);
+  }
+  // Among the default text font's strokes the character keeps its own proportions.
+  const OdCharacterStandIn own = standInForCharacter(romans.font(), zhe);
+  EXPECT_EQ(own.widthScale, 1.0);
+  EXPECT_LT(own.advance, 0.0);
+}
+
 }  // namespace text_stand_in_fonts_test

@@ -246,8 +246,9 @@ TEST_F(TextDraw, AlignedAndFitTextsFillTheirPoints) {
 }
 
 // A text of a vertical style, in the stand-in of a shape font that is nowhere and in a TrueType
-// font: the characters go down the column, and an aligned text is fitted between its two points
-// along the column.
+// font: the shape font's characters go down the column, the TrueType line stays across (the
+// drawing context asks for no vertical glyphs), and an aligned text is fitted between its two
+// points by the vertical rule, over what is drawn.
 class VerticalTextDraw : public NewDatabaseFixture {
  protected:
   OdDbObjectId verticalStyle(const char16_t* name, const char16_t* font) {
@@ -262,12 +263,13 @@ class VerticalTextDraw : public NewDatabaseFixture {
   }
 };
 
-TEST_F(VerticalTextDraw, AlignedTextRunsDownItsColumnBetweenItsPoints) {
+TEST_F(VerticalTextDraw, AlignedTextSpansItsPointsAlongTheColumn) {
   struct Case {
     const char16_t* style;
     const char16_t* font;
+    bool column;
   };
-  for (const Case& c : {Case{u"Strokes", u"txt"}, Case{u"Outlines", u"arial.ttf"}}) {
+  for (const Case& c : {Case{u"Strokes", u"txt", true}, Case{u"Outlines", u"arial.ttf", false}}) {
     SCOPED_TRACE(dbtest::narrow(OdString(c.font)));
     const OdDbObjectId styleId = verticalStyle(c.style, c.font);
     ASSERT_FALSE(styleId.isNull());
@@ -277,11 +279,20 @@ TEST_F(VerticalTextDraw, AlignedTextRunsDownItsColumnBetweenItsPoints) {
     style.loadFonts(m_db.get());
     ASSERT_TRUE(style.isVertical());
     ASSERT_NE(style.font(), nullptr);
-    const OdTextExtents column = measureTextExtents(style, OdString(u"ABCD"));
-    // Four characters one under the other: a column taller than it is wide.
-    EXPECT_GT(column.maxPoint.y - column.minPoint.y, 3.5);
-    EXPECT_LT(column.maxPoint.x - column.minPoint.x, 1.0);
-    EXPECT_LT(column.endPosition.y, -3.5);
+    const OdTextExtents drawn = measureTextExtents(style, OdString(u"ABCD"));
+    const double width = drawn.maxPoint.x - drawn.minPoint.x, height = drawn.maxPoint.y - drawn.minPoint.y;
+    if (c.column) {
+      // Four characters one under the other: a column taller than it is wide.
+      EXPECT_GT(height, 3.5);
+      EXPECT_LT(width, 1.0);
+      EXPECT_LT(drawn.endPosition.y, -3.5);
+    } else {
+      // Four characters side by side.
+      EXPECT_GT(width, 2.0);
+      EXPECT_LT(height, 1.5);
+      EXPECT_EQ(drawn.endPosition.y, 0.0);
+      EXPECT_GT(drawn.endPosition.x, 2.0);
+    }
 
     OdDbTextPtr text = OdDbText::createObject();
     text->setStyleId(styleId);
@@ -291,20 +302,40 @@ TEST_F(VerticalTextDraw, AlignedTextRunsDownItsColumnBetweenItsPoints) {
     text->setBasePoint(OdGePoint3d(0, 10, 0));
     text->setJustifyPoint(OdGePoint3d(0, 0, 0));
     text->recomputeAlignment(m_db);
-    const double fitted = 10.0 / (column.maxPoint.y - column.minPoint.y);
+    const double fitted = 10.0 / height;
     EXPECT_NEAR(text->charHeight(), fitted, 1e-9);
     EXPECT_NEAR(text->baselineAngle(), 0.0, 1e-12);
 
-    // Drawn, the characters fill the column from the one point to the other.
+    // Drawn, what the characters cover along the column runs from the one point to the other.
     RecordingWorldDraw draw;
     EXPECT_TRUE(text->produceWorldGeometryImpl(&draw));
     ASSERT_EQ(draw.geometry.texts.size(), 1u);
-    const DrawnText& drawn = draw.geometry.texts[0];
-    EXPECT_NEAR(drawn.style.textHeight(), fitted, 1e-9);
-    const OdTextExtents e = measureTextExtents(drawn.style, drawn.text);
+    const DrawnText& shown = draw.geometry.texts[0];
+    EXPECT_NEAR(shown.style.textHeight(), fitted, 1e-9);
+    const OdTextExtents e = measureTextExtents(shown.style, shown.text);
     EXPECT_NEAR(e.maxPoint.y - e.minPoint.y, 10.0, 1e-6);
-    EXPECT_TRUE(drawn.direction.isEqualTo(OdGeVector3d(1, 0, 0)));
+    EXPECT_TRUE(shown.direction.isEqualTo(OdGeVector3d(1, 0, 0)));
   }
+}
+
+// The drawing program's own values for an aligned text of a vertical TrueType style (rotation
+// 104.04 degrees, height 3.986 for its two points, as a file it wrote holds them): what it measures
+// along the column is the height of the line that stays across, and realigning gives its values.
+TEST_F(VerticalTextDraw, AlignedTrueTypeTextGetsTheDrawingProgramsValues) {
+  const OdDbObjectId styleId = verticalStyle(u"Stacked", u"arial.ttf");
+  ASSERT_FALSE(styleId.isNull());
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setStyleId(styleId);
+  text->setPlainString(OdString(u"Aligned alignment"));
+  text->setCharHeight(0.625);
+  text->setHorizontalJustify(3);
+  text->setBasePoint(OdGePoint3d(0.118849688059, 43.40279602162, 0));
+  text->setJustifyPoint(OdGePoint3d(5.118849688059, 44.65279602162, 0));
+  text->recomputeAlignment(m_db);
+  EXPECT_NEAR(text->baselineAngle() * 180.0 / kPi, 104.036243467926, 1e-9);
+  // The face here has the widths of the drawing program's, not its outlines: its letters stand a
+  // little taller. Measured down a column, the height would be a twelfth of this.
+  EXPECT_NEAR(text->charHeight(), 3.985987650442, 0.25);
 }
 
 TEST_F(TextDraw, WorldDrawSendsTheStyledString) {
@@ -383,6 +414,11 @@ TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
   if (ownFieldClass) OdDbField::rxUninit();
 }
 
+// With the host's setting a justified text read from a DXF file is realigned, unless the first
+// point it held agrees with its alignment point: then the writer's own measure of the text stands,
+// though another face than ours may have given it (a wider face puts a right text's first point
+// further left). A first point off the text's baseline, beside the alignment point of a left text,
+// or on the alignment point itself is stale and moves.
 TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbHostAppServices* previousHost = OdDbDatabaseHostedState::of(m_db)->hostAppServices();
@@ -392,24 +428,36 @@ TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
     const char* name;
     bool setting;
     int format;  // 0 DWG, otherwise DXF
-    int horizontal;
-    double x;    // the position after the load
+    int horizontal, vertical;
+    OdGePoint3d stored;  // the first point as read; the alignment point is (10, 20)
+    OdGePoint3d after;
   };
+  const OdGePoint3d far(100, 100, 0);
+  OdDbTextPtr centre = newText(u"ABC", 1, 0, OdGePoint3d(10, 20, 0));
+  centre->recomputeAlignment(m_db);
   const Case cases[] = {
-      {"DXF, asked", true, 1, 2, 10 - width},
-      {"DXF, not asked", false, 1, 2, 100},
-      {"DWG", true, 0, 2, 100},
-      {"left baseline", true, 1, 0, 100},
+      {"DXF, asked", true, 1, 2, 0, far, OdGePoint3d(10 - width, 20, 0)},
+      {"DXF, not asked", false, 1, 2, 0, far, far},
+      {"DWG", true, 0, 2, 0, far, far},
+      {"left baseline", true, 1, 0, 0, far, far},
+      {"right, a wider face's", true, 1, 2, 0, OdGePoint3d(10 - 1.3 * width, 20, 0),
+       OdGePoint3d(10 - 1.3 * width, 20, 0)},
+      {"right, off its baseline", true, 1, 2, 0, OdGePoint3d(10 - width, 21, 0), OdGePoint3d(10 - width, 20, 0)},
+      {"top left, on its top line", true, 1, 0, 3, OdGePoint3d(10, 17.5, 0), OdGePoint3d(10, 17.5, 0)},
+      {"top left, beside it", true, 1, 0, 3, OdGePoint3d(11, 17.5, 0), OdGePoint3d(10, 17.5, 0)},
+      {"centre, on the alignment point", true, 1, 1, 0, OdGePoint3d(10, 20, 0), centre->basePoint()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.setDxfTextAdjustAlignment(c.setting);
     OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(
         OdDbDatabaseCachedIds::of(m_db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite).get());
-    OdDbTextPtr text = newText(u"ABC", c.horizontal, 0, OdGePoint3d(10, 20, 0));
+    OdDbTextPtr text = newText(u"ABC", c.horizontal, c.vertical, OdGePoint3d(10, 20, 0));
+    text->setBasePoint(c.stored);
     block->addEntity(text);
     OdDbTextImpl::getImpl(text.get())->upgradeAfterLoad(text.get(), c.format, OdDb::kDwgVersionR2013);
-    EXPECT_NEAR(text->basePoint().x, c.x, 1e-9);
+    EXPECT_NEAR(text->basePoint().x, c.after.x, 1e-9);
+    EXPECT_NEAR(text->basePoint().y, c.after.y, 1e-9);
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(previousHost);
 }

@@ -210,6 +210,33 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
   place(D);
 }
 
+bool OdDbTextImpl::storedFirstPointAgrees(const OdGeFlatPoint& stored) const {
+  const int H = m_horizontalMode, V = m_verticalMode;
+  OdGiTextStyle style;
+  workingStyle(style, m_pDatabase);
+  const bool vertical = style.isVertical();
+  if (H == 3 || (H == 5 && !vertical)) return false;
+  const double h = std::fabs(m_height) > kTol ? std::fabs(m_height) : 1.0;
+  const double exact = 1e-3 * h;
+  // Writers that do not place their texts leave the first point on the alignment point.
+  if (std::fabs(stored.x - m_alignment.x) <= exact && std::fabs(stored.y - m_alignment.y) <= exact) return false;
+  style.assignSlantAngle(0.0);
+  style.assignTextHeight(h);
+  const OdTextExtents e = measureTextExtents(style, displayString());
+  const bool measuredAlong = H == 1 || H == 2 || H == 4;
+  double allowedX = exact, allowedY = exact;
+  if (vertical) {
+    if (measuredAlong) allowedY = std::max(exact, (e.maxPoint.y - e.minPoint.y) / 2.0);
+  } else {
+    if (measuredAlong)
+      allowedX = std::max(exact, std::max(std::fabs(e.endPosition.x), e.maxPoint.x - e.minPoint.x) / 2.0);
+    if (V == 1 || H == 4) allowedY = h / 2.0;
+  }
+  const double angle = std::fabs(m_rotation) < 1e16 ? m_rotation : 0.0;
+  const OdGeVector3d d = turned(stored.x - m_position.x, stored.y - m_position.y, -angle);
+  return std::fabs(d.x) <= allowedX && std::fabs(d.y) <= allowedY;
+}
+
 void OdDbTextImpl::measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight,
                                   double& boxWidth, double& bottomOffset) const {
   OdGiTextStyle style;

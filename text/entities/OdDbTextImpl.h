@@ -72,6 +72,12 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
     double widthFactor;
   };
   Fit fitBetweenPoints(OdGiTextStyle& style, const OdGePoint3d& alignment, const OdGePoint3d& position) const;
+  // After a realignment, whether the first point the file held agrees with the alignment point:
+  // the offsets that no face changes (a left text's, a baseline's, a middle or top line's) within
+  // a thousandth of the height, those that the face's widths or descent change within half the
+  // text's extent along them, and the point not left on the alignment point. Aligned and fit texts
+  // have no such point.
+  bool storedFirstPointAgrees(const OdGeFlatPoint& stored) const;
   // Text box for height factor f: minimum and maximum, box height and width, bottom offset.
   void measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight,
                       double& boxWidth, double& bottomOffset) const;

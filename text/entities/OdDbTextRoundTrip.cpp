@@ -77,7 +77,12 @@ void OdDbTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version)
   OdDbHostAppServices* services = m_pDatabase->appServices();
   if (text && services && services->getDxfTextAdjustAlignment() && !effectiveStyleId().isNull()) {
     object->upgradeToWrite();
+    const OdGePoint3d stored = text->basePoint();
+    const OdGeFlatPoint storedOcs = m_position;
     text->recomputeAlignment(m_pDatabase);
+    // A first point that agrees with its alignment point holds the writer's own measure of the
+    // text, which ours, often in another face, only comes near: it stays. A stale one is moved.
+    if (storedFirstPointAgrees(storedOcs)) text->setBasePoint(stored);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/flat/OdGeFlatVector.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/services/OdFont.h"
 #include "runtime/strings/OdCodePage.h"
@@ -85,8 +86,10 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
   GlyphBox box;
   double penX = 0.0, penY = 0.0;
   // TrueType text of a vertical style goes down its column, a font height a character, each
-  // character in the middle of the column (as the drawing context lays it).
-  const bool column = style.isVertical() && !font->isShapeFont();
+  // character in the middle of the column, only where the drawing context asks for vertical glyphs
+  // (as the context lays it); every context here gives the shared context's answer, no, and the
+  // line stays across.
+  const bool column = style.isVertical() && !font->isShapeFont() && DummyContext::shared().verticalGlyphQuery();
   const double unitHeight = font->ascentHeight() > 1e-10 ? font->ascentHeight() : 1.0;
   bool firstInColumn = true;
   // A string cannot hold more characters than code units; the bound keeps a bad iterator finite.
@@ -97,12 +100,12 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
     OdFont* use = (it.isBigFontCode() && bigFont) ? bigFont : font;
     // Characters the font lacks are measured in the font that draws them, at this font's height.
     OdCharacterStandIn standIn;
-    double unit = 1.0;
+    bool standsIn = false;
     OdUInt16 drawn = code;
     if (use == font && !font->definesCharacter(code)) {
       standIn = standInForCharacter(font, it.unicodeCode());
       if (!standIn.font.isNull() && !(style.isVertical() && standIn.trueType)) {
-        unit = standIn.scale;
+        standsIn = true;
         use = standIn.font.get();
         drawn = it.unicodeCode();
       }
@@ -110,9 +113,12 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
     box.reset();
     OdGeFlatVector advance;
     use->emitCharacterGeometry(drawn, advance, &box, properties);
-    if (unit != 1.0) {
-      box.minX *= unit, box.minY *= unit, box.maxX *= unit, box.maxY *= unit;
+    if (standsIn) {
+      const double unit = standIn.scale, across = unit * standIn.widthScale;
+      box.minX = box.minX * across + standIn.shiftX, box.maxX = box.maxX * across + standIn.shiftX;
+      box.minY *= unit, box.maxY *= unit;
       advance.x *= unit, advance.y *= unit;
+      if (standIn.advance >= 0.0) advance.set(standIn.advance, 0.0);
     }
     if (column && !it.isBigFontCode()) {
       const double shift = (unitHeight - advance.x) / 2.0;

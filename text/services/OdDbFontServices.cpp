@@ -14,6 +14,7 @@
 #include "database/core/OdDbDatabasePE.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "geometry/flat/OdGeFlatVector.h"
+#include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
@@ -609,45 +610,54 @@ double unitHeight(const OdFont* font) {
 
 // The installed face that draws the character, and the family to ask for it by: plain sans faces
 // first, in a fixed order, so that a string's stand-ins share one look; then any face that has it.
-std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
+// Among strokes the thin face leads: its outline, drawn in the strokes' pen, comes nearest their
+// weight.
+std::shared_ptr<FontFace> faceFor(OdUInt16 code, bool amongStrokes, OdString& family) {
   // Regular faces: at the sizes texts are drawn their stems are about as wide as the strokes.
-  static const char16_t* const kPreferred[] = {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"};
+  static const char16_t* const kPreferred[2][4] = {
+      {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"},
+      {u"Cantarell Thin", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"}};
+  struct Faces {
+    std::vector<std::shared_ptr<FontFace>> preferred;
+    bool matched = false;
+    // The answers stay few: one per distinct character the drawings' fonts lack.
+    std::map<OdUInt16, std::pair<std::shared_ptr<FontFace>, OdString>> answers;
+  };
   static std::mutex lock;
-  static std::vector<std::shared_ptr<FontFace>> preferredFaces;
-  static bool matched = false;
-  // The answers stay few: one per distinct character the drawings' fonts lack.
-  static std::map<OdUInt16, std::pair<std::shared_ptr<FontFace>, OdString>> answers;
+  static Faces kinds[2];
   std::lock_guard<std::mutex> guard(lock);
-  if (auto found = answers.find(code); found != answers.end()) {
+  Faces& faces = kinds[amongStrokes ? 1 : 0];
+  const char16_t* const* names = kPreferred[amongStrokes ? 1 : 0];
+  if (auto found = faces.answers.find(code); found != faces.answers.end()) {
     family = found->second.second;
     return found->second.first;
   }
-  if (!matched) {
-    for (const char16_t* preferred : kPreferred) preferredFaces.push_back(FontMatcher::match(preferred, 1, 400, false));
-    matched = true;
+  if (!faces.matched) {
+    for (int i = 0; i < 4; ++i) faces.preferred.push_back(FontMatcher::match(names[i], 1, 400, false));
+    faces.matched = true;
   }
   std::shared_ptr<FontFace> face;
   OdString name;
-  for (std::size_t i = 0; i < preferredFaces.size() && !face; ++i) {
-    if (preferredFaces[i] && preferredFaces[i]->glyphIndex(code) != 0) {
-      face = preferredFaces[i];
-      name = OdString(kPreferred[i]);
+  for (std::size_t i = 0; i < faces.preferred.size() && !face; ++i) {
+    if (faces.preferred[i] && faces.preferred[i]->glyphIndex(code) != 0) {
+      face = faces.preferred[i];
+      name = OdString(names[i]);
     }
   }
   if (!face) {
     face = FontMatcher::faceCovering(code);
     if (face) name = OdString(face->familyName().c_str(), static_cast<int>(face->familyName().size()));
   }
-  if (answers.size() < 65536) answers.emplace(code, std::make_pair(face, name));
+  if (faces.answers.size() < 65536) faces.answers.emplace(code, std::make_pair(face, name));
   family = name;
   return face;
 }
 
-OdFontPtr trueTypeFontFor(OdUInt16 code) {
+OdFontPtr trueTypeFontFor(OdUInt16 code, bool amongStrokes) {
   OdFontTable* fonts = fontTable();
   if (!fonts) return OdFontPtr();
   OdString family;
-  std::shared_ptr<FontFace> face = faceFor(code, family);
+  std::shared_ptr<FontFace> face = faceFor(code, amongStrokes, family);
   if (!face) return OdFontPtr();
   std::vector<OdChar> units;
   utf8ToWide(face->filePath().c_str(), static_cast<int>(face->filePath().size()), units);
@@ -669,6 +679,29 @@ OdFontPtr trueTypeFontFor(OdUInt16 code) {
   return fonts->findFont(key, cachedPath);
 }
 
+// The horizontal extent of a glyph's ink, in its font's units.
+class InkSpan : public OdGiEmptyGeometry {
+ public:
+  bool any = false;
+  double x0 = 0.0, x1 = 0.0;
+  void receiveShell(OdInt32 count, const OdGePoint3d* points, OdInt32, const OdInt32*, const OdGiEdgeData*,
+                    const OdGiFaceData*, const OdGiVertexData*) override {
+    for (OdInt32 i = 0; points && i < count; ++i) add(points[i].x);
+  }
+  void receiveFaceShell(OdInt32 count, const OdGePoint3d* points, OdInt32, const OdInt32*, const OdUInt8*,
+                        const OdGiFaceData*) override {
+    for (OdInt32 i = 0; points && i < count; ++i) add(points[i].x);
+  }
+
+ private:
+  void add(double x) {
+    if (!std::isfinite(x)) return;
+    if (!any) x0 = x1 = x;
+    any = true;
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+  }
+};
+
 }  // namespace
 
 OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 code) {
@@ -687,7 +720,7 @@ OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 code) {
     }
   }
   if (code == 0xA0) return standIn;
-  OdFontPtr ttf = trueTypeFontFor(code);
+  OdFontPtr ttf = trueTypeFontFor(code, shape);
   if (ttf.isNull()) return standIn;
   standIn.font = ttf;
   standIn.trueType = true;
@@ -698,6 +731,20 @@ OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 code) {
     OdTextCharProperties properties;
     ttf->emitCharacterGeometry(code, advance, nullptr, properties);
     if (advance.x > 1e-10) standIn.scale = unitHeight(font) / advance.x;
+  } else if (font == fonts->defaultTxtFont().get()) {
+    // Beside the standard text font's letters a character takes their cell: ink at most four
+    // sixths of the capital height wide from the start, and a third of it after.
+    InkSpan ink;
+    OdGeFlatVector advance;
+    OdTextCharProperties properties;
+    ttf->emitCharacterGeometry(code, advance, &ink, properties);
+    const double cap = unitHeight(font), width = (ink.x1 - ink.x0) * standIn.scale;
+    if (ink.any && width > 1e-10) {
+      const double cell = cap * 4.0 / 6.0;
+      if (width > cell) standIn.widthScale = cell / width;
+      standIn.shiftX = -ink.x0 * standIn.scale * standIn.widthScale;
+      standIn.advance = std::min(width, cell) + cap / 3.0;
+    }
   }
   return standIn;
 }

@@ -36,13 +36,21 @@ OdDbHostAppServices* hostServicesOf(OdDbDatabase* database);
 
 // What draws a character that a text's own font lacks, and the factor that takes its units to the
 // font's: for a shape font the built-in strokes of the character when they have it, else (and for
-// a TrueType font) a TrueType font of the installed ones, a plain sans face first; its East-Asian
-// characters fill a shape font's cell as a big font's do, others match the capital height. The
-// font is null when nothing draws the character. unicode is the character's code point (the code
-// a non-Unicode font is asked for may be one of the text's code page).
+// a TrueType font) a TrueType font of the installed ones, a plain sans face first (for a shape
+// font a thin one, to be drawn in outline among the strokes); its East-Asian characters fill a
+// shape font's cell as a big font's do, others match the capital height, and beside the standard
+// text font's stand-in they take the cell of its letters. The font is null when nothing draws the
+// character. unicode is the character's code point (the code a non-Unicode font is asked for may
+// be one of the text's code page).
 struct OdCharacterStandIn {
   OdFontPtr font;
   double scale = 1.0;
   bool trueType = false;
+  // Along the line, in the font's units: the glyph's x stretched by widthScale after the scale and
+  // moved by shiftX, and the pen advanced by advance when it is not negative (else by the glyph's
+  // own advance times the scale).
+  double widthScale = 1.0;
+  double shiftX = 0.0;
+  double advance = -1.0;
 };
 OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 unicode);

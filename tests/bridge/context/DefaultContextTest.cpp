@@ -250,6 +250,56 @@ TEST(DefaultContext, ShapeCodeDecorationFollowsTheRegenerationKind) {
   }
 }
 
+// The context asks itself whether TrueType glyphs of a vertical style go down their column: by
+// default they do not and the line stays across; a context that asks for vertical glyphs stacks
+// them, one font height apart from one font height below the start. Shape fonts lay out vertical
+// text themselves, whatever the context answers. Both text routines decide alike.
+class VerticalGlyphsContext : public BareContext {
+ public:
+  bool verticalGlyphs = false;
+  bool verticalGlyphQuery() const override { return verticalGlyphs; }
+};
+
+TEST(DefaultContext, VerticalTrueTypeTextGoesDownItsColumnOnlyWhenTheContextAsks) {
+  struct Case {
+    const char* name;
+    bool shapeFont;
+    bool verticalGlyphs;
+    bool column;
+  };
+  const Case cases[] = {
+      {"TrueType, the default answer", false, false, false},
+      {"TrueType, vertical glyphs asked for", false, true, true},
+      {"shape font, the default answer", true, false, false},
+      {"shape font, vertical glyphs asked for", true, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    OdStaticRxObject<VerticalGlyphsContext> context;
+    context.verticalGlyphs = k.verticalGlyphs;
+    Font font(k.shapeFont);
+    OdGiTextStyle style = styleWith(&font, 1.0);
+    style.switchVertical(true);
+    const OdGePoint3d second = k.column ? OdGePoint3d(0, -2, 0) : OdGePoint3d(1, 0, 0);
+
+    RecordingGeometry out;
+    context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("AB"), -1, true,
+                        &style, nullptr);
+    ASSERT_EQ(out.polylines.size(), 2u);
+    EXPECT_TRUE(near(out.polylines[0].points[0], k.column ? OdGePoint3d(0, -1, 0) : OdGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(near(out.polylines[1].points[0], second));
+
+    Draw draw;
+    OdGePoint3d end;
+    context.drawTextRunInDraw(&draw, end, OD_T("AB"), -1, &style, 0);
+    ASSERT_EQ(draw.polylines.size(), 2u);
+    EXPECT_TRUE(near(draw.polylines[1][0], second));
+    EXPECT_TRUE(near(end, k.column ? OdGePoint3d(0, -3, 0) : OdGePoint3d(2, 0, 0)));
+    // The characters are drawn as vertical text all the same.
+    for (OdUInt16 flags : font.flags) EXPECT_NE(flags & OdTextCharProperties::kVertical, 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace bridge_default_context_test

@@ -1,7 +1,7 @@
 // The characters that a text's shape font lacks, drawn by the context through their stand-ins:
-// strokes go down the text's conveyor like the font's own, an outline glyph goes out as TrueType
-// text of its own so that it is filled as TrueType text is, and it is the text's character, not
-// the code of a code page that the font is asked for.
+// strokes go down the text's conveyor like the font's own, and so does an outline glyph, as the
+// lines of its outline (nothing filled, no TrueType text of its own), so that the line reads as
+// one face; it is the text's character, not the code of a code page, that the font is asked for.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "bridge/context/OdGiDefaultContext.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "platform/fonts/FontMatcher.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "text/services/OdDbFontServices.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace bridge_text_stand_in_test {
@@ -31,35 +33,44 @@ class BareContext : public OdGiDefaultContext {
   void setPaletteBackgroundColor(OdUInt32) override {}
 };
 
-// Keeps the strokes and the texts that reach the end of the conveyor.
+// Keeps what reaches the end of the conveyor: the ink of the strokes beyond a given x, the
+// decoration lines, and what comes as anything but strokes.
 class Destination : public OdGiEmptyGeometry {
  public:
-  struct Text {
-    OdGePoint3d position;
-    OdGeVector3d upVector;
-    OdString characters;
-    bool shapeFont;
-  };
+  explicit Destination(double from = 0.0) : m_from(from) {}
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
                        OdInt32) override {
     ++polylines;
     // Decoration lines: horizontal segments below the base line.
-    if (count == 2 && std::fabs(points[0].y - points[1].y) < 1e-9 && points[0].y < -0.1)
+    if (count == 2 && std::fabs(points[0].y - points[1].y) < 1e-9 && points[0].y < -0.1) {
       underlines.push_back({std::min(points[0].x, points[1].x), std::max(points[0].x, points[1].x)});
+      return;
+    }
+    for (OdInt32 i = 0; i < count; ++i)
+      if (points[i].x >= m_from) beyond.includePoint(points[i]);
   }
-  void receiveShell(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*, const OdGiFaceData*,
-                    const OdGiVertexData*) override {
-    ++shells;
+  void receivePolygon(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*) override { ++others; }
+  void receiveShell(OdInt32 count, const OdGePoint3d* points, OdInt32, const OdInt32*, const OdGiEdgeData*,
+                    const OdGiFaceData*, const OdGiVertexData*) override {
+    ++others;
+    for (OdInt32 i = 0; i < count; ++i) filled.includePoint(points[i]);
   }
-  void receiveText(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d& upVector,
-                   const OdChar* characters, OdInt32 count, bool, const OdGiTextStyle* style,
-                   const OdGeVector3d*) override {
-    texts.push_back({position, upVector, OdString(characters, count), style && style->font() && style->font()->isShapeFont()});
+  void receiveFaceShell(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdUInt8*,
+                        const OdGiFaceData*) override {
+    ++others;
+  }
+  void receiveText(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar*, OdInt32, bool,
+                   const OdGiTextStyle*, const OdGeVector3d*) override {
+    ++others;
   }
   int polylines = 0;
+  int others = 0;
   std::vector<std::pair<double, double>> underlines;
-  int shells = 0;
-  std::vector<Text> texts;
+  OdGeExtents3d beyond;
+  OdGeExtents3d filled;
+
+ private:
+  double m_from;
 };
 
 OdGiTextStyle styleOf(const char* font, int codePage) {
@@ -75,18 +86,22 @@ using TextStandIn = NewDatabaseFixture;
 
 }  // namespace
 
-TEST_F(TextStandIn, StrokesStayInTheRunAndOutlineGlyphsGoOutAsTrueTypeText) {
+// A text in the standard text font's stand-in, one unit high: its "A" takes the cell of six sixths;
+// the character after it is drawn in that cell (a letter at most four sixths wide, up to the
+// capital height), an East-Asian one in a square as wide as the text is high.
+TEST_F(TextStandIn, OutlineGlyphsAreDrawnAsStrokesInTheCellOfTheLetters) {
   OdStaticRxObject<BareContext> context;
   struct Case {
     const char* name;
     const char16_t* text;
     int codePage;
-    OdUInt16 outline;  // the character that goes out as TrueType text, or 0
+    OdUInt16 outline;  // the character drawn from an outline face, or 0
+    double right;      // where its ink ends at most
   };
   const Case cases[] = {
-      {"accented Latin and Greek in strokes", u"A\u00C4\u00DC\u03B1\u00B0\u00D8", 30, 0},
-      {"Cyrillic", u"A\u0416", 30, 0x0416},
-      {"Chinese in a Chinese drawing", u"A\u5929", 39, 0x5929},
+      {"accented Latin and Greek in strokes", u"A\u00C4\u00DC\u03B1\u00B0\u00D8", 30, 0, 0.0},
+      {"Cyrillic", u"A\u0416", 30, 0x0416, 1.0 + 4.0 / 6.0},
+      {"Chinese in a Chinese drawing", u"A\u5929", 39, 0x5929, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,30 +111,45 @@ TEST_F(TextStandIn, StrokesStayInTheRunAndOutlineGlyphsGoOutAsTrueTypeText) {
     }
     const OdGiTextStyle style = styleOf("txt", c.codePage);
     ASSERT_NE(style.font(), nullptr);
-    Destination out;
+    Destination out(0.999);
     context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), c.text, -1, false,
                         &style, nullptr);
-    EXPECT_EQ(out.shells, 0);
+    EXPECT_EQ(out.others, 0);
     EXPECT_GT(out.polylines, 0);
-    if (!c.outline) {
-      EXPECT_TRUE(out.texts.empty());
-      continue;
-    }
-    ASSERT_EQ(out.texts.size(), 1u);
-    EXPECT_TRUE(out.texts[0].characters == OdString(std::u16string(1, char16_t(c.outline)).c_str()));
-    EXPECT_FALSE(out.texts[0].shapeFont);
-    // It stands after the "A", on the base line.
-    EXPECT_GT(out.texts[0].position.x, 0.5);
-    EXPECT_NEAR(out.texts[0].position.y, 0.0, 1e-9);
+    if (!c.outline) continue;
+    // The outline's lines stand after the "A", on the base line, no higher than its capitals.
+    ASSERT_TRUE(out.beyond.isNonEmpty());
+    EXPECT_GE(out.beyond.minPoint().x, 0.999);
+    EXPECT_LE(out.beyond.maxPoint().x, c.right + 1e-6);
+    EXPECT_GT(out.beyond.maxPoint().x, c.right - 0.2);
+    EXPECT_LE(out.beyond.maxPoint().y, 1.05);
+    EXPECT_GT(out.beyond.maxPoint().y, 0.7);
+    EXPECT_GT(out.beyond.minPoint().y, -0.35);
+    // They are the outline of the text's character (not of the code its code page gives it), as
+    // the stand-in places it.
+    const OdCharacterStandIn standIn = standInForCharacter(style.font(), c.outline);
+    ASSERT_FALSE(standIn.font.isNull());
+    Destination alone;
+    OdGeFlatVector advance;
+    OdTextCharProperties properties;
+    standIn.font->emitCharacterGeometry(c.outline, advance, &alone, properties);
+    ASSERT_TRUE(alone.filled.isNonEmpty());
+    const double unit = 1.0 / style.font()->ascentHeight();
+    const auto placed = [&](const OdGePoint3d& p) {
+      return OdGePoint3d(1.0 + (p.x * standIn.scale * standIn.widthScale + standIn.shiftX) * unit,
+                         p.y * standIn.scale * unit, 0.0);
+    };
+    EXPECT_LE(placed(alone.filled.minPoint()).distanceTo(out.beyond.minPoint()), 1e-6);
+    EXPECT_LE(placed(alone.filled.maxPoint()).distanceTo(out.beyond.maxPoint()), 1e-6);
     // Underlined, the line runs on under the outline glyph.
     const std::u16string underlined = u"%%u" + std::u16string(c.text);
     Destination decorated;
     context.drawTextRun(&decorated, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0),
                         underlined.c_str(), -1, false, &style, nullptr);
-    ASSERT_EQ(decorated.texts.size(), 1u);
+    EXPECT_EQ(decorated.others, 0);
     double end = 0.0;
     for (const auto& u : decorated.underlines) end = std::max(end, u.second);
-    EXPECT_GT(end, decorated.texts[0].position.x + 0.5);
+    EXPECT_GT(end, c.right - 0.2);
   }
 }
 
