@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "database/core/OdDbDatabase.h"
@@ -30,6 +31,7 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/strings/OdAnsiString.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tools/summary/DrawingSummary.h"
 
@@ -560,6 +562,31 @@ TEST_F(DwgRecoverTest, ContainersReadWhileAnotherObjectLoadsAreHeldByTheirStubsA
       EXPECT_EQ(object->referenceCount(), 1) << std::hex << h;
     }
     EXPECT_GT(containers, 0);
+  }
+}
+
+// Recovery reads object after object from the damaged pages of a 2007 drawing: each page is read
+// and decoded once, so the damaged file takes no more reads than the sound one.
+TEST_F(DwgRecoverTest, DamagedPagesOfA2007DrawingAreReadOnce) {
+  Bytes sound, damaged;
+  if (!readCorpus("qcad_examples_conversion.dwg", sound)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  ASSERT_TRUE(corpus::readBytes(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/r2007_damaged_pages.dwg", damaged));
+  auto readsOf = [&](Bytes& bytes, bool recover) {
+    OdStaticRxObject<fileiotest::CountingStream> stream;
+    stream.over(bytes.data(), bytes.size());
+    RecordingAuditInfo audit;
+    audit.assignFixMode(true);
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    try {
+      db->readDrawingStream(&stream, false, recover ? &audit : nullptr, OdString());
+    } catch (const OdError&) {
+    }
+    return stream.reads();
+  };
+  const std::size_t soundReads = readsOf(sound, false);
+  for (bool recover : {false, true}) {
+    SCOPED_TRACE(recover ? "recovering" : "loading");
+    EXPECT_LE(readsOf(damaged, recover), soundReads);
   }
 }
 
