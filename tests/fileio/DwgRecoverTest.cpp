@@ -26,6 +26,7 @@
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -563,6 +564,35 @@ TEST_F(DwgRecoverTest, ContainersReadWhileAnotherObjectLoadsAreHeldByTheirStubsA
     }
     EXPECT_GT(containers, 0);
   }
+}
+
+// One bit of a circle's record makes it read as a layer table, in the middle of the model space's
+// entity chain. The chain is resolved with the repairs of a damaged file before the orphans are
+// attached: it ends before the damaged record and is found backward from its last entity, so the
+// drawing keeps every other entity, and no orphan walks and appends the whole chain again.
+TEST_F(DwgRecoverTest, AChainThroughADamagedRecordKeepsEveryOtherEntity) {
+  Bytes bytes;
+  if (!readCorpus("libopencad_24127_circles_128_lines.dwg", bytes))
+    GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  auto modelSpaceIds = [](OdDbDatabase* db) {
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::tryCast(db->idOfModelSpace().fetchObject().get());
+    return model.isNull() ? std::vector<OdDbObjectId>()
+                          : OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.entityIds();
+  };
+  OdDbDatabasePtr sound = read(bytes, nullptr);
+  ASSERT_FALSE(sound.isNull());
+  const std::size_t soundCount = modelSpaceIds(sound.get()).size();
+  sound = nullptr;
+  ASSERT_EQ(OdUInt8(bytes.at(349722)), 0x44);
+  bytes[349722] = char(0x4C);
+  RecordingAuditInfo audit;
+  audit.assignFixMode(true);
+  OdDbDatabasePtr db = read(bytes, &audit);
+  ASSERT_FALSE(db.isNull()) << audit.dump();
+  const std::vector<OdDbObjectId> ids = modelSpaceIds(db.get());
+  EXPECT_EQ(ids.size(), soundCount - 1);  // the damaged circle
+  EXPECT_EQ(std::set<OdDbObjectId>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_EQ(audit.count("Remains entry"), 0) << audit.dump();
 }
 
 // Recovery reads object after object from the damaged pages of a 2007 drawing: each page is read
