@@ -230,10 +230,11 @@ std::string CFinishPage::openFailureNote(int code, const std::string& drawingPat
          ") than this program reads (DWG and DXF of 2013 and older, up to AC1027)";
 }
 
-std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing) {
-  if (missing.empty()) return std::string();
-  std::string note = "\tnot found: ";
-  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "") + missing[i];
+std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing,
+                                               const std::vector<std::string>& undrawn) {
+  std::string note;
+  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "\tnot found: ") + missing[i];
+  for (std::size_t i = 0; i < undrawn.size(); ++i) note += (i ? ", " : "\tnot drawn: ") + undrawn[i];
   return note;
 }
 
@@ -293,7 +294,8 @@ CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, cons
   converter.outputNames = nullptr;
   converter.services.forgetPasswords();
   const std::string recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
-                                missingReferencesNote(converter.services.missingReferences());
+                                missingReferencesNote(converter.services.missingReferences(),
+                                                      converter.services.undrawnReferences());
   // The fonts a drawing lacks come before its line, so that a reader knows whose they are.
   const std::string& missing = converter.services.missingFonts();
   if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
