@@ -1,9 +1,10 @@
 #pragma once
 // A stream over bytes in memory that counts the reads made through it, for tests that check what
-// is read again.
+// is read again, and that can fail its next read as a damaged medium would.
 
 #include <cstddef>
 
+#include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdStreamBuf.h"
 
@@ -13,6 +14,7 @@ class CountingStream : public OdStreamBuf {
  public:
   void over(void* bytes, std::size_t size) { m_inner = OdFlatMemStream::createOver(bytes, size); }
   std::size_t reads() const { return m_reads; }
+  void failNextRead() { m_fail = true; }
 
   bool isAtEnd() override { return m_inner->isAtEnd(); }
   OdUInt64 currentPosition() override { return m_inner->currentPosition(); }
@@ -25,12 +27,17 @@ class CountingStream : public OdStreamBuf {
   }
   void readBytes(void* buffer, OdUInt32 count) override {
     ++m_reads;
+    if (m_fail) {
+      m_fail = false;
+      throw OdError(eFileAccessError);
+    }
     m_inner->readBytes(buffer, count);
   }
 
  private:
   OdFlatMemStreamPtr m_inner;
   std::size_t m_reads = 0;
+  bool m_fail = false;
 };
 
 }  // namespace fileiotest
