@@ -5,7 +5,7 @@ BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
 FUZZ ?= build/fuzz
-FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings acis_sat acis_sab
+FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings fuzz_dwf acis_sat acis_sab
 
 PREFIX ?= /usr/local
 

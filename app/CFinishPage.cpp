@@ -273,10 +273,11 @@ std::string CFinishPage::openFailureNote(int code, const std::string& drawingPat
          ") than this program reads (DWG and DXF of 2013 and older, up to AC1027)";
 }
 
-std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing) {
-  if (missing.empty()) return std::string();
-  std::string note = "\tnot found: ";
-  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "") + missing[i];
+std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing,
+                                               const std::vector<std::string>& undrawn) {
+  std::string note;
+  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "\tnot found: ") + missing[i];
+  for (std::size_t i = 0; i < undrawn.size(); ++i) note += (i ? ", " : "\tnot drawn: ") + undrawn[i];
   return note;
 }
 
@@ -338,7 +339,8 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(CIMGOpenDwg& converter, const st
   run.converted = converted;
   run.failure = failure;
   run.recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
-                  missingReferencesNote(converter.services.missingReferences());
+                  missingReferencesNote(converter.services.missingReferences(),
+                                        converter.services.undrawnReferences());
   run.missingFonts = converter.services.missingFonts();
   run.layoutNote = converter.layoutNote;
   run.failedPrimitives = converter.failedPrimitives;

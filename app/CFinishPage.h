@@ -70,9 +70,11 @@ class CFinishPage {
   // for "Can't open file", and for "Invalid file version" that the drawing's format is newer than
   // this program reads. Empty otherwise.
   static std::string openFailureNote(int code, const std::string& drawingPath);
-  // What a drawing's log line adds for the files it refers to that were not found: empty for none,
-  // else a tab and "not found: referenced drawing a.dwg, image b.png".
-  static std::string missingReferencesNote(const std::vector<std::string>& missing);
+  // What a drawing's log line adds for the files it refers to that were not found, then for those
+  // found but not drawn: empty for none, else a tab and "not found: referenced drawing a.dwg,
+  // image b.png", and a tab and "not drawn: image c.png (why)".
+  static std::string missingReferencesNote(const std::vector<std::string>& missing,
+                                           const std::vector<std::string>& undrawn = {});
   // What a drawing's log line adds when primitives were lost: empty for none, else a tab and
   // "n primitives could not be drawn: first error ...".
   static std::string lostPrimitivesNote(int count, const std::string& firstError);

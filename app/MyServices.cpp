@@ -40,6 +40,15 @@ void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
     m_warnings.push_back(line);
 }
 
+void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
+  const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
+  std::string entry = kind + narrowText(fileName);
+  if (!reason.isEmpty()) entry += " (" + narrowText(reason) + ")";
+  if (m_undrawnReferences.size() < kMaxWarnings &&
+      std::find(m_undrawnReferences.begin(), m_undrawnReferences.end(), entry) == m_undrawnReferences.end())
+    m_undrawnReferences.push_back(entry);
+}
+
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   OdString found = ExHostAppServices::locateFile(fileName, database, hint);
   if (!found.isEmpty()) return found;

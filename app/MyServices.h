@@ -59,10 +59,15 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void clearMissingFonts() {
     m_missingFonts.clear();
     m_missingReferences.clear();
+    m_undrawnReferences.clear();
   }
   // The referenced files the search did not find, each once ("referenced drawing NAME", "image
   // NAME", "underlay NAME"), at most kMaxWarnings; cleared with the missing fonts.
   const std::vector<std::string>& missingReferences() const { return m_missingReferences; }
+  // The referenced files found but not drawn, each once ("image NAME (reason)"), at most
+  // kMaxWarnings; cleared with the missing fonts.
+  void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) override;
+  const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences; }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
   // opened): "prefix: message" in UTF-8, each text once, at most kMaxWarnings of them.
   void warnWithCode(const OdString& prefix, OdResult code) override;
@@ -83,6 +88,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
   std::vector<std::string> m_missingReferences;
+  std::vector<std::string> m_undrawnReferences;
   std::vector<std::string> m_warnings;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;

@@ -96,4 +96,67 @@ void BM_ConvertTenThousandHatches(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertTenThousandHatches)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(false);
 
+// One solid hatch of a square holding n square islands on a grid: its cost grows as n log n.
+void writeIslands(const std::filesystem::path& path, int islands) {
+  std::ofstream out(path);
+  int side = 1;
+  while (side * side < islands) ++side;
+  group(out, 0, "SECTION");
+  group(out, 2, "ENTITIES");
+  group(out, 0, "HATCH");
+  group(out, 8, "0");
+  group(out, 100, "AcDbEntity");
+  group(out, 100, "AcDbHatch");
+  for (int code : {10, 20, 30, 210, 220}) group(out, code, 0.0);
+  group(out, 230, 1.0);
+  group(out, 2, "SOLID");
+  group(out, 70, "1");
+  group(out, 71, "0");
+  group(out, 91, std::to_string(islands + 1));
+  auto loop = [&](double x0, double y0, double x1, double y1, const char* flags) {
+    group(out, 92, flags);
+    group(out, 72, "0");
+    group(out, 73, "1");
+    group(out, 93, "4");
+    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& c : corners) {
+      group(out, 10, c[0]);
+      group(out, 20, c[1]);
+    }
+    group(out, 97, "0");
+  };
+  loop(0.0, 0.0, side * 10.0, side * 10.0, "3");
+  for (int k = 0; k < islands; ++k) {
+    const double x = (k / side) * 10.0 + 2.0, y = (k % side) * 10.0 + 2.0;
+    loop(x, y, x + 6.0, y + 6.0, "2");
+  }
+  group(out, 75, "0");
+  group(out, 76, "1");
+  group(out, 98, "0");
+  group(out, 0, "ENDSEC");
+  group(out, 0, "EOF");
+}
+
+void BM_ConvertSolidHatchOfManyIslands(benchmark::State& state) {
+  const int islands = static_cast<int>(state.range(0));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "rastova_hatch_islands_bench";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path drawing = dir / "islands.dxf";
+  const std::filesystem::path settings = dir / "picture.qcf";
+  writeIslands(drawing, islands);
+  writeSettings(settings);
+  long peak = 0;
+  double cpu = 0.0, total = 0.0;
+  for (auto _ : state) {
+    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", drawing.string(), "/O", dir.string(), "/C", settings.string()},
+                           &peak, &cpu))
+      state.SkipWithError("the converter failed");
+    total += cpu;
+  }
+  state.counters["cpu_s"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ConvertSolidHatchOfManyIslands)->Arg(40000)->Arg(160000)->Arg(360000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
 }  // namespace

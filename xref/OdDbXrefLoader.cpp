@@ -301,6 +301,37 @@ void cloneXrefLayers(OdDbIdMapping& idMap) {
   }
 }
 
+namespace {
+
+// The loaded reference of the host that nests the block; null for a reference of the host itself.
+OdDbObjectId parentReference(OdDbDatabase* host, const OdDbObjectId& blockId) {
+  OdDbSymbolTablePtr blocks = openTable(host->idOfBlockTable(), OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    if (it->currentId() == blockId) continue;
+    OdDbBlockTableRecordPtr parent = OdDbBlockTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+    if (parent.isNull() || !parent->isExternalReference() || !parent->fetchXrefDatabase()) continue;
+    const std::vector<OdDbObjectId>& children = BlockImpl::getImpl(parent.get())->m_nestedXrefIds;
+    if (std::find(children.begin(), children.end(), blockId) != children.end()) return it->currentId();
+  }
+  return OdDbObjectId();
+}
+
+// The files of the drawings the block's reference lies in, from its own up to the host's: a
+// nested reference to one of them leads back round.
+std::vector<OdString> enclosingFiles(OdDbDatabase* host, OdDbDatabase* referenced, const OdDbObjectId& blockId) {
+  std::vector<OdString> files{host->storedNameString(), referenced->storedNameString()};
+  OdDbObjectId at = parentReference(host, blockId);
+  for (int level = 0; level < kMaxXrefNesting && !at.isNull(); ++level) {
+    OdDbBlockTableRecordPtr parent = OdDbBlockTableRecord::tryCast(at.fetchObject(OdDb::kForRead).get());
+    if (parent.isNull() || !parent->fetchXrefDatabase()) break;
+    files.push_back(parent->fetchXrefDatabase()->storedNameString());
+    at = parentReference(host, at);
+  }
+  return files;
+}
+
+}  // namespace
+
 void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
   OdDbDatabase* referenced = idMap.originDatabase();
   OdDbDatabase* host = block ? block->residentDatabase() : nullptr;
@@ -315,8 +346,17 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
     return placeholder;
   };
   std::vector<OdDbObjectId> oldList = blockImpl->m_nestedXrefIds;
+  const std::vector<OdString> enclosing = enclosingFiles(host, referenced, block->ownId());
   blockImpl->m_nestedXrefIds.clear();
   std::vector<OdDbObjectId> remembered;
+  // A reference cut at the placeholder is said with the warning and named with the drawing.
+  auto breakCycle = [&](OdDbIdMapPair& pair, const OdString& from, const OdDbBlockTableRecord* nested) {
+    pair.value = placeholderBlockId(host);
+    reportCircularReference(host->appServices(), from, nested->recordName());
+    if (OdDbHostAppServices* services = host->appServices())
+      services->noteUndrawnFile(nested->pathName(), 5, OdString(OD_T("it refers back to a drawing that holds it")));
+    idMap.storePair(pair);
+  };
 
   for (OdDbSymbolTableIteratorPtr it = referencedBlocks->makeIterator(); !it->isDone(); it->advance()) {
     OdDbBlockTableRecordPtr nested = OdDbBlockTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
@@ -330,12 +370,18 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
     const OdString nestedPath = nested->pathName();
     const OdString found = locateReference(host, nestedPath, referenced);
     if (samePathIgnoringCase(found, host->storedNameString())) {
-      pair.value = placeholderBlockId(host);
-      reportCircularReference(host->appServices(), OdString(OD_T("current drawing")), nested->recordName());
-      idMap.storePair(pair);
+      breakCycle(pair, OdString(OD_T("current drawing")), nested.get());
       continue;
     }
-    const OdString name = nested->recordName();
+    if (std::any_of(enclosing.begin() + 1, enclosing.end(), [&](const OdString& f) { return samePathIgnoringCase(found, f); })) {
+      breakCycle(pair, blockNameOf(block), nested.get());
+      continue;
+    }
+    // Named as a dependent of the reference that nests it, as its layers are: a title block
+    // nested under the name of the reference that holds it is a block of its own.
+    OdString name = blockNameOf(block);
+    name += OD_T("|");
+    name += nested->recordName();
     OdDbObjectId hostId = hostBlocks->lookupId(name);
     OdDbBlockTableRecordPtr target;
     if (hostId.isNull()) {
@@ -375,6 +421,9 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
         const OdDbXrefGraphNode* other = static_cast<const OdDbXrefGraphNode*>(node->cycleOutgoing()[i]);
         onCycle.push_back(other->blockRecordId());
         reportCircularReference(host->appServices(), node->blockName(), other->blockName());
+        OdDbBlockTableRecordPtr cut = OdDbBlockTableRecord::tryCast(other->blockRecordId().fetchObject(OdDb::kForRead).get());
+        if (OdDbHostAppServices* services = host->appServices(); services && !cut.isNull())
+          services->noteUndrawnFile(cut->pathName(), 5, OdString(OD_T("it refers back to a drawing that holds it")));
       }
       for (const OdDbObjectId& key : remembered) {
         if (onCycle.empty()) break;

@@ -226,7 +226,7 @@ bool OdAbstractViewPE::fitViewToExtents(OdRxObject* obj, const OdGeBoundBlock3d*
     }
   } else {
     const double fw = fetchFieldWidth(obj), fh = fetchFieldHeight(obj);
-    const double d = fetchLensLength(obj) / 42.0 * std::sqrt(fw * fw + fh * fh);
+    const double d = fetchLensLength(obj) / 42.0 * std::hypot(fw, fh);
     if (!(std::fabs(d) > 1e-300)) return false;
     const double tx = fw / d / 2.0, ty = fh / d / 2.0;
     OdGePoint3d base;

@@ -128,6 +128,25 @@ bool sameEntity(const OdDbObjectId& a, const OdDbObjectId& b) {
   return a == b;
 }
 
+// A chain walk that throws leaves the list as it found it: otherwise the half-made list and the
+// pending chain stay, and each later append walks and appends the whole chain again.
+class ListRollback {
+ public:
+  explicit ListRollback(OdDbEntityIdList& ids) : m_ids(ids), m_size(ids.size()) {}
+  ~ListRollback() {
+    if (!m_kept) m_ids.truncate(m_size);
+  }
+  ListRollback(const ListRollback&) = delete;
+  ListRollback& operator=(const ListRollback&) = delete;
+  OdUInt32 sizeBefore() const noexcept { return m_size; }
+  void keep() noexcept { m_kept = true; }
+
+ private:
+  OdDbEntityIdList& m_ids;
+  OdUInt32 m_size;
+  bool m_kept = false;
+};
+
 OdInt32 readCount(OdDbDwgFiler* filer) { return static_cast<OdInt32>(filed::readDwgItemCount(filer, 0)); }
 
 }  // namespace
@@ -377,6 +396,7 @@ void OdEntityContainer::resolvePendingChain(OdDbDwgFiler* filer) {
 }
 
 bool OdEntityContainer::resolveChain() {
+  ListRollback rollback(m_ids);
   OdDbObjectId appended;
   // A chain that links back on itself is rare: the walk compares each entity only with one saved a
   // doubling number of steps back, which meets any loop within a few rounds of it, and a walk that
@@ -403,7 +423,7 @@ bool OdEntityContainer::resolveChain() {
       id = nextInChain(id);
     }
     if (looped) {
-      m_ids.clear();
+      m_ids.truncate(rollback.sizeBefore());
       appended = OdDbObjectId();
     }
   }
@@ -441,6 +461,7 @@ bool OdEntityContainer::resolveChain() {
     for (auto it = backward.rbegin(); it != backward.rend(); ++it) m_ids.append(*it);
     for (const OdDbObjectId& id : entitiesOffTheChain(db, ownerId(), guard)) m_ids.append(id);
   }
+  rollback.keep();
   dropCachedIterator();
   m_firstEntityId = OdDbObjectId();
   m_lastEntityId = OdDbObjectId();
@@ -449,16 +470,23 @@ bool OdEntityContainer::resolveChain() {
 
 
 void OdEntityContainer::resolveChainWithAudit(OdDbAuditInfo* auditInfo) {
+  ListRollback rollback(m_ids);
   ChainWalkGuard guard;
   OdDbObjectId lastFound;
+  OdDbObjectId beforeLast;
   for (OdDbObjectId id = m_firstEntityId; !id.isNull() && guard.firstVisit(id);) {
     m_ids.append(id);
+    beforeLast = lastFound;
     lastFound = id;
     if (id == m_lastEntityId) break;
     try {
       id = nextInChain(id);
     } catch (const OdError_NotThatKindOfClass&) {
-      throw;
+      // An object of another class in the chain (a damaged record) ends the walk as a link that
+      // leads nowhere does; it is not kept in the list, and the backward walk finds what follows.
+      m_ids.truncate(m_ids.size() - 1);
+      lastFound = beforeLast;
+      break;
     } catch (const OdError&) {
       break;
     }
@@ -482,13 +510,15 @@ void OdEntityContainer::resolveChainWithAudit(OdDbAuditInfo* auditInfo) {
       try {
         id = previousInChain(id);
       } catch (const OdError_NotThatKindOfClass&) {
-        throw;
+        backward.pop_back();
+        break;
       } catch (const OdError&) {
         break;
       }
     }
     for (auto it = backward.rbegin(); it != backward.rend(); ++it) m_ids.append(*it);
   }
+  rollback.keep();
   dropCachedIterator();
   m_firstEntityId = OdDbObjectId();
   m_lastEntityId = OdDbObjectId();

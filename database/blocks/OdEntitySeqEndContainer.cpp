@@ -243,12 +243,13 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
         if (!owner->ownId().isNull()) OdDbObjectImpl::getImpl(object.get())->storeInOwnerRecord(owner->ownId());
         return eOk;
       }
-      OdDbEntity* member = static_cast<OdDbEntity*>(object.get());
+      // The record's class is checked before the object is taken for an entity.
       if (!acceptsSubEntityClass(object->classDescriptor())) {
         reportRefusedRecord(owner, filer, object->classDescriptor()->className());
         object->setErasedState(true);
         continue;
       }
+      OdDbEntity* member = static_cast<OdDbEntity*>(object.get());
       member->assignOwnerId(OdDbObjectId());
       addEntity(member);
     }

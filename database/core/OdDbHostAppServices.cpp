@@ -320,3 +320,5 @@ void OdDbHostAppServices::tableLookupPair(OdInt32& width, OdInt32& height) {
 OdSmartPtr<OdStreamBuf> OdDbHostAppServices::newUndoStream() { return OdSmartPtr<OdStreamBuf>(); }
 
 OdRxObjectPtr OdDbHostAppServices::pageController() const { return OdRxObjectPtr(); }
+
+void OdDbHostAppServices::noteUndrawnFile(const OdString&, OdInt32, const OdString&) {}

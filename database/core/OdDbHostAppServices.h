@@ -195,6 +195,10 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   virtual OdSmartPtr<OdStreamBuf> newUndoStream();
   // Object paging is on only with a controller; there is none by default.
   virtual OdRxObjectPtr pageController() const;
+  // A file a drawing names that was found but is not drawn (a picture that does not decode, a
+  // drawing that references itself round a cycle): its name, the search hint as for locateFile and
+  // why. This host keeps nothing; the converter's services name each one with the drawing.
+  virtual void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason);
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {

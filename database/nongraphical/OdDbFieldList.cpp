@@ -40,8 +40,10 @@ class FieldListDxfLoadResolver : public DxfLoadResolver {
   void resolve() override {
     if (m_listId.isErasedOrMissing()) return;
     OdDbObjectPtr object = m_listId.fetchObject(OdDb::kForWrite);
-    if (object.isNull()) return;
-    appendAvailable(listImpl(static_cast<OdDbFieldList*>(object.get()))->m_fieldIds, m_listId.databaseOf(), m_handles);
+    // A file that gives the list's handle to a later record of another class leaves no list here.
+    OdDbFieldList* list = dynamic_cast<OdDbFieldList*>(object.get());
+    if (!list) return;
+    appendAvailable(listImpl(list)->m_fieldIds, m_listId.databaseOf(), m_handles);
   }
 
  private:

@@ -150,6 +150,17 @@ class OdLinkedArray {
     if (page->count == 0) unlinkPage(page);
   }
 
+  // Keeps the first count values; the pages left empty behind them are freed.
+  void truncate(OdUInt32 count) noexcept {
+    while (m_size > count && m_last) {
+      const OdUInt32 excess = m_size - count;
+      const OdUInt32 drop = excess < m_last->count ? excess : m_last->count;
+      m_last->count -= drop;
+      m_size -= drop;
+      if (m_last->count == 0) unlinkPage(m_last);
+    }
+  }
+
   // Frees every page; the page capacity stays.
   void clear() noexcept {
     for (Page* page = m_first; page;) {

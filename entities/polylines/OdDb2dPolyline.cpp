@@ -371,8 +371,9 @@ void OdDb2dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
   auditInfo->reportObjectError(this, value, validation, fix);
   if (!auditInfo->isFixing() || !isOpenForWrite()) return;
   std::vector<OdDbObjectPtr> existing = self->openVertices();
-  const OdGePoint3d position =
-      existing.empty() ? OdGePoint3d() : OdDb2dVertexPtr::cast(existing[0].get())->fetchPosition();
+  // A damaged file may hold something other than a vertex in the list.
+  const OdDb2dVertexPtr first = existing.empty() ? OdDb2dVertexPtr() : OdDb2dVertexPtr::cast(existing[0].get());
+  const OdGePoint3d position = first.isNull() ? OdGePoint3d() : first->fetchPosition();
   for (int i = count; i < 2; ++i) {
     OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
     vertex->assignPosition(position);

@@ -62,7 +62,9 @@ void OdPolylineBaseImpl::auditVertices(OdDbEntity* polyline, OdDbAuditInfo* audi
     auditInfo->reportObjectError(object, value, OdString(OD_T("Should match to owner")), fix);
   };
   for (const OdDbObjectPtr& object : openVertices()) {
-    OdDbEntity* vertex = static_cast<OdDbEntity*>(object.get());
+    // The list of a damaged file may hold an object of another class: the list audit reports it.
+    OdDbEntity* vertex = dynamic_cast<OdDbEntity*>(object.get());
+    if (!vertex) continue;
     OdString value, fix;
     if (vertex->fetchLayerId() != polyline->fetchLayerId()) {
       value.printFormatted(OD_T("Layer %ls doesn't match to owner"), vertex->fetchLayerName().c_str());

@@ -97,14 +97,20 @@ OdResult OdDbRasterImageDef::loadImage(bool modify) {
   OdDbDatabase* database = residentDatabase();
   OdDbHostAppServices* host = database ? database->appServices() : nullptr;
   impl->m_activeFileName = host && !name.isEmpty() ? host->locateFile(name, database, kPictureSearch) : OdString();
+  // A picture found but not read is named with the drawing, as one not found is by the search.
+  auto noteUndrawn = [&](const OdString& reason) {
+    if (host && !impl->m_activeFileName.isEmpty()) host->noteUndrawnFile(name, kPictureSearch, reason);
+  };
   try {
     OdGiRasterImagePtr image = loadThroughServices(impl->m_activeFileName);
     assignImage(image.get(), false);
   } catch (const OdError& error) {
     impl->m_loadFailed = true;
+    noteUndrawn(error.fullDescription());
     return error.code();
   }
   impl->m_loadFailed = impl->m_image.isNull();
+  if (impl->m_loadFailed) noteUndrawn(OdString(OD_T("it does not decode as a picture: damaged, or too large")));
   return impl->m_loadFailed ? eInvalidInput : eOk;
 }
 

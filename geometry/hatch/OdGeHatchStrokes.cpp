@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/hatch/OdGeSwLnEventCatcherImpl.h"
@@ -103,33 +104,47 @@ void markFillBoundaryEdges(const OdArray<OdGeLineSeg2d>& segments, SwLnFillShell
     bool used;
   };
   std::vector<Candidate> candidates;
-  double lo = HUGE_VAL, hi = -HUGE_VAL;
   for (const OdGeLineSeg2d& seg : segments) {
     const OdGeFlatPoint s = seg.startPoint(), e = seg.endPoint();
     if (!(std::fabs(e.x - s.x) < tol.tolD && std::fabs(e.y - s.y) > tol.tolA)) continue;
     candidates.push_back(Candidate{s, e, false});
-    lo = std::fmin(lo, std::fmin(s.x, e.x));
-    hi = std::fmax(hi, std::fmax(s.x, e.x));
   }
-  if (candidates.empty()) return;
-  // Bins along x, so that each fill edge meets only the candidates near it.
-  int binCount = static_cast<int>(candidates.size() / 50);
-  binCount = binCount < 1 ? 1 : (binCount > 100 ? 100 : binCount);
-  double width = (hi - lo) / binCount;
-  if (width < 0.0001) {
-    binCount = 1;
-    width = std::fmax(hi - lo, 0.0001);
-  }
-  auto binOf = [&](double x) {
-    const int b = static_cast<int>(std::floor((x - lo) / width));
-    return b < 0 ? 0 : (b >= binCount ? binCount - 1 : b);
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  if (candidates.empty() || candidates.size() >= kEmpty / 8) return;
+  // The candidates by the cell of each of their ends, in cells eight times as wide as the
+  // tolerance, kept in one open-addressed table of candidate numbers: an edge looks only into the
+  // one to four cells within the tolerance of its first end. A fixed number of bins along x made
+  // each edge meet a share of all the candidates, which grew with the islands.
+  const double cell = tol.tolD > 1e-300 ? 8.0 * tol.tolD : 1e-300;
+  auto cellOf = [cell](double v) {
+    double c = std::floor(v / cell);
+    // Far away (or at a tolerance of nothing) the cells run together, and stay a key.
+    if (!(c >= -4.0e18)) c = -4.0e18;
+    if (c > 4.0e18) c = 4.0e18;
+    return static_cast<std::int64_t>(c);
   };
-  std::vector<std::vector<size_t>> bins(static_cast<size_t>(binCount));
-  for (size_t c = 0; c < candidates.size(); ++c) {
-    const int from = binOf(std::fmin(candidates[c].s.x, candidates[c].e.x));
-    const int to = binOf(std::fmax(candidates[c].s.x, candidates[c].e.x));
-    for (int b = from; b <= to; ++b) bins[static_cast<size_t>(b)].push_back(c);
+  auto slotOf = [](std::int64_t x, std::int64_t y) {
+    const std::uint64_t h = (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  };
+  std::size_t slots = 16;
+  while (slots < 4 * candidates.size()) slots *= 2;
+  const std::size_t mask = slots - 1;
+  std::vector<std::uint32_t> table(slots, kEmpty);
+  for (std::uint32_t c = 0; c < candidates.size(); ++c) {
+    const std::int64_t sx = cellOf(candidates[c].s.x), sy = cellOf(candidates[c].s.y);
+    const std::int64_t ex = cellOf(candidates[c].e.x), ey = cellOf(candidates[c].e.y);
+    for (int end = 0; end < 2; ++end) {
+      if (end == 1 && ex == sx && ey == sy) break;
+      std::size_t at = slotOf(end ? ex : sx, end ? ey : sy) & mask;
+      while (table[at] != kEmpty) at = (at + 1) & mask;
+      table[at] = c;
+    }
   }
+  auto endsIn = [&cellOf](const Candidate& c, std::int64_t x, std::int64_t y) {
+    return (cellOf(c.s.x) == x && cellOf(c.s.y) == y) || (cellOf(c.e.x) == x && cellOf(c.e.y) == y);
+  };
   auto near = [&tol](const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
     return std::fabs(a.x - b.x) <= tol.tolD && std::fabs(a.y - b.y) <= tol.tolD;
   };
@@ -142,16 +157,24 @@ void markFillBoundaryEdges(const OdArray<OdGeLineSeg2d>& segments, SwLnFillShell
       const OdGePoint3d& q3 = shell.vertices[static_cast<unsigned>(corners[(k + 1) % 3])];
       const OdGeFlatPoint p(p3.x, p3.y), q(q3.x, q3.y);
       if (!(std::fabs(q.x - p.x) < tol.tolD && std::fabs(q.y - p.y) > tol.tolA)) continue;
-      bool found = false;
-      for (int b = binOf(std::fmin(p.x, q.x)); b <= binOf(std::fmax(p.x, q.x)) && !found; ++b) {
-        for (size_t c : bins[static_cast<size_t>(b)]) {
-          Candidate& cand = candidates[c];
-          if (cand.used || !((near(cand.s, p) && near(cand.e, q)) || (near(cand.s, q) && near(cand.e, p)))) continue;
-          cand.used = true;
-          shell.edgeVisibility[edge] = 1;
-          found = true;
-          break;
+      // The first unused candidate that meets the edge, in the candidates' order.
+      std::uint32_t chosen = kEmpty;
+      const std::int64_t x0 = cellOf(p.x - tol.tolD), x1 = cellOf(p.x + tol.tolD);
+      const std::int64_t y0 = cellOf(p.y - tol.tolD), y1 = cellOf(p.y + tol.tolD);
+      for (std::int64_t x = x0; x <= x1 && x <= x0 + 1; ++x) {
+        for (std::int64_t y = y0; y <= y1 && y <= y0 + 1; ++y) {
+          for (std::size_t at = slotOf(x, y) & mask; table[at] != kEmpty; at = (at + 1) & mask) {
+            const std::uint32_t c = table[at];
+            if (c >= chosen) continue;
+            const Candidate& cand = candidates[c];
+            if (cand.used || !endsIn(cand, x, y)) continue;
+            if ((near(cand.s, p) && near(cand.e, q)) || (near(cand.s, q) && near(cand.e, p))) chosen = c;
+          }
         }
+      }
+      if (chosen != kEmpty) {
+        candidates[chosen].used = true;
+        shell.edgeVisibility[edge] = 1;
       }
     }
   }

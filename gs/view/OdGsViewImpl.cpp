@@ -503,7 +503,7 @@ double OdGsViewImpl::effectiveFieldHeight() const {
 
 double OdGsViewImpl::perspectiveDistance() const {
   const double w = effectiveFieldWidth(), h = effectiveFieldHeight();
-  return std::sqrt(w * w + h * h) * m_lensLength / 42.0;
+  return std::hypot(w, h) * m_lensLength / 42.0;
 }
 
 OdGeMatrix3d OdGsViewImpl::perspectiveMatrix() const {

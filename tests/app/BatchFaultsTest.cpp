@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -484,6 +485,35 @@ std::string drawingNamingImage(const std::string& file) {
          "\n10\n16\n20\n16\n11\n1\n21\n1\n280\n1\n281\n0\n0\nENDSEC\n0\nEOF\n";
 }
 
+// A PNG file of the size its header claims, whose pixel data is the given bytes (a zlib stream
+// of stored blocks of them when `stored`, else the bytes as they are).
+std::string pngFile(std::uint32_t width, std::uint32_t height, const std::string& data, bool stored) {
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto be32 = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& body) {
+    return be32(std::uint32_t(body.size())) + type + body + be32(crc(type + body));
+  };
+  std::string idat = data;
+  if (stored) {
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : data) a = (a + c) % 65521, b = (b + a) % 65521;
+    const std::uint16_t n = std::uint16_t(data.size());
+    idat = std::string("\x78\x01\x01", 3) + char(n & 0xFF) + char(n >> 8) + char(~n & 0xFF) + char((~n >> 8) & 0xFF) +
+           data + be32((b << 16) | a);
+  }
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5)) +
+         chunk("IDAT", idat) + chunk("IEND", "");
+}
+
 // The converter as a child process with the given variables added to its environment and its
 // standard error kept in the file (when one is named); its status when it ends within the seconds,
 // else -1 (and it is ended).
@@ -544,6 +574,40 @@ TEST(BatchFaults, FilesADrawingNamesThatAreNoRegularFilesAreNotWaitedFor) {
   ASSERT_NE(status, -1) << "the batch waited on a FIFO";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"image.png", "shx.png", "ttf.png", "xref.png"}));
+}
+
+// A picture the drawing names that is found but does not decode draws its frame, and the drawing's
+// line names it with why, as it names one not found; a picture that decodes is not named.
+TEST(BatchFaults, PicturesThatDoNotDecodeAreNamedOnTheDrawingsLine) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  const std::string undecoded = "\tnot drawn: image picture.png (it does not decode as a picture: damaged, or too large)";
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: no file
+    std::string note;
+  };
+  const Case cases[] = {
+      {"a picture that decodes", pngFile(2, 2, std::string("\0\x80\x80\0\x80\x80", 6), true), ""},
+      {"no file", "", "\tnot found: image picture.png"},
+      {"a picture bomb's header", pngFile(60000, 60000, std::string(64, '\0'), true), undecoded},
+      {"a header claiming 2^31 pixels a side", pngFile(0x7FFFFFFFu, 0x7FFFFFFFu, std::string(64, '\0'), true), undecoded},
+      {"garbage after the signature", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x5A'), undecoded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / ("in_" + std::to_string(&c - cases)), out = folder / ("out_" + std::to_string(&c - cases));
+    fs::create_directories(out);
+    apptest::writeFile(in + "/drawing.dxf", drawingNamingImage("picture.png"));
+    if (!c.bytes.empty()) apptest::writeFile(in + "/picture.png", c.bytes);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.err;
+    const std::string line = job.out.substr(job.out.find("Convert file"));
+    EXPECT_EQ(line.find("not drawn") != std::string::npos, c.note.find("not drawn") != std::string::npos) << line;
+    if (!c.note.empty()) {
+      EXPECT_NE(line.find(c.note + "\n"), std::string::npos) << line;
+    }
+  }
 }
 
 // The files a drawing names are looked for beside it and in the searched folders: a file of that

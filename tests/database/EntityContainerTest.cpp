@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -646,6 +648,39 @@ TEST_F(EntityContainerTest, ChainOfAnObjectThatIsNoEntityFailsOnItsFirstStep) {
   OdDbObjectIteratorPtr it = owner->list().createEntityIterator(true, false);
   EXPECT_EQ(it->currentId(), plain);
   EXPECT_THROW(it->stepOnce(true, false), OdError_NotThatKindOfClass);
+}
+
+// A chain whose links lead to an object that is no entity (a damaged record): appending fails its
+// walk and leaves the list as it was, so that each later append fails the same way instead of
+// appending the chain again; the audit's walk ends before the object, keeps it out of the list and
+// finds the rest of the chain backward from its last entity.
+TEST_F(EntityContainerTest, AnObjectOfAnotherClassInTheChainFailsAnAppendAndIsLeftOutByTheAudit) {
+  for (bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audit" : "append");
+    Ids held;
+    const OdDbObjectId ownerId = ownerWith(1, held);
+    const Ids chain{looseEntity(ownerId), looseEntity(ownerId), looseEntity(ownerId)};
+    const OdDbObjectId plain = m_db->addObjectToDatabase(PlainObject::create(), ownerId);
+    linksOf(chain[0])->setChainNeighbourIds(OdDbObjectId(), plain);
+    linksOf(chain[1])->setChainNeighbourIds(plain, chain[2]);
+    linksOf(chain[2])->setChainNeighbourIds(chain[1], OdDbObjectId());
+    OwnerPtr owner = openOwner(ownerId);
+    owner->list().setPendingChain(chain[0], chain[2]);
+    if (audited) {
+      NotedAudit audit(true);
+      owner->list().resolveChainWithAudit(&audit);
+      EXPECT_EQ(owner->list().entityIds(), (Ids{held[0], chain[0], chain[1], chain[2]}));
+      EXPECT_FALSE(owner->list().chainPending());
+      ASSERT_EQ(audit.reports.size(), 1u);
+      EXPECT_NE(audit.reports[0].find("does not match"), std::string::npos) << audit.reports[0];
+      continue;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      EXPECT_THROW(owner->list().addEntity(LinkedEntity::create()), OdError_NotThatKindOfClass);
+      EXPECT_EQ(owner->list().entityIds(), held);
+      EXPECT_TRUE(owner->list().chainPending());
+    }
+  }
 }
 
 TEST_F(EntityContainerTest, AuditReportsRepeatedAndRefusedEntries) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "database/core/OdDbDatabase.h"
@@ -25,11 +26,13 @@
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/strings/OdAnsiString.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tools/summary/DrawingSummary.h"
 
@@ -560,6 +563,60 @@ TEST_F(DwgRecoverTest, ContainersReadWhileAnotherObjectLoadsAreHeldByTheirStubsA
       EXPECT_EQ(object->referenceCount(), 1) << std::hex << h;
     }
     EXPECT_GT(containers, 0);
+  }
+}
+
+// One bit of a circle's record makes it read as a layer table, in the middle of the model space's
+// entity chain. The chain is resolved with the repairs of a damaged file before the orphans are
+// attached: it ends before the damaged record and is found backward from its last entity, so the
+// drawing keeps every other entity, and no orphan walks and appends the whole chain again.
+TEST_F(DwgRecoverTest, AChainThroughADamagedRecordKeepsEveryOtherEntity) {
+  Bytes bytes;
+  if (!readCorpus("libopencad_24127_circles_128_lines.dwg", bytes))
+    GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  auto modelSpaceIds = [](OdDbDatabase* db) {
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::tryCast(db->idOfModelSpace().fetchObject().get());
+    return model.isNull() ? std::vector<OdDbObjectId>()
+                          : OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.entityIds();
+  };
+  OdDbDatabasePtr sound = read(bytes, nullptr);
+  ASSERT_FALSE(sound.isNull());
+  const std::size_t soundCount = modelSpaceIds(sound.get()).size();
+  sound = nullptr;
+  ASSERT_EQ(OdUInt8(bytes.at(349722)), 0x44);
+  bytes[349722] = char(0x4C);
+  RecordingAuditInfo audit;
+  audit.assignFixMode(true);
+  OdDbDatabasePtr db = read(bytes, &audit);
+  ASSERT_FALSE(db.isNull()) << audit.dump();
+  const std::vector<OdDbObjectId> ids = modelSpaceIds(db.get());
+  EXPECT_EQ(ids.size(), soundCount - 1);  // the damaged circle
+  EXPECT_EQ(std::set<OdDbObjectId>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_EQ(audit.count("Remains entry"), 0) << audit.dump();
+}
+
+// Recovery reads object after object from the damaged pages of a 2007 drawing: each page is read
+// and decoded once, so the damaged file takes no more reads than the sound one.
+TEST_F(DwgRecoverTest, DamagedPagesOfA2007DrawingAreReadOnce) {
+  Bytes sound, damaged;
+  if (!readCorpus("qcad_examples_conversion.dwg", sound)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  ASSERT_TRUE(corpus::readBytes(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/r2007_damaged_pages.dwg", damaged));
+  auto readsOf = [&](Bytes& bytes, bool recover) {
+    OdStaticRxObject<fileiotest::CountingStream> stream;
+    stream.over(bytes.data(), bytes.size());
+    RecordingAuditInfo audit;
+    audit.assignFixMode(true);
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    try {
+      db->readDrawingStream(&stream, false, recover ? &audit : nullptr, OdString());
+    } catch (const OdError&) {
+    }
+    return stream.reads();
+  };
+  const std::size_t soundReads = readsOf(sound, false);
+  for (bool recover : {false, true}) {
+    SCOPED_TRACE(recover ? "recovering" : "loading");
+    EXPECT_LE(readsOf(damaged, recover), soundReads);
   }
 }
 

@@ -641,6 +641,21 @@ TEST_F(DxfLoadErrorsTest, ReadersThatPushAGroupBackReadOn) {
   }
 }
 
+// A polyline whose following record is a table record (the fixture gives the layer's handle to
+// the vertex): the record is checked before it is taken for a vertex, and the file reads or
+// fails alone, with or without audit information.
+TEST_F(DxfLoadErrorsTest, RecordAfterAPolylineIsCheckedBeforeItIsTakenForAVertex) {
+  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/dxf_vertex_after_table_record.dxf", std::ios::binary);
+  const std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(fixture.empty());
+  for (bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audited" : "plain");
+    LoadAuditInfo audit(true);
+    // Refused as a whole: its entity section breaks off inside the vertex list.
+    EXPECT_EQ(load(fixture, audited ? &audit : nullptr), audited ? eNullObjectId : eInvalidGroupCode);
+  }
+}
+
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
   LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);

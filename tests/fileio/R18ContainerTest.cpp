@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 
+#include "CountingStream.h"
 #include "R18FileBuilder.h"
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
@@ -381,6 +382,42 @@ TEST_F(R18Container, FaultsOfDataPages) {
     if (c.expected == eOk) {
       EXPECT_EQ(out, Bytes(content.begin(), content.begin() + c.pageSize));
     }
+  }
+}
+
+// Recovery reads object after object from a damaged page: the page is read and checked once, and
+// each later read fails with the same code without touching the file again.
+TEST_F(R18Container, ADamagedPageIsReadOnceAndFailsEveryRead) {
+  R18FileBuilder b;
+  const PageRecord first = b.addDataPage(1, pattern(kPage, 5), true, 0);
+  const PageRecord second = b.addDataPage(1, pattern(kPage, 6), true, kPage);
+  b.addSection("S", 2 * kPage, kPage, 2, 1, {first, second});
+  Bytes f = b.build();
+  f[b.pagePosition(first.number) + 40] ^= 0x10;
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared loading" : "one reader");
+    OdStaticRxObject<fileiotest::CountingStream> stream;
+    stream.over(f.data(), f.size());
+    OdDwgR18FileController controller;
+    controller.readContainer(&stream);
+    OdDwgR18FileSectionPtr section = controller.findSection(OD_T("S"));
+    ASSERT_FALSE(section.isNull());
+    OdSmartPtr<OdStreamBuf> reader = section;
+    if (shared) {
+      section->enableSharedLoading();
+      reader = OdDwgR18PagedStreamMTHelper::createObject(section.get(), 0);
+    }
+    OdUInt8 byte = 0;
+    size_t readsAfterFirst = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      reader->seekTo(attempt, OdStreamBuf::kSeekFromStart);
+      EXPECT_EQ(codeOf([&] { reader->readBytes(&byte, 1); }), eDwgFileNeedsRecovery);
+      if (attempt == 0) readsAfterFirst = stream.reads();
+    }
+    EXPECT_EQ(stream.reads(), readsAfterFirst);
+    reader->seekTo(kPage, OdStreamBuf::kSeekFromStart);
+    reader->readBytes(&byte, 1);
+    EXPECT_EQ(byte, pattern(kPage, 6)[0]);
   }
 }
 

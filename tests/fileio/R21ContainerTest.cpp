@@ -5,6 +5,7 @@
 #include <numeric>
 #include <random>
 
+#include "CountingStream.h"
 #include "R21FileBuilder.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
 #include "runtime/services/ExSystemServices.h"
@@ -12,6 +13,7 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace fileio_r21_container_test {
 
@@ -371,6 +373,41 @@ TEST_F(R21Container, DamagedDataPageCodewordsAreRepairedOrCaughtByTheCrc) {
     Bytes file = clean;
     for (int j = 0; j < damaged; ++j) file[size_t(pagePosition + 3 * (40 * j + 5))] ^= 0x3C;  // codeword 2
     EXPECT_EQ(failureOf(file), damaged <= 2 ? eOk : eCRCDoesNotMatch);
+  }
+}
+
+// Recovery reads object after object from a damaged page: the page is read, decoded and checked
+// once, and each later read fails with the same code without touching the file again.
+TEST_F(R21Container, ADamagedPageIsDecodedOnceAndFailsEveryRead) {
+  R21FileBuilder b = twoSections();
+  b.sections[0].pages[1].editRecord = [](OdUInt64* r) { r[5] ^= 1; };  // the page's checksum
+  Bytes file = b.build();
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared loading" : "one reader");
+    OdStaticRxObject<fileiotest::CountingStream> stream;
+    stream.over(file.data(), file.size());
+    OdDwgR21FileController c;
+    c.setFileStream(&stream);
+    c.readFileHeader();
+    OdDwgR21FileSectionPtr section = c.findSection(OD_T("AcDb:AcDbObjects"));
+    ASSERT_FALSE(section.isNull());
+    OdSmartPtr<OdStreamBuf> reader = section;
+    if (shared) {
+      section->enableSharedLoading();
+      reader = OdDwgR21PagedStreamMTHelper::createObject(section.get(), 0);
+    }
+    OdUInt8 byte = 0;
+    size_t readsAfterFirst = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      reader->seekTo(0x4000 + attempt, OdStreamBuf::kSeekFromStart);
+      EXPECT_EQ(dbtest::codeOf([&] { reader->readBytes(&byte, 1); }), eCRCDoesNotMatch);
+      if (attempt == 0) readsAfterFirst = stream.reads();
+    }
+    EXPECT_EQ(stream.reads(), readsAfterFirst);
+    // The sound pages around it still read.
+    reader->seekTo(0x6000, OdStreamBuf::kSeekFromStart);
+    reader->readBytes(&byte, 1);
+    EXPECT_EQ(byte, pattern(0x777, 3)[0]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -134,6 +135,22 @@ TEST_F(RecoverFrameworkTest, SearchingTheWholeFile) {
   EXPECT_EQ(m_recover.findInFile(&m_recover, absent, 1), 0u);
   m_recover.emptyFileCache();
   EXPECT_EQ(m_recover.findInFile(&m_recover, absent, 1), 30u);
+}
+
+// A read of the whole file that fails leaves no cache behind: the next search reads the file again
+// and finds what it holds, instead of searching what the failed read left.
+TEST_F(RecoverFrameworkTest, ASearchWhoseReadFailsLeavesNoCache) {
+  std::string bytes(40, '.');
+  bytes.replace(20, 3, "xyz");
+  OdStaticRxObject<fileiotest::CountingStream> stream;
+  stream.over(bytes.data(), bytes.size());
+  m_recover.over(&stream);
+  const OdUInt8 inside[] = {'x', 'y', 'z'};
+  stream.failNextRead();
+  EXPECT_THROW(m_recover.findInFile(&m_recover, inside, 3), OdError);
+  EXPECT_EQ(m_recover.findInFile(&m_recover, inside, 3), 20u);
+  m_recover.attachStream(nullptr);
+  m_recover.m_crc = nullptr;
 }
 
 TEST_F(RecoverFrameworkTest, SearchingAnEmptyFileEndsTheRecovery) {

@@ -572,4 +572,26 @@ TEST_F(MTextLayout, VerticalLinesShorterThanARunKeepEveryRunOnALineOfItsOwn) {
   }
 }
 
+
+// The box a zoom frames stays finite where the text's numbers are, up to the largest height a
+// number holds; below the heights whose lines run past it, it is the text's own.
+TEST_F(MTextLayout, TheBoxOfAHugeTextStaysFinite) {
+  for (double h : {1.0, 1e155, 1e300, 1.7e308}) {
+    for (int attachment : {1, 5, 9}) {
+      SCOPED_TRACE(testing::Message() << "height " << h << ", attachment " << attachment);
+      OdDbMTextPtr m = make(u"abc\\Pdef", 0.0, attachment);
+      m->setCharHeight(h);
+      OdGeExtents3d extents;
+      ASSERT_EQ(m->geometricExtents(extents), eOk);
+      for (const OdGePoint3d& p : {extents.minPoint(), extents.maxPoint()})
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+      EXPECT_LE(extents.minPoint().y, 0.0);
+      EXPECT_GE(extents.maxPoint().y, 0.0);
+      if (h <= 1e300) {
+        EXPECT_NEAR((extents.maxPoint().y - extents.minPoint().y) / m->measuredHeight(), 1.0, 1e-9);
+      }
+    }
+  }
+}
+
 }  // namespace text_m_text_layout_test

@@ -66,7 +66,8 @@ TEST_F(XrefFixtureFiles, HostLoadsItsReferencesNestedTwoDeep) {
     OdResult result;
     int entities;
   };
-  const Expect expected[] = {{"WALLS", eOk, 6}, {"PIPES", eOk, 3}, {"DOORS", eOk, 5}, {"MISSING", eFileNotFound, 0}};
+  const Expect expected[] = {
+      {"WALLS", eOk, 6}, {"WALLS|PIPES", eOk, 3}, {"DOORS", eOk, 5}, {"MISSING", eFileNotFound, 0}};
   for (const Expect& e : expected) {
     OdDbBlockTableRecordPtr block = blockNamed(host.get(), e.block);
     ASSERT_FALSE(block.isNull()) << e.block;

@@ -40,6 +40,9 @@ class FolderHost : public OdDbHostAppServices {
   }
   void warnText(const OdString&, const OdString& text) override { warnings.push_back(dbtest::narrow(text)); }
   void warnObject(const OdString& text) override { warnings.push_back(dbtest::narrow(text)); }
+  void noteUndrawnFile(const OdString& fileName, OdInt32, const OdString&) override {
+    undrawn.push_back(dbtest::narrow(fileName));
+  }
 
   int countWarnings(const std::string& part) const {
     int n = 0;
@@ -51,6 +54,7 @@ class FolderHost : public OdDbHostAppServices {
   int searches = 0;
   std::vector<std::string> searched;
   std::vector<std::string> warnings;
+  std::vector<std::string> undrawn;  // the files named as found but not drawn
 };
 
 struct LineSpec {

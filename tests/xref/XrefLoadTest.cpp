@@ -96,8 +96,10 @@ TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
   EXPECT_TRUE(layer->isDependent());
   EXPECT_EQ(layer->residentDatabase(), host.get());
 
-  // The nested reference became a reference of the host, which the nested insert reaches.
-  OdDbBlockTableRecordPtr pipes = blockNamed(host.get(), "PIPES");
+  // The nested reference became a reference of the host, named as a dependent of the one that
+  // nests it, which the nested insert reaches.
+  EXPECT_TRUE(blockNamed(host.get(), "PIPES").isNull());
+  OdDbBlockTableRecordPtr pipes = blockNamed(host.get(), "WALLS|PIPES");
   ASSERT_FALSE(pipes.isNull());
   EXPECT_TRUE(pipes->isExternalReference());
   it->stepOnce();
@@ -107,7 +109,7 @@ TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
   EXPECT_EQ(reached->ownId(), pipes->ownId());
   ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(pipes.get()), eOk);
   EXPECT_EQ(entityCount(pipes.get()), 1);
-  EXPECT_TRUE(hasLayer(host.get(), "PIPES|PIPES"));
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|PIPES|PIPES"));
 
   OdDbBlockTableRecordPtr doors = blockNamed(host.get(), "DOORS");
   ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(doors.get()), eOk);
@@ -146,6 +148,7 @@ TEST_F(XrefLoad, AReferenceBackToTheHostIsBrokenWithOneReport) {
   OdDbDatabasePtr host = open("a.dwg");
   EXPECT_EQ(loadAll(host.get()), 1);
   EXPECT_EQ(m_host.countWarnings("circular"), 1);
+  EXPECT_EQ(m_host.undrawn, std::vector<std::string>{"a.dwg"});
   OdDbBlockTableRecordPtr b = blockNamed(host.get(), "B");
   EXPECT_EQ(entityCount(b.get()), 2);
   // The insert of the host inside b reaches the empty placeholder.
@@ -167,6 +170,32 @@ TEST_F(XrefLoad, ACycleAmongNestedReferencesIsBrokenWithOneReport) {
   OdDbDatabasePtr host = open("a.dwg");
   EXPECT_EQ(loadAll(host.get()), 2);
   EXPECT_EQ(m_host.countWarnings("circular"), 1);
+  EXPECT_EQ(m_host.undrawn, std::vector<std::string>{"b.dwg"});
+  EXPECT_FALSE(blockNamed(host.get(), "B|C").isNull());
+}
+
+// A title block referenced at two levels under one name: the nested reference is a block of its
+// own, named as the host reference's dependent, and both draw; no cycle is seen where there is none.
+TEST_F(XrefLoad, AReferenceNestedUnderItsHostsNameIsABlockOfItsOwn) {
+  write("title.dwg", {{"TITLE", 0, 0, 3, 1}}, {});
+  write("sheet.dwg", {{"SHEET", 0, 0, 10, 10}}, {{"TITLE", "title.dwg", false, 5, 0}});
+  write("host.dwg", {{"0", 0, 0, 1, 0}}, {{"TITLE", "sheet.dwg", false, 20, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  EXPECT_EQ(loadAll(host.get()), 2);
+  EXPECT_EQ(m_host.countWarnings("circular"), 0);
+  EXPECT_TRUE(m_host.undrawn.empty());
+  OdDbBlockTableRecordPtr sheet = blockNamed(host.get(), "TITLE");
+  OdDbBlockTableRecordPtr title = blockNamed(host.get(), "TITLE|TITLE");
+  ASSERT_FALSE(sheet.isNull());
+  ASSERT_FALSE(title.isNull());
+  EXPECT_EQ(entityCount(sheet.get()), 2);
+  EXPECT_EQ(entityCount(title.get()), 1);
+  OdDbObjectIteratorPtr it = sheet->makeEntityIterator();
+  it->stepOnce();
+  OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(it->openCurrent(OdDb::kForRead).get());
+  ASSERT_FALSE(nested.isNull());
+  EXPECT_EQ(nested->fetchBlockRecordId(), title->ownId());
+  EXPECT_TRUE(hasLayer(host.get(), "TITLE|TITLE|TITLE"));
 }
 
 TEST_F(XrefLoad, ChainsDeeperThanTheBoundStopLoading) {

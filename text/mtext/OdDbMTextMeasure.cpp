@@ -2,6 +2,7 @@
 // place.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -16,14 +17,23 @@ constexpr double kTol = 1e-10;
 
 bool several(const MTextColumns& c) { return c.type != 0 && c.count > 1; }
 
+// A text laid out larger than the largest number keeps a box of the largest number, not of an
+// infinite one, so that what is measured from it (the extents a zoom frames) stays finite.
+double finiteSpan(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -DBL_MAX, DBL_MAX); }
+
+OdGePoint3d finitePoint(const OdGePoint3d& p, const OdGePoint3d& fallback) {
+  auto one = [](double v, double other) { return std::isnan(v) ? finiteSpan(other) : finiteSpan(v); };
+  return OdGePoint3d(one(p.x, fallback.x), one(p.y, fallback.y), one(p.z, fallback.z));
+}
+
 }  // namespace
 
 double OdDbMTextImpl::boxWidthForFrame() const {
   ensureFragments();
   // Vertical text: the reference width limits the length of its lines, which run down.
   if (vertical) {
-    if (referenceWidth > kTol) return definedHeight > kTol ? definedHeight : measuredWidth;
-    return std::max(definedHeight, measuredWidth);
+    if (referenceWidth > kTol) return finiteSpan(definedHeight > kTol ? definedHeight : measuredWidth);
+    return finiteSpan(std::max(definedHeight, measuredWidth));
   }
   if (several(m_columns) && m_columns.width > kTol) {
     const double n = static_cast<double>(m_columns.count);
@@ -31,16 +41,16 @@ double OdDbMTextImpl::boxWidthForFrame() const {
     if (std::isfinite(span)) return span;
   }
   ensureFragments();
-  return referenceWidth > kTol ? referenceWidth : measuredWidth;
+  return finiteSpan(referenceWidth > kTol ? referenceWidth : measuredWidth);
 }
 
 double OdDbMTextImpl::boxHeightForFrame() const {
   ensureFragments();
-  if (vertical) return referenceWidth > kTol ? referenceWidth : measuredHeight;
+  if (vertical) return finiteSpan(referenceWidth > kTol ? referenceWidth : measuredHeight);
   double c = 0.0;
   if (referenceWidth > kTol) c = definedHeight > kTol ? definedHeight : measuredHeight;
   else c = std::max(definedHeight, measuredHeight);
-  return c > kTol ? c : textHeight;
+  return finiteSpan(c > kTol ? c : textHeight);
 }
 
 void OdDbMTextImpl::topLeftOffset(int a, double& x, double& y) const {
@@ -66,10 +76,10 @@ void OdDbMText::boxCorners(OdArray<OdGePoint3d>& corners) const {
   const OdGeVector3d X = p->xDirection, Y = p->yAxis();
   const OdGePoint3d topLeft = p->location + X * x + Y * y;
   corners.resize(4);
-  corners[0] = topLeft;
-  corners[1] = topLeft + X * v;
-  corners[2] = topLeft - Y * c;
-  corners[3] = topLeft + X * v - Y * c;
+  corners[0] = finitePoint(topLeft, p->location);
+  corners[1] = finitePoint(topLeft + X * v, p->location);
+  corners[2] = finitePoint(topLeft - Y * c, p->location);
+  corners[3] = finitePoint(topLeft + X * v - Y * c, p->location);
 }
 
 OdResult OdDbMText::geometricExtents(OdGeExtents3d& extents) const {

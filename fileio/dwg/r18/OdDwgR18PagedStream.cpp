@@ -184,8 +184,14 @@ void OdDwgR18PagedStream::readDescription(OdStreamBuf* map) {
 
 void OdDwgR18PagedStream::loadPage(OdDwgR18SectionPage& page) {
   if (page.buffer || page.isZeroPage()) return;
+  if (page.failure) std::rethrow_exception(page.failure);
   if (!m_controller) throw OdError_InvalidIndex();
-  page.buffer = expandPage(page, [this](OdUInt64 size) { return m_controller->compressedBuffer(size); }, false);
+  try {
+    page.buffer = expandPage(page, [this](OdUInt64 size) { return m_controller->compressedBuffer(size); }, false);
+  } catch (const OdError&) {
+    page.failure = std::current_exception();
+    throw;
+  }
 }
 
 void OdDwgR18PagedStream::enableSharedLoading() {
@@ -203,11 +209,18 @@ const OdUInt8* OdDwgR18PagedStream::loadPageShared(OdUInt32 index, OdArray<OdUIn
   if (index >= m_pageLocks.size() || !m_controller) throw OdError(eNotApplicable);
   std::lock_guard<std::mutex> pageGuard(*m_pageLocks[index]);
   if (OdUInt8* ready = published.load(std::memory_order_acquire)) return ready;
-  OdUInt8* buffer = expandPage(page, [&compressed](OdUInt64 size) {
-    if (size > 0x7FFFFFFFu) throw OdError(eOutOfMemory);
-    compressed.resize(static_cast<OdUInt32>(size ? size : 1));
-    return compressed.asArrayPtr();
-  }, true);
+  if (page.failure) std::rethrow_exception(page.failure);
+  OdUInt8* buffer = nullptr;
+  try {
+    buffer = expandPage(page, [&compressed](OdUInt64 size) {
+      if (size > 0x7FFFFFFFu) throw OdError(eOutOfMemory);
+      compressed.resize(static_cast<OdUInt32>(size ? size : 1));
+      return compressed.asArrayPtr();
+    }, true);
+  } catch (const OdError&) {
+    page.failure = std::current_exception();
+    throw;
+  }
   // Published only once complete.
   published.store(buffer, std::memory_order_release);
   return buffer;

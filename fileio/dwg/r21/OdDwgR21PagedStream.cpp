@@ -80,7 +80,15 @@ void OdDwgR21PagedStream::readDescription(OdStreamBuf& sectionMap) {
   rewind();
 }
 
-void OdDwgR21PagedStream::loadPage(OdDwgR21SectionPage& page) { page.buffer = expandPage(page, nullptr); }
+void OdDwgR21PagedStream::loadPage(OdDwgR21SectionPage& page) {
+  if (page.failure) std::rethrow_exception(page.failure);
+  try {
+    page.buffer = expandPage(page, nullptr);
+  } catch (const OdError&) {
+    page.failure = std::current_exception();
+    throw;
+  }
+}
 
 std::unique_ptr<OdUInt8[]> OdDwgR21PagedStream::expandPage(const OdDwgR21SectionPage& page,
                                                           OdDwgR21ThreadBuffers* buffers) {
@@ -151,7 +159,15 @@ const OdUInt8* OdDwgR21PagedStream::loadPageShared(size_t index, OdDwgR21ThreadB
   if (const OdUInt8* ready = shared.ready.load(std::memory_order_acquire)) return ready;
   std::lock_guard<std::mutex> pageGuard(shared.lock);
   if (const OdUInt8* ready = shared.ready.load(std::memory_order_acquire)) return ready;
-  if (!page.buffer) page.buffer = expandPage(page, &buffers);
+  if (page.failure) std::rethrow_exception(page.failure);
+  if (!page.buffer) {
+    try {
+      page.buffer = expandPage(page, &buffers);
+    } catch (const OdError&) {
+      page.failure = std::current_exception();
+      throw;
+    }
+  }
   // Published only once complete.
   shared.ready.store(page.buffer.get(), std::memory_order_release);
   return page.buffer.get();

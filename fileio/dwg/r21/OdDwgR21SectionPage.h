@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 
 #include "runtime/base/OdTypes.h"
@@ -15,4 +16,6 @@ struct OdDwgR21SectionPage {
   OdUInt64 checksum = 0;          // of the decompressed bytes; high half zero
   OdUInt64 crc = 0;               // of the compressed bytes
   std::unique_ptr<OdUInt8[]> buffer;  // null until loaded
+  // Why the page could not be loaded: a damaged page is decoded once, not again for each object in it.
+  std::exception_ptr failure;
 };

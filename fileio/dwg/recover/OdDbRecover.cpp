@@ -1,5 +1,7 @@
 #include "fileio/dwg/recover/OdDbRecover.h"
 
+#include <utility>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbFilerController.h"
@@ -78,8 +80,11 @@ OdUInt32 OdDbRecover::findInFile(OdDbFilerController* controller, const OdUInt8*
     }
     // Offsets of the file are 32-bit; a larger file is searched in its first 4 GB.
     const OdUInt32 kept = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<OdUInt32>(size);
-    m_fileCache.resize(kept);
-    stream->readBytes(m_fileCache.asArrayPtr(), kept);
+    // Read aside first: a read that fails leaves no cache of zeros to be searched next time.
+    OdArray<OdUInt8> bytes;
+    bytes.resize(kept);
+    stream->readBytes(bytes.asArrayPtr(), kept);
+    m_fileCache = std::move(bytes);
     stream->seekTo(remembered < size ? static_cast<OdInt64>(remembered) : 0, OdStreamBuf::kSeekFromStart);
     // The search is no part of the section being read.
     if (m_recoverCrc) m_recoverCrc->setCrc(crc);

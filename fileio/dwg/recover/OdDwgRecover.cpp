@@ -3,7 +3,10 @@
 
 #include "fileio/dwg/recover/OdDwgRecover.h"
 
+#include <unordered_set>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
@@ -131,6 +134,10 @@ void OdDwgRecover::reportSummary() {
 
 void OdDwgRecover::attachOrphanEntities() {
   const OdRxClass* entityClass = OdDbEntity::desc();
+  // Blocks whose pending entity chain would not resolve: every append walks the chain again and
+  // fails the same way, so their later orphans are reported without another walk.
+  std::unordered_set<const OdDbIdStub*> refusingOwners;
+  resolveBlockChainsWithAudit();
   for (OdUInt32 index = 0; index < m_located.length(); ++index) {
     RecoverMapEntry& entry = m_located[index];
     if (entry.loaded || entry.invalid) continue;
@@ -147,16 +154,48 @@ void OdDwgRecover::attachOrphanEntities() {
       // Its links would lead into a chain it no longer belongs to.
       if (OdEntityContainerChainLinks* links = OdEntityContainerChainLinks::of(entity.get()))
         links->setChainNeighbourIds(OdDbObjectId(), OdDbObjectId());
-      OdDbObjectPtr owner = entity->recordedOwnerId().fetchObject(OdDb::kForWrite);
+      const OdDbObjectId ownerId = entity->recordedOwnerId();
+      if (refusingOwners.count(ownerId.stub())) {
+        reportFinding(message(eMsgRemainsEntry), message(eMsgSkip));
+        continue;
+      }
+      OdDbObjectPtr owner = ownerId.fetchObject(OdDb::kForWrite);
       if (!owner.isNull() && owner->classDescriptor() == OdDbBlockTableRecord::desc()) {
         entity->upgradeToWrite();
-        OdDbBlockTableRecord::tryCast(owner.get())->addEntity(entity.get());
+        OdDbBlockTableRecord* block = static_cast<OdDbBlockTableRecord*>(owner.get());
+        try {
+          block->addEntity(entity.get());
+        } catch (const OdError&) {
+          if (OdDbBlockTableRecordImpl::getImpl(block)->m_entities.chainPending()) refusingOwners.insert(ownerId.stub());
+          throw;
+        }
       }
     } catch (const OdError&) {
       reportFinding(message(eMsgRemainsEntry), message(eMsgSkip));
     }
   }
   while (!isLoadQueueEmpty()) takeNextFromQueue();
+}
+
+// A block's entity chain waits for the end of the load; appending the first orphan would resolve
+// it without the repairs of a damaged file, and a chain that runs into an object of another class
+// would lose every entity behind it. The chains are resolved here with them first.
+void OdDwgRecover::resolveBlockChainsWithAudit() {
+  OdDbAuditInfo* audit = currentAuditInfo();
+  if (!audit) return;
+  const OdRxClass* blockClass = OdDbBlockTableRecord::desc();
+  for (OdUInt32 index = 0; index < m_located.length(); ++index) {
+    const RecoverMapEntry& entry = m_located[index];
+    if (!entry.loaded || entry.invalid || entry.objectClass != blockClass) continue;
+    try {
+      OdDbObjectPtr object = entry.id.fetchObject(OdDb::kForWrite);
+      if (object.isNull() || object->classDescriptor() != blockClass) continue;
+      OdEntityContainer& list = OdDbBlockTableRecordImpl::getImpl(static_cast<OdDbBlockTableRecord*>(object.get()))->m_entities;
+      if (list.chainPending()) list.resolveChainWithAudit(audit);
+    } catch (const OdError&) {
+      // Its orphans meet the failure again and are reported there.
+    }
+  }
 }
 
 void OdDwgRecover::loadRemainingObjects() {

@@ -109,6 +109,7 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   void seekToRecoveredSection(OdUInt32 headerAddress, OdUInt32 secondAddress, const OdUInt8* sentinel,
                               const OdString& name);
   void attachOrphanEntities();
+  void resolveBlockChainsWithAudit();
   void loadRemainingObjects();
   void releaseUnreadPlaceholders();
   void releasePlaceholder(RecoverMapEntry& entry);

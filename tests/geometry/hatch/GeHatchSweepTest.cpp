@@ -165,7 +165,16 @@ TEST(GeHatchStrokesTest, SolidFillIsTrianglesWithVisibleEdges) {
   diamondHole.loop(square(0, 0, 4, 4), kHatchLoopExternal).loop({{2, 1}, {3, 2}, {2, 3}, {1, 2}}, 0);
   Boundary notFilled;
   notFilled.loop(square(0, 0, 4, 4), kHatchLoopExternal).loop(square(1, 1, 3, 3), kHatchLoopNotFilled);
+  // Many islands, whose sides are found among the boundary's without meeting all of them.
+  Boundary islands;
+  islands.loop(square(0, 0, 40, 40), kHatchLoopExternal);
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) islands.loop(square(4 * i + 1, 4 * j + 1, 4 * i + 3, 4 * j + 3), 0);
+  Boundary farAway;
+  farAway.loop(square(1e9, -1e9, 1e9 + 4, -1e9 + 4), kHatchLoopExternal).loop(square(1e9 + 1, -1e9 + 1, 1e9 + 3, -1e9 + 3), 0);
   const Row rows[] = {
+      {"a grid of islands", islands, 1600 - 100 * 4, 160 + 100 * 4},
+      {"a square with a hole a billion away", farAway, 12, 16 + 4},
       // The hole's sides along the strokes lie inside slab sides that span the whole square: not drawn.
       {"square with a square hole", holed, 12, 16 + 4},
       {"square with a diamond hole", diamondHole, 14, 16 + 4 * std::sqrt(2.0)},
