@@ -421,9 +421,7 @@ class MPolygonPictureTest : public HatchFixture {
   }
 
   void draw(OdDbDatabase* db) {
-    testpicture::Frame frame;
-    frame.width = frame.height = kSize;
-    m_picture = testpicture::drawModelSpace(*db, "mpolygon", frame);
+    m_picture = testpicture::drawActiveLayout(*db, "mpolygon", kSize, kSize);
   }
   OdUInt32 colorAt(double x, double y) const { return m_picture.colorAt(x, y); }
   // Whether any pixel of the colour lies within the world distance of the point.
