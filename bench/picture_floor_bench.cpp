@@ -180,7 +180,9 @@ Drawing& captured(int i) {
   d.canvas = std::make_unique<GpBitmap>(kWidth, kHeight);
   ExGdiPictureOutput output(targetOf(d.settings, d.canvas.get()));
   Recorder recorder(output);
-  const OdUInt32 scratch = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
+  // The table holds contexts weakly: the scratch context is kept while it is lent.
+  const std::shared_ptr<GdiDC> scratchDc = std::make_shared<GdiScratchDC>();
+  const OdUInt32 scratch = ExGsHandleTable::registerDc(scratchDc);
   image->setWindowHdc(scratch);
   image->setOutputBackEnd(&recorder);
   const OdUInt32 background = output.target().backgroundColorRef();

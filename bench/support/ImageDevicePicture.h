@@ -19,7 +19,7 @@
 class ImageDevicePicture {
  public:
   ImageDevicePicture(OdGiContext* context, int width, int height)
-      : m_bitmap(width, height), m_scratch(ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>())) {
+      : m_bitmap(width, height), m_scratch(ExGsHandleTable::registerDc(m_scratchDc)) {
     m_target = OdRxObjectImpl<ExGdiOutputTarget>::createObject();
     ImageRenderTarget& target = m_target->target;
     target.width = width;
@@ -70,5 +70,7 @@ class ImageDevicePicture {
  private:
   GpBitmap m_bitmap;
   OdSmartPtr<ExGdiOutputTarget> m_target;
+  // The table holds contexts weakly: the picture keeps the one it lends.
+  std::shared_ptr<GdiDC> m_scratchDc = std::make_shared<GdiScratchDC>();
   OdUInt32 m_scratch;
 };

@@ -23,6 +23,7 @@
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "gs/OdGsModule.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdi/GdiScratchDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImageCodecs.h"
@@ -38,11 +39,30 @@ namespace {
 // The converter's pixels per millimetre at 100 DPI.
 constexpr double kPixelsPerMm = 100 / 25.416666667;
 
-// Lends the scratch context to the device by its handle id while the picture is drawn.
+// Lends the scratch context to the device by its handle id while the picture is drawn; the table
+// holds contexts weakly, so the lender keeps it.
 struct ScratchContext {
-  ScratchContext() : id(ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>())) {}
+  ScratchContext() : id(ExGsHandleTable::registerDc(dc)) {}
   ~ScratchContext() { ExGsHandleTable::releaseId(id); }
+  std::shared_ptr<GdiDC> dc = std::make_shared<GdiScratchDC>();
   OdUInt32 id;
+};
+
+// The batch's scratch metafile as the converter makes it, counting the copies of the device's back
+// buffer into it (which it does not record).
+class CountingScratchMetafile : public GdiMetafileDC {
+ public:
+  CountingScratchMetafile(int width, int height) : GdiMetafileDC(GdiMetafileDC::Format::kWmf) {
+    setWindowExtEx(width, height, nullptr);
+    setViewportExtEx(0, 0, nullptr);
+    setViewportOrgEx(0, 0, nullptr);
+  }
+  bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+              std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) override {
+    ++copies;
+    return GdiMetafileDC::bitBlt(x, y, width, height, source, sourceX, sourceY, rop);
+  }
+  int copies = 0;
 };
 
 void placeCamera(OdGsViewImpl& view, OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>& drawables,
@@ -220,7 +240,9 @@ Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, i
   converter.setBackground(0, 0, CIMGOpenDwg::pixelsPerMmOfDpi(100));
   converter.setOutputFormat(0, 3, 100, 0.0, 0.0, 1, width, height);
   converter.AreaType = 0;
-  converter.prepareMetafileDc();
+  auto scratch = std::make_unique<CountingScratchMetafile>(width, height);
+  CountingScratchMetafile& lent = *scratch;
+  converter.scratchMetafileDC = std::move(scratch);
   const char* look = std::getenv("RASTOVA_PICTURE_DIR");
   std::error_code ignored;
   const std::filesystem::path folder =
@@ -234,6 +256,7 @@ Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, i
     written = converter.renderActiveLayout(&db, output, failure);
     if (OdGsViewImpl* view = OdGsViewImplPtr::cast(module.firstView()).get()) picture.toDevice = view->combinedTransform();
   }
+  picture.scratchCopies = lent.copies;
   converter.closeMetafileDc();
   if (!look) std::filesystem::remove_all(folder, ignored);
   if (written != 1 || !converter.canvas) {

@@ -46,6 +46,9 @@ class Picture {
   int height() const { return m_height; }
   // World points to device points, as the view drew them.
   OdGeMatrix3d toDevice;
+  // The copies of the device's back buffer into the scratch context of the converter's road, one
+  // per update when the device drew its GDI state there.
+  int scratchCopies = 0;
 
   // 0xRRGGBB of the pixel in column x, row counted from the top; 0 (the background) outside.
   OdUInt32 rgb(long x, long row) const;

@@ -344,4 +344,13 @@ TEST_F(EntityPictures, AReferenceOnAnOffLayerHidesOnlyWhatTakesItsLayer) {
   }
 }
 
+// The converter's road lends the batch's scratch metafile to the device, which keeps its GDI state
+// there while the views draw: one copy of its back buffer into it per conversion.
+TEST_F(EntityPictures, TheConverterLendsItsScratchContext) {
+  addLine(modelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(100, 100, 0));
+  const Picture p = draw("scratch_context");
+  EXPECT_EQ(p.scratchCopies, 1);
+  EXPECT_TRUE(p.drawnNear(50, 50));
+}
+
 }  // namespace entities_picture_test
