@@ -60,7 +60,7 @@ std::vector<OdDbObjectPtr> attachFitted(OdGsViewImpl& view, OdDbDatabase& db, Od
 
 // Circles of several sizes on a grid of the given side.
 class Circles : public OdGiDrawable {
-public:
+ public:
   int side = 0;
   bool isDatabaseResident() const override { return false; }
   OdDbIdStub* objectIdentity() const override { return nullptr; }
@@ -76,7 +76,7 @@ public:
     return true;
   }
 
-private:
+ private:
   OdGsCache* m_node = nullptr;
 };
 

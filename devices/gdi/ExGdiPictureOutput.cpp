@@ -37,9 +37,7 @@ GpPointF outputPixelF(const OdGePoint3d& p, int height) {
   return {q.x, q.y};
 }
 
-GpPointF outputPixelF(const GdiPoint& p, int height) {
-  return {float(p.x), truncatedPixel(double(height) - p.y)};
-}
+GpPointF outputPixelF(const GdiPoint& p, int height) { return {float(p.x), truncatedPixel(double(height) - p.y)}; }
 
 template <class Point>
 std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points, int height) {

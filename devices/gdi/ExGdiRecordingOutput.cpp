@@ -88,7 +88,7 @@ void ExGdiRecordingOutput::selectMetafileBrush(OdUInt32 color) {
 }
 
 bool ExGdiRecordingOutput::leftOut(FigureKind kind, OdUInt32 color, int width, const std::vector<GdiPoint>& points,
-                                const std::vector<int>& counts) {
+                                   const std::vector<int>& counts) {
   if (points.empty()) return true;
   // Nothing is left out for lying outside the picture: an enhanced metafile's frame is made of all
   // that is recorded.
@@ -147,7 +147,7 @@ void ExGdiRecordingOutput::fillOnMetafile(const std::vector<GdiPoint>& points, O
   }
   strokePoints(*m_target.metafile, points, true);
   m_target.metafile->fillRgn(GdiRegion::createPolygon(points.data(), int(points.size()), gdi::ALTERNATE),
-                            GdiBrush::createSolid(penColor));
+                             GdiBrush::createSolid(penColor));
 }
 
 void ExGdiRecordingOutput::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
@@ -159,7 +159,7 @@ void ExGdiRecordingOutput::drawClosedPolyline(OdInt32 count, const OdGePoint3d* 
 }
 
 void ExGdiRecordingOutput::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points,
-                                                 const OdGeVector3d& extrusion) {
+                                                const OdGeVector3d& extrusion) {
   if (count <= 0 || !points) return;
   const OdGePoint3d first[2] = {points[0], points[0] + extrusion};
   strokeOnMetafile(metafilePoints(2, first, m_target.height), false);
@@ -215,8 +215,8 @@ void ExGdiRecordingOutput::fillWithBackground(OdInt32 count, const OdGePoint3d* 
 // blacks out the pixels it covers (AND) and the picture, black elsewhere, laid over it (OR), so that
 // what lies outside it, beside a turned picture or outside its clip, stays as drawn before.
 void ExGdiRecordingOutput::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                                               OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
-                                               const OdGePoint3d* clip) {
+                                       OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
+                                       const OdGePoint3d* clip) {
   if (!m_target.metafile || !argb || width <= 0 || height <= 0) return;
   // What comes after the picture is compared with nothing before it.
   m_lastFigure.kind = FigureKind::kNone;
@@ -228,7 +228,7 @@ void ExGdiRecordingOutput::drawPicture(const OdGePoint3d& origin, const OdGeVect
   const GpPointF downColumn{float(-v.x), float(v.y)};
   // The output pixels the picture can reach: its corners, within the output and the clip's box.
   double low[2] = {double(m_target.width), double(m_target.height)}, high[2] = {0.0, 0.0};
-  auto cover = [&](double x, double y, double (&lo)[2], double (&hi)[2]) {
+  auto cover = [&](double x, double y, double(&lo)[2], double(&hi)[2]) {
     lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y), hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
   };
   for (const double a : {0.0, double(width)})

@@ -22,15 +22,13 @@ OdUInt32 ExGdiTargetOutput::mappedDrawColor(OdUInt32 color) const {
 OdUInt32 ExGdiTargetOutput::modeColor(OdUInt32 color) const {
   color &= 0xFFFFFF;
   switch (m_target.backMode) {
-    case 0:
-      return color;
+    case 0: return color;
     case 1: {
       const double r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
       const OdUInt32 grey = OdUInt32(std::trunc(0.299 * r + 0.587 * g + 0.114 * b + 0.5)) & 0xFF;
       return grey | (grey << 8) | (grey << 16);
     }
-    default:
-      return g_colorIndexPalette[0];
+    default: return g_colorIndexPalette[0];
   }
 }
 

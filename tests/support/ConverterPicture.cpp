@@ -254,7 +254,8 @@ Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, i
   {
     ImageDeviceModule module;
     written = converter.renderActiveLayout(&db, output, failure);
-    if (OdGsViewImpl* view = OdGsViewImplPtr::cast(module.firstView()).get()) picture.toDevice = view->combinedTransform();
+    if (OdGsViewImpl* view = OdGsViewImplPtr::cast(module.firstView()).get())
+      picture.toDevice = view->combinedTransform();
   }
   picture.scratchCopies = lent.copies;
   converter.closeMetafileDc();

@@ -336,7 +336,6 @@ TEST_F(ImageBackEndTest, TheTargetsKindChoosesTheOutput) {
   }
 }
 
-
 // The polygon records of a Windows metafile (each record: its size in words, then its function).
 int polygonRecords(const GdiMetafile& metafile) {
   const std::vector<std::uint8_t>& bits = metafile.bits();
@@ -367,7 +366,12 @@ TEST(ImageBackEndMetafile, FiguresThatWouldChangeNothingAreNotRecorded) {
     std::function<void(ExGdiOutputBackEnd&)> draw;
     int polygons;
   } cases[] = {
-      {"a fill repeated", [&](ExGdiOutputBackEnd& out) { out.fillPolygon(4, square); out.fillPolygon(4, square); }, 1},
+      {"a fill repeated",
+       [&](ExGdiOutputBackEnd& out) {
+         out.fillPolygon(4, square);
+         out.fillPolygon(4, square);
+       },
+       1},
       {"glyphs on one pixel",
        [&](ExGdiOutputBackEnd& out) {
          for (int k = 0; k < 50; ++k) dot(out, 40.05 + 0.004 * k, 40.1, 0xFF);
@@ -378,13 +382,15 @@ TEST(ImageBackEndMetafile, FiguresThatWouldChangeNothingAreNotRecorded) {
          for (double x : {40.1, 50.1, 60.1, 40.1}) dot(out, x, 40.1, 0xFF);
        },
        3},
-      {"another pen on the pixel between", [&](ExGdiOutputBackEnd& out) {
+      {"another pen on the pixel between",
+       [&](ExGdiOutputBackEnd& out) {
          dot(out, 40.1, 40.1, 0xFF);
          dot(out, 40.1, 40.1, 0xFF00);
          dot(out, 40.1, 40.1, 0xFF);
        },
        3},
-      {"a larger figure between", [&](ExGdiOutputBackEnd& out) {
+      {"a larger figure between",
+       [&](ExGdiOutputBackEnd& out) {
          dot(out, 20.1, 20.1, 0xFF);
          out.fillPolygon(4, square);
          dot(out, 20.1, 20.1, 0xFF);
