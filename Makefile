@@ -1,15 +1,18 @@
 # Entry points for a fresh machine. `make test` installs what the build needs, builds with the
 # sanitizers and runs every test; `make run` builds the converter and converts the bundled drawing samples/house.dxf into build/run/house.png.
+# `make ci` is what CI runs: the format check of the lines the change adds, then one clang build of
+# the tests and the fuzz harnesses, the tests, and the fuzz smoke.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
 FUZZ ?= build/fuzz
+CI_BUILD ?= build/ci
 FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings acis_sat acis_sab
 
 PREFIX ?= /usr/local
 
-.PHONY: deps test build run bench fuzz-smoke clean install
+.PHONY: deps test build run bench fuzz-smoke ci clean install
 
 deps:
 	scripts/install-deps
@@ -55,6 +58,20 @@ $(FUZZ)/build.ninja:
 fuzz-smoke: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_HARNESSES)
 	fuzz/smoke-fuzzers $(FUZZ) 300
+
+# CI's one configuration: the tests and the fuzz harnesses built together by clang, with the
+# sanitizers and the fuzzer's coverage hooks in every library, so that the engine is built once for
+# both checks (a second whole build of it for the harnesses alone cost a fifth of CI's time).
+$(CI_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(CI_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_WERROR=ON
+
+ci: deps $(CI_BUILD)/build.ninja
+	scripts/check-format
+	cmake --build $(CI_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(CI_BUILD) --output-on-failure -j $(JOBS)
+	cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES)
+	fuzz/smoke-fuzzers $(CI_BUILD) 300
 
 clean:
 	rm -rf build
