@@ -59,12 +59,13 @@ fuzz-smoke: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_HARNESSES)
 	fuzz/smoke-fuzzers $(FUZZ) 300
 
-# CI's one configuration: the tests and the fuzz harnesses built together by clang, with the
-# sanitizers and the fuzzer's coverage hooks in every library, so that the engine is built once for
-# both checks (a second whole build of it for the harnesses alone cost a fifth of CI's time).
+# CI's one configuration: the tests and the fuzz harnesses built together by clang with the
+# sanitizers, so that the engine is built once for both checks (a second whole build of it for the
+# harnesses alone cost a quarter of CI's time). The coverage hooks stay in the harnesses: in every
+# library they would slow every test, and a smoke run needs no guidance.
 $(CI_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(CI_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
-	  -DRASTOVA_FUZZ=ON -DRASTOVA_WERROR=ON
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=ON
 
 ci: deps $(CI_BUILD)/build.ninja
 	scripts/check-format
