@@ -1,21 +1,24 @@
-# Entry points for a fresh machine. `make test` installs what the build needs, builds with the
-# sanitizers and runs every test; `make run` builds the converter and converts the bundled drawing samples/house.dxf into build/run/house.png.
+# Entry points for a fresh machine. `make test` installs what the build needs, builds the tests and
+# the fuzz harnesses in one clang configuration with the sanitizers, runs every test and runs each
+# harness a few hundred times; `make run` builds the converter and converts the bundled drawing
+# samples/house.dxf into build/run/house.png. `make ci` is what CI runs: the format check of the
+# lines the change adds, then `make test`. `make test-gcc` runs the tests built by g++ instead.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
 FUZZ ?= build/fuzz
+CI_BUILD ?= build/ci
 FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings fuzz_dwf acis_sat acis_sab
 
 PREFIX ?= /usr/local
 
-.PHONY: deps test build run bench fuzz-smoke clean install
+.PHONY: deps test test-gcc build run bench fuzz-smoke ci clean install
 
 deps:
 	scripts/install-deps
 
-# The sanitizer build is the one CI runs: there every warning is an error (WERROR=OFF builds on
-# through them).
+# The sanitizer builds treat every warning as an error (WERROR=OFF builds on through them).
 WERROR ?= ON
 
 $(BUILD)/build.ninja:
@@ -24,7 +27,7 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test-gcc: build
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(RELEASE)/build.ninja:
@@ -55,6 +58,24 @@ $(FUZZ)/build.ninja:
 fuzz-smoke: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_HARNESSES)
 	fuzz/smoke-fuzzers $(FUZZ) 300
+
+# CI's one configuration: the tests and the fuzz harnesses built together by clang with the
+# sanitizers, so that the engine is built once for both checks (a second whole build of it for the
+# harnesses alone cost a quarter of CI's time). The coverage hooks stay in the harnesses: in every
+# library they would slow every test, and a smoke run needs no guidance.
+$(CI_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(CI_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=$(WERROR)
+
+test: deps $(CI_BUILD)/build.ninja
+	cmake --build $(CI_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(CI_BUILD) --output-on-failure -j $(JOBS)
+	cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES)
+	fuzz/smoke-fuzzers $(CI_BUILD) 300
+
+ci: deps
+	scripts/check-format
+	$(MAKE) test
 
 clean:
 	rm -rf build

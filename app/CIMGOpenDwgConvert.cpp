@@ -39,16 +39,20 @@
 
 namespace {
 
-// The scratch context is lent to the device by a handle id for the update only.
+// The scratch context is lent to the device by a handle id for the update only. The table holds
+// contexts weakly: the lender keeps the one it lends.
 class ScratchDcId {
  public:
   explicit ScratchDcId(GdiMetafileDC* scratch) {
-    if (scratch) m_id = ExGsHandleTable::registerDc(std::shared_ptr<GdiDC>(scratch, [](GdiDC*) {}));
+    if (!scratch) return;
+    m_dc = std::shared_ptr<GdiDC>(scratch, [](GdiDC*) {});
+    m_id = ExGsHandleTable::registerDc(m_dc);
   }
   ~ScratchDcId() { ExGsHandleTable::releaseId(m_id); }
   OdUInt32 id() const { return m_id; }
 
  private:
+  std::shared_ptr<GdiDC> m_dc;
   OdUInt32 m_id = 0;
 };
 

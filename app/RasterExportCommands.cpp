@@ -213,8 +213,8 @@ void _bmpout_cmd::runCommand(OdEdCommandContext* context) {
       // A layout without a viewport object keeps its view.
     }
   }
-  // The layout helper updates the views of the device it wraps, not the device's own picture:
-  // that is sized to the output and filled with the backdrop here.
+  // The software device's picture is sized to the output and filled with the backdrop before the
+  // update (which the layout helper passes on to the device's own).
   if (softwareDevice && device.get() != bitmapDevice.get()) softwareDevice->clearBitmap();
   device->updateDevice(nullptr);
   // The picture: the device's "RasterImage" property, or the software device's own.

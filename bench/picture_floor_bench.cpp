@@ -21,7 +21,7 @@
 #include "bridge/layout/OdLayoutZoom.h"
 #include "database/core/OdDbDatabase.h"
 #include "devices/core/DevicePalette.h"
-#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/ExGdiPictureOutput.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/interfaces/OdGiModule.h"
@@ -61,7 +61,7 @@ struct Primitive {
 // Draws through the converter's own output and keeps what it was given.
 class Recorder : public ExGdiOutputBackEnd {
  public:
-  explicit Recorder(ExGdiImageBackEnd& output) : m_output(output) {}
+  explicit Recorder(ExGdiPictureOutput& output) : m_output(output) {}
   std::vector<Primitive> primitives;
 
   int colorMode() const override { return m_output.colorMode(); }
@@ -126,20 +126,20 @@ class Recorder : public ExGdiOutputBackEnd {
   }
 
  private:
-  ExGdiImageBackEnd& sync() {
+  ExGdiPictureOutput& sync() {
     m_output.drawColor = drawColor;
     m_output.drawColorIndex = drawColorIndex;
     m_output.drawLineweight = drawLineweight;
     m_output.fillSolid = fillSolid;
     return m_output;
   }
-  ExGdiImageBackEnd& keep(Primitive::Kind kind, OdInt32 n, const OdGePoint3d* p) {
+  ExGdiPictureOutput& keep(Primitive::Kind kind, OdInt32 n, const OdGePoint3d* p) {
     Primitive made{kind, drawColor, drawColorIndex, drawLineweight, fillSolid, {}, {}, {}, {}, {}, 0, 0, {}, {}, false};
     if (p && n > 0) made.points.assign(p, p + n);
     primitives.push_back(std::move(made));
     return sync();
   }
-  ExGdiImageBackEnd& m_output;
+  ExGdiPictureOutput& m_output;
 };
 
 // The output's target: the converter's settings for a 2000 x 1414 PNG on white.
@@ -180,9 +180,11 @@ Drawing& captured(int i) {
   OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(device.get(), context.get());
   if (helper.isNull()) return d;
   d.canvas = std::make_unique<GpBitmap>(kWidth, kHeight);
-  ExGdiImageBackEnd output(targetOf(d.settings, d.canvas.get()));
+  ExGdiPictureOutput output(targetOf(d.settings, d.canvas.get()));
   Recorder recorder(output);
-  const OdUInt32 scratch = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
+  // The table holds contexts weakly: the scratch context is kept while it is lent.
+  const std::shared_ptr<GdiDC> scratchDc = std::make_shared<GdiScratchDC>();
+  const OdUInt32 scratch = ExGsHandleTable::registerDc(scratchDc);
   image->setWindowHdc(scratch);
   image->setOutputBackEnd(&recorder);
   const OdUInt32 background = output.target().backgroundColorRef();
@@ -202,7 +204,7 @@ Drawing& captured(int i) {
 
 // The primitives into a fresh output over the canvas, which it clears.
 void replay(Drawing& d) {
-  ExGdiImageBackEnd out(targetOf(d.settings, d.canvas.get()));
+  ExGdiPictureOutput out(targetOf(d.settings, d.canvas.get()));
   for (const Primitive& p : d.primitives) {
     out.drawColor = p.color, out.drawColorIndex = p.index, out.drawLineweight = p.lineweight, out.fillSolid = p.fillSolid;
     const OdInt32 n = OdInt32(p.points.size());

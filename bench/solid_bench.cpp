@@ -1,5 +1,5 @@
 // 1,000 primitive solids of mixed kinds (boxes, cylinders, cones, spheres, tori, wedges) drawn by the
-// software bitmap device into a 2000 x 1414 picture, as wires (isolines and edges) and as shaded
+// converter's image device into a 2000 x 1414 picture, as wires (isolines and edges) and as shaded
 // faces; one full device update per iteration. Argument 1 makes the solids anew before every
 // iteration (each draw tessellates), 0 keeps them (shaded draws replay their render caches).
 
@@ -12,8 +12,7 @@
 #include "app/OdEngineModules.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/core/OdDbDatabase.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "bench/support/ImageDevicePicture.h"
 #include "solid/OdDb3dSolid.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -119,12 +118,8 @@ void drawSolids(benchmark::State& state, bool shaded) {
     db->createDefaultContents(0);
     OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
     context->bindDatabase(db.get(), true);
-    OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    OdGsViewPtr made = device->makeView(nullptr, nullptr);
-    device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    view->assignDrawingContext(context.get());
-    device->setOutputRect({0, 1414, 2000, 0});
+    ImageDevicePicture picture(context.get(), 2000, 1414);
+    OdGsViewImpl* view = picture.view;
     OdSmartPtr<SolidField> field = OdRxObjectImpl<SolidField>::createObject();
     field->shaded = shaded;
     makeSolids(field->solids);
@@ -141,13 +136,13 @@ void drawSolids(benchmark::State& state, bool shaded) {
         makeSolids(field->solids);
         state.ResumeTiming();
       }
-      device->invalidateEverything();
-      device->updateDevice(nullptr);
-      benchmark::DoNotOptimize(device->canvas().pixels().data());
+      picture.update();
+      benchmark::DoNotOptimize(picture.picture().premultipliedData());
     }
     view->detachDrawable(field.get());
     field->solids.clear();
     state.SetItemsProcessed(state.iterations() * kSolids);
+    state.counters["drawn_pixels"] = picture.drawnPixels();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

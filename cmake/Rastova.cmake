@@ -63,6 +63,11 @@ function(rastova_layer_check target)
   add_dependencies(${check} ${target})
   set_property(TARGET ${check} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${target}>)
   target_link_options(${check} PRIVATE "LINKER:--no-undefined")
+  # clang leaves the sanitizers' run time of a shared object to the program that loads it: the check
+  # links the run time's shared copy, which defines what the instrumented code calls.
+  if(RASTOVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_link_options(${check} PRIVATE -shared-libasan)
+  endif()
   set(named "")
   foreach(dep IN LISTS ARG_DEPS)
     # Libraries of headers only have nothing to link.
@@ -167,8 +172,10 @@ function(rastova_tests folder)
   if(RASTOVA_UNITY_TESTS AND ARG_UNITY_BATCH GREATER 0)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
     # Included into the unity source, a test file is no longer the main file, where g++ keeps quiet
-    # about fixtures holding members of file-local types.
-    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+    # about fixtures holding members of file-local types (clang has no such warning).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(RASTOVA_TESTS_IN_SHARES)
     # The list is taken when ctest runs, and again after the program was linked anew or the

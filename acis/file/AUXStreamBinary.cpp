@@ -29,6 +29,26 @@ enum Tag {
   kVector = 20,
   kEnum = 21
 };
+
+// The tags of a value the writer writes as its own record (every tag it writes but text and names).
+bool isTypedValue(int tag) {
+  switch (tag) {
+    case kLong:
+    case kDouble:
+    case kString8:
+    case kString16:
+    case kString32:
+    case kTrue:
+    case kFalse:
+    case kPointer:
+    case kBlockStart:
+    case kBlockEnd:
+    case kPosition:
+    case kVector:
+    case kEnum: return true;
+    default: return false;
+  }
+}
 }  // namespace
 
 // ---- writer
@@ -69,29 +89,17 @@ AUXStreamOut& AUXStreamOutBinaryOD::endTextSection() {
 AUXStreamOut& AUXStreamOutBinaryOD::writeRawTokens(const RawTokenList& tokens) {
   for (const RawToken& t : tokens) {
     // Block marks too end a text section: inside one they would be written as words.
-    const bool typed = (t.type >= 4 && t.type <= 12 && t.type != 5) || t.type == 21 || t.type == 19 ||
-                       t.type == 20 || t.type == 15 || t.type == 16;
-    if (typed && m_textSectionOpen) endTextSection();
+    if (isTypedValue(t.type) && m_textSectionOpen) endTextSection();
     switch (t.type) {
-      case 4:
-        writeLong(static_cast<int32_t>(leadingInteger(t.text.c_str())));
-        break;
-      case 6:
-        writeDouble(leadingReal(t.text.c_str()));
-        break;
-      case 7:
-      case 8:
-      case 9:
-        writeCountedString(t.text);
-        break;
-      case 10:
-      case 11:
-        writeLogical(AUXLogical(t.type == 10));
-        break;
-      case 12:
-        writePointer(AUXPointer::unresolved(static_cast<int32_t>(leadingInteger(t.text.c_str()))));
-        break;
-      case 18: {
+      case kLong: writeLong(static_cast<int32_t>(leadingInteger(t.text.c_str()))); break;
+      case kDouble: writeDouble(leadingReal(t.text.c_str())); break;
+      case kString8:
+      case kString16:
+      case kString32: writeCountedString(t.text); break;
+      case kTrue:
+      case kFalse: writeLogical(AUXLogical(t.type == kTrue)); break;
+      case kPointer: writePointer(AUXPointer::unresolved(static_cast<int32_t>(leadingInteger(t.text.c_str())))); break;
+      case kText: {
         if (!m_textSectionOpen) beginTextSection();
         std::string text = t.text;
         if (m_version < 700)
@@ -100,29 +108,24 @@ AUXStreamOut& AUXStreamOutBinaryOD::writeRawTokens(const RawTokenList& tokens) {
         writeRawString(text);
         break;
       }
-      case 21: {
+      case kEnum: {
         Enum::Unknown value;
         value.parse(t.text.c_str());
         writeEnum(value);
         break;
       }
-      case 15:
-        openBlock();
-        break;
-      case 16:
-        closeBlock();
-        break;
-      case 19:
-      case 20: {
+      case kBlockStart: openBlock(); break;
+      case kBlockEnd: closeBlock(); break;
+      case kPosition:
+      case kVector: {
         const OdGePoint3d p = rawTokenTriple(t.text);
-        if (t.type == 19)
+        if (t.type == kPosition)
           writePosition(p);
         else
           writeVector(p.asVector());
         break;
       }
-      default:
-        raise(ABError::kUnexpectedData);
+      default: raise(ABError::kUnexpectedData);
     }
   }
   return *this;

@@ -313,9 +313,9 @@ void OdGsLayoutHelperCore::forwardDropAll() {
   if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->dropAllViews();
 }
 void OdGsLayoutHelperCore::forwardUpdate(OdGsDCRect* changed) {
-  // The views' update loop of the vectorizing device, not a derived device's own update around it
-  // (the GDI devices attach and clear their context there): the helper draws the views only.
-  if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->OdGsBaseVectorizeDevice::updateDevice(changed);
+  // The wrapped device's own update: a device that draws into a context attaches it around the
+  // views' drawing there.
+  if (!m_int.m_device.isNull()) m_int.m_device->updateDevice(changed);
 }
 bool OdGsLayoutHelperCore::forwardBackdropColor(OdUInt32 color) {
   return !m_int.m_device.isNull() && m_int.m_device->assignBackdropColor(color);

@@ -1,7 +1,7 @@
 #pragma once
 // What the image device's geometry output hands on to be drawn into the picture (or metafile):
 // polylines, polygon fills, pictures and clips, with the traits in force. The device makes its own
-// (ExGdiImageBackEnd) over the target a conversion gives it; a test may give it another.
+// over the target a conversion gives it (ExGdiTargetOutput); a test may give it another.
 
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"

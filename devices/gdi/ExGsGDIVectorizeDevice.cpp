@@ -155,12 +155,12 @@ void ExGsGDIVectorizeDevice::presentBackBuffer() {
   m_memoryDc->setWindowOrgEx(origin.x, origin.y, nullptr);
 }
 
-void ExGsGDIVectorizeDevice::updateDevice(OdGsDCRect* changed) {
+void ExGsGDIVectorizeDevice::presentViews() {
   if (!m_contextAttached) attachDeviceContext();
   if (!doubleBufferEnabled) invalidateEverything();
   beginDeviceDraw();
   try {
-    OdGsBaseVectorizeDevice::updateDevice(changed);
+    OdGsBaseVectorizeDevice::presentViews();
   } catch (...) {
     endDeviceDraw();
     throw;

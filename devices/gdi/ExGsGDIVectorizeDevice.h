@@ -56,8 +56,9 @@ public:
   virtual OdInt32 bitsPerPixelValue() const { return 0; }
   virtual void setBitsPerPixelValue(OdInt32 bits) { (void)bits; }
 
-  // Draws every view that is not up to date into the target context.
-  void updateDevice(OdGsDCRect* changed) override;
+  // The views regenerate without a context; they play into the target context, attached (once,
+  // until "WindowHDC" changes) and prepared before and let go of after.
+  void presentViews() override;
   void setOutputRect(const OdGsDCRect& rect) override;
   bool assignBackdropColor(OdUInt32 color) override;
   void assignPalette(const OdUInt32* colors, int count) override;

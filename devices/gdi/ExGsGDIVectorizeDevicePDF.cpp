@@ -6,8 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include "devices/gdi/ExGdiImageBackEnd.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
+#include "devices/gdi/ExGdiTargetOutput.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -58,7 +58,7 @@ void ExGsGDIVectorizeDevicePDF::releaseOutput() {
 void ExGsGDIVectorizeDevicePDF::setOutputTarget(ExGdiOutputTarget* target) {
   releaseOutput();
   if (!target) return;
-  m_ownBackEnd = std::make_unique<ExGdiImageBackEnd>(target->target);
+  m_ownBackEnd = ExGdiTargetOutput::forTarget(target->target);
   m_target = target;
   m_backEnd = m_ownBackEnd.get();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The converter's image device: the GDI device that makes the converter's pixels. Its geometry
-// output sends polylines, polygon fills, pictures and clips to its own output (ExGdiImageBackEnd),
-// which draws them into the picture or recording of the target it is given ("OutputTarget").
-// Besides, it keeps its whole GDI state by drawing into the context of "WindowHDC", the batch's
-// scratch metafile: nothing drawn there reaches the output.
+// output sends polylines, polygon fills, pictures and clips to its own output, which draws them
+// into the picture or recording of the target it is given ("OutputTarget").
+// Besides, while the views play (presentViews) its GDI half keeps its pens, brushes and clips in
+// the context of "WindowHDC", the batch's scratch metafile, through a memory context over a back
+// buffer of the output's size: the copy of the back buffer into the metafile records nothing, and
+// nothing drawn there reaches the output.
 
 #include <memory>
 
@@ -14,17 +16,17 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "runtime/containers/OdSmartPtr.h"
 
-class ExGdiImageBackEnd;
 class ExGdiOutputBackEnd;
+class ExGdiTargetOutput;
 
 class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  public:
   ExGsGDIVectorizeDevicePDF();
   ~ExGsGDIVectorizeDevicePDF() override;
 
-  // The picture or recording drawn into (the property "OutputTarget"), through an output the
-  // device makes over it; null lets go of the last one, which then learns what was lost. Without
-  // a target the device draws into its device context only.
+  // The picture or recording drawn into (the property "OutputTarget"), through the output of its
+  // kind the device makes over it, once; null lets go of the last one, which then learns what was
+  // lost. Without a target the device draws into its device context only.
   void setOutputTarget(ExGdiOutputTarget* target) override;
   ExGdiOutputTarget* outputTarget() const override;
   // Another output in place of the device's own (tests record what reaches it); null for none.
@@ -97,7 +99,7 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
   OdSmartPtr<ExGdiOutputTarget> m_target;
-  std::unique_ptr<ExGdiImageBackEnd> m_ownBackEnd;
+  std::unique_ptr<ExGdiTargetOutput> m_ownBackEnd;
 };
 
 // The view of the image device.

@@ -13,7 +13,8 @@ class GdiMetafileDC;
 class GpBitmap;
 
 struct ImageRenderTarget {
-  // Output size in pixels; device y is flipped against the height.
+  // Output size in pixels of the recording (a picture's is its bitmap's); device y is flipped
+  // against the height.
   int width = 0;
   int height = 0;
   // Background as an index into g_colorIndexPalette, and the colour (0xAARRGGBB) every pixel of

@@ -42,4 +42,5 @@ class OdGeCurve2d : public OdGeEntity2d {
  protected:
   constexpr OdGeCurve2d() = default;
   OdGeCurve2d(const OdGeCurve2d& other) = default;
+  OdGeCurve2d& operator=(const OdGeCurve2d& other) = default;
 };

@@ -121,8 +121,10 @@ public:
   virtual bool usesOwnUpdateLoop() const { return false; }
   // An update of every view in two halves: every out-of-date view regenerates what it shows,
   // then every view not up to date plays it. Views that are not vectorize views are passed over.
+  // A device that draws into a context of its own wraps the second half: it attaches the context
+  // before the views play and lets go of it after.
   void vectorizeViews();
-  void presentViews();
+  virtual void presentViews();
 
   // Viewport ids of views without an id of their own.
   OdInt32 takeViewportId();

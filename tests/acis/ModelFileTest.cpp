@@ -268,12 +268,14 @@ TEST(RecordTypes, NamesAreFoundWithoutCaseAndByTheirTail) {
   // "Point", "POINT" and the point under the unknown "foo".
   EXPECT_EQ(countRecords(model, "point"), 3);
   std::vector<ACIS::ENTITY*> records = model.records();
-  EXPECT_EQ(typeid(*records[4]), typeid(ACIS::Tvertex));
+  const ACIS::ENTITY& fourth = *records[4];
+  EXPECT_EQ(typeid(fourth), typeid(ACIS::Tvertex));
   auto* tailed = dynamic_cast<ACIS::Point*>(records[5]);
   ASSERT_NE(tailed, nullptr);
   EXPECT_EQ(tailed->position, OdGePoint3d(7, 8, 9));
   ASSERT_NE(tailed->unknownPart(), nullptr);
-  EXPECT_EQ(typeid(*records[6]), typeid(ACIS::UnknownEntity));
+  const ACIS::ENTITY& sixth = *records[6];
+  EXPECT_EQ(typeid(sixth), typeid(ACIS::UnknownEntity));
 
   const std::string written = writeModel(model, textVersion(700));
   EXPECT_EQ(recordLine(written, "foo-point"), "foo-point $-1 -1 $-1 7 8 9 $0 extra 2.5 #");

@@ -282,6 +282,40 @@ TEST_F(LayoutHelpers, EntitiesAddedAndErasedReachTheSharedModel) {
   EXPECT_EQ(drawn(), one);
 }
 
+// A device that counts its own updates and the views' playing inside them.
+class UpdateCountingDevice : public RecordingDevice {
+ public:
+  int updates = 0;
+  int presents = 0;
+  bool usesOwnUpdateLoop() const override { return true; }
+  void updateDevice(OdGsDCRect* changed) override {
+    ++updates;
+    RecordingDevice::updateDevice(changed);
+  }
+  void presentViews() override {
+    ++presents;
+    RecordingDevice::presentViews();
+  }
+};
+
+// Both helpers end their update with the wrapped device's own update, so that a device that draws
+// into a context of its own attaches it around the views' drawing there.
+TEST_F(LayoutHelpers, TheUpdateIsTheWrappedDevicesOwn) {
+  for (const bool paper : {false, true}) {
+    SCOPED_TRACE(paper ? "paper" : "model");
+    OdSmartPtr<UpdateCountingDevice> device = OdRxObjectImpl<UpdateCountingDevice>::createObject();
+    device->setOutputRect(OdGsDCRect{0, 0, 800, 600});
+    const OdDbObjectId space = paper ? m_db->idOfPaperSpace() : m_db->idOfModelSpace();
+    m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(space.fetchObjectOrThrow().get())->layoutId(), device.get(),
+                                   &m_context);
+    ASSERT_FALSE(m_helper.isNull());
+    m_helper->updateDevice(nullptr);
+    EXPECT_EQ(device->updates, 1);
+    EXPECT_EQ(device->presents, 1);
+    m_helper = nullptr;
+  }
+}
+
 TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
   buildModelViews();
   auto* helper = dynamic_cast<OdGsModelLayoutHelperImpl*>(m_helper.get());

@@ -320,8 +320,9 @@ TEST_F(LinetypeTest, EveryDashOperationRefusesAnIndexOutsideTheDashes) {
       {"setTextAt", [&](int i) { record->setTextAt(i, OdString(OD_T("x"))); }},
       {"resetDashAt", [&](int i) { record->resetDashAt(i, 1.0); }},
   };
-  for (const auto& [name, operation] : operations) {
-    SCOPED_TRACE(name);
+  for (const auto& entry : operations) {
+    SCOPED_TRACE(entry.first);
+    const std::function<void(int)>& operation = entry.second;
     EXPECT_EQ(codeOf([&] { operation(-1); }), eInvalidIndex);
     EXPECT_EQ(codeOf([&] { operation(2); }), eInvalidIndex);
     EXPECT_EQ(codeOf([&] { operation(1); }), eOk);

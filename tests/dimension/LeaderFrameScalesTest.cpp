@@ -424,9 +424,7 @@ class LeaderFrameScalesPicture : public LeaderFrameScales {
   // Whether the drawn picture has ink at the world points; a pixel's neighbours count, as the line
   // may fall between two rows.
   std::vector<bool> inkAt(const std::vector<OdGePoint3d>& points) {
-    testpicture::Frame frame;
-    frame.width = frame.height = kSize;
-    const testpicture::Picture picture = testpicture::drawModelSpace(*m_db, "leader_scales", frame);
+    const testpicture::Picture picture = testpicture::drawActiveLayout(*m_db, "leader_scales", kSize, kSize);
     std::vector<bool> out;
     for (const OdGePoint3d& p : points) out.push_back(picture.drawnNear(p.x, p.y));
     return out;

@@ -333,11 +333,9 @@ class LeaderFramePicture : public LeaderFrame {
     bridge_graphics_modules::dropGiModule();
     LeaderFrame::TearDown();
   }
-  // The model space fitted to its extents.
+  // The drawing as the converter renders it.
   Picture draw(const std::string& name) {
-    testpicture::Frame frame;
-    frame.width = frame.height = kSize;
-    return testpicture::drawModelSpace(*m_db, "annotation_" + name, frame);
+    return testpicture::drawActiveLayout(*m_db, "annotation_" + name, kSize, kSize);
   }
   OdRxModulePtr m_gi;
 };

@@ -169,8 +169,9 @@ TEST_F(DimensionBadInput, FieldsThatAreNotNumbersDrawFiniteOrNothing) {
       {"DIMLFAC", [&](OdDbDimension* d) { d->assignDimlfac(nan); }},
       {"DIMGAP", [&](OdDbDimension* d) { d->assignDimgap(nan); }},
   };
-  for (const auto& [what, set] : sets) {
-    SCOPED_TRACE(what);
+  for (const auto& entry : sets) {
+    SCOPED_TRACE(entry.first);
+    const Set& set = entry.second;
     std::string bytes = r12File("", dimension("10"));
     OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
     int dimensions = 0;

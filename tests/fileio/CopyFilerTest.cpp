@@ -268,8 +268,9 @@ TEST(CopyFilerTest, ReadingPastTheDataFails) {
       {"scale3d", [](OdDbDwgFiler& f) { f.readScale3d(); }},
       {"string", [](OdDbDwgFiler& f) { f.readString(); }},
   };
-  for (const auto& [name, read] : readers) {
-    SCOPED_TRACE(name);
+  for (const auto& entry : readers) {
+    SCOPED_TRACE(entry.first);
+    const std::function<void(OdDbDwgFiler&)>& read = entry.second;
     MemoryCopyFiler empty;
     EXPECT_EQ(codeOf([&] { read(empty); }), eUnexpectedEndOfFile);
     MemoryCopyFiler oneByte;

@@ -68,12 +68,8 @@ class HatchPictureTest : public HatchFixture {
     HatchFixture::TearDown();
   }
 
-  // The model space fitted into the picture.
-  Picture draw(const std::string& name) {
-    testpicture::Frame frame;
-    frame.width = frame.height = kSize;
-    return testpicture::drawModelSpace(*m_db, "hatch_" + name, frame);
-  }
+  // The drawing as the converter renders it.
+  Picture draw(const std::string& name) { return testpicture::drawActiveLayout(*m_db, "hatch_" + name, kSize, kSize); }
 
  public:
   // Square outer loop 0..100 with a hole 30..70 (the outermost inner loop) and an island 45..55.

@@ -420,11 +420,7 @@ class MPolygonPictureTest : public HatchFixture {
     HatchFixture::TearDown();
   }
 
-  void draw(OdDbDatabase* db) {
-    testpicture::Frame frame;
-    frame.width = frame.height = kSize;
-    m_picture = testpicture::drawModelSpace(*db, "mpolygon", frame);
-  }
+  void draw(OdDbDatabase* db) { m_picture = testpicture::drawActiveLayout(*db, "mpolygon", kSize, kSize); }
   OdUInt32 colorAt(double x, double y) const { return m_picture.colorAt(x, y); }
   // Whether any pixel of the colour lies within the world distance of the point.
   bool colorNear(double x, double y, OdUInt32 color, double reach = 1.0) const {

@@ -17,7 +17,7 @@
 
 namespace xref_SpatialIndexTest {
 
-struct Box : OdSiEntity {
+struct Box final : OdSiEntity {
   Box(OdGePoint3d a, OdGePoint3d b, bool has = true) : box(a, b), hasBox(has) {}
   bool entityExtents(OdGeExtents3d& out) const override {
     if (hasBox) out = box;

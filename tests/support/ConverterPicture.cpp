@@ -1,9 +1,16 @@
 #include "tests/support/ConverterPicture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
+#include <unistd.h>
+
+#include "app/CIMGOpenDwg.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -12,12 +19,17 @@
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "devices/gdi/WinGDIImageModule.h"
 #include "gi/stages/OdGiFastExtCalc.h"
+#include "gs/OdGsModule.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdi/GdiScratchDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImageCodecs.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 namespace testpicture {
@@ -27,11 +39,30 @@ namespace {
 // The converter's pixels per millimetre at 100 DPI.
 constexpr double kPixelsPerMm = 100 / 25.416666667;
 
-// Lends the scratch context to the device by its handle id while the picture is drawn.
+// Lends the scratch context to the device by its handle id while the picture is drawn; the table
+// holds contexts weakly, so the lender keeps it.
 struct ScratchContext {
-  ScratchContext() : id(ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>())) {}
+  ScratchContext() : id(ExGsHandleTable::registerDc(dc)) {}
   ~ScratchContext() { ExGsHandleTable::releaseId(id); }
+  std::shared_ptr<GdiDC> dc = std::make_shared<GdiScratchDC>();
   OdUInt32 id;
+};
+
+// The batch's scratch metafile as the converter makes it, counting the copies of the device's back
+// buffer into it (which it does not record).
+class CountingScratchMetafile : public GdiMetafileDC {
+ public:
+  CountingScratchMetafile(int width, int height) : GdiMetafileDC(GdiMetafileDC::Format::kWmf) {
+    setWindowExtEx(width, height, nullptr);
+    setViewportExtEx(0, 0, nullptr);
+    setViewportOrgEx(0, 0, nullptr);
+  }
+  bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+              std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) override {
+    ++copies;
+    return GdiMetafileDC::bitBlt(x, y, width, height, source, sourceX, sourceY, rop);
+  }
+  int copies = 0;
 };
 
 void placeCamera(OdGsViewImpl& view, OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>& drawables,
@@ -55,6 +86,38 @@ void placeCamera(OdGsViewImpl& view, OdGiContextForDbDatabase& context, const st
   view.placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), std::max(w, h * aspect),
                    std::max(h, w / aspect), 0);
 }
+
+// The image device module, as the converter's module table gives it, while a layout is drawn; and
+// the views it makes, kept so that the picture knows where the world landed.
+class ImageDeviceModule {
+ public:
+  ImageDeviceModule() {
+    const OdString name(OD_T("WinGDIIMG"));
+    if (dynamicLinker()->moduleByName(name).isNull()) {
+      dynamicLinker()->registerModule(createWinGdiImageModule(name));
+      m_registered = true;
+    }
+    m_module = OdGsModulePtr::cast(dynamicLinker()->findOrLoadModule(name));
+    if (!m_module.isNull()) m_module->addReactor(&m_views);
+  }
+  ~ImageDeviceModule() {
+    if (!m_module.isNull()) m_module->removeReactor(&m_views);
+    m_module = nullptr;
+    if (m_registered) dynamicLinker()->dropModule(OdString(OD_T("WinGDIIMG")));
+  }
+  ImageDeviceModule(const ImageDeviceModule&) = delete;
+  ImageDeviceModule& operator=(const ImageDeviceModule&) = delete;
+  OdGsView* firstView() const { return m_views.made.empty() ? nullptr : m_views.made.front().get(); }
+
+ private:
+  struct Views : OdGsModuleReactor {
+    void viewCreated(OdGsView* view) override { made.push_back(OdGsViewPtr(view)); }
+    std::vector<OdGsViewPtr> made;
+  };
+  bool m_registered = false;
+  OdGsModulePtr m_module;
+  OdStaticRxObject<Views> m_views;
+};
 
 void writeForALook(const GpBitmap& bitmap, const std::string& name) {
   const char* folder = std::getenv("RASTOVA_PICTURE_DIR");
@@ -167,6 +230,44 @@ Picture drawModelSpace(OdDbDatabase& db, const std::string& name, const Frame& f
     }
   space = nullptr;
   return draw(*context, drawables, name, frame);
+}
+
+Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, int height) {
+  Picture picture;
+  // The converter's settings of a PNG of that size on black at 100 DPI, default pens, zoomed to the
+  // extents; the file it writes goes to the folder for a look, or to a scratch folder.
+  CIMGOpenDwg converter;
+  converter.setBackground(0, 0, CIMGOpenDwg::pixelsPerMmOfDpi(100));
+  converter.setOutputFormat(0, 3, 100, 0.0, 0.0, 1, width, height);
+  converter.AreaType = 0;
+  auto scratch = std::make_unique<CountingScratchMetafile>(width, height);
+  CountingScratchMetafile& lent = *scratch;
+  converter.scratchMetafileDC = std::move(scratch);
+  const char* look = std::getenv("RASTOVA_PICTURE_DIR");
+  std::error_code ignored;
+  const std::filesystem::path folder =
+      look ? std::filesystem::path(look)
+           : std::filesystem::temp_directory_path() / ("rastova-picture-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder, ignored);
+  std::string output = (folder / name).string(), failure;
+  int written = 0;
+  {
+    ImageDeviceModule module;
+    written = converter.renderActiveLayout(&db, output, failure);
+    if (OdGsViewImpl* view = OdGsViewImplPtr::cast(module.firstView()).get())
+      picture.toDevice = view->combinedTransform();
+  }
+  picture.scratchCopies = lent.copies;
+  converter.closeMetafileDc();
+  if (!look) std::filesystem::remove_all(folder, ignored);
+  if (written != 1 || !converter.canvas) {
+    ADD_FAILURE() << "the converter did not render " << name << ": " << failure;
+    return picture;
+  }
+  picture.m_width = converter.canvas->width();
+  picture.m_height = converter.canvas->height();
+  picture.m_bitmap = std::shared_ptr<GpBitmap>(std::move(converter.canvas));
+  return picture;
 }
 
 }  // namespace testpicture

@@ -1,8 +1,10 @@
 #pragma once
-// Pictures drawn as the converter draws them, for the tests that look at pixels: the drawables go
-// through the converter's image device and its own output into a raster picture, on black (so that
-// black ink shows white), with the default thin pens and anti-aliasing. With RASTOVA_PICTURE_DIR
-// set, each picture is also written there as PNG for a look.
+// Pictures drawn as the converter draws them, for the tests that look at pixels, on black (so that
+// black ink shows white), with the default thin pens and anti-aliasing at 100 DPI. A whole drawing
+// goes through the converter's own rendering of its active layout (drawActiveLayout); single
+// drawables through the converter's image device and its own output, with a view of their own
+// (draw), which runs the same device update. With RASTOVA_PICTURE_DIR set, each picture is also
+// written there as PNG for a look.
 
 #include <memory>
 #include <string>
@@ -44,6 +46,9 @@ class Picture {
   int height() const { return m_height; }
   // World points to device points, as the view drew them.
   OdGeMatrix3d toDevice;
+  // The copies of the device's back buffer into the scratch context of the converter's road, one
+  // per update when the device drew its GDI state there.
+  int scratchCopies = 0;
 
   // 0xRRGGBB of the pixel in column x, row counted from the top; 0 (the background) outside.
   OdUInt32 rgb(long x, long row) const;
@@ -58,6 +63,7 @@ class Picture {
 
  private:
   friend Picture draw(OdGiContextForDbDatabase&, const std::vector<OdGiDrawable*>&, const std::string&, const Frame&);
+  friend Picture drawActiveLayout(OdDbDatabase&, const std::string&, int, int);
   std::shared_ptr<GpBitmap> m_bitmap;
   int m_width = 0;
   int m_height = 0;
@@ -69,5 +75,10 @@ Picture draw(OdGiContextForDbDatabase& context, const std::vector<OdGiDrawable*>
              const Frame& frame = {});
 // Every entity of the drawing's model space; with a cached frame, the space itself.
 Picture drawModelSpace(OdDbDatabase& db, const std::string& name, const Frame& frame = {});
+// The drawing's active layout as the converter renders it into a picture of that size: the image
+// device made by its module, the layout's views by the layout helper, zoomed to the layout's
+// extents, drawn with the batch's scratch metafile lent as the device context. toDevice is that of
+// the layout's first view. A conversion that fails is a test failure, with an empty picture.
+Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width = 400, int height = 400);
 
 }  // namespace testpicture

@@ -1,5 +1,6 @@
-// The image device's own output on pixels: the clear to the background, colour modes with the
-// contrast rule, pen widths, the y flip, fills and clips.
+// The image device's own outputs: on pixels the clear to the background, colour modes with the
+// contrast rule, pen widths, the y flip, fills and clips; in a recording the pen rule and the
+// figures left out; and the output chosen for a target.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@
 
 #include <memory>
 
-#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/ExGdiPictureOutput.h"
+#include "devices/gdi/ExGdiRecordingOutput.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -26,7 +28,7 @@ constexpr GpArgb kCleared = 0xFF336699u;
 class ImageBackEndTest : public ::testing::Test {
  protected:
   // A fresh output over the picture, which it clears.
-  void SetUp() override { m_output = std::make_unique<ExGdiImageBackEnd>(targetOf(&m_bitmap)); }
+  void SetUp() override { m_output = std::make_unique<ExGdiPictureOutput>(targetOf(&m_bitmap)); }
   static ImageRenderTarget targetOf(GpBitmap* bitmap) {
     ImageRenderTarget target;
     target.width = target.height = kSize;
@@ -37,7 +39,7 @@ class ImageBackEndTest : public ::testing::Test {
     return target;
   }
   ImageRenderTarget& target() { return m_backEnd().target(); }
-  ExGdiImageBackEnd& m_backEnd() { return *m_output; }
+  ExGdiPictureOutput& m_backEnd() { return *m_output; }
   // RGB of a pixel, alpha dropped.
   OdUInt32 rgbAt(int x, int y) const { return m_bitmap.pixel(x, y) & 0xFFFFFF; }
   void useIndex(OdUInt16 index) {
@@ -51,7 +53,7 @@ class ImageBackEndTest : public ::testing::Test {
     std::fill_n(bitmap.premultipliedData(), kSize * kSize, 0xFF00FF00u);
     return bitmap;
   }();
-  std::unique_ptr<ExGdiImageBackEnd> m_output;
+  std::unique_ptr<ExGdiPictureOutput> m_output;
 };
 
 // Each mode on a line and on a fill: contrast against the background, the grey level of pure red
@@ -171,18 +173,21 @@ TEST_F(ImageBackEndTest, MetafilePenRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    target().useDefaultWidth = c.useDefaultWidth;
-    target().pixelsPerMm = c.pixelsPerMm;
-    target().backColor = c.backColor;
-    target().backMode = c.backMode;
-    m_backEnd().drawLineweight = c.lineweight;
-    m_backEnd().drawColorIndex = 1;
-    target().penWidths[1] = c.penTableMm;
+    ImageRenderTarget recording = targetOf(nullptr);
+    recording.metafileOutput = true;
+    ExGdiRecordingOutput out(recording);
+    out.target().useDefaultWidth = c.useDefaultWidth;
+    out.target().pixelsPerMm = c.pixelsPerMm;
+    out.target().backColor = c.backColor;
+    out.target().backMode = c.backMode;
+    out.drawLineweight = c.lineweight;
+    out.drawColorIndex = 1;
+    out.target().penWidths[1] = c.penTableMm;
     // Index 1 is red: the red cases are indexed colours, the others true colours.
-    m_backEnd().drawColor = c.color;
+    out.drawColor = c.color;
     OdUInt32 color = 1;
     int width = 0;
-    m_backEnd().penColorAndWidth(color, width);
+    out.penColorAndWidth(color, width);
     EXPECT_EQ(color, c.expectedColor);
     EXPECT_EQ(width, c.expectedWidth);
   }
@@ -262,9 +267,10 @@ TEST_F(ImageBackEndTest, FillsWithinAPixelColumnOrRowAreDropped) {
       EXPECT_FALSE(changed);
     }
   }
-  target().metafileOutput = true;
-  EXPECT_FALSE(m_backEnd().dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
-  EXPECT_FALSE(ExGdiImageBackEnd(targetOf(nullptr)).dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
+  ImageRenderTarget recording = targetOf(nullptr);
+  recording.metafileOutput = true;
+  EXPECT_FALSE(ExGdiRecordingOutput(recording).dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
+  EXPECT_FALSE(ExGdiPictureOutput(targetOf(nullptr)).dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
 }
 
 // A clip limits what follows until the clip is reset to the whole output.
@@ -283,22 +289,52 @@ TEST_F(ImageBackEndTest, ClipAndReset) {
   EXPECT_EQ(rgbAt(80, 70), 0xFFFFFFu);
 }
 
-// Every pixel starts as the background; metafile output and a target without a picture draw
-// nothing and do not fail.
+// Every pixel starts as the background; a target without a picture draws nothing and does not
+// fail.
 TEST_F(ImageBackEndTest, ClearedAndNothingDrawnWithoutAPicture) {
   for (int y = 0; y < kSize; y += 9)
     for (int x = 0; x < kSize; x += 9) ASSERT_EQ(rgbAt(x, y), kCleared & 0xFFFFFF) << x << ", " << y;
-  m_backEnd().drawColor = 0xFFFFFF;
   const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
-  target().metafileOutput = true;
-  m_backEnd().drawPolyline(2, line);
-  ExGdiImageBackEnd none(targetOf(nullptr));
+  ExGdiPictureOutput none(targetOf(nullptr));
   EXPECT_EQ(none.graphics(), nullptr);
   none.drawPolyline(2, line);
   EXPECT_EQ(none.resetClipToOutput(), 0);
   EXPECT_EQ(rgbAt(50, 50), kCleared & 0xFFFFFF);
 }
 
+// The output is chosen once, by the target's kind: a picture target draws into its bitmap, whose
+// size is the picture's whatever the target says; a recording target records into its metafile and
+// leaves a bitmap it holds alone.
+TEST_F(ImageBackEndTest, TheTargetsKindChoosesTheOutput) {
+  const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
+  const std::size_t emptyRecording = GdiMetafileDC(GdiMetafileDC::Format::kWmf).close()->bits().size();
+  struct Case {
+    const char* name;
+    bool metafileOutput;
+    bool drawnIntoThePicture;
+    bool recorded;
+  } cases[] = {{"picture", false, true, false}, {"recording", true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap picture(kSize, kSize);
+    GdiMetafileDC recording(GdiMetafileDC::Format::kWmf);
+    ImageRenderTarget target = targetOf(&picture);
+    target.width = target.height = 3 * kSize;
+    target.metafileOutput = c.metafileOutput;
+    target.metafile = &recording;
+    target.pixelsPerMm = 3.9;
+    std::unique_ptr<ExGdiTargetOutput> out = ExGdiTargetOutput::forTarget(target);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(dynamic_cast<ExGdiPictureOutput*>(out.get()) != nullptr, !c.metafileOutput);
+    out->drawColor = 0xFFFFFF;
+    out->drawPolyline(2, line);
+    // Device y 50 is row 50 of a picture 100 high.
+    EXPECT_EQ((picture.pixel(50, 50) & 0xFFFFFF) == 0xFFFFFF, c.drawnIntoThePicture);
+    std::shared_ptr<GdiMetafile> recorded = recording.close();
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recorded->bits().size() > emptyRecording, c.recorded);
+  }
+}
 
 // The polygon records of a Windows metafile (each record: its size in words, then its function).
 int polygonRecords(const GdiMetafile& metafile) {
@@ -320,34 +356,41 @@ int polygonRecords(const GdiMetafile& metafile) {
 // last larger figure (the glyphs of a long text smaller than a pixel).
 TEST(ImageBackEndMetafile, FiguresThatWouldChangeNothingAreNotRecorded) {
   const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
-  auto dot = [](ExGdiImageBackEnd& out, double x, double y, OdUInt32 color) {
+  auto dot = [](ExGdiOutputBackEnd& out, double x, double y, OdUInt32 color) {
     out.drawColor = color;
     const OdGePoint3d glyph[3] = {{x, y, 0}, {x + 0.2, y, 0}, {x + 0.1, y + 0.3, 0}};
     out.fillPolygon(3, glyph);
   };
   struct Case {
     const char* name;
-    std::function<void(ExGdiImageBackEnd&)> draw;
+    std::function<void(ExGdiOutputBackEnd&)> draw;
     int polygons;
   } cases[] = {
-      {"a fill repeated", [&](ExGdiImageBackEnd& out) { out.fillPolygon(4, square); out.fillPolygon(4, square); }, 1},
+      {"a fill repeated",
+       [&](ExGdiOutputBackEnd& out) {
+         out.fillPolygon(4, square);
+         out.fillPolygon(4, square);
+       },
+       1},
       {"glyphs on one pixel",
-       [&](ExGdiImageBackEnd& out) {
+       [&](ExGdiOutputBackEnd& out) {
          for (int k = 0; k < 50; ++k) dot(out, 40.05 + 0.004 * k, 40.1, 0xFF);
        },
        1},
       {"dots on other pixels, then the first again",
-       [&](ExGdiImageBackEnd& out) {
+       [&](ExGdiOutputBackEnd& out) {
          for (double x : {40.1, 50.1, 60.1, 40.1}) dot(out, x, 40.1, 0xFF);
        },
        3},
-      {"another pen on the pixel between", [&](ExGdiImageBackEnd& out) {
+      {"another pen on the pixel between",
+       [&](ExGdiOutputBackEnd& out) {
          dot(out, 40.1, 40.1, 0xFF);
          dot(out, 40.1, 40.1, 0xFF00);
          dot(out, 40.1, 40.1, 0xFF);
        },
        3},
-      {"a larger figure between", [&](ExGdiImageBackEnd& out) {
+      {"a larger figure between",
+       [&](ExGdiOutputBackEnd& out) {
          dot(out, 20.1, 20.1, 0xFF);
          out.fillPolygon(4, square);
          dot(out, 20.1, 20.1, 0xFF);
@@ -363,7 +406,7 @@ TEST(ImageBackEndMetafile, FiguresThatWouldChangeNothingAreNotRecorded) {
     target.penWidths.fill(kDefaultPenWidthMm);
     target.metafileOutput = true;
     target.metafile = &recording;
-    ExGdiImageBackEnd out(target);
+    ExGdiRecordingOutput out(target);
     c.draw(out);
     std::shared_ptr<GdiMetafile> recorded = recording.close();
     ASSERT_NE(recorded, nullptr);

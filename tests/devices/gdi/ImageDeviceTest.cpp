@@ -11,7 +11,7 @@
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
-#include "platform/gdi/GdiScratchDC.h"
+#include "platform/gdi/GdiDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/devices/gdi/GdiTestText.h"
@@ -40,6 +40,9 @@ struct Call {
 class RecordingBackEnd : public ExGdiOutputBackEnd {
  public:
   std::vector<Call> calls;
+  // When given, whether its device context was attached as each primitive came.
+  const ExGiGDIGeometry* geometry = nullptr;
+  std::vector<bool> attached;
   // Polylines of more points than this throw.
   OdInt32 throwAbove = 1000;
   OdUInt32 colorOfIndex(OdUInt16 index) const override { return 0x010000u * index; }
@@ -67,6 +70,7 @@ class RecordingBackEnd : public ExGdiOutputBackEnd {
 
  private:
   void record(const char* what, OdInt32 n, const OdGePoint3d* p) {
+    if (geometry) attached.push_back(geometry->attachedDc() != nullptr);
     Call call{what, drawColor, drawColorIndex, drawLineweight, fillSolid, {}};
     for (OdInt32 i = 0; i < n; ++i) call.points.push_back({std::int32_t(p[i].x), std::int32_t(p[i].y)});
     calls.push_back(call);
@@ -229,12 +233,24 @@ public:
   }
 };
 
+// The scratch context, counting the copies of the device's back buffer into it.
+class ScratchContext final : public GdiDC {
+ public:
+  int objectType() const override { return gdi::OBJ_DC; }
+  bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+              std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) override {
+    ++blits;
+    return GdiDC::bitBlt(x, y, width, height, source, sourceX, sourceY, rop);
+  }
+  int blits = 0;
+};
+
 // The converter's device over a scratch context with one view of `field` x `field` * 3/4 units over
 // 160 x 120 pixels, drawing into a recording back end; the context is handed over by the device's
 // properties, as the converter does.
 struct ImageView {
   explicit ImageView(gstest::TestContext& context, double field) {
-    id = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
+    id = ExGsHandleTable::registerDc(scratch);
     device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
     device->assignDrawingContext(&context);
     OdUInt32 palette[256] = {};
@@ -257,6 +273,7 @@ struct ImageView {
     device->updateDevice(nullptr);
   }
   RecordingBackEnd backEnd;  // outlives the device that draws into it
+  std::shared_ptr<ScratchContext> scratch = std::make_shared<ScratchContext>();
   OdUInt32 id = 0;
   OdSmartPtr<ExGsGDIVectorizeDevicePDF> device;
   ExGDIVectorizeViewPDF* view = nullptr;
@@ -301,6 +318,25 @@ TEST_F(ImageDeviceViewTest, FillsMarkedAsTheBackgroundAreTheBackground) {
     if (call.what != "clip" && call.what != "reset") drawn.push_back(call.what);
   const std::vector<std::string> expected = {"polyline", "background", "fill", "polyline"};
   EXPECT_EQ(drawn, expected);
+}
+
+// The GDI half keeps its state in the scratch context while the views play, and lets go of it
+// after: each primitive reaches the output with the context attached, and each update ends with
+// one copy of the back buffer into the context.
+TEST_F(ImageDeviceViewTest, TheContextIsAttachedWhileTheViewsPlay) {
+  OdStaticRxObject<gstest::TestContext> context;
+  ImageView image(context, 4);
+  image.backEnd.geometry = image.device.get();
+  OdSmartPtr<FramedFills> fills = OdRxObjectImpl<FramedFills>::createObject();
+  image.view->attachDrawable(fills.get(), nullptr);
+  image.update();
+  ASSERT_FALSE(image.backEnd.attached.empty());
+  for (bool attached : image.backEnd.attached) EXPECT_TRUE(attached);
+  EXPECT_EQ(image.device->attachedDc(), nullptr);
+  EXPECT_EQ(image.scratch->blits, 1);
+  image.device->invalidateEverything();
+  image.device->updateDevice(nullptr);
+  EXPECT_EQ(image.scratch->blits, 2);
 }
 
 // The view's pixel width follows the lineweight display (none here, or 3 pixels from a table);

@@ -62,12 +62,8 @@ class EntityPictures : public BlockFixture {
     BlockFixture::TearDown();
   }
 
-  // Model space fitted into the picture.
-  Picture draw(const std::string& name) {
-    testpicture::Frame frame;
-    frame.width = frame.height = kSize;
-    return testpicture::drawModelSpace(*m_db, "entity_" + name, frame);
-  }
+  // The drawing as the converter renders it.
+  Picture draw(const std::string& name) { return testpicture::drawActiveLayout(*m_db, "entity_" + name, kSize, kSize); }
 
   OdDbObjectId addSolid(double x0, double y0, double x1, double y1) {
     OdDbSolidPtr solid = OdDbSolid::createObject();
@@ -331,19 +327,30 @@ TEST_F(EntityPictures, AReferenceOnAnOffLayerHidesOnlyWhatTakesItsLayer) {
       layer->setIsOff(c.off);
       layer->setIsFrozen(c.frozen);
     }
-    // Straight to the device, and through the node cache as the converter's layouts draw.
-    for (const bool cached : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (cached ? ", cached" : ", direct"));
+    // Straight to the device, through the node cache as the converter's layouts draw, and as the
+    // converter renders the drawing.
+    for (const char* road : {"direct", "cached", "converter"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + road);
+      const std::string name = std::string("entity_off_layer_reference_") + c.name + "_" + road;
       testpicture::Frame frame;
       frame.width = frame.height = kSize;
-      frame.cached = cached;
-      const Picture p = testpicture::drawModelSpace(
-          *m_db, std::string("entity_off_layer_reference_") + c.name + (cached ? "_cached" : ""), frame);
+      frame.cached = std::string(road) == "cached";
+      const Picture p = std::string(road) == "converter" ? testpicture::drawActiveLayout(*m_db, name, kSize, kSize)
+                                                         : testpicture::drawModelSpace(*m_db, name, frame);
       EXPECT_TRUE(p.drawnNear(-10, 50)) << "the line beside the reference";
       EXPECT_EQ(p.drawnNear(100, 0), c.onZeroShown);
       EXPECT_EQ(p.drawnNear(100, 100), c.onOwnLayerShown);
     }
   }
+}
+
+// The converter's road lends the batch's scratch metafile to the device, which keeps its GDI state
+// there while the views draw: one copy of its back buffer into it per conversion.
+TEST_F(EntityPictures, TheConverterLendsItsScratchContext) {
+  addLine(modelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(100, 100, 0));
+  const Picture p = draw("scratch_context");
+  EXPECT_EQ(p.scratchCopies, 1);
+  EXPECT_TRUE(p.drawnNear(50, 50));
 }
 
 }  // namespace entities_picture_test

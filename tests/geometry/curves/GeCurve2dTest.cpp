@@ -263,7 +263,6 @@ TEST(GeCurve2dBaseTest, NotImplementedNamesMethodAndKind) {
   SquarePathImpl curve;
   OdGeLine2d line(OdGeFlatPoint(0, 0), OdGeFlatVector(1, 1));
   const OdGeFlatPoint p(1, 2);
-  OdGeParamInterval interval;
   double period = 0.0;
   struct Case {
     const char16_t* method;

@@ -20,7 +20,8 @@ namespace {
 int liveObjects = 0;
 
 // A modeller object over a geometry-library surface, as a solid-model reader would provide it.
-// Base is OdIGeExternalSurface or OdIGeExternalBoundedSurface; kind is the entity kind it answers.
+// Base is OdIGeExternalSurface or OdIGeExternalBoundedSurface; kind is the entity kind it answers. The
+// views below make their own copies.
 template <class Base, OdUInt32 Kind>
 class View : public Base {
  public:
@@ -90,32 +91,31 @@ class View : public Base {
   void makeOwner() override {
     if (!m_owner) set(m_surface, 0, true);
   }
-  OdIGeExternalSurface* clone() const override {
-    ++liveObjects;
-    return new View(*this);
-  }
-
-  // Only the bounded view answers these.
-  bool isExternalSurface() const { return true; }
-  int numContours() const { return contours; }
-  void getContours(int& count, OdGeContourArray& list) const {
-    count = contours;
-    list.resize(static_cast<unsigned>(contours));
-  }
 
  private:
   OdGeSurface* m_surface = nullptr;
   bool m_owner = false;
 };
 
-using ExternalView = View<OdIGeExternalSurface, OdGe::kExternalSurface>;
+class ExternalView : public View<OdIGeExternalSurface, OdGe::kExternalSurface> {
+ public:
+  using View::View;
+  OdIGeExternalSurface* clone() const override {
+    ++liveObjects;
+    return new ExternalView(*this);
+  }
+};
 
 class BoundedView : public View<OdIGeExternalBoundedSurface, OdGe::kExternalBoundedSurface> {
  public:
   using View::View;
-  bool isExternalSurface() const override { return View::isExternalSurface(); }
-  int numContours() const override { return View::numContours(); }
-  void getContours(int& count, OdGeContourArray& list) const override { View::getContours(count, list); }
+  // Only the bounded view answers these.
+  bool isExternalSurface() const override { return true; }
+  int numContours() const override { return contours; }
+  void getContours(int& count, OdGeContourArray& list) const override {
+    count = contours;
+    list.resize(static_cast<unsigned>(contours));
+  }
   OdIGeExternalSurface* clone() const override {
     ++liveObjects;
     return new BoundedView(*this);

@@ -169,7 +169,8 @@ TEST(ArrayCopyOnWrite, CopiesShareUntilWritten) {
   a[0] = 10;
   EXPECT_EQ(a.getPtr(), pa);
   IntArray b2 = b;
-  b2 = b2;  // self-assignment keeps the block
+  const IntArray& same = b2;
+  b2 = same;  // self-assignment keeps the block
   EXPECT_EQ(b2.getPtr(), pb);
 }
 

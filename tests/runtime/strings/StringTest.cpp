@@ -214,7 +214,8 @@ TEST(StringAssignTest, AssignCharsFromTheStringsOwnBuffer) {
   EXPECT_EQ(text(whole), u"abc");
 
   OdString self(u"abc");
-  self = self;
+  const OdString& same = self;
+  self = same;
   EXPECT_EQ(text(self), u"abc");
 }
 

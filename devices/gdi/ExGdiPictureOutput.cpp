@@ -1,13 +1,12 @@
-// The image device's output, raster half: what the device's geometry output sends (polylines,
-// polygon fills, clips) is drawn with the GDI+ stand-in into the target's picture, in the colour
-// mode and with the pen widths of the target.
+// The image device's picture output: polylines, polygon fills, pictures and clips drawn with the
+// GDI+ stand-in into the target's bitmap, in the colour mode and with the pen widths of the target.
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/ExGdiPictureOutput.h"
 #include "devices/gdi/OutputPoints.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
@@ -38,9 +37,7 @@ GpPointF outputPixelF(const OdGePoint3d& p, int height) {
   return {q.x, q.y};
 }
 
-GpPointF outputPixelF(const GdiPoint& p, int height) {
-  return {float(p.x), truncatedPixel(double(height) - p.y)};
-}
+GpPointF outputPixelF(const GdiPoint& p, int height) { return {float(p.x), truncatedPixel(double(height) - p.y)}; }
 
 template <class Point>
 std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points, int height) {
@@ -49,59 +46,30 @@ std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points, int heig
 
 }  // namespace
 
-ExGdiImageBackEnd::ExGdiImageBackEnd(const ImageRenderTarget& target) : m_target(target) {
-  if (m_target.metafileOutput || !m_target.bitmap) return;
+ExGdiPictureOutput::ExGdiPictureOutput(const ImageRenderTarget& target) : ExGdiTargetOutput(target) {
+  if (!m_target.bitmap) return;
+  m_width = m_target.bitmap->width();
+  m_height = m_target.bitmap->height();
   // Every pixel starts as the background, whatever the picture held before.
   m_graphics = std::make_unique<GpGraphics>(*m_target.bitmap);
   m_graphics->clear(m_target.backgroundArgb);
   m_graphics->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
 }
 
-ExGdiImageBackEnd::~ExGdiImageBackEnd() = default;
+ExGdiPictureOutput::~ExGdiPictureOutput() = default;
 
-OdUInt32 ExGdiImageBackEnd::mappedDrawColor(OdUInt32 color) const {
-  color &= 0xFFFFFF;
-  if (color == m_target.backgroundColorRef()) color = g_colorIndexPalette[m_target.backColor != 0 ? 0 : 7];
-  return modeColor(color);
-}
+float ExGdiPictureOutput::outputPenWidth() const { return float(m_target.penPixelsPerMm * penWidthMm()); }
 
-OdUInt32 ExGdiImageBackEnd::modeColor(OdUInt32 color) const {
-  color &= 0xFFFFFF;
-  switch (m_target.backMode) {
-    case 0:
-      return color;
-    case 1: {
-      const double r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
-      const OdUInt32 grey = OdUInt32(std::trunc(0.299 * r + 0.587 * g + 0.114 * b + 0.5)) & 0xFF;
-      return grey | (grey << 8) | (grey << 16);
-    }
-    default:
-      return g_colorIndexPalette[0];
-  }
-}
-
-OdUInt32 ExGdiImageBackEnd::colorOfIndex(OdUInt16 index) const {
-  return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
-}
-
-double ExGdiImageBackEnd::penWidthMm() const {
-  const bool indexed = drawColorIndex < kColorIndexCount && drawColor == g_colorIndexPalette[drawColorIndex];
-  return (m_target.useDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : m_target.penWidths[drawColorIndex];
-}
-
-float ExGdiImageBackEnd::outputPenWidth() const { return float(m_target.penPixelsPerMm * penWidthMm()); }
-
-void ExGdiImageBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
-  if (m_target.metafileOutput) return drawPolylineOnMetafile(count, points);
+void ExGdiPictureOutput::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
-  const PixelPoint first = outputPixel(points[0], m_target.height);
+  const PixelPoint first = outputPixel(points[0], m_height);
   PixelPoint previous = first;
   std::vector<GpPointF>& line = m_linePoints;
   line.assign(1, GpPointF{first.x, first.y});
   for (OdInt32 i = 1; i < count; ++i) {
-    const PixelPoint next = outputPixel(points[i], m_target.height);
+    const PixelPoint next = outputPixel(points[i], m_height);
     if (next == previous) continue;
     line.push_back(GpPointF{next.x, next.y});
     previous = next;
@@ -120,27 +88,25 @@ void ExGdiImageBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   m_graphics->drawLine(color, width, first.x, first.y, first.x + 0.1f, first.y);
 }
 
-void ExGdiImageBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
-  if (m_target.metafileOutput) return drawClosedPolylineOnMetafile(count, points);
+void ExGdiPictureOutput::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   std::vector<GpPointF>& line = m_linePoints;
   line.clear();
   for (OdInt32 i = 0; i < count; ++i) {
-    const PixelPoint p = outputPixel(points[i], m_target.height);
+    const PixelPoint p = outputPixel(points[i], m_height);
     line.push_back(GpPointF{p.x, p.y});
   }
   m_graphics->drawPolyline(color, width, line.data(), line.size(), true);
 }
 
-void ExGdiImageBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
-  if (m_target.metafileOutput) return drawExtrudedPolylineOnMetafile(count, points, extrusion);
+void ExGdiPictureOutput::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
   if (!m_graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
-    const PixelPoint a = outputPixel(from, m_target.height), b = outputPixel(to, m_target.height);
+    const PixelPoint a = outputPixel(from, m_height), b = outputPixel(to, m_height);
     m_graphics->drawLine(color, width, a.x, a.y, b.x, b.y);
   };
   line(points[0], points[0] + extrusion);
@@ -151,68 +117,57 @@ void ExGdiImageBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* p
   }
 }
 
-void ExGdiImageBackEnd::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const {
+void ExGdiPictureOutput::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const {
   GpPath path(GpPath::FillMode::kAlternate);
   path.addPolygon(polygon);
   m_graphics->fillRegion(gpArgbFromColorRef(colorRef), path);
 }
 
-OdUInt32 ExGdiImageBackEnd::mappedFillColor() {
-  const OdUInt32 color = mappedDrawColor(drawColor);
-  if (m_target.backMode != 1) drawColor = color;
-  return color;
-}
-
-void ExGdiImageBackEnd::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
-  if (m_target.metafileOutput) return fillPolygonOnMetafile(count, points);
+void ExGdiPictureOutput::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count < 3 || !points) return;
-  fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
+  fillOutputPolygon(outputPolygon(count, points, m_height), mappedFillColor());
 }
 
-void ExGdiImageBackEnd::fillPointList(OdInt32 count, const GdiPoint* points) {
-  if (m_target.metafileOutput) return fillPointListOnMetafile(count, points);
+void ExGdiPictureOutput::fillPointList(OdInt32 count, const GdiPoint* points) {
   if (!m_graphics || count < 3 || !points) return;
-  fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
+  fillOutputPolygon(outputPolygon(count, points, m_height), mappedFillColor());
 }
 
-bool ExGdiImageBackEnd::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
-  if (m_target.metafileOutput) return fillLoopsOnMetafile(points, counts, loopCount);
+bool ExGdiPictureOutput::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
   if (!m_graphics || !points || !counts || loopCount <= 0) return false;
   GpPath path(GpPath::FillMode::kAlternate);
   for (OdInt32 i = 0; i < loopCount; points += counts[i], ++i)
-    if (counts[i] >= 3) path.addPolygon(outputPolygon(counts[i], points, m_target.height));
+    if (counts[i] >= 3) path.addPolygon(outputPolygon(counts[i], points, m_height));
   m_graphics->fillRegion(gpArgbFromColorRef(mappedFillColor()), path);
   return true;
 }
 
-bool ExGdiImageBackEnd::dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
-  if (m_target.metafileOutput || !m_graphics) return false;
+bool ExGdiPictureOutput::dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
+  if (!m_graphics) return false;
   if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)) return false;
   // Output pixels are monotonic in device points: when the box's corners meet one pixel column
   // (or row), every point within does, and a hard-edged fill of such figures covers no pixel
   // centre (as GpGraphics::fillRegion finds).
-  const PixelPoint a = outputPixel(low, m_target.height), b = outputPixel(high, m_target.height);
+  const PixelPoint a = outputPixel(low, m_height), b = outputPixel(high, m_height);
   if (a.x != b.x && a.y != b.y) return false;
   mappedFillColor();
   return true;
 }
 
-void ExGdiImageBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
-  if (m_target.metafileOutput) return fillWithBackgroundOnMetafile(count, points);
+void ExGdiPictureOutput::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count < 3 || !points) return;
   drawColor = m_target.backgroundColorRef();
-  fillOutputPolygon(outputPolygon(count, points, m_target.height), drawColor);
+  fillOutputPolygon(outputPolygon(count, points, m_height), drawColor);
 }
 
-void ExGdiImageBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+void ExGdiPictureOutput::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                      OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
                                      const OdGePoint3d* clip) {
-  if (m_target.metafileOutput) return drawPictureOnMetafile(origin, u, v, width, height, argb, clipCount, clip);
   if (!m_graphics || !argb || width <= 0 || height <= 0) return;
   std::unique_ptr<GpImage> image = GpImage::fromArgb(width, height, argb);
   if (!image) return;
   // Device y runs up, the picture's rows and the output's down: the top-left corner is the start.
-  const double h = m_target.height;
+  const double h = m_height;
   const OdGePoint3d topLeft = origin + v * double(height);
   // Device pixel i spans [i, i + 1]; output pixel i is centred on i.
   const GpPointF start{float(topLeft.x - 0.5), float(h - topLeft.y - 0.5)};
@@ -228,20 +183,18 @@ void ExGdiImageBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector3
   m_graphics->drawImageMapped(*image, start, alongRow, downColumn, region);
 }
 
-void ExGdiImageBackEnd::fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
-  if (m_target.metafileOutput) return ExGdiOutputBackEnd::fillShadedTriangle(points, colors);
+void ExGdiPictureOutput::fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
   if (!m_graphics) return;
   // A gradient may run through the background colour; its corners keep their colours.
-  const GpPointF corners[3] = {outputPixelF(points[0], m_target.height), outputPixelF(points[1], m_target.height),
-                               outputPixelF(points[2], m_target.height)};
+  const GpPointF corners[3] = {outputPixelF(points[0], m_height), outputPixelF(points[1], m_height),
+                               outputPixelF(points[2], m_height)};
   const GpArgb shades[3] = {gpArgbFromColorRef(modeColor(colors[0])), gpArgbFromColorRef(modeColor(colors[1])),
                             gpArgbFromColorRef(modeColor(colors[2]))};
   m_graphics->fillShadedTriangle(corners, shades);
 }
 
-void ExGdiImageBackEnd::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
-  // Metafile output keeps no clip.
-  if (m_target.metafileOutput || !m_graphics || !points || !counts || polygonCount <= 0) return;
+void ExGdiPictureOutput::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
+  if (!m_graphics || !points || !counts || polygonCount <= 0) return;
   // The colour is worked out as for every fill, though only the clip uses the path.
   mappedFillColor();
   GpPath path(GpPath::FillMode::kAlternate);
@@ -249,15 +202,15 @@ void ExGdiImageBackEnd::drawPolygons(const GdiPoint* points, const int* counts, 
   for (int i = 0; i < polygonCount; ++i) {
     const int n = counts[i];
     if (n < 0) return;
-    if (n > 2) path.addPolygon(outputPolygon(n, points + offset, m_target.height));
+    if (n > 2) path.addPolygon(outputPolygon(n, points + offset, m_height));
     offset += std::size_t(n);
   }
   if (clip) m_graphics->setClip(path, GpGraphics::CombineMode::kIntersect);
 }
 
-int ExGdiImageBackEnd::resetClipToOutput() {
+int ExGdiPictureOutput::resetClipToOutput() {
   if (!m_graphics) return 0;
-  const float w = float(m_target.width), h = float(m_target.height);
+  const float w = float(m_width), h = float(m_height);
   const GpPointF whole[4] = {{w, h}, {0.0f, h}, {0.0f, 0.0f}, {w, 0.0f}};
   GpPath path(GpPath::FillMode::kAlternate);
   path.addPolygon(whole, 4);

@@ -1,15 +1,17 @@
-// The software bitmap device drawing many circles into a 2000 x 1414 picture: one full update of
-// the device (clear, vectorize, rasterize) per iteration.
+// The converter's image device drawing many circles into a 2000 x 1414 picture: one full update of
+// the device (clear, vectorize, draw) per iteration.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/OdEngineModules.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
-#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -24,13 +26,41 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
-#include "tests/devices/BitmapModelSpaceView.h"
+#include "bench/support/ImageDevicePicture.h"
+#include "gi/stages/OdGiFastExtCalc.h"
 
 namespace {
 
+// Every model-space entity attached to the view, the camera fitting their extents with a margin
+// into a picture of the aspect (width / height); the entities are kept open.
+std::vector<OdDbObjectPtr> attachFitted(OdGsViewImpl& view, OdDbDatabase& db, OdGiContextForDbDatabase& context,
+                                        double aspect) {
+  std::vector<OdDbObjectPtr> entities;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db.idOfModelSpace().fetchObject());
+  if (space.isNull()) return entities;
+  OdStaticRxObject<OdGiFastExtCalc> measure;
+  measure.setContext(&context);
+  for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr entity = it->openCurrent();
+    if (entity.isNull()) continue;
+    measure.measure(entity.get());
+    view.attachDrawable(entity.get(), nullptr);
+    entities.push_back(entity);
+  }
+  OdGeExtents3d box;
+  measure.extents(box);
+  if (!box.isNonEmpty()) return entities;
+  const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
+  const double w = std::max(box.maxPoint().x - box.minPoint().x, 1e-6) * 1.02,
+               h = std::max(box.maxPoint().y - box.minPoint().y, 1e-6) * 1.02;
+  view.placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), std::max(w, h * aspect),
+                   std::max(h, w / aspect), 0);
+  return entities;
+}
+
 // Circles of several sizes on a grid of the given side.
 class Circles : public OdGiDrawable {
-public:
+ public:
   int side = 0;
   bool isDatabaseResident() const override { return false; }
   OdDbIdStub* objectIdentity() const override { return nullptr; }
@@ -46,7 +76,7 @@ public:
     return true;
   }
 
-private:
+ private:
   OdGsCache* m_node = nullptr;
 };
 
@@ -57,23 +87,20 @@ void drawCircles(benchmark::State& state) {
   loadGiModule();
   odGsRegisterLibrary();
   {
-    OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-    OdGsViewPtr made = device->makeView(nullptr, nullptr);
-    device->adoptView(made.get());
-    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-    device->setOutputRect({0, 1414, 2000, 0});
+    ImageDevicePicture picture(&DummyContext::shared(), 2000, 1414);
     OdSmartPtr<Circles> circles = OdRxObjectImpl<Circles>::createObject();
     circles->side = int(state.range(0));
     const double extent = circles->side * 10.0;
-    view->placeCamera(OdGePoint3d(extent / 2, extent / 2, 10), OdGePoint3d(extent / 2, extent / 2, 0),
-                      OdGeVector3d(0, 1, 0), extent * 1.02, extent * 1.02 * 1414 / 2000, 0);
-    view->attachDrawable(circles.get(), nullptr);
+    picture.view->placeCamera(OdGePoint3d(extent / 2, extent / 2, 10), OdGePoint3d(extent / 2, extent / 2, 0),
+                              OdGeVector3d(0, 1, 0), extent * 1.02, extent * 1.02 * 1414 / 2000, 0);
+    picture.view->attachDrawable(circles.get(), nullptr);
     for (auto _ : state) {
-      device->invalidateEverything();
-      device->updateDevice(nullptr);
-      benchmark::DoNotOptimize(device->canvas().pixels().data());
+      picture.update();
+      benchmark::DoNotOptimize(picture.picture().premultipliedData());
     }
+    picture.view->detachDrawable(circles.get());
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+    state.counters["drawn_pixels"] = picture.drawnPixels();
   }
   odGsUnregisterLibrary();
   releaseGiModule();
@@ -106,21 +133,16 @@ void drawCircleDrawing(benchmark::State& state) {
     } else {
       OdStaticRxObject<OdGiContextForDbDatabase> context;
       context.bindDatabase(db.get(), true);
-      OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
-      OdGsViewPtr made = device->makeView(nullptr, nullptr);
-      device->adoptView(made.get());
-      auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
-      view->assignDrawingContext(&context);
-      view->setLineweightPixelScale(0.0);
-      device->setOutputRect({0, 1414, 2000, 0});
-      const std::vector<OdDbObjectPtr> entities =
-          bitmap_model_space::attachFitted(*view, *db, context, 2000.0 / 1414.0);
+      ImageDevicePicture picture(&context, 2000, 1414);
+      picture.view->setLineweightPixelScale(0.0);
+      const std::vector<OdDbObjectPtr> entities = attachFitted(*picture.view, *db, context, 2000.0 / 1414.0);
       for (auto _ : state) {
-        device->invalidateEverything();
-        device->updateDevice(nullptr);
-        benchmark::DoNotOptimize(device->canvas().pixels().data());
+        picture.update();
+        benchmark::DoNotOptimize(picture.picture().premultipliedData());
       }
+      for (const OdDbObjectPtr& entity : entities) picture.view->detachDrawable(entity.get());
       state.SetItemsProcessed(state.iterations() * std::int64_t(entities.size()));
+      state.counters["drawn_pixels"] = picture.drawnPixels();
     }
   }
   dynamicLinker()->dropModule(OdString(OD_T("TD_Gi.dll")));

@@ -1,12 +1,12 @@
-// The image device's output, metafile half (WMF and EMF output): the twins of the raster
-// operations draw into the target's recording with the pen rule's solid pens.
+// The image device's recording output (WMF and EMF): the operations of the picture output
+// recorded into the target's metafile with the pen rule's solid pens.
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "devices/gdi/ExGdiImageBackEnd.h"
+#include "devices/gdi/ExGdiRecordingOutput.h"
 #include "devices/gdi/OutputPoints.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiMetafileDC.h"
@@ -52,7 +52,7 @@ void strokePoints(GdiDC& dc, const std::vector<GdiPoint>& points, bool closed) {
 
 }  // namespace
 
-void ExGdiImageBackEnd::penColorAndWidth(OdUInt32& color, int& width) const {
+void ExGdiRecordingOutput::penColorAndWidth(OdUInt32& color, int& width) const {
   color = mappedDrawColor(drawColor);
   const double pixels = penWidthMm() * m_target.pixelsPerMm;
   width = pixels >= 1.0 && pixels < 1.0e6 ? int(pixels) : 1;
@@ -60,7 +60,7 @@ void ExGdiImageBackEnd::penColorAndWidth(OdUInt32& color, int& width) const {
 
 // The pen and brush stay selected from one primitive to the next: a metafile of many small fills
 // (text drawn as triangles) would otherwise hold a create, a select and a delete record for each.
-void ExGdiImageBackEnd::selectMetafilePen(OdUInt32 color, int width) {
+void ExGdiRecordingOutput::selectMetafilePen(OdUInt32 color, int width) {
   MetafileObjects& held = m_metafileObjects;
   if (held.dc != m_target.metafile) {
     held = MetafileObjects{};
@@ -74,7 +74,7 @@ void ExGdiImageBackEnd::selectMetafilePen(OdUInt32 color, int width) {
   held.penWidth = width;
 }
 
-void ExGdiImageBackEnd::selectMetafileBrush(OdUInt32 color) {
+void ExGdiRecordingOutput::selectMetafileBrush(OdUInt32 color) {
   MetafileObjects& held = m_metafileObjects;
   if (held.dc != m_target.metafile) {
     held = MetafileObjects{};
@@ -87,8 +87,8 @@ void ExGdiImageBackEnd::selectMetafileBrush(OdUInt32 color) {
   held.brushColor = color;
 }
 
-bool ExGdiImageBackEnd::leftOut(FigureKind kind, OdUInt32 color, int width, const std::vector<GdiPoint>& points,
-                                const std::vector<int>& counts) {
+bool ExGdiRecordingOutput::leftOut(FigureKind kind, OdUInt32 color, int width, const std::vector<GdiPoint>& points,
+                                   const std::vector<int>& counts) {
   if (points.empty()) return true;
   // Nothing is left out for lying outside the picture: an enhanced metafile's frame is made of all
   // that is recorded.
@@ -124,7 +124,7 @@ bool ExGdiImageBackEnd::leftOut(FigureKind kind, OdUInt32 color, int width, cons
   return false;
 }
 
-void ExGdiImageBackEnd::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
+void ExGdiRecordingOutput::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
   if (!m_target.metafile) return;
   OdUInt32 color = 0;
   int width = 1;
@@ -134,7 +134,7 @@ void ExGdiImageBackEnd::strokeOnMetafile(const std::vector<GdiPoint>& points, bo
   strokePoints(*m_target.metafile, points, closed);
 }
 
-void ExGdiImageBackEnd::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
+void ExGdiRecordingOutput::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
   if (!m_target.metafile || points.size() < 3) return;
   if (leftOut(FigureKind::kFill, penColor, penWidth, points)) return;
   selectMetafilePen(penColor, penWidth);
@@ -147,19 +147,19 @@ void ExGdiImageBackEnd::fillOnMetafile(const std::vector<GdiPoint>& points, OdUI
   }
   strokePoints(*m_target.metafile, points, true);
   m_target.metafile->fillRgn(GdiRegion::createPolygon(points.data(), int(points.size()), gdi::ALTERNATE),
-                            GdiBrush::createSolid(penColor));
+                             GdiBrush::createSolid(penColor));
 }
 
-void ExGdiImageBackEnd::drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiRecordingOutput::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (count > 1 && points) strokeOnMetafile(metafilePoints(count, points, m_target.height), false);
 }
 
-void ExGdiImageBackEnd::drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiRecordingOutput::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (count > 0 && points) strokeOnMetafile(metafilePoints(count, points, m_target.height), true);
 }
 
-void ExGdiImageBackEnd::drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points,
-                                                 const OdGeVector3d& extrusion) {
+void ExGdiRecordingOutput::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points,
+                                                const OdGeVector3d& extrusion) {
   if (count <= 0 || !points) return;
   const OdGePoint3d first[2] = {points[0], points[0] + extrusion};
   strokeOnMetafile(metafilePoints(2, first, m_target.height), false);
@@ -169,23 +169,23 @@ void ExGdiImageBackEnd::drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGe
   }
 }
 
-void ExGdiImageBackEnd::fillWithPenOnMetafile(const std::vector<GdiPoint>& points) {
+void ExGdiRecordingOutput::fillWithPenOnMetafile(const std::vector<GdiPoint>& points) {
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
   fillOnMetafile(points, color, width);
 }
 
-void ExGdiImageBackEnd::fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiRecordingOutput::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
   if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points, m_target.height));
 }
 
-void ExGdiImageBackEnd::fillPointListOnMetafile(OdInt32 count, const GdiPoint* points) {
+void ExGdiRecordingOutput::fillPointList(OdInt32 count, const GdiPoint* points) {
   if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points, m_target.height));
 }
 
 // One polygon record of all the loops: its alternate rule keeps the holes open.
-bool ExGdiImageBackEnd::fillLoopsOnMetafile(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+bool ExGdiRecordingOutput::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
   if (!m_target.metafile || !points || !counts || loopCount <= 0 || loopCount > 0x7FFF) return false;
   std::vector<GdiPoint> all;
   std::vector<int> sizes;
@@ -204,7 +204,7 @@ bool ExGdiImageBackEnd::fillLoopsOnMetafile(const OdGePoint3d* points, const OdI
   return m_target.metafile->polyPolygon(all.data(), sizes.data(), int(sizes.size()));
 }
 
-void ExGdiImageBackEnd::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+void ExGdiRecordingOutput::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (count < 3 || !points) return;
   drawColor = m_target.backgroundColorRef();
   fillOnMetafile(metafilePoints(count, points, m_target.height), drawColor, 1);
@@ -214,9 +214,9 @@ void ExGdiImageBackEnd::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePo
 // and recorded as that bitmap: one copy when it covers every pixel of its box, otherwise a mask that
 // blacks out the pixels it covers (AND) and the picture, black elsewhere, laid over it (OR), so that
 // what lies outside it, beside a turned picture or outside its clip, stays as drawn before.
-void ExGdiImageBackEnd::drawPictureOnMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                                               OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
-                                               const OdGePoint3d* clip) {
+void ExGdiRecordingOutput::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                       OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
+                                       const OdGePoint3d* clip) {
   if (!m_target.metafile || !argb || width <= 0 || height <= 0) return;
   // What comes after the picture is compared with nothing before it.
   m_lastFigure.kind = FigureKind::kNone;
@@ -228,7 +228,7 @@ void ExGdiImageBackEnd::drawPictureOnMetafile(const OdGePoint3d& origin, const O
   const GpPointF downColumn{float(-v.x), float(v.y)};
   // The output pixels the picture can reach: its corners, within the output and the clip's box.
   double low[2] = {double(m_target.width), double(m_target.height)}, high[2] = {0.0, 0.0};
-  auto cover = [&](double x, double y, double (&lo)[2], double (&hi)[2]) {
+  auto cover = [&](double x, double y, double(&lo)[2], double(&hi)[2]) {
     lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y), hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
   };
   for (const double a : {0.0, double(width)})
