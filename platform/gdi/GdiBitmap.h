@@ -4,7 +4,9 @@
 //
 // Every bitmap is kept as a DIB of 1, 2, 4, 8, 16 (5-5-5), 24 or 32 bits per pixel with rows
 // padded to 4 bytes (2 for CreateBitmap), bottom up unless made top down. The pixels stay at one
-// address for the bitmap's life.
+// address for the bitmap's life. A bitmap of one colour throughout (a new one, or one filled whole)
+// keeps that colour alone until a pixel differs or its bits are asked for: a back buffer that is
+// only cleared never touches its memory.
 
 #include <cstdint>
 #include <memory>
@@ -41,8 +43,14 @@ class GdiBitmap : public GdiObject {
   std::uint32_t stride() const { return m_stride; }
   bool topDown() const { return m_topDown; }
   bool isDibSection() const { return m_dibSection; }
-  std::uint8_t* bits() { return m_bits.data(); }
-  const std::uint8_t* bits() const { return m_bits.data(); }
+  std::uint8_t* bits() {
+    realize();
+    return m_bits.get();
+  }
+  const std::uint8_t* bits() const {
+    realize();
+    return m_bits.get();
+  }
   const std::vector<GdiRgbQuad>& colorTable() const { return m_colors; }
 
   // Pixel access for the drawing layer; x and y must lie inside, y counted from the top.
@@ -51,6 +59,10 @@ class GdiBitmap : public GdiObject {
   // The raw value of a pixel (an index below 16 bits per pixel).
   std::uint32_t rawPixel(std::int32_t x, std::int32_t y) const;
   void setRawPixel(std::int32_t x, std::int32_t y, std::uint32_t value);
+  // Pixels x0 up to x1 of row y set to one colour; the range must lie inside.
+  void fillSpan(std::int32_t y, std::int32_t x0, std::int32_t x1, GdiColorRef color);
+  // Every pixel set to one colour.
+  void fillAll(GdiColorRef color);
   // The value a colour is stored as: its nearest table entry below 16 bits per pixel.
   std::uint32_t rawValueOf(GdiColorRef color) const;
   GdiColorRef colorOfRaw(std::uint32_t raw) const;
@@ -60,7 +72,21 @@ class GdiBitmap : public GdiObject {
   std::uint32_t m_bpp = 0, m_stride = 0;
   bool m_topDown = false;
   bool m_dibSection = false;
-  std::vector<std::uint8_t> m_bits;
+  struct FreeBits {
+    FreeBits() : mappedSize(0) {}
+    explicit FreeBits(std::size_t size) : mappedSize(size) {}
+    std::size_t mappedSize;  // a mapping of its own, or 0 for the heap's
+    void operator()(std::uint8_t* p) const;
+  };
+  // Zeroed when made without a pass over them: a large bitmap's pages are the system's untouched
+  // zero pages until drawn into.
+  std::unique_ptr<std::uint8_t[], FreeBits> m_bits;
+  std::size_t m_size = 0;
+  // While set, every pixel holds m_uniformRaw whatever m_bits says.
+  mutable bool m_uniform = true;
+  mutable std::uint32_t m_uniformRaw = 0;
+  void realize() const;
+  void fillRawSpan(std::int32_t y, std::int32_t x0, std::int32_t x1, std::uint32_t raw);
   std::vector<GdiRgbQuad> m_colors;
   mutable GdiColorRef m_lastColor = 0xFFFFFFFF;
   mutable std::uint32_t m_lastRaw = 0;

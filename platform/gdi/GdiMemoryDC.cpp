@@ -97,6 +97,17 @@ class Painter {
       m_bitmap.setPixel(x, y, rop2(rop, color, m_bitmap.pixel(x, y)));
     }
   }
+  // A run of one colour copied in: whole rows at once where no clip masks them.
+  void span(std::int32_t y, std::int32_t x0, std::int32_t x1, GdiColorRef color) {
+    if (y < 0 || y >= m_bitmap.height()) return;
+    x0 = std::max<std::int32_t>(x0, 0);
+    x1 = std::min<std::int32_t>(x1, m_bitmap.width());
+    if (!m_mask.empty()) {
+      for (std::int32_t x = x0; x < x1; ++x) plot(x, y, color);
+      return;
+    }
+    m_bitmap.fillSpan(y, x0, x1, color);
+  }
   GdiBitmap& bitmap() { return m_bitmap; }
 
  private:
@@ -184,6 +195,12 @@ void fillWithBrush(Painter& painter, const GdiDC& dc, const Polys& polys, bool w
                    const GdiBrush& brush, int rop) {
   if (brush.info().style == BS_NULL) return;
   GdiBitmap& b = painter.bitmap();
+  if (brush.info().style == BS_SOLID && rop == R2_COPYPEN) {
+    const GdiColorRef color = brush.info().color;
+    gdiraster::scanPolygons(gdiraster::toRaster(polys), winding, 0, 0, b.width(), b.height(),
+                            [&](std::int32_t y, std::int32_t x0, std::int32_t x1) { painter.span(y, x0, x1, color); });
+    return;
+  }
   gdiraster::scanPolygons(gdiraster::toRaster(polys), winding, 0, 0, b.width(), b.height(),
                           [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
                             for (std::int32_t x = x0; x < x1; ++x) {
@@ -384,8 +401,16 @@ bool GdiMemoryDC::rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std:
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   const DPoint a = toDevice(l, t), c = toDevice(r, b);
-  if (m_state.brush)
+  GdiBitmap& target = painter.bitmap();
+  const bool wholeBitmap = std::min(a.x, c.x) <= 0 && std::min(a.y, c.y) <= 0 &&
+                           std::max(a.x, c.x) >= target.width() && std::max(a.y, c.y) >= target.height();
+  if (m_state.brush && wholeBitmap && m_raster->clipMask.empty() && m_state.brush->info().style == BS_SOLID &&
+      m_state.rop2 == R2_COPYPEN) {
+    // Clearing the whole bitmap: its one colour, without a pass over its pixels.
+    target.fillAll(m_state.brush->info().color);
+  } else if (m_state.brush) {
     fillWithBrush(painter, *this, {{a, {c.x, a.y}, c, {a.x, c.y}}}, false, *m_state.brush, m_state.rop2);
+  }
   // The outline of a one-pixel pen runs along the inside of the right and bottom edges.
   const GdiPen* pen = m_state.pen.get();
   const double inset = pen && !pen->isGeometric() ? 1.0 : 0.0;

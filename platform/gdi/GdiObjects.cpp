@@ -1,8 +1,11 @@
 // The GDI object kinds: pens, brushes, palettes, regions, fonts and bitmaps.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatcher.h"
@@ -246,6 +249,11 @@ std::shared_ptr<GdiFont> GdiFont::createIndirect(const GdiLogFont& logFont) {
 
 // ---- Bitmaps ----
 
+namespace {
+// Bitmaps from this size on are mappings of their own: the heap would clear them by hand.
+constexpr std::uint64_t kOwnMappingFrom = std::uint64_t(1) << 20;
+}  // namespace
+
 std::shared_ptr<GdiBitmap> GdiBitmap::make(std::int32_t width, std::int32_t height, std::uint32_t bpp,
                                            std::uint32_t rowAlign, bool topDown) {
   if (width < 1 || height < 1 || width > 32767 || height > 32767) return nullptr;
@@ -255,11 +263,16 @@ std::shared_ptr<GdiBitmap> GdiBitmap::make(std::int32_t width, std::int32_t heig
   const std::uint64_t alignBits = rowAlign * 8ull;
   const std::uint64_t stride = (rowBits + alignBits - 1) / alignBits * rowAlign;
   auto bitmap = std::make_shared<GdiBitmap>();
-  try {
-    bitmap->m_bits.assign(stride * static_cast<std::uint64_t>(height), 0);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  const std::uint64_t size = stride * static_cast<std::uint64_t>(height);
+  if (size >= kOwnMappingFrom) {
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    bitmap->m_bits = std::unique_ptr<std::uint8_t[], FreeBits>(static_cast<std::uint8_t*>(mapped), FreeBits{size});
+  } else {
+    bitmap->m_bits.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+    if (!bitmap->m_bits) return nullptr;
   }
+  bitmap->m_size = size;
   bitmap->m_width = width;
   bitmap->m_height = height;
   bitmap->m_bpp = bpp;
@@ -283,7 +296,7 @@ std::shared_ptr<GdiBitmap> GdiBitmap::create(std::int32_t width, std::int32_t he
       bitmap->m_colors.push_back(GdiRgbQuad{e.blue, e.green, e.red, 0});
     }
   }
-  if (bits) std::memcpy(bitmap->m_bits.data(), bits, bitmap->m_bits.size());
+  if (bits) std::memcpy(bitmap->bits(), bits, bitmap->m_size);
   return bitmap;
 }
 
@@ -338,9 +351,23 @@ std::shared_ptr<GdiBitmap> GdiBitmap::createCompatible(const GdiDC& dc, std::int
   return bitmap;
 }
 
+void GdiBitmap::FreeBits::operator()(std::uint8_t* p) const {
+  if (mappedSize) munmap(p, mappedSize);
+  else std::free(p);
+}
+
+void GdiBitmap::realize() const {
+  if (!m_uniform) return;
+  m_uniform = false;
+  if (m_uniformRaw == 0) return;  // the allocator's zeros
+  GdiBitmap& self = const_cast<GdiBitmap&>(*this);
+  for (std::int32_t y = 0; y < m_height; ++y) self.fillRawSpan(y, 0, m_width, m_uniformRaw);
+}
+
 std::uint32_t GdiBitmap::rawPixel(std::int32_t x, std::int32_t y) const {
+  if (m_uniform) return m_uniformRaw;
   const std::size_t row = static_cast<std::size_t>(m_topDown ? y : m_height - 1 - y) * m_stride;
-  const std::uint8_t* p = m_bits.data() + row;
+  const std::uint8_t* p = m_bits.get() + row;
   switch (m_bpp) {
     case 1: return (p[x >> 3] >> (7 - (x & 7))) & 1;
     case 2: return (p[x >> 2] >> (6 - 2 * (x & 3))) & 3;
@@ -353,8 +380,12 @@ std::uint32_t GdiBitmap::rawPixel(std::int32_t x, std::int32_t y) const {
 }
 
 void GdiBitmap::setRawPixel(std::int32_t x, std::int32_t y, std::uint32_t v) {
+  if (m_uniform) {
+    if (v == m_uniformRaw) return;
+    realize();
+  }
   const std::size_t row = static_cast<std::size_t>(m_topDown ? y : m_height - 1 - y) * m_stride;
-  std::uint8_t* p = m_bits.data() + row;
+  std::uint8_t* p = m_bits.get() + row;
   switch (m_bpp) {
     case 1: {
       const int shift = 7 - (x & 7);
@@ -423,4 +454,33 @@ GdiColorRef GdiBitmap::pixel(std::int32_t x, std::int32_t y) const { return colo
 
 void GdiBitmap::setPixel(std::int32_t x, std::int32_t y, GdiColorRef color) {
   setRawPixel(x, y, rawValueOf(color));
+}
+
+void GdiBitmap::fillSpan(std::int32_t y, std::int32_t x0, std::int32_t x1, GdiColorRef color) {
+  if (x0 >= x1) return;
+  const std::uint32_t raw = rawValueOf(color);
+  if (m_uniform) {
+    if (raw == m_uniformRaw) return;
+    realize();
+  }
+  fillRawSpan(y, x0, x1, raw);
+}
+
+void GdiBitmap::fillRawSpan(std::int32_t y, std::int32_t x0, std::int32_t x1, std::uint32_t raw) {
+  if (m_bpp == 32) {
+    // Whole words at once: clearing a picture-sized buffer is most of what it is asked.
+    std::uint8_t* row = m_bits.get() + static_cast<std::size_t>(m_topDown ? y : m_height - 1 - y) * m_stride;
+    for (std::int32_t x = x0; x < x1; ++x) std::memcpy(row + 4 * static_cast<std::size_t>(x), &raw, 4);
+    return;
+  }
+  for (std::int32_t x = x0; x < x1; ++x) setRawPixel(x, y, raw);
+}
+
+void GdiBitmap::fillAll(GdiColorRef color) {
+  const std::uint32_t raw = rawValueOf(color);
+  if (m_uniform) {
+    m_uniformRaw = raw;
+    return;
+  }
+  for (std::int32_t y = 0; y < m_height; ++y) fillRawSpan(y, 0, m_width, raw);
 }

@@ -245,6 +245,58 @@ TEST(GdiMemoryDC, PalettedSectionsStoreTheNearestEntry) {
   EXPECT_EQ(mono.bitmap->bits()[0], 0xC7);  // first pixel in the high bit
 }
 
+// A rectangle over the whole bitmap (how a device clears its back buffer) keeps the bitmap one
+// colour without writing its pixels; drawing, reading and the bits afterwards see that colour
+// everywhere it was not drawn over, in every depth.
+TEST(GdiMemoryDC, AWholeBitmapClearReadsAsItsColourEverywhere) {
+  struct Case {
+    int bpp;
+    std::vector<GdiRgbQuad> colors;
+    std::uint32_t clearedRaw;
+  };
+  const Case cases[] = {
+      {32, {}, 0xC80000u},
+      {8, {GdiRgbQuad{0, 0, 0, 0}, GdiRgbQuad{0, 0, 200, 0}, GdiRgbQuad{255, 255, 255, 0}}, 1u},
+      {1, {GdiRgbQuad{0, 0, 0, 0}, GdiRgbQuad{255, 255, 255, 0}}, 1u},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bpp);
+    GdiMemoryDC dc;
+    GdiBitmapInfo32 info;
+    info.header.width = 9;
+    info.header.height = 3;
+    info.header.bitCount = static_cast<std::uint16_t>(k.bpp);
+    info.colors = k.colors;
+    std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(&dc, info, DIB_RGB_COLORS);
+    ASSERT_TRUE(bitmap);
+    dc.selectObject(bitmap);
+    const GdiColorRef colour = k.bpp == 1 ? kWhite : gdiRgb(200, 0, 0);
+    dc.selectObject(GdiBrush::createSolid(colour));
+    dc.selectObject(GdiPen::create(PS_SOLID, 0, colour));
+    ASSERT_TRUE(dc.rectangle(-2, -2, 12, 5));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 9; ++x) ASSERT_EQ(bitmap->rawPixel(x, y), k.clearedRaw) << x << "," << y;
+    // One pixel drawn over: only it differs.
+    dc.setPixel(4, 1, kBlack);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 9; ++x)
+        ASSERT_EQ(bitmap->rawPixel(x, y), x == 4 && y == 1 ? 0u : k.clearedRaw) << x << "," << y;
+  }
+  // The bits of a cleared bitmap hold its colour as soon as they are asked for.
+  GdiMemoryDC dc;
+  GdiBitmapInfo32 info;
+  info.header.width = 3;
+  info.header.height = 2;
+  info.header.bitCount = 32;
+  std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createDIBSection(&dc, info, DIB_RGB_COLORS);
+  dc.selectObject(bitmap);
+  dc.selectObject(GdiBrush::createSolid(kRed));
+  dc.selectObject(GdiPen::create(PS_NULL, 0, 0));
+  dc.rectangle(0, 0, 3, 2);
+  const std::uint8_t* bits = bitmap->bits();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bits[4 * i + 2], 0xFF) << i;
+}
+
 TEST(GdiMemoryDC, TransparentBlitsThroughMaskAndPaint) {
   // Image and mask as the raster image output builds them: SRCAND with the mask, then SRCPAINT.
   Canvas target(4, 1);
