@@ -402,8 +402,8 @@ bool GdiMemoryDC::rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std:
   if (t > b) std::swap(t, b);
   const DPoint a = toDevice(l, t), c = toDevice(r, b);
   GdiBitmap& target = painter.bitmap();
-  const bool wholeBitmap = std::min(a.x, c.x) <= 0 && std::min(a.y, c.y) <= 0 &&
-                           std::max(a.x, c.x) >= target.width() && std::max(a.y, c.y) >= target.height();
+  const bool wholeBitmap = std::min(a.x, c.x) <= 0 && std::min(a.y, c.y) <= 0 && std::max(a.x, c.x) >= target.width() &&
+                           std::max(a.y, c.y) >= target.height();
   if (m_state.brush && wholeBitmap && m_raster->clipMask.empty() && m_state.brush->info().style == BS_SOLID &&
       m_state.rop2 == R2_COPYPEN) {
     // Clearing the whole bitmap: its one colour, without a pass over its pixels.

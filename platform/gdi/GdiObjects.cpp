@@ -352,8 +352,10 @@ std::shared_ptr<GdiBitmap> GdiBitmap::createCompatible(const GdiDC& dc, std::int
 }
 
 void GdiBitmap::FreeBits::operator()(std::uint8_t* p) const {
-  if (mappedSize) munmap(p, mappedSize);
-  else std::free(p);
+  if (mappedSize)
+    munmap(p, mappedSize);
+  else
+    std::free(p);
 }
 
 void GdiBitmap::realize() const {
