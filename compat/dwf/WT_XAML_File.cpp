@@ -892,11 +892,9 @@ const WT_Type kMetadataTypes[] = {WT_Type::Author, WT_Type::Comments, WT_Type::C
                                   WT_Type::Source_Filename, WT_Type::Source_Modification_Time, WT_Type::Subject,
                                   WT_Type::Title};
 
-}  // namespace
-
 // One attribute element of the extension as the W2D object (and rendition change) a stream gives
 // for that opcode; false for elements that say nothing the page's reader keeps.
-static bool extensionStep(const DWFXmlElement& e, bool& weights, bool& dashes,
+bool extensionStep(const DWFXmlElement& e, bool& weights, bool& dashes,
                           std::function<void(WT_Rendition&)>& apply, std::unique_ptr<WT_Object>& object) {
   const std::string& n = e.name;
   int64_t v = 0;
@@ -1016,6 +1014,8 @@ static bool extensionStep(const DWFXmlElement& e, bool& weights, bool& dashes,
   return true;
 }
 
+}  // namespace
+
 void WT_XAML_File::readExtension() {
   m_ext.reset();
   m_extensionRead = false;
@@ -1134,8 +1134,8 @@ private:
     if (!m_file.m_materializer || source.empty()) return nullptr;
     const std::string resolved = resolveReference(m_file.m_pagePart, source);
     if (auto it = m_dictionaries.find(resolved); it != m_dictionaries.end()) return it->second.get();
+    if (m_dictionaries.size() >= kMaxDictionaries) return nullptr;
     std::unique_ptr<DWFXmlElement>& slot = m_dictionaries[resolved];
-    if (m_dictionaries.size() > kMaxDictionaries) return nullptr;
     std::unique_ptr<DWFCore::DWFInputStream> stream;
     if (m_file.m_materializer->getPartInputStream("./" + resolved, &stream) != 0 || !stream) return nullptr;
     try {

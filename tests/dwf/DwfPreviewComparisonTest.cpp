@@ -143,12 +143,11 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
     const char* file;
     std::vector<double> overlap;  // by sheet: the least share of each side's ink near the other's
   };
-  // The fitted box is only as good as the thinnest strokes a 240-pixel preview keeps: the
-  // skeleton's many small parts overlap less than a plan's long lines. The second sheet of the
-  // layers test draws its paper's edge across our picture, which the fit takes for ink.
+  // The fitted box is only as good as the thinnest strokes a 240-pixel preview keeps. The second
+  // sheet of the layers test draws its paper's edge across our picture, which the fit takes for ink.
   const Expected expected[] = {{"aspose_site.dwf", {0.90}},
                                {"aspose_for_layers_test.dwf", {0.95, 0.55, 0.95}},
-                               {"aspose_Tyrannosaurus.dwfx", {0.75}}};
+                               {"aspose_Tyrannosaurus.dwfx", {0.95}}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.file);
     const std::string source = root + "/" + e.file;

@@ -360,6 +360,55 @@ TEST_F(DwfxExtensionImportTest, LayersWeightsAndArcsReachTheEntities) {
   }
 }
 
+// A package as the drawing program's DWFx writer lays it out: its DWF manifest named by the document
+// sequence, the page's resources in a descriptor that relates the extension to the page by object
+// id, and the page's graphics one named canvas of a page that holds another.
+TEST_F(DwfxExtensionImportTest, ManifestPackagesFindTheExtensionTheirDescriptorsRelate) {
+  const std::string folder = "/dwf/documents/D/sections/S/";
+  const std::string page = fixedPage(
+      "<Canvas Name=\"dwfresource_1\"><Path Name=\"P_1\" Data=\"M 10,10 L 110,10\" Stroke=\"#FF000000\"/></Canvas>"
+      "<Canvas Name=\"dwfresource_2\"><Path Data=\"M 10,300 L 110,300 110,400\" Stroke=\"#FF000000\"/></Canvas>",
+      1123, 794);
+  const std::string graphics =
+      "role=\"2d streaming graphics\" mime=\"application/vnd.adsk-package.dwfx-fixedpage+xml\" href=\"" + folder +
+      "FixedPage.fpage?dwfresource_1\"";
+  const std::string extension = "role=\"2d graphics extension\" mime=\"text/xml\" href=\"" + folder + "page.xml\"";
+  const std::string bytes = dwftest::storedZip({
+      {"_rels/.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+       "Type=\"http://schemas.autodesk.com/dwfx/2007/relationships/documentsequence\" "
+       "Target=\"/DWFDocumentSequence.dwfseq\" Id=\"R0\"/></Relationships>"},
+      {"DWFDocumentSequence.dwfseq",
+       "<DWFDocumentSequence xmlns=\"http://schemas.dwf.autodesk.com/dwfx/2006/11\"><ManifestReference "
+       "Source=\"/dwf/documents/D/manifest.xml\"/></DWFDocumentSequence>"},
+      {"dwf/documents/D/manifest.xml",
+       "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\"><dwf:Sections><dwf:Section "
+       "type=\"com.autodesk.dwf.ePlot\" name=\"S\" title=\"Plan\"><dwf:Toc><dwf:Resource " + extension +
+       "/><dwf:Resource " + graphics + "/><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" + folder +
+       "descriptor.xml\"/></dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>"},
+      {"dwf/documents/D/sections/S/descriptor.xml",
+       "<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" version=\"1.2\" name=\"Plan\"><ePlot:Paper units=\"mm\" "
+       "width=\"297\" height=\"210\" color=\"255 255 255\"/><ePlot:Resources><ePlot:Resource " + extension +
+       " objectId=\"EXT\"/><ePlot:GraphicResource " + graphics +
+       " objectId=\"G\" transform=\"0.02116666 0 0 0 0 0.02116666 0 0 0 0 1 0 0 0 1 1\"><ePlot:Relationships>"
+       "<ePlot:Relationship objectId=\"EXT\" "
+       "type=\"http://schemas.autodesk.com/dwfx/2007/relationships/graphics2dextensionresource\"/>"
+       "</ePlot:Relationships></ePlot:GraphicResource></ePlot:Resources></ePlot:Page>"},
+      {"dwf/documents/D/sections/S/FixedPage.fpage", page},
+      {"dwf/documents/D/sections/S/page.xml",
+       w2x("<RenditionSync refName=\"P_1\"><Layer Number=\"1\" Name=\"Walls\"/></RenditionSync>")},
+  });
+  ASSERT_EQ(importBytes(bytes), 0u);
+  std::vector<std::string> found;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    const std::string kind = dwftest::narrow(object->classDescriptor()->className());
+    if (!entity.isNull() && kind != "AcDbViewport") found.push_back(kind + " " + dwftest::narrow(entity->fetchLayerName()));
+  });
+  // The other canvas is no part of this resource.
+  EXPECT_EQ(found, (std::vector<std::string>{"AcDbPolyline Walls"}));
+}
+
 // The shared package's arcs are the ellipses its extension states, on its layer and at its weight.
 TEST_F(DwfxExtensionImportTest, TheSharedPackageReadsItsExtension) {
   const std::string path = corpus::root() + "/dwf/aspose_Tyrannosaurus.dwfx";
