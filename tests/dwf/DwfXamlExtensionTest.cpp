@@ -85,8 +85,9 @@ size_t indexOf(const Reported& r, WT_Type type, size_t nth = 0) {
 TEST(DwfXamlExtensionTest, AttributesComeBeforeTheirElementsAndHoldAfterThem) {
   const std::string page = fixedPage(
       "<Canvas Name=\"P_1\"><Path Name=\"P_2\" Data=\"M 10,10 L 110,10\" Stroke=\"#FFFF0000\" StrokeThickness=\"3\"/>"
-      "<Path Name=\"P_3\" Data=\"M 10,20 L 110,20\" Stroke=\"#FFFF0000\"/>"
-      "<Path Data=\"M 10,30 L 110,30\" Stroke=\"#FF0000FF\"/></Canvas>");
+      "<Glyphs OriginX=\"10\" OriginY=\"50\" FontRenderingEmSize=\"12\" UnicodeString=\"Door\" Fill=\"#FF000000\"/>"
+      "<Path Data=\"M 10,30 L 110,30\" Stroke=\"#FF0000FF\"/>"
+      "<Path Name=\"P_3\" Data=\"M 10,20 L 110,20\" Stroke=\"#FFFF0000\"/></Canvas>");
   const std::string extension = w2x(
       "<Units refName=\"P_0\" Transform=\"2,0,0,0,0,2,0,0,0,0,1,0,5,7,0,1\"/>"
       "<RenditionSync refName=\"P_2\"><Layer Number=\"3\" Name=\"Walls\"/><Line_Weight Weight=\"40\"/>"
@@ -99,9 +100,10 @@ TEST(DwfXamlExtensionTest, AttributesComeBeforeTheirElementsAndHoldAfterThem) {
   // What names no element of the page comes first.
   ASSERT_FALSE(r.types.empty());
   EXPECT_EQ(r.types[0], WT_Type::Units);
-  const size_t first = indexOf(r, WT_Type::Polyline), second = indexOf(r, WT_Type::Polyline, 1),
-               third = indexOf(r, WT_Type::Polyline, 2);
-  ASSERT_LT(third, r.types.size());
+  const size_t first = indexOf(r, WT_Type::Polyline), third = indexOf(r, WT_Type::Polyline, 1),
+               second = indexOf(r, WT_Type::Polyline, 2), text = indexOf(r, WT_Type::Text);
+  ASSERT_LT(second, r.types.size());
+  ASSERT_LT(text, r.types.size());
   EXPECT_LT(indexOf(r, WT_Type::Layer), first);
   EXPECT_LT(indexOf(r, WT_Type::URL), first);
   const WT_Rendition& a = r.renditions[first];
@@ -121,9 +123,12 @@ TEST(DwfXamlExtensionTest, AttributesComeBeforeTheirElementsAndHoldAfterThem) {
   const WT_Rendition& b = r.renditions[second];
   EXPECT_EQ(b.m_layer_name, u"Walls");
   EXPECT_EQ(b.m_line_weight, 0);
-  // An element without a sync keeps what was in force, except a colour of its own, which has
-  // no index.
+  // A glyph run is drawn without the weight, which comes back after it; an element without a
+  // sync keeps what was in force, except a colour of its own, which has no index.
+  EXPECT_EQ(r.renditions[text].m_line_weight, 0);
+  EXPECT_EQ(r.renditions[text].m_layer_name, u"Walls");
   const WT_Rendition& c = r.renditions[third];
+  EXPECT_EQ(c.m_line_weight, 40);
   EXPECT_EQ(c.m_layer_number, 3);
   EXPECT_EQ(c.m_node_number, 7);
   EXPECT_EQ(c.m_color_index, -1);
@@ -193,6 +198,16 @@ TEST(DwfXamlExtensionTest, ArcsBecomeTheEllipsesTheExtensionStates) {
     }
     EXPECT_EQ(size_t(std::count(r.types.begin(), r.types.end(), WT_Type::Polyline)), c.polylines);
   }
+  // A filled ellipse's record fills the path's circle as that ellipse; an outline's record on a
+  // filled path leaves the fill as the page draws it.
+  const std::string circle = "M 150,500 A 50,50 0 1 0 50,500 A 50,50 0 1 0 150,500 Z";
+  const std::string record = "CenterX=\"10000\" CenterY=\"10000\" Start=\"0\" End=\"65536\"/>";
+  const Reported filled = readPage(fixedPage("<Path Name=\"P_9\" Data=\"" + circle + "\" Fill=\"#FF00FF00\"/>"),
+                                   w2x("<Filled_Ellipse refName=\"P_9\" " + record));
+  EXPECT_EQ(filled.types, (std::vector<WT_Type>{WT_Type::Filled_Ellipse}));
+  const Reported outlined = readPage(fixedPage("<Path Name=\"P_9\" Data=\"" + circle + "\" Fill=\"#FF00FF00\"/>"),
+                                     w2x("<Outline_Ellipse refName=\"P_9\" " + record));
+  EXPECT_EQ(outlined.types, (std::vector<WT_Type>{WT_Type::Polygon}));
 }
 
 // An extension that cannot be read leaves the page as it reads without one; elements of it that
