@@ -122,9 +122,16 @@ void DWFSection::loadDescriptor() {
     for (const auto& p : properties->children)
       if (p->name == "Property") m_properties.push_back({p->attribute("name"), p->attribute("category"), p->attribute("value")});
   if (const auto* resources = root->child("Resources")) {
+    // A descriptor names a resource's related resources by object id: their parts once all are known.
+    std::vector<std::pair<const DWFCore::DWFXmlElement*, std::string>> related;
     for (const auto& e : resources->children) {
       if (!isResourceElement(e->name)) continue;
       std::unique_ptr<DWFResource> full = resourceFrom(*e);
+      // A DWFx descriptor names parts as the manifest does, from the package root.
+      if (m_package->isDwfx()) full->href = resolvePartName(descriptor->href, full->href);
+      if (const auto* list = e->child("Relationships"))
+        for (const auto& relationship : list->children)
+          if (relationship->name == "Relationship") related.emplace_back(relationship.get(), full->href);
       const auto same = std::find_if(m_resources.begin(), m_resources.end(),
                                      [&](const auto& r) { return r->href == full->href; });
       if (same != m_resources.end()) {
@@ -133,6 +140,14 @@ void DWFSection::loadDescriptor() {
       } else {
         m_resources.push_back(std::move(full));
       }
+    }
+    for (const auto& [relationship, href] : related) {
+      const std::string id = relationship->attribute("objectId");
+      const auto target = std::find_if(m_resources.begin(), m_resources.end(),
+                                       [&](const auto& r) { return !id.empty() && r->objectId == id; });
+      const auto owner = std::find_if(m_resources.begin(), m_resources.end(), [&](const auto& r) { return r->href == href; });
+      if (target != m_resources.end() && owner != m_resources.end())
+        (*owner)->relationships.emplace_back(relationship->attribute("type"), (*target)->href);
     }
   }
   if (m_package->isDwfx())
@@ -176,7 +191,7 @@ DWFPackageReader::DWFPackageReader(DWFInputStream& stream, const std::string& pa
     if (!endsWith(target, ".dwfseq") || !hasPart(target)) continue;
     auto sequence = DWFCore::parseXml(extractPart(target));
     for (const auto& d : sequence->children)
-      if (d->name == "DWFDocument" && d->hasAttribute("Source")) {
+      if ((d->name == "DWFDocument" || d->name == "ManifestReference") && d->hasAttribute("Source")) {
         const std::string manifest = resolvePartName(target, d->attribute("Source"));
         if (hasPart(manifest)) readManifest(manifest);
       }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "compat/dwf/DWFXml.h"
 
@@ -498,11 +500,21 @@ std::vector<std::vector<Pt>> clipPolyline(const std::vector<Pt>& line, const Cli
   return runs;
 }
 
+// An arc of a path as written: its ends, radii and the turn of its axes (degrees) in the
+// coordinates of its geometry, and the geometry's own transform.
+struct ArcPiece {
+  double x0, y0, x1, y1, rx, ry, rotation;
+  Affine local;
+};
+// Takes an arc in place of its flattened points; false leaves it to be flattened.
+using ArcSink = std::function<bool(const ArcPiece&)>;
+
 // The path mini-language (M, L, H, V, C, S, Q, T, A, Z and their relative forms, F fill rule);
-// curves are flattened into a bounded number of points.
+// curves are flattened into a bounded number of points, except the arcs a sink takes.
 class GeometryParser {
 public:
-  GeometryParser(const std::string& text, size_t& budget) : m_p(text.c_str()), m_budget(budget) {}
+  GeometryParser(const std::string& text, size_t& budget, const ArcSink* sink = nullptr)
+      : m_p(text.c_str()), m_budget(budget), m_sink(sink && *sink ? sink : nullptr) {}
 
   std::vector<Figure> parse() {
     char command = 0;
@@ -565,8 +577,14 @@ private:
   }
   void finishFigure() { m_open = false; }
   void closeFigure() {
-    if (m_open) m_figures.back().closed = true;
+    // A figure cut by an arc taken elsewhere closes with a line back to where it began.
+    if (m_split) {
+      if (m_cx != m_sx || m_cy != m_sy) add(m_sx, m_sy);
+    } else if (m_open) {
+      m_figures.back().closed = true;
+    }
     m_open = false;
+    m_split = false;
     m_cx = m_sx, m_cy = m_sy;
   }
   bool step(char command) {
@@ -576,6 +594,7 @@ private:
       case 'M':
         if (!pair(rel, x, y)) return false;
         finishFigure();
+        m_split = false;
         m_cx = m_sx = x, m_cy = m_sy = y;
         m_lastControl = false;
         return true;
@@ -626,6 +645,11 @@ private:
         double rx, ry, rotation, large, sweep;
         if (!number(rx) || !number(ry) || !number(rotation) || !number(large) || !number(sweep) || !pair(rel, x, y))
           return false;
+        if (m_sink && (*m_sink)(ArcPiece{m_cx, m_cy, x, y, rx, ry, rotation, Affine()})) {
+          finishFigure();
+          m_split = true;
+          break;
+        }
         arc(rx, ry, rotation, large != 0.0, sweep != 0.0, x, y);
         break;
       }
@@ -675,8 +699,10 @@ private:
 
   const char* m_p;
   size_t& m_budget;
+  const ArcSink* m_sink;
   std::vector<Figure> m_figures;
   bool m_open = false;
+  bool m_split = false;
   double m_cx = 0, m_cy = 0, m_sx = 0, m_sy = 0, m_kx = 0, m_ky = 0;
   bool m_lastControl = false;
 };
@@ -777,14 +803,288 @@ bool imagePixelSize(const std::vector<uint8_t>& data, uint32_t& columns, uint32_
   return false;
 }
 
+// The page's W2D extension: the W2D objects it states for each element of the page, by the
+// element's name, those for no element of the page (reported first), and the ellipses that stand
+// for the arcs of each path, in the order of the arcs.
+struct WT_XAML_File::Extension {
+  struct Ellipse {
+    bool usable = false;
+    bool filled = false;
+    int32_t x = 0, y = 0;
+    uint16_t start = 0, end = 0;
+  };
+  // In the extension's order until the page's names are known; then by name, and first those that
+  // name no element of the page.
+  std::vector<std::pair<std::string, Step>> items;
+  std::map<std::string, std::vector<Step>> byName;
+  std::vector<Step> leading;
+  std::map<std::string, std::vector<Ellipse>> ellipses;
+  std::map<std::string, size_t> ellipsesUsed;
+  // Whether the extension states line weights or line patterns: then they are its, not the page's.
+  bool weights = false;
+  bool dashes = false;
+};
+
+namespace {
+
+// Items of an extension read at most; past them the rest is left out.
+constexpr size_t kMaxExtensionItems = size_t(1) << 20;
+
+bool integerAttribute(const DWFXmlElement& e, const char* name, int64_t low, int64_t high, int64_t& value) {
+  const std::string text = e.attribute(name);
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || errno == ERANGE || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+bool numberAttribute(const DWFXmlElement& e, const char* name, double& value) {
+  const std::string text = e.attribute(name);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == text.c_str() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool trueText(const std::string& text) { return text == "true" || text == "True" || text == "1" || text == "on"; }
+
+// A logical box "x0 y0 x1 y1" (blanks or commas).
+bool boxAttribute(const DWFXmlElement& e, const char* name, WT_Logical_Box& box) {
+  const std::vector<double> v = DWFCore::parseNumberList(e.attribute(name));
+  if (v.size() != 4) return false;
+  for (double x : v)
+    if (!(std::fabs(x) <= 2147483647.0)) return false;
+  box.m_min = {int32_t(std::lround(std::min(v[0], v[2]))), int32_t(std::lround(std::min(v[1], v[3])))};
+  box.m_max = {int32_t(std::lround(std::max(v[0], v[2]))), int32_t(std::lround(std::max(v[1], v[3])))};
+  return true;
+}
+
+// A colour of the extension: "#RRGGBB", "#AARRGGBB" or "r,g,b[,a]"; an index alone takes the
+// default palette's entry.
+bool extensionColor(const DWFXmlElement& e, uint32_t& rgba, int& index) {
+  int64_t i = -1;
+  index = integerAttribute(e, "Index", 0, 255, i) ? int(i) : -1;
+  const std::string text = e.attribute("Color", e.attribute("RGBA"));
+  if (!text.empty() && parseColor(text, rgba)) return true;
+  const std::vector<double> v = DWFCore::parseNumberList(text);
+  if (v.size() == 3 || v.size() == 4) {
+    uint32_t c[4] = {0, 0, 0, 255};
+    for (size_t k = 0; k < v.size(); ++k) {
+      if (!(v[k] >= 0 && v[k] <= 255)) return false;
+      c[k] = uint32_t(std::lround(v[k]));
+    }
+    rgba = (c[3] << 24) | (c[0] << 16) | (c[1] << 8) | c[2];
+    return true;
+  }
+  return false;
+}
+
+const char* const kMetadataNames[] = {"Author", "Comments", "Copyright", "Creation_Time", "Creator", "Description",
+                                      "Keywords", "Modification_Time", "Source_Creation_Time", "Source_Filename",
+                                      "Source_Modification_Time", "Subject", "Title"};
+const WT_Type kMetadataTypes[] = {WT_Type::Author, WT_Type::Comments, WT_Type::Copyright, WT_Type::Creation_Time,
+                                  WT_Type::Creator, WT_Type::Description, WT_Type::Keywords,
+                                  WT_Type::Modification_Time, WT_Type::Source_Creation_Time,
+                                  WT_Type::Source_Filename, WT_Type::Source_Modification_Time, WT_Type::Subject,
+                                  WT_Type::Title};
+
+// One attribute element of the extension as the W2D object (and rendition change) a stream gives
+// for that opcode; false for elements that say nothing the page's reader keeps.
+bool extensionStep(const DWFXmlElement& e, bool& weights, bool& dashes,
+                          std::function<void(WT_Rendition&)>& apply, std::unique_ptr<WT_Object>& object) {
+  const std::string& n = e.name;
+  int64_t v = 0;
+  if (n == "Layer") {
+    auto layer = std::make_unique<WT_Layer>();
+    if (integerAttribute(e, "Number", 0, INT32_MAX, v)) layer->m_number = int32_t(v);
+    layer->m_name = widenW2dText(e.attribute("Name"));
+    if (layer->m_number < 0 && layer->m_name.empty()) return false;
+    object = std::move(layer);
+  } else if (n == "Line_Weight") {
+    if (!integerAttribute(e, "Weight", 0, INT32_MAX, v)) return false;
+    weights = true;
+    apply = [w = int32_t(v)](WT_Rendition& r) { r.m_line_weight = w; };
+    object = std::make_unique<WT_Object>(WT_Type::Line_Weight);
+  } else if (n == "Color") {
+    auto color = std::make_unique<WT_Color>();
+    uint32_t rgba = 0;
+    int index = -1;
+    const bool given = extensionColor(e, rgba, index);
+    if (!given && index < 0) return false;
+    color->m_index = index;
+    // An index alone is the default palette's colour; the page's own colour follows it.
+    static const std::vector<uint32_t> palette = WT_File().rendition().m_color_map;
+    color->m_rgba = given ? rgba : palette[size_t(index)];
+    object = std::move(color);
+  } else if (n == "Line_Pattern") {
+    const std::string pattern = e.attribute("Pattern", e.attribute("Id"));
+    int id = WT_File::line_pattern_id(pattern);
+    if (!id && integerAttribute(e, e.hasAttribute("Pattern") ? "Pattern" : "Id", 1, 35, v)) id = int(v);
+    if (!id) return false;
+    dashes = true;
+    apply = [id](WT_Rendition& r) {
+      r.m_line_pattern = id;
+      r.m_dash_pattern = WT_Dash_Pattern();
+    };
+    object = std::make_unique<WT_Object>(WT_Type::Line_Pattern);
+  } else if (n == "Dash_Pattern") {
+    WT_Dash_Pattern dash;
+    if (integerAttribute(e, "Number", -1, INT32_MAX, v)) dash.m_number = int32_t(v);
+    const std::vector<double> weights = DWFCore::parseNumberList(e.attribute("Pattern", e.attribute("Values")));
+    if (weights.size() > 256) return false;
+    for (double w : weights) {
+      if (!(w >= 0 && w <= 32767)) return false;
+      dash.m_weights.push_back(int16_t(std::lround(w)));
+    }
+    if (dash.m_number >= 0 && dash.m_weights.size() % 2) return false;
+    dashes = true;
+    apply = [dash](WT_Rendition& r) { r.m_dash_pattern = dash; };
+    object = std::make_unique<WT_Object>(WT_Type::Dash_Pattern);
+  } else if (n == "Fill_Pattern") {
+    auto fill = std::make_unique<WT_Fill_Pattern>();
+    const std::string pattern = e.attribute("Pattern", e.attribute("Id"));
+    int id = WT_File::fill_pattern_id(pattern);
+    if (!id && integerAttribute(e, e.hasAttribute("Pattern") ? "Pattern" : "Id", 1, 10, v)) id = int(v);
+    if (!id) return false;
+    fill->m_id = id;
+    double scale = 0.0;
+    if (numberAttribute(e, "Scale", scale) && scale >= 0 && scale <= 1e9) fill->m_scale = scale;
+    object = std::move(fill);
+  } else if (n == "Visibility") {
+    const bool visible = trueText(e.attribute("Visible", e.attribute("Visibility", "true")));
+    apply = [visible](WT_Rendition& r) { r.m_visible = visible; };
+    object = std::make_unique<WT_Object>(WT_Type::Visibility);
+  } else if (n == "Object_Node") {
+    auto node = std::make_unique<WT_Object_Node>();
+    if (!integerAttribute(e, "Number", -1, INT32_MAX, v)) return false;
+    node->m_number = int32_t(v);
+    node->m_name = widenW2dText(e.attribute("Name"));
+    object = std::move(node);
+  } else if (n == "URL") {
+    std::vector<WT_URL_Item> urls;
+    for (const auto& c : e.children) {
+      if (c->name != "URL_Item" || urls.size() >= 1024) continue;
+      WT_URL_Item item;
+      if (integerAttribute(*c, "Index", 0, INT32_MAX, v)) item.m_index = int32_t(v);
+      item.m_address = widenW2dText(c->attribute("Address"));
+      item.m_friendly_name = widenW2dText(c->attribute("Friendly_Name", c->attribute("FriendlyName")));
+      urls.push_back(std::move(item));
+    }
+    apply = [urls](WT_Rendition& r) { r.m_urls = urls; };
+    object = std::make_unique<WT_Object>(WT_Type::URL);
+  } else if (n == "Units") {
+    auto units = std::make_unique<WT_Units>();
+    const std::vector<double> t = DWFCore::parseNumberList(e.attribute("Transform"));
+    if (t.size() != 16) return false;
+    for (size_t k = 0; k < 16; ++k) {
+      if (!std::isfinite(t[k])) return false;
+      units->m_transform[k] = t[k];
+    }
+    units->m_name = widenW2dText(e.attribute("Units", e.attribute("Name")));
+    object = std::move(units);
+  } else if (n == "View" || n == "Named_View") {
+    auto view = n == "View" ? std::make_unique<WT_View>() : std::make_unique<WT_Named_View>();
+    if (!boxAttribute(e, "Area", view->m_view)) return false;
+    view->m_name = widenW2dText(e.attribute("Name"));
+    object = std::move(view);
+  } else if (n == "Viewport") {
+    // The viewport's outline is the clip of its element, which the page already applies.
+    auto viewport = std::make_unique<WT_Viewport>();
+    viewport->m_name = widenW2dText(e.attribute("Name"));
+    object = std::move(viewport);
+  } else if (n == "Background") {
+    auto background = std::make_unique<WT_Background>();
+    int index = -1;
+    if (!extensionColor(e, background->m_rgba, index)) return false;
+    object = std::move(background);
+  } else {
+    for (size_t k = 0; k < std::size(kMetadataNames); ++k)
+      if (n == kMetadataNames[k]) {
+        auto text = std::make_unique<WT_Informational>(kMetadataTypes[k]);
+        text->m_string = widenW2dText(e.attribute("String", e.attribute("Value", e.text)));
+        object = std::move(text);
+        return true;
+      }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void WT_XAML_File::readExtension() {
+  m_ext.reset();
+  m_extensionRead = false;
+  if (!m_extension) return;
+  auto ext = std::make_unique<Extension>();
+  try {
+    const std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(DWFCore::readAll(*m_extension, kMaxStreamBytes));
+    if (root->name != "W2X") return;
+    size_t count = 0;
+    const auto add = [&](const DWFXmlElement& e, const std::string& name) {
+      if (++count > kMaxExtensionItems) return;
+      if (e.name == "Outline_Ellipse" || e.name == "Filled_Ellipse") {
+        Extension::Ellipse ellipse;
+        int64_t x = 0, y = 0, start = 0, end = 0;
+        ellipse.filled = e.name == "Filled_Ellipse";
+        // A record that cannot be read still stands for its arc, which stays as the page draws it.
+        // Angles past a full turn come back into one; a full turn or more is the whole ellipse.
+        if (!name.empty() && integerAttribute(e, "CenterX", INT32_MIN, INT32_MAX, x) &&
+            integerAttribute(e, "CenterY", INT32_MIN, INT32_MAX, y) &&
+            integerAttribute(e, "Start", -(int64_t(1) << 40), int64_t(1) << 40, start) &&
+            integerAttribute(e, "End", -(int64_t(1) << 40), int64_t(1) << 40, end)) {
+          ellipse.usable = true;
+          ellipse.x = int32_t(x), ellipse.y = int32_t(y);
+          const bool whole = end == start || std::llabs(end - start) >= 65536;
+          ellipse.start = uint16_t(start & 0xFFFF);
+          ellipse.end = whole ? ellipse.start : uint16_t(end & 0xFFFF);
+        }
+        if (!name.empty()) ext->ellipses[name].push_back(ellipse);
+        return;
+      }
+      Step step;
+      if (!extensionStep(e, ext->weights, ext->dashes, step.apply, step.object)) return;
+      ext->items.emplace_back(name, std::move(step));
+    };
+    for (const auto& item : root->children) {
+      const std::string name = item->attribute("refName");
+      if (item->name == "RenditionSync") {
+        for (const auto& c : item->children) add(*c, name);
+      } else {
+        add(*item, name);
+      }
+    }
+  } catch (const DWFException&) {
+    return;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  m_ext = std::move(ext);
+  m_extensionRead = true;
+}
+
 // Walks the page's elements and turns them into W2D objects.
 class WT_XAML_File::Builder {
 public:
   // toLogical maps page coordinates (y down) to logical points (y up).
   Builder(WT_XAML_File& file, const Affine& toLogical) : m_file(file), m_toLogical(toLogical) {}
 
+  void select(bool all) { m_selected = all; }
+
   void walk(const DWFXmlElement& e, const Affine& outer) {
     if (m_budget == 0) return;
+    // What the extension states for the element comes first, as a stream gives its attributes
+    // before its geometry; they hold on after it, drawn or not.
+    if (m_file.m_ext)
+      if (const std::string name = e.attribute("Name"); !name.empty())
+        if (auto it = m_file.m_ext->byName.find(name); it != m_file.m_ext->byName.end()) {
+          for (Step& step : it->second) m_file.m_steps.push_back(std::move(step));
+          m_file.m_ext->byName.erase(it);
+        }
     collectResources(e);
     // Opacity multiplies down the tree; what ends fully transparent is not drawn.
     const double opacity = m_opacity * opacityOf(e.attribute("Opacity", "1"));
@@ -795,16 +1095,19 @@ public:
     // An element's clip is in its own coordinates and holds for what it draws and contains.
     const size_t clips = m_clips.size();
     const double saved = m_opacity;
+    const bool wasSelected = m_selected;
     m_opacity = opacity;
+    if (!m_selected && e.attribute("Name") == m_file.m_element) m_selected = true;
     if (pushClip(e, m)) {
       if (e.name == "Canvas" || e.name == "FixedPage") {
         for (const auto& c : e.children) walk(*c, m);
-      } else if (e.name == "Path") {
+      } else if (m_selected && e.name == "Path") {
         path(e, m);
-      } else if (e.name == "Glyphs") {
+      } else if (m_selected && e.name == "Glyphs") {
         glyphs(e, m);
       }
     }
+    m_selected = wasSelected;
     m_opacity = saved;
     m_clips.resize(clips);
   }
@@ -817,8 +1120,31 @@ private:
           for (const auto& d : c->children) collectResources(*d);
       return;
     }
+    if (e.hasAttribute("Source"))
+      if (const DWFXmlElement* remote = remoteDictionary(e.attribute("Source")))
+        for (const auto& item : remote->children)
+          if (item->hasAttribute("Key")) m_resources[item->attribute("Key")] = item.get();
     for (const auto& item : e.children)
       if (item->hasAttribute("Key")) m_resources[item->attribute("Key")] = item.get();
+  }
+
+  // A dictionary part the page refers to, read once; null when it cannot be read. Its own
+  // references to further parts are not followed.
+  const DWFXmlElement* remoteDictionary(const std::string& source) {
+    if (!m_file.m_materializer || source.empty()) return nullptr;
+    const std::string resolved = resolveReference(m_file.m_pagePart, source);
+    if (auto it = m_dictionaries.find(resolved); it != m_dictionaries.end()) return it->second.get();
+    if (m_dictionaries.size() >= kMaxDictionaries) return nullptr;
+    std::unique_ptr<DWFXmlElement>& slot = m_dictionaries[resolved];
+    std::unique_ptr<DWFCore::DWFInputStream> stream;
+    if (m_file.m_materializer->getPartInputStream("./" + resolved, &stream) != 0 || !stream) return nullptr;
+    try {
+      std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(DWFCore::readAll(*stream, kMaxPartBytes));
+      if (root->name == "ResourceDictionary") slot = std::move(root);
+    } catch (const DWFException&) {
+      // A damaged dictionary gives no resources; what refers to them is not drawn.
+    }
+    return slot.get();
   }
 
   const DWFXmlElement* resource(const std::string& reference) const {
@@ -855,14 +1181,20 @@ private:
   // The element's clip, added to the clips around it; false when together they leave nothing.
   bool pushClip(const DWFXmlElement& e, const Affine& m) {
     std::string text = e.attribute("Clip");
+    const DWFXmlElement* element = nullptr;
     if (!text.empty() && text[0] == '{') {
-      const DWFXmlElement* element = resource(text);
-      text = element && element->name == "PathGeometry" ? element->attribute("Figures") : std::string();
+      element = resource(text);
+      text.clear();
+    } else if (text.empty()) {
+      if (const DWFXmlElement* p = e.child(e.name + ".Clip")) element = p->child("PathGeometry");
     }
+    std::vector<Figure> parsed;
+    if (!text.empty()) parsed = GeometryParser(text, m_budget).parse();
+    else if (element && element->name == "PathGeometry") parsed = pathGeometry(*element, nullptr);
     std::vector<std::vector<Pt>> figures;
     bool ok = true, found = false;
-    if (!text.empty())
-      for (const Figure& f : GeometryParser(text, m_budget).parse()) {
+    if (!parsed.empty())
+      for (const Figure& f : parsed) {
         figures.emplace_back();
         for (const PagePoint& p : f.points) {
           found = true;
@@ -975,7 +1307,7 @@ private:
     return true;
   }
 
-  std::vector<Figure> geometry(const DWFXmlElement& path) {
+  std::vector<Figure> geometry(const DWFXmlElement& path, const ArcSink* sink) {
     std::string data = path.attribute("Data");
     const DWFXmlElement* element = nullptr;
     if (!data.empty() && data[0] == '{') {
@@ -984,12 +1316,26 @@ private:
     } else if (data.empty()) {
       if (const DWFXmlElement* d = path.child("Path.Data")) element = d->child("PathGeometry");
     }
-    if (!data.empty()) return GeometryParser(data, m_budget).parse();
+    if (!data.empty()) return GeometryParser(data, m_budget, sink).parse();
     if (!element || element->name != "PathGeometry") return {};
+    return pathGeometry(*element, sink);
+  }
+
+  std::vector<Figure> pathGeometry(const DWFXmlElement& geometry, const ArcSink* sink) {
+    const DWFXmlElement* element = &geometry;
     Affine m;
     parseMatrix(element->attribute("Transform"), m);
+    // Arcs are handed on with the geometry's transform.
+    ArcSink local;
+    if (sink && *sink)
+      local = [&m, sink](const ArcPiece& a) {
+        ArcPiece b = a;
+        b.local = m;
+        return (*sink)(b);
+      };
     std::vector<Figure> figures;
-    if (element->hasAttribute("Figures")) figures = GeometryParser(element->attribute("Figures"), m_budget).parse();
+    if (element->hasAttribute("Figures"))
+      figures = GeometryParser(element->attribute("Figures"), m_budget, &local).parse();
     for (const auto& f : element->children) {
       if (f->name != "PathFigure") continue;
       // Each segment form is written back as the mini-language and read by the one parser.
@@ -1008,7 +1354,7 @@ private:
                   (s->attribute("SweepDirection") == "Clockwise" ? "1" : "0") + " " + s->attribute("Point");
       }
       if (f->attribute("IsClosed") == "true") text += " Z";
-      for (Figure& g : GeometryParser(text, m_budget).parse()) {
+      for (Figure& g : GeometryParser(text, m_budget, &local).parse()) {
         g.filled = f->attribute("IsFilled", "true") != "false";
         figures.push_back(std::move(g));
       }
@@ -1067,8 +1413,9 @@ private:
 
   void setColor(uint32_t rgba) {
     add([rgba](WT_Rendition& r) {
+      // A colour index the extension gave holds while the page draws in that index's colour.
+      if (r.m_color_index >= 0 && (r.m_color & 0xFFFFFFu) != (rgba & 0xFFFFFFu)) r.m_color_index = -1;
       r.m_color = rgba;
-      r.m_color_index = -1;
       r.m_color_from_stream = true;
     });
   }
@@ -1078,9 +1425,35 @@ private:
   }
 
   void path(const DWFXmlElement& e, const Affine& m) {
-    std::vector<Figure> figures = geometry(e);
+    uint32_t rgba = 0, strokeRgba = 0;
+    const DWFXmlElement* image = nullptr;
+    const bool filled = brushColor(e, "Fill", "Path.Fill", rgba, &image);
+    const bool stroked = brushColor(e, "Stroke", "Path.Stroke", strokeRgba, nullptr);
+    // The arcs the extension states as W2D ellipses become those, in the order of the arcs.
+    std::vector<std::unique_ptr<WT_Ellipse>> ellipses;
+    ArcSink sink;
+    const std::string name = m_file.m_ext ? e.attribute("Name") : std::string();
+    if (!name.empty())
+      if (auto it = m_file.m_ext->ellipses.find(name); it != m_file.m_ext->ellipses.end()) {
+        const std::vector<Extension::Ellipse>* records = &it->second;
+        size_t* used = &m_file.m_ext->ellipsesUsed[name];
+        sink = [this, records, used, filled, stroked, &m, &ellipses](const ArcPiece& a) {
+          // The rest of a whole ellipse that an earlier arc stood for is drawn already.
+          if (!ellipses.empty() && ellipses.back()->m_start == ellipses.back()->m_end && onEllipse(a, m, *ellipses.back()))
+            return true;
+          if (*used >= records->size()) return false;
+          const Extension::Ellipse& record = (*records)[(*used)++];
+          if (!record.usable || record.filled != filled || (!record.filled && !stroked) || m_budget == 0) return false;
+          std::unique_ptr<WT_Ellipse> ellipse = ellipseFor(a, record, m);
+          if (!ellipse) return false;
+          --m_budget;
+          ellipses.push_back(std::move(ellipse));
+          return true;
+        };
+      }
+    std::vector<Figure> figures = geometry(e, sink ? &sink : nullptr);
     std::vector<std::vector<WT_Logical_Point>> outlines;
-    std::vector<bool> closed, filled;
+    std::vector<bool> closed, filledFigure;
     for (const Figure& f : figures) {
       std::vector<WT_Logical_Point> points;
       bool ok = true;
@@ -1089,28 +1462,26 @@ private:
       m_budget -= points.size();
       outlines.push_back(std::move(points));
       closed.push_back(f.closed);
-      filled.push_back(f.filled);
+      filledFigure.push_back(f.filled);
     }
-    uint32_t rgba = 0;
-    const DWFXmlElement* image = nullptr;
-    if (brushColor(e, "Fill", "Path.Fill", rgba, &image)) {
+    if (filled) {
       std::vector<std::vector<WT_Logical_Point>> fills;
       for (size_t i = 0; i < outlines.size(); ++i) {
-        if (!filled[i] || outlines[i].size() < 3) continue;
+        if (!filledFigure[i] || outlines[i].size() < 3) continue;
         if (m_clips.empty()) {
           fills.push_back(outlines[i]);
           continue;
         }
         for (auto& piece : clippedFill(outlines[i])) fills.push_back(std::move(piece));
       }
-      if (!fills.empty()) {
+      if (!fills.empty() || !ellipses.empty()) {
         setColor(rgba);
         add([](WT_Rendition& r) { r.m_fill = true; });
         if (fills.size() == 1) {
           auto polygon = std::make_unique<WT_Polygon>();
           polygon->m_points = fills[0];
           add(nullptr, std::move(polygon));
-        } else {
+        } else if (!fills.empty()) {
           auto contours = std::make_unique<WT_Contour_Set>();
           for (const auto& fill : fills) {
             contours->m_counts.push_back(int32_t(fill.size()));
@@ -1118,23 +1489,31 @@ private:
           }
           add(nullptr, std::move(contours));
         }
+        for (const auto& ellipse : ellipses) add(nullptr, std::make_unique<WT_Filled_Ellipse>(copyEllipse<WT_Filled_Ellipse>(*ellipse)));
         add([](WT_Rendition& r) { r.m_fill = false; });
       }
     } else if (image) {
       imageBrush(*image, e, m, figures);
     }
-    if (brushColor(e, "Stroke", "Path.Stroke", rgba, nullptr)) {
+    if (stroked) {
+      setColor(strokeRgba);
+      // Where the extension states line weights and patterns, those hold, as they do in a stream.
+      const bool ownWeights = m_file.m_ext && m_file.m_ext->weights;
+      const bool ownDashes = m_file.m_ext && m_file.m_ext->dashes;
       const double thickness = std::strtod(e.attribute("StrokeThickness", "1").c_str(), nullptr);
-      // The importer takes a line weight for 2.11 hundredths of a millimetre a unit (the W2D
-      // logical unit of 1/1200 inch); the page's own logical units may be other ones.
-      const double hundredthsOfMm = thickness * m.scale() * (2540.0 / 96.0);
-      const double weight = std::isfinite(hundredthsOfMm) ? std::clamp(hundredthsOfMm / 2.11, 0.0, 1e9) : 0.0;
-      setColor(rgba);
-      add([weight](WT_Rendition& r) {
-        r.m_fill = false;
-        r.m_line_weight = int32_t(std::lround(weight));
-      });
-      const bool dashed = dashPattern(e, std::isfinite(thickness) && thickness > 0 ? thickness : 1.0, m);
+      if (ownWeights) {
+        add([](WT_Rendition& r) { r.m_fill = false; });
+      } else {
+        // The importer takes a line weight for 2.11 hundredths of a millimetre a unit (the W2D
+        // logical unit of 1/1200 inch); the page's own logical units may be other ones.
+        const double hundredthsOfMm = thickness * m.scale() * (2540.0 / 96.0);
+        const double weight = std::isfinite(hundredthsOfMm) ? std::clamp(hundredthsOfMm / 2.11, 0.0, 1e9) : 0.0;
+        add([weight](WT_Rendition& r) {
+          r.m_fill = false;
+          r.m_line_weight = int32_t(std::lround(weight));
+        });
+      }
+      const bool dashed = !ownDashes && dashPattern(e, std::isfinite(thickness) && thickness > 0 ? thickness : 1.0, m);
       for (size_t i = 0; i < outlines.size(); ++i) {
         std::vector<WT_Logical_Point> points = outlines[i];
         if (closed[i] && !(points.front() == points.back())) points.push_back(points.front());
@@ -1144,11 +1523,123 @@ private:
           add(nullptr, std::move(line));
         }
       }
+      for (const auto& ellipse : ellipses) add(nullptr, std::make_unique<WT_Outline_Ellipse>(copyEllipse<WT_Outline_Ellipse>(*ellipse)));
       if (dashed) add([](WT_Rendition& r) {
         r.m_dash_pattern = WT_Dash_Pattern();
         r.m_pattern_scale = 0.0;
       });
     }
+  }
+
+  template <class T>
+  static T copyEllipse(const WT_Ellipse& from) {
+    T to;
+    to.m_position = from.m_position;
+    to.m_major = from.m_major, to.m_minor = from.m_minor;
+    to.m_start = from.m_start, to.m_end = from.m_end, to.m_rotation = from.m_rotation;
+    return to;
+  }
+
+  // The ellipse of an arc in logical coordinates: its axes from the arc's radii and turn under
+  // the transforms, its centre and angles from the record. Null when the two do not describe one
+  // ellipse (the arc's ends off the record's), when the transforms shear it, or when a clip would
+  // cut it: the arc is then drawn as the page writes it.
+  struct Axes {
+    double cx, cy, major, minor, theta;
+  };
+  bool axesOf(const ArcPiece& a, const Affine& m, Axes& axes) const {
+    const Affine t = a.local.then(m).then(m_toLogical);
+    const double phi = a.rotation * kPi / 180.0;
+    const double ux = std::cos(phi) * std::fabs(a.rx), uy = std::sin(phi) * std::fabs(a.rx);
+    const double vx = -std::sin(phi) * std::fabs(a.ry), vy = std::cos(phi) * std::fabs(a.ry);
+    const double Ux = t.a * ux + t.c * uy, Uy = t.b * ux + t.d * uy;
+    const double Vx = t.a * vx + t.c * vy, Vy = t.b * vx + t.d * vy;
+    axes.major = std::hypot(Ux, Uy), axes.minor = std::hypot(Vx, Vy);
+    if (!(axes.major >= 1.0 && axes.minor >= 1.0 && axes.major < 2.0e9 && axes.minor < 2.0e9)) return false;
+    if (std::fabs(Ux * Vx + Uy * Vy) > 1e-6 * axes.major * axes.minor) return false;
+    axes.theta = std::atan2(Uy, Ux);
+    return true;
+  }
+  // How far a logical point lies off the ellipse, in logical units along its minor axis.
+  static double offEllipse(const Axes& e, double px, double py) {
+    const double dx = px - e.cx, dy = py - e.cy;
+    const double along = dx * std::cos(e.theta) + dy * std::sin(e.theta);
+    const double across = -dx * std::sin(e.theta) + dy * std::cos(e.theta);
+    return std::fabs(std::hypot(along / e.major, across / e.minor) - 1.0) * e.minor;
+  }
+  bool endsOf(const ArcPiece& a, const Affine& m, double& sx, double& sy, double& ex, double& ey) const {
+    const Affine t = a.local.then(m).then(m_toLogical);
+    t.apply(a.x0, a.y0, sx, sy);
+    t.apply(a.x1, a.y1, ex, ey);
+    return std::isfinite(sx) && std::isfinite(sy) && std::isfinite(ex) && std::isfinite(ey);
+  }
+  bool onEllipse(const ArcPiece& a, const Affine& m, const WT_Ellipse& ellipse) const {
+    Axes axes;
+    double sx, sy, ex, ey;
+    if (!axesOf(a, m, axes) || !endsOf(a, m, sx, sy, ex, ey)) return false;
+    Axes known{double(ellipse.m_position.m_x), double(ellipse.m_position.m_y), double(ellipse.m_major),
+               double(ellipse.m_minor), double(ellipse.m_rotation) * 2.0 * kPi / 65536.0};
+    const double tolerance = 2.0 + 1e-4 * known.major;
+    return std::fabs(axes.major - known.major) <= tolerance && std::fabs(axes.minor - known.minor) <= tolerance &&
+           offEllipse(known, sx, sy) <= tolerance && offEllipse(known, ex, ey) <= tolerance;
+  }
+  std::unique_ptr<WT_Ellipse> ellipseFor(const ArcPiece& a, const Extension::Ellipse& record, const Affine& m) const {
+    Axes e;
+    double sx, sy, ex, ey;
+    if (!axesOf(a, m, e) || !endsOf(a, m, sx, sy, ex, ey)) return nullptr;
+    e.cx = record.x, e.cy = record.y;
+    const double tolerance = 2.0 + 1e-4 * e.major;
+    const auto at = [&](uint16_t angle, double& px, double& py) {
+      const double s = double(angle) * 2.0 * kPi / 65536.0;
+      px = e.cx + e.major * std::cos(s) * std::cos(e.theta) - e.minor * std::sin(s) * std::sin(e.theta);
+      py = e.cy + e.major * std::cos(s) * std::sin(e.theta) + e.minor * std::sin(s) * std::cos(e.theta);
+    };
+    const auto near = [&](double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0) <= tolerance; };
+    if (record.start == record.end) {
+      if (offEllipse(e, sx, sy) > tolerance || offEllipse(e, ex, ey) > tolerance) return nullptr;
+    } else {
+      double psx, psy, pex, pey;
+      at(record.start, psx, psy);
+      at(record.end, pex, pey);
+      if (!((near(psx, psy, sx, sy) && near(pex, pey, ex, ey)) || (near(psx, psy, ex, ey) && near(pex, pey, sx, sy))))
+        return nullptr;
+    }
+    // Clips cut lines, not ellipses: an arc is kept only when its box lies inside every clip.
+    if (!m_clips.empty()) {
+      const double from = double(record.start) * 2.0 * kPi / 65536.0;
+      double sweep = double(record.end) * 2.0 * kPi / 65536.0 - from;
+      if (sweep <= 0.0) sweep += 2.0 * kPi;
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+      const auto take = [&](double t) {
+        const double px = e.cx + e.major * std::cos(t) * std::cos(e.theta) - e.minor * std::sin(t) * std::sin(e.theta);
+        const double py = e.cy + e.major * std::cos(t) * std::sin(e.theta) + e.minor * std::sin(t) * std::cos(e.theta);
+        x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+      };
+      take(from);
+      take(from + sweep);
+      // Where the arc turns in x or in y, if it gets there.
+      const double xTurn = std::atan2(-e.minor * std::sin(e.theta), e.major * std::cos(e.theta));
+      const double yTurn = std::atan2(e.minor * std::cos(e.theta), e.major * std::sin(e.theta));
+      for (double t : {xTurn, xTurn + kPi, yTurn, yTurn + kPi}) {
+        double d = std::fmod(t - from, 2.0 * kPi);
+        if (d < 0) d += 2.0 * kPi;
+        if (d <= sweep) take(from + d);
+      }
+      for (const ClipRegion& clip : m_clips) {
+        if (!clip.convex) return nullptr;
+        for (const Pt& corner : {Pt{x0, y0}, Pt{x1, y0}, Pt{x1, y1}, Pt{x0, y1}})
+          if (!clip.contains(corner)) return nullptr;
+      }
+    }
+    auto ellipse = std::make_unique<WT_Outline_Ellipse>();
+    ellipse->m_position = {record.x, record.y};
+    ellipse->m_major = int32_t(std::lround(e.major));
+    ellipse->m_minor = int32_t(std::lround(e.minor));
+    ellipse->m_start = record.start;
+    ellipse->m_end = record.end;
+    const double turn = e.theta < 0 ? e.theta + 2.0 * kPi : e.theta;
+    ellipse->m_rotation = uint16_t(int64_t(std::lround(turn / (2.0 * kPi) * 65536.0)) & 0xFFFF);
+    return ellipse;
   }
 
   // The stroke's dashes (lengths in stroke thicknesses, an odd list repeated) as a W2D dash pattern
@@ -1343,19 +1834,30 @@ private:
     font->m_font.m_fields_defined = kFontName | kFontHeight | kFontRotation | kFontStyle;
     add(nullptr, std::move(font));
     setColor(rgba);
-    // A glyph run is filled, not stroked: the width of an earlier stroke does not thicken it.
-    add([](WT_Rendition& r) { r.m_line_weight = 0; });
+    // A glyph run is filled, not stroked: the width of an earlier stroke does not thicken it, and
+    // the weight in force comes back after it.
+    auto saved = std::make_shared<int32_t>(0);
+    add([saved](WT_Rendition& r) {
+      *saved = r.m_line_weight;
+      r.m_line_weight = 0;
+    });
     add(nullptr, std::move(label));
+    add([saved](WT_Rendition& r) { r.m_line_weight = *saved; });
   }
 
   WT_XAML_File& m_file;
   Affine m_toLogical;
   double m_opacity = 1.0;
+  // Whether what is walked is drawn: inside the element asked for, or everywhere.
+  bool m_selected = false;
   size_t m_budget = kMaxPagePoints;
   // Point-by-edge steps left for cutting geometry by clips, and points exact cuts may still give.
   size_t m_clipWork = size_t(1) << 27;
   size_t m_cutPoints = size_t(1) << 17;
   std::map<std::string, const DWFXmlElement*> m_resources;
+  // Dictionary parts read, by part name (null for one that could not be read).
+  static constexpr size_t kMaxDictionaries = 64;
+  std::map<std::string, std::unique_ptr<DWFXmlElement>> m_dictionaries;
   std::map<std::string, std::pair<int, std::vector<uint8_t>>> m_images;
   // The clips of the elements being walked, outermost first; what is drawn lies inside all of them.
   std::vector<ClipRegion> m_clips;
@@ -1382,7 +1884,25 @@ WT_Result WT_XAML_File::open() {
     double height = std::strtod(root->attribute("Height", "0").c_str(), nullptr);
     if (!(std::isfinite(width) && width > 0)) width = 0.0;
     if (!(std::isfinite(height) && height > 0)) height = 0.0;
+    readExtension();
+    std::set<std::string> names;
+    std::vector<const DWFXmlElement*> pending = {root.get()};
+    while (!pending.empty()) {
+      const DWFXmlElement* e = pending.back();
+      pending.pop_back();
+      if (e->hasAttribute("Name")) names.insert(e->attribute("Name"));
+      for (const auto& c : e->children) pending.push_back(c.get());
+    }
+    if (m_ext) {
+      // What names no element of the page is reported before the page's elements.
+      for (auto& [name, step] : m_ext->items)
+        (names.count(name) ? m_ext->byName[name] : m_ext->leading).push_back(std::move(step));
+      m_ext->items.clear();
+      for (Step& step : m_ext->leading) m_steps.push_back(std::move(step));
+      m_ext->leading.clear();
+    }
     Builder builder(*this, pageToLogical(m_transform, m_pageWidth * m_scale, m_pageHeight * m_scale, width, height));
+    builder.select(m_element.empty() || !names.count(m_element));
     builder.walk(*root, Affine());
   } catch (const DWFException&) {
     m_steps.clear();
@@ -1396,6 +1916,7 @@ WT_Result WT_XAML_File::open() {
 
 WT_Result WT_XAML_File::close() {
   m_steps.clear();
+  m_ext.reset();
   return WT_File::close();
 }
 

@@ -41,12 +41,18 @@ public:
   void set_page_transform(const double transform[6], double pageWidth, double pageHeight, double scale);
   // The part name of the page: image references are taken relative to its folder.
   void set_page_part_name(const std::string& name) { m_pagePart = name; }
+  // Only the element of that name (with what it holds) is drawn, when the page has one; the rest
+  // still gives its resources, transforms and clips.
+  void set_element_name(const std::string& name) { m_element = name; }
 
   WT_Result open() override;
   WT_Result close() override;
 
   // Every step the page gives, in order, once open() succeeded (for the tests).
   size_t pending_objects() const { return m_steps.size(); }
+  // Whether the W2D extension given was read (false without one, or for one that is damaged: the
+  // page is then read without it).
+  bool extension_read() const { return m_extensionRead; }
 
 protected:
   bool read_object(std::unique_ptr<WT_Object>& object) override;
@@ -58,14 +64,19 @@ private:
   };
   class Builder;
   friend class Builder;
+  struct Extension;
+  void readExtension();
 
   DWFCore::DWFInputStream* m_xaml = nullptr;
   DWFCore::DWFInputStream* m_extension = nullptr;
   WT_OpcResourceMaterializer* m_materializer = nullptr;
   std::string m_pagePart;
+  std::string m_element;
   double m_transform[6] = {1, 0, 0, 1, 0, 0};
   double m_pageWidth = 0.0, m_pageHeight = 0.0, m_scale = 1.0;
   std::deque<Step> m_steps;
+  std::unique_ptr<Extension> m_ext;
+  bool m_extensionRead = false;
 };
 
 // The pixel size of an encoded PNG or JPEG image; false for other data.

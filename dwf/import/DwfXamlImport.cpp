@@ -7,6 +7,17 @@
 
 namespace TD_DWF_IMPORT {
 
+namespace {
+
+// Packages in use name the relationship in either of the DWFx schema hosts.
+bool isExtensionRelationship(const std::string& type) {
+  static const std::string kTail = "/dwfx/2007/relationships/graphics2dextensionresource";
+  return type == DWFToolkit::kRelationshipGraphics2dExtension ||
+         type == "http://schemas.autodesk.com" + kTail;
+}
+
+}  // namespace
+
 int Access::getPartInputStream(const std::string& partName, std::unique_ptr<DWFCore::DWFInputStream>* stream) {
   if (!stream) return 18;
   std::string name = partName;
@@ -48,7 +59,7 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
     std::unique_ptr<DWFCore::DWFInputStream> extension;
     try {
       for (const auto& [type, target] : resource->relationships) {
-        if (type != DWFToolkit::kRelationshipGraphics2dExtension) continue;
+        if (!isExtensionRelationship(type)) continue;
         if (DWFToolkit::DWFResource* w2x = section.findResourceByHREF(target)) extension = reader.extract(*w2x);
         else if (reader.hasPart(target))
           extension = std::make_unique<DWFCore::DWFBufferInputStream>(reader.extractPart(target));
@@ -62,9 +73,15 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
         transform[4] = t[12], transform[5] = t[13];
       }
       file.set_page_transform(transform, width, height, 1.0);
-      std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*resource);
+      // "page?name" is the element of that name on the page (a page may hold several resources).
+      const size_t query = resource->href.find('?');
+      const std::string part = resource->href.substr(0, query);
+      std::unique_ptr<DWFCore::DWFInputStream> input =
+          query == std::string::npos ? reader.extract(*resource)
+                                     : std::make_unique<DWFCore::DWFBufferInputStream>(reader.extractPart(part));
       file.set_xaml_stream(input.get());
-      file.set_page_part_name(resource->href);
+      file.set_page_part_name(part);
+      if (query != std::string::npos) file.set_element_name(resource->href.substr(query + 1));
       Access access(section, *resource);
       file.set_materializer(&access);
       if (!measure) {
