@@ -10,18 +10,11 @@
 #include "app/CRastovaApp.h"
 #include "app/SignalExit.h"
 #include "app/WizardModule.h"
+#include "platform/AddressSanitizer.h"
 #include "platform/ProcessHeap.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdString.h"
 
-// Sanitizer builds take the engine apart at the end, so that LeakSanitizer sees a checked teardown.
-#if defined(__SANITIZE_ADDRESS__)
-#define RASTOVA_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RASTOVA_SANITIZED 1
-#endif
-#endif
 
 int main(int argc, char** argv) {
   prepareProcessHeap();
@@ -32,7 +25,7 @@ int main(int argc, char** argv) {
     CRastovaApp app;
     if (argc > 0 && argv[0] && argv[0][0]) app.programName = argv[0];
     const int status = app.InitInstance(arguments);
-#ifndef RASTOVA_SANITIZED
+#ifndef RASTOVA_ADDRESS_SANITIZER
     // A command-line job has written its pictures and said so: taking the engine apart object by
     // object would cost more than converting a small drawing, and the system takes the memory back
     // at once. The wizard's end stays as it is; sanitizer builds take the engine apart, so the

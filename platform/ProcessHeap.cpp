@@ -1,15 +1,18 @@
 #include "platform/ProcessHeap.h"
 
+#include "platform/AddressSanitizer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
 namespace {
 
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
@@ -21,9 +24,10 @@ constexpr int kOwnMappingFrom = 32 << 20;
 constexpr std::uintptr_t kChunkHeader = 2 * sizeof(std::size_t);
 
 }  // namespace
+#endif
 
 void prepareProcessHeap() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
   if (mallopt(M_TOP_PAD, static_cast<int>(kReserve)) == 0) return;
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
@@ -59,7 +63,7 @@ void prepareProcessHeap() {
 }
 
 void holdHeapGrowthToNeed(bool held) {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
   mallopt(M_TOP_PAD, held ? 0 : static_cast<int>(kReserve));
 #else
   static_cast<void>(held);

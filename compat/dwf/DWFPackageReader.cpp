@@ -141,7 +141,9 @@ void DWFSection::loadDescriptor() {
         m_resources.push_back(std::move(full));
       }
     }
-    for (const auto& [relationship, href] : related) {
+    for (const auto& entry : related) {
+      const auto& relationship = entry.first;
+      const std::string& href = entry.second;
       const std::string id = relationship->attribute("objectId");
       const auto target = std::find_if(m_resources.begin(), m_resources.end(),
                                        [&](const auto& r) { return !id.empty() && r->objectId == id; });

@@ -27,6 +27,7 @@
 
 #include "app/CRastovaApp.h"
 #include "app/OutputFileCommit.h"
+#include "platform/AddressSanitizer.h"
 #include "tests/app/AppTestFolder.h"
 #include "tools/gen/DrawingGenerator.h"
 
@@ -763,7 +764,7 @@ TEST(BatchFaults, StaleTemporariesFoundAtTheFirstPictureGoWithTheirOwn) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{".c.png.q1W2e3", "a.png", "b.png"}));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(RASTOVA_ADDRESS_SANITIZER)
 // The memory limit bounds a drawing's work on top of what the program holds, not the program nor
 // the picture: a small limit converts the sample at its size, and a drawing whose work needs more
 // fails naming the limit (not opened through recovery, which would draw a part of it).
