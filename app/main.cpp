@@ -15,7 +15,6 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdString.h"
 
-
 int main(int argc, char** argv) {
   prepareProcessHeap();
   installBatchSignalHandlers();
