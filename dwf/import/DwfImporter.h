@@ -67,8 +67,8 @@ struct DwfCoordinateMapper {
   // The resource's 16 values (row by row, points as rows) as the placement; none when they are
   // missing or do not map the plane onto itself.
   void setPlacement(const std::vector<double>& transform, OdInt32 units);
-  // A fixed page's placement: its resource's transform, or else the page reader's own points of
-  // a page unit (1/96 inch) each.
+  // A fixed page's placement: its resource's transform, or else the page reader's own scale of
+  // WT_XAML_File::kLogicalPerPageUnit points to a page unit (1/96 inch).
   void setFixedPagePlacement(const std::vector<double>& transform, OdInt32 units);
   // Whether the placement puts logical points on a paper of that size (in the placement's units).
   bool placementFits(double width, double height) const;
