@@ -117,6 +117,8 @@ void DWFSection::loadDescriptor() {
     m_paper->height = std::strtod(paper->attribute("height", "0").c_str(), nullptr);
     m_paper->units = paper->attribute("units") == "mm" ? 1 : 0;
     m_paper->color = colorFromTriple(paper->attribute("color"), 0x00FFFFFF);
+    m_paper->clip = DWFCore::parseNumberList(paper->attribute("clip"));
+    if (m_paper->clip.size() != 4) m_paper->clip.clear();
   }
   if (const auto* properties = root->child("Properties"))
     for (const auto& p : properties->children)

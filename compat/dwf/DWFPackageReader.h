@@ -54,6 +54,8 @@ struct DWFPaper {
   int units = 0;
   // 0x00RRGGBB.
   uint32_t color = 0x00FFFFFF;
+  // The printable part (min x, min y, max x, max y) in the paper's units, or empty.
+  std::vector<double> clip;
 };
 
 class DWFPackageReader;

@@ -128,6 +128,8 @@ void DwfImporter::resetState() {
   mapper.pageUnits = 2;
   for (OdInt32& v : mapper.clipBox) v = 0;
   mapper.useUnitsMatrix = false;
+  mapper.pageClip.clear();
+  mapper.hasPlacement = false;
   textStyles.current = -1;
   sink.targetBlock = nullptr;
   sink.currentGroup = nullptr;
@@ -242,6 +244,13 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
         height = paper->height;
         units = paper->units;
         color = paper->color;
+        mapper.pageClip = paper->clip;
+        mapper.clipUnits = paper->units;
+      }
+      // The resources of a fixed page are read in one loop: each takes the placement of the first.
+      if (isDwfx) {
+        const std::vector<DWFToolkit::DWFResource*> graphics = page->findResourcesByRole(DWFToolkit::kRoleGraphics2d);
+        mapper.setFixedPagePlacement(graphics.empty() ? std::vector<double>() : graphics.front()->transform, units);
       }
       storeBackground(exchangeRedBlue(color));
       activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames), database.get(), sink);
@@ -275,6 +284,7 @@ OdUInt32 DwfImporter::readW2dResources(DWFToolkit::DWFPackageReader& reader, DWF
     if (resource->mime == "application/x-w2d-s") return 5;
     // Inflated as it is read: a large page is never held whole.
     std::unique_ptr<DWFCore::DWFInputStream> input = reader.extractStreaming(*resource);
+    mapper.setPlacement(resource->transform, units);
     OdUInt32 result = 0;
     if (measure) {
       result = readW2dStream(*input, true, width, height, units);

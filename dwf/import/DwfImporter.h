@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "compat/dwf/DWFPackageReader.h"
 #include "compat/dwf/WT_File.h"
@@ -46,6 +47,15 @@ struct DwfCoordinateMapper {
   OdGeMatrix3d unitsMatrix;
   bool useUnitsMatrix = false;
   OdInt32 extents[4] = {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1};
+  // The page's printable part as its section's paper gives it (min x, min y, max x, max y in
+  // `clipUnits`), or empty.
+  std::vector<double> pageClip;
+  OdInt32 clipUnits = 1;
+  // Where the graphics resource puts its logical points on the page's paper (in `placementUnits`):
+  // a paper layout's drawing stands there rather than fitted to the sheet.
+  OdGeMatrix3d placement;
+  bool hasPlacement = false;
+  OdInt32 placementUnits = 1;
 
   void resetExtents();
   bool extentsEmpty() const { return !(extents[0] < extents[2] && extents[1] < extents[3]); }
@@ -54,6 +64,14 @@ struct DwfCoordinateMapper {
   void addToExtents(const WT_Object& object, WT_File& file);
   void setPagePaper(double width, double height, OdInt32 units);
   void setupPagePlot(double width, double height, OdInt32 units);
+  // The resource's 16 values (row by row, points as rows) as the placement; none when they are
+  // missing or do not map the plane onto itself.
+  void setPlacement(const std::vector<double>& transform, OdInt32 units);
+  // A fixed page's placement: its resource's transform, or else the page reader's own scale of
+  // WT_XAML_File::kLogicalPerPageUnit points to a page unit (1/96 inch).
+  void setFixedPagePlacement(const std::vector<double>& transform, OdInt32 units);
+  // Whether the placement puts logical points on a paper of that size (in the placement's units).
+  bool placementFits(double width, double height) const;
   void fitExtentsToPaper();
   void centerOnPaper(double paperWidth, double paperHeight, OdInt32 extentsHeight, OdInt32 extentsWidth);
 };
