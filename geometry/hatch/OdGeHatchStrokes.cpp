@@ -16,7 +16,13 @@ double OdGeEqualStepHatchStrokes::firstStrokeFrom(double x) {
   return m_origin - std::floor((m_origin - x) / m_step) * m_step;
 }
 
-double OdGeEqualStepHatchStrokes::nextStroke(double x) { return x + m_step; }
+double OdGeEqualStepHatchStrokes::nextStroke(double x) {
+  // The grid position after x as firstStrokeFrom finds it: steps added one by one drift from the
+  // grid, and a slab's border would then split a stroke off from both slabs.
+  if (!(m_step > 0.0) || !std::isfinite(m_step)) return x + m_step;
+  const double next = firstStrokeFrom(x + 0.5 * m_step);
+  return next > x ? next : x + m_step;
+}
 
 double OdGeNonEqualStepHatchStrokes::firstStrokeFrom(double x) {
   for (unsigned i = 0; i < m_positions.length(); ++i) {

@@ -147,7 +147,12 @@ void OdGeSwLnEventCatcherImpl::pairEdges(const SwLnActiveEdges& activeEdges, OdA
 }
 
 void OdGeSwLnEventCatcherImpl::strokeSlab(double from, double to, const SwLnActiveEdges& activeEdges) {
-  const double first = m_strokes->firstStrokeFrom(from);
+  const double taken = m_lastStroke;
+  auto firstOfSlab = [&]() {
+    const double s = m_strokes->firstStrokeFrom(from);
+    return s <= taken ? m_strokes->nextStroke(s) : s;
+  };
+  const double first = firstOfSlab();
   if (!(first < to && first + m_tol.tolD >= from)) return;
   OdArray<EdgePair> pairs;
   pairEdges(activeEdges, pairs);
@@ -155,8 +160,9 @@ void OdGeSwLnEventCatcherImpl::strokeSlab(double from, double to, const SwLnActi
     const EdgePair& pair = pairs[k];
     // Each pair walks the strokes from the slab's first one: a generator of listed positions keeps an
     // index of its own, which the previous pair has run to the end.
-    const double start = k == 0 ? first : m_strokes->firstStrokeFrom(from);
+    const double start = k == 0 ? first : firstOfSlab();
     for (double x = start, next = 0.0; x <= to; x = next) {
+      m_lastStroke = std::fmax(m_lastStroke, x);
       // A step lost in rounding would stay on one position for ever.
       next = m_strokes->nextStroke(x);
       if (!(next > x)) next = HUGE_VAL;

@@ -6,6 +6,7 @@
 // there are paired again, and a boundary of n edges costs about n log n however many edges the
 // sweep line cuts at once.
 
+#include <cmath>
 #include <vector>
 
 #include "geometry/hatch/OdGeSwLnEventCatcher.h"
@@ -66,6 +67,8 @@ class OdGeSwLnEventCatcherImpl : public OdGeSwLnEventCatcher {
   bool m_alongY;
   double m_previousX = 0.0;
   bool m_firstEvent = true;
+  // The last stroke position a slab walked: a stroke on the border of two slabs is taken once.
+  double m_lastStroke = -HUGE_VAL;
 
   // Fill form, per sweep edge: the upper edge of the open pair it is the lower edge of (-1 when
   // none) and where that pair began; whether the stretch just below it is inside; marks.

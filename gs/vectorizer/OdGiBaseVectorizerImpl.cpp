@@ -123,7 +123,12 @@ void OdGiBaseVectorizerImpl::sendUnbounded(const OdGePoint3d& base, const OdGeVe
 double OdGiBaseVectorizerImpl::linetypeDensityThreshold() const {
   if (!m_view) return -1.0;
   const double halfPixel = m_view->deviationFor(1, OdGePoint3d(0, 0, 0), true);
-  return std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99 ? 2.0 * halfPixel : -1.0;
+  if (!(std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99)) return -1.0;
+  // Patterns are laid in the units of the geometry, which a block reference scales on its way to
+  // the world: a pixel there is that many times smaller or larger.
+  const double scale = modelToView().modelToWorldTransform().largestAxisScale();
+  if (!std::isfinite(scale) || scale <= 1e-300) return 2.0 * halfPixel;
+  return 2.0 * halfPixel / scale;
 }
 
 

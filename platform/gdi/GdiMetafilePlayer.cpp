@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -607,6 +608,15 @@ class Player {
     usage = resolveColors(d, usage);
     m_dc.stretchDIBits(pa.x, pa.y, pc.x - pa.x, pc.y - pa.y, sx, sy, sw, sh, d.bits, d.bitsSize, d.info, usage, rop);
   }
+  // A bit-block transfer without a source: PATCOPY fills the box, given in logical units, with the
+  // selected brush; other operations on the destination alone are not played.
+  void patternBox(double x, double y, double w, double h, std::uint32_t rop) {
+    if (rop != PATCOPY) return;
+    const std::shared_ptr<GdiBrush> brush = m_dc.brush();
+    if (!brush) return;
+    const GdiPoint a = at(x, y), c = at(x + w, y + h);
+    m_dc.fillRect(GdiRect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)}, brush);
+  }
   // Whether the selected font is the face the metafile named, not a stand-in.
   bool fontAsNamed() const { return m_fontAsNamed; }
   // The character set of the font the metafile selected last.
@@ -772,6 +782,20 @@ GdiLogFont wmfFont(const std::uint8_t* p, std::size_t n) {
 
 // ---- Windows metafiles ----
 
+// The destination box of a bit-block record written without a source, whose size is that of its
+// parameters alone: the raster operation, then (stretching forms) the source height and width,
+// the source y and x, a reserved word, and the destination height, width, y and x.
+struct SourceFreeBox {
+  double x, y, w, h;
+};
+std::optional<SourceFreeBox> sourceFreeBox(std::uint16_t fn, const std::uint8_t* p, std::size_t n) {
+  if (n != ((fn >> 8) + 3u) * 2 - 6) return std::nullopt;
+  const bool stretch = fn == 0x0B23 || fn == 0x0B41;
+  const std::size_t at = stretch ? 14 : 10;
+  if (n < at + 8) return std::nullopt;
+  return SourceFreeBox{double(s16(p + at + 6)), double(s16(p + at + 4)), double(s16(p + at + 2)), double(s16(p + at))};
+}
+
 bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiRect* window) {
   if (size < 18) return false;
   const std::uint16_t type = u16(b), headerWords = u16(b + 2);
@@ -910,7 +934,21 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
                    usage, u32(p));
         break;
       }
+      case 0x061D:  // META_PATBLT: rop, height, width, y, x
+        if (need(12)) player.patternBox(s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), u32(p));
+        break;
+      // META_BITBLT and META_STRETCHBLT name an old device bitmap, which is not played; without a
+      // source they fill their box.
+      case 0x0922:
+      case 0x0B23:
+        if (const std::optional<SourceFreeBox> box = sourceFreeBox(fn, p, n))
+          player.patternBox(box->x, box->y, box->w, box->h, u32(p));
+        break;
       case 0x0B41: {  // META_DIBSTRETCHBLT: rop, src h, w, y, x, dst h, w, y, x, DIB
+        if (const std::optional<SourceFreeBox> box = sourceFreeBox(fn, p, n)) {
+          player.patternBox(box->x, box->y, box->w, box->h, u32(p));
+          break;
+        }
         if (!need(20)) break;
         Dib d;
         if (!readDib(p + 20, n - 20, nullptr, 0, DIB_RGB_COLORS, d)) break;
@@ -919,6 +957,10 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         break;
       }
       case 0x0940: {  // META_DIBBITBLT: rop, src y, x, h, w, dst y, x, DIB
+        if (const std::optional<SourceFreeBox> box = sourceFreeBox(fn, p, n)) {
+          player.patternBox(box->x, box->y, box->w, box->h, u32(p));
+          break;
+        }
         if (!need(16)) break;
         Dib d;
         if (!readDib(p + 16, n - 16, nullptr, 0, DIB_RGB_COLORS, d)) break;
@@ -2448,18 +2490,8 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         const std::uint32_t usage = u32(p + 72);
         if (!recordDib(76, usage, d)) {
           // No source: a pattern fill of the box with the brush.
-          if (u32(p + 32) == PATCOPY) {
-            std::vector<DPoint> box{{double(s32(p + 16)), double(s32(p + 20))},
-                                    {double(s32(p + 16) + s32(p + 24)), double(s32(p + 20))},
-                                    {double(s32(p + 16) + s32(p + 24)), double(s32(p + 20) + s32(p + 28))},
-                                    {double(s32(p + 16)), double(s32(p + 20) + s32(p + 28))}};
-            const std::shared_ptr<GdiBrush> brush = dc.brush();
-            GdiRect fill{player.at(box[0].x, box[0].y).x, player.at(box[0].x, box[0].y).y, player.at(box[2].x, box[2].y).x,
-                         player.at(box[2].x, box[2].y).y};
-            if (fill.left > fill.right) std::swap(fill.left, fill.right);
-            if (fill.top > fill.bottom) std::swap(fill.top, fill.bottom);
-            if (brush) dc.fillRect(fill, brush);
-          }
+          player.patternBox(double(s32(p + 16)), double(s32(p + 20)), double(s32(p + 24)), double(s32(p + 28)),
+                            u32(p + 32));
           break;
         }
         const bool stretch = type == 77 && need(100);

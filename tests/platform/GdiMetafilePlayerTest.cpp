@@ -207,6 +207,7 @@ TEST(GdiMetafilePlayer, RecordedWindowsMetafileFillsTheRectangle) {
 }
 
 TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
+  constexpr std::int32_t kPatCopyLow = PATCOPY & 0xFFFF, kPatCopyHigh = PATCOPY >> 16;
   // Each case: a 100 x 100 window played into 200 x 200 pixels, probed in window units.
   struct Case {
     const char* label;
@@ -295,6 +296,21 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
        Wmf().window(100, 100).rec(0x020E, {1, 1}).rec(0x020D, {500, 500}).brush(kRed).select(0).nullPen().select(1)
            .rec(0x041B, {100, 100, 0, 0}).bytes(),
        {{50, 50, kRed}}},
+      // Bit-block records without a bitmap (as spreadsheet cells are painted) fill the destination
+      // box x 20..70, y 10..50 with the brush; an operation on the destination alone draws nothing.
+      {"bit-block without a source",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0940, {kPatCopyLow, kPatCopyHigh, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       {{40, 30, kRed}, {80, 30, kWhite}, {40, 60, kWhite}}},
+      {"stretching bit-block without a source",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0B41, {kPatCopyLow, kPatCopyHigh, 8, 8, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       {{40, 30, kRed}, {80, 30, kWhite}, {40, 60, kWhite}}},
+      {"device bit-block without a source",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0922, {kPatCopyLow, kPatCopyHigh, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       {{40, 30, kRed}, {80, 30, kWhite}}},
+      {"pattern block", Wmf().window(100, 100).brush(kRed).select(0).rec(0x061D, {kPatCopyLow, kPatCopyHigh, 40, 50, 10, 20}).bytes(),
+       {{40, 30, kRed}, {80, 30, kWhite}, {40, 60, kWhite}}},
+      {"destination inverted", Wmf().window(100, 100).brush(kRed).select(0).rec(0x0940, {0x0009, 0x0055, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       {{40, 30, kWhite}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

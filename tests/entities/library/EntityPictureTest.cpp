@@ -1,8 +1,8 @@
 // Wipeouts, meshes, helices, OLE frames, shapes and arc-aligned text drawn as the converter draws
 // them into small pictures, checked on pixels: what a wipeout hides in draw order and its frame
 // by WIPEOUTFRAME, a mesh's grid and a polyface's hidden edges, a helix seen along its axis, an OLE
-// frame without a presentation, an image clipped inside or outside its boundary, and the characters
-// of shapes and arc-aligned text.
+// frame without a presentation, an image clipped inside or outside its boundary, the characters
+// of shapes and arc-aligned text, and dashes inside scaled block references.
 // With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -351,6 +352,69 @@ TEST_F(EntityPictures, TheConverterLendsItsScratchContext) {
   const Picture p = draw("scratch_context");
   EXPECT_EQ(p.scratchCopies, 1);
   EXPECT_TRUE(p.drawnNear(50, 50));
+}
+
+TEST_F(EntityPictures, DashesInsideAScaledReferenceFollowItsScale) {
+  // A dashed line of 10 dashes, drawn as a block reference that scales it to the same world
+  // length as the control drawn in model space: both show the same dashes, each about 10 pixels
+  // long. Whether a pattern is too fine to lay is decided on the screen, not in the block's units.
+  struct Case {
+    const char* name;
+    double scale;
+  };
+  const Case cases[] = {{"in_model_space", 0.0}, {"scaled_40", 40.0}, {"scaled_4", 4.0}};
+  OdSmartPtr<OdDbSymbolTable> linetypes = open<OdDbSymbolTable>(m_db->idOfLinetypeTable());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Pattern and line in the units they are drawn in: a 2000-unit line in the world.
+    const double unit = c.scale > 0.0 ? 1.0 / c.scale : 1.0;
+    OdDbLinetypeTableRecordPtr dashed = OdDbLinetypeTableRecord::newInstance();
+    dashed->setRecordName(OdString((std::string("HALVES_") + c.name).c_str()));
+    dashed->setNumDashes(2);
+    dashed->setDashLengthAt(0, 100.0 * unit);
+    dashed->setDashLengthAt(1, -100.0 * unit);
+    dashed->setPatternLength(200.0 * unit);
+    const OdDbObjectId linetype = linetypes->addRecord(dashed.get());
+    dashed = nullptr;
+
+    OdDbObjectId line;
+    OdDbObjectId reference;
+    if (c.scale > 0.0) {
+      const OdDbObjectId block = makeBlock(OdString((std::string("DASHED_") + c.name).c_str()));
+      line = addLine(block, OdGePoint3d(0, 0, 0), OdGePoint3d(2000.0 * unit, 0, 0));
+      reference = addReference(modelSpaceId(), block, OdGePoint3d(), OdGeScale3d(c.scale, c.scale, c.scale));
+    } else {
+      line = addLine(modelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(2000, 0, 0));
+    }
+    open<OdDbEntity>(line)->setLinetypeById(linetype);
+    // Keeps the frame square around the line.
+    const OdDbObjectId frameLine = addLine(modelSpaceId(), OdGePoint3d(0, -1000, 0), OdGePoint3d(0, 1000, 0));
+
+    // Straight to the device, and through the node cache as the converter's layouts draw.
+    for (const bool cached : {false, true}) {
+      SCOPED_TRACE(cached ? "cached" : "direct");
+      testpicture::Frame frame;
+      frame.width = frame.height = kSize;
+      frame.cached = cached;
+      const Picture p = testpicture::drawModelSpace(
+          *m_db, std::string("entity_dashes_in_reference_") + c.name + (cached ? "_cached" : ""), frame);
+      int drawn = 0, gaps = 0;
+      bool inGap = false;
+      for (double x = 50.0; x < 1950.0; x += 5.0) {
+        const bool ink = p.drawnNear(x, 0, 0);
+        drawn += ink ? 1 : 0;
+        if (!ink && !inGap) ++gaps;
+        inGap = !ink;
+      }
+      EXPECT_GE(gaps, 8) << "the gaps between the dashes";
+      EXPECT_GT(drawn, 120) << "the dashes";
+      EXPECT_LT(drawn, 260) << "half of the line is gap";
+    }
+
+    open<OdDbEntity>(line)->setErasedState(true);
+    open<OdDbEntity>(frameLine)->setErasedState(true);
+    if (!reference.isNull()) open<OdDbEntity>(reference)->setErasedState(true);
+  }
 }
 
 }  // namespace entities_picture_test

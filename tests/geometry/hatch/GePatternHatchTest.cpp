@@ -129,6 +129,40 @@ TEST(GePatternHatchTest, DashesHolesAndRotation) {
   }
 }
 
+// Lines of a family that pass through two corners of the boundary at once (a square's diagonal
+// under a 45-degree family) are drawn like their neighbours, once each: the stroke positions of
+// neighbouring slabs must agree to the last bit.
+TEST(GePatternHatchTest, LinesThroughTwoCornersAreKeptOnce) {
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;
+    OdHatchPatternLine line;
+    size_t expectedCount;
+    double expectedLength;
+  };
+  const double d = std::sqrt(2.0);
+  const Case cases[] = {
+      // x - y = -28, -26, ..., 28 inside, based far off as a hatch centred on its boundary
+      // hands them over; the lines through (-15, 15) and (15, -15) only touch.
+      {"far base 45 degrees", -15, -15, 15, 15, family(45, -55, 15, -1, 1, {}), 29, 450 * d},
+      // x - y = -9 ... 9, the diagonal through (0, 0) and (10, 10) among them.
+      {"unit 45 degrees", 0, 0, 10, 10, family(45, 0, 0, -0.5, 0.5, {}), 19, 100 * d},
+      // x + y = 1 ... 19 under the other diagonal.
+      {"135 degrees", 0, 0, 10, 10, family(135, 0, 0, -0.5, -0.5, {}), 19, 100 * d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boundary b;
+    b.square(c.x0, c.y0, c.x1, c.y1);
+    OdHatchPattern lines;
+    lines.append(c.line);
+    Collect taker;
+    ASSERT_EQ(run(b, lines, taker), eOk);
+    EXPECT_EQ(taker.dashes.size(), c.expectedCount);
+    EXPECT_NEAR(totalLength(taker.dashes), c.expectedLength, 1e-6);
+  }
+}
+
 // The dash pattern of line k starts k times the offset's shift along the line.
 TEST(GePatternHatchTest, DashPatternShiftsFromLineToLine) {
   Boundary b;
