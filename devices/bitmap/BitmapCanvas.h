@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "devices/bitmap/TriangleRasterizer.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "runtime/base/OdTypes.h"
@@ -31,8 +32,17 @@ public:
   const BitmapClipRect& clipRect() const { return m_clip; }
   // One byte a pixel, non-zero drawable; not owned; null for none.
   void setMask(OdUInt8* bits, OdInt32 x0, OdInt32 y0, OdInt32 stride, OdInt32 rows);
+  // The first byte of the picture, null while it is empty.
+  OdUInt8* pixelBase() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+  const OdUInt8* maskBits() const { return m_maskBits; }
+  OdInt32 maskX0() const { return m_maskX0; }
+  OdInt32 maskY0() const { return m_maskY0; }
+  OdInt32 maskStride() const { return m_maskStride; }
+  OdInt32 maskHeight() const { return m_maskHeight; }
 
-  static void blendPixel(OdUInt8* pixel, OdUInt8 red, OdUInt8 green, OdUInt8 blue, OdUInt8 opacity);
+  static void blendPixel(OdUInt8* pixel, OdUInt8 red, OdUInt8 green, OdUInt8 blue, OdUInt8 opacity) {
+    bitmapBlendPixel(pixel, red, green, blue, opacity);
+  }
   void putPixel(OdInt32 x, OdInt32 row, OdUInt32 color);
   void plotPixel(OdInt32 x, OdInt32 y, OdUInt32 color);
   void fillRowSpan(OdInt32 row, OdInt32 xa, OdInt32 xb, OdUInt32 color);
@@ -42,9 +52,12 @@ public:
   void drawDisc(OdInt32 x, OdInt32 y, double radius, OdUInt32 color);
   void drawWideLine(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, double width, OdUInt32 color);
 
-  // Edges stepped in doubles rather than 16.16 fixed point.
+  // Triangles: built from the picture, the clip and the mask (and the bound texture for textured
+  // fills) and scan-converted by a TriangleRasterizer; edges in doubles rather than 16.16 fixed
+  // point in precision mode.
   void setPrecisionMode(bool on) { m_precise = on; }
   bool precisionMode() const { return m_precise; }
+  TriangleRasterizer triangleRasterizer();
   void fillTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, OdInt32 x2, OdInt32 y2, OdUInt32 color);
   // One colour word a vertex (its opacity ignored) and one opacity for the triangle.
   void fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt32 x1, OdInt32 y1, OdUInt32 c1, OdInt32 x2,
@@ -66,58 +79,34 @@ public:
   void fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
                           const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, bool wrap,
                           bool given, OdUInt8 opacity);
-  // Texel addressing: a coordinate clamped to [0, size - 1], or wrapped modulo size.
-  static OdInt32 clampTexel(OdInt32 c, OdInt32 size) { return c < 0 ? 0 : c >= size ? size - 1 : c; }
-  static OdInt32 wrapTexel(OdInt32 c, OdInt32 size);
-  // Integer segments P1-P2 and P3-P4: 0 apart, 1 collinear, 2 crossing at the point given.
-  struct SegmentPoint {
-    OdInt64 x = 0, y = 0;
-  };
-  static int intersectSegments(const SegmentPoint& p1, const SegmentPoint& p2, const SegmentPoint& p3,
-                               const SegmentPoint& p4, SegmentPoint& at);
 
 private:
-  enum class Fill { kFlat, kShaded, kTextured };
   struct Texture {
     OdInt32 width = 0, height = 0, rowBytes = 0;
     const OdUInt8* pixels = nullptr;
     std::vector<OdUInt8> copy;
-    std::vector<OdUInt32> palette;  // red in the low byte, opacity in the high one
-    int format = 3;                 // 0: 1 bit, 1: 4 bits, 2: 8 bits, 3: 24 bits, 4: 32 bits
+    // 256 entries, red in the low byte, opacity in the high one; an index past the image's
+    // palette reads black.
+    std::vector<OdUInt32> palette;
+    int format = 3;  // 0: 1 bit, 1: 4 bits, 2: 8 bits, 3: 24 bits, 4: 32 bits
     bool transparent = false, swapped = false;
-    bool wrap = false;  // addressing of the fill in progress
+    TriangleRasterizer::FetchTexel fetch = nullptr;
     OdGeMatrix3d matrix;
     OdGiRasterImagePtr image;
   };
-  // The texel at the column and row into blue, green, red; false when it is transparent.
-  bool fetchTexel(OdInt32 column, OdInt32 row, OdUInt8* out) const;
-  struct Vertex;
-  struct Edge;
   bool drawable(OdInt32 x, OdInt32 row) const;
   const OdUInt8* maskAt(OdInt32 x, OdInt32 row) const {
-    return m_mask + std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0);
+    return m_maskBits + std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0);
   }
-  void fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color, OdUInt8 opacity);
-  // Cuts a triangle that crosses the clip at the first clip edge that its edges cross twice and
-  // fills the pieces; false when no clip edge cuts it.
-  bool splitAtClipEdge(const Vertex (&v)[3], OdUInt32 codes, Fill fill, OdUInt32 color, OdUInt8 opacity,
-                       OdInt32 clipX0, OdInt32 clipYTop, OdInt32 clipXEnd, OdInt32 clipYEnd);
-  // A run of triangle row `y` (buffer row height - 1 - y), end exclusive, already clamped.
-  void writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill, OdUInt32 color,
-                OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight);
+  // A textured triangle of texel corners; wrap addressing or clamp.
+  void fillTexels(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2, bool wrap,
+                  OdUInt8 opacity);
 
   OdInt32 m_width = 0, m_height = 0, m_rowBytes = 0;
   std::vector<OdUInt8> m_pixels;
   BitmapClipRect m_clip;
-  OdUInt8* m_mask = nullptr;
-  OdInt32 m_maskX0 = 0, m_maskY0 = 0, m_maskStride = 0, m_maskRows = 0;
+  OdUInt8* m_maskBits = nullptr;
+  OdInt32 m_maskX0 = 0, m_maskY0 = 0, m_maskStride = 0, m_maskHeight = 0;
   bool m_precise = false;
-  // Pieces of pieces: each cut leaves its edge behind, so four levels do; more are never taken.
-  static constexpr int kMaxCutDepth = 12;
-  int m_cutDepth = 0;
   Texture m_texture;
 };
-
-// Half up: the floor, plus one for a fraction of 0.5 or more; kept inside +-2^30 so that the
-// integer arithmetic of the rasterizer cannot overflow.
-OdInt32 roundPixelHalfUp(double value);

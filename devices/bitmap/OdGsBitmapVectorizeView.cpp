@@ -6,6 +6,7 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/interfaces/OdGiVertexData.h"
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "compat/OdGpc.h"
@@ -26,6 +27,16 @@ OdUInt32 colorWordOf(const OdCmRawColor& color, const std::vector<OdUInt32>& pal
     if (index >= palette.size()) throw OdError_InvalidIndex();
     return palette[index] & 0xFFFFFF;
   }
+  const OdUInt32 v = color.rawValue();
+  return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+}
+
+// A vertex colour: its bytes 0, 1, 2 as blue, green, red; a colour index the palette holds as its entry.
+OdUInt32 vertexColorWord(const OdCmRawColor& color, const std::vector<OdUInt32>& palette) {
+  const OdUInt8 method = color.colorMethod();
+  const OdUInt32 index = OdUInt16(color.rawValue() & 0xFFFF);
+  if ((method == OdCmRawColor::kColorIndex || method == OdCmRawColor::kIndexedKeepsIndex) && index < palette.size())
+    return palette[index] & 0xFFFFFF;
   const OdUInt32 v = color.rawValue();
   return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
 }
@@ -105,9 +116,19 @@ void BitmapGeometry::emitTriangle(const OdInt32* indices, const OdGeVector3d* no
     if (indices[i] < 0 || indices[i] >= n) throw OdError_InvalidIndex();
   const OdGePoint3d &a = v[indices[0]], &b = v[indices[1]], &c = v[indices[2]];
   BitmapCanvas& canvas = device->canvas();
+  const OdUInt8 opacity = OdUInt8(m_view->drawState().drawColor >> 24);
+  if (const OdGiVertexData* data = currentVertexData(); data && data->trueColors) {
+    // Corner colours blended across the triangle, under the traits' opacity.
+    OdUInt32 colors[3];
+    for (int i = 0; i < 3; ++i) colors[i] = vertexColorWord(data->trueColors[indices[i]], device->palette());
+    canvas.fillShadedTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), colors[0], roundPixelHalfUp(b.x),
+                              roundPixelHalfUp(b.y), colors[1], roundPixelHalfUp(c.x), roundPixelHalfUp(c.y),
+                              colors[2], opacity);
+    return;
+  }
   if (canvas.textureBound()) {
     canvas.fillTexturedTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), a, roundPixelHalfUp(b.x), roundPixelHalfUp(b.y), b,
-                                roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), c, OdUInt8(m_view->drawState().drawColor >> 24));
+                                roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), c, opacity);
     return;
   }
   canvas.fillTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), roundPixelHalfUp(b.x), roundPixelHalfUp(b.y),

@@ -246,10 +246,18 @@ const wrParamBox& wrFaceTessellator::parameterBox() {
   return m_box;
 }
 
+double wrAreaToleranceOf(const wrParamBox& b) {
+  const double t = 0.001 * std::hypot(b.umax - b.umin, b.vmax - b.vmin);
+  return std::min(t * t, 1e-7);
+}
+
 void wrFaceTessellator::prepareLoops(const wrParamDomain& domain, bool normalReversed) {
   if (loops.empty()) return;
-  const double area = areaTolerance();
-  const wrParamBox& box = parameterBox();
+  // The box of the loops as they come; the tessellator's own box waits for the loops that are
+  // triangulated, which cutting and stitching at the seams can make larger.
+  wrParamBox box;
+  box.fromLoops(loops);
+  const double area = wrAreaToleranceOf(box);
   const double minStep = std::min((box.vmax - box.vmin) / 100000.0, (box.umax - box.umin) / 100000.0);
   const bool closed = domain.closedU || domain.closedV;
   for (size_t i = 0; i < loops.size();) {
@@ -284,11 +292,7 @@ void wrFaceTessellator::prepareLoops(const wrParamDomain& domain, bool normalRev
   }
 }
 
-double wrFaceTessellator::areaTolerance() {
-  const wrParamBox& b = parameterBox();
-  const double t = 0.001 * std::hypot(b.umax - b.umin, b.vmax - b.vmin);
-  return std::min(t * t, 1e-7);
-}
+double wrFaceTessellator::areaTolerance() { return wrAreaToleranceOf(parameterBox()); }
 
 bool wrFaceTessellator::dropDegenerateLoops() {
   const double tol = areaTolerance();
@@ -1232,7 +1236,7 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
                                           const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
                                           std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
-                                          const double* periods) {
+                                          const double* periods, const wrParamDomain* domain) {
   triangles.clear();
   std::vector<OdGePoint3d> scratch;
   try {
@@ -1241,6 +1245,8 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
       tess.addLoop();
       tess.appendPoints(loop);
     }
+    // The loops run in any orientation here: the classes the passes give are replaced below.
+    if (domain) tess.prepareLoops(*domain, true);
     tess.closeLoops();
     if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
     tess.classifyLoops();
@@ -1359,9 +1365,15 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
   }
   std::vector<OdGePoint3d> scratch;
   const OdGeSurface& ge = surface.geSurface();
-  // The kinds as cut, then flipped: the pairing whose cells keep the face on their left (outer
-  // cells turning counter-clockwise, a positive area in all) is the face's.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // The loops repaired by the loop passes, then, where their sides do not pair up, as folded with
+  // only their pole runs and near neighbours mended: the passes merge the two copies the fold
+  // makes of a point on one seam, which leaves a step that crosses both seams at once when the
+  // loop goes on across the other seam there, and such a step is not cut. Each with the kinds
+  // as cut, then flipped: the pairing whose cells keep the face on their left (outer cells
+  // turning counter-clockwise, a positive area in all) is the face's.
+  for (int round = 0; round < 4; ++round) {
+    const bool repaired = round < 2;
+    const int attempt = round % 2;
     triangles.clear();
     nodes.rewind();
     edges.rewind();
@@ -1376,22 +1388,30 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
           loop.nodes.push_back(node);
         }
       }
-      // Repaired: into the box, runs along a pole made one step, near neighbours merged; then
-      // outer loops and holes by their turn (a loop that winds round a closed direction is cut).
-      // The box of the loops as they came (the tessellator's own box waits for the cells).
-      wrParamBox box;
-      box.fromLoops(tess.loops);
-      const double diagonal = 0.001 * std::hypot(box.umax - box.umin, box.vmax - box.vmin);
-      const double areaTolerance = std::min(diagonal * diagonal, 1e-7);
-      const double minStep = std::min(box.umax - box.umin, box.vmax - box.vmin) / 100000.0;
-      for (stLoop& loop : tess.loops) {
-        loop.normaliseInBox(domain, 1e-6);
-        if (domain.poleUMin) loop.collapsePoleRun(domain.uMin, 0, nodes);
-        if (domain.poleUMax) loop.collapsePoleRun(domain.uMax, 0, nodes);
-        if (domain.poleVMin) loop.collapsePoleRun(domain.vMin, 1, nodes);
-        if (domain.poleVMax) loop.collapsePoleRun(domain.vMax, 1, nodes);
-        loop.removeDuplicateNodes(minStep);
-        loop.windingClass = loop.windingClassIn(domain, areaTolerance);
+      if (repaired) {
+        // The passes see a loop as a face's coedges run for a face along its surface's normal,
+        // with the face on the right, and class a clockwise loop 2. These loops have the face on
+        // their left, as a reversed face's loops have there; the classes are turned back to the
+        // tessellator's, 2 for a loop that turns counter-clockwise round the face.
+        tess.prepareLoops(domain, true);
+        tess.reverseLoopClasses();
+      } else {
+        // Into the box, runs along a pole made one step, near neighbours merged; then outer loops
+        // and holes by their turn (a loop that winds round a closed direction is cut). The box of
+        // the loops as they came (the tessellator's own box waits for the cells).
+        wrParamBox box;
+        box.fromLoops(tess.loops);
+        const double areaTolerance = wrAreaToleranceOf(box);
+        const double minStep = std::min(box.umax - box.umin, box.vmax - box.vmin) / 100000.0;
+        for (stLoop& loop : tess.loops) {
+          loop.normaliseInBox(domain, 1e-6);
+          if (domain.poleUMin) loop.collapsePoleRun(domain.uMin, 0, nodes);
+          if (domain.poleUMax) loop.collapsePoleRun(domain.uMax, 0, nodes);
+          if (domain.poleVMin) loop.collapsePoleRun(domain.vMin, 1, nodes);
+          if (domain.poleVMax) loop.collapsePoleRun(domain.vMax, 1, nodes);
+          loop.removeDuplicateNodes(minStep);
+          loop.windingClass = loop.windingClassIn(domain, areaTolerance);
+        }
       }
       tess.loops.erase(std::remove_if(tess.loops.begin(), tess.loops.end(),
                                       [](const stLoop& l) { return l.nodes.size() < 3; }),
@@ -1448,7 +1468,12 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
     if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
     const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
     const double periods[2] = {face.period(0), face.period(1)};
-    made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods);
+    // Loops of a surface closed in no direction go through the loop passes first; the loops closed
+    // along a seam of their own are not in the surface's box.
+    wrParamDomain domain;
+    if (simple && wrapper) domain.fill(*wrapper);
+    made = wrTriangulateParamLoops(surface, faceLoops, settings, nodes, edges, triangles, lineValues, periods,
+                                   simple && wrapper ? &domain : nullptr);
   }
   if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;

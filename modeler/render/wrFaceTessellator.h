@@ -20,6 +20,9 @@ struct wrParamBox {
   void fromLoops(const std::vector<stLoop>& loops);
 };
 
+// The square of a thousandth of the box's diagonal, at most 1e-7: loops of less area have none.
+double wrAreaToleranceOf(const wrParamBox& box);
+
 // Largest grid steps of a surface under the settings (0: no limit in that direction).
 struct wrGridSteps {
   double u = 0.0;
@@ -68,7 +71,10 @@ class wrFaceTessellator {
   // The repair passes of every loop, in their order: into the box; on a closed surface the pole
   // runs and corners; the unwrapping and the class; on a closed surface into the box again and
   // the seam jumps; near neighbours merged; on a doubly closed surface the box corners. Loops of
-  // fewer than three nodes, and those the passes empty, go.
+  // fewer than three nodes, and those the passes empty, go. The passes take the loops as a face's
+  // coedges run, the face on their right unless its normal is reversed, and class a loop 1 when
+  // it turns counter-clockwise: loops with the face on their left are passed as reversed, and
+  // reverseLoopClasses then gives them the tessellator's classes (2 counter-clockwise).
   void prepareLoops(const wrParamDomain& domain, bool normalReversed);
   const wrParamBox& parameterBox();
   double areaTolerance();
@@ -159,12 +165,13 @@ enum class wrParamFaceResult {
 // The triangles of the loops of a face (in any orientation, the largest one the outer boundary),
 // as nodes of the pools (valid until they are rewound). kFailed when the cells do not cover the
 // loops' area or the work runs out.
+// With a domain, the loops first go through the loop passes in it.
 wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
                                           const std::vector<std::vector<OdGeFlatPoint> >& loops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
                                           std::vector<stLoop>& triangles,
                                           const std::vector<double>* lineValues[2] = nullptr,
-                                          const double* periods = nullptr);
+                                          const double* periods = nullptr, const wrParamDomain* domain = nullptr);
 
 // The loops of a face on a surface closed in u or v (continuous across the seams; the face's
 // outward normal is the surface's times normalSign) folded into the surface's parameter box,

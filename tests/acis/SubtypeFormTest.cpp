@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -980,44 +981,145 @@ TEST(RotationView, ParametersDerivativesAndKinds) {
 // Each token of a blend, a helix surface (written with its B-spline as an exact surface) and a
 // helix curve cut off or changed to a hostile value: the sub-type reads or is refused, and what
 // reads builds its geometry and writes again.
+// What a damaged sub-type text gives, in words: "refused K" when the reader raises its error of
+// kind K; "error C" when a number it reads is one the geometry library refuses (result C); else
+// "read NAME TOKEN": the name the sub-type read writes back and the token at the damaged place as
+// it writes it, with " no geometry C" when its B-spline cannot be made (result C). The text written
+// back is handed out for reads.
+std::string damageOutcome(const std::string& text, int32_t version, size_t token, std::string* written = nullptr) {
+  ACIS::File file;
+  std::optional<ACIS::ABError> code;
+  ACIS::SUBTYPE_OBJECT* back = nullptr;
+  try {
+    back = readSubtypeText(file, text, version, &code);
+  } catch (const OdError& e) {
+    return "error " + std::to_string(int(e.code()));
+  }
+  if (!back) return "refused " + std::to_string(code ? int(*code) : 0);
+  std::string geometry;
+  try {
+    if (auto* spline = dynamic_cast<ACIS::Spl_sur*>(back)) spline->bsplineSurface();
+    if (auto* curve = dynamic_cast<ACIS::Int_cur*>(back)) curve->approximation();
+  } catch (const OdError& e) {
+    geometry = " no geometry " + std::to_string(int(e.code()));
+  } catch (const ACIS::ABException& e) {
+    geometry = " no geometry, refused " + std::to_string(int(e.kind()));
+  }
+  const std::string again = subtypeText(file, back, version);
+  if (written) *written = again;
+  const std::vector<std::string> tokens = tokensOf(again);
+  return "read " + (tokens.size() > 1 ? tokens[1] : std::string()) + " " +
+         (token < tokens.size() ? tokens[token] : std::string()) + geometry;
+}
+
+// Three rich sub-types at 21000 (a helix surface, which is written as its exact spline, a blend
+// between two planes, and a helix curve), cut short or with one token replaced. A cut text is
+// never read. A replaced token is refused by the reader, refused by the geometry library while it
+// is read, or read: then what came before it is written back as it stood, and what is written
+// reads back to itself. The table says what chosen damages give.
 TEST(Subtypes, DamagedRichSubtypesReadOrAreRefused) {
   std::vector<std::string> samples;
   const int32_t version = 21000;
   {
     ACIS::File file;
-    samples.push_back(subtypeText(file, newBlend(file, 1), version));
     samples.push_back(subtypeText(file, newHelixSurface(file, 2 * kPi, OdGeVector3d(0, 1, 0), 0.5), version));
+    samples.push_back(subtypeText(file, newBlend(file, 1), version));
     ACIS::Helix_int_cur& helix = *new ACIS::Helix_int_cur(&file);  // the file owns it
     helix.setHelix(OdGeParamInterval(0.0, 3.0, 1e-12), OdGePoint3d(1, 2, 3), OdGeVector3d(2, 0, 0),
                    OdGeVector3d(0, 2, 0), OdGeVector3d(0, 0, 5), 0.5);
     helix.approximation();
     samples.push_back(subtypeText(file, &helix, version));
   }
+  std::vector<std::vector<std::string>> sampleTokens;
+  for (const std::string& sample : samples) sampleTokens.push_back(tokensOf(sample));
+  ASSERT_EQ(sampleTokens[0][1], "exactsur");
+  ASSERT_EQ(sampleTokens[1][1], "rbblnsur");
+  ASSERT_EQ(sampleTokens[2][1], "helixintcur");
+  // The text with token i replaced by the word, or cut before token i when the word is null.
+  const auto damaged = [&](size_t sample, size_t i, const char* word) {
+    const std::vector<std::string>& tokens = sampleTokens[sample];
+    std::string text;
+    for (size_t k = 0; k < (word ? tokens.size() : i); ++k) text += (k == i ? std::string(word) : tokens[k]) + " ";
+    return text;
+  };
+
+  struct Case {
+    size_t sample;  // 0 helix surface, 1 blend, 2 helix curve
+    size_t token;
+    const char* word;  // null: cut before the token
+    const char* gives;
+  };
+  const Case cases[] = {
+      // The helix curve: { helixintcur F 0 F 3 <root> <major axis> <minor axis> <pitch axis> taper }
+      {2, 1, nullptr, "refused 2"},                    // nothing but the brace
+      {2, 1, "-1", "read -1 -1"},                      // an unknown name: kept as it is written
+      {2, 2, "1e308", "refused 2"},                    // a number where the interval's flag stands
+      {2, 3, "2147483647", "error 144"},               // the start past the end
+      {2, 5, "0", "error 144"},                        // the end at the start
+      {2, 6, "1e308", "error 144"},                    // a root the helix cannot be placed at
+      {2, 8, "1e308", "read helixintcur 1e+308"},      // the root's z is carried along
+      {2, 9, "0", "error 5"},                          // a major axis of no length
+      {2, 18, "$5", "read helixintcur 0"},             // no number in the token: 0
+      {2, 18, nullptr, "error 46"},                    // the taper missing
+      {2, 19, "0", "refused 2"},                       // no closing brace
+      // The blend: { rbblnsur <support> <support> <spine> <radii> <sections> ... }
+      {1, 2, "-1", "refused 2"},                       // a number for the support's counted name
+      {1, 2, "0", "refused 6"},                        // a name of length 0
+      {1, 4, "0", "refused 6"},                        // a support surface of no kind
+      {1, 8, "1e308", "read rbblnsur 1e+308 no geometry 5"},  // a support normal too long
+      {1, 14, "0", "read rbblnsur forward_v"},         // a number for a word: the first word
+      {1, 49, "1e308", "read rbblnsur 1e+308 no geometry 28"},  // the spine's root far out
+      {1, 59, "0", "refused 2"},                       // the radius form is a word, not a number
+      {1, 76, "1e308", "read rbblnsur 1"},             // an integer: the number's leading digits
+      {1, 89, "-1", "refused 2"},
+      {1, 89, nullptr, "error 46"},
+      {1, 95, "$5", "refused 2"},
+      // The helix surface as its exact spline: { exactsur full nubs 1 3 open open none none 2 18 <knots> <net> ... }
+      {0, 1, "0", "read 0 0"},                         // an unknown name: kept as it is written
+      {0, 3, "$5", "read exactsur nubs"},              // the form word is written from the surface
+      {0, 5, "0", "refused 2"},                        // a degree of 0
+      {0, 11, "-1", "refused 2"},                      // a negative knot count
+      {0, 11, "2147483647", "refused 2"},              // more knots than the text holds
+      {0, 18, "0", "refused 2"},                       // knots out of order
+      {0, 170, "1e308", "read exactsur 1e+308"},       // a control point far out still builds
+      {0, 186, nullptr, "error 46"},
+      {0, 187, "-1", "refused 2"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_LT(c.token, sampleTokens[c.sample].size());
+    EXPECT_EQ(damageOutcome(damaged(c.sample, c.token, c.word), version, c.token), c.gives)
+        << sampleTokens[c.sample][1] << " token " << c.token << " (" << sampleTokens[c.sample][c.token] << ") "
+        << (c.word ? std::string("replaced by ") + c.word : std::string("cut"));
+  }
+
   const char* const replacements[] = {"-1", "0", "1e308", "2147483647", "$5"};
-  for (const std::string& sample : samples) {
-    const std::vector<std::string> tokens = tokensOf(sample);
-    const auto survives = [&](const std::string& text) {
-      ACIS::File file;
-      try {
-        ACIS::SUBTYPE_OBJECT* back = readSubtypeText(file, text, version);
-        if (!back) return;
-        if (auto* spline = dynamic_cast<ACIS::Spl_sur*>(back)) spline->bsplineSurface();
-        if (auto* curve = dynamic_cast<ACIS::Int_cur*>(back)) curve->approximation();
-        subtypeText(file, back, version);
-      } catch (const ACIS::ABException&) {
-      } catch (const OdError&) {
-        // The geometry library refuses numbers it cannot build from.
-      }
-    };
+  const std::string errors[] = {"error " + std::to_string(int(eInvalidInput)),
+                                "error " + std::to_string(int(eUnexpectedEndOfFile)),
+                                "error " + std::to_string(int(eGeneralModelingFailure))};
+  for (size_t sample = 0; sample < samples.size(); ++sample) {
+    const std::vector<std::string>& tokens = sampleTokens[sample];
     for (size_t i = 0; i < tokens.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << tokens[0] << " " << tokens[1] << " token " << i);
-      std::string cut;
-      for (size_t k = 0; k < i; ++k) cut += tokens[k] + " ";
-      survives(cut);
+      SCOPED_TRACE(testing::Message() << tokens[1] << " token " << i << " (" << tokens[i] << ")");
+      const std::string cut = damageOutcome(damaged(sample, i, nullptr), version, i);
+      EXPECT_NE(cut.rfind("read ", 0), 0u) << "cut: " << cut;
       for (const char* r : replacements) {
-        std::string changed;
-        for (size_t k = 0; k < tokens.size(); ++k) changed += (k == i ? std::string(r) : tokens[k]) + " ";
-        survives(changed);
+        SCOPED_TRACE(r);
+        const std::string text = damaged(sample, i, r);
+        std::string written;
+        const std::string outcome = damageOutcome(text, version, i, &written);
+        if (outcome.rfind("refused ", 0) == 0) continue;
+        if (outcome.rfind("error ", 0) == 0) {
+          EXPECT_NE(std::find(std::begin(errors), std::end(errors), outcome), std::end(errors)) << outcome;
+          continue;
+        }
+        // What comes before the damaged token (and the vector it is part of) is written as it stood.
+        const std::vector<std::string> back = tokensOf(written), given = tokensOf(text);
+        ASSERT_GE(back.size() + 2, i) << written;
+        for (size_t k = 0; k + 2 < i; ++k) EXPECT_EQ(back[k], given[k]) << "token " << k;
+        ACIS::File again;
+        ACIS::SUBTYPE_OBJECT* reread = readSubtypeText(again, written, version);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(tokensOf(subtypeText(again, reread, version)), back);
       }
     }
   }

@@ -155,7 +155,7 @@ TEST(BitmapCanvasTest, TrianglesFillTheirRowsInBothModes) {
 }
 
 TEST(BitmapCanvasTest, SegmentsIntersectOnIntegers) {
-  using P = BitmapCanvas::SegmentPoint;
+  using P = TriangleRasterizer::SegmentPoint;
   struct Case {
     P a, b, c, d;
     int result;
@@ -173,7 +173,7 @@ TEST(BitmapCanvasTest, SegmentsIntersectOnIntegers) {
   };
   for (const Case& k : cases) {
     P at{-99, -99};
-    EXPECT_EQ(BitmapCanvas::intersectSegments(k.a, k.b, k.c, k.d, at), k.result) << k.a.x << "," << k.a.y;
+    EXPECT_EQ(TriangleRasterizer::intersectSegments(k.a, k.b, k.c, k.d, at), k.result) << k.a.x << "," << k.a.y;
     if (k.result == 2) {
       EXPECT_EQ(at.x, k.at.x);
       EXPECT_EQ(at.y, k.at.y);
@@ -290,8 +290,8 @@ TEST(BitmapCanvasTest, TexelAddressingClampsOrWraps) {
     OdInt32 c, clamped, wrapped;
   } cases[] = {{-1, 0, 3}, {5, 3, 1}, {-4, 0, 0}, {-5, 0, 3}, {2, 2, 2}, {4, 3, 0}};
   for (const Case& k : cases) {
-    EXPECT_EQ(BitmapCanvas::clampTexel(k.c, 4), k.clamped) << k.c;
-    EXPECT_EQ(BitmapCanvas::wrapTexel(k.c, 4), k.wrapped) << k.c;
+    EXPECT_EQ(TriangleRasterizer::clampCoordinate(k.c, 4), k.clamped) << k.c;
+    EXPECT_EQ(TriangleRasterizer::wrapCoordinate(k.c, 4), k.wrapped) << k.c;
   }
 }
 

@@ -239,6 +239,18 @@ TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
     cases.push_back(c);
   }
   {
+    // A band between two tube circles, bounded by one loop that runs along the seam between them
+    // and back: each side (the band, the torus less the band) needs the loop passes.
+    Case c{"torus band along the seam", &torus, {}, 2 * kPi, 4 * kPi * kPi};
+    std::vector<OdGeFlatPoint> a;
+    line(a, {kPi, 0.0}, {kPi, 1.0}, 5);
+    line(a, {kPi, 1.0}, {-kPi, 1.0}, 24);
+    line(a, {-kPi, 1.0}, {-kPi, 0.0}, 5);
+    line(a, {-kPi, 0.0}, {kPi, 0.0}, 24);
+    c.loops = {a};
+    cases.push_back(c);
+  }
+  {
     // A lune between two meridians, its pole points at a longitude of their own; one point a
     // hair outside the box and a near twin of another.
     Case c{"sphere lune", &sphere, {}, kPi * 1.2, 2 * kPi * kPi, false};
@@ -602,6 +614,59 @@ TEST(SeamGraph, FaceNormalReversedByKindAndFlag) {
     EXPECT_EQ(wrFaceNormalReversed(*surface), c.plain);
     surface->reversed = true;
     EXPECT_EQ(wrFaceNormalReversed(*surface), c.flagged);
+  }
+}
+
+// A torus less the band between two tube circles, bounded by one loop that runs along the seam
+// edge between them and back (tests/data/modeler/torus-with-seam-edge.sat): its cells pair up
+// only once the loop passes have repaired the loop, and before they did the face was drawn as the
+// band it leaves out. Drawn, it is the rest of the torus, facing out, with the band empty.
+TEST(LoopRepair, AFaceBoundedAlongTheSeamIsDrawnAsItself) {
+  const std::string text = fixtureText("torus-with-seam-edge.sat");
+  ASSERT_FALSE(text.empty());
+  OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(text);
+  ASSERT_FALSE(body.isNull());
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  const double area = 4 * kPi * kPi * 3 - 2 * kPi * 3;  // the torus less a band one radian wide
+  for (double angle : {15.0, 3.0}) {
+    SCOPED_TRACE(angle);
+    wrRenderSettings settings;
+    settings.maxFacetAngle = angle;
+    wrRenderCache cache;
+    wrTessellateBrep(brep, settings, 1e-4, cache, nullptr, wrTessellator::kParamSpace);
+    ASSERT_EQ(cache.faces.size(), 1u);
+    EXPECT_EQ(cache.paramSpaceFaces, 1u);
+    EXPECT_EQ(cache.stitchedFaces, 1u);
+    const MeshMeasure m = measure(cache, 1e-6);
+    EXPECT_NEAR(m.area, area, (angle == 3.0 ? 1e-3 : 2e-2) * area);
+    int off = 0, inward = 0, inBand = 0;
+    const wrFaceMesh& face = cache.faces.front();
+    for (const OdGePoint3d& p : face.points) {
+      double d;
+      OdGeVector3d n;
+      onTorus(p, d, n);
+      off += d > 1e-9;
+    }
+    for (size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+      const OdGePoint3d& p = face.points[face.triangles[t]];
+      const OdGePoint3d& q = face.points[face.triangles[t + 1]];
+      const OdGePoint3d& r = face.points[face.triangles[t + 2]];
+      const OdGePoint3d centre = p + ((q - p) + (r - p)) / 3.0;
+      double d;
+      OdGeVector3d n;
+      onTorus(centre, d, n);
+      if ((p - q).crossProduct(r - q).dot(n) <= 0.0) ++inward;
+      const double around = std::atan2(centre.y, centre.x);
+      inBand += around > 0.01 && around < 0.99;
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(inward, 0);
+    EXPECT_EQ(inBand, 0);
+    // The shaded draw hands out those triangles as the face's shell.
+    RecordingDraw draw;
+    EXPECT_TRUE(body->drawWithFlags(&draw, kBrepDrawShaded, nullptr));
+    EXPECT_EQ(draw.drawn.shells, 1);
   }
 }
 
