@@ -5,16 +5,26 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+using OpenedFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// A file opened for reading, or empty with the reason in error.
+OpenedFile openForReading(const std::string& path, int& error) {
+  error = 0;
+  errno = 0;
+  OpenedFile file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) error = errno ? errno : ENOENT;
+  return file;
+}
+
+}  // namespace
+
 bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
                         TextLineEnds lineEnds, std::size_t pieceCharacters) {
   const bool loneReturnEnds = lineEnds == TextLineEnds::kAlsoLoneReturn;
-  error = 0;
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = errno ? errno : ENOENT;
-    return false;
-  }
+  const OpenedFile file = openForReading(path, error);
+  if (!file) return false;
   std::string piece;
   bool pendingReturn = false;
   auto emit = [&] {
@@ -206,13 +216,8 @@ TextFileLines textFileLinesOf(const std::string& bytes) {
 }
 
 bool readTextFileLines(const std::string& path, TextFileLines& text, int& error, std::size_t maxBytes) {
-  error = 0;
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = errno ? errno : ENOENT;
-    return false;
-  }
+  const OpenedFile file = openForReading(path, error);
+  if (!file) return false;
   std::string bytes;
   char buffer[1 << 16];
   // The loop follows the file's bytes and ends with them, or where they pass the bound.
