@@ -653,6 +653,10 @@ void Coedge::resolveReferences(bool collect) {
     } else {
       resolve(m_loop, collect);
     }
+  } else if (m_file && m_file->isClearingDropped()) {
+    // Both owners are settled by now, and either may be a record that is going.
+    resolve(m_loop, false);
+    resolve(m_wire, false);
   }
   resolve(m_pcurve, collect);
 }

@@ -213,10 +213,8 @@ TEST(ModelFile, RecolouringADamagedModelTouchesNoFreedRecord) {
   }
 }
 
-// Another (cut and spliced from the box model) keeps references of data the reader does not know to
-// attributes that recolouring deletes: the model written afterwards names none of them.
-TEST(ModelFile, RecordsAnEditDropsAreNotWrittenAsReferences) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/acis/acis_writer_dangling_record.sat", std::ios::binary);
+void editAndWriteDamagedModel(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   ASSERT_FALSE(bytes.str().empty());
@@ -238,6 +236,16 @@ TEST(ModelFile, RecordsAnEditDropsAreNotWrittenAsReferences) {
       ACIS::File back;
       EXPECT_TRUE(written.empty() || readModel(back, written)) << written;
     }
+  }
+}
+
+// Damaged models (cut and spliced from the box model, or found by fuzzing) keep references to records
+// that an edit deletes: data the reader does not know pointing at attributes that recolouring deletes,
+// a coedge owned by a wire whose record goes. The model written afterwards names none of them.
+TEST(ModelFile, RecordsAnEditDropsAreNotWrittenAsReferences) {
+  for (const char* name : {"acis_writer_dangling_record.sat", "wire_coedge_of_dropped_record.sat"}) {
+    SCOPED_TRACE(name);
+    editAndWriteDamagedModel(std::string(RASTOVA_FIXTURE_DIR) + "/acis/" + name);
   }
 }
 
