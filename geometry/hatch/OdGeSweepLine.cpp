@@ -164,6 +164,11 @@ class Sweep {
     std::vector<int> moved;
     auto& nodes = m_active.nodes();
     if (nodes.empty()) return false;
+    // The change's anchors point at nodes; the edges they name are found again once nodes move.
+    std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
+    std::vector<int> anchored;
+    anchored.reserve(anchors.size());
+    for (const auto& anchor : anchors) anchored.push_back(*anchor);
     Iter prev = nodes.begin();
     for (Iter it = std::next(prev); it != nodes.end();) {
       if (before(*it, *prev) && !before(*prev, *it)) {
@@ -173,9 +178,16 @@ class Sweep {
         prev = it++;
       }
     }
+    if (moved.empty()) return false;
     for (int e : moved) nodes.insert(e);
-    if (!moved.empty()) m_active.lastChange().reordered = true;
-    return !moved.empty();
+    m_active.lastChange().reordered = true;
+    anchors.clear();
+    for (int e : anchored) {
+      Iter it = findActiveEdge(e);
+      if (it == end()) it = linearScan(e);
+      if (it != end()) anchors.push_back(it);
+    }
+    return true;
   }
 
   // The end of the run that starts at the node: the first node strictly after it.

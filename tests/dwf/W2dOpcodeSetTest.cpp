@@ -434,4 +434,27 @@ TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
   EXPECT_EQ(bluish, 0u);
 }
 
+// A damaged stream (found by fuzzing) whose fills have edges that the sweep must put back in order
+// at a crossing: the fill is followed from the edges as they then stand, never from ones let go.
+TEST(W2dOpcodeSetConversionTest, FillsWhoseEdgesAreReorderedAtACrossingDraw) {
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "page.qcf";
+  apptest::writeFile(settings,
+                     "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nOutPutPx :1\nOutPixWidth :400\n"
+                     "OutPixHeight :300\nEnd OutputFormatSetPage\n");
+  const std::string page = folder / "page.w2d";
+  apptest::writeFile(page,
+                     apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/fills_reordered_by_a_crossing.w2d"));
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/F", page, "/O", folder.path(), "/C", settings}, status);
+  app.settings.stopKit();
+  EXPECT_EQ(status, 0) << out.str() << err.str();
+  EXPECT_TRUE(GpImage::load(folder / "page.png")) << out.str();
+}
+
 }  // namespace w2d_opcode_set_test
