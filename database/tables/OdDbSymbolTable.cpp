@@ -57,21 +57,13 @@ OdSmartPtr<OdDbSymbolTable> OdDbSymbolTable::castOrThrow(const OdRxObject* objec
 
 OdDbObjectId OdDbSymbolTable::lookupId(const OdString& name, bool includeErased) const {
   OdDbSymbolTableImpl* impl = tableImpl(this);
-  if (!includeErased) return impl->liveIdOfName(name);
-  OdUInt32 position = 0;
-  if (!impl->findName(name, position, includeErased)) return OdDbObjectId();
-  return impl->items()[impl->sortedIndex()[position]].id;
+  return includeErased ? impl->anyIdOfName(name) : impl->liveIdOfName(name);
 }
 
 OdDbSymbolTableRecordPtr OdDbSymbolTable::openRecord(const OdString& name, OdDb::OpenMode mode,
                                                      bool openErased) const {
   OdDbSymbolTableImpl* impl = tableImpl(this);
-  OdUInt32 position = 0;
-  OdDbObjectId id;
-  if (!openErased)
-    id = impl->liveIdOfName(name);
-  else if (impl->findName(name, position, openErased))
-    id = impl->items()[impl->sortedIndex()[position]].id;
+  const OdDbObjectId id = openErased ? impl->anyIdOfName(name) : impl->liveIdOfName(name);
   OdDbObjectPtr object = id.fetchObject(mode, openErased);
   return OdDbSymbolTableRecord::tryCast(object.heldObject());
 }

@@ -202,9 +202,34 @@ OdDbObjectId OdDbSymbolTableImpl::liveIdOfName(const OdString& name) {
     if (found) return m_items[latest].id;
   }
   OdUInt32 position = 0;
-  const std::size_t sortedPart = m_addedNames.empty() ? m_sortedIndex.size() : std::min(m_addedFrom, m_sortedIndex.size());
-  const OdUInt32 sortedCount = static_cast<OdUInt32>(sortedPart);
-  if (!findInSorted(m_items, m_sortedIndex, sortedCount, name, position, false)) return OdDbObjectId();
+  if (!findInSorted(m_items, m_sortedIndex, sortedPartCount(), name, position, false)) return OdDbObjectId();
+  return m_items[m_sortedIndex[position]].id;
+}
+
+OdUInt32 OdDbSymbolTableImpl::sortedPartCount() const {
+  const std::size_t part = m_addedNames.empty() ? m_sortedIndex.size() : std::min(m_addedFrom, m_sortedIndex.size());
+  return static_cast<OdUInt32>(part);
+}
+
+OdDbObjectId OdDbSymbolTableImpl::anyIdOfName(const OdString& name) {
+  const OdDbObjectId live = liveIdOfName(name);
+  if (!live.isNull()) return live;
+  // None is live: in the merged order the latest addition of the name comes first, then the
+  // sorted entries of that name. Merging for every lookup would cost the whole table each time
+  // a loader adds a record and then asks for a name.
+  if (!m_addedNames.empty()) {
+    OdUInt32 latest = 0;
+    bool found = false;
+    const auto range = m_addedNames.equal_range(caseKey(name));
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second >= m_items.size()) continue;
+      if (!found || it->second > latest) latest = it->second;
+      found = true;
+    }
+    if (found) return m_items[latest].id;
+  }
+  OdUInt32 position = 0;
+  if (!findInSorted(m_items, m_sortedIndex, sortedPartCount(), name, position, true)) return OdDbObjectId();
   return m_items[m_sortedIndex[position]].id;
 }
 

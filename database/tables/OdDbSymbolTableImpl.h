@@ -79,6 +79,9 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   OdUInt32 insertItemSorted(const OdDbObjectId& id, OdUInt32 position);
   // The first non-erased record of the name (null when none), without putting the index in order.
   OdDbObjectId liveIdOfName(const OdString& name);
+  // The record findName with includeErased would give, without putting the index in order: the
+  // first live one of the name, else the first erased one.
+  OdDbObjectId anyIdOfName(const OdString& name);
   // Appends the item of a record whose name no live record has; its index entry goes where
   // insertItemSorted would have put it once the index is next put in order.
   OdUInt32 appendItemOfNewName(const OdDbObjectId& id, const OdString& name);
@@ -125,6 +128,8 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
  private:
   // Merges the index entries added by appendItemOfNewName into the sorted part.
   void mergeAdded();
+  // The entries of the index that are in order (those before the additions).
+  OdUInt32 sortedPartCount() const;
 
   // The index entries from this one on were added after the index was last in order; the names
   // of their records, case-mapped, find them meanwhile.

@@ -163,6 +163,43 @@ TEST_F(SymbolTableTest, RenamingALooseRecordToItsOwnNameDoesNothing) {
   EXPECT_TRUE(record->recordName().isEmpty());
 }
 
+// Lookups between additions answer from the additions without putting the index in order (a
+// loader that adds a record and then asks for a name would otherwise cost the whole table each
+// time), and give what the index in order gives.
+TEST_F(SymbolTableTest, LookupsAmongAdditionsAnswerAsTheIndexInOrderDoes) {
+  OdDbSymbolTablePtr table = residentTable();
+  OdDbSymbolTableImpl* impl = OdDbSymbolTableImpl::getImpl(table);
+  const OdDbObjectId sortedA = addPlain(table, "A");
+  addPlain(table, "C");
+  OdUInt32 position = 0;
+  impl->findName(wide("C"), position, true);  // puts the index in order
+  eraseId(sortedA);
+  const OdDbObjectId firstAdded = addPlain(table, "a");
+  eraseId(firstAdded);
+  const OdDbObjectId secondAdded = addPlain(table, "A");
+  eraseId(secondAdded);
+  addPlain(table, "B");
+  const auto answers = [&] {
+    std::vector<OdDbObjectId> ids;
+    for (const char* name : {"A", "a", "B", "C", "D"}) {
+      ids.push_back(table->lookupId(wide(name), true));
+      const OdDbSymbolTableRecordPtr record = table->openRecord(wide(name), OdDb::kForRead, true);
+      ids.push_back(record.isNull() ? OdDbObjectId() : record->ownId());
+    }
+    return ids;
+  };
+  const std::vector<OdDbObjectId> unmerged = answers();
+  // Every record of "A" is erased: the latest addition comes first.
+  EXPECT_EQ(unmerged[0], secondAdded);
+  EXPECT_EQ(unmerged[1], secondAdded);
+  EXPECT_TRUE(unmerged[8].isNull());
+  impl->findName(wide("B"), position, true);
+  EXPECT_EQ(answers(), unmerged);
+  // A live record of the name wins over erased ones, wherever it stands.
+  const OdDbObjectId live = addPlain(table, "A");
+  EXPECT_EQ(table->lookupId(wide("A"), true), live);
+}
+
 TEST_F(SymbolTableTest, TwoLiveRecordsOfOneNameAnswerTheFirstInSortedOrder) {
   OdDbSymbolTablePtr table = residentTable();
   const OdDbObjectId a = addPlain(table, "A");
