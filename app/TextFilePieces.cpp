@@ -246,7 +246,7 @@ std::string textFileBytes(const TextFileLines& text) {
   }
   if (text.encoding == TextFileLines::Encoding::kBytes) return utf8;
   const bool little = text.encoding == TextFileLines::Encoding::kUtf16LittleEndian;
-  std::string out;
-  if (text.utf16ByteOrderMark) out = little ? "\xFF\xFE" : "\xFE\xFF";
-  return out + utf16OfUtf8(utf8, little);
+  std::string out = utf16OfUtf8(utf8, little);
+  if (text.utf16ByteOrderMark) out.insert(0, little ? "\xFF\xFE" : "\xFE\xFF", 2);
+  return out;
 }
