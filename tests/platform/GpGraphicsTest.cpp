@@ -587,6 +587,34 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 300);
   }
+  {
+    // Shapes of different lengths in turn, among them one whose middle point is off the whole
+    // pixels (Cairo's to draw), so that each stroke's key is its own and not a part of the last one's.
+    std::vector<GpPointF> offPixels = ring;
+    offPixels[12].x += 0.25f;
+    const std::vector<GpPointF> head(ring.begin(), ring.begin() + 7);
+    const std::vector<GpPointF>* shapes[] = {&ring, &zigzag, &offPixels, &head};
+    GpBitmap shaped(80, 60), stroked(80, 60);
+    GpGraphics g1(shaped), g2(stroked);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    }
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    std::srand(11);
+    for (int k = 0; k < 160; ++k) {
+      const std::vector<GpPointF>& shape = *shapes[std::size_t(std::rand() % 4)];
+      const float dx = float(std::rand() % 70 + 5), dy = float(std::rand() % 50 + 5);
+      std::vector<GpPointF> moved;
+      for (const GpPointF& p : shape) moved.push_back({p.x + dx, p.y + dy});
+      ASSERT_EQ(g1.drawPolyline(kBlack, 1.0f, moved.data(), moved.size(), false), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(kBlack, 1.0f, moved.data(), moved.size(), false), GpStatus::kOk);
+    }
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) differing += shaped.pixel(x, y) != stroked.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
   // The small cross of four short lines that marks a point, off the whole pixels: upright lines,
   // which Cairo covers as boxes, over a coloured background and in a grey.
   const struct {
