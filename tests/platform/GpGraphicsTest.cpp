@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
@@ -164,6 +165,11 @@ TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
          const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
          return 0xFF000000u | (h * 2246822519u >> 8);
        }},
+      {"noise past one chunk", 700, 600,
+       [](int x, int y) {
+         const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+         return 0xFF000000u | (h * 2246822519u >> 8);
+       }},
       {"see-through", 120, 90,
        [](int x, int y) { return x < 60 ? 0x00000000u : (y % 7 ? 0x80FF0000u : 0xFF00FF00u); }},
       {"too long for the row above", 11000, 3, [](int x, int) { return x % 1000 < 3 ? kBlack : kWhite; }},
@@ -194,6 +200,22 @@ TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
       }
     EXPECT_EQ(wrong, 0);
     FreeImage_Unload(read);
+    // The stream goes in IDAT chunks of 1 MiB, the last one the rest: the noise needs two.
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::size_t> idat;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+      const std::size_t size = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
+                               std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+      if (std::string(bytes.begin() + std::ptrdiff_t(at + 4), bytes.begin() + std::ptrdiff_t(at + 8)) == "IDAT")
+        idat.push_back(size);
+      at += 12 + size;
+    }
+    ASSERT_FALSE(idat.empty());
+    for (std::size_t k = 0; k + 1 < idat.size(); ++k) EXPECT_EQ(idat[k], std::size_t(1) << 20);
+    if (std::string(c.name) == "noise past one chunk") {
+      EXPECT_EQ(idat.size(), 2u);
+    }
   }
 }
 
