@@ -66,14 +66,20 @@ void ExGdiPictureOutput::drawPolyline(OdInt32 count, const OdGePoint3d* points) 
   const float width = outputPenWidth();
   const PixelPoint first = outputPixel(points[0], m_height);
   PixelPoint previous = first;
+  // The points written in place into room kept between polylines, a repeat of the pixel before
+  // left out.
   std::vector<GpPointF>& line = m_linePoints;
-  line.assign(1, GpPointF{first.x, first.y});
+  line.resize(std::size_t(count));
+  GpPointF* out = line.data();
+  std::size_t used = 1;
+  out[0] = GpPointF{first.x, first.y};
   for (OdInt32 i = 1; i < count; ++i) {
     const PixelPoint next = outputPixel(points[i], m_height);
     if (next == previous) continue;
-    line.push_back(GpPointF{next.x, next.y});
+    out[used++] = GpPointF{next.x, next.y};
     previous = next;
   }
+  line.resize(used);
   // One stroke of the whole polyline: a thin pen's segments are a pixel or two long, each a stroke
   // of its own would cost far more than its pixels.
   if (line.size() >= 2) {

@@ -261,7 +261,12 @@ void OdGiGeometrySimplifier::receiveCircle(const OdGePoint3d& center, double rad
 }
 
 void OdGiGeometrySimplifier::emitSampledCircle(double deviation, const OdGeVector3d* extrusion) {
-  OdGePoint3dArray points;
+  // The samples go into an array kept between circles, so that a drawing of many circles does not
+  // allocate for each; a circle reached from the output of another takes an array of its own.
+  OdGePoint3dArray own;
+  OdGePoint3dArray& points = m_circleDepth == 0 ? m_circlePoints : own;
+  DepthGuard guard(m_circleDepth);
+  points.clear();
   m_circArc->appendSamplesByDeviation(0.0, kTwoPi, deviation, points);
   if (points.isEmpty()) return;
   points.last() = points.first();

@@ -181,6 +181,9 @@ private:
   OdInt32 m_renderStyle = 0;
   // Depth of base polygon output; guards the polygon -> shell -> triangle -> polygon loop.
   int m_polygonDepth = 0;
+  // The samples of the circle being emitted, and how deep circles are being emitted.
+  OdGePoint3dArray m_circlePoints;
+  int m_circleDepth = 0;
   std::unique_ptr<OdGeCircArc3d> m_circArc;
   std::unique_ptr<OdGeEllipArc3d> m_ellipArc;
 };

@@ -28,6 +28,7 @@ OdGiBaseVectorizerImpl::~OdGiBaseVectorizerImpl() {
 
 void OdGiBaseVectorizerImpl::attachView(OdGsViewImpl* view) {
   m_view = view;
+  m_halfPixelView = nullptr;
   m_awareness = 0;
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;
@@ -49,6 +50,7 @@ bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
 
 void OdGiBaseVectorizerImpl::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
+  m_halfPixelView = nullptr;
   if (m_view) {
     modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
     // Eye geometry and played recordings end in the same device space.
@@ -122,7 +124,13 @@ void OdGiBaseVectorizerImpl::sendUnbounded(const OdGePoint3d& base, const OdGeVe
 
 double OdGiBaseVectorizerImpl::linetypeDensityThreshold() const {
   if (!m_view) return -1.0;
-  const double halfPixel = m_view->deviationFor(1, OdGePoint3d(0, 0, 0), true);
+  // The view's pixel at the origin, worked out once a pass: the view stays as it is while a pass
+  // draws, and every primitive asks.
+  if (m_halfPixelView != m_view) {
+    m_halfPixel = m_view->deviationFor(1, OdGePoint3d(0, 0, 0), true);
+    m_halfPixelView = m_view;
+  }
+  const double halfPixel = m_halfPixel;
   if (!(std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99)) return -1.0;
   // Patterns are laid in the units of the geometry, which a block reference scales on its way to
   // the world: a pixel there is that many times smaller or larger.

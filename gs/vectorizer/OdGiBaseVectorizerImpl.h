@@ -78,4 +78,7 @@ private:
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;
+  // The view's half pixel at the origin, for the view it was worked out for in this pass.
+  mutable const OdGsViewImpl* m_halfPixelView = nullptr;
+  mutable double m_halfPixel = 0.0;
 };

@@ -298,14 +298,15 @@ bool GpGraphics::Impl::drawShape(GpArgb color, float width, const GpPointF* poin
   key.closed = closed;
   key.smooth = smooth;
   key.line = line;
-  key.offsets.clear();
+  // Written in place: the key's room is kept between strokes, and a stroke of a small shape costs
+  // little more than its points.
+  key.offsets.resize(2 * count);
+  std::int32_t* bits = key.offsets.data();
   for (std::size_t i = 0; i < count; ++i) {
     const float dx = points[i].x - x0, dy = points[i].y - y0;
     if (x0 + dx != points[i].x || y0 + dy != points[i].y || std::fabs(dx) > 1e6f || std::fabs(dy) > 1e6f) return false;
-    std::int32_t bits[2];
-    std::memcpy(&bits[0], &dx, 4);
-    std::memcpy(&bits[1], &dy, 4);
-    key.offsets.insert(key.offsets.end(), bits, bits + 2);
+    std::memcpy(bits + 2 * i, &dx, 4);
+    std::memcpy(bits + 2 * i + 1, &dy, 4);
   }
   auto found = shapes.find(key);
   if (found == shapes.end()) {

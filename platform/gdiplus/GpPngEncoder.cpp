@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/CoreBudget.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -714,6 +715,12 @@ bool encodeAs(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& ou
     if (translucent && *translucent) return true;
 
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // Room for the whole file at once: the signature, the header and resolution chunks, the stream
+    // in chunks of at most 1 MiB and the end chunk, each chunk 12 bytes more than its data. Grown
+    // chunk by chunk, the file would be copied into blocks of twice its size.
+    const std::size_t idatChunks = (streamSize + (std::size_t(1) << 20) - 1) >> 20;
+    out.clear();
+    out.reserve(8 + (12 + 13) + (12 + 9) + streamSize + 12 * idatChunks + 12);
     out.assign(kSignature, kSignature + 8);
     std::vector<std::uint8_t> header;
     putUint32(header, std::uint32_t(width));
@@ -729,21 +736,36 @@ bool encodeAs(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& ou
     putChunk(out, "pHYs", physical.data(), physical.size());
 
     // The zlib stream: window of 32 KiB, no preset dictionary; the bands; the Adler-32 of all rows.
-    std::vector<std::uint8_t> stream;
-    stream.reserve(streamSize);
-    stream.push_back(0x78);
-    stream.push_back(0x01);
+    // It goes into the IDAT chunks (of at most 1 MiB) straight from its pieces, never whole in a
+    // buffer of its own.
     uLong adler = 1;
     for (std::size_t i = 0; i < bands.size(); ++i) {
-      stream.insert(stream.end(), bands[i].bytes.begin(), bands[i].bytes.end());
       const std::size_t rows = std::min(height, (i + 1) * kBandRows) - i * kBandRows;
       adler = adler32_combine(adler, bands[i].adler, z_off_t(rows * rowBytes));
-      std::vector<std::uint8_t>().swap(bands[i].bytes);
     }
-    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(std::uint8_t(adler >> shift));
-    // IDAT chunks of at most 1 MiB.
-    for (std::size_t at = 0; at < stream.size(); at += std::size_t(1) << 20)
-      putChunk(out, "IDAT", stream.data() + at, std::min(stream.size() - at, std::size_t(1) << 20));
+    const std::uint8_t zlibHeader[2] = {0x78, 0x01};
+    std::uint8_t zlibEnd[4];
+    for (int k = 0; k < 4; ++k) zlibEnd[k] = std::uint8_t(adler >> (24 - 8 * k));
+    std::vector<std::pair<const std::uint8_t*, std::size_t>> pieces;
+    pieces.reserve(bands.size() + 2);
+    pieces.emplace_back(zlibHeader, sizeof zlibHeader);
+    for (const Band& band : bands) pieces.emplace_back(band.bytes.data(), band.bytes.size());
+    pieces.emplace_back(zlibEnd, sizeof zlibEnd);
+    std::size_t piece = 0, used = 0;
+    for (std::size_t at = 0; at < streamSize; at += std::size_t(1) << 20) {
+      const std::size_t size = std::min(streamSize - at, std::size_t(1) << 20);
+      putUint32(out, std::uint32_t(size));
+      const std::size_t start = out.size();
+      out.insert(out.end(), {std::uint8_t('I'), std::uint8_t('D'), std::uint8_t('A'), std::uint8_t('T')});
+      for (std::size_t left = size; left > 0;) {
+        const std::size_t take = std::min(left, pieces[piece].second - used);
+        out.insert(out.end(), pieces[piece].first + used, pieces[piece].first + used + take);
+        used += take;
+        left -= take;
+        if (used == pieces[piece].second) ++piece, used = 0;
+      }
+      putUint32(out, std::uint32_t(crc32(0L, out.data() + start, uInt(size + 4))));
+    }
     putChunk(out, "IEND", nullptr, 0);
   } catch (const std::bad_alloc&) {
     return false;

@@ -134,6 +134,50 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
   }
 }
 
+// An output that draws a second circle while the first one's outline is handed to it, as a device
+// that marks a circle with another would: each outline arrives whole and the first is unchanged by
+// the second.
+class NestingOutput : public RecordingOutput {
+public:
+  void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
+    const std::vector<OdGePoint3d> before(points, points + count);
+    if (!nested) {
+      nested = true;
+      receiveCircle(OdGePoint3d(10, 0, 0), 0.5, OdGeVector3d(0, 0, 1), nullptr);
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), points,
+                           [](const OdGePoint3d& a, const OdGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }));
+    RecordingOutput::emitPolylinePoints(count, points);
+  }
+  bool nested = false;
+};
+
+TEST_F(SimplifierTest, CircleDrawnWhileAnotherIsOutput) {
+  NestingOutput nesting;
+  nesting.bindContext(&context);
+  OdGiDeviationValues values;
+  for (int i = 0; i < 5; ++i) values.append(0.01);
+  nesting.assignDeviationValues(values);
+  nesting.receiveCircle(OdGePoint3d(1, 2, 0), 2.0, OdGeVector3d(0, 0, 1), nullptr);
+  ASSERT_EQ(nesting.polylines.size(), 2u);
+  // The inner circle arrives first, then the outer one, each closed, about its own centre.
+  const std::pair<OdGePoint3d, double> circles[] = {{OdGePoint3d(10, 0, 0), 0.5}, {OdGePoint3d(1, 2, 0), 2.0}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const auto& outline = nesting.polylines[k];
+    EXPECT_EQ(static_cast<int>(outline.size()) - 1, ruleSegments(2 * kPi, 0.01 / circles[k].second));
+    EXPECT_EQ(gitest::pt(outline.front()), gitest::pt(outline.back()));
+    for (const OdGePoint3d& p : outline) EXPECT_NEAR(p.distanceTo(circles[k].first), circles[k].second, 1e-9);
+  }
+  // Drawn again, the outer circle gives the very same points.
+  const std::vector<OdGePoint3d> first = nesting.polylines[1];
+  nesting.polylines.clear();
+  nesting.receiveCircle(OdGePoint3d(1, 2, 0), 2.0, OdGeVector3d(0, 0, 1), nullptr);
+  ASSERT_EQ(nesting.polylines.size(), 1u);
+  EXPECT_EQ(nesting.polylines[0].size(), first.size());
+  for (std::size_t i = 0; i < first.size() && i < nesting.polylines[0].size(); ++i)
+    EXPECT_EQ(gitest::pt(nesting.polylines[0][i]), gitest::pt(first[i]));
+}
+
 TEST_F(SimplifierTest, NurbsCurvesWithinTheDeviation) {
   OdGePoint3dArray control;
   for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 6, 0), OdGePoint3d(6, -4, 0), OdGePoint3d(9, 3, 0),

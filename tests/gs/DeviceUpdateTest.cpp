@@ -986,6 +986,31 @@ TEST_F(DeviceUpdateTest, TheViewBoundBaseAnswersItsViewAndNotesWhatItWasAsked) {
   EXPECT_EQ(v.awareness(), 0u);
 }
 
+// The pixel size below which a linetype pattern is drawn solid follows the view: a zoom between
+// passes halves it, and another view bound answers its own.
+TEST_F(DeviceUpdateTest, TheLinetypeThresholdFollowsTheViewFromPassToPass) {
+  device->setOutputRect({0, 0, 100, 100});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  CountingView* half = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 0.5));
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  EXPECT_LT(v.linetypeDensityThreshold(), 0.0);
+  v.attachView(view);
+  v.startViewPass();
+  const double wide = v.linetypeDensityThreshold();
+  ASSERT_GT(wide, 0.0);
+  EXPECT_EQ(v.linetypeDensityThreshold(), wide);
+  v.finishViewPass();
+  view->zoomBy(2.0);
+  v.startViewPass();
+  EXPECT_NEAR(v.linetypeDensityThreshold(), wide / 2.0, wide * 1e-9);
+  v.finishViewPass();
+  // The same field on half as many pixels: each pixel twice as large.
+  v.attachView(half);
+  v.startViewPass();
+  EXPECT_NEAR(v.linetypeDensityThreshold(), wide * 2.0, wide * 1e-9);
+  v.finishViewPass();
+}
+
 }  // namespace
 
 }  // namespace gs_device_update_test

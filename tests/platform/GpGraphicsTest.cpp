@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
@@ -164,6 +165,11 @@ TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
          const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
          return 0xFF000000u | (h * 2246822519u >> 8);
        }},
+      {"noise past one chunk", 700, 600,
+       [](int x, int y) {
+         const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+         return 0xFF000000u | (h * 2246822519u >> 8);
+       }},
       {"see-through", 120, 90,
        [](int x, int y) { return x < 60 ? 0x00000000u : (y % 7 ? 0x80FF0000u : 0xFF00FF00u); }},
       {"too long for the row above", 11000, 3, [](int x, int) { return x % 1000 < 3 ? kBlack : kWhite; }},
@@ -194,6 +200,22 @@ TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
       }
     EXPECT_EQ(wrong, 0);
     FreeImage_Unload(read);
+    // The stream goes in IDAT chunks of 1 MiB, the last one the rest: the noise needs two.
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::size_t> idat;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+      const std::size_t size = std::size_t(bytes[at]) << 24 | std::size_t(bytes[at + 1]) << 16 |
+                               std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+      if (std::string(bytes.begin() + std::ptrdiff_t(at + 4), bytes.begin() + std::ptrdiff_t(at + 8)) == "IDAT")
+        idat.push_back(size);
+      at += 12 + size;
+    }
+    ASSERT_FALSE(idat.empty());
+    for (std::size_t k = 0; k + 1 < idat.size(); ++k) EXPECT_EQ(idat[k], std::size_t(1) << 20);
+    if (std::string(c.name) == "noise past one chunk") {
+      EXPECT_EQ(idat.size(), 2u);
+    }
   }
 }
 
@@ -586,6 +608,34 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
       }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 300);
+  }
+  {
+    // Shapes of different lengths in turn, among them one whose middle point is off the whole
+    // pixels (Cairo's to draw), so that each stroke's key is its own and not a part of the last one's.
+    std::vector<GpPointF> offPixels = ring;
+    offPixels[12].x += 0.25f;
+    const std::vector<GpPointF> head(ring.begin(), ring.begin() + 7);
+    const std::vector<GpPointF>* shapes[] = {&ring, &zigzag, &offPixels, &head};
+    GpBitmap shaped(80, 60), stroked(80, 60);
+    GpGraphics g1(shaped), g2(stroked);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    }
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    std::srand(11);
+    for (int k = 0; k < 160; ++k) {
+      const std::vector<GpPointF>& shape = *shapes[std::size_t(std::rand() % 4)];
+      const float dx = float(std::rand() % 70 + 5), dy = float(std::rand() % 50 + 5);
+      std::vector<GpPointF> moved;
+      for (const GpPointF& p : shape) moved.push_back({p.x + dx, p.y + dy});
+      ASSERT_EQ(g1.drawPolyline(kBlack, 1.0f, moved.data(), moved.size(), false), GpStatus::kOk);
+      ASSERT_EQ(g2.drawPolyline(kBlack, 1.0f, moved.data(), moved.size(), false), GpStatus::kOk);
+    }
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) differing += shaped.pixel(x, y) != stroked.pixel(x, y);
+    EXPECT_EQ(differing, 0);
   }
   // The small cross of four short lines that marks a point, off the whole pixels: upright lines,
   // which Cairo covers as boxes, over a coloured background and in a grey.
