@@ -206,11 +206,15 @@ void OdGeCircArc3dImpl::appendSamplesByDeviation(double from, double to, double 
   points.resize(base + count + 1);
   const unsigned paramBase = params ? params->size() : 0;
   if (params) params->resize(paramBase + count + 1);
+  // Written through the arrays' own storage, made unshared by the resize: a drawing samples every
+  // circle here, and a checked write per point costs as much as the point.
+  OdGePoint3d* out = points.asArrayPtr() + base;
+  double* outParams = params ? params->asArrayPtr() + paramBase : nullptr;
   double c = std::cos(from), s = std::sin(from);
   const double cs = std::cos(step), ss = std::sin(step);
   for (unsigned i = 0; i <= count; ++i) {
-    points[base + i] = m_center + (m_radius * c) * u + (m_radius * s) * w;
-    if (params) (*params)[paramBase + i] = from + i * step;
+    out[i] = m_center + (m_radius * c) * u + (m_radius * s) * w;
+    if (outParams) outParams[i] = from + i * step;
     const double nc = c * cs - s * ss;
     s = s * cs + c * ss;
     c = nc;
