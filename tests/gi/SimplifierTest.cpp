@@ -52,10 +52,17 @@ public:
 class SimplifierTest : public ::testing::Test {
 protected:
   void SetUp() override { out.bindContext(&context); }
-  void setDeviation(double d) {
+  void setDeviation(double d) { setDeviationOf(out, d); }
+  // One deviation for every kind.
+  static void setDeviationOf(OdGiGeometrySimplifier& simplifier, double d) {
     OdGiDeviationValues values;
     for (int i = 0; i < 5; ++i) values.append(d);
-    out.assignDeviationValues(values);
+    simplifier.assignDeviationValues(values);
+  }
+  // Another simplifier on the test's context.
+  void bindWithDeviation(OdGiGeometrySimplifier& simplifier, double d) {
+    simplifier.bindContext(&context);
+    setDeviationOf(simplifier, d);
   }
   gitest::TestConveyorContext context;
   RecordingOutput out;
@@ -154,10 +161,7 @@ public:
 
 TEST_F(SimplifierTest, CircleDrawnWhileAnotherIsOutput) {
   NestingOutput nesting;
-  nesting.bindContext(&context);
-  OdGiDeviationValues values;
-  for (int i = 0; i < 5; ++i) values.append(0.01);
-  nesting.assignDeviationValues(values);
+  bindWithDeviation(nesting, 0.01);
   nesting.receiveCircle(OdGePoint3d(1, 2, 0), 2.0, OdGeVector3d(0, 0, 1), nullptr);
   ASSERT_EQ(nesting.polylines.size(), 2u);
   // The inner circle arrives first, then the outer one, each closed, about its own centre.
@@ -346,10 +350,7 @@ public:
 
 TEST_F(SimplifierTest, FaceShellLoops) {
   ShellCatcher shells;
-  shells.bindContext(&context);
-  OdGiDeviationValues values;
-  for (int i = 0; i < 5; ++i) values.append(0.01);
-  shells.assignDeviationValues(values);
+  bindWithDeviation(shells, 0.01);
   const OdGePoint3d square[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   const OdInt32 loop[6] = {5, 0, 1, 2, 3, 4};
   shells.receiveFaceShell(5, square, 6, loop, nullptr, nullptr);
