@@ -188,7 +188,10 @@ TEST_F(SymbolTableTest, LookupsAmongAdditionsAnswerAsTheIndexInOrderDoes) {
     }
     return ids;
   };
+  const OdDbSymbolTableImpl::SortedIndex before = impl->sortedIndex();
   const std::vector<OdDbObjectId> unmerged = answers();
+  // The lookups left the index as it was: nothing was sorted for them.
+  EXPECT_TRUE(impl->sortedIndex() == before);
   // Every record of "A" is erased: the latest addition comes first.
   EXPECT_EQ(unmerged[0], secondAdded);
   EXPECT_EQ(unmerged[1], secondAdded);
