@@ -13,6 +13,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace app_light_glyph_picture_test {
@@ -78,14 +79,8 @@ TEST(LightGlyphPicture, PointLightShowsAFixedSizeGlyph) {
                                  "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
                                  "BackMode :0\nOutPutPx :1\nOutPixWidth :" + std::to_string(c.size) +
                                      "\nOutPixHeight :" + std::to_string(c.size) + "\nEnd OutputFormatSetPage\n");
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", drawing, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / "light.png");
     ASSERT_TRUE(image);
     int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;

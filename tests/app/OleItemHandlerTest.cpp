@@ -25,6 +25,7 @@
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 
 namespace app_ole_item_handler_test {
 
@@ -509,14 +510,8 @@ TEST(OleMetafilePictures, FramesOfADrawingShowTheirMetafiles) {
                                "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :120\n"
                                "End OutputFormatSetPage\n");
   const std::string drawing = std::string(RASTOVA_FIXTURE_DIR) + "/ole/metafile_frames.dxf";
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/F", drawing, "/O", folder.path(), "/C", settings}, status);
-  app.settings.stopKit();
-  ASSERT_EQ(status, 0) << out.str() << err.str();
+  const apptest::JobResult job = apptest::convertFile(drawing, folder.path(), settings);
+  ASSERT_EQ(job.status, 0) << job.out << job.err;
   const std::unique_ptr<GpImage> image = GpImage::load(folder / "metafile_frames.png");
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width(), 400);

@@ -15,6 +15,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace app_text_frame_picture_test {
@@ -132,14 +133,8 @@ TEST(TextFramePicture, FramesMaskInTheBackgroundAndKeepTheDrawingOrder) {
                                      std::to_string(c.backColor) +
                                      "\nBackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :200\n"
                                      "End OutputFormatSetPage\n");
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", drawing, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / "framed.png");
     ASSERT_TRUE(image);
     const Picture picture(*image);

@@ -23,6 +23,7 @@
 #include "compat/dwf/DWFPackageReader.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace dwf_preview_comparison_test {
@@ -217,18 +218,12 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
     apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
                                  "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
                                  "OutPutPx :1\nOutPixWidth :640\nOutPixHeight :480\nEnd OutputFormatSetPage\n");
-    CRastovaApp app;
-    std::ostringstream out, err;
-    app.setOutputStreams(out, err);
-    int status = -1;
-    app.settings.startKit();
-    app.runCommandLine({"/F", source, "/O", folder.path(), "/C", settings}, status);
-    app.settings.stopKit();
-    ASSERT_EQ(status, 0) << out.str() << err.str();
+    const apptest::JobResult job = apptest::convertFile(source, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
     // The pictures and their layouts in the order the log names them, the layouts' tab order,
     // which is the order of the package's sections.
     std::vector<std::pair<std::string, std::string>> pictures;
-    std::istringstream lines(out.str());
+    std::istringstream lines(job.out);
     for (std::string line; std::getline(lines, line);) {
       const size_t at = line.find("\tfile ");
       if (at == std::string::npos) continue;
@@ -238,7 +233,7 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
       const std::string layout = hasLayout ? line.substr(named + 8, arrow - named - 8) : std::string();
       pictures.emplace_back(line.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6), layout);
     }
-    ASSERT_EQ(pictures.size(), sheets.size()) << out.str();
+    ASSERT_EQ(pictures.size(), sheets.size()) << job.out;
     ASSERT_EQ(e.overlap.size(), sheets.size());
     for (size_t i = 0; i < sheets.size(); ++i) {
       const Sheet& sheet = sheets[i];
@@ -246,7 +241,7 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
       SCOPED_TRACE(sheet.title + " " + picture);
       std::unique_ptr<GpImage> ours = GpImage::load(picture);
       std::unique_ptr<GpImage> preview = GpImage::load(sheet.preview);
-      ASSERT_TRUE(ours) << picture << "\n" << out.str();
+      ASSERT_TRUE(ours) << picture << "\n" << job.out;
       ASSERT_TRUE(preview);
       // The preview draws thin lines in light grey; its sheet edge lies in the outer pixels.
       const int edge = 4;

@@ -18,6 +18,7 @@
 #include "platform/gdiplus/GpImage.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -409,18 +410,12 @@ TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
   const std::string body = "(LineWeight 60)" + red + "L 0,0 10000,10000 L 0,10000 10000,0 " + "\xF7" + blue +
                            "L 0,5000 10000,5000 ";
   apptest::writeFile(folder / "page.w2d", dwftest::w2dStream(body));
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/F", folder / "page.w2d", "/O", folder.path(), "/C", settings}, status);
-  app.settings.stopKit();
-  ASSERT_EQ(status, 0) << out.str() << err.str();
-  EXPECT_NE(out.str().find("is drawn without the rest of its W2D stream from byte"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("as it uses a W2D opcode this reader does not know (0xF7): Some input data left unread"),
+  const apptest::JobResult job = apptest::convertFile(folder / "page.w2d", folder.path(), settings);
+  ASSERT_EQ(job.status, 0) << job.out << job.err;
+  EXPECT_NE(job.out.find("is drawn without the rest of its W2D stream from byte"), std::string::npos) << job.out;
+  EXPECT_NE(job.out.find("as it uses a W2D opcode this reader does not know (0xF7): Some input data left unread"),
             std::string::npos)
-      << out.str();
+      << job.out;
   std::unique_ptr<GpImage> image = GpImage::load(folder / "page.png");
   ASSERT_TRUE(image);
   size_t reddish = 0, bluish = 0;
@@ -446,15 +441,9 @@ TEST(W2dOpcodeSetConversionTest, FillsWhoseEdgesAreReorderedAtACrossingDraw) {
   const std::string page = folder / "page.w2d";
   apptest::writeFile(page,
                      apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/fills_reordered_by_a_crossing.w2d"));
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/F", page, "/O", folder.path(), "/C", settings}, status);
-  app.settings.stopKit();
-  EXPECT_EQ(status, 0) << out.str() << err.str();
-  EXPECT_TRUE(GpImage::load(folder / "page.png")) << out.str();
+  const apptest::JobResult job = apptest::convertFile(page, folder.path(), settings);
+  EXPECT_EQ(job.status, 0) << job.out << job.err;
+  EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
 }
 
 }  // namespace w2d_opcode_set_test
