@@ -173,6 +173,14 @@ std::string CFinishPage::skippedText(int count, const char* type) {
          " :0 in the settings";
 }
 
+std::vector<std::string> CFinishPage::skippedLines() const {
+  static const char* const kTypes[] = {"DWG", "DXF", "DWF"};
+  std::vector<std::string> lines;
+  for (std::size_t type = 0; type < m_skipped.size(); ++type)
+    if (std::string text = skippedText(m_skipped[type], kTypes[type]); !text.empty()) lines.push_back(std::move(text));
+  return lines;
+}
+
 std::string CFinishPage::summaryText(const BatchOutcome& outcome, bool layouts) {
   auto counted = [layouts](int n) {
     return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
@@ -666,13 +674,11 @@ BatchOutcome CFinishPage::runBatchSilently() {
   m_names.clear();
   m_renamed.clear();
   collectSettingsFromConverter();
-  static const char* const kTypes[] = {"DWG", "DXF", "DWF"};
   for (std::size_t type = 0; type < m_skipped.size(); ++type) m_outcome.skipped += m_skipped[type];
   // An input that is no folder, or that cannot be searched, said so already: one message.
   if (m_fileList.empty() && !m_inputIsNoFolder && !m_rootUnsearchable)
     m_errors << "No files to convert!\n";
-  for (std::size_t type = 0; type < m_skipped.size(); ++type)
-    if (const std::string text = skippedText(m_skipped[type], kTypes[type]); !text.empty()) m_errors << text << '\n';
+  for (const std::string& line : skippedLines()) m_errors << line << '\n';
   // A job that writes nothing makes no output folder.
   std::string folderProblem;
   if (!m_fileList.empty()) folderProblem = prepareOutputFolder(m_outputFolder);

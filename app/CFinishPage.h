@@ -96,6 +96,8 @@ class CFinishPage {
   const std::vector<std::string>& fileList() const { return m_fileList; }
   // The drawings of each type (DWG, DXF, DWF) the settings left out of the list.
   const std::array<int, 3>& skippedByType() const { return m_skipped; }
+  // A line for each type of drawing the settings left out of the folder, naming its key.
+  std::vector<std::string> skippedLines() const;
   const std::string& postfix() const { return m_postfix; }
   const BatchOutcome& outcome() const { return m_outcome; }
 

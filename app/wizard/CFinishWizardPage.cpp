@@ -132,6 +132,8 @@ void CFinishWizardPage::onConvertNow() {
     appendLog(problem);
   } else {
     if (driver.fileList().empty()) appendLog(ui::loadString(wizres::kNoFilesText));
+    // Drawings of a type the settings leave out are counted, with the key that leaves them out.
+    for (const std::string& line : driver.skippedLines()) appendLog(line);
     ui::WaitCursor wait;
     const std::string convertFile = ui::loadString(wizres::kConvertFileText);
     // The load's progress joins the status line; the window repaints as it moves.

@@ -268,12 +268,17 @@ TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
   w.settings.ConvertType = 0;
   w.settings.ConverFolder = folder / "empty";
   std::filesystem::create_directories(folder / "empty");
+  // A drawing of a type the settings leave out: the log says which key leaves it out.
+  apptest::writeFile(folder / "empty/plan.dxf", "0\nEOF\n");
+  w.settings.DXF = 0;
   w.settings.OutputFolder = folder / "out";
   w.nextUntil(7);
   EXPECT_EQ(buttons(w.sheet), "B-fC");
   w.sheet.finishPage().button(1032)->click();
   EXPECT_EQ(buttons(w.sheet), "B-FC");
   EXPECT_NE(w.sheet.finishPage().logText().find("No files to convert!"), std::string::npos);
+  EXPECT_NE(w.sheet.finishPage().logText().find("1 DXF file skipped: DXF :0 in the settings"), std::string::npos)
+      << w.sheet.finishPage().logText();
   EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 0 drawings converted, 0 failed.");
   w.sheet.button(CWizardSheet::kFinishId)->click();
   EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
