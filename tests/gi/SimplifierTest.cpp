@@ -145,15 +145,16 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
 // that marks a circle with another would: each outline arrives whole and the first is unchanged by
 // the second.
 class NestingOutput : public RecordingOutput {
-public:
+ public:
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
     const std::vector<OdGePoint3d> before(points, points + count);
     if (!nested) {
       nested = true;
       receiveCircle(OdGePoint3d(10, 0, 0), 0.5, OdGeVector3d(0, 0, 1), nullptr);
     }
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), points,
-                           [](const OdGePoint3d& a, const OdGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), points, [](const OdGePoint3d& a, const OdGePoint3d& b) {
+      return a.x == b.x && a.y == b.y && a.z == b.z;
+    }));
     RecordingOutput::emitPolylinePoints(count, points);
   }
   bool nested = false;

@@ -170,8 +170,7 @@ TEST(GpImageCodecs, PngReadsBackPixelForPixel) {
          const std::uint32_t h = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
          return 0xFF000000u | (h * 2246822519u >> 8);
        }},
-      {"see-through", 120, 90,
-       [](int x, int y) { return x < 60 ? 0x00000000u : (y % 7 ? 0x80FF0000u : 0xFF00FF00u); }},
+      {"see-through", 120, 90, [](int x, int y) { return x < 60 ? 0x00000000u : (y % 7 ? 0x80FF0000u : 0xFF00FF00u); }},
       {"too long for the row above", 11000, 3, [](int x, int) { return x % 1000 < 3 ? kBlack : kWhite; }},
       {"one pixel", 1, 1, [](int, int) { return 0xFF123456u; }},
   };
@@ -622,7 +621,8 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
       g->clear(kWhite);
       g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
     }
-    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}),
+               GpGraphics::CombineMode::kReplace);
     std::srand(11);
     for (int k = 0; k < 160; ++k) {
       const std::vector<GpPointF>& shape = *shapes[std::size_t(std::rand() % 4)];
