@@ -20,6 +20,7 @@
 #include "compat/dwf/W3dStream.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/entity/OdDbCurve.h"
@@ -941,24 +942,6 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
   }
 }
 
-struct Conversion {
-  int status = -1;
-  std::string out, err;
-};
-
-Conversion convert(const std::string& file, const std::string& folder, const std::string& settings) {
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  Conversion c;
-  app.settings.startKit();
-  app.runCommandLine({"/F", file, "/O", folder, "/C", settings}, c.status);
-  app.settings.stopKit();
-  c.out = out.str();
-  c.err = err.str();
-  return c;
-}
-
 // Where the picture shows the colour: the mean of the pixels near it, or (-1, -1) when none is.
 std::pair<double, double> whereColour(const GpImage& image, std::uint32_t colour) {
   double x = 0, y = 0;
@@ -1013,7 +996,7 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     apptest::writeFile(folder / c.file, modelPackage(stream(c.body)));
-    const Conversion done = convert(folder / c.file, folder.path(), settings);
+    const apptest::JobResult done = apptest::convertFile(folder / c.file, folder.path(), settings);
     ASSERT_EQ(done.status, 0) << done.out << done.err;
     if (c.warning.empty()) {
       EXPECT_EQ(done.out.find("Warning"), std::string::npos) << done.out;
@@ -1040,7 +1023,7 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
   }
   // Nothing drawn: the file fails, and says what the model uses.
   apptest::writeFile(folder / "hints.dwf", modelPackage(stream(W3d().open("model").raw(hints.bytes()).close())));
-  const Conversion failed = convert(folder / "hints.dwf", folder.path(), settings);
+  const apptest::JobResult failed = apptest::convertFile(folder / "hints.dwf", folder.path(), settings);
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find("this 3D model uses display heuristics, which are not read"), std::string::npos) << failed.err;
 }
@@ -1155,14 +1138,8 @@ TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
       converted = c.file;
       const std::string source =
           std::ifstream(folder / c.file) ? folder / c.file : std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file;
-      CRastovaApp app;
-      std::ostringstream out, err;
-      app.setOutputStreams(out, err);
-      int status = -1;
-      app.settings.startKit();
-      app.runCommandLine({"/F", source, "/O", folder.path(), "/C", settings}, status);
-      app.settings.stopKit();
-      ASSERT_EQ(status, 0) << out.str() << err.str();
+      const apptest::JobResult job = apptest::convertFile(source, folder.path(), settings);
+      ASSERT_EQ(job.status, 0) << job.out << job.err;
     }
     std::unique_ptr<GpImage> image = GpImage::load(folder / c.picture);
     ASSERT_TRUE(image);
